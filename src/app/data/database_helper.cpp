@@ -1,0 +1,67 @@
+#include "data/database_helper.h"
+
+#include "data/app_exception.h"
+#include "data/sqlite_store.h"
+#include "domain/app_paths.h"
+
+#include <QDebug>
+#include <QDir>
+
+namespace {
+const QString kConnectionName = QStringLiteral("company");
+}
+
+DatabaseHelper& DatabaseHelper::instance()
+{
+    static DatabaseHelper helper;
+    return helper;
+}
+
+bool DatabaseHelper::hasOpenConnection() const
+{
+    return _connected && QSqlDatabase::contains(kConnectionName)
+        && QSqlDatabase::database(kConnectionName, false).isOpen();
+}
+
+QSqlDatabase DatabaseHelper::database()
+{
+    if (hasOpenConnection())
+        return QSqlDatabase::database(kConnectionName, false);
+    return _initDB();
+}
+
+QSqlDatabase DatabaseHelper::_initDB()
+{
+    if (_selectedFileName.isEmpty())
+        throw AppException(QStringLiteral("Company database not selected."));
+    const QString folder = QDir(AppPaths::applicationSupportFolder()).filePath(QStringLiteral("Companies"));
+    if (!QDir().mkpath(folder))
+        throw AppException(QStringLiteral("Cannot create the folder %1").arg(folder));
+    const QString path = QDir(folder).filePath(_selectedFileName);
+    qDebug().noquote() << QStringLiteral("Opening Company Database : ") + path;
+    QSqlDatabase db = SqliteStore::open(path, kConnectionName, schemaVersion, &DatabaseHelper::_createDB,
+                                        &DatabaseHelper::_onUpgrade);
+    _connected = true;
+    return db;
+}
+
+void DatabaseHelper::dropConnection()
+{
+    _connected = false;
+    SqliteStore::close(kConnectionName);
+}
+
+void DatabaseHelper::openCompanyDatabase(int companyId, const QString& fileName)
+{
+    _openCompanyId = companyId;
+    _selectedFileName = fileName;
+    dropConnection();
+    _initDB();
+    qDebug().noquote() << QStringLiteral("Opened Company Database : %1 (Company ID : %2)").arg(fileName).arg(companyId);
+}
+
+void DatabaseHelper::closeCurrentDatabase()
+{
+    if (hasOpenConnection())
+        dropConnection();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/company_info_model.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+// The one gateway to registry.db, the list of every company of this installation.
+class RegistryDatabaseHelper {
+public:
+    static constexpr int schemaVersion = 1;
+
+    static RegistryDatabaseHelper& instance();
+
+    // The open registry; opens (or creates) the file on first use and after close().
+    QSqlDatabase database();
+    // The application-support folder joined with "registry.db".
+    QString databasePath() const;
+
+    QList<CompanyInfo> getCompanies();
+    qint64 addCompany(const CompanyInfo& company);
+    bool companyExists(const QString& name);
+    int totalCompanies();
+    bool isFirstCompany();
+    void renameCompany(qint64 id, const QString& newName);
+    void deleteCompany(qint64 id);
+    void setDefaultCompany(qint64 id);
+    void updateLastOpened(qint64 id);
+    void markSetupCompleted(const QString& databaseFile);
+    void updateCompanySetupStatus(qint64 id);
+    void close();
+
+private:
+    RegistryDatabaseHelper() = default;
+    QSqlDatabase _openDatabase();
+    static void _onCreate(QSqlDatabase& db, int version);
+    static void _onUpgrade(QSqlDatabase& db, int oldVersion, int newVersion);
+
+    bool _open = false;
+};

@@ -1,0 +1,134 @@
+#include "data/sql.h"
+
+#include "data/app_exception.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace sql {
+namespace {
+
+// connection name -> statement text -> prepared query
+QHash<QString, QHash<QString, QSqlQuery>>& cache()
+{
+    static QHash<QString, QHash<QString, QSqlQuery>> statements;
+    return statements;
+}
+
+QSqlQuery& prepared(const QSqlDatabase& db, const QString& statement)
+{
+    auto& perConnection = cache()[db.connectionName()];
+    auto it = perConnection.find(statement);
+    if (it == perConnection.end()) {
+        QSqlQuery query(db);
+        if (!query.prepare(statement))
+            throw AppException(query.lastError().text());
+        it = perConnection.insert(statement, query);
+    }
+    return it.value();
+}
+
+QSqlQuery& run(const QSqlDatabase& db, const QString& statement, const QVariantList& binds)
+{
+    QSqlQuery& query = prepared(db, statement);
+    for (int i = 0; i < binds.size(); ++i)
+        query.bindValue(i, binds.at(i));
+    if (!query.exec()) {
+        const QString message = query.lastError().text();
+        query.finish();
+        throw AppException(message);
+    }
+    return query;
+}
+
+Rows readAll(QSqlQuery& query, int limit)
+{
+    Rows result;
+    const QSqlRecord record = query.record();
+    const int columns = record.count();
+    QStringList names;
+    names.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        names << record.fieldName(c);
+    while ((limit < 0 || result.size() < limit) && query.next()) {
+        Row row;
+        for (int c = 0; c < columns; ++c)
+            row.insert(names.at(c), query.value(c));
+        result.append(std::move(row));
+    }
+    query.finish();
+    return result;
+}
+
+} // namespace
+
+int exec(const QSqlDatabase& db, const QString& statement, const QVariantList& binds)
+{
+    QSqlQuery& query = run(db, statement, binds);
+    const int changed = query.numRowsAffected();
+    query.finish();
+    return changed;
+}
+
+Rows rows(const QSqlDatabase& db, const QString& statement, const QVariantList& binds)
+{
+    return readAll(run(db, statement, binds), -1);
+}
+
+std::optional<Row> row(const QSqlDatabase& db, const QString& statement, const QVariantList& binds)
+{
+    Rows found = readAll(run(db, statement, binds), 1);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& binds)
+{
+    QSqlQuery& query = run(db, statement, binds);
+    QVariant value;
+    if (query.next())
+        value = query.value(0);
+    query.finish();
+    return value;
+}
+
+qint64 insert(const QSqlDatabase& db, const QString& table, const QVariantMap& values)
+{
+    QStringList columns;
+    QStringList marks;
+    QVariantList binds;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        columns << it.key();
+        marks << QStringLiteral("?");
+        binds << it.value();
+    }
+    const QString statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    QSqlQuery& query = run(db, statement, binds);
+    const qint64 id = query.lastInsertId().toLongLong();
+    query.finish();
+    return id;
+}
+
+void script(const QSqlDatabase& db, const QString& statements)
+{
+    const QStringList parts = statements.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        const QString statement = part.trimmed();
+        if (statement.isEmpty())
+            continue;
+        QSqlQuery query(db);
+        if (!query.exec(statement))
+            throw AppException(query.lastError().text());
+    }
+}
+
+void forgetConnection(const QString& connectionName)
+{
+    cache().remove(connectionName);
+}
+
+} // namespace sql

@@ -1,0 +1,49 @@
+#include "data/sqlite_store.h"
+
+#include "data/app_exception.h"
+#include "data/sql.h"
+#include "data/transaction.h"
+
+#include <QSqlError>
+
+QSqlDatabase SqliteStore::open(const QString& path, const QString& connectionName, int version,
+                               const CreateCallback& onCreate, const UpgradeCallback& onUpgrade)
+{
+    close(connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        const QString message = db.lastError().text();
+        close(connectionName);
+        throw AppException(message);
+    }
+    try {
+        Transaction txn(db);
+        const int stored = sql::scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
+        if (stored == 0)
+            onCreate(db, version);
+        else if (stored < version)
+            onUpgrade(db, stored, version);
+        if (stored < version)
+            sql::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
+        txn.commit();
+    } catch (...) {
+        db = QSqlDatabase();
+        close(connectionName);
+        throw;
+    }
+    return db;
+}
+
+void SqliteStore::close(const QString& connectionName)
+{
+    sql::forgetConnection(connectionName);
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}

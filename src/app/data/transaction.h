@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+// One database transaction: begins when made, commits on commit(), and rolls back when it goes out of
+// scope without a commit (an exception unwinding through a posting undoes every row it wrote).
+// Operations that can run inside a posting take the transaction and issue their statements on db().
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    const QSqlDatabase& db() const { return _db; }
+
+private:
+    QSqlDatabase _db;
+    bool _open = false;
+};

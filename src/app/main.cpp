@@ -1,0 +1,173 @@
+#include "main.h"
+
+#include "domain/app_paths.h"
+#include "domain/application_boot_service.h"
+#include "domain/update_manager.h"
+#include "presentation/company_manager_screen.h"
+#include "presentation/framework/app_navigator.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFontDatabase>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QVBoxLayout>
+
+QuarvoApp::QuarvoApp(QWidget* parent) : QWidget(parent), _pages(new QStackedWidget(this))
+{
+    setWindowTitle(QStringLiteral("Quarvo"));
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_pages);
+    AppNavigator::attach(_pages);
+    AppNavigator::setRoot(new AppBootRouter);
+}
+
+StartupScreen::StartupScreen(QWidget* parent) : QWidget(parent), _message(new QLabel), _bar(new QProgressBar)
+{
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("StartupScreen { background: #0f172a; } QLabel { color: #e2e8f0; }"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QWidget;
+    column->setMaximumWidth(430);
+    auto* v = new QVBoxLayout(column);
+    auto* title = new QLabel(QStringLiteral("Quarvo"));
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 36px; font-weight: bold;"));
+    title->setAlignment(Qt::AlignCenter);
+    auto* tagline = new QLabel(QStringLiteral("Accounting & Business Solution"));
+    tagline->setStyleSheet(QStringLiteral("color: #94a3b8;"));
+    tagline->setAlignment(Qt::AlignCenter);
+    _message->setAlignment(Qt::AlignCenter);
+    _bar->setRange(0, 1000);
+    _bar->setTextVisible(false);
+    _bar->setFixedHeight(6);
+    auto* spinner = new QProgressBar;
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(18, 18);
+    v->addWidget(title);
+    v->addWidget(tagline);
+    v->addSpacing(24);
+    v->addWidget(_message);
+    v->addWidget(_bar);
+    v->addWidget(spinner, 0, Qt::AlignHCenter);
+    auto* outer = new QVBoxLayout(this);
+    outer->addStretch();
+    outer->addWidget(column, 0, Qt::AlignHCenter);
+    outer->addStretch();
+}
+
+void StartupScreen::setStatus(const QString& message, double progress)
+{
+    _message->setText(message);
+    _bar->setValue(static_cast<int>(progress * 1000));
+}
+
+QString StartupScreen::message() const
+{
+    return _message->text();
+}
+
+double StartupScreen::progress() const
+{
+    return _bar->value() / 1000.0;
+}
+
+AppBootRouter::AppBootRouter(QWidget* parent)
+    : QWidget(parent), _layout(new QStackedLayout(this)), _startup(new StartupScreen)
+{
+    _layout->addWidget(_startup);
+    _startup->setStatus(_statusMessage, _progress);
+    _pause.setSingleShot(true);
+    _pause.setInterval(150);
+    connect(&_pause, &QTimer::timeout, this, &AppBootRouter::finishBoot);
+    // The sequence starts once the page is set up and is not awaited by it.
+    _updateStartupProgress(QStringLiteral("Checking for application updates..."), 0.1);
+    QTimer::singleShot(0, this, &AppBootRouter::_startApplication);
+}
+
+void AppBootRouter::_updateStartupProgress(const QString& message, double value)
+{
+    _statusMessage = message;
+    _progress = std::clamp(value, 0.0, 1.0);
+    _startup->setStatus(_statusMessage, _progress);
+    emit progressChanged(_statusMessage, _progress);
+}
+
+void AppBootRouter::_startApplication()
+{
+    QPointer<AppBootRouter> self(this);
+    try {
+        UpdateManager::instance().checkForUpdates([self](std::optional<UpdateInfo> info) {
+            if (!self)
+                return;
+            if (info) {
+                try {
+                    UpdateManager::instance().showUpdateNotificationPrompt(self, *info, [self] {
+                        if (self)
+                            self->afterUpdateCheck();
+                    });
+                    return;
+                } catch (const std::exception& e) {
+                    qDebug().noquote() << QStringLiteral("Startup update check skipped: %1").arg(QString::fromStdString(e.what()));
+                }
+            }
+            self->afterUpdateCheck();
+        });
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("Startup update check skipped: %1").arg(QString::fromStdString(e.what()));
+        afterUpdateCheck();
+    }
+}
+
+void AppBootRouter::afterUpdateCheck()
+{
+    QPointer<AppBootRouter> self(this);
+    ApplicationBootService::boot([self](const QString& message, double value) {
+        if (self)
+            self->_updateStartupProgress(message, value);
+    });
+    if (!self)
+        return;
+    _updateStartupProgress(QStringLiteral("Loading company manager..."), 1.0);
+    _pause.start();
+}
+
+void AppBootRouter::finishBoot()
+{
+    if (!_booting)
+        return;
+    _booting = false;
+    auto* manager = new CompanyManagerScreen;
+    _layout->addWidget(manager);
+    _layout->setCurrentWidget(manager);
+}
+
+namespace {
+void loadFonts()
+{
+    const QDir fonts(QDir(AppPaths::assetFolder()).filePath(QStringLiteral("fonts")));
+    for (const QString& file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(file));
+}
+}
+
+extern "C" Q_DECL_EXPORT QWidget* quarvo_app_main(int /*argc*/, char** /*argv*/)
+{
+    // The command-line arguments are not interpreted by the application.
+    if (QCoreApplication::organizationName().isEmpty())
+        QCoreApplication::setOrganizationName(QStringLiteral("Holvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quarvo"));
+    {
+        // Load the SQLite driver on this thread before any database is opened.
+        QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        probe.setDatabaseName(QStringLiteral(":memory:"));
+        probe.open();
+        probe.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    loadFonts();
+    return new QuarvoApp;
+}

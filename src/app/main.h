@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QWidget>
+
+// The root view of the application: the page stack that every screen is shown in.
+class QuarvoApp : public QWidget {
+    Q_OBJECT
+public:
+    explicit QuarvoApp(QWidget* parent = nullptr);
+    QStackedWidget* pages() const { return _pages; }
+
+private:
+    QStackedWidget* _pages;
+};
+
+// The start-up page: product name, status message and progress.
+class StartupScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit StartupScreen(QWidget* parent = nullptr);
+    void setStatus(const QString& message, double progress);
+    QString message() const;
+    double progress() const;
+
+private:
+    QLabel* _message;
+    QProgressBar* _bar;
+};
+
+// The home page: runs the start-up sequence behind the start-up screen, then shows the company manager.
+class AppBootRouter : public QWidget {
+    Q_OBJECT
+public:
+    explicit AppBootRouter(QWidget* parent = nullptr);
+
+    bool booting() const { return _booting; }
+    QString statusMessage() const { return _statusMessage; }
+    double progress() const { return _progress; }
+    // The pause between "Loading company manager..." and the company manager.
+    QTimer& pauseTimer() { return _pause; }
+    // Runs once the pause has elapsed.
+    void finishBoot();
+    void _updateStartupProgress(const QString& message, double value);
+
+signals:
+    void progressChanged(const QString& message, double value);
+
+private:
+    void _startApplication();
+    void afterUpdateCheck();
+
+    bool _booting = true;
+    QString _statusMessage = QStringLiteral("Starting Quarvo...");
+    double _progress = 0.05;
+    QTimer _pause;
+    QStackedLayout* _layout;
+    StartupScreen* _startup;
+};
+
+// The entry the host calls: prepares the application and returns its root view.
+extern "C" Q_DECL_EXPORT QWidget* quarvo_app_main(int argc, char** argv);

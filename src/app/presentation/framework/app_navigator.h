@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPointer>
+#include <QStackedWidget>
+#include <QWidget>
+#include <functional>
+
+// The page stack of the main window. Screens push pages on top; closing a page returns to the one below,
+// and the caller that pushed it can react to the return.
+class AppNavigator {
+public:
+    // The stack that pages are shown in; set once by the root view.
+    static void attach(QStackedWidget* stack);
+    static QStackedWidget* stack();
+
+    // Replaces every page with this one (the stack takes ownership).
+    static void setRoot(QWidget* page);
+    // Shows a page on top; `onReturn` runs after it is closed.
+    static void push(QWidget* page, std::function<void()> onReturn = {});
+    // Closes the page on top (or the given page, when it is on top) and returns to the one below.
+    static void pop(QWidget* page = nullptr);
+    static QWidget* top();
+    static int depth();
+};

@@ -1,0 +1,36 @@
+#include "support/app_fixture.h"
+
+#include "data/database_helper.h"
+#include "data/registry_database_helper.h"
+#include "domain/app_paths.h"
+
+#include <QDir>
+
+void AppFolderTest::SetUp()
+{
+    ASSERT_TRUE(_dir.isValid());
+    AppPaths::setApplicationSupportOverride(_dir.path());
+}
+
+void AppFolderTest::TearDown()
+{
+    DatabaseHelper::instance().closeCurrentDatabase();
+    RegistryDatabaseHelper::instance().close();
+    AppPaths::setApplicationSupportOverride(QString());
+}
+
+QString AppFolderTest::companyFilePath(const QString& fileName) const
+{
+    return QDir(_dir.path()).filePath(QStringLiteral("Companies/") + fileName);
+}
+
+void CompanyTest::SetUp()
+{
+    AppFolderTest::SetUp();
+    DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"));
+}
+
+QSqlDatabase CompanyTest::db()
+{
+    return DatabaseHelper::instance().database();
+}
