@@ -34,3 +34,10 @@ QSqlDatabase CompanyTest::db()
 {
     return DatabaseHelper::instance().database();
 }
+
+void CompanyTest::saveProfile(const QString& fyStart, const QString& fyEnd)
+{
+    DatabaseHelper::instance().saveCompanyProfile(
+        QString(), {{"company_name", "TEST TRADERS"}, {"phone", "9000000000"}, {"fy_start_date", fyStart}, {"fy_end_date", fyEnd}},
+        0.0, 0.0);
+}

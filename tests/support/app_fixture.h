@@ -23,4 +23,6 @@ class CompanyTest : public AppFolderTest {
 protected:
     void SetUp() override;
     QSqlDatabase db();
+    // Saves a company profile (no opening balances) with the given financial year, so documents can be numbered.
+    void saveProfile(const QString& fyStart = QStringLiteral("2026-04-01"), const QString& fyEnd = QStringLiteral("2027-03-31"));
 };

@@ -372,12 +372,13 @@ void seedCurrencies(const QSqlDatabase& db)
                                  "('OMR', 'Omani Rial', 'RO', 'Baisa', 3)"));
 }
 
-void seedRegions(const QSqlDatabase& db)
+void seedRegions(const QSqlDatabase& db, const QString& uaeRegionCode)
 {
     sql::exec(db, QStringLiteral("INSERT INTO region_master (id, region_code, country_name, tax_regime, tax_label, standard_rate) VALUES "
                                  "(1, 'IN-TN', 'India', 'INDIAN_GST', 'GSTIN', 18.0), "
-                                 "(2, 'AE', 'United Arab Emirates', 'UAE_VAT', 'TRN', 5.0), "
-                                 "(3, 'OMAN', 'Sulthanate of Oman', 'OMAN_VAT', 'VATIN', 5.0)"));
+                                 "(2, ?, 'United Arab Emirates', 'UAE_VAT', 'TRN', 5.0), "
+                                 "(3, 'OMAN', 'Sulthanate of Oman', 'OMAN_VAT', 'VATIN', 5.0)"),
+              {uaeRegionCode});
 }
 
 void seedTaxComponents(const QSqlDatabase& db)

@@ -25,7 +25,8 @@ const QList<SequenceSeed>& sequenceSeeds();
 
 // Seed inserts, each into a table that exists; `footerIndent` is the white space around footer lines.
 void seedCurrencies(const QSqlDatabase& db);
-void seedRegions(const QSqlDatabase& db);
+// `uaeRegionCode`: the region code of the United Arab Emirates row (a re-seed after a wipe writes "AE-DXB").
+void seedRegions(const QSqlDatabase& db, const QString& uaeRegionCode = QStringLiteral("AE"));
 void seedTaxComponents(const QSqlDatabase& db);
 void seedAccounts(const QSqlDatabase& db);
 void seedUnits(const QSqlDatabase& db);

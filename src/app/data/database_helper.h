@@ -1,7 +1,14 @@
 #pragma once
 
+#include <QDate>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantMap>
+#include <optional>
+
+class Transaction;
+struct VoucherConfigurationModel;
 
 // The one gateway to the database of the company the user is working in. Every read and write of
 // company data goes through the connection it holds; query groups (inventory, jobs, finance) use it too.
@@ -27,6 +34,39 @@ public:
     static void _createDB(QSqlDatabase& db, int version);
     // Upgrade callback: brings an older company file to the current version.
     static void _onUpgrade(QSqlDatabase& db, int oldVersion, int newVersion);
+    // Whether the table has a column of exactly that name.
+    static bool columnExists(const QSqlDatabase& db, const QString& table, const QString& column);
+
+    // Voucher numbering: prefix/year label/zero-padded counter from the type's voucher_sequences row.
+    // The number the next document of the type will get; reads only (never call inside a transaction).
+    QString getNextVoucherNumberPlaceholder(const QString& voucherType);
+    // Takes the next number inside the posting's transaction and advances the counter there.
+    static QString getAndIncrementNextVoucherSerialNumber(Transaction& txn, const QString& voucherType);
+    // Print options and counter of a document type; nothing when the type has no row.
+    std::optional<VoucherConfigurationModel> getVoucherConfiguration(const QString& voucherType);
+    // "2026" for a 1 January - 31 December year, else "26-27" (two-digit start and end years).
+    static QString voucherYearLabel(const QDate& fyStart, const QDate& fyEnd);
+
+    // Company profile: the single company_profile row, or nothing before setup saved one.
+    std::optional<QVariantMap> getCompanyProfile();
+    // Writes the profile row (key 1), the cash, bank and capital accounts with their opening balances and
+    // the opening journal, all in one transaction; a repeated save replaces the earlier opening journal.
+    void saveCompanyProfile(const QString& bankAccountName, const QVariantMap& profile, double bankOpening,
+                            double cashOpening);
+    // Sets the given columns of the profile row; returns the number of rows changed.
+    int updateCompanyProfileFields(const QVariantMap& fields);
+    // Regional masters.
+    QList<QVariantMap> getRegionMasterList();
+    QList<QVariantMap> getCurrencyMasterList();
+    QList<QVariantMap> getTaxComponentsByRegion(qint64 regionId);
+    double getStandardTaxRate(const QString& taxRegime);
+    QString getTaxLabel(const QString& taxRegime);
+    // Selling price = purchase price + markup for every product with a positive purchase price.
+    int executeGlobalRetailPriceRecalculation(double markupPercent);
+
+    // Factory reset: empties every table of the open company and writes the seed rows again, in one
+    // transaction (a failing step leaves the data as it was and throws). The profile stays empty.
+    void wipeAndReinitializeDatabase();
 
 private:
     DatabaseHelper() = default;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+// The one display form of dates on screens and in printed documents: dd/MM/yyyy.
+class AppDate {
+public:
+    AppDate() = delete;
+
+    // A date-time or date value, or a stored ISO-8601 date or date-time text (T or a space before the
+    // time), as dd/MM/yyyy; null gives "". Any other text throws AppException (not a date).
+    static QString format(const QVariant& value);
+    // The date of such a value; throws AppException for null or a text that is not an ISO-8601 date.
+    static QDate parse(const QVariant& value);
+};
