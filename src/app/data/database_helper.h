@@ -70,6 +70,15 @@ public:
 
 private:
     DatabaseHelper() = default;
+    // The upgrade steps, each bringing a file of the version below it up to its own version.
+    static void _upgradeToV2(const QSqlDatabase& db);
+    static void _upgradeToV3(const QSqlDatabase& db);
+    static void _upgradeToV4(const QSqlDatabase& db);
+    static void _upgradeToV5(const QSqlDatabase& db);
+    static void _upgradeToV6(const QSqlDatabase& db);
+    static void _upgradeToV7(const QSqlDatabase& db);
+    static void _upgradeToV8(const QSqlDatabase& db);
+    static void _upgradeToV9(const QSqlDatabase& db);
     QSqlDatabase _initDB();
     void dropConnection();
 
