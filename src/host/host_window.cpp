@@ -1,7 +1,12 @@
 #include "host_window.h"
 
+#include "platform/host_services_qt.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
@@ -11,16 +16,11 @@ HostWindow::HostWindow() = default;
 
 QString HostWindow::applicationModulePath()
 {
-#ifdef _WIN32
-    const QString name = QStringLiteral("app.dll");
-#else
-    const QString name = QStringLiteral("app.so");
-#endif
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/") + name);
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app.so"));
 }
 
 bool HostWindow::create(const QString& title, QPoint origin, QSize size, const QString& modulePath,
-                        const QList<QByteArray>& arguments)
+                        const std::vector<std::string>& arguments)
 {
     // Loaded by its full path only, never through the library search path.
     _module.setFileName(QFileInfo(modulePath).absoluteFilePath());
@@ -35,7 +35,7 @@ bool HostWindow::create(const QString& title, QPoint origin, QSize size, const Q
     }
     _arguments = arguments;
     _argv.clear();
-    for (QByteArray& argument : _arguments)
+    for (std::string& argument : _arguments)
         _argv.push_back(argument.data());
     _argv.push_back(nullptr);
     QWidget* view = entry(static_cast<int>(_arguments.size()), _argv.data());
@@ -44,8 +44,12 @@ bool HostWindow::create(const QString& title, QPoint origin, QSize size, const Q
         return false;
     }
     setWindowTitle(title);
-    // Logical pixels: Qt scales them by the screen's DPI.
-    setGeometry(QRect(origin, size));
+    // Scaled by the DPI of the screen nearest to the origin.
+    QScreen* screen = QGuiApplication::screenAt(origin);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    setGeometry(host::hostWindowGeometry({origin.x(), origin.y(), size.width(), size.height()}, screen));
+    host::applyTitleBarTheme(this);
     setCentralWidget(view);
     // Shown maximised once the first frame can be drawn.
     QTimer::singleShot(0, this, [this] {
@@ -55,4 +59,11 @@ bool HostWindow::create(const QString& title, QPoint origin, QSize size, const Q
         }
     });
     return true;
+}
+
+void HostWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationPaletteChange)
+        host::applyTitleBarTheme(this);
+    QMainWindow::changeEvent(event);
 }

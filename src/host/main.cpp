@@ -1,26 +1,21 @@
 #include "host_window.h"
+#include "platform/host_services_qt.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLibrary>
-#include <QTimer>
-#include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    host::attachDebugConsole();
     QApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Holvane"));
-    QCoreApplication::setApplicationName(QStringLiteral("Quarvo"));
-
-    // The application receives the arguments after the program path, as UTF-8.
-    QList<QByteArray> utf8Arguments;
-    const QStringList arguments = QCoreApplication::arguments();
-    for (int i = 1; i < arguments.size(); ++i)
-        utf8Arguments << arguments.at(i).toUtf8();
+    QCoreApplication::setOrganizationName(QString::fromUtf8(host::kCompanyName));
+    QCoreApplication::setApplicationName(QString::fromUtf8(host::kProductName));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(host::kProductVersion));
 
     HostWindow window;
-    if (!window.create(QStringLiteral("Quarvo - Business Management"), QPoint(10, 10), QSize(1280, 720),
-                       HostWindow::applicationModulePath(), utf8Arguments))
+    const host::WindowRect& initial = host::kInitialWindow;
+    if (!window.create(QString::fromUtf16(host::kWindowTitle), QPoint(initial.x, initial.y),
+                       QSize(initial.width, initial.height), HostWindow::applicationModulePath(),
+                       host::commandLineArguments()))
         return 1;
     return QApplication::exec();
 }

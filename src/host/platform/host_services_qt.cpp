@@ -1,0 +1,96 @@
+#include "host_services_qt.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QStringView>
+#include <QStyleHints>
+#include <QWidget>
+
+#include <cstdio>
+#include <iostream>
+
+namespace host {
+
+namespace {
+
+void writeMessageLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void attachDebugConsole()
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    std::ios::sync_with_stdio(true);
+    qInstallMessageHandler(writeMessageLine);
+}
+
+std::string utf8FromWide(const char16_t* text)
+{
+    if (!text)
+        return {};
+    qsizetype units = 0;
+    while (units < qsizetype(kMaxArgumentUnits) && text[units] != u'\0')
+        ++units;
+    const QStringView wide(text, units);
+    if (!wide.isValidUtf16())
+        return {};
+    const QByteArray utf8 = wide.toUtf8();
+    return std::string(utf8.constData(), std::size_t(utf8.size()));
+}
+
+std::vector<std::string> commandLineArguments(const QStringList& commandLine)
+{
+    std::vector<std::string> arguments;
+    for (qsizetype i = 1; i < commandLine.size(); ++i)
+        arguments.push_back(utf8FromWide(reinterpret_cast<const char16_t*>(commandLine.at(i).utf16())));
+    return arguments;
+}
+
+QRect hostWindowGeometry(const WindowRect& logical, const QScreen* screen)
+{
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const double dpi = screen ? screen->logicalDotsPerInch() * ratio : kDefaultDpi;
+    const WindowRect physical = scaledWindowRect(logical, dpi);
+    const auto independent = [ratio](int value) { return qRound(value / ratio); };
+    return QRect(independent(physical.x), independent(physical.y), independent(physical.width),
+                 independent(physical.height));
+}
+
+std::optional<std::uint32_t> appsUseLightTheme()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    switch (QGuiApplication::styleHints()->colorScheme()) {
+    case Qt::ColorScheme::Dark:
+        return 0;
+    case Qt::ColorScheme::Light:
+        return 1;
+    default:
+        return std::nullopt;
+    }
+#else
+    // Before Qt names the scheme, the desktop's palette tells it: light text on a darker window is dark.
+    const QPalette palette = QGuiApplication::palette();
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness() ? 0 : 1;
+#endif
+}
+
+void applyTitleBarTheme(QWidget* window)
+{
+    switch (titleBarThemeFor(appsUseLightTheme())) {
+    case TitleBarTheme::Dark:
+        window->setProperty(kTitleBarThemeProperty, QStringLiteral("dark"));
+        break;
+    case TitleBarTheme::Light:
+        window->setProperty(kTitleBarThemeProperty, QStringLiteral("light"));
+        break;
+    case TitleBarTheme::Unchanged:
+        break;
+    }
+}
+
+} // namespace host

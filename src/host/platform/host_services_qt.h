@@ -1,0 +1,44 @@
+#pragma once
+
+// The host's services on systems where Qt itself is the engine: what the Windows layer asks of Windows, done
+// here with Qt.
+
+#include "host_platform.h"
+
+#include <QCoreApplication>
+#include <QRect>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QScreen;
+class QWidget;
+
+namespace host {
+
+// Standard output reaches the console line by line, and Qt's own messages go to standard error as lines.
+void attachDebugConsole();
+
+// A UTF-16 text as UTF-8; empty for no text or a text that is not valid UTF-16. At most the first 32767 units.
+std::string utf8FromWide(const char16_t* text);
+
+// The command-line arguments as UTF-8 texts, without the program path; an argument that is not valid UTF-16
+// arrives as an empty text in its place.
+std::vector<std::string> commandLineArguments(const QStringList& commandLine = QCoreApplication::arguments());
+
+// The window's geometry for Qt, whose units are device-independent pixels: the logical window scaled by the
+// screen's DPI / 96, then divided by the device pixel ratio that Qt applies itself. No screen counts as 96 DPI.
+QRect hostWindowGeometry(const WindowRect& logical, const QScreen* screen);
+
+// The desktop's colour scheme as the "apps use light theme" value: 0 dark, 1 light, none when unknown.
+std::optional<std::uint32_t> appsUseLightTheme();
+
+// The window property that holds the title-bar theme chosen for the window manager: "dark" or "light".
+inline constexpr char kTitleBarThemeProperty[] = "titleBarTheme";
+
+// Sets the window's title-bar theme after the desktop's colour scheme; an unknown scheme changes nothing.
+void applyTitleBarTheme(QWidget* window);
+
+} // namespace host
