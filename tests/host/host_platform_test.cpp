@@ -49,20 +49,16 @@ TEST(HostTitleBarTheme, TakesTheDesktopColourScheme)
 {
     const QPalette original = QGuiApplication::palette();
     QWidget window;
-
-    QPalette dark = original;
-    dark.setColor(QPalette::Window, QColor(32, 32, 32));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    QGuiApplication::setPalette(dark);
-    host::applyTitleBarTheme(&window);
-    const QString darkTheme = window.property(host::kTitleBarThemeProperty).toString();
-
-    QPalette light = original;
-    light.setColor(QPalette::Window, QColor(240, 240, 240));
-    light.setColor(QPalette::WindowText, QColor(20, 20, 20));
-    QGuiApplication::setPalette(light);
-    host::applyTitleBarTheme(&window);
-    const QString lightTheme = window.property(host::kTitleBarThemeProperty).toString();
+    const auto themeWith = [&](QColor background, QColor text) {
+        QPalette palette = original;
+        palette.setColor(QPalette::Window, background);
+        palette.setColor(QPalette::WindowText, text);
+        QGuiApplication::setPalette(palette);
+        host::applyTitleBarTheme(&window);
+        return window.property(host::kTitleBarThemeProperty).toString();
+    };
+    const QString darkTheme = themeWith(QColor(32, 32, 32), QColor(230, 230, 230));
+    const QString lightTheme = themeWith(QColor(240, 240, 240), QColor(20, 20, 20));
 
     QGuiApplication::setPalette(original);
     EXPECT_EQ(darkTheme, QStringLiteral("dark"));
