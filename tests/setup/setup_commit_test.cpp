@@ -1,0 +1,218 @@
+#include "setup_fixture.h"
+
+#include "data/registry_database_helper.h"
+#include "data/sql.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+TEST_F(SetupWizardTest, RegionCascadeBringsEachRegimesDefaults)
+{
+    auto wizard = filledWizard();
+    EXPECT_FALSE(wizard->isLoadingMasters);
+    EXPECT_EQ(wizard->selectedRegionCode, "IN-TN");
+    EXPECT_EQ(wizard->selectedCurrencyCode, "INR");
+    EXPECT_EQ(wizard->stateField, "TAMIL NADU");
+    EXPECT_EQ(wizard->fyStartDate, QDate(2026, 4, 1));
+    EXPECT_EQ(wizard->fyEndDate, QDate(2027, 3, 31));
+    EXPECT_EQ(wizard->taxComponents.size(), 3);
+    EXPECT_EQ(wizard->taxLabel(), "GSTIN");
+
+    chooseRegion(*wizard, "AE");
+    EXPECT_EQ(wizard->selectedCurrencyCode, "AED");
+    EXPECT_EQ(wizard->stateField, "DUBAI");
+    EXPECT_EQ(wizard->stateCaption(), "EMIRATE JURISDICTION *");
+    EXPECT_EQ(wizard->stateChoices().size(), 7);
+    EXPECT_EQ(wizard->fyStartDate, QDate(2026, 1, 1));
+    EXPECT_EQ(wizard->fyEndDate, QDate(2026, 12, 31));
+    ASSERT_EQ(wizard->taxComponents.size(), 1);
+    EXPECT_EQ(wizard->taxComponents.first().value("component_name"), "VAT");
+
+    // A state typed outside the list keeps its text while the choice shows the regime's default.
+    wizard->stateField = QStringLiteral("sharjah");
+    EXPECT_EQ(wizard->stateChoiceShown(), "SHARJAH");
+    wizard->stateField = QStringLiteral("NOWHERE");
+    EXPECT_EQ(wizard->stateChoiceShown(), "DUBAI");
+
+    // Turning tax on runs the cascade again: the region's currency and year come back.
+    wizard->selectCurrency("INR");
+    wizard->setFyStartDate(QDate(2026, 7, 1));
+    wizard->setTaxEnabled(true);
+    EXPECT_EQ(wizard->selectedCurrencyCode, "AED");
+    EXPECT_EQ(wizard->fyStartDate, QDate(2026, 1, 1));
+    wizard->taxNumberField = QStringLiteral("100123456700003");
+    wizard->setTaxEnabled(false);
+    EXPECT_TRUE(wizard->taxNumberField.isEmpty());
+    EXPECT_TRUE(wizard->taxComponents.isEmpty());
+}
+
+struct RegimeCase {
+    const char* region;
+    bool taxOn;
+    const char* currency;
+    const char* symbol;
+    int decimals;
+    double taxRate;
+    const char* regime;
+    const char* state;
+};
+
+class SetupRegimeProfile : public SetupWizardTest, public ::testing::WithParamInterface<RegimeCase> {};
+
+TEST_P(SetupRegimeProfile, WritesTheProfileAndOpeningBalances)
+{
+    const RegimeCase& c = GetParam();
+    auto wizard = filledWizard();
+    wizard->companyNameField = QStringLiteral("  test traders ");
+    wizard->industryType = QStringLiteral("AUTOSPARES");
+    chooseRegion(*wizard, c.region);
+    wizard->setTaxEnabled(c.taxOn);
+    if (c.taxOn)
+        wizard->taxNumberField = QStringLiteral(" 33abcde1234f1z5 ");
+    wizard->cashOpeningField = QStringLiteral("5000");
+    wizard->bankOpeningField = QStringLiteral(" 20000.50 ");
+    wizard->bankNameField = QStringLiteral(" hdfc bank ");
+    QSignalSpy completed(wizard.get(), &SetupScreenState::setupCompleted);
+    for (int step = 1; step <= 3; ++step)
+        wizard->primaryAction();
+    ASSERT_EQ(completed.count(), 1) << wizard->fieldErrors.size();
+
+    const auto profile = sql::row(db(), "SELECT * FROM company_profile");
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(count("company_profile"), 1);
+    EXPECT_EQ(profile->value("company_name"), "TEST TRADERS");
+    EXPECT_EQ(profile->value("email"), "Accounts@Test.in");
+    EXPECT_EQ(profile->value("address"), "12 Main Road, Chennai");
+    EXPECT_EQ(profile->value("phone"), "9988776655");
+    EXPECT_EQ(profile->value("currency_code"), c.currency);
+    EXPECT_EQ(profile->value("currency_symbol").toString(), QString::fromUtf8(c.symbol));
+    EXPECT_EQ(profile->value("decimal_places").toInt(), c.decimals);
+    EXPECT_EQ(profile->value("tax_enabled").toInt(), c.taxOn ? 1 : 0);
+    EXPECT_NEAR(profile->value("tax_rate").toDouble(), c.taxRate, 1e-9);
+    EXPECT_EQ(profile->value("tax_regime"), c.regime);
+    EXPECT_EQ(profile->value("state_region"), c.state);
+    if (c.taxOn)
+        EXPECT_EQ(profile->value("gstin"), "33ABCDE1234F1Z5");
+    else
+        EXPECT_TRUE(profile->value("gstin").isNull());
+    EXPECT_EQ(profile->value("region_id").toInt(), wizard->selectedRegion()->value("id").toInt());
+    EXPECT_EQ(profile->value("fy_start_date"), wizard->fyStartDate.toString(Qt::ISODate));
+    EXPECT_EQ(profile->value("fy_end_date"), wizard->fyEndDate.toString(Qt::ISODate));
+    EXPECT_EQ(profile->value("industry_type"), "AUTOSPARES");
+    EXPECT_EQ(profile->value("backup_path"), "C:\\Quarvo_Backups");
+    EXPECT_FALSE(profile->value("installation_date").toString().isEmpty());
+    EXPECT_EQ(sql::scalar(db(), "SELECT name FROM chart_of_accounts WHERE code = 1002"), "HDFC BANK");
+    EXPECT_NEAR(sql::scalar(db(), "SELECT current_balance FROM chart_of_accounts WHERE code = 1002").toDouble(), 20000.50, 1e-9);
+    EXPECT_EQ(setupStatus(), "COMPLETED");
+}
+
+INSTANTIATE_TEST_SUITE_P(Regimes, SetupRegimeProfile, ::testing::Values(
+    RegimeCase{"IN-TN", true, "INR", "₹", 2, 18.0, "INDIAN_GST", "TAMIL NADU"},
+    RegimeCase{"IN-TN", false, "INR", "₹", 2, 0.0, "INDIAN_GST", "TAMIL NADU"},
+    RegimeCase{"OMAN", true, "OMR", "RO", 3, 5.0, "OMAN_VAT", "MUSCAT"},
+    RegimeCase{"OMAN", false, "OMR", "RO", 3, 0.0, "OMAN_VAT", "MUSCAT"},
+    RegimeCase{"AE", true, "AED", "AED", 2, 5.0, "UAE_VAT", "DUBAI"}));
+
+TEST_F(SetupWizardTest, CommitAgainAfterARegistryFailureKeepsOneProfileAndOneJournal)
+{
+    auto wizard = filledWizard();
+    wizard->cashOpeningField = QStringLiteral("1000");
+    wizard->bankOpeningField = QStringLiteral("250.25");
+    wizard->currentStep = 3;
+    QSignalSpy errors(wizard.get(), &SetupScreenState::errorShown);
+    const QSqlDatabase registry = RegistryDatabaseHelper::instance().database();
+    sql::exec(registry, "ALTER TABLE companies RENAME TO companies_away");
+
+    wizard->primaryAction();
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_TRUE(errors.first().first().toString().startsWith("System Setup Error: "));
+    EXPECT_EQ(wizard->currentStep, 3);
+    EXPECT_FALSE(wizard->isCommitting);
+    EXPECT_EQ(count("company_profile"), 1); // the save went through before the registry failed
+
+    sql::exec(registry, "ALTER TABLE companies_away RENAME TO companies");
+    wizard->primaryAction();
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(setupStatus(), "COMPLETED");
+    EXPECT_EQ(count("company_profile"), 1);
+    EXPECT_EQ(count("voucher_headers", "voucher_number = 'JV/OP-BAL/0001'"), 1);
+    const auto lines = sql::row(db(), "SELECT COUNT(*) AS n, SUM(amount * account_sign) AS net, "
+                                      "SUM(CASE WHEN account_sign > 0 THEN amount ELSE 0 END) AS debit FROM voucher_lines");
+    EXPECT_EQ(lines->value("n").toInt(), 3);
+    EXPECT_NEAR(lines->value("net").toDouble(), 0.0, 1e-9);
+    EXPECT_NEAR(lines->value("debit").toDouble(), 1250.25, 1e-9);
+
+    // A completed wizard never commits a second time.
+    wizard->primaryAction();
+    EXPECT_EQ(count("voucher_headers"), 1);
+}
+
+struct BadInputCase {
+    int step;
+    SetupScreenState::Field field;
+    const char* text;
+    const char* message;
+};
+
+class SetupBadInput : public SetupWizardTest, public ::testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(SetupBadInput, ShowsTheMessageAndWritesNothing)
+{
+    const BadInputCase& c = GetParam();
+    auto wizard = filledWizard();
+    if (c.field == SetupScreenState::Field::TaxNumber)
+        wizard->setTaxEnabled(true);
+    if (c.field == SetupScreenState::Field::State) {
+        // A region without a state list takes a typed state.
+        sql::exec(db(), "INSERT INTO region_master (region_code, country_name, tax_regime, tax_label, standard_rate) "
+                        "VALUES ('US', 'United States', 'US_SALES_TAX', 'EIN', 0)");
+        wizard->_fetchLocalizationMastersFromDb();
+        chooseRegion(*wizard, "US");
+        EXPECT_EQ(wizard->stateField, "DELAWARE");
+    }
+    wizard->currentStep = c.step;
+    wizard->setField(c.field, QString::fromUtf8(c.text));
+    wizard->primaryAction();
+    EXPECT_EQ(wizard->currentStep, c.step);
+    EXPECT_EQ(wizard->fieldErrors.value(c.field), QString::fromUtf8(c.message));
+    EXPECT_EQ(wizard->fieldErrors.size(), 1);
+    EXPECT_EQ(count("company_profile"), 0);
+    EXPECT_EQ(count("voucher_headers"), 0);
+    EXPECT_EQ(setupStatus(), "PENDING");
+}
+
+using F = SetupScreenState::Field;
+INSTANTIATE_TEST_SUITE_P(Fields, SetupBadInput, ::testing::Values(
+    BadInputCase{1, F::CompanyName, " ", "Company identity required."},
+    BadInputCase{1, F::Phone, "", "Contact number required."},
+    BadInputCase{1, F::Phone, "+91 99887", "Enter a valid phone number."},
+    BadInputCase{1, F::Email, "owner@shop", "Enter a valid email address."},
+    BadInputCase{1, F::Address, "", "Physical location data required."},
+    BadInputCase{2, F::State, "  ", "Required."},
+    BadInputCase{2, F::TaxNumber, " ", "Mandatory registration identifier required."},
+    BadInputCase{3, F::CashOpening, "", "Provide a valid decimal entry."},
+    BadInputCase{3, F::CashOpening, "-100", "Opening balance cannot be negative."},
+    BadInputCase{3, F::BankOpening, "12a", "Provide a valid decimal entry."},
+    BadInputCase{3, F::BankOpening, "-0.5", "Opening balance cannot be negative."}));
+
+TEST_F(SetupWizardTest, CommitWithoutItsMastersOrYearWritesNothing)
+{
+    auto wizard = filledWizard();
+    wizard->currentStep = 3;
+    QSignalSpy errors(wizard.get(), &SetupScreenState::errorShown);
+    wizard->selectCurrency("USD");
+    wizard->primaryAction();
+    wizard->selectCurrency("INR");
+    wizard->fyEndDate = QDate();
+    wizard->primaryAction();
+    ASSERT_EQ(errors.count(), 2);
+    EXPECT_EQ(errors.at(0).first().toString(), "System Setup Error: The currency USD is not in the currency list.");
+    EXPECT_EQ(errors.at(1).first().toString(), "System Setup Error: The financial year start and end dates must be set.");
+    EXPECT_EQ(wizard->currentStep, 3);
+    EXPECT_EQ(count("company_profile"), 0);
+    EXPECT_EQ(count("voucher_headers"), 0);
+    EXPECT_EQ(setupStatus(), "PENDING");
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+#include "data/database_helper.h"
+#include "data/sql.h"
+#include "presentation/voucher_configuration.h"
+#include "support/app_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using Text = VoucherConfigurationState::Text;
+
+class VoucherConfigurationTest : public CompanyTest {
+protected:
+    // Selects the row of a voucher type in the editor.
+    static void select(VoucherConfigurationState& state, const QString& type)
+    {
+        for (const auto& row : state.allVouchers)
+            if (row.voucherType == type)
+                state._loadVoucherToEditor(row);
+        ASSERT_EQ(state.selected->voucherType, type);
+    }
+};
+
+TEST(VoucherConfigurationTexts, DisplayNamesAndPreviews)
+{
+    EXPECT_EQ(VoucherConfigurationState::_beautifyVoucherType("SALES_INVOICE"), "Sales Invoice");
+    EXPECT_EQ(VoucherConfigurationState::_beautifyVoucherType("CLOSING_JV"), "Closing Jv");
+    EXPECT_EQ(VoucherConfigurationState::_beautifyVoucherType("A__B"), "A  B");
+    const struct { qint64 counter; qint64 padding; const char* preview; } cases[] = {
+        {7, 4, "Preview: INV-0007"}, {12345, 4, "Preview: INV-12345"}, {3, 0, "Preview: INV-3"}, {3, -1, "Preview: INV-3"}};
+    for (const auto& c : cases) {
+        auto row = VoucherConfigurationModel::fromMap({{"voucher_type", "SALES_INVOICE"}, {"prefix", "INV"},
+                                                       {"last_counter", c.counter}, {"padding_length", c.padding}});
+        EXPECT_EQ(VoucherConfigurationState::previewLine(row), c.preview);
+        EXPECT_EQ(VoucherConfigurationState::listTitle(row), "Sales Invoice");
+    }
+}
+
+TEST_F(VoucherConfigurationTest, LoadsConfigurableTypesAndFiltersThem)
+{
+    sql::exec(db(), "UPDATE voucher_sequences SET configurable = 0 WHERE voucher_type = 'LABOUR'");
+    VoucherConfigurationState state;
+    state._loadVouchers();
+    EXPECT_FALSE(state.isLoading);
+    ASSERT_EQ(state.allVouchers.size(), 21);
+    EXPECT_EQ(state.allVouchers.first().voucherType, "CASH_PAYMENT");
+    EXPECT_EQ(state.selected->voucherType, "CASH_PAYMENT");
+    EXPECT_EQ(state.text(Text::Prefix), "PAY");
+    EXPECT_EQ(state.text(Text::Counter), "0");
+    EXPECT_EQ(state.text(Text::Padding), "4");
+    EXPECT_TRUE(state.printHeader);
+    EXPECT_FALSE(state.hasUnsavedChanges);
+
+    state.setSearchText(" Invoice ");
+    QStringList types;
+    for (const auto& row : state.visibleVouchers)
+        types << row.voucherType;
+    EXPECT_EQ(types, QStringList({"SALES_INVOICE", "SERVICE_INVOICE"}));
+    state.setSearchText("sales invoice"); // types hold "_", not blanks
+    EXPECT_TRUE(state.visibleVouchers.isEmpty());
+    EXPECT_EQ(state.selected->voucherType, "CASH_PAYMENT");
+    state.setSearchText("");
+    EXPECT_EQ(state.visibleVouchers.size(), 21);
+}
+
+TEST_F(VoucherConfigurationTest, CompanyWithoutConfigurableTypesListsNothing)
+{
+    sql::exec(db(), "UPDATE voucher_sequences SET configurable = 0");
+    VoucherConfigurationState state;
+    state._loadVouchers();
+    EXPECT_TRUE(state.allVouchers.isEmpty());
+    EXPECT_FALSE(state.selected);
+    EXPECT_FALSE(state._saveVoucher());
+}
+
+TEST_F(VoucherConfigurationTest, ValidationRefusesAndWritesNothing)
+{
+    VoucherConfigurationState state;
+    state._loadVouchers();
+    select(state, "SALES_INVOICE");
+    QSignalSpy errors(&state, &VoucherConfigurationState::toastError);
+    const struct { const char* prefix; const char* padding; const char* counter; const char* message; } cases[] = {
+        {"  ", "4", "0", "Prefix cannot be empty"},
+        {"INV", "4a", "0", "Padding should be numeric"},
+        {"INV", "", "0", "Padding should be numeric"},
+        {"INV", "4", "1.5", "Counter should be numeric"},
+        {"INV", "4", "x", "Counter should be numeric"},
+    };
+    for (const auto& c : cases) {
+        state.setText(Text::Prefix, c.prefix);
+        state.setText(Text::Padding, c.padding);
+        state.setText(Text::Counter, c.counter);
+        EXPECT_FALSE(state._saveVoucher()) << c.message;
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_EQ(errors.takeLast().first().toString(), c.message);
+        EXPECT_TRUE(state.hasUnsavedChanges);
+    }
+    EXPECT_EQ(sql::scalar(db(), "SELECT padding_length FROM voucher_sequences WHERE voucher_type = 'SALES_INVOICE'").toInt(), 4);
+    EXPECT_EQ(VoucherConfigurationState::_safeInt(" 5 "), 5);
+    EXPECT_EQ(VoucherConfigurationState::_safeInt("-1"), -1);
+    EXPECT_EQ(VoucherConfigurationState::_safeInt("5a"), 0);
+}
+
+TEST_F(VoucherConfigurationTest, SavedCounterGivesTheNextNumber)
+{
+    sql::insert(db(), "company_profile", {{"company_name", "T"}, {"phone", "1"}, {"fy_start_date", "2026-04-01"},
+                                          {"fy_end_date", "2027-03-31"}});
+    VoucherConfigurationState state;
+    state._loadVouchers();
+    select(state, "SALES_INVOICE");
+    QSignalSpy done(&state, &VoucherConfigurationState::toastSuccess);
+    state.setText(Text::Counter, " 41 ");
+    state.setText(Text::Padding, " 5 ");
+    state.setText(Text::PrintTitle, "Tax Invoice ");
+    state.setText(Text::LeftSign, "");
+    state.setPrintLogo(true);
+    ASSERT_TRUE(state._saveVoucher());
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_EQ(done.first().first().toString(), "Voucher updated Successfully!");
+    EXPECT_FALSE(state.hasUnsavedChanges);
+    EXPECT_EQ(DatabaseHelper::instance().getNextVoucherNumberPlaceholder("SALES_INVOICE"), "INV/26-27/00042");
+
+    const auto row = sql::row(db(), "SELECT * FROM voucher_sequences WHERE voucher_type = 'SALES_INVOICE'");
+    EXPECT_EQ(row->value("last_counter").toInt(), 41);
+    EXPECT_EQ(row->value("print_title"), "Tax Invoice");
+    EXPECT_EQ(row->value("print_logo").toInt(), 1);
+    EXPECT_FALSE(row->value("left_signatory").isNull()); // saved as empty text, never null
+    EXPECT_EQ(row->value("prefix"), "INV");
+    for (const auto& listed : state.allVouchers) {
+        if (listed.voucherType == "SALES_INVOICE") {
+            EXPECT_EQ(VoucherConfigurationState::listTitle(listed), "Tax Invoice");
+        }
+    }
+
+    // Reset after edits brings the saved values back without a question.
+    state.setText(Text::Counter, "99");
+    state.reset();
+    EXPECT_EQ(state.text(Text::Counter), "41");
+    EXPECT_FALSE(state.hasUnsavedChanges);
+}
+
+TEST_F(VoucherConfigurationTest, WindowMarksChangesAndAsksBeforeDroppingThem)
+{
+    VoucherConfiguration window;
+    window.show();
+    QPushButton* saveButton = nullptr;
+    for (auto* button : window.findChildren<QPushButton*>())
+        if (button->text() == "Save Config")
+            saveButton = button;
+    ASSERT_NE(saveButton, nullptr);
+    EXPECT_FALSE(saveButton->isEnabled());
+
+    QCheckBox* logo = nullptr;
+    for (auto* box : window.findChildren<QCheckBox*>())
+        if (box->text() == "Include Company Logo")
+            logo = box;
+    ASSERT_NE(logo, nullptr);
+    QTest::mouseClick(logo, Qt::LeftButton);
+    QTest::mouseClick(logo, Qt::LeftButton);
+    EXPECT_TRUE(window.state().hasUnsavedChanges); // ticked twice: still marked
+    EXPECT_TRUE(saveButton->isEnabled());
+
+    int asked = 0;
+    window.confirmDiscard = [&asked] { ++asked; return false; };
+    window.selectVisibleRow(3);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(window.state().selected->voucherType, "CASH_PAYMENT");
+    window.confirmDiscard = [&asked] { ++asked; return true; };
+    window.selectVisibleRow(3);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(window.state().selected->voucherType, window.state().visibleVouchers.at(3).voucherType);
+    EXPECT_FALSE(saveButton->isEnabled());
+    window.selectVisibleRow(0); // no edits: no question
+    EXPECT_EQ(asked, 2);
+}
+
+} // namespace
