@@ -108,6 +108,7 @@ SetupScreen::SetupScreen(const QString& companyName, const QString& databaseFile
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"));
     scroll->setWidget(_buildActiveStepViewWorkspace());
     formLayout->addWidget(scroll, 1);
 
@@ -269,12 +270,13 @@ QWidget* SetupScreen::_buildStep1()
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(heading(QStringLiteral("BUSINESS PROFILE DEFINITION"), QStringLiteral("font-size: 18px; font-weight: bold;")));
     auto* first = new QHBoxLayout;
+    first->setAlignment(Qt::AlignTop);
     first->addWidget(_buildInputField(Field::CompanyName, QStringLiteral("Legal Registered Company Name *"),
                                       QStringLiteral("e.g. Sunrise Traders Private Limited")).box, 2);
     auto* typeColumn = new QVBoxLayout;
     _industry = _buildDropdownField(typeColumn, QStringLiteral("Business TYpe *"));
     _industry->addItems(SetupScreenState::industryTypes());
-    typeColumn->addStretch();
+    typeColumn->setSpacing(4);
     first->addLayout(typeColumn, 1);
     layout->addLayout(first);
     layout->addWidget(_buildInputField(Field::Phone, QStringLiteral("Official Phone Number *"), QStringLiteral("e.g. +91 9988776655")).box);
@@ -313,7 +315,7 @@ QWidget* SetupScreen::_buildStep2()
         edit->setReadOnly(true);
         edit->setPlaceholderText(QStringLiteral("DD/MM/YYYY"));
         auto* pick = new QToolButton;
-        pick->setText(QStringLiteral("📅"));
+        pick->setText(QStringLiteral("Pick…"));
         pick->setToolTip(label);
         line->addWidget(edit, 1);
         line->addWidget(pick);

@@ -157,6 +157,7 @@ VoucherConfiguration::VoucherConfiguration(QWidget* parent)
     _list->setModel(_model);
     _list->setItemDelegate(new VoucherRowDelegate(_list));
     _list->setMouseTracking(true);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list->setSelectionMode(QAbstractItemView::NoSelection);
     leftLayout->addWidget(_search);
     leftLayout->addWidget(_list, 1);
