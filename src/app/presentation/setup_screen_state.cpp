@@ -125,7 +125,7 @@ void SetupScreenState::_readTaxComponents()
     if (!row)
         return;
     try {
-        taxComponents = DatabaseHelper::instance().getTaxComponentsByRegion(row->value("id").toInt());
+        taxComponents = DatabaseHelper::instance().getTaxComponentsByRegion(row->value("id").toLongLong());
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("Error fetching layout components: ") + errorText(e);
         taxComponents.clear();

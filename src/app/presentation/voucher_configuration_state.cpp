@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QRegularExpression>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -161,18 +162,18 @@ bool VoucherConfigurationState::_saveVoucher()
         return false;
     }
     const VoucherConfigurationModel updated = selected->copyWith({
-        .prefix = saved(text(Text::Prefix)),
+        .centerSignatory = saved(text(Text::CenterSign)),
+        .footerNote = saved(text(Text::FooterNote)),
         .lastCounter = _safeInt(text(Text::Counter)),
-        .paddingLength = _safeInt(text(Text::Padding)),
-        .printTitle = saved(text(Text::PrintTitle)),
-        .taxVariation = saved(text(Text::TaxVariation)),
-        .partyLabel = saved(text(Text::PartyLabel)),
+        .leftSignatory = saved(text(Text::LeftSign)),
+        .paddingLength = static_cast<int>(std::clamp<qint64>(_safeInt(text(Text::Padding)), INT_MIN, INT_MAX)),
+        .prefix = saved(text(Text::Prefix)),
         .printHeader = printHeader,
         .printLogo = printLogo,
-        .leftSignatory = saved(text(Text::LeftSign)),
-        .centerSignatory = saved(text(Text::CenterSign)),
+        .partyLabel = saved(text(Text::PartyLabel)),
+        .taxVariation = saved(text(Text::TaxVariation)),
+        .printTitle = saved(text(Text::PrintTitle)),
         .rightSignatory = saved(text(Text::RightSign)),
-        .footerNote = saved(text(Text::FooterNote)),
     });
     try {
         QVariantMap values = updated.toMap();
