@@ -1,0 +1,37 @@
+#include "domain/number_text.h"
+
+#include <cmath>
+
+namespace NumberText {
+
+QString fixed(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', std::max(0, decimals));
+    if (text.startsWith(QLatin1Char('-')) && text.toDouble() == 0)
+        text.remove(0, 1); // -0.001 prints as 0.00
+    return text;
+}
+
+QString real(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString wholePercent(double value)
+{
+    return fixed(value, 0) + QLatin1Char('%');
+}
+
+double lenient(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(number) ? number : 0;
+}
+
+} // namespace NumberText
