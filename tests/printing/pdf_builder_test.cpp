@@ -71,7 +71,7 @@ TEST(PdfBuilder, TableFlowsOverPagesBetweenWholeRowsWithBandsOnEveryPage)
 TEST(PdfBuilder, PageCountAccountsForALastPageBand)
 {
     // Rows that just fit one page with the plain footer; the taller last-page footer pushes the totals over.
-    int rows = 1;
+    int rows = 20; // well below a page
     while (pdfPageTexts(pagedDocument(rows + 1, false).render()).size() == 1)
         ++rows;
     const QStringList pages = pdfPageTexts(pagedDocument(rows, true).render());
