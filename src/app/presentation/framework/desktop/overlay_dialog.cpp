@@ -1,0 +1,123 @@
+#include "presentation/framework/desktop/overlay_dialog.h"
+
+#include "domain/app_utils.h"
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QScreen>
+
+namespace {
+constexpr int kMargin = 16; // the least space kept between the panel and the edges of the main window
+}
+
+OverlayDialog::OverlayDialog(QWidget* context, QWidget* panel, QSize size, bool dismissible)
+    : QDialog(AppUtils::mainWindow(context), Qt::Dialog | Qt::FramelessWindowHint),
+      _panel(panel), _size(size), _dismissible(dismissible), _host(AppUtils::mainWindow(context))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    _panel->setParent(this);
+    auto* shadow = new QGraphicsDropShadowEffect(_panel);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 6);
+    shadow->setColor(QColor(0, 0, 0, 70));
+    _panel->setGraphicsEffect(shadow);
+    if (!_size.isValid())
+        _size = _panel->sizeHint();
+    // Covers the main window, so that the dimmed area around the panel belongs to the dialog.
+    if (_host && _host->isVisible()) {
+        setGeometry(QRect(_host->mapToGlobal(QPoint(0, 0)), _host->size()));
+    } else {
+        const QSize own = _size + QSize(2 * kMargin, 2 * kMargin);
+        QRect area(QPoint(0, 0), own);
+        if (const QScreen* screen = QApplication::primaryScreen())
+            area.moveCenter(screen->availableGeometry().center());
+        setGeometry(area);
+    }
+}
+
+void OverlayDialog::openWith(std::function<void(int result)> onFinished)
+{
+    connect(this, &QDialog::finished, this, [this, onFinished](int result) {
+        deleteLater();
+        if (onFinished)
+            onFinished(result);
+    });
+    open();
+}
+
+void OverlayDialog::setPanelScale(qreal scale)
+{
+    _scale = scale;
+    placePanel();
+}
+
+void OverlayDialog::setDimming(qreal dimming)
+{
+    _dimming = dimming;
+    update();
+}
+
+QSize OverlayDialog::panelSize() const
+{
+    const QSize room = size() - QSize(2 * kMargin, 2 * kMargin);
+    return _size.boundedTo(room.expandedTo(QSize(1, 1)));
+}
+
+void OverlayDialog::placePanel()
+{
+    const QSize full = panelSize();
+    const QSize shown(qRound(full.width() * _scale), qRound(full.height() * _scale));
+    QRect frame(QPoint(0, 0), shown);
+    frame.moveCenter(rect().center());
+    _panel->setGeometry(frame);
+}
+
+void OverlayDialog::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, qRound(255 * _dimming)));
+}
+
+void OverlayDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (_dismissible && !_panel->geometry().contains(event->position().toPoint()))
+        reject();
+    else
+        QDialog::mousePressEvent(event);
+}
+
+void OverlayDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && !_dismissible) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void OverlayDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placePanel();
+}
+
+void OverlayDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Comes in over 200 ms: the dimming deepens to 18 % black while the panel grows from 97 % to its full size.
+    auto* group = new QParallelAnimationGroup(this);
+    auto* fade = new QPropertyAnimation(this, "dimming", group);
+    fade->setDuration(200);
+    fade->setStartValue(0.0);
+    fade->setEndValue(0.18);
+    auto* grow = new QPropertyAnimation(this, "panelScale", group);
+    grow->setDuration(200);
+    grow->setStartValue(0.97);
+    grow->setEndValue(1.0);
+    grow->setEasingCurve(QEasingCurve::OutCubic);
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+// A modal dialog drawn as a panel centred over the dimmed main window. A click on the dimmed area or Escape
+// closes it without a result (rejects), unless it was made not dismissible.
+class OverlayDialog : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(qreal panelScale READ panelScale WRITE setPanelScale)
+    Q_PROPERTY(qreal dimming READ dimming WRITE setDimming)
+public:
+    // `context`: any widget of the calling screen; `panel`: the content (the dialog takes it); `size`: the panel's
+    // size in logical pixels (an invalid size takes the panel's own size hint); limited to the space available.
+    OverlayDialog(QWidget* context, QWidget* panel, QSize size = {}, bool dismissible = true);
+    QWidget* panel() const { return _panel; }
+    bool dismissible() const { return _dismissible; }
+    // Shows the dialog window-modal without blocking; `onFinished` gets the result code.
+    void openWith(std::function<void(int result)> onFinished);
+
+    // The panel's size once it has come in: the asked size, limited to the space available.
+    QSize panelSize() const;
+
+    qreal panelScale() const { return _scale; }
+    void setPanelScale(qreal scale);
+    qreal dimming() const { return _dimming; }
+    void setDimming(qreal dimming);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void placePanel();
+
+    QWidget* _panel;
+    QSize _size;
+    bool _dismissible;
+    qreal _scale = 1.0;
+    qreal _dimming = 0.18;
+    QPointer<QWidget> _host;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+// How a lookup cell writes its value: plain text, an amount with 2 decimals, or a date as dd-MM-yyyy.
+enum class LookupColumnType { text, currency, date };
+
+// One column of a lookup window: header label, the row-map key of its value, its share of the width and its look.
+struct LookupColumn {
+    QString label;
+    QString key;
+    int flex = 1;
+    LookupColumnType type = LookupColumnType::text;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    bool bold = false;
+    bool monospace = false;
+};

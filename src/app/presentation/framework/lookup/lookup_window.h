@@ -1,0 +1,95 @@
+#pragma once
+
+#include "presentation/framework/lookup/lookup_column.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QSortFilterProxyModel>
+#include <QVariantMap>
+#include <QWidget>
+
+class QAbstractItemDelegate;
+class QLabel;
+class QStackedLayout;
+class QTableView;
+
+// The rows of a lookup window as a table model; the full row map is under Qt::UserRole.
+class LookupTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    LookupTableModel(QList<LookupColumn> columns, QObject* parent = nullptr);
+    void setRows(QList<QVariantMap> rows);
+    const QList<QVariantMap>& rows() const { return _rows; }
+    const QList<LookupColumn>& columns() const { return _columns; }
+    // The text of every shown cell of a row, for the as-you-type filter (built on first use).
+    const QString& haystack(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<LookupColumn> _columns;
+    QList<QVariantMap> _rows;
+    mutable QStringList _haystacks;
+};
+
+// Keeps the rows whose shown text contains the filter text (any letter case).
+class LookupFilterModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setNeedle(const QString& text);
+    QString needle() const { return _needle; }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    QString _needle;
+};
+
+// The list part of a lookup: a header of labelled columns over the rows, or the empty-list text.
+// A click, or Enter on the current row, picks that row; the arrow keys move.
+class LookupWindow : public QWidget {
+    Q_OBJECT
+public:
+    LookupWindow(QList<QVariantMap> rows, QList<LookupColumn> columns, const QString& emptyText,
+                 QWidget* parent = nullptr);
+    // Replaces the rows and clears the as-you-type filter.
+    void setRows(QList<QVariantMap> rows);
+    // Shows only the rows whose shown text contains `text`.
+    void setFilterText(const QString& text);
+    // Draws the rows in the caller's own way in place of the generic row (the window takes the delegate).
+    void setRowDelegate(QAbstractItemDelegate* delegate);
+    int shownCount() const;
+    // The row shown at `index` (after the filter), with all its keys.
+    QVariantMap shownRow(int index) const;
+    QTableView* table() const { return _table; }
+    QString emptyText() const;
+    bool showsEmptyText() const;
+
+    // Writes one cell's value for its column kind; null gives "".
+    static QString _formatValue(const QVariant& value, LookupColumnType type);
+
+signals:
+    // A row was picked (clicked, or Enter); emitted once per window.
+    void picked(const QVariantMap& row);
+    void shownCountChanged(int count);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void pick(const QModelIndex& index);
+    void refresh();
+    void sizeColumns();
+
+    LookupTableModel* _model;
+    LookupFilterModel* _filter;
+    QTableView* _table;
+    QLabel* _empty;
+    QStackedLayout* _stack;
+    bool _picked = false;
+};

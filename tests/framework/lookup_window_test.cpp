@@ -1,0 +1,150 @@
+#include "support/widget_helpers.h"
+
+#include "data/app_exception.h"
+#include "presentation/framework/desktop/desktop_window.h"
+#include "presentation/framework/desktop/desktop_window_manager.h"
+#include "presentation/framework/lookup/voucher_lookup_window.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QList<LookupColumn> kColumns = {
+    {"Invoice No", "voucher_number", 2, LookupColumnType::text, Qt::AlignLeft, true, true},
+    {"Customer Name", "party_name", 4, LookupColumnType::text, Qt::AlignLeft},
+    {"Total Amount", "total_amount", 2, LookupColumnType::currency, Qt::AlignRight},
+};
+
+QVariantMap invoice(int id, const QString& number, const QString& party, double total)
+{
+    return {{"id", id}, {"voucher_number", number}, {"party_name", party}, {"total_amount", total}, {"notes", "hidden"}};
+}
+
+const QList<QVariantMap> kRows = {
+    invoice(1, "SI/0001/25-26", "Arun Traders", 1250),
+    invoice(2, "SI/0002/25-26", "Bright Stores", 99.5),
+    invoice(3, "SI/0003/25-26", "arun & sons", 10),
+};
+
+struct SearchCall {
+    QDateTime from, to;
+    QString text;
+};
+
+} // namespace
+
+TEST(LookupWindow, FormatsCellsByColumnKind)
+{
+    const struct {
+        QVariant value;
+        LookupColumnType type;
+        QString shown;
+    } cases[] = {
+        {1250, LookupColumnType::currency, "1250.00"},
+        {99.456, LookupColumnType::currency, "99.46"},
+        {"2025-03-07", LookupColumnType::date, "07-03-2025"},
+        {"2025-03-07T16:05:00.000", LookupColumnType::date, "07-03-2025"},
+        {QDateTime(QDate(2025, 3, 7), QTime(9, 0)), LookupColumnType::date, "07-03-2025"},
+        {"n/a", LookupColumnType::date, "n/a"},
+        {QVariant(), LookupColumnType::currency, ""},
+        {QVariant(QMetaType::fromType<QString>()), LookupColumnType::text, ""},
+        {42, LookupColumnType::text, "42"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LookupWindow::_formatValue(c.value, c.type), c.shown) << c.value.toString().toStdString();
+    EXPECT_EQ(VoucherLookupWindow::_formatDate(QDateTime(QDate(2025, 3, 7), QTime(16, 5))), "07/03/2025");
+}
+
+TEST(LookupWindow, SearchGetsTheRangeAndTrimmedTextAndReplacesTheRows)
+{
+    std::vector<SearchCall> calls;
+    bool fail = false;
+    VoucherLookupWindow window({}, kColumns, [&](const QDateTime& from, const QDateTime& to, const QString& text) {
+        calls.push_back({from, to, text});
+        if (fail)
+            throw AppException("disk is gone");
+        return kRows;
+    });
+    EXPECT_TRUE(window.lookup()->showsEmptyText());
+    EXPECT_EQ(window.lookup()->emptyText(), "No records found.");
+    EXPECT_EQ(window.footerText(), "Showing 0 record(s)");
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(window.fromDate(), QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)));
+    EXPECT_EQ(window.toDate().date(), today);
+
+    window.setToDay(QDate(2025, 3, 15));
+    window.searchField()->setText("  arun ");
+    QTest::keyClick(window.searchField(), Qt::Key_Return);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].to, QDateTime(QDate(2025, 3, 15), QTime(0, 0)));
+    EXPECT_EQ(calls[0].text, "arun");
+    EXPECT_EQ(window.lookup()->shownCount(), 3); // the search decides what matches; the window keeps all it returned
+    EXPECT_EQ(window.footerText(), "Showing 3 record(s)");
+    EXPECT_FALSE(window.searching());
+
+    fail = true;
+    window._performSearch();
+    EXPECT_EQ(window.messageText(), "Search failed.\nException: disk is gone");
+    EXPECT_EQ(window.lookup()->shownCount(), 3);
+    EXPECT_FALSE(window.searching());
+}
+
+TEST(LookupWindow, TypingNarrowsTheShownRowsAtOnce)
+{
+    VoucherLookupWindow window(kRows, kColumns, [](auto, auto, auto) { return QList<QVariantMap>(); });
+    window.searchField()->setText("ARUN");
+    EXPECT_EQ(window.lookup()->shownCount(), 2);
+    EXPECT_EQ(window.footerText(), "Showing 2 record(s)");
+    window.searchField()->setText("1250.00"); // the shown text of an amount
+    ASSERT_EQ(window.lookup()->shownCount(), 1);
+    EXPECT_EQ(window.lookup()->shownRow(0).value("id"), 1);
+    window.searchField()->setText("hidden"); // only shown columns count
+    EXPECT_TRUE(window.lookup()->showsEmptyText());
+    window.searchField()->clear();
+    EXPECT_EQ(window.lookup()->shownCount(), 3);
+}
+
+TEST(LookupWindow, KeyboardAndClickPickTheWholeRowInsideADesktopWindow)
+{
+    ShownWindow shown;
+    for (const bool byKeyboard : {true, false}) {
+        auto* lookup = new VoucherLookupWindow(kRows, kColumns, [](auto, auto, auto) { return QList<QVariantMap>(); });
+        QVariant result;
+        int calls = 0;
+        QPointer<DesktopWindow> window = DesktopWindowManager::show(&shown.window, "Historical Sales Invoices", lookup,
+                                                                    900, 550, [&](const QVariant& value) {
+                                                                        result = value;
+                                                                        ++calls;
+                                                                    });
+        QTableView* table = lookup->lookup()->table();
+        if (byKeyboard) {
+            lookup->searchField()->setText("SI/000");
+            QTest::keyClick(lookup->searchField(), Qt::Key_Down); // into the list, on the first row
+            QTest::keyClick(table, Qt::Key_Down);
+            QTest::keyClick(table, Qt::Key_Return);
+        } else {
+            table->resize(800, 400);
+            const QRect cell = table->visualRect(table->model()->index(1, 1));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        }
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(result.toMap(), kRows[1]); // every key, not only the shown columns
+    }
+}
+
+TEST(LookupWindow, StaysUsableWithAHundredThousandRows)
+{
+    QList<QVariantMap> rows;
+    rows.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        rows << invoice(i, QStringLiteral("SI/%1/25-26").arg(i, 6, 10, QLatin1Char('0')), "Party", i);
+    VoucherLookupWindow window(rows, kColumns, [](auto, auto, auto) { return QList<QVariantMap>(); });
+    EXPECT_EQ(window.footerText(), "Showing 100000 record(s)");
+    window.searchField()->setText("SI/09999");
+    EXPECT_EQ(window.lookup()->shownCount(), 10);
+    EXPECT_EQ(window.lookup()->shownRow(9).value("id"), 99999);
+}

@@ -1,0 +1,88 @@
+#include "support/widget_helpers.h"
+
+#include "domain/app_utils.h"
+#include "domain/desktop_toast.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Lets deferred deletions run, so that a removed toast is really gone.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(Toast, EachKindShowsItsMessageOverTheMainWindow)
+{
+    ShownWindow shown;
+    const std::pair<void (*)(QWidget*, const QString&), ToastType> kinds[] = {
+        {&AppUtils::toastSuccess, ToastType::success},
+        {&AppUtils::toastError, ToastType::error},
+        {&AppUtils::toastWarning, ToastType::warning},
+        {&AppUtils::toastInfo, ToastType::info},
+    };
+    for (const auto& [toast, type] : kinds) {
+        toast(&shown.window, "Saved");
+        ToastView* view = DesktopToast::current();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->type(), type);
+        EXPECT_EQ(view->message(), "Saved");
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(view->parentWidget(), &shown.window);
+    }
+    fireTimer(DesktopToast::current()->lifetime());
+    settle();
+}
+
+TEST(Toast, ANewToastReplacesTheShownOneAndEachLivesItsOwnLifetime)
+{
+    ShownWindow shown;
+    AppUtils::toastInfo(&shown.window, "first");
+    QPointer<ToastView> first = DesktopToast::current();
+    QPointer<QTimer> firstTimer = first->lifetime();
+    ASSERT_TRUE(firstTimer);
+    EXPECT_TRUE(firstTimer->isActive());
+    EXPECT_EQ(firstTimer->interval(), 3000);
+
+    AppUtils::toastError(&shown.window, "second");
+    QPointer<ToastView> second = DesktopToast::current();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(!first || first->isHidden()); // removed at once, without waiting for its timer
+    settle();
+    EXPECT_FALSE(first);
+
+    // The first toast's timer fires later and leaves the newer toast alone.
+    fireTimer(firstTimer);
+    settle();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(DesktopToast::current(), second.data());
+    EXPECT_TRUE(second->isVisible());
+
+    fireTimer(second->lifetime());
+    settle();
+    EXPECT_EQ(DesktopToast::current(), nullptr);
+    EXPECT_FALSE(second);
+}
+
+TEST(Toast, LongMessagesWrapInsideTheCardAndAnEmptyOneShowsTheIconAlone)
+{
+    ShownWindow shown;
+    AppUtils::toastWarning(&shown.window, QString("A rather long message that cannot fit on one line ").repeated(4));
+    ToastView* longToast = DesktopToast::current();
+    auto* text = longToast->findChild<QLabel*>("toastMessage");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->wordWrap());
+    EXPECT_GT(text->height(), 3 * text->fontMetrics().height());
+    EXPECT_LE(longToast->width(), 320 + 2 * 14);
+
+    AppUtils::toastSuccess(&shown.window, "");
+    EXPECT_TRUE(DesktopToast::current()->findChild<QLabel*>("toastMessage")->isHidden());
+    fireTimer(DesktopToast::current()->lifetime());
+    settle();
+}
