@@ -141,10 +141,10 @@ TEST(LookupWindow, StaysUsableWithAHundredThousandRows)
     QList<QVariantMap> rows;
     rows.reserve(100000);
     for (int i = 0; i < 100000; ++i)
-        rows << invoice(i, QStringLiteral("SI/%1/25-26").arg(i, 6, 10, QLatin1Char('0')), "Party", i);
+        rows << QVariantMap{{"id", i}, {"voucher_number", QStringLiteral("SI/%1").arg(i, 6, 10, QLatin1Char('0'))}};
     VoucherLookupWindow window(rows, kColumns, [](auto, auto, auto) { return QList<QVariantMap>(); });
     EXPECT_EQ(window.footerText(), "Showing 100000 record(s)");
-    window.searchField()->setText("SI/09999");
+    window.searchField()->setText("si/09999");
     EXPECT_EQ(window.lookup()->shownCount(), 10);
     EXPECT_EQ(window.lookup()->shownRow(9).value("id"), 99999);
 }

@@ -2,21 +2,95 @@
 
 #include "model/company_info_model.h"
 
-#include <QLabel>
-#include <QListWidget>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
+#include <optional>
 
-// The list of the registry's active companies.
+class CompanyCard;
+class OverlayDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+class QStackedWidget;
+
+// The company list behind the company manager: the registry's active companies, the search, and each action's
+// registry and database steps. Failures are thrown as they come from the stores.
+class CompanyManagerState {
+public:
+    // Reads the active companies, sorted by name in plain character order (upper-case initials first); shows them all.
+    void load();
+    // Shows the companies whose name or database file name contains the trimmed text (any letter case).
+    void setSearchText(const QString& text);
+    // Registers a new company under `name` (trimmed, not blank) and opens (creates) its database.
+    // Nothing (and nothing stored) when a company of that name exists, deleted ones and any letter case included.
+    std::optional<CompanyInfo> createCompany(const QString& name);
+    // Stamps the last open, then opens the company's database. A finished company whose file is gone is refused,
+    // so that an empty file never stands in for its books.
+    void openCompany(const CompanyInfo& company);
+
+    const QList<CompanyInfo>& allCompanies() const { return _all; }
+    const QList<CompanyInfo>& shownCompanies() const { return _shown; }
+    bool loading() const { return _loading; }
+
+private:
+    QList<CompanyInfo> _all;
+    QList<CompanyInfo> _shown;
+    bool _loading = true;
+};
+
+// The company manager: banner, search and toolbar, and a grid of company cards; creates, opens, renames,
+// makes default, shows and deletes (deactivates) companies.
 class CompanyManagerScreen : public QWidget {
     Q_OBJECT
 public:
     explicit CompanyManagerScreen(QWidget* parent = nullptr);
-    void reload();
-    const QList<CompanyInfo>& companies() const { return _companies; }
-    QString errorText() const { return _error->text(); }
+
+    void _loadCompanies();
+    void _onSearchChanged();
+    // The create flow: the "Create New Company" dialog, then _createCompany with the name typed.
+    void _addCompany();
+    // Creates the company, opens its database and shows the setup wizard above the manager.
+    void _createCompany(const QString& name);
+    void _openCompany(const CompanyInfo& company);
+    // The company menu at `globalPos`; returned so that it can be driven without a pointer.
+    QMenu* _showCompanyMenu(const CompanyInfo& company, const QPoint& globalPos);
+    void _renameCompany(const CompanyInfo& company);
+    void _setDefaultCompany(const CompanyInfo& company);
+    void _deleteCompany(const CompanyInfo& company);
+    void _showCompanyProperties(const CompanyInfo& company);
+    // Loads again and says so.
+    void _refresh();
+
+    const CompanyManagerState& state() const { return _state; }
+    const QList<CompanyInfo>& companies() const { return _state.allCompanies(); }
+    QList<CompanyCard*> cards() const;
+    QLineEdit* searchField() const { return _search; }
+    bool showsEmptyState() const;
+    bool showsSpinner() const;
+    // The last failure of a load ("" after a load that worked).
+    QString errorText() const { return _error; }
+    // The dialog now open over the manager, if any.
+    OverlayDialog* openDialog() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QList<CompanyInfo> _companies;
-    QListWidget* _list;
-    QLabel* _error;
+    void showCompanies();
+    void layoutCards();
+    void report(const QString& operation, const QString& sentence, const std::exception& error);
+
+    CompanyManagerState _state;
+    QString _error;
+    QLineEdit* _search;
+    QStackedWidget* _workspace;
+    QWidget* _spinner;
+    QWidget* _empty;
+    QScrollArea* _scroll;
+    QWidget* _grid;
+    QList<CompanyCard*> _cards;
+    QPointer<OverlayDialog> _dialog;
 };

@@ -53,6 +53,21 @@ void AppNavigator::push(QWidget* page, std::function<void()> onReturn)
     page->setFocus();
 }
 
+void AppNavigator::replace(QWidget* page)
+{
+    QStackedWidget* s = stack();
+    if (!s)
+        return;
+    if (QWidget* current = top()) {
+        s->removeWidget(current);
+        returns().remove(current);
+        current->deleteLater();
+    }
+    s->addWidget(page);
+    s->setCurrentWidget(page);
+    page->setFocus();
+}
+
 void AppNavigator::pop(QWidget* page)
 {
     QStackedWidget* s = stack();

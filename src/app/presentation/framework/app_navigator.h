@@ -17,6 +17,8 @@ public:
     static void setRoot(QWidget* page);
     // Shows a page on top; `onReturn` runs after it is closed.
     static void push(QWidget* page, std::function<void()> onReturn = {});
+    // Puts this page in place of the page on top (no return callback runs for the page replaced).
+    static void replace(QWidget* page);
     // Closes the page on top (or the given page, when it is on top) and returns to the one below.
     static void pop(QWidget* page = nullptr);
     static QWidget* top();

@@ -1,0 +1,133 @@
+#include "presentation/widgets/company_card.h"
+
+#include <QContextMenuEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A round blue avatar with the company's initial.
+QPixmap avatar(const QString& name)
+{
+    constexpr int size = 44;
+    QPixmap pixmap(QSize(size, size) * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE3, 0xED, 0xFB));
+    p.drawEllipse(QRectF(0, 0, size, size));
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(18);
+    p.setFont(font);
+    p.setPen(QColor(0x1E, 0x5A, 0xA8));
+    const QString initial = name.trimmed().isEmpty() ? QStringLiteral("?") : name.trimmed().left(1).toUpper();
+    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, initial);
+    return pixmap;
+}
+
+} // namespace
+
+CompanyCard::CompanyCard(const CompanyInfo& company, QWidget* parent)
+    : QFrame(parent), _company(company), _name(new QLabel), _star(new QLabel(QStringLiteral("★"))),
+      _lastVisited(new QLabel(QStringLiteral("Last Visited : ") + company.lastOpenedText())),
+      _open(new QPushButton(QStringLiteral("Open"))), _shadow(new QGraphicsDropShadowEffect(this))
+{
+    setObjectName(QStringLiteral("companyCard"));
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+    setStyleSheet(QStringLiteral(
+        "#companyCard { background: white; border: 1px solid #dde1e7; border-radius: 12px; }"
+        "#companyCard[hovered=\"true\"] { border: 2px solid #1e88e5; }"
+        "#companyCard QLabel { border: none; background: transparent; }"));
+    _shadow->setBlurRadius(10);
+    _shadow->setOffset(0, 2);
+    _shadow->setColor(QColor(0, 0, 0, 40));
+    setGraphicsEffect(_shadow);
+
+    auto* picture = new QLabel;
+    picture->setPixmap(avatar(company.companyName));
+    _name->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #1f2937;"));
+    _name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    _name->setToolTip(company.companyName);
+    _star->setStyleSheet(QStringLiteral("color: #f5b400; font-size: 18px;"));
+    _star->setToolTip(QStringLiteral("Default Company"));
+    _star->setVisible(company.isDefault);
+    _open->setAutoDefault(false);
+    _open->setCursor(Qt::PointingHandCursor);
+    connect(_open, &QPushButton::clicked, this, &CompanyCard::openRequested);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(picture);
+    top->addSpacing(8);
+    top->addWidget(_name, 1);
+    top->addWidget(_star);
+    top->addWidget(_open);
+    auto* divider = new QFrame;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: #eceff3; border: none;"));
+    auto* history = new QLabel;
+    history->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(14, 14));
+    _lastVisited->setStyleSheet(QStringLiteral("color: #6b7280;"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(history);
+    bottom->addWidget(_lastVisited, 1);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->addLayout(top);
+    column->addStretch();
+    column->addWidget(divider);
+    column->addLayout(bottom);
+}
+
+bool CompanyCard::showsDefaultStar() const
+{
+    return !_star->isHidden();
+}
+
+QString CompanyCard::lastVisitedText() const
+{
+    return _lastVisited->text();
+}
+
+void CompanyCard::contextMenuEvent(QContextMenuEvent* event)
+{
+    emit menuRequested(event->globalPos());
+}
+
+void CompanyCard::enterEvent(QEnterEvent* event)
+{
+    QFrame::enterEvent(event);
+    setHovered(true);
+}
+
+void CompanyCard::leaveEvent(QEvent* event)
+{
+    QFrame::leaveEvent(event);
+    setHovered(false);
+}
+
+void CompanyCard::setHovered(bool hovered)
+{
+    _hovered = hovered;
+    setProperty("hovered", hovered);
+    style()->unpolish(this);
+    style()->polish(this);
+    auto* grow = new QPropertyAnimation(_shadow, "blurRadius", this);
+    grow->setDuration(180);
+    grow->setEndValue(hovered ? 24.0 : 10.0);
+    grow->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CompanyCard::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    _name->setText(_name->fontMetrics().elidedText(_company.companyName, Qt::ElideRight, qMax(0, _name->width())));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/company_info_model.h"
+
+#include <QFrame>
+
+class QGraphicsDropShadowEffect;
+class QLabel;
+class QPushButton;
+
+// The card of one company in the company manager: avatar, name, "Open", the default star and the last visit.
+// Its border turns blue while the pointer is over it; a right-click (or the menu key) asks for the company menu.
+class CompanyCard : public QFrame {
+    Q_OBJECT
+public:
+    explicit CompanyCard(const CompanyInfo& company, QWidget* parent = nullptr);
+    const CompanyInfo& company() const { return _company; }
+    QPushButton* openButton() const { return _open; }
+    // The star shown for the default company only.
+    bool showsDefaultStar() const;
+    QString lastVisitedText() const;
+    bool hovered() const { return _hovered; }
+
+signals:
+    void openRequested();
+    void menuRequested(const QPoint& globalPos);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setHovered(bool hovered);
+
+    CompanyInfo _company;
+    bool _hovered = false;
+    QLabel* _name;
+    QLabel* _star;
+    QLabel* _lastVisited;
+    QPushButton* _open;
+    QGraphicsDropShadowEffect* _shadow;
+};

@@ -1,0 +1,319 @@
+#include "support/app_fixture.h"
+#include "support/widget_helpers.h"
+
+#include "data/database_helper.h"
+#include "data/registry_database_helper.h"
+#include "data/sql.h"
+#include "domain/desktop_toast.h"
+#include "presentation/company_home.h"
+#include "presentation/company_manager_screen.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/framework/desktop/overlay_dialog.h"
+#include "presentation/setup_screen.h"
+#include "presentation/widgets/company_card.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+void clickButton(QWidget* root, const QString& text)
+{
+    for (QPushButton* b : root->findChildren<QPushButton*>()) {
+        if (b->text() == text) {
+            b->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+void chooseFromMenu(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->text() == text) {
+            a->trigger();
+            menu->close();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu entry " << text.toStdString();
+}
+
+QString toastText()
+{
+    return DesktopToast::current() ? DesktopToast::current()->message() : QString();
+}
+
+QVariantMap registryRow(const QString& name)
+{
+    return sql::row(RegistryDatabaseHelper::instance().database(),
+                    "SELECT * FROM companies WHERE company_name = ?", {name})
+        .value_or(QVariantMap());
+}
+
+// The manager as the root page of a shown page stack; the wizard and dashboard pages are stand-ins that carry what
+// they were built with.
+class CompanyManager : public AppFolderTest {
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        stack.resize(1200, 800);
+        stack.show();
+        AppNavigator::attach(&stack);
+        CompanyHome::registerSetupWizard([](const QString& name, const QString& file) {
+            auto* page = new QLabel;
+            page->setObjectName("wizard|" + name + "|" + file);
+            return page;
+        });
+        CompanyHome::registerDashboard([] {
+            auto* page = new QLabel;
+            page->setObjectName("dashboard");
+            return page;
+        });
+    }
+    void TearDown() override
+    {
+        CompanyHome::registerSetupWizard([](const QString& name, const QString& file) { return new SetupScreen(name, file); });
+        CompanyHome::registerDashboard({});
+        AppNavigator::setRoot(new QWidget);
+        AppNavigator::attach(nullptr);
+        AppFolderTest::TearDown();
+    }
+    CompanyManagerScreen* showManager()
+    {
+        auto* manager = new CompanyManagerScreen;
+        AppNavigator::setRoot(manager);
+        return manager;
+    }
+    // Creates through the dialog, as the user does.
+    void createThroughDialog(CompanyManagerScreen* manager, const QString& typed)
+    {
+        manager->_addCompany();
+        OverlayDialog* dialog = manager->openDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>("companyNameField")->setText(typed);
+        clickButton(dialog, "Continue");
+    }
+    // A stored company with its database file, as a finished setup leaves it.
+    CompanyInfo storedCompany(const QString& name, const QString& status)
+    {
+        CompanyInfo c;
+        c.companyUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        c.companyName = name;
+        c.databaseFile = c.companyUuid + ".db";
+        c.setupStatus = status;
+        c.id = RegistryDatabaseHelper::instance().addCompany(c);
+        DatabaseHelper::instance().openCompanyDatabase(int(*c.id), c.databaseFile);
+        DatabaseHelper::instance().closeCurrentDatabase();
+        return c;
+    }
+    CompanyCard* cardOf(CompanyManagerScreen* manager, const QString& name)
+    {
+        for (CompanyCard* card : manager->cards())
+            if (card->company().companyName == name)
+                return card;
+        return nullptr;
+    }
+
+    QStackedWidget stack;
+};
+
+} // namespace
+
+TEST_F(CompanyManager, CreatesACompanyWithItsOwnDatabaseAndHandsItToTheSetupWizard)
+{
+    CompanyManagerScreen* manager = showManager();
+    EXPECT_TRUE(manager->showsEmptyState());
+    EXPECT_EQ(manager->findChild<QLabel*>("versionLabel")->text(), "v2.2.1 (Desktop)");
+
+    createThroughDialog(manager, "  Arun Traders ");
+    const QVariantMap row = registryRow("Arun Traders");
+    ASSERT_FALSE(row.isEmpty());
+    const QString uuid = row.value("company_uuid").toString();
+    EXPECT_EQ(QUuid::fromString(uuid).version(), QUuid::Random);
+    EXPECT_EQ(row.value("database_file").toString(), uuid + ".db");
+    EXPECT_EQ(row.value("is_default").toInt(), 1);
+    EXPECT_EQ(row.value("is_active").toInt(), 1);
+    EXPECT_EQ(row.value("setup_status").toString(), "PENDING");
+    EXPECT_TRUE(row.value("last_opened").isNull());
+    EXPECT_FALSE(row.value("created_at").toString().isEmpty());
+    // The company database is created and open when the wizard starts.
+    EXPECT_EQ(DatabaseHelper::instance().openCompanyId(), row.value("id").toInt());
+    EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection());
+    EXPECT_TRUE(QFile::exists(companyFilePath(uuid + ".db")));
+    ASSERT_EQ(AppNavigator::depth(), 2);
+    EXPECT_EQ(AppNavigator::top()->objectName(), "wizard|Arun Traders|" + uuid + ".db");
+
+    // Back from the wizard the manager lists the company, with the default star.
+    AppNavigator::pop();
+    ASSERT_EQ(manager->cards().size(), 1);
+    EXPECT_TRUE(manager->cards()[0]->showsDefaultStar());
+    EXPECT_EQ(manager->cards()[0]->lastVisitedText(), "Last Visited : Never");
+
+    createThroughDialog(manager, "Bright Stores");
+    AppNavigator::pop();
+    EXPECT_EQ(registryRow("Bright Stores").value("is_default").toInt(), 0);
+    EXPECT_FALSE(cardOf(manager, "Bright Stores")->showsDefaultStar());
+}
+
+TEST_F(CompanyManager, BlankAndTakenNamesAreRefused)
+{
+    CompanyManagerScreen* manager = showManager();
+    manager->_addCompany();
+    OverlayDialog* dialog = manager->openDialog();
+    auto* field = dialog->findChild<QLineEdit*>("companyNameField");
+    field->setText("   ");
+    clickButton(dialog, "Continue");
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(dialog, Qt::Key_Escape);                   // the create dialog ignores Escape ...
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2)); // ... and a click outside it
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(field->cursorPosition(), 3);
+    clickButton(dialog, "Cancel");
+    EXPECT_EQ(RegistryDatabaseHelper::instance().totalCompanies(), 0);
+    EXPECT_EQ(AppNavigator::depth(), 1);
+
+    // A taken name, in any letter case and even when that company was deleted, is refused with a toast.
+    const CompanyInfo gone = storedCompany("Arun Traders", "COMPLETED");
+    RegistryDatabaseHelper::instance().deleteCompany(*gone.id);
+    createThroughDialog(manager, "ARUN traders");
+    EXPECT_EQ(toastText(), "Company Already Exists");
+    EXPECT_EQ(sql::scalar(RegistryDatabaseHelper::instance().database(), "SELECT COUNT(*) FROM companies").toInt(), 1);
+    EXPECT_EQ(AppNavigator::depth(), 1);
+}
+
+TEST_F(CompanyManager, OpenStampsTheVisitThenGoesToTheWizardOrTheDashboard)
+{
+    const CompanyInfo pending = storedCompany("Pending Co", "PENDING");
+    const CompanyInfo done = storedCompany("Done Co", "COMPLETED");
+    CompanyManagerScreen* manager = showManager();
+
+    cardOf(manager, "Pending Co")->openButton()->click();
+    EXPECT_FALSE(registryRow("Pending Co").value("last_opened").isNull());
+    EXPECT_EQ(DatabaseHelper::instance().openCompanyId(), *pending.id);
+    EXPECT_EQ(AppNavigator::top()->objectName(), "wizard|Pending Co|" + pending.databaseFile);
+    AppNavigator::pop();
+
+    cardOf(manager, "Done Co")->openButton()->click();
+    EXPECT_EQ(DatabaseHelper::instance().openCompanyId(), *done.id);
+    EXPECT_EQ(DatabaseHelper::instance().selectedFileName(), done.databaseFile);
+    ASSERT_EQ(AppNavigator::depth(), 1);
+    EXPECT_EQ(AppNavigator::top()->objectName(), "dashboard"); // in place of the manager
+}
+
+TEST_F(CompanyManager, ADamagedOrMissingCompanyFileShowsTheErrorAndStaysListed)
+{
+    const CompanyInfo damaged = storedCompany("Damaged Co", "COMPLETED");
+    const CompanyInfo missing = storedCompany("Missing Co", "COMPLETED");
+    {
+        QFile file(companyFilePath(damaged.databaseFile));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+    }
+    QFile::remove(companyFilePath(missing.databaseFile));
+    CompanyManagerScreen* manager = showManager();
+
+    cardOf(manager, "Damaged Co")->openButton()->click();
+    EXPECT_TRUE(toastText().startsWith("Unable to open the company. Exception: ")) << toastText().toStdString();
+    cardOf(manager, "Missing Co")->openButton()->click();
+    EXPECT_EQ(toastText(), "Unable to open the company. Exception: The database file of Missing Co was not found ("
+                               + missing.databaseFile + ").");
+    EXPECT_FALSE(QFile::exists(companyFilePath(missing.databaseFile))); // no empty file stands in for it
+    EXPECT_EQ(AppNavigator::top(), manager);
+    manager->_refresh();
+    EXPECT_EQ(manager->cards().size(), 2);
+    EXPECT_EQ(sql::scalar(RegistryDatabaseHelper::instance().database(), "SELECT SUM(is_active) FROM companies").toInt(), 2);
+}
+
+TEST_F(CompanyManager, MenuRenamesMakesDefaultAndDeletesWithoutRemovingAnything)
+{
+    const CompanyInfo first = storedCompany("First Co", "COMPLETED");
+    storedCompany("Second Co", "COMPLETED");
+    RegistryDatabaseHelper::instance().setDefaultCompany(*first.id);
+    CompanyManagerScreen* manager = showManager();
+
+    chooseFromMenu(manager->_showCompanyMenu(cardOf(manager, "Second Co")->company(), QPoint(10, 10)), "Rename");
+    OverlayDialog* rename = manager->openDialog();
+    ASSERT_NE(rename, nullptr);
+    auto* field = rename->findChild<QLineEdit*>("companyNameField");
+    EXPECT_EQ(field->text(), "Second Co");
+    field->setText("  Second Traders ");
+    QTest::keyClick(field, Qt::Key_Return); // Enter does not save
+    EXPECT_TRUE(rename->isVisible());
+    clickButton(rename, "Save");
+    EXPECT_FALSE(registryRow("Second Traders").isEmpty());
+    ASSERT_NE(cardOf(manager, "Second Traders"), nullptr);
+
+    chooseFromMenu(manager->_showCompanyMenu(cardOf(manager, "Second Traders")->company(), QPoint(10, 10)),
+                   "Set as Default");
+    EXPECT_EQ(toastText(), "Second Traders is now the default company.");
+    EXPECT_EQ(registryRow("Second Traders").value("is_default").toInt(), 1);
+    EXPECT_EQ(registryRow("First Co").value("is_default").toInt(), 0);
+    EXPECT_TRUE(cardOf(manager, "Second Traders")->showsDefaultStar());
+
+    // A click outside the delete dialog answers no; "Delete" deactivates the company and keeps its row and file.
+    manager->_deleteCompany(cardOf(manager, "First Co")->company());
+    QTest::mouseClick(manager->openDialog(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(manager->cards().size(), 2);
+    manager->_deleteCompany(cardOf(manager, "First Co")->company());
+    clickButton(manager->openDialog(), "Delete");
+    EXPECT_EQ(registryRow("First Co").value("is_active").toInt(), 0);
+    EXPECT_TRUE(QFile::exists(companyFilePath(first.databaseFile)));
+    ASSERT_EQ(manager->cards().size(), 1);
+    EXPECT_EQ(manager->cards()[0]->company().companyName, "Second Traders");
+}
+
+TEST_F(CompanyManager, SearchesByNameOrFileAndListsInCharacterOrder)
+{
+    for (const char* name : {"alpha", "Zeta", "Beta"})
+        storedCompany(name, "COMPLETED");
+    CompanyManagerScreen* manager = showManager();
+    const auto shownNames = [&] {
+        QStringList names;
+        for (CompanyCard* card : manager->cards())
+            names << card->company().companyName;
+        return names;
+    };
+    EXPECT_EQ(shownNames(), QStringList({"Beta", "Zeta", "alpha"}));
+    manager->searchField()->setText("ETA");
+    EXPECT_EQ(shownNames(), QStringList({"Beta", "Zeta"}));
+    manager->searchField()->setText("db");
+    EXPECT_EQ(shownNames().size(), 3);
+    manager->searchField()->setText("   ");
+    EXPECT_EQ(shownNames().size(), 3);
+    manager->searchField()->setText("nothing like it");
+    EXPECT_TRUE(manager->showsEmptyState());
+
+    manager->_refresh();
+    EXPECT_EQ(shownNames().size(), 3); // a load shows every company whatever the search field holds
+    EXPECT_EQ(manager->searchField()->text(), "nothing like it");
+    EXPECT_EQ(toastText(), "Company List Refreshed");
+
+    manager->_showCompanyProperties(cardOf(manager, "Beta")->company());
+    OverlayDialog* properties = manager->openDialog();
+    EXPECT_EQ(properties->findChild<QLabel*>("property:Company")->text(), "Beta");
+    EXPECT_EQ(properties->findChild<QLabel*>("property:Financial Year")->text(), "--");
+    EXPECT_EQ(properties->findChild<QLabel*>("property:Last Opened")->text(), "Never");
+    EXPECT_EQ(properties->findChild<QLabel*>("property:Default")->text(), "No");
+    QTest::keyClick(properties, Qt::Key_Escape);
+    EXPECT_FALSE(properties->isVisible());
+}
+
+TEST_F(CompanyManager, WithoutADashboardTheManagerStaysAndSaysSo)
+{
+    CompanyHome::registerDashboard({});
+    const CompanyInfo done = storedCompany("Done Co", "COMPLETED");
+    CompanyManagerScreen* manager = showManager();
+    cardOf(manager, "Done Co")->openButton()->click();
+    EXPECT_EQ(toastText(), "The dashboard is not available yet.");
+    EXPECT_EQ(AppNavigator::top(), manager);
+    EXPECT_EQ(DatabaseHelper::instance().openCompanyId(), *done.id);
+}
