@@ -1,10 +1,10 @@
 #pragma once
 
+#include "presentation/framework/desktop/desktop_window.h"
+
 #include <QVariant>
 #include <QWidget>
 #include <functional>
-
-class DesktopWindow;
 
 // Opens content (a lookup window, a selection list) in a modal desktop window and hands back what it picked.
 class DesktopWindowManager {
