@@ -1,4 +1,5 @@
 #include "data/database_helper.h"
+#include "domain/desktop_toast.h"
 #include "data/sql.h"
 #include "presentation/voucher_configuration.h"
 #include "support/app_fixture.h"
@@ -176,6 +177,18 @@ TEST_F(VoucherConfigurationTest, WindowMarksChangesAndAsksBeforeDroppingThem)
     EXPECT_FALSE(saveButton->isEnabled());
     window.selectVisibleRow(0); // no edits: no question
     EXPECT_EQ(asked, 2);
+
+    // A refused save shows its message as an error toast.
+    QLineEdit* padding = nullptr;
+    for (auto* edit : window.findChildren<QLineEdit*>())
+        if (edit->placeholderText() == "Padding Length")
+            padding = edit;
+    ASSERT_NE(padding, nullptr);
+    padding->setText("4a");
+    QTest::mouseClick(saveButton, Qt::LeftButton);
+    ASSERT_NE(DesktopToast::current(), nullptr);
+    EXPECT_EQ(DesktopToast::current()->message(), "Padding should be numeric");
+    EXPECT_EQ(DesktopToast::current()->type(), ToastType::error);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "presentation/voucher_configuration.h"
 
+#include "domain/app_utils.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QFontDatabase>
@@ -267,6 +269,10 @@ VoucherConfiguration::VoucherConfiguration(QWidget* parent)
     connect(close, &QPushButton::clicked, this, &VoucherConfiguration::closeRequested);
     connect(closeIcon, &QToolButton::clicked, this, &VoucherConfiguration::closeRequested);
     connect(&_state, &VoucherConfigurationState::changed, this, &VoucherConfiguration::_syncFromState);
+    connect(&_state, &VoucherConfigurationState::toastError, this, [this](const QString& message) { AppUtils::toastError(this, message); });
+    connect(&_state, &VoucherConfigurationState::toastSuccess, this, [this](const QString& message) {
+        AppUtils::toastSuccess(this, message);
+    });
 
     _syncFromState();
     _state._loadVouchers();
