@@ -1,13 +1,29 @@
+#include "bench_options.h"
+#include "open_company.h"
+
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
-// The one benchmark program: each measured capability registers its benchmarks here and prints one
-// summary line at the end.
+// The one benchmark program: each measured capability registers its benchmarks (bench_options.h) and prints
+// one summary line at the end.
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Holvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quarvo"));
+    const QString error = takeBenchOptions(argc, argv);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    if (!benchOptions().open.isEmpty())
+        return openCompanyFileAndReport(benchOptions().open);
     benchmark::Initialize(&argc, argv);
+    registerMeasurements();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const QString& line : measurementSummaries())
+        std::printf("%s\n", qPrintable(line));
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/credit_limit_check_result.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -29,6 +31,15 @@ public:
     int openCompanyId() const { return _openCompanyId; }
     QString selectedFileName() const { return _selectedFileName; }
     bool hasOpenConnection() const;
+
+    // Posting guards: read-only checks the screens run before a posting; each returns figures and writes nothing.
+    // The customer's limit, balance and projected balance with the new document (zeros for an unknown code).
+    CreditLimitCheckResult checkCustomerCreditLimit(int partyCode, double invoiceTotal);
+    // Whether a cash or bank account can pay the amount: "isValid", "message", "accountName", "accountType",
+    // "availableBalance", "requiredAmount".
+    QVariantMap validatePaymentAccountBalance(int accountCode, double amount);
+    // Stock of a product as of a moment (ISO-8601 text, compared as text) from its stock documents' item rows.
+    double getHistoricalStockCumulative(qint64 productId, const QString& moment);
 
     // Creation callback: every table of a new company file, then its seed rows.
     static void _createDB(QSqlDatabase& db, int version);

@@ -95,6 +95,14 @@ QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariant
     return value;
 }
 
+qint64 insertRow(const QSqlDatabase& db, const QString& statement, const QVariantList& binds)
+{
+    QSqlQuery& query = run(db, statement, binds);
+    const qint64 id = query.lastInsertId().toLongLong();
+    query.finish();
+    return id;
+}
+
 qint64 insert(const QSqlDatabase& db, const QString& table, const QVariantMap& values)
 {
     QStringList columns;
@@ -107,10 +115,7 @@ qint64 insert(const QSqlDatabase& db, const QString& table, const QVariantMap& v
     }
     const QString statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    QSqlQuery& query = run(db, statement, binds);
-    const qint64 id = query.lastInsertId().toLongLong();
-    query.finish();
-    return id;
+    return insertRow(db, statement, binds);
 }
 
 void script(const QSqlDatabase& db, const QString& statements)

@@ -25,6 +25,8 @@ std::optional<Row> row(const QSqlDatabase& db, const QString& statement, const Q
 QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& binds = {});
 // Inserts the map's columns into the table and returns the new row id.
 qint64 insert(const QSqlDatabase& db, const QString& table, const QVariantMap& values);
+// Runs an INSERT statement with its values bound and returns the new row id.
+qint64 insertRow(const QSqlDatabase& db, const QString& statement, const QVariantList& binds);
 // Runs a script of statements separated by ";" (no values bound), in order.
 void script(const QSqlDatabase& db, const QString& statements);
 // Drops the prepared statements kept for a connection (call before closing it).

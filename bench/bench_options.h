@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The options of quarvo_bench besides Google Benchmark's own. A new measurement adds its option here and in
+// the table of bench_options.cpp.
+struct BenchOptions {
+    int count = 10000; // --count=<n>: invoices to post, 0 for none
+    QString keep;      // --keep=<file>: leave the on-disk company file there instead of deleting it
+    QString open;      // --open=<file>: open that company file as the program does, print the time and exit
+};
+
+const BenchOptions& benchOptions();
+
+// Takes the program's own options out of argv, leaving Google Benchmark's. Returns an error text, empty when
+// every option of ours was understood.
+QString takeBenchOptions(int& argc, char** argv);
+
+// One measured capability: it registers its benchmarks once the options are known and, after the run, gives
+// its summary line "<what>: <figure> ..." (empty when it did not run).
+struct Measurement {
+    std::function<void(const BenchOptions&)> registerBenchmarks;
+    std::function<QString()> summary;
+};
+// Called from a static initialiser in the measurement's own source file.
+int addMeasurement(Measurement measurement);
+void registerMeasurements();
+QStringList measurementSummaries();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+class Transaction;
+
+// A document's total tax split into the components of the company's regime (unrounded amounts).
+struct TaxBreakdownResult {
+    double cgst = 0; // central GST: Indian GST within the company's state
+    double sgst = 0; // state GST: Indian GST within the company's state
+    double igst = 0; // integrated GST: Indian GST across states
+    double vat = 0;  // VAT, and the whole tax of every regime other than Indian GST
+};
+
+// The tax rules of every trading and service document: lines and totals with the header discount spread over
+// the lines, the split of the total tax by regime, and the tax lines of a posting's journal.
+class TaxAccountingEngine {
+public:
+    // Lines ("price", "qty", "tax_percent") → "subtotal", "discount", "discount_amount", "discount_percent",
+    // "taxable_amount", "tax", "total_tax", "grand_total" and "lines" (one map per input line, same order:
+    // "price", "qty", "tax_percent", "gross_amount", "discount_amount", "taxable_amount", "tax_amount").
+    // discountType is "PERCENT", "AMOUNT" or anything else for none. Throws when a quantity is not a number.
+    static QVariantMap calculateTaxBreakdownMetrics(const QList<QVariantMap>& lines, bool taxEnabled,
+                                                    const QString& discountType = QStringLiteral("NONE"),
+                                                    double discountPercent = 0, double discountAmount = 0);
+
+    // Splits the total tax: "INDIAN_GST" (any case) into CGST/SGST halves, or IGST when inter-state;
+    // every other regime into VAT. Nothing when the total is 0 or below.
+    static TaxBreakdownResult computeBreakdown(bool isInterState, const QString& taxRegime, double totalTax);
+
+    // Writes each component above 0 as a journal line of the header with the given sign, on the input tax
+    // accounts 1004–1007 (isInput) or the output tax accounts 2001–2004, moving their running balances.
+    // Writes nothing when the total tax is 0 or below.
+    static void postTaxLiabilityBalances(int sign, qint64 headerId, bool isInput, const TaxBreakdownResult& breakdown,
+                                         Transaction& txn, double totalTax);
+
+private:
+    static void insertLineAndAdjustLedger(Transaction& txn, qint64 headerId, int sign, int accountCode, double amount);
+};

@@ -1,0 +1,96 @@
+#include "support/trading_company.h"
+
+#include "data/database_helper.h"
+#include "data/db_inventory.h"
+#include "data/sql.h"
+
+namespace {
+
+using PostingGuards = TradingCompanyTest;
+
+TEST_F(PostingGuards, CreditLimitProjectsTheBalanceWithTheNewDocument)
+{
+    auto& helper = DatabaseHelper::instance();
+    addCustomer(100001, "ACME", "TAMIL NADU", 50000);
+    sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = 45000 WHERE code = 100001");
+    struct Case { int code; double total; double limit, balance, projected; };
+    for (const Case& c : {Case{100001, 6000, 50000, 45000, 51000}, Case{100001, 5000, 50000, 45000, 50000},
+                          Case{424242, 700, 0, 0, 700}}) {
+        const CreditLimitCheckResult r = helper.checkCustomerCreditLimit(c.code, c.total);
+        EXPECT_DOUBLE_EQ(r.creditLimit, c.limit);
+        EXPECT_DOUBLE_EQ(r.currentBalance, c.balance);
+        EXPECT_DOUBLE_EQ(r.invoiceAmount, c.total);
+        EXPECT_DOUBLE_EQ(r.projectedBalance, c.projected);
+    }
+}
+
+TEST_F(PostingGuards, PaymentAccountMustBeCashOrBankWithEnoughBalance)
+{
+    auto& helper = DatabaseHelper::instance();
+    sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = 100, account_type = 'cash ' WHERE code = 1001");
+    sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = 9999 WHERE code = 5001");
+    struct Case { int code; double amount; bool valid; const char* message; const char* name; };
+    const QList<Case> cases = {
+        {1001, 100, true, "Sufficient balance available.", "Cash-in-Hand"},
+        {1001, 100.01, false, "Insufficient balance in Cash-in-Hand.", "Cash-in-Hand"},
+        {5001, 1, false, "Cost of Goods Sold (COGS) is not a valid Cash or Bank payment account.", "Cost of Goods Sold (COGS)"},
+        {777, 1, false, "Selected payment account was not found.", "Unknown Account"},
+    };
+    for (const Case& c : cases) {
+        const QVariantMap r = helper.validatePaymentAccountBalance(c.code, c.amount);
+        EXPECT_EQ(r["isValid"].toBool(), c.valid) << c.message;
+        EXPECT_EQ(r["message"].toString(), c.message);
+        EXPECT_EQ(r["accountName"].toString(), c.name);
+        EXPECT_DOUBLE_EQ(r["requiredAmount"].toDouble(), c.amount);
+    }
+    const QVariantMap cash = helper.validatePaymentAccountBalance(1001, 1);
+    EXPECT_EQ(cash["accountType"].toString(), "CASH");
+    EXPECT_DOUBLE_EQ(cash["availableBalance"].toDouble(), 100);
+    EXPECT_FALSE(helper.validatePaymentAccountBalance(777, 1).contains("accountType"));
+}
+
+TEST_F(PostingGuards, StockAsOfAMomentSumsTheItemRowsUpToIt)
+{
+    const qint64 product = addProduct("GEAR", 10, 5, 8);
+    EXPECT_DOUBLE_EQ(DatabaseHelper::instance().getHistoricalStockCumulative(product, "2026-05-01T10:00:00.000"), 0.0);
+    const auto addDocument = [&](const char* date, double qty, int multiplier) {
+        const qint64 voucher = sql::insert(db(), "inventory_vouchers",
+                                           {{"voucher_date", date}, {"total_amount", 0.0}, {"payment_mode", "NONE"},
+                                            {"voucher_direction", "INWARD"}, {"tax_regime", "INDIAN_GST"}});
+        sql::insert(db(), "inventory_voucher_items",
+                    {{"voucher_id", voucher}, {"product_id", product}, {"item_name", "GEAR"}, {"quantity", qty},
+                     {"rate", 1.0}, {"stock_multiplier", multiplier}});
+    };
+    addDocument("2026-04-30", 20, +1);
+    addDocument("2026-05-01", 5, +1);              // a date alone counts on its day
+    addDocument("2026-05-01T09:00:00.000", 3, -1); // before the moment
+    addDocument("2026-05-01T11:00:00.000", 4, -1); // after it
+    struct Case { const char* moment; double stock; };
+    for (const Case& c : {Case{"2026-04-29T23:59:59.000", 0}, Case{"2026-04-30T00:00:00.000", 20},
+                          Case{"2026-05-01T10:00:00.000", 22}, Case{"2026-05-02T00:00:00.000", 18}})
+        EXPECT_DOUBLE_EQ(DatabaseHelper::instance().getHistoricalStockCumulative(product, c.moment), c.stock) << c.moment;
+}
+
+TEST_F(PostingGuards, StockGuardSumsOneProductOverAllLines)
+{
+    const qint64 gear = addProduct("GEAR", 10, 5, 8);
+    const qint64 belt = addProduct("BELT", 3, 5, 8);
+    EXPECT_DOUBLE_EQ(InventoryQueries::getCurrentStockQuantity(gear), 10);
+    EXPECT_DOUBLE_EQ(InventoryQueries::getCurrentStockQuantity(999), 0);
+    const auto line = [](qint64 id, const char* name, double qty) { return QVariantMap{{"id", id}, {"name", name}, {"qty", qty}}; };
+
+    // Each line fits on its own; together the gears do not. Quantity equal to the stock passes.
+    const auto shortages = InventoryQueries::findStockShortages({line(gear, "GEAR", 6), line(belt, "BELT", 3), line(gear, "GEAR", 5)});
+    ASSERT_EQ(shortages.size(), 1);
+    EXPECT_EQ(shortages.at(0).productId, gear);
+    EXPECT_EQ(shortages.at(0).name, "GEAR");
+    EXPECT_DOUBLE_EQ(shortages.at(0).required, 11);
+    EXPECT_DOUBLE_EQ(shortages.at(0).available, 10);
+    EXPECT_TRUE(InventoryQueries::findStockShortages({line(gear, "GEAR", 6), line(gear, "GEAR", 4)}).isEmpty());
+
+    // Against a moment: no stock documents yet, so nothing is available then; an unknown product has no stock.
+    EXPECT_EQ(InventoryQueries::findStockShortages({line(belt, "BELT", 1)}, "2026-05-01T10:00:00.000").size(), 1);
+    EXPECT_DOUBLE_EQ(InventoryQueries::findStockShortages({line(555, "GHOST", 1)}).value(0).available, 0);
+}
+
+} // namespace

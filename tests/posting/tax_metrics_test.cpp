@@ -1,0 +1,121 @@
+#include "domain/tax_accounting_engine.h"
+#include "data/app_exception.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct In { QVariant price, qty, taxPercent; };
+
+struct MetricsCase {
+    const char* name;
+    QList<In> lines;
+    bool taxEnabled;
+    QString discountType;
+    double discountPercent, discountAmount;
+    double subtotal, discount, percent, tax, grandTotal;
+    QList<double> shares, taxable;
+};
+
+QList<QVariantMap> cart(const QList<In>& lines)
+{
+    QList<QVariantMap> result;
+    for (const In& l : lines) {
+        QVariantMap m;
+        if (l.price.isValid()) m["price"] = l.price;
+        if (l.qty.isValid()) m["qty"] = l.qty;
+        if (l.taxPercent.isValid()) m["tax_percent"] = l.taxPercent;
+        result << m;
+    }
+    return result;
+}
+
+class Metrics : public ::testing::TestWithParam<MetricsCase> {};
+
+TEST_P(Metrics, SpreadsTheDiscountAndTaxesEachLine)
+{
+    const MetricsCase& c = GetParam();
+    const QVariantMap m = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart(c.lines), c.taxEnabled, c.discountType,
+                                                                            c.discountPercent, c.discountAmount);
+    EXPECT_NEAR(m["subtotal"].toDouble(), c.subtotal, 1e-9);
+    EXPECT_NEAR(m["discount"].toDouble(), c.discount, 1e-9);
+    EXPECT_NEAR(m["discount_amount"].toDouble(), c.discount, 1e-9);
+    EXPECT_NEAR(m["discount_percent"].toDouble(), c.percent, 1e-9);
+    EXPECT_NEAR(m["taxable_amount"].toDouble(), c.subtotal - c.discount, 1e-9);
+    EXPECT_NEAR(m["tax"].toDouble(), c.tax, 1e-9);
+    EXPECT_NEAR(m["total_tax"].toDouble(), c.tax, 1e-9);
+    EXPECT_NEAR(m["grand_total"].toDouble(), c.grandTotal, 1e-9);
+    const QVariantList lines = m["lines"].toList();
+    ASSERT_EQ(lines.size(), c.shares.size());
+    double taxSum = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariantMap line = lines.at(i).toMap();
+        EXPECT_NEAR(line["discount_amount"].toDouble(), c.shares.at(i), 1e-9) << "line " << i;
+        EXPECT_NEAR(line["taxable_amount"].toDouble(), c.taxable.at(i), 1e-9) << "line " << i;
+        EXPECT_NEAR(line["gross_amount"].toDouble(), line["price"].toDouble() * line["qty"].toDouble(), 1e-9);
+        taxSum += line["tax_amount"].toDouble();
+    }
+    EXPECT_NEAR(taxSum, c.tax, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TaxEngine, Metrics,
+    ::testing::Values(
+        // The zero line takes no share; the second line is the remainder line.
+        MetricsCase{"PercentWithZeroLine", {{100, 1, 18}, {200, 1, 5}, {0, 5, 18}}, true, "PERCENT", 10, 0,
+                    300, 30, 10, 16.2 + 9, 270 + 25.2, {10, 20, 0}, {90, 180, 0}},
+        MetricsCase{"AmountSharesRoundToCents", {{10, 1, 0}, {10, 1, 0}, {10, 1, 0}}, true, "AMOUNT", 0, 10,
+                    30, 10, 100.0 / 3, 0, 20, {3.33, 3.33, 3.34}, {6.67, 6.67, 6.66}},
+        MetricsCase{"AmountAboveSubtotalIsCut", {{50, 2, 18}}, true, "AMOUNT", 0, 500, 100, 100, 100, 0, 0, {100}, {0}},
+        MetricsCase{"PercentAbove100IsCut", {{50, 2, 18}, {10, 1, 5}}, true, "PERCENT", 150, 0, 110, 110, 100, 0, 0,
+                    {100, 10}, {0, 0}},
+        MetricsCase{"NegativeAmountIsNone", {{50, 2, 10}}, true, "AMOUNT", 0, -5, 100, 0, 0, 10, 110, {0}, {100}},
+        MetricsCase{"NegativePercentIsNone", {{50, 2, 10}}, true, "PERCENT", -5, 0, 100, 0, 0, 10, 110, {0}, {100}},
+        MetricsCase{"TypeInLowerCase", {{50, 2, 10}}, true, "percent", 10, 0, 100, 10, 10, 9, 99, {10}, {90}},
+        MetricsCase{"UnknownTypeIsNone", {{50, 2, 10}}, true, "FLAT", 10, 10, 100, 0, 0, 10, 110, {0}, {100}},
+        MetricsCase{"TaxSwitchedOff", {{100, 2, 18}}, false, "AMOUNT", 0, 20, 200, 20, 10, 0, 180, {20}, {180}},
+        // Prices and rates are read through their text; unreadable or missing values count as 0.
+        MetricsCase{"TextAndMissingValues", {{"12.5", 2, "abc"}, {QVariant(), 3, 5}, {"7", QVariant(), "18"}}, true, "NONE", 0, 0,
+                    25, 0, 0, 0, 25, {0, 0, 0}, {25, 0, 0}}),
+    [](const ::testing::TestParamInfo<MetricsCase>& info) { return std::string(info.param.name); });
+
+TEST(TaxEngine, KeepsLineOrderAndRefusesAQuantityThatIsNotANumber)
+{
+    const QVariantMap m = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart({{1, 1, 0}, {2, 1, 0}, {3, 1, 0}}), true);
+    const QVariantList lines = m["lines"].toList();
+    ASSERT_EQ(lines.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(lines.at(i).toMap()["price"].toDouble(), i + 1);
+    EXPECT_THROW(TaxAccountingEngine::calculateTaxBreakdownMetrics(cart({{1, "two", 0}}), true), AppException);
+}
+
+struct SplitCase {
+    bool interState;
+    const char* regime;
+    double total;
+    double cgst, sgst, igst, vat;
+};
+
+class Split : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(Split, FollowsTheRegimeAndTheStates)
+{
+    const SplitCase& c = GetParam();
+    const TaxBreakdownResult r = TaxAccountingEngine::computeBreakdown(c.interState, QString::fromLatin1(c.regime), c.total);
+    EXPECT_DOUBLE_EQ(r.cgst, c.cgst);
+    EXPECT_DOUBLE_EQ(r.sgst, c.sgst);
+    EXPECT_DOUBLE_EQ(r.igst, c.igst);
+    EXPECT_DOUBLE_EQ(r.vat, c.vat);
+}
+
+INSTANTIATE_TEST_SUITE_P(TaxEngine, Split,
+                         ::testing::Values(SplitCase{false, "indian_gst", 18, 9, 9, 0, 0},
+                                           SplitCase{true, "INDIAN_GST", 18, 0, 0, 18, 0},
+                                           SplitCase{false, "INDIAN_GST", 0.25, 0.125, 0.125, 0, 0},
+                                           SplitCase{true, "UAE_VAT", 5, 0, 0, 0, 5},
+                                           SplitCase{false, "OMAN_VAT", 5, 0, 0, 0, 5},
+                                           SplitCase{false, "US_SALES_TAX", 7, 0, 0, 0, 7},
+                                           SplitCase{false, "INDIAN_GST", 0, 0, 0, 0, 0},
+                                           SplitCase{true, "UAE_VAT", -3, 0, 0, 0, 0}));
+
+} // namespace

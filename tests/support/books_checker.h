@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QHash>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+// The one oracle of the posting tests. After any sequence of postings on a company file:
+//  - every account's current_balance equals the sum of amount × account_sign of its journal lines
+//    (opening balances enter the books as journal lines; opening_balance is not added again),
+//    and no journal line names an account that does not exist;
+//  - every product's stock_quantity equals its opening stock plus the sum of quantity × stock_multiplier
+//    of its item rows;
+//  - every journal header has two or more lines and debits equal to credits (journals of the voucher types
+//    named as unbalanced are left out: postings whose balance rests on the caller's figures).
+// And around a posting that fails: nothing in the file changed (snapshot / unchangedSince).
+class BooksChecker {
+public:
+    // Remembers the opening stock of every product there is now (its stock less its movements so far).
+    explicit BooksChecker(QSqlDatabase db);
+    // Remembers the opening stock of products added since (the ones already remembered keep theirs).
+    void rememberOpeningStock();
+
+    ::testing::AssertionResult booksAreSound(const QStringList& unbalancedVoucherTypes = {}) const;
+
+    // Row count and content digest of every table of the file.
+    using Snapshot = QMap<QString, QPair<int, QByteArray>>;
+    Snapshot snapshot() const;
+    ::testing::AssertionResult unchangedSince(const Snapshot& before) const;
+
+private:
+    QStringList accountProblems() const;
+    QStringList stockProblems() const;
+    QStringList journalProblems(const QStringList& unbalancedVoucherTypes) const;
+
+    QSqlDatabase _db;
+    QHash<qint64, double> _openingStock;
+};
