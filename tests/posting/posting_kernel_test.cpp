@@ -25,7 +25,7 @@ TEST_F(PostingKernel, LinesMoveTheBalanceOfTheirOwnAccountAndAFailureLeavesNothi
         Posting::postJournalLine(txn, header, 1001, 250, +1);
         Posting::postJournalLine(txn, header, 4001, 250, -1);
     });
-    EXPECT_DOUBLE_EQ(balance(db(), 1001), 250);
+    EXPECT_DOUBLE_EQ(balance(db(), 1001), 5000 + 250); // on top of the opening cash
     EXPECT_DOUBLE_EQ(balance(db(), 4001), -250);
     EXPECT_TRUE(books.booksAreSound());
 

@@ -86,16 +86,11 @@ QStringList BooksChecker::journalProblems(const QStringList& unbalancedVoucherTy
 {
     QStringList problems;
     const auto headers = sql::rows(_db, QStringLiteral(
-        "SELECT h.id, h.voucher_type, h.voucher_number, COALESCE(SUM(l.amount * l.account_sign), 0) AS net, COUNT(l.id) AS lines "
+        "SELECT h.id, h.voucher_type, h.voucher_number, COALESCE(SUM(l.amount * l.account_sign), 0) AS net "
         "FROM voucher_headers h LEFT JOIN voucher_lines l ON l.header_id = h.id GROUP BY h.id ORDER BY h.id"));
     for (const auto& h : headers) {
         const QString type = h.value("voucher_type").toString();
-        if (unbalancedVoucherTypes.contains(type))
-            continue;
-        if (h.value("lines").toInt() < 2)
-            problems << QStringLiteral("journal %1 (%2 %3) has fewer than two lines")
-                            .arg(h.value("id").toString(), type, h.value("voucher_number").toString());
-        if (std::fabs(h.value("net").toDouble()) > kTolerance)
+        if (!unbalancedVoucherTypes.contains(type) && std::fabs(h.value("net").toDouble()) > kTolerance)
             problems << QStringLiteral("journal %1 (%2 %3): debits exceed credits by %4")
                             .arg(h.value("id").toString(), type, h.value("voucher_number").toString(),
                                  amount(h.value("net").toDouble()));

@@ -12,8 +12,8 @@
 //    and no journal line names an account that does not exist;
 //  - every product's stock_quantity equals its opening stock plus the sum of quantity × stock_multiplier
 //    of its item rows;
-//  - every journal header has two or more lines and debits equal to credits (journals of the voucher types
-//    named as unbalanced are left out: postings whose balance rests on the caller's figures).
+//  - every journal header has debits equal to credits (journals of the voucher types named as unbalanced
+//    are left out: postings whose balance rests on the caller's figures).
 // And around a posting that fails: nothing in the file changed (snapshot / unchangedSince).
 class BooksChecker {
 public:

@@ -1,16 +1,16 @@
 #include "support/trading_company.h"
 
+#include "data/database_helper.h"
 #include "data/sql.h"
 
 void TradingCompanyTest::SetUp()
 {
     CompanyTest::SetUp();
-    sql::insert(db(), "company_profile",
-                {{"id", 1}, {"company_name", "TEST TRADERS"}, {"phone", "0000000000"}, {"fy_start_date", "2026-04-01"},
-                 {"fy_end_date", "2027-03-31"}, {"tax_enabled", 1}, {"tax_regime", "INDIAN_GST"}, {"state_region", "TAMIL NADU"}});
-    sql::insert(db(), "chart_of_accounts",
-                {{"code", 1002}, {"name", "TEST BANK"}, {"parent_header", "ASSETS"}, {"account_type", "BANK"},
-                 {"current_balance", 0.0}, {"credit_limit", 0.0}});
+    DatabaseHelper::instance().saveCompanyProfile(
+        QStringLiteral("Test Bank"),
+        {{"company_name", "TEST TRADERS"}, {"phone", "9000000000"}, {"fy_start_date", "2026-04-01"}, {"fy_end_date", "2027-03-31"},
+         {"tax_enabled", 1}, {"tax_regime", "INDIAN_GST"}, {"state_region", "TAMIL NADU"}},
+        20000.0, 5000.0);
 }
 
 void TradingCompanyTest::setCompanyTax(const QString& regime, const QString& state)

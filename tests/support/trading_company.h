@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// A new company ready to trade: a profile (Indian GST, Tamil Nadu, financial year 2026-04-01 to 2027-03-31)
-// and the bank/UPI account 1002, with helpers that add customers and products.
+// A new company ready to trade, set up as the wizard does: a profile (tax on, Indian GST, Tamil Nadu, financial
+// year 2026-04-01 to 2027-03-31), cash 5,000 and bank/UPI account 1002 with 20,000 as opening balances; with
+// helpers that add customers and products.
 class TradingCompanyTest : public CompanyTest {
 protected:
     void SetUp() override;

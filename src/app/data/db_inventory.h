@@ -1,12 +1,40 @@
 #pragma once
 
+#include "domain/tax_accounting_engine.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
-// Stock documents of the open company and the stock reads around them. Like every
+// Stock documents of the open company: the sales invoice posting and the stock reads around it. Like every
 // query group it works on DatabaseHelper's connection.
 namespace InventoryQueries {
+
+// One sales invoice as the save workflow hands it over (the fields in the order of the posting's arguments).
+struct SalesInvoicePosting {
+    QList<QVariantMap> cartLines; // "id", "name", "qty", "price", "tax_percent", "cost_rate", "item_reference"
+    QVariantMap metrics;          // calculateTaxBreakdownMetrics of the cart: "subtotal", "tax", "grand_total", "lines"
+    QString narration;
+    std::optional<int> partyCode; // the customer account; none for a counter sale
+    QString partyName;            // for the journal narration
+    double discountAmount = 0;    // the header discount
+    QString paymentMode;          // "CASH", "UPI" or "CREDIT"
+    QString refDocDate;           // yyyy-MM-dd
+    QString refDocNumber;
+    TaxBreakdownResult taxBreakdown;
+    QString taxRegime;
+    QString voucherDate;          // ISO-8601 local date-time
+    QString voucherNumber;        // the number the screen previewed
+};
+
+// Posts a sales invoice in one transaction: the stock document and its lines, the sales journal with its
+// running balances, the stock decrease, the customer's bill and the SALES_INVOICE counter. When the counter
+// has moved since the screen's preview, the invoice takes the current next number; the result's
+// "voucher_number" is the number used. Bad lines (no lines, a negative or non-numeric quantity or price, an
+// unknown product) are refused before anything is written. Result: "success", "inventory_voucher_id",
+// "voucher_header_id", "voucher_number", "subtotal", "discount_amount", "net_revenue", "tax", "grand_total".
+QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice);
 
 // Stored stock of a product; 0 when there is no such product.
 double getCurrentStockQuantity(qint64 productId);

@@ -1,0 +1,311 @@
+#include "bench_options.h"
+
+#include "data/database_helper.h"
+#include "data/db_inventory.h"
+#include "data/sql.h"
+#include "data/sqlite_store.h"
+#include "domain/app_paths.h"
+#include "domain/tax_accounting_engine.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+// Sales invoice posting: invoices of 10 lines (cash, UPI and credit customers; GST within and across states;
+// discounts) posted one transaction each as the save does, against the floor: the same rows written by bare
+// prepared statements in as many transactions. On disk with the program's own journal settings, and in memory.
+namespace {
+
+constexpr int kProducts = 500;
+constexpr int kCustomers = 20;
+constexpr int kLinesPerInvoice = 10;
+
+enum class Storage { Disk, Memory };
+enum class Side { Program, Floor };
+
+struct Rate {
+    double perSecond = 0;
+};
+Rate rates[2][2]; // [storage][side]
+
+struct Invoice {
+    QList<QVariantMap> cart;
+    QString mode;
+    std::optional<int> party;
+    bool interState = false;
+    QString discountType;
+    double discountValue = 0;
+};
+
+// The same invoices on every run: a fixed pseudo-random sequence.
+QList<Invoice> makeInvoices(int count)
+{
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    static const double taxRates[] = {5, 12, 18, 28};
+    QList<Invoice> invoices;
+    invoices.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        Invoice invoice;
+        for (int l = 0; l < kLinesPerInvoice; ++l) {
+            const int product = int(next(kProducts)) + 1;
+            invoice.cart << QVariantMap{{"id", product}, {"name", QStringLiteral("ITEM %1").arg(product)},
+                                        {"qty", double(next(5) + 1)}, {"price", 20.0 + product % 97},
+                                        {"tax_percent", taxRates[product % 4]}, {"cost_rate", 12.0 + product % 61}};
+        }
+        const int customer = 100000 + int(next(kCustomers));
+        switch (i % 3) {
+        case 0: invoice.mode = "CASH"; if (i % 2) invoice.party = customer; break;
+        case 1: invoice.mode = "UPI"; invoice.party = i % 2 ? std::optional<int>(customer) : std::optional<int>(1002); break;
+        default: invoice.mode = "CREDIT"; invoice.party = customer; break;
+        }
+        invoice.interState = invoice.party && *invoice.party >= 100000 && *invoice.party % 2 == 1;
+        invoice.discountType = i % 4 == 0 ? "PERCENT" : i % 4 == 1 ? "AMOUNT" : "NONE";
+        invoice.discountValue = i % 4 == 0 ? 5 : 10;
+        invoices << invoice;
+    }
+    return invoices;
+}
+
+void seedProducts(const QSqlDatabase& db)
+{
+    QSqlDatabase handle = db;
+    handle.transaction();
+    for (int c = 0; c < kCustomers; ++c)
+        sql::insert(db, "chart_of_accounts", {{"code", 100000 + c}, {"name", QStringLiteral("CUSTOMER %1").arg(c)},
+                                              {"parent_header", "ASSETS"}, {"account_type", "CUSTOMER"},
+                                              {"state_region", c % 2 ? "KARNATAKA" : "TAMIL NADU"}});
+    for (int p = 1; p <= kProducts; ++p)
+        sql::insert(db, "products", {{"id", p}, {"name", QStringLiteral("ITEM %1").arg(p)}, {"purchase_price", 12.0 + p % 61},
+                                     {"selling_price", 20.0 + p % 97}, {"stock_quantity", 1e9}});
+    handle.commit();
+}
+
+// A new company file under <folder>/Companies, made and set up through the program; closed again.
+void createCompany(const QString& folder, const QString& fileName)
+{
+    AppPaths::setApplicationSupportOverride(folder);
+    DatabaseHelper::instance().openCompanyDatabase(0, fileName);
+    DatabaseHelper::instance().saveCompanyProfile(
+        QStringLiteral("Bench Bank"),
+        {{"company_name", "BENCH TRADERS"}, {"phone", "9000000000"}, {"fy_start_date", "2026-04-01"}, {"fy_end_date", "2027-03-31"},
+         {"tax_enabled", 1}, {"tax_regime", "INDIAN_GST"}, {"state_region", "TAMIL NADU"}},
+        100000.0, 10000.0);
+    seedProducts(DatabaseHelper::instance().database());
+    DatabaseHelper::instance().closeCurrentDatabase();
+}
+
+QVariantMap figures(const Invoice& invoice)
+{
+    return TaxAccountingEngine::calculateTaxBreakdownMetrics(invoice.cart, true, invoice.discountType, invoice.discountValue,
+                                                             invoice.discountValue);
+}
+
+void postThroughProgram(const QList<Invoice>& invoices)
+{
+    for (const Invoice& invoice : invoices) {
+        InventoryQueries::SalesInvoicePosting posting;
+        posting.cartLines = invoice.cart;
+        posting.metrics = figures(invoice);
+        posting.narration = "bench";
+        posting.partyCode = invoice.party;
+        posting.partyName = "Customer";
+        posting.discountAmount = posting.metrics.value("discount").toDouble();
+        posting.paymentMode = invoice.mode;
+        posting.refDocDate = "2026-05-10";
+        posting.taxBreakdown = TaxAccountingEngine::computeBreakdown(invoice.interState, "INDIAN_GST",
+                                                                     posting.metrics.value("tax").toDouble());
+        posting.taxRegime = "INDIAN_GST";
+        posting.voucherDate = "2026-05-10T10:00:00.000";
+        InventoryQueries::saveSalesInvoiceTransaction(posting);
+    }
+}
+
+// Everything the floor writes for one invoice, worked out before the clock starts.
+struct FloorInvoice {
+    QString number, mode;
+    QVariant party;
+    double grandTotal = 0;
+    TaxBreakdownResult tax;
+    QList<QVariantList> items;
+    QList<QPair<int, double>> lines; // account, signed amount
+    bool bill = false;
+    double cleared = 0;
+};
+
+QList<FloorInvoice> floorInvoices(const QList<Invoice>& invoices)
+{
+    QList<FloorInvoice> result;
+    result.reserve(invoices.size());
+    for (int i = 0; i < invoices.size(); ++i) {
+        const Invoice& invoice = invoices.at(i);
+        const QVariantMap m = figures(invoice);
+        const QVariantList metricLines = m.value("lines").toList();
+        FloorInvoice f;
+        f.number = QStringLiteral("INV/26-27/%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+        f.mode = invoice.mode;
+        f.party = invoice.party ? QVariant(*invoice.party) : QVariant();
+        f.grandTotal = m.value("grand_total").toDouble();
+        f.tax = TaxAccountingEngine::computeBreakdown(invoice.interState, "INDIAN_GST", m.value("tax").toDouble());
+        double revenue = 0, cost = 0;
+        for (int l = 0; l < invoice.cart.size(); ++l) {
+            const QVariantMap& line = invoice.cart.at(l);
+            const QVariantMap ml = metricLines.at(l).toMap();
+            revenue += ml.value("taxable_amount").toDouble();
+            cost += line.value("cost_rate").toDouble() * line.value("qty").toDouble();
+            f.items << QVariantList{line.value("id"), line.value("name"), line.value("qty"), line.value("price"),
+                                    line.value("cost_rate"), line.value("tax_percent"), ml.value("tax_amount")};
+        }
+        const int payment = invoice.mode == "UPI" ? 1002 : invoice.mode == "CREDIT" ? invoice.party.value_or(1001) : 1001;
+        f.lines << qMakePair(payment, f.grandTotal) << qMakePair(4001, -revenue);
+        for (const auto& [account, amount] : {qMakePair(2001, f.tax.cgst), qMakePair(2002, f.tax.sgst), qMakePair(2003, f.tax.igst),
+                                              qMakePair(2004, f.tax.vat)})
+            if (amount > 0)
+                f.lines << qMakePair(account, -amount);
+        if (cost > 0)
+            f.lines << qMakePair(5001, cost) << qMakePair(1003, -cost);
+        f.bill = invoice.party.value_or(1001) > 1002;
+        f.cleared = invoice.mode == "CREDIT" ? 0.0 : f.grandTotal;
+        result << f;
+    }
+    return result;
+}
+
+void postBare(const QSqlDatabase& db, const QList<FloorInvoice>& invoices)
+{
+    const auto prepare = [&db](const char* statement) {
+        QSqlQuery q(db);
+        q.prepare(QString::fromLatin1(statement));
+        return q;
+    };
+    QSqlQuery begin = prepare("BEGIN"), commit = prepare("COMMIT");
+    QSqlQuery voucher = prepare("INSERT INTO inventory_vouchers (voucher_number, voucher_type, party_code, voucher_date, total_amount, "
+                                "payment_mode, voucher_direction, tax_regime, ref_doc_number, ref_doc_date, narration, cgst_total, "
+                                "sgst_total, igst_total, vat_total) VALUES (?, 'SALES_INVOICE', ?, ?, ?, ?, 'OUTWARD', 'INDIAN_GST', ?, ?, ?, ?, ?, ?, ?)");
+    QSqlQuery item = prepare("INSERT INTO inventory_voucher_items (voucher_id, product_id, item_name, quantity, rate, cost_rate, "
+                             "stock_multiplier, tax_rate, tax_amount, item_reference) VALUES (?, ?, ?, ?, ?, ?, -1, ?, ?, NULL)");
+    QSqlQuery header = prepare("INSERT INTO voucher_headers (voucher_number, voucher_date, voucher_type, narration) VALUES (?, ?, 'SALES_INVOICE', ?)");
+    QSqlQuery line = prepare("INSERT INTO voucher_lines (header_id, account_code, amount, account_sign, quantity) VALUES (?, ?, ?, ?, 0.0)");
+    QSqlQuery balance = prepare("UPDATE chart_of_accounts SET current_balance = current_balance + ? WHERE code = ?");
+    QSqlQuery stock = prepare("UPDATE products SET stock_quantity = stock_quantity + ? WHERE id = ?");
+    QSqlQuery bill = prepare("INSERT INTO party_outstanding_ledger (party_code, bill_no, bill_date, amount, account_sign, cleared_amount) "
+                             "VALUES (?, ?, ?, ?, 1, ?)");
+    QSqlQuery counter = prepare("UPDATE voucher_sequences SET last_counter = last_counter + 1 WHERE voucher_type = 'SALES_INVOICE'");
+    const QString date = QStringLiteral("2026-05-10T10:00:00.000");
+    const auto run = [](QSqlQuery& q, const QVariantList& values) {
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        if (!q.exec())
+            qFatal("floor statement failed");
+    };
+    for (const FloorInvoice& f : invoices) {
+        run(begin, {});
+        run(voucher, {f.number, f.party, date, f.grandTotal, f.mode, QString(), "2026-05-10", "bench", f.tax.cgst, f.tax.sgst,
+                      f.tax.igst, f.tax.vat});
+        const qint64 voucherId = voucher.lastInsertId().toLongLong();
+        for (const QVariantList& i : f.items)
+            run(item, {voucherId, i.at(0), i.at(1), i.at(2), i.at(3), i.at(4), i.at(5), i.at(6)});
+        run(header, {f.number, date, QStringLiteral("Aggregated POS Counter checkout sale to Customer (Inv Ref ID: #%1)").arg(voucherId)});
+        const qint64 headerId = header.lastInsertId().toLongLong();
+        for (const auto& [account, amount] : f.lines) {
+            run(line, {headerId, account, std::abs(amount), amount < 0 ? -1 : 1});
+            run(balance, {amount, account});
+        }
+        for (const QVariantList& i : f.items)
+            run(stock, {-i.at(2).toDouble(), i.at(0)});
+        if (f.bill)
+            run(bill, {f.party, f.number, date, f.grandTotal, f.cleared});
+        run(counter, {});
+        run(commit, {});
+    }
+}
+
+QString folderFor(Storage storage)
+{
+    if (storage == Storage::Memory && QDir(QStringLiteral("/dev/shm")).exists())
+        return QStringLiteral("/dev/shm");
+    return QDir::tempPath();
+}
+
+void BM_SalesInvoicePosting(benchmark::State& state, Storage storage, Side side)
+{
+    const int count = benchOptions().count;
+    const QList<Invoice> invoices = makeInvoices(count);
+    QTemporaryDir folder(folderFor(storage) + QStringLiteral("/quarvo-bench-XXXXXX"));
+    const QString fileName = side == Side::Program ? QStringLiteral("bench.db") : QStringLiteral("floor.db");
+    createCompany(folder.path(), fileName);
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("Companies/") + fileName);
+    const QList<FloorInvoice> floor = side == Side::Floor ? floorInvoices(invoices) : QList<FloorInvoice>();
+    QSqlDatabase bare;
+    if (side == Side::Program)
+        DatabaseHelper::instance().openCompanyDatabase(0, fileName);
+    else
+        bare = SqliteStore::open(path, QStringLiteral("floor"), DatabaseHelper::schemaVersion, {}, {});
+
+    double seconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        if (side == Side::Program)
+            postThroughProgram(invoices);
+        else
+            postBare(bare, floor);
+        seconds = timer.nsecsElapsed() / 1e9;
+    }
+    rates[int(storage)][int(side)].perSecond = seconds > 0 ? count / seconds : 0;
+    state.counters["invoices_per_s"] = benchmark::Counter(rates[int(storage)][int(side)].perSecond);
+
+    if (side == Side::Program) {
+        DatabaseHelper::instance().closeCurrentDatabase();
+        if (storage == Storage::Disk && !benchOptions().keep.isEmpty()) {
+            QFile::remove(benchOptions().keep);
+            if (!QFile::copy(path, benchOptions().keep))
+                state.SkipWithError("cannot keep the company file");
+        }
+    } else {
+        bare = QSqlDatabase();
+        SqliteStore::close(QStringLiteral("floor"));
+    }
+    AppPaths::setApplicationSupportOverride(QString());
+}
+
+void registerBenchmarks(const BenchOptions& options)
+{
+    if (options.count <= 0)
+        return;
+    for (Storage storage : {Storage::Disk, Storage::Memory})
+        for (Side side : {Side::Program, Side::Floor}) {
+            const std::string name = std::string("SalesInvoicePosting/") + (storage == Storage::Disk ? "disk" : "memory") + "/"
+                                   + (side == Side::Program ? "program" : "floor");
+            benchmark::RegisterBenchmark(name.c_str(), BM_SalesInvoicePosting, storage, side)
+                ->Iterations(1)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+}
+
+QString summary()
+{
+    const auto ratio = [](Storage s) {
+        const Rate& program = rates[int(s)][int(Side::Program)];
+        const Rate& floor = rates[int(s)][int(Side::Floor)];
+        return program.perSecond > 0 ? floor.perSecond / program.perSecond : 0.0;
+    };
+    if (rates[0][0].perSecond <= 0 && rates[1][0].perSecond <= 0)
+        return {};
+    return QStringLiteral("posting: %1 invoices/s on disk (%2x floor), %3 invoices/s in memory (%4x floor)")
+        .arg(qRound64(rates[int(Storage::Disk)][int(Side::Program)].perSecond))
+        .arg(ratio(Storage::Disk), 0, 'f', 2)
+        .arg(qRound64(rates[int(Storage::Memory)][int(Side::Program)].perSecond))
+        .arg(ratio(Storage::Memory), 0, 'f', 2);
+}
+
+[[maybe_unused]] const int registered = addMeasurement({registerBenchmarks, summary});
+
+} // namespace
