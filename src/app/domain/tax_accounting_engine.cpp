@@ -4,6 +4,8 @@
 #include "data/posting.h"
 #include "domain/money.h"
 
+#include <optional>
+
 namespace {
 
 bool isNumber(const QVariant& value)
@@ -17,30 +19,25 @@ bool isNumber(const QVariant& value)
     }
 }
 
-// A value read through its text form: missing or unreadable counts as 0.
-double readLenient(const QVariant& value)
+// A value as a real: numbers as they are, anything else through its text; nothing when it does not read.
+std::optional<double> readNumber(const QVariant& value)
 {
     if (isNumber(value))
         return value.toDouble();
-    if (value.isNull())
-        return 0;
     bool ok = false;
     const double parsed = value.toString().trimmed().toDouble(&ok);
-    return ok ? parsed : 0;
+    return ok ? std::optional<double>(parsed) : std::nullopt;
 }
 
 // A quantity: missing counts as 0, anything present must be a number.
 double readQuantity(const QVariant& value, int lineIndex)
 {
-    if (isNumber(value))
-        return value.toDouble();
     if (value.isNull())
         return 0;
-    bool ok = false;
-    const double parsed = value.toString().trimmed().toDouble(&ok);
-    if (!ok)
+    const std::optional<double> quantity = readNumber(value);
+    if (!quantity)
         throw AppException(QStringLiteral("The quantity of line %1 is not a number.").arg(lineIndex + 1));
-    return parsed;
+    return *quantity;
 }
 
 } // namespace
@@ -55,9 +52,9 @@ QVariantMap TaxAccountingEngine::calculateTaxBreakdownMetrics(const QList<QVaria
     double subtotal = 0;
     for (int i = 0; i < lines.size(); ++i) {
         const QVariantMap& input = lines.at(i);
-        const double price = readLenient(input.value(QStringLiteral("price")));
+        const double price = readNumber(input.value(QStringLiteral("price"))).value_or(0);
         const double qty = readQuantity(input.value(QStringLiteral("qty")), i);
-        const double taxPercent = readLenient(input.value(QStringLiteral("tax_percent")));
+        const double taxPercent = readNumber(input.value(QStringLiteral("tax_percent"))).value_or(0);
         parsed.append({price, qty, taxPercent, price * qty});
         subtotal += price * qty;
     }
