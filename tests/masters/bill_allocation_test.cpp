@@ -1,0 +1,104 @@
+#include "party_fixture.h"
+
+#include "presentation/bill_allocation_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using Result = BillAllocationState::AddResult;
+
+TEST(BillAllocation, AmountsAreSplitUntilNothingRemains)
+{
+    BillAllocationState split(1000, {}, QDate(2026, 12, 14));
+    EXPECT_TRUE(split.showsEntryRow());
+    EXPECT_FALSE(split.canConfirm());
+
+    split.add(); // both fields empty
+    EXPECT_EQ(split.billNoError, "Required");
+    EXPECT_EQ(split.amountError, "Invalid");
+    for (const char* amount : {"0", "-5", "abc"}) {
+        split.billNoField = "x";
+        split.amountField = amount;
+        EXPECT_EQ(split.add(), Result::Invalid) << amount;
+        EXPECT_EQ(split.amountError, "Invalid") << amount;
+    }
+
+    split.billNoField = "  inv-7 ";
+    split.amountField = "600";
+    ASSERT_EQ(split.add(), Result::Added);
+    EXPECT_EQ(split.entries.last(), (QVariantMap{{"bill_no", "INV-7"}, {"bill_date", "2026-12-14"}, {"amount", 600.0}}));
+    EXPECT_TRUE(split.billNoField.isEmpty());
+    EXPECT_TRUE(split.amountField.isEmpty());
+    EXPECT_TRUE(split.billNoError.isEmpty());
+
+    split.billNoField = "INV-7"; // the same number twice is allowed
+    split.amountField = "400.02";
+    EXPECT_EQ(split.add(), Result::ExceedsRemaining);
+    EXPECT_EQ(split.entries.size(), 1);
+    EXPECT_EQ(split.amountField, "400.02"); // the fields keep their text
+    split.amountField = "400.005";
+    split.setBillDate(QDate(2026, 3, 31));
+    ASSERT_EQ(split.add(), Result::Added);
+    EXPECT_EQ(split.entries.last().value("bill_date").toString(), "2026-03-31");
+    EXPECT_NEAR(split.remaining(), -0.005, 1e-9);
+    EXPECT_FALSE(split.showsEntryRow());
+    EXPECT_TRUE(split.canConfirm());
+
+    split.remove(0);
+    EXPECT_TRUE(split.showsEntryRow());
+    EXPECT_FALSE(split.canConfirm());
+}
+
+TEST(BillAllocation, BillDatesStayWithinThePickableRange)
+{
+    BillAllocationState split(10, {}, QDate(2026, 6, 1));
+    split.setBillDate(QDate(2019, 12, 31));
+    split.setBillDate(QDate(2035, 1, 2));
+    EXPECT_EQ(split.billDate, QDate(2026, 6, 1));
+    split.setBillDate(QDate(2035, 1, 1));
+    EXPECT_EQ(split.billDate, QDate(2035, 1, 1));
+    EXPECT_EQ(BillAllocationState(10, {}, QDate(2040, 1, 1)).billDate, QDate(2035, 1, 1));
+    EXPECT_EQ(BillAllocationState::displayDate(QDate(2026, 12, 4)), "04-Dec-2026");
+}
+
+using AllocationDialog = PartyMasterTest;
+
+TEST_F(AllocationDialog, OnlyAConfirmedSplitReplacesTheFormsBills)
+{
+    const QList<QVariantMap> confirmed = {PartyMasterTest::bill("OLD", "2026-01-01", 300)};
+    QList<QVariantMap> handedBack;
+    int confirmations = 0;
+    {
+        BillAllocationDialog dialog(nullptr, 1000, confirmed, "₹", 2, [&](const QList<QVariantMap>& bills) {
+            handedBack = bills;
+            ++confirmations;
+        });
+        EXPECT_EQ(dialog.remainingLabel()->text(), "Remaining : ₹ 700.00");
+        EXPECT_FALSE(dialog.confirmButton()->isEnabled());
+        dialog.state().billNoField = "b-2";
+        dialog.state().amountField = "700";
+        dialog.addEntry();
+        EXPECT_TRUE(dialog.confirmButton()->isEnabled());
+        EXPECT_TRUE(dialog.entryRow()->isHidden());
+        dialog.reject(); // Cancel
+    }
+    EXPECT_EQ(confirmations, 0);
+
+    BillAllocationDialog dialog(nullptr, 1000, confirmed, "₹", 2, [&](const QList<QVariantMap>& bills) {
+        handedBack = bills;
+        ++confirmations;
+    });
+    EXPECT_EQ(dialog.state().entries, confirmed); // re-opening starts from the confirmed list
+    dialog.state().billNoField = "b-2";
+    dialog.state().amountField = "700";
+    dialog.addEntry();
+    dialog.confirm();
+    EXPECT_EQ(confirmations, 1);
+    ASSERT_EQ(handedBack.size(), 2);
+    EXPECT_EQ(handedBack.last().value("bill_no").toString(), "B-2");
+}
+
+} // namespace

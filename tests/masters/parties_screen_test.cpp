@@ -1,0 +1,57 @@
+#include "party_fixture.h"
+
+#include "support/widget_helpers.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+using PartiesScreenWidget = PartyMasterTest;
+
+TEST_F(PartiesScreenWidget, ADoubleClickOnSaveCreatesOneParty)
+{
+    ShownWindow main;
+    auto* screen = new PartiesScreen(&main.window);
+    screen->resize(1200, 760);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    EXPECT_EQ(screen->stateBox()->currentText(), "TAMIL NADU");
+
+    QTest::keyClicks(screen->nameEdit(), "acme");
+    QTest::mouseDClick(screen->saveButton(), Qt::LeftButton);
+    QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(partyCount(), 1);
+    EXPECT_EQ(screen->registerView()->model()->rowCount(), 1);
+    EXPECT_TRUE(screen->nameEdit()->text().isEmpty());
+}
+
+TEST_F(PartiesScreenWidget, TheRegisterOpensDetailsAndTheEditForm)
+{
+    addCustomer(100001, "DEBTOR");
+    sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = -20 WHERE code = 100001");
+    ShownWindow main;
+    auto* screen = new PartiesScreen(&main.window);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    QAbstractItemModel* model = screen->registerView()->model();
+    const QModelIndex balance = model->index(0, PartyRegisterModel::BalanceColumn);
+    EXPECT_EQ(balance.data().toString(), "(₹ 20.00)");
+    EXPECT_EQ(balance.data(Qt::ForegroundRole).value<QColor>(), QColor(0xc6, 0x28, 0x28));
+
+    QTest::mouseClick(screen->registerView()->viewport(), Qt::LeftButton, {},
+                      screen->registerView()->visualRect(model->index(0, PartyRegisterModel::NameColumn)).center());
+    EXPECT_EQ(screen->tabs()->currentIndex(), 1);
+    QTest::mouseClick(screen->registerView()->viewport(), Qt::LeftButton, {},
+                      screen->registerView()->visualRect(model->index(0, PartyRegisterModel::EditColumn)).center());
+    EXPECT_EQ(screen->tabs()->currentIndex(), 0);
+    EXPECT_EQ(screen->nameEdit()->text(), "DEBTOR");
+    EXPECT_FALSE(screen->openingEdit()->isEnabled());
+    EXPECT_EQ(screen->saveButton()->text(), "UPDATE PARTY DETAILS");
+}
+
+} // namespace
