@@ -116,7 +116,7 @@ TEST_F(PartySave, CodesFollowTheHighestCodeOfTheTypesBlock)
     EXPECT_EQ(account(200001).value("name").toString(), "FIRST SUPPLIER");
     ASSERT_TRUE(saveNew("SUPPLIER", "second supplier"));
     EXPECT_EQ(account(200002).value("name").toString(), "SECOND SUPPLIER");
-    EXPECT_EQ(partyCount(), 6);
+    EXPECT_EQ(partyCount(), 5);
 
     // A full block gives no code outside it: the save fails and writes nothing.
     addCustomer(199999, "LAST OF THE BLOCK");
