@@ -137,9 +137,9 @@ BlockPtr align(BlockPtr child, Qt::Alignment alignment);
 BlockPtr sized(BlockPtr child, std::optional<qreal> width, std::optional<qreal> height = std::nullopt);
 
 struct BoxStyle {
-    QMarginsF padding;
+    QMarginsF padding = {};
     QColor fill = Qt::transparent;
-    Line border;
+    Line border = {};
     qreal radius = 0;
 };
 // The child with inner space, a fill and a border.

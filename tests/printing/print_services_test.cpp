@@ -1,0 +1,200 @@
+#include "data/sql.h"
+#include "domain/trading_print_services.h"
+#include "model/delivery_order_model.h"
+#include "model/purchase_order_model.h"
+#include "model/sales_invoice_model.h"
+#include "model/sales_return_model.h"
+#include "pdf_text.h"
+#include "support/app_fixture.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace {
+
+// Collects what the print services write to the debug console.
+QStringList& consoleLines()
+{
+    static QStringList lines;
+    return lines;
+}
+void collect(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    consoleLines() << message;
+}
+
+class PrintServicesTest : public CompanyTest {
+protected:
+    void SetUp() override
+    {
+        CompanyTest::SetUp();
+        consoleLines().clear();
+        _previous = qInstallMessageHandler(collect);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(_previous);
+        CompanyTest::TearDown();
+    }
+    void saveProfile(const QVariantMap& extra = {})
+    {
+        QVariantMap profile{{"company_name", "A & B TRADERS"}, {"phone", "98400"}, {"address", "1 Main Road"},
+                            {"gstin", "33ABCDE1234F1Z5"}, {"state_region", "TAMIL NADU"}, {"tax_regime", "INDIAN_GST"}};
+        profile.insert(extra);
+        sql::insert(db(), "company_profile", profile);
+    }
+    void addBank(const QString& code, int isDefault)
+    {
+        sql::insert(db(), "company_bank_accounts",
+                    {{"account_code", code}, {"bank_name", "STATE BANK"}, {"account_number", "12345678"},
+                     {"ifsc_code", "SBIN0001"}, {"account_holder_name", "A & B TRADERS"}, {"upi_id", "ab@sbi"},
+                     {"is_default", isDefault}});
+    }
+    static SalesInvoice invoice(int lines = 1)
+    {
+        SalesInvoice inv;
+        inv.voucherNumber = "INV/26-27/0007";
+        inv.voucherDate = QDateTime(QDate(2026, 4, 5), QTime(10, 0));
+        inv.customerName = "Ravi Stores";
+        inv.placeOfSupply = "TAMIL NADU";
+        inv.paymentMode = "CREDIT";
+        inv.taxEnabled = true;
+        inv.discountType = "NONE";
+        for (int i = 0; i < lines; ++i)
+            inv.lines << InvoiceItem{i + 1, QStringLiteral("Widget %1").arg(i + 1), 100, 1, "PCS", 18, 0};
+        return inv;
+    }
+    QString text(const std::optional<QByteArray>& pdf) { return pdf ? pdfPageTexts(*pdf).join('\n') : QString(); }
+
+private:
+    QtMessageHandler _previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(PrintServicesTest, SalesInvoicePrintsCaptionNumberAndTotals)
+{
+    saveProfile();
+    sql::exec(db(), "UPDATE voucher_sequences SET tax_variation = 'TAX INVOICE', right_signatory = 'Manager' "
+                    "WHERE voucher_type = 'SALES_INVOICE'");
+    const auto pdf = InvoicePrintService().printSalesInvoice(invoice(2));
+    ASSERT_TRUE(pdf);
+    const QStringList pages = pdfPageTexts(*pdf);
+    ASSERT_EQ(pages.size(), 1);
+    for (const QString& expected : QStringList{"A & B TRADERS", "TAX INVOICE", "Doc No : INV/26-27/0007", "Date : 05/04/2026",
+                                    "Payment Mode : CREDIT", "RAVI STORES", "Widget 2", "1.0 PCS", "18%", "CGST",
+                                    "18.00", "Net Payable Total", "₹ 236.00", "For A & B TRADERS", "Manager",
+                                    "Page 1 of 1"})
+        EXPECT_TRUE(pages[0].contains(expected)) << expected.toStdString();
+    EXPECT_FALSE(pages[0].contains("IGST"));
+    EXPECT_FALSE(pages[0].contains("BANK REMITTANCE DETAILS"));
+}
+
+TEST_F(PrintServicesTest, LongInvoiceRunsOntoASecondPageWithTotalsAfterTheLastRow)
+{
+    saveProfile();
+    const QStringList pages = pdfPageTexts(*InvoicePrintService().printSalesInvoice(invoice(40)));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("Page 1 of 2"));
+    EXPECT_TRUE(pages[1].contains("Page 2 of 2"));
+    EXPECT_TRUE(pages[1].contains("Widget 40"));
+    EXPECT_FALSE(pages[0].contains("Net Payable Total"));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("₹ 4720.00")));
+    EXPECT_EQ(pages.join('\n').count("ITEM DESCRIPTION"), 1);
+}
+
+TEST_F(PrintServicesTest, PrintedTaxIsThePostedTaxWhenTheDiscountIsNotOnTheLines)
+{
+    // Gross 1000, an amount discount of 100, 18 %: the posting charges tax on 900 (1062 in all).
+    saveProfile();
+    SalesInvoice inv = invoice(0);
+    inv.lines = {InvoiceItem{1, "Pump", 600, 1, "PCS", 18, 0}, InvoiceItem{2, "Valve", 400, 1, "PCS", 18, 0}};
+    inv.discountType = "AMOUNT";
+    inv.discountAmount = 100;
+    const QString printed = text(InvoicePrintService().printSalesInvoice(inv));
+    EXPECT_TRUE(printed.contains(QStringLiteral("₹ 1062.00")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("- ₹ 100.00")));
+    EXPECT_TRUE(printed.contains("81.00")); // CGST and SGST
+    EXPECT_FALSE(printed.contains("1080.00"));
+}
+
+TEST_F(PrintServicesTest, MissingProfileOrConfigurationGivesNoDocumentAndOneConsoleLine)
+{
+    EXPECT_FALSE(InvoicePrintService().printSalesInvoice(invoice()));
+    ASSERT_EQ(consoleLines().size(), 1);
+    EXPECT_EQ(consoleLines()[0],
+              "ERR: Print handling failed inside Domain printing layers: Company profile not configured.");
+
+    saveProfile();
+    consoleLines().clear();
+    sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'SALES_RETURN'");
+    SalesReturnVoucher note;
+    note.voucherNumber = "SRN/26-27/0001";
+    EXPECT_FALSE(SalesReturnPrintService().printSalesReturnVoucher(note));
+    EXPECT_EQ(consoleLines(), QStringList({"Domain processing pipeline for Credit Note: SRN/26-27/0001",
+                                           "ERR: Sales return print pipeline failed: Voucher configuration not found "
+                                           "for SALES RETURN"}));
+}
+
+TEST_F(PrintServicesTest, BankBoxOnlyForTheNamedDefaultBankAndOnlyOnSalesSideDocuments)
+{
+    saveProfile({{"default_bank_code", 1002}});
+    addBank("1002", 0); // named but not flagged
+    EXPECT_FALSE(text(InvoicePrintService().printSalesInvoice(invoice())).contains("BANK REMITTANCE DETAILS"));
+    addBank("1002", 1);
+    const QString withBank = text(InvoicePrintService().printSalesInvoice(invoice()));
+    for (const char* expected : {"BANK REMITTANCE DETAILS", "STATE BANK", "SBIN0001", "SCAN & PAY"})
+        EXPECT_TRUE(withBank.contains(QLatin1String(expected))) << expected;
+    PurchaseOrder order;
+    order.voucherNumber = "PO/1";
+    order.lines = {PurchaseOrderItem{1, "Bolt", 10, 2.5, "PCS", 0}};
+    const QString po = text(PurchaseOrderPrintService().printPurchaseOrder(order));
+    EXPECT_FALSE(po.contains("BANK REMITTANCE DETAILS"));
+    EXPECT_TRUE(po.contains("AS PER AGREEMENT"));
+    EXPECT_TRUE(po.contains("2.5 PCS"));
+    EXPECT_TRUE(po.contains("25.00"));
+}
+
+TEST_F(PrintServicesTest, TaxSwitchOffPrintsUntaxedAndVatCompaniesPrintArabicCaptions)
+{
+    saveProfile({{"tax_regime", "UAE_VAT"}, {"currency_symbol", "AED"}});
+    sql::exec(db(), "UPDATE voucher_sequences SET print_title = 'DELIVERY NOTE', tax_variation = 'TAX DELIVERY' "
+                    "WHERE voucher_type = 'DELIVERY_ORDER'");
+    DeliveryOrder order;
+    order.voucherNumber = "DO/1";
+    order.customerName = "Gulf Co";
+    order.taxNumber = "100200300";
+    order.lines = {DeliveryOrderItem{1, "Cable", 20, 3, "M", 5, 0}};
+    order.taxEnabled = true;
+    const QString taxed = text(DeliveryOrderPrintService().printCommercialDeliveryOrder(order));
+    for (const QString& expected : QStringList{"TAX DELIVERY", "TRN : 33ABCDE1234F1Z5", "Party TRN: 100200300", "VAT", "AED 63.00",
+                                    QStringLiteral("الكمية"), "DELIVERY ORDER"})
+        EXPECT_TRUE(taxed.contains(expected)) << expected.toStdString();
+    order.taxEnabled = false;
+    const QString untaxed = text(DeliveryOrderPrintService().printCommercialDeliveryOrder(order));
+    EXPECT_TRUE(untaxed.contains("DELIVERY NOTE"));
+    EXPECT_FALSE(untaxed.contains("VAT %"));
+    EXPECT_FALSE(untaxed.contains("TRN"));
+    EXPECT_TRUE(untaxed.contains("AED 60.00"));
+}
+
+TEST_F(PrintServicesTest, LogoPrintsWhenReadableAndIsLeftOutOtherwise)
+{
+    saveProfile({{"logo_path", "logo.png"}});
+    sql::exec(db(), "UPDATE voucher_sequences SET print_logo = 1 WHERE voucher_type = 'SALES_INVOICE'");
+    const auto withoutFile = InvoicePrintService().printSalesInvoice(invoice());
+    ASSERT_TRUE(withoutFile);
+    QFile broken(QDir(supportFolder()).filePath("logo.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not an image");
+    broken.close();
+    const auto unreadable = InvoicePrintService().printSalesInvoice(invoice());
+    ASSERT_TRUE(unreadable);
+    QImage logo(40, 40, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(broken.fileName(), "PNG"));
+    const auto withLogo = InvoicePrintService().printSalesInvoice(invoice());
+    ASSERT_TRUE(withLogo);
+    EXPECT_GT(withLogo->size(), withoutFile->size());
+    EXPECT_TRUE(consoleLines().isEmpty());
+}
