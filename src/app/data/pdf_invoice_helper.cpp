@@ -133,7 +133,12 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
     v.taxableValue = std::max(0.0, v.gross - v.discount);
     v.netPayable = v.taxableValue + v.tax;
     v.hasTax = v.tax > 0;
-    v.split = TaxAccountingEngine::computeBreakdown(v.interState, regime, v.tax);
+    if (v.tax > 0 && v.taxRegime == QLatin1String("INDIAN_GST"))
+        (v.interState ? v.split.igst : v.split.cgst) = v.tax;
+    else if (v.tax > 0)
+        v.split.vat = v.tax;
+    if (v.split.cgst > 0)
+        v.split.sgst = v.split.cgst = v.tax / 2;
 
     const QString variation = trimmedOrEmpty(configuration.taxVariation);
     v.title = v.hasTax && !variation.isEmpty() ? variation : trimmedOrEmpty(configuration.printTitle);
