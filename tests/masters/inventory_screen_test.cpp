@@ -1,0 +1,99 @@
+#include "product_master_fixture.h"
+
+#include "presentation/inventory_screen.h"
+
+#include <QTableView>
+
+using F = InventoryScreenState;
+
+TEST_F(ProductMasterTest, FormStartsFromTheCompanySettings)
+{
+    const struct { bool tax; const char* regime; int places; const char* taxText; const char* priceText; } cases[] = {
+        {true, "UAE_VAT", 2, "5.0", "0.00"},
+        {false, "UAE_VAT", 2, "0.0", "0.00"},
+        {true, "INDIAN_GST", 3, "18.0", "0.000"},
+        {true, "OMAN_VAT", 3, "5.0", "0.000"},
+    };
+    for (const auto& c : cases) {
+        setProfile(c.tax, c.regime, c.places);
+        EXPECT_EQ(state->field(F::TaxPercent), c.taxText) << c.regime;
+        EXPECT_EQ(state->field(F::SellingPrice), c.priceText) << c.regime;
+        EXPECT_EQ(state->field(F::CostRate), c.priceText) << c.regime;
+    }
+    // After a save the price fields read "0.0" whatever the decimals.
+    fillNew("Nut", "N-1");
+    state->setField(F::SellingPrice, "1");
+    ASSERT_TRUE(state->_processSingleProductCreationRoutine());
+    EXPECT_EQ(state->field(F::SellingPrice), "0.0");
+    EXPECT_EQ(state->field(F::TaxPercent), "5.0");
+}
+
+TEST_F(ProductMasterTest, UnitsComeFromTheActiveUnitsByName)
+{
+    // "Boxes" sorts first among the seeded units; a clear goes back to "PCS".
+    EXPECT_EQ(state->unitCodes().first(), "BOX");
+    EXPECT_EQ(state->selectedUnit(), "BOX");
+    state->_clearAndResetFormState();
+    EXPECT_EQ(state->selectedUnit(), "PCS");
+}
+
+TEST_F(ProductMasterTest, SearchMatchesNameItemCodeOrBarcodeAndKeepsNewestFirst)
+{
+    for (const auto& [name, code, barcode] : {std::tuple{"Hammer", "H-1", "XABCY"}, {"Abc Saw", "S-1", "5"}, {"Chisel", "C-1", "6"}}) {
+        fillNew(name, code, barcode);
+        ASSERT_TRUE(state->_processSingleProductCreationRoutine());
+    }
+    const auto shown = [&] {
+        QStringList codes;
+        for (int i = 0; i < state->products()->shownCount(); ++i)
+            codes << state->products()->shownRow(i).itemCode;
+        return codes;
+    };
+    EXPECT_EQ(shown(), (QStringList{"C-1", "S-1", "H-1"}));
+    state->setSearchText("  abc ");
+    EXPECT_EQ(shown(), (QStringList{"S-1", "H-1"}));
+    state->setSearchText("abcy");
+    EXPECT_EQ(shown(), QStringList{"H-1"});
+    state->setSearchText("c-");
+    EXPECT_EQ(shown(), QStringList{"C-1"});
+    state->setSearchText("");
+    EXPECT_EQ(shown().size(), 3);
+    // A reload shows every product again whatever the search field holds.
+    state->setSearchText("zzz");
+    EXPECT_EQ(shown().size(), 0);
+    state->_refreshActiveInventoryRecords();
+    EXPECT_EQ(shown().size(), 3);
+}
+
+TEST_F(ProductMasterTest, AlternateLinkTakesItemCodeElseBarcode)
+{
+    ProductListRow product;
+    product.barcode = "BC-9";
+    state->linkAlternate(product);
+    EXPECT_EQ(state->field(F::AlternateCode), "BC-9");
+    product.itemCode = "IT-9";
+    state->linkAlternate(product);
+    EXPECT_EQ(state->field(F::AlternateCode), "IT-9");
+}
+
+TEST_F(ProductMasterTest, ScreenFiltersItsTableAndEditsTheChosenLine)
+{
+    fillNew("Hammer", "H-1", "", "2", "10");
+    ASSERT_TRUE(state->_processSingleProductCreationRoutine());
+    fillNew("Chisel", "C-1");
+    ASSERT_TRUE(state->_processSingleProductCreationRoutine());
+
+    InventoryScreen screen;
+    screen.show();
+    QTableView* table = screen.table();
+    ASSERT_EQ(table->model()->rowCount(), 2);
+    EXPECT_EQ(table->model()->index(1, ProductListModel::CostColumn).data().toString(), "₹ 10.00");
+    EXPECT_EQ(table->model()->index(1, ProductListModel::StockColumn).data().toString(), "2.0");
+    EXPECT_EQ(screen.saveButton()->text(), "SAVE PRODUCT");
+
+    emit table->activated(table->model()->index(1, 0));
+    EXPECT_EQ(screen.fieldEdit(F::ItemCode)->text(), "H-1");
+    EXPECT_TRUE(screen.fieldEdit(F::CostRate)->isReadOnly());
+    EXPECT_EQ(screen.saveButton()->text(), "UPDATE PRODUCT");
+    EXPECT_TRUE(table->model()->index(1, 0).data(Qt::BackgroundRole).isValid());
+}

@@ -1,0 +1,94 @@
+#include "product_master_fixture.h"
+
+using F = InventoryScreenState;
+
+namespace {
+
+class ProductUpdateTest : public ProductMasterTest {
+protected:
+    void SetUp() override
+    {
+        ProductMasterTest::SetUp();
+        fillNew("Widget", "W-1", "111", "7", "4.25");
+        ASSERT_TRUE(state->_processSingleProductCreationRoutine());
+        fillNew("Gadget", "G-1", "222");
+        ASSERT_TRUE(state->_processSingleProductCreationRoutine());
+        widgetId = productByCode("W-1").value("id").toLongLong();
+        state->editProduct(widgetId);
+        ASSERT_EQ(state->editingId(), widgetId);
+    }
+    qint64 widgetId = 0;
+};
+
+} // namespace
+
+TEST_F(ProductUpdateTest, UpdateChangesDescriptionPriceTaxAndUnitButNeverCostOrStock)
+{
+    EXPECT_EQ(state->field(F::CostRate), "4.25");
+    EXPECT_EQ(state->field(F::StockQty), "7.0");
+    state->setField(F::ProductName, "widget pro");
+    state->setField(F::ItemCode, "W-2");
+    state->setField(F::Barcode, "");
+    state->setField(F::HsnCode, "9999");
+    state->setField(F::AlternateCode, "G-1");
+    state->setField(F::BinLocation, "B7");
+    state->setField(F::SellingPrice, "99.5");
+    state->setField(F::TaxPercent, "12");
+    state->setField(F::CostRate, "1000"); // read-only while editing: never read
+    state->setField(F::StockQty, "1000");
+    state->setSelectedUnit("BOX");
+    const double stockBefore = balance(1003);
+    ASSERT_TRUE(state->_processProductUpdateRoutine());
+
+    const sql::Row p = productByCode("W-2");
+    EXPECT_EQ(p.value("id").toLongLong(), widgetId);
+    EXPECT_EQ(p.value("name").toString(), "WIDGET PRO");
+    EXPECT_EQ(p.value("barcode").toString(), "W-2");
+    EXPECT_EQ(p.value("hsn_code").toString(), "9999");
+    EXPECT_EQ(p.value("alternate_code").toString(), "G-1");
+    EXPECT_EQ(p.value("bin_location").toString(), "B7");
+    EXPECT_EQ(p.value("unit").toString(), "BOX");
+    EXPECT_DOUBLE_EQ(p.value("selling_price").toDouble(), 99.5);
+    EXPECT_DOUBLE_EQ(p.value("tax_percent").toDouble(), 12.0);
+    EXPECT_DOUBLE_EQ(p.value("purchase_price").toDouble(), 4.25);
+    EXPECT_DOUBLE_EQ(p.value("stock_quantity").toDouble(), 7.0);
+    EXPECT_EQ(count("inventory_vouchers"), 1);
+    EXPECT_NEAR(balance(1003), stockBefore, 1e-9);
+    EXPECT_EQ(toasts.last(), "Product updated... Successfully");
+    EXPECT_FALSE(state->editingId());
+}
+
+TEST_F(ProductUpdateTest, ConflictsAreCheckedAgainstOtherProductsOnly)
+{
+    // Unchanged codes pass: the product itself is left out of the check.
+    EXPECT_TRUE(state->_processProductUpdateRoutine());
+
+    const struct { const char* itemCode; const char* barcode; const char* message; } cases[] = {
+        {"G-1", "111", "CONFLICT DETECTED: SKU \"G-1\" is already used by \"GADGET\"."},
+        {"W-1", "222", "CONFLICT DETECTED: Barcode \"222\" is already used by \"GADGET\"."},
+    };
+    for (const auto& c : cases) {
+        failures.clear();
+        state->editProduct(widgetId);
+        state->setField(F::ItemCode, c.itemCode);
+        state->setField(F::Barcode, c.barcode);
+        EXPECT_FALSE(state->_processProductUpdateRoutine());
+        EXPECT_EQ(failures, QStringList{c.message});
+        EXPECT_EQ(state->editingId(), widgetId); // the form keeps the product being edited
+    }
+    EXPECT_EQ(productByCode("W-1").value("barcode").toString(), "111");
+}
+
+TEST_F(ProductUpdateTest, EditKeepsARetiredUnitTheProductCarries)
+{
+    sql::exec(db(), "UPDATE products SET unit = ' kgs', tax_percent = NULL WHERE id = ?", {widgetId});
+    sql::exec(db(), "UPDATE units_master SET is_active = 0 WHERE unit_code = 'KGS'");
+    state->_loadUnits();
+    ASSERT_FALSE(state->unitCodes().contains("KGS"));
+    state->editProduct(widgetId);
+    EXPECT_EQ(state->selectedUnit(), "KGS");
+    EXPECT_EQ(state->unitChoices().last(), "KGS");
+    EXPECT_EQ(state->field(F::TaxPercent), "0.0"); // no tax rate: the preset of a company without tax
+    ASSERT_TRUE(state->_processProductUpdateRoutine());
+    EXPECT_EQ(productByCode("W-1").value("unit").toString(), "KGS");
+}
