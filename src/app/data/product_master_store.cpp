@@ -7,13 +7,6 @@
 
 namespace ProductMasterStore {
 
-QString searchKey(const QString& name, const QString& itemCode, const QString& barcode)
-{
-    // U+001F never comes out of a search field, so a query can only match within one of the three texts.
-    const QChar separator(0x1f);
-    return (name + separator + itemCode + separator + barcode).toLower();
-}
-
 std::vector<ProductListRow> loadProductList(const QSqlDatabase& db)
 {
     QSqlQuery query(db);
@@ -25,18 +18,14 @@ std::vector<ProductListRow> loadProductList(const QSqlDatabase& db)
     const QVariant count = sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM products"));
     products.reserve(static_cast<size_t>(count.toLongLong()));
     while (query.next()) {
-        ProductListRow row;
-        row.id = query.value(0).toLongLong();
-        row.name = query.value(1).toString();
-        row.itemCode = query.value(2).toString();
-        row.barcode = query.value(3).toString();
+        ProductListRow row(query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                           query.value(3).toString());
         row.purchasePrice = query.value(4).toDouble();
         row.sellingPrice = query.value(5).toDouble();
         row.stockQuantity = query.value(6).toDouble();
         const QVariant tax = query.value(7);
         if (!tax.isNull())
             row.taxPercent = tax.toDouble();
-        row.searchKey = searchKey(row.name, row.itemCode, row.barcode);
         products.push_back(std::move(row));
     }
     return products;

@@ -18,7 +18,5 @@ std::optional<sql::Row> productById(const QSqlDatabase& db, qint64 id);
 // leaving out the product `excludeId` when given.
 std::optional<sql::Row> findCodeClash(const QSqlDatabase& db, const QString& itemCode, const QString& barcode,
                                       std::optional<qint64> excludeId = std::nullopt);
-// The lower-cased search key of a product: name, item code and barcode (a missing one counts as empty).
-QString searchKey(const QString& name, const QString& itemCode, const QString& barcode);
 
 } // namespace ProductMasterStore

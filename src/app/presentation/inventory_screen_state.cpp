@@ -95,8 +95,7 @@ QString InventoryScreenState::presetTaxText() const
 void InventoryScreenState::_loadTaxConfiguration()
 {
     try {
-        const auto profile = sql::row(DatabaseHelper::instance().database(),
-                                      QStringLiteral("SELECT * FROM company_profile LIMIT 1"));
+        const auto profile = DatabaseHelper::instance().getCompanyProfile();
         if (profile) {
             const auto text = [&](const char* key, const QString& fallback) {
                 const QVariant value = profile->value(QString::fromLatin1(key));
@@ -191,7 +190,8 @@ void InventoryScreenState::editProduct(qint64 id)
 
 void InventoryScreenState::linkAlternate(const ProductListRow& product)
 {
-    _fields[AlternateCode] = !product.itemCode.isEmpty() ? product.itemCode : product.barcode.isEmpty() ? QString() : product.barcode;
+    const QString itemCode = product.itemCode();
+    _fields[AlternateCode] = !itemCode.isEmpty() ? itemCode : product.barcode();
     emit formChanged();
 }
 

@@ -46,7 +46,7 @@ void ProductListModel::applySearch(const QString& text)
         }
         _shown.clear();
         for (int index : candidates)
-            if ((*_products)[static_cast<size_t>(index)].searchKey.contains(query))
+            if ((*_products)[static_cast<size_t>(index)].matches(query))
                 _shown.push_back(index);
     }
     _query = query;
@@ -102,7 +102,7 @@ QVariant ProductListModel::data(const QModelIndex& index, int role) const
     if (_layout == Layout::Table)
         return tableData(product, index.column(), role);
     if (role == Qt::DisplayRole)
-        return product.name + QStringLiteral("\nSKU: ") + product.itemCode + QStringLiteral(" | BC: ") + product.barcode;
+        return product.name() + QStringLiteral("\nSKU: ") + product.itemCode() + QStringLiteral(" | BC: ") + product.barcode();
     if (role == Qt::ToolTipRole)
         return tr("Link this product");
     return {};
@@ -114,8 +114,14 @@ QVariant ProductListModel::tableData(const ProductListRow& product, int column, 
     switch (role) {
     case Qt::DisplayRole:
         switch (column) {
-        case ItemCodeColumn: return product.itemCode.isNull() ? QStringLiteral("-") : product.itemCode;
-        case DescriptionColumn: return product.name.isNull() ? QStringLiteral("-") : product.name;
+        case ItemCodeColumn: {
+            const QString code = product.itemCode();
+            return code.isNull() ? QStringLiteral("-") : code;
+        }
+        case DescriptionColumn: {
+            const QString name = product.name();
+            return name.isNull() ? QStringLiteral("-") : name;
+        }
         case CostColumn: return NumberText::amount(_currencySymbol, product.purchasePrice, _decimalPlaces);
         case SellingColumn: return NumberText::amount(_currencySymbol, product.sellingPrice, _decimalPlaces);
         case TaxColumn:
