@@ -1,10 +1,10 @@
 #include "presentation/inventory_screen.h"
 
+#include "domain/app_utils.h"
 #include "presentation/framework/app_navigator.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDebug>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -340,5 +340,8 @@ void InventoryScreen::_showErrorDialog(const QString& message)
 
 void InventoryScreen::showToast(InventoryScreenState::ToastKind kind, const QString& message)
 {
-    qInfo().noquote() << (kind == InventoryScreenState::ToastKind::Success ? "Success:" : "Info:") << message;
+    if (kind == InventoryScreenState::ToastKind::Success)
+        AppUtils::toastSuccess(this, message);
+    else
+        AppUtils::toastInfo(this, message);
 }

@@ -5,7 +5,7 @@
 #include "data/product_master_store.h"
 #include "data/unit_queries.h"
 #include "domain/product_master_service.h"
-#include "presentation/number_text.h"
+#include "domain/number_text.h"
 
 #include <QDebug>
 #include <cmath>
@@ -155,7 +155,7 @@ void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& prod
     const auto text = [&](const char* key) { return product.value(QString::fromLatin1(key)).toString(); };
     const auto number = [&](const char* key, const QString& fallback) {
         const QVariant value = product.value(QString::fromLatin1(key));
-        return value.isNull() ? fallback : NumberText::shortest(value.toDouble());
+        return value.isNull() ? fallback : NumberText::real(value.toDouble());
     };
     _editingId = product.value(QStringLiteral("id")).toLongLong();
     _fields[ProductName] = text("name");
@@ -167,7 +167,7 @@ void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& prod
     _fields[SellingPrice] = number("selling_price", QStringLiteral("0.0"));
     _fields[CostRate] = number("purchase_price", QStringLiteral("0.0"));
     const QVariant stock = product.value(QStringLiteral("stock_quantity"));
-    _fields[StockQty] = stock.isNull() ? QStringLiteral("0") : NumberText::shortest(stock.toDouble());
+    _fields[StockQty] = stock.isNull() ? QStringLiteral("0") : NumberText::real(stock.toDouble());
     _fields[TaxPercent] = number("tax_percent", presetTaxText());
     // A unit the product still carries stays selected even when it has been retired since.
     const QString unit = text("unit").trimmed().toUpper();

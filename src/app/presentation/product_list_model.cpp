@@ -1,6 +1,6 @@
 #include "presentation/product_list_model.h"
 
-#include "presentation/number_text.h"
+#include "domain/number_text.h"
 
 #include <QBrush>
 #include <QColor>
@@ -122,11 +122,11 @@ QVariant ProductListModel::tableData(const ProductListRow& product, int column, 
             const QString name = product.name();
             return name.isNull() ? QStringLiteral("-") : name;
         }
-        case CostColumn: return NumberText::amount(_currencySymbol, product.purchasePrice, _decimalPlaces);
-        case SellingColumn: return NumberText::amount(_currencySymbol, product.sellingPrice, _decimalPlaces);
+        case CostColumn: return _currencySymbol + QLatin1Char(' ') + NumberText::fixed(product.purchasePrice, _decimalPlaces);
+        case SellingColumn: return _currencySymbol + QLatin1Char(' ') + NumberText::fixed(product.sellingPrice, _decimalPlaces);
         case TaxColumn:
-            return (product.taxPercent ? NumberText::shortest(*product.taxPercent) : QStringLiteral("-")) + QLatin1Char('%');
-        case StockColumn: return NumberText::shortest(product.stockQuantity);
+            return (product.taxPercent ? NumberText::real(*product.taxPercent) : QStringLiteral("-")) + QLatin1Char('%');
+        case StockColumn: return NumberText::real(product.stockQuantity);
         case EditColumn: return QStringLiteral("✎");
         }
         return {};

@@ -1,5 +1,7 @@
 #include "presentation/units_master_screen.h"
 
+#include "presentation/framework/desktop/desktop_window_manager.h"
+
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -228,6 +230,13 @@ UnitsMasterScreen::UnitsMasterScreen(QWidget* parent) : QWidget(parent)
 
     refresh();
     _state._loadUnits();
+}
+
+void UnitsMasterScreen::open(QWidget* context)
+{
+    auto* screen = new UnitsMasterScreen;
+    connect(screen, &UnitsMasterScreen::closeRequested, screen, [screen] { DesktopWindowManager::close(screen, QVariant()); });
+    DesktopWindowManager::show(context, QStringLiteral("Units Master"), screen, 450, 650, {});
 }
 
 void UnitsMasterScreen::refresh()

@@ -15,6 +15,8 @@ class UnitsMasterScreen : public QWidget {
     Q_OBJECT
 public:
     explicit UnitsMasterScreen(QWidget* parent = nullptr);
+    // Opens the screen in a modal desktop window of 450 × 650 over the window of `context`.
+    static void open(QWidget* context);
 
     UnitsMasterScreenState& state() { return _state; }
     QTableView* table() const { return _table; }
