@@ -1,5 +1,6 @@
 // Product master list over 200,000 products: loading every product into the list model, a fresh search
 // over all of them, and one more typed character narrowing the previous result.
+#include "bench_options.h"
 #include "data/database_helper.h"
 #include "data/product_master_store.h"
 #include "data/sql.h"
@@ -10,21 +11,22 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
 constexpr int productCount = 200000;
 
-// A company holding the products, made once for every benchmark of this file.
+// A company holding the products, made once for every benchmark of this file and opened again by each
+// (other measurements open companies of their own in between).
 QSqlDatabase productCompany()
 {
     static QTemporaryDir dir;
     static bool made = false;
+    AppPaths::setApplicationSupportOverride(dir.path());
+    if (DatabaseHelper::instance().selectedFileName() != QLatin1String("bench-products.db") || !DatabaseHelper::instance().hasOpenConnection())
+        DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("bench-products.db"));
     if (!made) {
         made = true;
-        AppPaths::setApplicationSupportOverride(dir.path());
-        DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("bench-products.db"));
         Transaction txn(DatabaseHelper::instance().database());
         for (int i = 0; i < productCount; ++i)
             sql::exec(txn.db(),
@@ -37,17 +39,9 @@ QSqlDatabase productCompany()
     return DatabaseHelper::instance().database();
 }
 
-// Milliseconds per run of each measurement, printed as one summary line when the program ends.
-struct Summary {
+// Milliseconds per run of each measurement, for the summary line.
+struct Figures {
     double loadMs = -1, searchMs = -1, keystrokeMs = -1;
-    ~Summary()
-    {
-        if (loadMs < 0 && searchMs < 0 && keystrokeMs < 0)
-            return;
-        std::printf("products: load %.1f ms, search %.1f ms, next keystroke %.1f ms over %d products\n", loadMs, searchMs,
-                    keystrokeMs, productCount);
-        std::fflush(stdout);
-    }
 } summary;
 
 double msPerRun(const QElapsedTimer& timer, benchmark::State& state)
@@ -111,8 +105,18 @@ void BM_ProductListKeystroke(benchmark::State& state)
     state.counters["shown"] = model.shownCount();
 }
 
-} // namespace
+[[maybe_unused]] const int registered = addMeasurement({
+    [](const BenchOptions&) {
+        benchmark::RegisterBenchmark("BM_ProductListLoad", BM_ProductListLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark("BM_ProductListSearch", BM_ProductListSearch)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_ProductListKeystroke", BM_ProductListKeystroke)->Unit(benchmark::kMillisecond);
+    },
+    [] {
+        if (summary.loadMs < 0 && summary.searchMs < 0 && summary.keystrokeMs < 0)
+            return QString();
+        return QStringLiteral("products: load %1 ms, search %2 ms, next keystroke %3 ms over %4 products")
+            .arg(summary.loadMs, 0, 'f', 1).arg(summary.searchMs, 0, 'f', 1).arg(summary.keystrokeMs, 0, 'f', 1).arg(productCount);
+    },
+});
 
-BENCHMARK(BM_ProductListLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ProductListSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProductListKeystroke)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,5 +1,7 @@
 #include "product_master_fixture.h"
 
+#include "support/books_checker.h"
+
 using F = InventoryScreenState;
 
 TEST_F(ProductMasterTest, NewProductWithoutStockWritesOnlyTheProduct)
@@ -35,6 +37,8 @@ TEST_F(ProductMasterTest, OpeningStockIsPostedAtCostInOneJournal)
 {
     fillNew("Drill", "DR-1", "", "10", "12.5");
     ASSERT_TRUE(state->_processSingleProductCreationRoutine());
+    // The product's whole stock comes from its opening-stock voucher, and the journal balances the books.
+    EXPECT_TRUE(BooksChecker(db()).booksAreSound());
     const qint64 productId = productByCode("DR-1").value("id").toLongLong();
     EXPECT_DOUBLE_EQ(productByCode("DR-1").value("stock_quantity").toDouble(), 10.0);
 
@@ -74,6 +78,7 @@ TEST_F(ProductMasterTest, OpeningStockNumbersStayUniqueWithinTheCompany)
     ASSERT_TRUE(state->_processSingleProductCreationRoutine());
     fillNew("B", "B-1", "", "2", "0"); // same clock reading; a zero cost still writes the documents
     ASSERT_TRUE(state->_processSingleProductCreationRoutine());
+    EXPECT_TRUE(BooksChecker(db()).booksAreSound());
     EXPECT_EQ(sql::scalar(db(), "SELECT group_concat(voucher_number) FROM inventory_vouchers ORDER BY id").toString(),
               "IV-OP-600000,IV-OP-600001");
     EXPECT_EQ(sql::scalar(db(), "SELECT group_concat(voucher_number) FROM voucher_headers ORDER BY id").toString(),
@@ -84,8 +89,11 @@ TEST_F(ProductMasterTest, OpeningStockNumbersStayUniqueWithinTheCompany)
 TEST_F(ProductMasterTest, FailedPostingLeavesNoProductAndKeepsTheForm)
 {
     sql::exec(db(), "CREATE TRIGGER refuse BEFORE INSERT ON voucher_lines BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    const BooksChecker books(db());
+    const BooksChecker::Snapshot before = books.snapshot();
     fillNew("Drill", "DR-1", "", "3", "10");
     EXPECT_FALSE(state->_processSingleProductCreationRoutine());
+    EXPECT_TRUE(books.unchangedSince(before));
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains("disk is full"));
     EXPECT_EQ(count("products") + count("inventory_vouchers") + count("inventory_voucher_items") + count("voucher_headers"), 0);
