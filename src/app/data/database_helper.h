@@ -3,6 +3,7 @@
 #include "model/credit_limit_check_result.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -40,6 +41,36 @@ public:
     QVariantMap validatePaymentAccountBalance(int accountCode, double amount);
     // Stock of a product as of a moment (ISO-8601 text, compared as text) from its stock documents' item rows.
     double getHistoricalStockCumulative(qint64 productId, const QString& moment);
+
+    // Product and return-source lists (rows of all columns).
+    QList<QVariantMap> getAllProducts();
+    QList<QVariantMap> getSalesInvoicesForReturns();
+    QList<QVariantMap> getSaleItemsForInvoice(qint64 documentId);
+    QList<QVariantMap> getPurchaseInvoicesForReturns();
+    // Saved-document searches, newest first; an invalid date leaves that end of the period open.
+    QList<QVariantMap> getDocumentVoucherHistory(const QString& voucherType, const QDateTime& fromDate = {},
+                                                 const QDateTime& toDate = {}, const QString& searchText = {});
+    QList<QVariantMap> getInventoryVoucherHistory(const QString& voucherType, const QDateTime& fromDate = {},
+                                                  const QDateTime& toDate = {}, const QString& searchText = {});
+    QList<QVariantMap> getVoucherHistory(const QString& voucherType, const QDateTime& fromDate = {},
+                                         const QDateTime& toDate = {}, const QString& searchText = {});
+
+    // Owner-view settings (the one owner_view_config row); password and device token are kept protected.
+    std::optional<QVariantMap> getOwnerViewConfig();
+    void saveOwnerViewConfig(const QString& deviceHash, bool enabled, const QString& mobileNumber, const QString& password);
+    void updateOwnerViewConfig(const QString& deviceHash, bool enabled, const QString& mobileNumber, const QString& password);
+    void updateOwnerViewLastSync(const QString& timestamp);
+    void updateOwnerViewDeviceToken(const QString& token);
+    // Snapshot figures; "today" is the local date unless a day is given.
+    double getTodaySales(const QDate& day = QDate::currentDate());
+    double getTodayReceipts(const QDate& day = QDate::currentDate());
+    double getTodayPayments(const QDate& day = QDate::currentDate());
+    double getCashBalance();
+    double getBankBalance();
+    double getReceivables();
+    double getPayables();
+    // Sum of current_balance over the accounts of the given types (0 when none).
+    double sumAccountBalances(const QStringList& accountTypes);
 
     // Creation callback: every table of a new company file, then its seed rows.
     static void _createDB(QSqlDatabase& db, int version);

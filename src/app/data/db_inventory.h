@@ -50,4 +50,15 @@ struct StockShortage {
 // A product on several lines is compared once, with its whole quantity. In the order products first appear.
 QList<StockShortage> findStockShortages(const QList<QVariantMap>& lines, const QString& moment = QString());
 
+// Units master: active units by name; a unit is never deleted, only deactivated.
+QList<QVariantMap> getActiveUnits();
+qint64 insertUnit(const QVariantMap& values);
+// Writes every value of the map to the unit whose id is the map's "id"; returns the rows changed.
+int updateUnit(const QVariantMap& values);
+int deactivateUnit(qint64 unitId);
+
+// The lines of a purchase that can be returned: those whose product still exists, under the product's
+// current name (product_id, item_name, quantity, rate, tax_rate).
+QList<QVariantMap> getPurchaseItemsForInvoice(qint64 documentId);
+
 } // namespace InventoryQueries

@@ -1,7 +1,7 @@
 #include "presentation/setup_screen.h"
 
 #include "data/database_helper.h"
-#include "presentation/company_manager_screen.h"
+#include "presentation/dashboard_screen.h"
 #include "presentation/framework/app_navigator.h"
 
 #include <QCalendarWidget>
@@ -146,7 +146,7 @@ SetupScreen::SetupScreen(const QString& companyName, const QString& databaseFile
         if (afterSetupAction())
             afterSetupAction()();
         else
-            AppNavigator::setRoot(new CompanyManagerScreen);
+            AppNavigator::setRoot(new DashboardScreen);
     });
 
     _state._fetchLocalizationMastersFromDb();

@@ -1,6 +1,7 @@
 #include "presentation/voucher_configuration.h"
 
 #include "domain/app_utils.h"
+#include "presentation/screen_registry.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -341,3 +342,5 @@ void VoucherConfiguration::showPopup(QWidget* parent)
     }
     popup->exec();
 }
+
+QUARVO_REGISTER_SCREEN(VoucherConfiguration);

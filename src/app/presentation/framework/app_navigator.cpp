@@ -1,5 +1,6 @@
 #include "presentation/framework/app_navigator.h"
 
+#include <QDialog>
 #include <QHash>
 
 namespace {
@@ -84,6 +85,17 @@ void AppNavigator::pop(QWidget* page)
     const auto callback = returns().take(current);
     if (callback)
         callback();
+}
+
+void AppNavigator::close(QWidget* screen)
+{
+    for (QWidget* w = screen; w; w = w->parentWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(w)) {
+            dialog->reject();
+            return;
+        }
+    }
+    pop(screen);
 }
 
 QWidget* AppNavigator::top()

@@ -21,6 +21,8 @@ public:
     static void replace(QWidget* page);
     // Closes the page on top (or the given page, when it is on top) and returns to the one below.
     static void pop(QWidget* page = nullptr);
+    // Closes a screen wherever it is shown: the popup dialog that holds it, or its page.
+    static void close(QWidget* screen);
     static QWidget* top();
     static int depth();
 };

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QColor>
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+#include <QWidget>
+#include <functional>
+
+class QBoxLayout;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class LowStockModel;
+
+// One tile of the module launcher.
+struct LauncherTile {
+    QString title;
+    QString subtitle;
+    QString icon;     // a symbol drawn in the tile's icon square
+    QColor color;
+    QString screenId; // the screen it opens (ScreenRegistry)
+    bool popup = false;
+    int width = 0;    // popup size in logical pixels
+    int height = 0;
+    bool highlighted = false;
+};
+
+// One scorecard of the snapshot.
+struct Scorecard {
+    QString heading;
+    QString caption;
+    QString value;
+    QColor color;
+    QString icon;
+};
+
+// The dashboard's state: the company's figures, its profile values, the low-stock list, the selected
+// launcher category and the sidebar; everything the dashboard page shows, without widgets.
+class DashboardScreenState : public QObject {
+    Q_OBJECT
+public:
+    explicit DashboardScreenState(QObject* parent = nullptr);
+
+    bool loading = true;
+    double todaySales = 0;
+    double cashAndBank = 0;
+    double dueFromCustomers = 0;
+    double owedToSuppliers = 0;
+    QList<QVariantMap> lowStockRows;
+    QString currencySymbol = QStringLiteral("₹");
+    int decimalPlaces = 2;
+    QString industryType = QStringLiteral("GENERAL");
+    QString companyName;
+    QString taxRegime = QStringLiteral("INDIAN_GST");
+    bool taxFlag = false;
+    QString versionLabel;
+    QString selectedCategory = QStringLiteral("MASTERS");
+    bool sidebarExpanded = true;
+    bool ownerViewEnabled = false;
+
+    // The day whose sales the first scorecard shows (the local date; tests fix it).
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+
+    // Reloads the profile values, the four figures and the low-stock rows; failures go to the log.
+    void _calculateBusinessMetrics();
+    void _loadOwnerViewConfig();
+    static QList<QVariantMap> honestLowStockFilter(const QList<QVariantMap>& products);
+
+    // Scorecard value text: symbol, space, the amount with the company's decimals; a negative amount
+    // in parentheses when asked for, else with its minus sign.
+    QString formatScorecardValue(double value, bool negativeInParentheses) const;
+    QList<Scorecard> scorecards() const;
+    // Low-stock panel texts of one product row.
+    static QString lowStockBadge(const QVariantMap& product);
+    static QString lowStockCodeLine(const QVariantMap& product);
+
+    // The visible tiles of the selected category, in launcher order.
+    QList<LauncherTile> _getLaunchersForCategory() const;
+
+    void selectCategory(const QString& category);
+    void toggleSidebar();
+
+signals:
+    void changed();
+};
+
+// The home page of the open company: scorecards, module launcher, low-stock panel, sidebar, footer.
+class DashboardScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit DashboardScreen(QWidget* parent = nullptr);
+
+    DashboardScreenState& state() { return *_state; }
+
+    // Opens a launcher tile: a page (the figures are recalculated after it closes) or a popup.
+    void openTile(const LauncherTile& tile);
+    void _openConfigurationScreen();
+    void _switchCompany();
+    // Shows a screen in a modal popup of the given content size; returns once it is closed.
+    static void _showDesktopPopup(QWidget* screen, int width, int height);
+
+    // Parts of the view, for tests.
+    QPushButton* refreshButton() const { return _refresh; }
+    QPushButton* syncButton() const { return _sync; }
+    QPushButton* configButton() const { return _config; }
+    QList<QWidget*> tileCards() const { return _tiles; }
+    QListView* lowStockList() const { return _lowStockList; }
+    QLabel* lowStockEmptyLabel() const { return _lowStockEmpty; }
+    QLabel* lowStockCount() const { return _lowStockCount; }
+    QList<QLabel*> scorecardValues() const { return _scoreValues; }
+
+private:
+    QWidget* _buildAppBar();
+    QWidget* _buildSidebarRail();
+    QToolButton* _buildSidebarItem(const QString& category, const QString& icon, const QString& label);
+    QToolButton* _buildSidebarExitItem();
+    QWidget* _buildContent();
+    QWidget* _buildSummaryScorecard(const QColor& color, const QString& icon, const QString& caption,
+                                    const QString& heading, QLabel** valueLabel);
+    QWidget* _buildLowStockPanel();
+    QWidget* _buildBottomStatusFooter();
+    QWidget* _buildModuleLauncherCard(const LauncherTile& tile);
+    void _openPopupScreen(const QString& screenId);
+    void refresh();
+    void rebuildTiles();
+    void applySidebar(bool animate);
+
+    DashboardScreenState* _state;
+    QLabel* _companyLabel = nullptr;
+    QToolButton* _menuButton = nullptr;
+    QPushButton* _refresh = nullptr;
+    QPushButton* _sync = nullptr;
+    QPushButton* _config = nullptr;
+    QStackedWidget* _body = nullptr;
+    QFrame* _sidebar = nullptr;
+    QList<QPair<QString, QToolButton*>> _sidebarItems;
+    QList<QToolButton*> _sidebarButtons;
+    QList<QLabel*> _scoreValues;
+    QLabel* _consoleHeading = nullptr;
+    QGridLayout* _tileGrid = nullptr;
+    QList<QWidget*> _tiles;
+    LowStockModel* _lowStockModel = nullptr;
+    QListView* _lowStockList = nullptr;
+    QLabel* _lowStockEmpty = nullptr;
+    QLabel* _lowStockCount = nullptr;
+    QString _tilesKey;
+};

@@ -1,0 +1,95 @@
+#include "support/app_fixture.h"
+
+#include "data/database_helper.h"
+#include "data/sql.h"
+
+namespace {
+
+using OwnerViewStoreTest = CompanyTest;
+
+TEST_F(OwnerViewStoreTest, SettingsRowLifecycle)
+{
+    DatabaseHelper& h = DatabaseHelper::instance();
+    EXPECT_FALSE(h.getOwnerViewConfig().has_value());
+    h.updateOwnerViewDeviceToken("tok");
+    h.updateOwnerViewConfig("dev", true, "9000", "pw");
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM owner_view_config").toInt(), 0);
+
+    h.saveOwnerViewConfig("device-1", true, "9876543210", "s3cret pässword");
+    h.updateOwnerViewDeviceToken("token-abc");
+    h.updateOwnerViewLastSync("2025-03-07T10:00:00");
+    auto row = h.getOwnerViewConfig();
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ((*row)["password"].toString(), "s3cret pässword");
+    EXPECT_EQ((*row)["device_token"].toString(), "token-abc");
+    EXPECT_EQ((*row)["registered"].toInt(), 1);
+    // Neither secret is stored in the clear.
+    const auto stored = *sql::row(db(), "SELECT password, device_token FROM owner_view_config");
+    EXPECT_FALSE(stored["password"].toString().contains("s3cret"));
+    EXPECT_FALSE(stored["device_token"].toString().contains("token-abc"));
+
+    // An update keeps the registration; a save starts over.
+    h.updateOwnerViewConfig("device-1", false, "9876543210", "new");
+    row = h.getOwnerViewConfig();
+    EXPECT_EQ((*row)["enabled"].toInt(), 0);
+    EXPECT_EQ((*row)["device_token"].toString(), "token-abc");
+    EXPECT_EQ((*row)["last_sync"].toString(), "2025-03-07T10:00:00");
+    EXPECT_EQ((*row)["password"].toString(), "new");
+    h.saveOwnerViewConfig("device-1", true, "9876543210", "new");
+    row = h.getOwnerViewConfig();
+    EXPECT_TRUE((*row)["device_token"].isNull());
+    EXPECT_EQ((*row)["registered"].toInt(), 0);
+    EXPECT_TRUE((*row)["last_sync"].isNull());
+}
+
+TEST_F(OwnerViewStoreTest, AlteredSecretReadsEmpty)
+{
+    DatabaseHelper& h = DatabaseHelper::instance();
+    h.saveOwnerViewConfig("d", true, "1", "pw");
+    QString stored = sql::scalar(db(), "SELECT password FROM owner_view_config").toString();
+    stored[stored.size() - 3] = stored[stored.size() - 3] == 'A' ? 'B' : 'A';
+    sql::exec(db(), "UPDATE owner_view_config SET password = ?", {stored});
+    EXPECT_EQ((*h.getOwnerViewConfig())["password"].toString(), QString());
+}
+
+TEST_F(OwnerViewStoreTest, DailyFigures)
+{
+    DatabaseHelper& h = DatabaseHelper::instance();
+    const QDate day(2025, 3, 7);
+    auto header = [this](const char* type, const char* date) {
+        return sql::insert(db(), "voucher_headers", {{"voucher_type", QString::fromLatin1(type)}, {"voucher_date", QString::fromLatin1(date)}});
+    };
+    auto line = [this](qint64 header, int account, double amount, int sign) {
+        sql::insert(db(), "voucher_lines", {{"header_id", header}, {"account_code", account}, {"amount", amount}, {"account_sign", sign}});
+    };
+    sql::insert(db(), "chart_of_accounts", {{"code", 2101}, {"name", "Supplier"}, {"parent_header", "LIABILITIES"},
+                                            {"account_type", "SUPPLIER"}, {"current_balance", -700.0}});
+    const qint64 payment = header("PAYMENT", "2025-03-07");
+    line(payment, 2101, 500, 1);
+    line(payment, 1001, 500, -1);
+    const qint64 oldReceipt = header("RECEIPT", "2025-03-06");
+    line(oldReceipt, 1001, 80, 1);
+    const qint64 receipt = header("RECEIPT", "2025-03-07T09:15:00.000");
+    line(receipt, 1001, 120, 1);
+    line(receipt, 2101, 120, -1);
+    auto sale = [this](const char* date, const char* direction, double total) {
+        sql::insert(db(), "inventory_vouchers", {{"voucher_date", QString::fromLatin1(date)}, {"total_amount", total},
+                                                 {"payment_mode", "CASH"}, {"voucher_direction", QString::fromLatin1(direction)},
+                                                 {"tax_regime", "INDIAN_GST"}});
+    };
+    sale("2025-03-06T23:59:59.999", "OUTWARD", 1000);
+    sale("2025-03-07T16:05:00.000", "OUTWARD", 250.5);
+    sale("2025-03-07", "INWARD", 40);
+    sale("2025-03-07", "OUT", 60);
+    EXPECT_DOUBLE_EQ(h.getTodayPayments(day), 500);
+    EXPECT_DOUBLE_EQ(h.getTodayReceipts(day), 120);
+    EXPECT_DOUBLE_EQ(h.getTodaySales(day), 250.5);
+    EXPECT_DOUBLE_EQ(h.getTodaySales(day.addDays(1)), 0.0);
+    EXPECT_DOUBLE_EQ(h.getPayables(), -700);
+    EXPECT_DOUBLE_EQ(h.getReceivables(), 0.0);
+    sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = ? WHERE code = 1001", {300.25});
+    EXPECT_DOUBLE_EQ(h.getCashBalance(), 300.25);
+    EXPECT_DOUBLE_EQ(h.getBankBalance(), 0.0);
+}
+
+} // namespace

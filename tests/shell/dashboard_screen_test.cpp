@@ -1,0 +1,124 @@
+#include "support/app_fixture.h"
+
+#include "data/sql.h"
+#include "presentation/company_manager_screen.h"
+#include "presentation/dashboard_screen.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/screen_registry.h"
+#include "presentation/framework/desktop/overlay_dialog.h"
+
+namespace {
+
+// A dashboard as the root page of a page stack, with two stand-in screens registered.
+class DashboardScreenTest : public CompanyTest {
+protected:
+    void SetUp() override
+    {
+        CompanyTest::SetUp();
+        sql::insert(db(), "chart_of_accounts", {{"code", 1101}, {"name", "Cust"}, {"parent_header", "ASSETS"},
+                                                {"account_type", "CUSTOMER"}, {"current_balance", 100.0}});
+        ScreenRegistry::add("InventoryScreen", [] { return new QLabel("products"); });
+        ScreenRegistry::add("UnitsMasterScreen", [] { return new QLabel("units"); });
+        stack.resize(1280, 800);
+        AppNavigator::attach(&stack);
+        dashboard = new DashboardScreen;
+        AppNavigator::setRoot(dashboard);
+        QCoreApplication::processEvents(); // the loads start after the first frame
+    }
+    void TearDown() override
+    {
+        ScreenRegistry::remove("InventoryScreen");
+        ScreenRegistry::remove("UnitsMasterScreen");
+        AppNavigator::attach(nullptr);
+        CompanyTest::TearDown();
+    }
+    QWidget* tile(const QString& title)
+    {
+        for (QWidget* card : dashboard->tileCards())
+            if (card->property("title").toString() == title)
+                return card;
+        return nullptr;
+    }
+    void setCustomerBalance(double balance)
+    {
+        sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = ? WHERE code = 1101", {balance});
+    }
+    QString dueFromCustomers() { return dashboard->scorecardValues().at(2)->text(); }
+
+    QStackedWidget stack;
+    QPointer<DashboardScreen> dashboard;
+};
+
+TEST_F(DashboardScreenTest, ShowsFiguresAndPanels)
+{
+    EXPECT_FALSE(dashboard->state().loading);
+    EXPECT_EQ(dueFromCustomers(), "₹ 100.00");
+    EXPECT_TRUE(dashboard->syncButton()->isHidden());
+    EXPECT_FALSE(dashboard->configButton()->isEnabled()); // no configuration screen registered
+    EXPECT_EQ(dashboard->lowStockCount()->text(), "0");
+    EXPECT_FALSE(dashboard->lowStockEmptyLabel()->isHidden());
+    EXPECT_EQ(dashboard->lowStockEmptyLabel()->text(), "✓ All inventory stocks are healthy.");
+    EXPECT_EQ(dashboard->tileCards().size(), 5);
+    EXPECT_TRUE(tile("PRODUCTS / ITEMS")->isEnabled());
+    EXPECT_FALSE(tile("CUSTOMERS / SUPPLIERS")->isEnabled()); // its screen is not available
+}
+
+TEST_F(DashboardScreenTest, ClosingAPageRecalculates)
+{
+    QTest::mouseClick(tile("PRODUCTS / ITEMS"), Qt::LeftButton);
+    ASSERT_EQ(AppNavigator::depth(), 2);
+    setCustomerBalance(250);
+    EXPECT_EQ(dueFromCustomers(), "₹ 100.00");
+    AppNavigator::close(AppNavigator::top());
+    EXPECT_EQ(AppNavigator::depth(), 1);
+    EXPECT_EQ(dueFromCustomers(), "₹ 250.00");
+}
+
+TEST_F(DashboardScreenTest, PopupHasItsSizeClosesOnOutsideClickAndRecalculatesNothing)
+{
+    setCustomerBalance(-75);
+    QSize box;
+    bool wasPopup = false;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<OverlayDialog*>(QApplication::activeModalWidget());
+        wasPopup = popup != nullptr;
+        if (!popup)
+            return;
+        box = popup->panelSize();
+        QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(2, 2)); // outside the box
+        if (popup->isVisible())
+            popup->reject();
+    });
+    QTest::mouseClick(tile("UNITS"), Qt::LeftButton);
+    EXPECT_TRUE(wasPopup);
+    EXPECT_EQ(box, QSize(450, 650));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(AppNavigator::depth(), 1);
+    EXPECT_EQ(dueFromCustomers(), "₹ 100.00");
+    dashboard->refreshButton()->click();
+    EXPECT_EQ(dueFromCustomers(), "₹ (75.00)");
+}
+
+TEST_F(DashboardScreenTest, SidebarCategoryAndOwnerView)
+{
+    dashboard->state().toggleSidebar();
+    dashboard->state().selectCategory("SERVICES");
+    EXPECT_EQ(dashboard->tileCards().size(), 9);
+    EXPECT_FALSE(dashboard->state().sidebarExpanded);
+    EXPECT_EQ(dashboard->state().selectedCategory, "SERVICES");
+
+    sql::exec(db(), "INSERT INTO owner_view_config (id, enabled) VALUES (1, 1)");
+    auto* second = new DashboardScreen;
+    AppNavigator::setRoot(second);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(second->syncButton()->isHidden());
+}
+
+TEST_F(DashboardScreenTest, SwitchCompanyReturnsToTheManager)
+{
+    dashboard->_switchCompany();
+    EXPECT_EQ(AppNavigator::depth(), 1);
+    EXPECT_NE(qobject_cast<CompanyManagerScreen*>(AppNavigator::top()), nullptr);
+}
+
+} // namespace
