@@ -17,6 +17,8 @@ protected:
         CompanyTest::SetUp();
         sql::insert(db(), "chart_of_accounts", {{"code", 1101}, {"name", "Cust"}, {"parent_header", "ASSETS"},
                                                 {"account_type", "CUSTOMER"}, {"current_balance", 100.0}});
+        for (const char* id : {"InventoryScreen", "UnitsMasterScreen", "PartiesScreen"})
+            saved.insert(id, ScreenRegistry::factory(id));
         ScreenRegistry::add("InventoryScreen", [] { return new QLabel("products"); });
         ScreenRegistry::add("UnitsMasterScreen", [] { return new QLabel("units"); });
         stack.resize(1280, 800);
@@ -27,8 +29,12 @@ protected:
     }
     void TearDown() override
     {
-        ScreenRegistry::remove("InventoryScreen");
-        ScreenRegistry::remove("UnitsMasterScreen");
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+            if (it.value())
+                ScreenRegistry::add(it.key(), it.value());
+            else
+                ScreenRegistry::remove(it.key());
+        }
         AppNavigator::attach(nullptr);
         CompanyTest::TearDown();
     }
@@ -47,6 +53,7 @@ protected:
 
     QStackedWidget stack;
     QPointer<DashboardScreen> dashboard;
+    QHash<QString, ScreenRegistry::Factory> saved;
 };
 
 TEST_F(DashboardScreenTest, ShowsFiguresAndPanels)
@@ -60,6 +67,9 @@ TEST_F(DashboardScreenTest, ShowsFiguresAndPanels)
     EXPECT_EQ(dashboard->lowStockEmptyLabel()->text(), "✓ All inventory stocks are healthy.");
     EXPECT_EQ(dashboard->tileCards().size(), 5);
     EXPECT_TRUE(tile("PRODUCTS / ITEMS")->isEnabled());
+    ScreenRegistry::remove("PartiesScreen");
+    dashboard->state().selectCategory("FINANCE");
+    dashboard->state().selectCategory("MASTERS");
     EXPECT_FALSE(tile("CUSTOMERS / SUPPLIERS")->isEnabled()); // its screen is not available
 }
 

@@ -1,5 +1,7 @@
 #include "presentation/inventory_screen.h"
 
+#include "presentation/screen_registry.h"
+
 #include "domain/app_utils.h"
 #include "presentation/framework/app_navigator.h"
 
@@ -345,3 +347,5 @@ void InventoryScreen::showToast(InventoryScreenState::ToastKind kind, const QStr
     else
         AppUtils::toastInfo(this, message);
 }
+
+QUARVO_REGISTER_SCREEN(InventoryScreen);

@@ -1,5 +1,7 @@
 #include "presentation/parties_screen.h"
 
+#include "presentation/screen_registry.h"
+
 #include "domain/app_utils.h"
 #include "presentation/bill_allocation_dialog.h"
 #include "presentation/framework/app_navigator.h"
@@ -607,3 +609,5 @@ void PartiesScreen::_refreshDetails()
     show(_detailState, "state_region", QStringLiteral("TAMIL NADU"));
     show(_detailAddress, "address", QStringLiteral("NO ADDRESS LOGGED WITHIN SYSTEM RECORD"));
 }
+
+QUARVO_REGISTER_SCREEN(PartiesScreen);

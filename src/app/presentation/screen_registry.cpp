@@ -92,6 +92,11 @@ void ScreenRegistry::add(const QString& id, Factory factory)
     factories().insert(id, std::move(factory));
 }
 
+ScreenRegistry::Factory ScreenRegistry::factory(const QString& id)
+{
+    return factories().value(id);
+}
+
 void ScreenRegistry::remove(const QString& id)
 {
     factories().remove(id);

@@ -26,6 +26,8 @@ public:
     static QStringList knownIds();
 
     static void add(const QString& id, Factory factory);
+    // The registered factory of a screen (empty when none), e.g. to put it back after a test.
+    static Factory factory(const QString& id);
     static void remove(const QString& id);
     static bool available(const QString& id);
     // A new instance of the screen; nullptr when none is registered.

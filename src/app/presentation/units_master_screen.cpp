@@ -1,5 +1,7 @@
 #include "presentation/units_master_screen.h"
 
+#include "presentation/screen_registry.h"
+
 #include "presentation/framework/desktop/desktop_window_manager.h"
 
 #include <QAbstractTableModel>
@@ -275,3 +277,5 @@ void UnitsMasterScreen::_confirmDelete(const sql::Row& unit)
     if (box.clickedButton() == remove)
         _state.retireUnit(unit);
 }
+
+QUARVO_REGISTER_SCREEN(UnitsMasterScreen);
