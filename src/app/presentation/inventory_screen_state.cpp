@@ -3,7 +3,7 @@
 #include "data/app_exception.h"
 #include "data/database_helper.h"
 #include "data/product_master_store.h"
-#include "data/unit_queries.h"
+#include "data/db_inventory.h"
 #include "domain/product_master_service.h"
 #include "domain/number_text.h"
 
@@ -121,7 +121,7 @@ void InventoryScreenState::_loadUnits()
 {
     try {
         QStringList codes;
-        for (const sql::Row& unit : UnitQueries::getActiveUnits(DatabaseHelper::instance().database()))
+        for (const sql::Row& unit : InventoryQueries::getActiveUnits())
             codes << unit.value(QStringLiteral("unit_code")).toString();
         _unitCodes = codes;
         if (!_unitCodes.isEmpty())

@@ -2,7 +2,7 @@
 
 #include "data/app_exception.h"
 #include "data/database_helper.h"
-#include "data/unit_queries.h"
+#include "data/db_inventory.h"
 
 #include <QDebug>
 
@@ -23,7 +23,7 @@ void UnitsMasterScreenState::_loadUnits()
 {
     _loading = true;
     try {
-        _allUnits = UnitQueries::getActiveUnits(DatabaseHelper::instance().database());
+        _allUnits = InventoryQueries::getActiveUnits();
         _shownUnits = _allUnits;
     } catch (const AppException& e) {
         qWarning().noquote() << "ERROR :" << e.message();
@@ -60,11 +60,10 @@ UnitsMasterScreenState::SaveResult UnitsMasterScreenState::saveUnit(const std::o
 
     const QString newCode = code.trimmed().toUpper();
     try {
-        const QSqlDatabase db = DatabaseHelper::instance().database();
         if (unit)
-            UnitQueries::updateUnit(db, {{"id", unit->value(QStringLiteral("id"))}, {"unit_name", description.trimmed()}});
+            InventoryQueries::updateUnit({{"id", unit->value(QStringLiteral("id"))}, {"unit_name", description.trimmed()}});
         else
-            UnitQueries::insertUnit(db, {{"unit_code", newCode}, {"unit_name", description.trimmed()}, {"is_active", 1}, {"is_default", 0}});
+            InventoryQueries::insertUnit({{"unit_code", newCode}, {"unit_name", description.trimmed()}, {"is_active", 1}, {"is_default", 0}});
     } catch (const AppException& e) {
         const bool taken = !unit && e.message().contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive);
         result.failure = taken ? QStringLiteral("Unit code \"%1\" already exists (active or retired).").arg(newCode) : e.message();
@@ -78,7 +77,7 @@ UnitsMasterScreenState::SaveResult UnitsMasterScreenState::saveUnit(const std::o
 bool UnitsMasterScreenState::retireUnit(const sql::Row& unit)
 {
     try {
-        UnitQueries::deactivateUnit(DatabaseHelper::instance().database(), unit.value(QStringLiteral("id")).toLongLong());
+        InventoryQueries::deactivateUnit(unit.value(QStringLiteral("id")).toLongLong());
     } catch (const AppException& e) {
         qWarning().noquote() << "ERROR :" << e.message();
         return false;
