@@ -57,6 +57,23 @@ qint64 insertUnit(const QVariantMap& values);
 int updateUnit(const QVariantMap& values);
 int deactivateUnit(qint64 unitId);
 
+// Stock adjustment after a physical count. Each line: "product_id", "item_name", "item_code", "physical_qty"
+// (the counted quantity), "cost_rate" (the value of one unit), and the screen's "system_qty", "adjusted_qty" and
+// "stock_multiplier", which are carried but not trusted: the difference posted is the counted quantity less the
+// stock stored at the moment of posting, so the stock, its item rows and the journal always agree. For every line
+// whose count differs, in one transaction: an item row of the difference, the stock set to the count, the purchase
+// price set to the cost rate when that is above 0, and the difference valued at the cost rate between stock (1003)
+// and stock adjustment (5003). Refused before anything is written: no lines, a line without a valid product, a
+// product on two lines, a counted quantity or cost rate that is missing, negative or not a number. Returns the
+// STOCK_ADJUSTMENT number taken.
+QString executeStockAdjustment(const QList<QVariantMap>& lines, const QString& narration, const QString& reason,
+                               const QString& voucherDate);
+// Saved adjustments, newest first: id, voucher_number, voucher_date, total_amount, narration, line_count.
+QList<QVariantMap> getStockAdjustmentVouchers();
+// The item rows of one adjustment in the order written: product_id, item_name, item_code, adjusted_qty,
+// stock_multiplier, cost_rate, and the product's current_stock and unit (null when the product is gone).
+QList<QVariantMap> getStockAdjustmentItems(qint64 adjustmentId);
+
 // The lines of a purchase that can be returned: those whose product still exists, under the product's
 // current name (product_id, item_name, quantity, rate, tax_rate).
 QList<QVariantMap> getPurchaseItemsForInvoice(qint64 documentId);

@@ -1,0 +1,165 @@
+#include "data/db_inventory.h"
+
+#include "data/app_exception.h"
+#include "data/posting.h"
+#include "data/sql.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace InventoryQueries {
+namespace {
+
+const QString kStockAdjustment = QStringLiteral("STOCK_ADJUSTMENT");
+constexpr int kStockAccount = 1003;
+constexpr int kAdjustmentAccount = 5003;
+// A count within this of the stored stock leaves the product as it is.
+constexpr double kNoDifference = 1e-9;
+
+struct CountedLine {
+    qint64 productId;
+    QString name;
+    QString itemCode;
+    double counted;
+    double costRate;
+};
+
+QString lineName(const QVariantMap& line)
+{
+    return line.value(QStringLiteral("item_name")).toString();
+}
+
+// A figure of a counted line: a finite number of 0 or more; a missing one is `missing` when given, else refused.
+double countFigure(const QVariantMap& line, const QString& key, const QString& what, int number,
+                   std::optional<double> missing)
+{
+    const QVariant value = line.value(key);
+    if (value.isNull() && missing)
+        return *missing;
+    bool ok = false;
+    const double figure = value.toDouble(&ok);
+    if (value.isNull() || !ok || !std::isfinite(figure) || figure < 0)
+        throw AppException(QStringLiteral("Invalid %1 on line %2 (%3): \"%4\".")
+                               .arg(what).arg(number).arg(lineName(line), value.toString()));
+    return figure;
+}
+
+// Reads and checks every line before anything is written.
+QList<CountedLine> readCount(const QList<QVariantMap>& lines)
+{
+    if (lines.isEmpty())
+        throw AppException(QStringLiteral("Add at least one item with a physical qty change"));
+    QList<CountedLine> count;
+    QHash<qint64, int> lineOfProduct;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariantMap& line = lines.at(i);
+        const int number = i + 1;
+        bool idOk = false;
+        const qint64 productId = line.value(QStringLiteral("product_id")).toLongLong(&idOk);
+        if (!idOk || productId <= 0)
+            throw AppException(QStringLiteral("Line %1 (%2) has no valid product.").arg(number).arg(lineName(line)));
+        // Stock is set to the count of each line, so a product counted on two lines would end at the last count
+        // while both differences were booked.
+        if (lineOfProduct.contains(productId))
+            throw AppException(QStringLiteral("%1 is on lines %2 and %3; count each product on one line.")
+                                   .arg(lineName(line)).arg(lineOfProduct.value(productId)).arg(number));
+        lineOfProduct.insert(productId, number);
+        count.append({productId, lineName(line), line.value(QStringLiteral("item_code")).toString(),
+                      countFigure(line, QStringLiteral("physical_qty"), QStringLiteral("counted quantity"), number, {}),
+                      countFigure(line, QStringLiteral("cost_rate"), QStringLiteral("cost rate"), number, 0.0)});
+    }
+    return count;
+}
+
+// The stored stock and name of every product counted; a product that does not exist is refused.
+QHash<qint64, sql::Row> countedProducts(Transaction& txn, const QList<CountedLine>& count)
+{
+    QVariantList ids;
+    for (const CountedLine& line : count)
+        ids << line.productId;
+    const QString marks = QStringLiteral("?,").repeated(ids.size()).chopped(1);
+    QHash<qint64, sql::Row> products;
+    for (const sql::Row& row : sql::rows(txn.db(), QStringLiteral("SELECT id, name, stock_quantity FROM products "
+                                                                  "WHERE id IN (%1)").arg(marks), ids))
+        products.insert(row.value(QStringLiteral("id")).toLongLong(), row);
+    for (const CountedLine& line : count)
+        if (!products.contains(line.productId))
+            throw AppException(QStringLiteral("Product %1 (%2) does not exist.").arg(line.productId).arg(line.name));
+    return products;
+}
+
+} // namespace
+
+QString executeStockAdjustment(const QList<QVariantMap>& lines, const QString& narration, const QString& reason,
+                               const QString& voucherDate)
+{
+    const QList<CountedLine> count = readCount(lines);
+
+    return Posting::run([&](Transaction& txn) {
+        const QHash<qint64, sql::Row> products = countedProducts(txn, count);
+        struct Difference {
+            const CountedLine* line;
+            QString name;
+            double quantity; // never negative
+            int multiplier;  // +1 gain, -1 loss
+        };
+        QList<Difference> differences;
+        double total = 0;
+        for (const CountedLine& line : count) {
+            const sql::Row& product = products.value(line.productId);
+            const double movement = line.counted - product.value(QStringLiteral("stock_quantity")).toDouble();
+            if (std::fabs(movement) < kNoDifference)
+                continue;
+            const QString name = line.name.isEmpty() ? product.value(QStringLiteral("name")).toString() : line.name;
+            differences.append({&line, name, std::fabs(movement), movement >= 0 ? +1 : -1});
+            total += std::fabs(movement) * line.costRate;
+        }
+
+        const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kStockAdjustment);
+        const qint64 voucherId = sql::insertRow(
+            txn.db(),
+            QStringLiteral("INSERT INTO inventory_vouchers (voucher_number, voucher_type, voucher_date, total_amount, payment_mode, "
+                           "voucher_direction, tax_regime, narration) VALUES (?, ?, ?, ?, 'NONE', 'INWARD', 'NONE', ?)"),
+            {number, kStockAdjustment, voucherDate, total, QStringLiteral("[%1] %2").arg(reason, narration).trimmed()});
+        const qint64 headerId = Posting::insertJournalHeader(txn, number, voucherDate, kStockAdjustment,
+                                                             QStringLiteral("Stock Adjustment | %1 | %2").arg(reason, number));
+
+        for (const Difference& d : differences) {
+            const CountedLine& line = *d.line;
+            Posting::insertStockItem(txn, voucherId,
+                                     {line.productId, d.name, d.quantity, line.costRate, d.multiplier, 0.0, 0.0, line.costRate,
+                                      line.itemCode.isNull() ? QStringLiteral("") : line.itemCode});
+            sql::exec(txn.db(),
+                      QStringLiteral("UPDATE products SET stock_quantity = ?, "
+                                     "purchase_price = CASE WHEN ? > 0 THEN ? ELSE purchase_price END WHERE id = ?"),
+                      {line.counted, line.costRate, line.costRate, line.productId});
+            // The stock line carries the quantity; the counter-entry on 5003 carries none.
+            const double value = d.quantity * line.costRate;
+            Posting::postJournalLine(txn, headerId, kStockAccount, value, d.multiplier, d.quantity);
+            Posting::postJournalLine(txn, headerId, kAdjustmentAccount, value, -d.multiplier);
+        }
+        return number;
+    });
+}
+
+QList<QVariantMap> getStockAdjustmentVouchers()
+{
+    return sql::rows(DatabaseHelper::instance().database(),
+                     QStringLiteral("SELECT v.id, v.voucher_number, v.voucher_date, v.total_amount, v.narration, "
+                                    "COUNT(i.id) AS line_count FROM inventory_vouchers v "
+                                    "LEFT JOIN inventory_voucher_items i ON i.voucher_id = v.id "
+                                    "WHERE v.voucher_type = ? GROUP BY v.id ORDER BY v.voucher_date DESC, v.id DESC"),
+                     {kStockAdjustment});
+}
+
+QList<QVariantMap> getStockAdjustmentItems(qint64 adjustmentId)
+{
+    return sql::rows(DatabaseHelper::instance().database(),
+                     QStringLiteral("SELECT i.product_id, i.item_name, i.item_reference AS item_code, i.quantity AS adjusted_qty, "
+                                    "i.stock_multiplier, i.cost_rate, p.stock_quantity AS current_stock, p.unit "
+                                    "FROM inventory_voucher_items i LEFT JOIN products p ON p.id = i.product_id "
+                                    "WHERE i.voucher_id = ? ORDER BY i.id ASC"),
+                     {adjustmentId});
+}
+
+} // namespace InventoryQueries

@@ -1,0 +1,174 @@
+#include "adjustment_fixture.h"
+
+#include "data/app_exception.h"
+#include "data/db_inventory.h"
+
+namespace {
+
+TEST_F(StockAdjustmentTest, GainLossAndNoChangeInOneAdjustment)
+{
+    // BOLT counted 7 of 10 at 20 (loss), NUT counted 9 of 4 at cost 0 (gain), WASHER counted as stored.
+    const QString number = InventoryQueries::executeStockAdjustment(
+        {counted(bolt, "BOLT", 7, 20, 10), counted(nut, "NUT", 9, 0, 4), counted(washer, "WASHER", 6, 3, 6)},
+        "  shelf B  ", "Physical count correction", "2026-05-01");
+    EXPECT_EQ(number, "ADJ/26-27/0001");
+    EXPECT_TRUE(books->booksAreSound());
+
+    const auto voucher = sql::row(db(), "SELECT * FROM inventory_vouchers WHERE voucher_number = ?", {number});
+    ASSERT_TRUE(voucher);
+    EXPECT_EQ(voucher->value("voucher_type"), "STOCK_ADJUSTMENT");
+    EXPECT_EQ(voucher->value("voucher_date"), "2026-05-01");
+    EXPECT_DOUBLE_EQ(voucher->value("total_amount").toDouble(), 60);
+    EXPECT_EQ(voucher->value("payment_mode"), "NONE");
+    EXPECT_EQ(voucher->value("voucher_direction"), "INWARD");
+    EXPECT_EQ(voucher->value("tax_regime"), "NONE");
+    EXPECT_EQ(voucher->value("narration"), "[Physical count correction]   shelf B");
+
+    const auto items = sql::rows(db(), "SELECT product_id, quantity, rate, cost_rate, stock_multiplier, item_reference, "
+                                       "tax_rate, tax_amount FROM inventory_voucher_items ORDER BY id");
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].value("product_id").toLongLong(), bolt);
+    EXPECT_DOUBLE_EQ(items[0].value("quantity").toDouble(), 3);
+    EXPECT_EQ(items[0].value("stock_multiplier").toInt(), -1);
+    EXPECT_DOUBLE_EQ(items[0].value("rate").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(items[0].value("cost_rate").toDouble(), 20);
+    EXPECT_EQ(items[0].value("item_reference"), "");
+    EXPECT_DOUBLE_EQ(items[0].value("tax_rate").toDouble(), 0);
+    EXPECT_EQ(items[1].value("product_id").toLongLong(), nut);
+    EXPECT_DOUBLE_EQ(items[1].value("quantity").toDouble(), 5);
+    EXPECT_EQ(items[1].value("stock_multiplier").toInt(), 1);
+
+    // Stock set to the counts; the purchase price follows a cost above 0 only.
+    EXPECT_DOUBLE_EQ(stock(bolt), 7);
+    EXPECT_DOUBLE_EQ(stock(nut), 9);
+    EXPECT_DOUBLE_EQ(stock(washer), 6);
+    EXPECT_DOUBLE_EQ(value("SELECT purchase_price FROM products WHERE id = ?", {bolt}).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(value("SELECT purchase_price FROM products WHERE id = ?", {nut}).toDouble(), 8);
+
+    const auto header = sql::row(db(), "SELECT id, voucher_date, voucher_type, narration FROM voucher_headers WHERE voucher_number = ?",
+                                 {number});
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->value("narration"), "Stock Adjustment | Physical count correction | ADJ/26-27/0001");
+    EXPECT_EQ(header->value("voucher_type"), "STOCK_ADJUSTMENT");
+    QStringList lines;
+    for (const auto& l : sql::rows(db(), "SELECT account_code, amount, account_sign, quantity FROM voucher_lines "
+                                         "WHERE header_id = ? ORDER BY id", {header->value("id")}))
+        lines << QStringLiteral("%1 %2 %3 q%4").arg(l.value("account_code").toString(), l.value("amount").toString(),
+                                                   l.value("account_sign").toString(), l.value("quantity").toString());
+    EXPECT_EQ(lines, (QStringList{"1003 60 -1 q3", "5003 60 1 q0", "1003 0 1 q5", "5003 0 -1 q0"}));
+
+    // The counter-entry moves 5003 itself; owner's capital is left alone.
+    const double capital = balance(3001);
+    EXPECT_DOUBLE_EQ(balance(1003), -60);
+    EXPECT_DOUBLE_EQ(balance(5003), 60);
+    EXPECT_EQ(value("SELECT last_counter FROM voucher_sequences WHERE voucher_type = 'STOCK_ADJUSTMENT'").toInt(), 1);
+
+    // A second count gains on the bolt again; the books stay sound and capital unmoved.
+    EXPECT_EQ(InventoryQueries::executeStockAdjustment({counted(bolt, "BOLT", 12, 20, 7)}, "", "Other", "2026-05-02"),
+              "ADJ/26-27/0002");
+    EXPECT_DOUBLE_EQ(balance(1003), 40);
+    EXPECT_DOUBLE_EQ(balance(5003), -40);
+    EXPECT_DOUBLE_EQ(balance(3001), capital);
+    EXPECT_TRUE(books->booksAreSound());
+}
+
+TEST_F(StockAdjustmentTest, AnAdjustmentOfUnchangedLinesStillTakesItsNumber)
+{
+    const QString number = InventoryQueries::executeStockAdjustment({counted(washer, "WASHER", 6, 3, 6)}, "",
+                                                                    "Damaged goods", "2026-05-03");
+    EXPECT_EQ(value("SELECT narration FROM inventory_vouchers WHERE voucher_number = ?", {number}), "[Damaged goods]");
+    EXPECT_EQ(value("SELECT narration FROM voucher_headers WHERE voucher_number = ?", {number}),
+              "Stock Adjustment | Damaged goods | " + number);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM inventory_voucher_items").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM voucher_lines l JOIN voucher_headers h ON h.id = l.header_id "
+                    "WHERE h.voucher_type = 'STOCK_ADJUSTMENT'").toInt(), 0);
+    EXPECT_DOUBLE_EQ(value("SELECT total_amount FROM inventory_vouchers WHERE voucher_number = ?", {number}).toDouble(), 0);
+    EXPECT_TRUE(books->booksAreSound());
+}
+
+TEST_F(StockAdjustmentTest, StockThatMovedSinceTheCountIsSetToTheCountAndTheRealDifferenceIsBooked)
+{
+    // Counted 7 while 10 were stored; 2 left (stock 8) before the save.
+    sql::exec(db(), "UPDATE products SET stock_quantity = 8 WHERE id = ?", {bolt});
+    books = std::make_unique<BooksChecker>(db());
+    InventoryQueries::executeStockAdjustment({counted(bolt, "BOLT", 7, 20, 10)}, "", "Theft / shrinkage", "2026-05-04");
+    EXPECT_DOUBLE_EQ(stock(bolt), 7);
+    EXPECT_DOUBLE_EQ(value("SELECT quantity FROM inventory_voucher_items").toDouble(), 1);
+    EXPECT_DOUBLE_EQ(value("SELECT total_amount FROM inventory_vouchers").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(balance(1003), -20);
+    EXPECT_TRUE(books->booksAreSound());
+}
+
+TEST_F(StockAdjustmentTest, BadLinesAreRefusedAndNothingIsWritten)
+{
+    QVariantMap noProduct = counted(bolt, "BOLT", 7, 20, 10);
+    noProduct.remove("product_id");
+    QVariantMap noCount = counted(bolt, "BOLT", 7, 20, 10);
+    noCount.remove("physical_qty");
+    const struct {
+        const char* what;
+        QList<QVariantMap> lines;
+        QString message;
+    } cases[] = {
+        {"empty adjustment", {}, "Add at least one item with a physical qty change"},
+        {"line without a product", {counted(nut, "NUT", 9, 8, 4), noProduct}, "Line 2 (BOLT) has no valid product."},
+        {"unknown product", {counted(4242, "GHOST", 1, 1)}, "Product 4242 (GHOST) does not exist."},
+        {"product on two lines", {counted(bolt, "BOLT", 7, 20, 10), counted(nut, "NUT", 9, 8, 4), counted(bolt, "BOLT", 8, 20, 10)},
+         "BOLT is on lines 1 and 3; count each product on one line."},
+        {"negative count", {counted(bolt, "BOLT", -2, 20, 10)}, "Invalid counted quantity on line 1 (BOLT): \"-2\"."},
+        {"non-numeric count", {counted(bolt, "BOLT", "seven", 20, 10)}, "Invalid counted quantity on line 1 (BOLT): \"seven\"."},
+        {"missing count", {noCount}, "Invalid counted quantity on line 1 (BOLT): \"\"."},
+        {"endless count", {counted(bolt, "BOLT", qInf(), 20, 10)}, "Invalid counted quantity on line 1 (BOLT): \"inf\"."},
+        {"negative cost", {counted(bolt, "BOLT", 7, -1, 10)}, "Invalid cost rate on line 1 (BOLT): \"-1\"."},
+    };
+    const auto before = books->snapshot();
+    for (const auto& c : cases) {
+        try {
+            InventoryQueries::executeStockAdjustment(c.lines, "", "Other", "2026-05-05");
+            ADD_FAILURE() << c.what << ": posted";
+        } catch (const AppException& e) {
+            EXPECT_EQ(e.message(), c.message) << c.what;
+        }
+        EXPECT_TRUE(books->unchangedSince(before)) << c.what;
+    }
+    // A missing numbering row fails inside the transaction and leaves nothing either.
+    sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'STOCK_ADJUSTMENT'");
+    const auto withoutSequence = books->snapshot();
+    EXPECT_THROW(InventoryQueries::executeStockAdjustment({counted(bolt, "BOLT", 7, 20, 10)}, "", "Other", "2026-05-05"),
+                 AppException);
+    EXPECT_TRUE(books->unchangedSince(withoutSequence));
+}
+
+TEST_F(StockAdjustmentTest, HistoryListsNewestFirstWithItsLineCounts)
+{
+    InventoryQueries::executeStockAdjustment({counted(bolt, "BOLT", 7, 20, 10), counted(nut, "NUT", 5, 8, 4)}, "a", "Other",
+                                             "2026-05-01");
+    InventoryQueries::executeStockAdjustment({counted(washer, "WASHER", 6, 3, 6)}, "b", "Other", "2026-05-03");
+    InventoryQueries::executeStockAdjustment({counted(washer, "WASHER", 2, 3, 6)}, "c", "Other", "2026-05-01");
+
+    const auto history = InventoryQueries::getStockAdjustmentVouchers();
+    ASSERT_EQ(history.size(), 3);
+    QStringList shown;
+    for (const auto& h : history)
+        shown << h.value("voucher_number").toString().right(1) + ":" + h.value("line_count").toString();
+    EXPECT_EQ(shown, (QStringList{"2:0", "3:1", "1:2"}));
+    EXPECT_DOUBLE_EQ(history[2].value("total_amount").toDouble(), 68);
+    EXPECT_EQ(history[2].value("narration"), "[Other] a");
+
+    sql::exec(db(), "UPDATE products SET item_code = 'N-1' WHERE id = ?", {nut});
+    const auto items = InventoryQueries::getStockAdjustmentItems(history[2].value("id").toLongLong());
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].value("item_name"), "BOLT");
+    EXPECT_DOUBLE_EQ(items[0].value("adjusted_qty").toDouble(), 3);
+    EXPECT_EQ(items[0].value("stock_multiplier").toInt(), -1);
+    EXPECT_DOUBLE_EQ(items[0].value("cost_rate").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(items[0].value("current_stock").toDouble(), 7);
+    EXPECT_EQ(items[0].value("unit"), "PCS");
+    EXPECT_EQ(items[1].value("item_code"), ""); // the code stored with the line, not the product's new one
+
+    // A product that is gone leaves its line with no current stock or unit.
+    sql::exec(db(), "DELETE FROM products WHERE id = ?", {bolt});
+    EXPECT_TRUE(InventoryQueries::getStockAdjustmentItems(history[2].value("id").toLongLong())[0].value("current_stock").isNull());
+}
+
+} // namespace
