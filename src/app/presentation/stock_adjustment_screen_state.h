@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+// One line of a stock adjustment: a product, its stored quantity when it was picked and the counted one.
+struct AdjustmentLine {
+    std::optional<qint64> productId;
+    QString itemName;
+    QString itemCode;
+    // Entry mode: the stored stock when the product was picked. View mode: the saved difference, signed
+    // (positive for a gain, negative for a loss).
+    std::optional<double> systemQty;
+    double physicalQty = 0; // the count; 0 in view mode
+    double costRate = 0;
+    // What the line's item cell shows: the item name, or what the user typed there since.
+    QString searchText;
+
+    double adjustedQty() const { return std::fabs(physicalQty - systemQty.value_or(0)); }
+    double adjustmentValue() const { return adjustedQty() * costRate; }
+};
+
+// State of the stock adjustment screen: the voucher header, the counted lines, the history of saved
+// adjustments, a saved adjustment shown read-only (view mode), and the save that posts the count.
+// Results are reported through message() (the screen's message bar).
+class StockAdjustmentScreenState : public QObject {
+    Q_OBJECT
+public:
+    // The reasons offered, in order.
+    static const QStringList& reasons();
+    // Products whose name, item code or barcode contains the text (lower-cased as typed), in list order, at
+    // most 8; none for a text shorter than 2 characters.
+    static QList<QVariantMap> matchProducts(const QList<QVariantMap>& products, const QString& text);
+    // A stored narration without its leading "[<reason>] ".
+    static QString cleanedNarration(const QString& narration);
+
+    explicit StockAdjustmentScreenState(QObject* parent = nullptr);
+
+    // The clock of the working date (tests set a fixed one).
+    void setClock(std::function<QDateTime()> clock) { _clock = std::move(clock); }
+
+    QString dateFieldText() const { return _dateFieldText; }
+    QString narration() const { return _narration; }
+    QString voucherNumber() const { return _voucherNumber; }
+    QString reason() const { return _reason; }
+    QString workingDate() const { return _workingDate; }
+    int decimalPlaces() const { return _decimalPlaces; }
+    QString currencySymbol() const { return _currencySymbol; }
+    const QList<AdjustmentLine>& lines() const { return _lines; }
+    const QList<QVariantMap>& history() const { return _history; }
+    const QList<QVariantMap>& products() const { return _products; }
+    std::optional<qint64> viewedVoucherId() const { return _viewedVoucherId; }
+    bool viewMode() const { return _viewedVoucherId.has_value(); }
+    bool historyLoading() const { return _historyLoading; }
+    bool saving() const { return _saving; }
+    // Save is open in entry mode, while no save runs, and not again after a successful save until New.
+    bool canSave() const { return !viewMode() && !_saving && !_posted; }
+
+    void setNarration(const QString& text);
+    void setReason(const QString& reason);
+    // The day picked in the date picker.
+    void pickDate(const QDate& day);
+    // The day the date picker opens on: the working date, or today when that is not a date.
+    QDate pickerDate() const;
+
+    void _initScreen();
+    void _loadNextVoucherNo();
+    void _loadHistory();
+    void _loadProducts();
+    void _loadCoreReturnDirectoryData();
+    void _loadVoucher(qint64 voucherId, const QString& voucherNumber, const QString& voucherDate, const QString& narration);
+    void _doNew();
+    void _doSave();
+    void _toast(const QString& message, bool isError = false);
+    double _totalValue() const;
+    void _addBlankLine();
+    void _removeLine(int index);
+
+    // A product picked in a line's item cell (a products row).
+    void pickProduct(int index, const QVariantMap& product);
+    // What a line's item cell holds while the user types; the line itself changes only through a pick.
+    void setSearchText(int index, const QString& text);
+    // A count or rate as typed: digits only for the count, digits and full stops for the rate. Text that is
+    // empty or no number sets 0; text with other characters is refused (false) and changes nothing.
+    bool setPhysicalCount(int index, const QString& text);
+    bool setCostRate(int index, const QString& text);
+    // Count minus stored quantity in entry mode (none without a stored quantity); the saved difference in view mode.
+    std::optional<double> variance(int index) const;
+    // Lines that have a product.
+    int activeLineCount() const;
+
+signals:
+    void formChanged();          // header fields, mode, saving, footer
+    void linesReset();           // lines added, removed or replaced
+    void lineChanged(int index); // one line's values
+    void historyChanged();
+    void message(const QString& text, bool isError);
+
+private:
+    void setSaving(bool saving);
+    // The first product that is on two lines, as "<name> is on lines a and b; …"; empty when none is.
+    QString repeatedProductMessage() const;
+
+    QString _dateFieldText;
+    QString _narration;
+    QString _voucherNumber;
+    QString _reason;
+    QString _workingDate;
+    int _decimalPlaces = 2;
+    QString _currencySymbol = QStringLiteral("₹");
+    QList<AdjustmentLine> _lines;
+    QList<QVariantMap> _history;
+    QList<QVariantMap> _products;
+    std::optional<qint64> _viewedVoucherId;
+    bool _historyLoading = false;
+    bool _saving = false;
+    bool _posted = false; // a save succeeded; Save stays closed until New
+    std::function<QDateTime()> _clock = [] { return QDateTime::currentDateTime(); };
+};
