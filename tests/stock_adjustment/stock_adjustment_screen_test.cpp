@@ -108,6 +108,12 @@ TEST_F(ScreenWidget, TheItemCellIsWorkedWithTheKeyboard)
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->state().lines()[0].productId, bolt);
     EXPECT_DOUBLE_EQ(screen->state().lines()[0].physicalQty, 7);
+
+    // Ctrl+Insert appends a line and opens its item cell.
+    QTest::keyClick(screen->linesView(), Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(screen->state().lines().size(), 2);
+    EXPECT_EQ(screen->linesView()->currentIndex().row(), 1);
+    EXPECT_NE(qobject_cast<ItemSearchCell*>(openEditor()), nullptr);
 }
 
 TEST_F(ScreenWidget, LinesShowTheirCountsRatesAndSavedDifferences)

@@ -2,6 +2,7 @@
 
 #include "domain/number_text.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QEvent>
@@ -42,8 +43,9 @@ public:
     {
         QStyleOptionViewItem plain = option;
         initStyleOption(&plain, index);
-        plain.text.clear();
-        QStyledItemDelegate::paint(painter, plain, index);
+        plain.text.clear(); // the background and selection only
+        QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, option.widget);
         const QRect area = option.rect.adjusted(8, 2, -8, -2);
         const QString stock = index.data(kStockRole).toString();
         const int stockWidth = option.fontMetrics.horizontalAdvance(stock) + 8;

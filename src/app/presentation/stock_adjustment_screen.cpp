@@ -160,7 +160,7 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
     });
     form->addWidget(_lines, 1);
     auto* append = new QPushButton(QStringLiteral("Append Entry Line"), this);
-    connect(append, &QPushButton::clicked, &_state, &StockAdjustmentScreenState::_addBlankLine);
+    connect(append, &QPushButton::clicked, this, &StockAdjustmentScreen::appendLine);
     form->addWidget(append, 0, Qt::AlignLeft);
 
     auto* footer = new QHBoxLayout;
@@ -195,7 +195,7 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
             _state._doSave();
     });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { _state._doNew(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { _state._addBlankLine(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { appendLine(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { removeCurrentLine(); });
 
     connect(&_state, &StockAdjustmentScreenState::formChanged, this, &StockAdjustmentScreen::syncForm);
@@ -313,6 +313,13 @@ void StockAdjustmentScreen::openHistoryTile(const QModelIndex& index)
         return;
     _state._loadVoucher(index.data(kIdRole).toLongLong(), index.data().toString(), index.data(kStoredDateRole).toString(),
                         index.data(kNarrationRole).toString());
+}
+
+void StockAdjustmentScreen::appendLine()
+{
+    _state._addBlankLine();
+    _lines->setFocus();
+    _lines->setCurrentIndex(_linesModel->index(_linesModel->rowCount() - 1, _linesModel->section(AdjustmentLinesModel::Item)));
 }
 
 void StockAdjustmentScreen::removeCurrentLine()

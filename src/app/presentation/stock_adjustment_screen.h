@@ -51,6 +51,8 @@ private:
     QWidget* buildHeader();
     void openDatePicker();
     void openHistoryTile(const QModelIndex& index);
+    // Appends a blank line and puts the caret in its item cell.
+    void appendLine();
     void removeCurrentLine();
     void showMessage(const QString& text, bool isError);
     void syncForm();
