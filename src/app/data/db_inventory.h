@@ -26,15 +26,48 @@ struct SalesInvoicePosting {
     QString taxRegime;
     QString voucherDate;          // ISO-8601 local date-time
     QString voucherNumber;        // the number the screen previewed
+    QList<qint64> deliveryOrderIds; // delivery orders copied into the invoice, marked converted with it
 };
 
 // Posts a sales invoice in one transaction: the stock document and its lines, the sales journal with its
 // running balances, the stock decrease, the customer's bill and the SALES_INVOICE counter. When the counter
 // has moved since the screen's preview, the invoice takes the current next number; the result's
-// "voucher_number" is the number used. Bad lines (no lines, a negative or non-numeric quantity or price, an
+// "voucher_number" is the number used. Each delivery order of the invoice is marked posted to it in the same
+// transaction, by an update that must change exactly one unposted DELIVERY_ORDER row; otherwise nothing is
+// saved and the mark's message is thrown. Bad lines (no lines, a negative or non-numeric quantity or price, an
 // unknown product) are refused before anything is written. Result: "success", "inventory_voucher_id",
 // "voucher_header_id", "voucher_number", "subtotal", "discount_amount", "net_revenue", "tax", "grand_total".
 QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice);
+
+// The follow-up writes of a saved sales invoice, after its posting committed: the tax flag it was created
+// under (one statement), then each item row's share of the document discount, in one transaction, pairing
+// the invoice's item rows in id order with the figures' lines by position.
+void recordSalesInvoiceTaxFlagAndDiscounts(qint64 inventoryVoucherId, bool taxEnabled, const QVariantList& metricLines);
+
+// A stock-check problem of one cart line.
+struct InvoiceStockProblem {
+    QString name;
+    double required = 0;
+    double available = 0;
+    double shortage = 0;
+    QString reason; // "Insufficient stock", "Product not found" or "Invalid product reference"
+};
+// The stock and cost check of a sales invoice cart before it is posted.
+struct InvoiceCostAndStock {
+    bool success = false;
+    QList<QVariantMap> cartItems; // on success: every line with a quantity above 0, with the product's current
+                                  // name and its purchase price as cost_rate
+    double totalCost = 0;         // on success: purchase price × quantity over cartItems
+    QList<InvoiceStockProblem> insufficientStockItems; // on failure, in cart order
+};
+// Checks every cart line ("id", "name", "qty") against the product's stored stock; the quantities of all lines
+// of one product count together, and the shortage is reported on the product's first line.
+InvoiceCostAndStock prepareInvoiceCostAndStock(const QList<QVariantMap>& cart);
+
+// A stored sales invoice for reopening: its inventory_vouchers row, and its item rows (in stored order) with
+// the product's current name and unit as "item_prod_name" and "item_prod_unit".
+std::optional<QVariantMap> getInventoryVoucher(qint64 voucherId);
+QList<QVariantMap> getInventoryVoucherItemsWithProducts(qint64 voucherId);
 
 // Stored stock of a product; 0 when there is no such product.
 double getCurrentStockQuantity(qint64 productId);

@@ -4,6 +4,7 @@
 #include "data/posting.h"
 #include "data/sql.h"
 
+#include <QHash>
 #include <QSet>
 #include <cmath>
 
@@ -11,6 +12,7 @@ namespace InventoryQueries {
 namespace {
 
 const QString kSalesInvoice = QStringLiteral("SALES_INVOICE");
+const QString kDeliveryOrder = QStringLiteral("DELIVERY_ORDER");
 
 // A figure of a cart line: missing counts as 0; anything else must be a finite number of 0 or more.
 double lineFigure(const QVariantMap& line, const QString& key, const QString& what, int lineNumber)
@@ -153,6 +155,13 @@ QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice)
             Posting::insertPartyBill(txn, {QVariant(), billedParty, voucherNumber, invoice.voucherDate, grandTotal, +1,
                                            invoice.paymentMode == QLatin1String("CREDIT") ? 0.0 : grandTotal, QVariant()});
 
+        for (const qint64 orderId : invoice.deliveryOrderIds)
+            Posting::markSourceConverted(
+                txn, Posting::SourceTable::DocumentVouchers, orderId, kDeliveryOrder, Posting::NotYetPosted::NullOrZero,
+                kSalesInvoice, voucherNumber,
+                QStringLiteral("Delivery Order #%1 could not be marked as posted. The invoice was already saved; "
+                               "please verify the source document.").arg(orderId));
+
         return QVariantMap{{QStringLiteral("success"), true},
                            {QStringLiteral("inventory_voucher_id"), voucherId},
                            {QStringLiteral("voucher_header_id"), headerId},
@@ -163,6 +172,112 @@ QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice)
                            {QStringLiteral("tax"), tax},
                            {QStringLiteral("grand_total"), grandTotal}};
     });
+}
+
+void recordSalesInvoiceTaxFlagAndDiscounts(qint64 inventoryVoucherId, bool taxEnabled, const QVariantList& metricLines)
+{
+    const QSqlDatabase db = DatabaseHelper::instance().database();
+    sql::exec(db, QStringLiteral("UPDATE inventory_vouchers SET tax_enabled_at_creation = ? WHERE id = ?"),
+              {taxEnabled ? 1 : 0, inventoryVoucherId});
+    if (!DatabaseHelper::columnExists(db, QStringLiteral("inventory_voucher_items"), QStringLiteral("discount_amount")))
+        return;
+    const auto items = sql::rows(db, QStringLiteral("SELECT id FROM inventory_voucher_items WHERE voucher_id = ? ORDER BY id"),
+                                 {inventoryVoucherId});
+    Transaction txn(db);
+    for (int i = 0; i < items.size() && i < metricLines.size(); ++i)
+        sql::exec(txn.db(), QStringLiteral("UPDATE inventory_voucher_items SET discount_amount = ? WHERE id = ?"),
+                  {metricLines.at(i).toMap().value(QStringLiteral("discount_amount"), 0.0).toDouble(),
+                   items.at(i).value(QStringLiteral("id"))});
+    txn.commit();
+}
+
+InvoiceCostAndStock prepareInvoiceCostAndStock(const QList<QVariantMap>& cart)
+{
+    struct Line {
+        qint64 productId = 0; // 0 or below: no valid product reference
+        double qty = 0;
+    };
+    QList<Line> lines;
+    lines.reserve(cart.size());
+    QVariantList ids;
+    QHash<qint64, double> demand; // the product's quantity over all lines
+    for (const QVariantMap& item : cart) {
+        bool ok = false;
+        qint64 id = item.value(QStringLiteral("id")).toString().toLongLong(&ok);
+        if (!ok)
+            id = 0;
+        const double qty = item.value(QStringLiteral("qty")).toDouble();
+        lines.append({id, qty});
+        if (id > 0 && qty > 0) {
+            if (!demand.contains(id))
+                ids << id;
+            demand[id] += qty;
+        }
+    }
+    QHash<qint64, QVariantMap> products;
+    if (!ids.isEmpty()) {
+        const QString marks = QStringLiteral("?,").repeated(ids.size()).chopped(1);
+        const auto rows = sql::rows(DatabaseHelper::instance().database(),
+                                    QStringLiteral("SELECT id, name, stock_quantity, purchase_price FROM products WHERE id IN (%1)").arg(marks),
+                                    ids);
+        for (const auto& row : rows)
+            products.insert(row.value(QStringLiteral("id")).toLongLong(), row);
+    }
+
+    InvoiceCostAndStock result;
+    QSet<qint64> checked;
+    for (int i = 0; i < cart.size(); ++i) {
+        const QVariantMap& item = cart.at(i);
+        const Line& line = lines.at(i);
+        const QString lineName = item.value(QStringLiteral("name")).toString();
+        const QString fallbackName = lineName.isEmpty() ? QStringLiteral("Unknown Item") : lineName;
+        if (line.productId <= 0) {
+            result.insufficientStockItems.append({fallbackName, line.qty, 0, line.qty, QStringLiteral("Invalid product reference")});
+            continue;
+        }
+        if (line.qty <= 0)
+            continue;
+        const auto product = products.constFind(line.productId);
+        if (product == products.constEnd()) {
+            result.insufficientStockItems.append({fallbackName, line.qty, 0, line.qty, QStringLiteral("Product not found")});
+            continue;
+        }
+        const double stock = product->value(QStringLiteral("stock_quantity")).toDouble();
+        const QString productName = product->value(QStringLiteral("name")).toString();
+        const QString name = productName.isEmpty() ? fallbackName : productName;
+        const double required = demand.value(line.productId);
+        if (!checked.contains(line.productId)) {
+            checked.insert(line.productId);
+            if (required > stock + 1e-9)
+                result.insufficientStockItems.append({name, required, stock, required - stock, QStringLiteral("Insufficient stock")});
+        }
+        const double cost = product->value(QStringLiteral("purchase_price")).toDouble();
+        QVariantMap copy = item;
+        copy.insert(QStringLiteral("cost_rate"), cost);
+        copy.insert(QStringLiteral("name"), name);
+        result.cartItems.append(copy);
+        result.totalCost += cost * line.qty;
+    }
+    result.success = result.insufficientStockItems.isEmpty();
+    if (!result.success) {
+        result.cartItems.clear();
+        result.totalCost = 0;
+    }
+    return result;
+}
+
+std::optional<QVariantMap> getInventoryVoucher(qint64 voucherId)
+{
+    return sql::row(DatabaseHelper::instance().database(), QStringLiteral("SELECT * FROM inventory_vouchers WHERE id = ?"),
+                    {voucherId});
+}
+
+QList<QVariantMap> getInventoryVoucherItemsWithProducts(qint64 voucherId)
+{
+    return sql::rows(DatabaseHelper::instance().database(),
+                     QStringLiteral("SELECT ivi.*, p.name AS item_prod_name, p.unit AS item_prod_unit FROM inventory_voucher_items ivi "
+                                    "LEFT JOIN products p ON ivi.product_id = p.id WHERE ivi.voucher_id = ?"),
+                     {voucherId});
 }
 
 } // namespace InventoryQueries

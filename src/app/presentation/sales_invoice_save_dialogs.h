@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/credit_limit_check_result.h"
+
+#include <QDialog>
+#include <QString>
+
+class QPushButton;
+
+// The two warnings of the sales invoice save. Neither closes on a click outside it.
+
+// "INSUFFICIENT STOCK": the shortage message in a scrollable text and one "OK".
+class InsufficientStockDialog : public QDialog {
+    Q_OBJECT
+public:
+    InsufficientStockDialog(const QString& message, QWidget* parent);
+    QString message() const { return _message; }
+
+private:
+    QString _message;
+};
+
+// "Credit Limit Exceeded": the customer's limit, outstanding, this invoice and the projected outstanding;
+// "Authorize & Continue" accepts, "Cancel" (or closing it) refuses.
+class CreditLimitWarningDialog : public QDialog {
+    Q_OBJECT
+public:
+    CreditLimitWarningDialog(const CreditLimitCheckResult& check, QWidget* parent);
+    // "Credit limit will be exceeded by ₹<excess>."
+    static QString excessText(const CreditLimitCheckResult& check);
+    // The amount of a row: "₹" and 2 decimals, no space (this dialog's sign does not follow the company's).
+    static QString rupees(double amount);
+    QPushButton* authoriseButton() const { return _authorise; }
+    QPushButton* cancelButton() const { return _cancel; }
+
+    // Opens the dialog over `context` and waits for the answer: true when the user authorises.
+    static bool _showCreditLimitWarningDialog(QWidget* context, const CreditLimitCheckResult& check);
+
+private:
+    static QWidget* _creditLimitRow(const QString& label, double amount, bool bold = false);
+
+    QPushButton* _authorise = nullptr;
+    QPushButton* _cancel = nullptr;
+};

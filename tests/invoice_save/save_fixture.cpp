@@ -1,0 +1,54 @@
+#include "save_fixture.h"
+
+#include "data/database_helper.h"
+#include "data/sql.h"
+#include "domain/tax_accounting_engine.h"
+
+void InvoiceSaveTest::SetUp()
+{
+    TradingCompanyTest::SetUp();
+    addCustomer(100001, "LOCAL TRADERS", "TAMIL NADU");
+    addCustomer(100002, "KOCHI MOTORS", " kerala ", 1000);
+    gear = addProduct("GEAR", 10, 40, 100, 18);
+    belt = addProduct("BELT", 50, 10, 25, 5);
+    oil = addProduct("OIL", 20, 0, 60, 12);
+    host.current.customerAccounts = sql::rows(db(), "SELECT * FROM chart_of_accounts WHERE account_type = 'CUSTOMER' ORDER BY code");
+    host.current.invoiceDate = QDateTime(QDate(2026, 5, 10), QTime(9, 0));
+    host.current.refDocDate = QDateTime(QDate(2026, 5, 9), QTime(15, 30));
+    host.current.voucherNumber = DatabaseHelper::instance().getNextVoucherNumberPlaceholder("SALES_INVOICE");
+    host.current.taxEnabled = true;
+    host.current.taxRegime = "INDIAN_GST";
+}
+
+QVariantMap InvoiceSaveTest::line(qint64 productId, const QString& name, double qty, double price, double taxPercent)
+{
+    return {{"id", productId}, {"name", name}, {"qty", qty}, {"unit", "PCS"}, {"price", price}, {"cost_rate", 0.0},
+            {"tax_percent", taxPercent}, {"discount_amount", 0.0}, {"item_reference", ""}};
+}
+
+void InvoiceSaveTest::fill(const QList<QVariantMap>& cart, std::optional<int> party, const QString& mode,
+                           const QString& discountType, double discountValue)
+{
+    SaleDraft& d = host.current;
+    d.cart = cart;
+    d.partyCode = party;
+    d.partyLabel = party == 1001 ? "Walk-In / Cash in Hand Client" : "customer";
+    for (const QVariantMap& account : d.customerAccounts)
+        if (party && account["code"].toInt() == *party)
+            d.partyLabel = account["name"].toString();
+    d.paymentMode = mode;
+    d.discountType = discountType;
+    d.discountPercentText = discountType == "PERCENT" ? QString::number(discountValue) : QString();
+    d.metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart, d.taxEnabled, discountType, discountValue, discountValue);
+    d.discountAmount = d.metrics["discount"].toDouble();
+}
+
+int InvoiceSaveTest::invoiceCount()
+{
+    return sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers WHERE voucher_type = 'SALES_INVOICE'").toInt();
+}
+
+double InvoiceSaveTest::stock(qint64 productId)
+{
+    return sql::scalar(db(), "SELECT stock_quantity FROM products WHERE id = ?", {productId}).toDouble();
+}
