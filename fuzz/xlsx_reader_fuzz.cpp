@@ -1,0 +1,25 @@
+#include "data/app_exception.h"
+#include "data/xlsx_reader.h"
+#include "domain/product_import.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+// minizip reads from a path, so every input is written to a file first.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("input.xlsx"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    file.write(reinterpret_cast<const char*>(data), qint64(size));
+    file.close();
+    try {
+        ProductImport::convertPositionalRows(XlsxReader::readFile(path), 1);
+    } catch (const AppException&) {
+    }
+    return 0;
+}

@@ -1,0 +1,272 @@
+#include "data/xlsx_reader.h"
+
+#include "data/app_exception.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <unzip.h>
+
+namespace XlsxReader {
+namespace {
+
+AppException notAWorkbook()
+{
+    return AppException(QStringLiteral("The selected file is not a valid Excel (.xlsx) workbook."));
+}
+
+struct ZipCloser {
+    void operator()(void* zip) const { unzClose(static_cast<unzFile>(zip)); }
+};
+using Zip = std::unique_ptr<void, ZipCloser>;
+
+// The unpacked bytes of one part, or nothing when the workbook has no such part. The size is checked while
+// unpacking, not only against the size the archive claims.
+std::optional<QByteArray> readPart(unzFile zip, const QString& name)
+{
+    QString wanted = name;
+    if (wanted.startsWith(u'/'))
+        wanted.remove(0, 1);
+    if (unzLocateFile(zip, wanted.toUtf8().constData(), 0) != UNZ_OK)
+        return std::nullopt;
+    unz_file_info info{};
+    if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        throw notAWorkbook();
+    if (static_cast<qint64>(info.uncompressed_size) > maxPartBytes)
+        throw AppException(QStringLiteral("The Excel workbook is too large to import."));
+    if (unzOpenCurrentFile(zip) != UNZ_OK)
+        throw notAWorkbook();
+    QByteArray bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const int got = unzReadCurrentFile(zip, buffer, sizeof buffer);
+        if (got < 0) {
+            unzCloseCurrentFile(zip);
+            throw notAWorkbook();
+        }
+        if (got == 0)
+            break;
+        if (bytes.size() + got > maxPartBytes) {
+            unzCloseCurrentFile(zip);
+            throw AppException(QStringLiteral("The Excel workbook is too large to import."));
+        }
+        bytes.append(buffer, got);
+    }
+    if (unzCloseCurrentFile(zip) != UNZ_OK)
+        throw notAWorkbook();
+    return bytes;
+}
+
+// Walks an XML part element by element, refusing document types (no entity can be declared, so none expands)
+// and nesting deeper than the limit.
+class PartReader {
+public:
+    explicit PartReader(const QByteArray& bytes) : _xml(bytes) {}
+
+    // Moves to the next start or end element; false at the end of the document.
+    bool next()
+    {
+        while (!_xml.atEnd()) {
+            switch (_xml.readNext()) {
+            case QXmlStreamReader::DTD:
+                throw notAWorkbook();
+            case QXmlStreamReader::StartElement:
+                if (++_depth > maxXmlDepth)
+                    throw notAWorkbook();
+                return true;
+            case QXmlStreamReader::EndElement:
+                --_depth;
+                return true;
+            case QXmlStreamReader::Invalid:
+                throw notAWorkbook();
+            default:
+                break;
+            }
+        }
+        if (_xml.hasError())
+            throw notAWorkbook();
+        return false;
+    }
+    bool isStart(QStringView name) const { return _xml.isStartElement() && _xml.name() == name; }
+    bool isEnd(QStringView name) const { return _xml.isEndElement() && _xml.name() == name; }
+    QString attribute(const char* name) const { return _xml.attributes().value(QLatin1String(name)).toString(); }
+    // Text of the current element, which must hold no child elements.
+    QString text()
+    {
+        const QString value = _xml.readElementText(QXmlStreamReader::SkipChildElements);
+        --_depth;
+        if (_xml.hasError())
+            throw notAWorkbook();
+        return value;
+    }
+
+private:
+    QXmlStreamReader _xml;
+    int _depth = 0;
+};
+
+QStringList readSharedStrings(const QByteArray& bytes)
+{
+    QStringList strings;
+    PartReader xml(bytes);
+    QString current;
+    bool inPhonetic = false;
+    while (xml.next()) {
+        if (xml.isStart(u"si"))
+            current.clear();
+        else if (xml.isStart(u"rPh"))
+            inPhonetic = true;
+        else if (xml.isEnd(u"rPh"))
+            inPhonetic = false;
+        else if (xml.isStart(u"t")) {
+            const QString t = xml.text();
+            if (!inPhonetic)
+                current += t;
+        } else if (xml.isEnd(u"si"))
+            strings.append(current);
+    }
+    return strings;
+}
+
+// "B7" -> column 1 (0-based); -1 when the reference has no letters.
+int columnOf(const QString& reference)
+{
+    qint64 column = 0;
+    int letters = 0;
+    for (const QChar c : reference) {
+        if (c >= u'A' && c <= u'Z')
+            column = column * 26 + (c.unicode() - u'A' + 1);
+        else if (c >= u'a' && c <= u'z')
+            column = column * 26 + (c.unicode() - u'a' + 1);
+        else
+            break;
+        if (++letters > 3)
+            throw notAWorkbook();
+    }
+    return letters == 0 ? -1 : int(column - 1);
+}
+
+QString numberText(const QString& value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? QString::number(number, 'g', 15) : value;
+}
+
+// The path of the first worksheet, in the workbook's order of sheets.
+QString firstSheetPath(unzFile zip)
+{
+    const auto workbook = readPart(zip, QStringLiteral("xl/workbook.xml"));
+    if (!workbook)
+        throw notAWorkbook();
+    QString relationId;
+    {
+        PartReader xml(*workbook);
+        while (xml.next()) {
+            if (xml.isStart(u"sheet")) {
+                relationId = xml.attribute("r:id");
+                if (relationId.isEmpty())
+                    relationId = xml.attribute("id");
+                break;
+            }
+        }
+    }
+    if (relationId.isEmpty())
+        throw AppException(QStringLiteral("Excel workbook contains no worksheet."));
+    const auto relations = readPart(zip, QStringLiteral("xl/_rels/workbook.xml.rels"));
+    if (!relations)
+        throw notAWorkbook();
+    PartReader xml(*relations);
+    while (xml.next()) {
+        if (xml.isStart(u"Relationship") && xml.attribute("Id") == relationId) {
+            const QString target = xml.attribute("Target");
+            if (target.startsWith(u'/'))
+                return target.mid(1);
+            return QStringLiteral("xl/") + target;
+        }
+    }
+    throw AppException(QStringLiteral("Excel workbook contains no worksheet."));
+}
+
+std::vector<QStringList> readSheet(const QByteArray& bytes, const QStringList& shared)
+{
+    std::map<qint64, std::map<int, QString>> cells; // row (0-based) -> column -> value
+    int width = 0;
+    PartReader xml(bytes);
+    qint64 row = -1;
+    int column = -1;
+    QString type;
+    while (xml.next()) {
+        if (xml.isStart(u"row")) {
+            bool ok = false;
+            const qint64 number = xml.attribute("r").toLongLong(&ok);
+            row = ok && number > 0 ? number - 1 : row + 1;
+            if (row >= 1'048'576)
+                throw notAWorkbook();
+            column = -1;
+        } else if (xml.isStart(u"c")) {
+            if (row < 0)
+                row = 0;
+            const int referenced = columnOf(xml.attribute("r"));
+            column = referenced >= 0 ? referenced : column + 1;
+            if (column >= 16'384)
+                throw notAWorkbook();
+            type = xml.attribute("t");
+        } else if (xml.isStart(u"v") || (xml.isStart(u"t") && type == u"inlineStr")) {
+            QString value = xml.text();
+            if (type == u"s") {
+                bool ok = false;
+                const int index = value.toInt(&ok);
+                if (!ok || index < 0 || index >= shared.size())
+                    throw notAWorkbook();
+                value = shared.at(index);
+            } else if (type == u"b") {
+                value = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            } else if (type.isEmpty() || type == u"n") {
+                value = numberText(value);
+            }
+            if (value.isEmpty())
+                continue;
+            cells[row][column] += value;
+            width = std::max(width, column + 1);
+        }
+    }
+    if (cells.empty())
+        throw AppException(QStringLiteral("Excel worksheet contains no rows."));
+    const qint64 height = cells.rbegin()->first + 1;
+    if (height * width > maxGridCells)
+        throw AppException(QStringLiteral("The Excel worksheet is too large to import."));
+    std::vector<QStringList> grid(height, QStringList(width, QString()));
+    for (const auto& [r, columns] : cells)
+        for (const auto& [c, value] : columns)
+            grid[r][c] = value;
+    return grid;
+}
+
+}
+
+std::vector<QStringList> readFile(const QString& path)
+{
+    if (!QFile::exists(path))
+        throw AppException(QStringLiteral("Selected import file could not be found."));
+    Zip zip(unzOpen64(QFile::encodeName(path).constData()));
+    if (!zip)
+        throw notAWorkbook();
+    auto* handle = static_cast<unzFile>(zip.get());
+    const QString sheetPath = firstSheetPath(handle);
+    const auto sheet = readPart(handle, sheetPath);
+    if (!sheet)
+        throw AppException(QStringLiteral("Excel worksheet contains no rows."));
+    QStringList shared;
+    if (const auto strings = readPart(handle, QStringLiteral("xl/sharedStrings.xml")))
+        shared = readSharedStrings(*strings);
+    return readSheet(*sheet, shared);
+}
+
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Reads the first worksheet of an .xlsx workbook into a grid of text cells: one row per sheet row from row 1 to the
+// last used row, each as wide as the widest used column, empty cells as empty text. Shared strings, inline strings,
+// numbers and booleans are read; formulas give their cached value. A file that is not a workbook, a part that unpacks
+// beyond the size limit, an XML part with a document type, deep nesting or an oversized grid fails with AppException.
+namespace XlsxReader {
+
+inline constexpr qint64 maxPartBytes = 128 * 1024 * 1024;
+inline constexpr int maxXmlDepth = 64;
+inline constexpr qint64 maxGridCells = 5'000'000;
+
+std::vector<QStringList> readFile(const QString& path);
+
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "domain/product_import.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QDialog>
+
+// The rows of a validated import as the preview table shows them.
+class BulkProductImportPreviewModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    BulkProductImportPreviewModel(const std::vector<ProductImport::ProductRecord>& records, int decimals,
+                                  QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const std::vector<ProductImport::ProductRecord>& _records;
+    int _decimals;
+};
+
+// "BULK IMPORT OF PRODUCTS": the three totals and every record as it will be stored; accepted with
+// "CONFIRM & POST LEDGER", rejected with "ABORT IMPORT" (a click beside it does not close it).
+class BulkProductImportPreview : public QDialog {
+    Q_OBJECT
+public:
+    BulkProductImportPreview(const ProductImport::ValidatedImport& import, const QString& currencySymbol, int decimals,
+                             QWidget* parent = nullptr);
+
+    // Shows the preview modally; true when the user confirms.
+    static bool showBulkProductImportPreview(QWidget* parent, const ProductImport::ValidatedImport& import,
+                                             const QString& currencySymbol, int decimals);
+    // One figure: the caption over the value in a bold fixed-width font, dark unless a colour is given.
+    static QWidget* buildModalSummaryStatTile(const QString& caption, const QString& value, const QColor& color = {});
+
+private:
+    BulkProductImportPreviewModel _model;
+};

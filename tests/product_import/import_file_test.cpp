@@ -1,0 +1,213 @@
+#include "data/app_exception.h"
+#include "data/csv_reader.h"
+#include "data/xlsx_reader.h"
+#include "domain/product_import.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+namespace {
+
+using Rows = std::vector<QStringList>;
+
+QString joined(const Rows& rows)
+{
+    QStringList lines;
+    for (const auto& row : rows)
+        lines.append(u'[' + row.join(u'|') + u']');
+    return lines.join(u' ');
+}
+
+TEST(CsvReader, ReadsRfc4180Text)
+{
+    const struct { const char* csv; const char* rows; } cases[] = {
+        {"a,b,c", "[a|b|c]"},
+        {"a,b\nc,d\n", "[a|b] [c|d]"},
+        {"a,b\r\nc,d\r\n", "[a|b\r] [c|d\r]"},
+        {"\xEF\xBB\xBF" "a,b\n", "[a|b]"},
+        {"\"Cement, OPC\",C1\n", "[Cement, OPC|C1]"},
+        {"\"two\nlines\",x\n", "[two\nlines|x]"},
+        {"\"say \"\"hi\"\"\",x", "[say \"hi\"|x]"},
+        {"a\n\nb\n", "[a] [] [b]"},
+        {",,\n", "[||]"},
+        {"a,\"\"\n", "[a|]"},
+        {"5\" pipe,x", "[5\" pipe|x]"},
+        {"a\n  ", "[a] [  ]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(joined(CsvReader::parse(QByteArray(c.csv))), QString::fromUtf8(c.rows)) << c.csv;
+}
+
+TEST(CsvReader, RefusesEmptyBinaryAndBrokenText)
+{
+    const struct { QByteArray bytes; const char* message; } cases[] = {
+        {"", "CSV file is empty."},
+        {" \r\n\n ", "CSV file is empty."},
+        {"\xEF\xBB\xBF", "CSV file is empty."},
+        {QByteArray("PK\x03\x04\0\0", 6), "The selected file is not a CSV text file."},
+        {"caf\xE9,1", "The CSV file is not valid UTF-8 text."},
+    };
+    for (const auto& c : cases) {
+        try {
+            CsvReader::parse(c.bytes);
+            ADD_FAILURE() << c.message;
+        } catch (const AppException& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
+}
+
+TEST(ProductImportCells, CleansAndReadsNumbers)
+{
+    EXPECT_EQ(ProductImport::cleanText(QVariant()), "");
+    EXPECT_EQ(ProductImport::cleanText(QString::fromUtf8("\xEF\xBB\xBF  Cement\r")), "Cement");
+    EXPECT_EQ(ProductImport::normalizeIdentity(QStringLiteral(" abc ")), "ABC");
+    const struct { const char* text; double decimal; qint64 whole; } cases[] = {
+        {"", 0, 0},
+        {"250", 250, 250},
+        {"250.0", 250, 250},
+        {"12.5", 12.5, 13},
+        {"\xE2\x82\xB9 1,250.50", 1250.5, 1251},
+        {"18%", 18, 18},
+        {"250 pcs", 250, 250},
+        {"-2", -2, -2},
+        {"1.2.3", 0, 0},
+        {"1-2", 0, 0},
+        {"abc", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_DOUBLE_EQ(ProductImport::doubleOrZero(text), c.decimal) << c.text;
+        EXPECT_EQ(ProductImport::intOrZero(text), c.whole) << c.text;
+    }
+}
+
+TEST(ProductImportRows, MapsByPositionSkippingBlankRows)
+{
+    const Rows rows = CsvReader::parse(
+        "name,code\r\n\"Cement, OPC\",C1,h,b,a,1,2,3,4,bin\r\n,,,\r\n tile ,T1\r\n");
+    const auto mapped = ProductImport::convertPositionalRows(rows, 1);
+    ASSERT_EQ(mapped.size(), 2u);
+    EXPECT_EQ(mapped[0].fileRow, 2);
+    EXPECT_EQ(mapped[0].cells.join(u'|'), "Cement, OPC|C1|h|b|a|1|2|3|4|bin");
+    EXPECT_EQ(mapped[1].fileRow, 4);
+    EXPECT_EQ(mapped[1].cells.join(u'|'), "tile|T1||||||||");
+    EXPECT_EQ(ProductImport::convertPositionalRows(rows, 0).front().cells.first(), "name");
+}
+
+TEST(ProductImportRows, RowWiderThanTheColumnsStopsTheImport)
+{
+    const Rows rows = CsvReader::parse("h\nCement,C1,,,,1,2,3,4,bin,\n");
+    try {
+        ProductImport::convertPositionalRows(rows, 1);
+        FAIL();
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), "Invalid row 2: expected at most 10 columns, but found 11. If an item name contains a "
+                               "comma, enclose the complete name in double quotes.");
+    }
+}
+
+class XlsxReaderTest : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return _dir.filePath(QString::fromLatin1(name)); }
+
+    // A zip archive holding the given parts (name -> content).
+    QString writeZip(const char* name, const std::vector<std::pair<const char*, QByteArray>>& parts)
+    {
+        const QString file = path(name);
+        zipFile zip = zipOpen64(QFile::encodeName(file).constData(), APPEND_STATUS_CREATE);
+        for (const auto& [part, bytes] : parts) {
+            zip_fileinfo info{};
+            zipOpenNewFileInZip64(zip, part, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1);
+            zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size()));
+            zipCloseFileInZip(zip);
+        }
+        zipClose(zip, nullptr);
+        return file;
+    }
+    QString workbookWithSheet(const char* name, const QByteArray& sheet)
+    {
+        return writeZip(name, {
+            {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
+            {"xl/_rels/workbook.xml.rels",
+             "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+            {"xl/worksheets/sheet1.xml", sheet},
+        });
+    }
+    QString failure(const QString& file)
+    {
+        try {
+            XlsxReader::readFile(file);
+        } catch (const AppException& e) {
+            return e.message();
+        }
+        return QStringLiteral("(read)");
+    }
+
+    QTemporaryDir _dir;
+};
+
+TEST_F(XlsxReaderTest, ReadsTheFirstWorksheetAsAGrid)
+{
+    const QByteArray file = QFile::encodeName(path("products.xlsx"));
+    lxw_workbook* book = workbook_new(file.constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Products");
+    lxw_worksheet* other = workbook_add_worksheet(book, "Other");
+    worksheet_write_string(sheet, 0, 0, "name", nullptr);
+    worksheet_write_string(sheet, 0, 1, "code", nullptr);
+    worksheet_write_string(sheet, 1, 0, "Cement, OPC", nullptr);
+    worksheet_write_string(sheet, 1, 1, "C1", nullptr);
+    worksheet_write_number(sheet, 1, 5, 440.1, nullptr);
+    worksheet_write_number(sheet, 1, 7, 250, nullptr);
+    worksheet_write_string(sheet, 3, 2, "name", nullptr); // shared string used twice, row 3 left out
+    worksheet_write_string(other, 0, 0, "not read", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    const Rows rows = XlsxReader::readFile(path("products.xlsx"));
+    EXPECT_EQ(joined(rows), "[name|code||||||] [Cement, OPC|C1||||440.1||250] [|||||||] [||name|||||]");
+}
+
+TEST_F(XlsxReaderTest, ReadsInlineStringsAndCellsWithoutReferences)
+{
+    const QString file = workbookWithSheet("inline.xlsx",
+        "<worksheet><sheetData><row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>Tile</t></is></c>"
+        "<c><v>250.0</v></c><c t=\"b\"><v>1</v></c></row></sheetData></worksheet>");
+    EXPECT_EQ(joined(XlsxReader::readFile(file)), "[|||] [|Tile|250|TRUE]");
+}
+
+TEST_F(XlsxReaderTest, RefusesBrokenAndHostileFiles)
+{
+    QFile text(path("text.xlsx"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("name,code\n");
+    text.close();
+    EXPECT_EQ(failure(path("text.xlsx")), "The selected file is not a valid Excel (.xlsx) workbook.");
+    EXPECT_EQ(failure(path("missing.xlsx")), "Selected import file could not be found.");
+
+    EXPECT_EQ(failure(writeZip("nosheet.xlsx", {{"xl/workbook.xml", "<workbook><sheets/></workbook>"}})),
+              "Excel workbook contains no worksheet.");
+    EXPECT_EQ(failure(workbookWithSheet("empty.xlsx", "<worksheet><sheetData/></worksheet>")),
+              "Excel worksheet contains no rows.");
+
+    const QByteArray laughs =
+        "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+        "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>&b;</t></is></c></row></sheetData></worksheet>";
+    EXPECT_EQ(failure(workbookWithSheet("entities.xlsx", laughs)),
+              "The selected file is not a valid Excel (.xlsx) workbook.");
+    EXPECT_EQ(failure(workbookWithSheet("deep.xlsx", "<worksheet>" + QByteArray("<a>").repeated(100) + "</worksheet>")),
+              "The selected file is not a valid Excel (.xlsx) workbook.");
+    EXPECT_EQ(failure(workbookWithSheet("wide.xlsx",
+                  "<worksheet><sheetData><row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row></sheetData>"
+                  "</worksheet>")),
+              "The Excel worksheet is too large to import.");
+
+    // A sheet that unpacks far beyond the limit is refused without holding it all.
+    QByteArray bomb = "<worksheet><sheetData>";
+    bomb.append(QByteArray(XlsxReader::maxPartBytes + 1, ' '));
+    EXPECT_EQ(failure(workbookWithSheet("bomb.xlsx", bomb)), "The Excel workbook is too large to import.");
+}
+
+}

@@ -1,0 +1,170 @@
+#include "support/app_fixture.h"
+
+#include "data/app_exception.h"
+#include "data/csv_reader.h"
+#include "data/sql.h"
+#include "data/transaction.h"
+#include "domain/product_import.h"
+#include "domain/product_import_posting.h"
+
+namespace {
+
+using namespace ProductImport;
+
+class ProductImportTest : public CompanyTest {
+protected:
+    std::vector<MappedRow> rows(const QByteArray& csv) { return convertPositionalRows(CsvReader::parse(csv), 0); }
+    QString failure(const QByteArray& csv)
+    {
+        try {
+            validateRows(db(), rows(csv));
+        } catch (const AppException& e) {
+            return e.message();
+        }
+        return QStringLiteral("(accepted)");
+    }
+    PostedImport import(const QByteArray& csv)
+    {
+        const ValidatedImport validated = validateRows(db(), rows(csv));
+        Transaction txn(db());
+        const PostedImport posted = post(txn, validated, QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
+        txn.commit();
+        return posted;
+    }
+    double balance(int code)
+    {
+        return sql::scalar(db(), QStringLiteral("SELECT current_balance FROM chart_of_accounts WHERE code = ?"), {code})
+            .toDouble();
+    }
+    int count(const char* table)
+    {
+        return sql::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
+    }
+};
+
+TEST_F(ProductImportTest, ReportsEveryRejectedRowInFileOrder)
+{
+    sql::insert(db(), QStringLiteral("products"),
+                {{"name", "STORED"}, {"item_code", "ST1"}, {"barcode", "999"}, {"purchase_price", 1.0},
+                 {"selling_price", 1.0}, {"stock_quantity", 0.0}});
+    EXPECT_EQ(failure(",C0\n"
+                      "Bad,\n"
+                      "A,abc,,111\n"
+                      "B,ABC\n"
+                      "C,c2,,111\n"
+                      "D,ST1\n"
+                      "E,e1,,999\n"
+                      "F,st1\n"
+                      ",C9\n"
+                      "G,C9\n"),
+              "PRODUCT IMPORT VALIDATION FAILED\n\n"
+              "Row 1: Item Name is mandatory.\n"
+              "Row 2: Item Code is mandatory.\n"
+              "Row 4: Duplicate Item Code \"ABC\". First occurrence is row 3.\n"
+              "Row 5: Duplicate Barcode \"111\". First occurrence is row 3.\n"
+              "Row 6: Product conflict with existing product \"STORED\". Item Code \"ST1\".\n"
+              "Row 7: Product conflict with existing product \"STORED\". Item Code \"e1\" / Barcode \"999\".\n"
+              "Row 9: Item Name is mandatory.");
+    EXPECT_EQ(count("products"), 1);
+}
+
+TEST_F(ProductImportTest, ListsTheFirstHundredErrorsAndCountsTheRest)
+{
+    const QString message = failure(QByteArray("x,\n").repeated(150));
+    const QStringList lines = message.split(u'\n');
+    ASSERT_EQ(lines.size(), 2 + 100 + 1);
+    EXPECT_EQ(lines[2], "Row 1: Item Code is mandatory.");
+    EXPECT_EQ(lines[101], "Row 100: Item Code is mandatory.");
+    EXPECT_EQ(lines.last(), "...and 50 more errors.");
+}
+
+TEST_F(ProductImportTest, PostsProductsOpeningStockAndItsValue)
+{
+    const PostedImport posted = import("name,code\n"
+                                       "Cement,C1,2523,890,ALT,440.00,5,10,28.0,A-1\n"
+                                       "Tile,T1,,,,1,2.5,4.0\n"
+                                       "Pipe,P1,,,,1,10,-2\n"
+                                       "Wire,W1\n");
+    EXPECT_EQ(count("products"), 5); // the header row was read as a product: no header row was declared
+    const auto cement = sql::row(db(), QStringLiteral("SELECT * FROM products WHERE item_code = 'C1'"));
+    ASSERT_TRUE(cement);
+    EXPECT_EQ(cement->value("name"), "CEMENT");
+    EXPECT_EQ(cement->value("unit"), "PCS");
+    EXPECT_EQ(cement->value("bin_location"), "A-1");
+    EXPECT_DOUBLE_EQ(cement->value("tax_percent").toDouble(), 28.0);
+    EXPECT_TRUE(sql::scalar(db(), QStringLiteral("SELECT barcode FROM products WHERE item_code = 'W1'")).isNull());
+    EXPECT_DOUBLE_EQ(sql::scalar(db(), QStringLiteral("SELECT tax_percent FROM products WHERE item_code = 'W1'")).toDouble(), 0.0);
+
+    const auto voucher = sql::row(db(), QStringLiteral("SELECT * FROM inventory_vouchers WHERE id = ?"), {posted.inventoryVoucherId});
+    ASSERT_TRUE(voucher);
+    EXPECT_TRUE(voucher->value("voucher_number").toString().startsWith("IV-BLK-"));
+    EXPECT_EQ(voucher->value("voucher_date"), "2026-05-04");
+    EXPECT_EQ(voucher->value("tax_regime"), "INDIAN_GST");
+    EXPECT_DOUBLE_EQ(voucher->value("total_amount").toDouble(), 50 + 10 - 20);
+    EXPECT_EQ(count("inventory_voucher_items"), 2);
+
+    const auto lines = sql::rows(db(), QStringLiteral("SELECT account_code, amount, account_sign, quantity FROM voucher_lines "
+                                                      "WHERE header_id = ? ORDER BY id"), {posted.journalId});
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].value("account_code").toInt(), 1003);
+    EXPECT_DOUBLE_EQ(lines[0].value("amount").toDouble(), 40);
+    EXPECT_DOUBLE_EQ(lines[0].value("quantity").toDouble(), 12);
+    EXPECT_EQ(lines[1].value("account_code").toInt(), 3001);
+    EXPECT_EQ(lines[1].value("account_sign").toInt(), -1);
+    EXPECT_DOUBLE_EQ(balance(1003), 40);
+    EXPECT_DOUBLE_EQ(balance(3001), -40);
+}
+
+TEST_F(ProductImportTest, StockWithoutValueWritesNoJournal)
+{
+    const PostedImport posted = import("Cement,C1\nTile,T1,,,,1,0,7\n");
+    EXPECT_EQ(posted.journalId, 0);
+    EXPECT_EQ(count("voucher_headers"), 0);
+    EXPECT_EQ(count("inventory_vouchers"), 1);
+    EXPECT_EQ(count("inventory_voucher_items"), 1);
+}
+
+TEST_F(ProductImportTest, AFailedPostingLeavesNothing)
+{
+    const ValidatedImport validated = validateRows(db(), rows("Cement,C1,,,,1,5,10\nTile,T1,,,,1,2,3\n"));
+    sql::insert(db(), QStringLiteral("products"),
+                {{"name", "LATE"}, {"item_code", "T1"}, {"purchase_price", 1.0}, {"selling_price", 1.0},
+                 {"stock_quantity", 0.0}});
+    {
+        Transaction txn(db());
+        EXPECT_THROW(post(txn, validated, QDateTime::currentDateTime()), AppException);
+    }
+    EXPECT_EQ(count("products"), 1);
+    EXPECT_EQ(count("inventory_vouchers"), 0);
+    EXPECT_DOUBLE_EQ(balance(1003), 0);
+}
+
+TEST_F(ProductImportTest, ImportsAThousandRowsWithBalancedBooks)
+{
+    QByteArray csv = "name,itemCode,HSNCode,BarCode,AlternateCode,selling_price,purchase_price,opening_stock\n";
+    double valuation = 0;
+    for (int i = 1; i <= 1000; ++i) {
+        csv += QStringLiteral("Item %1,CODE-%1,,BC%1,,%2,%3,%4\n").arg(i).arg(i * 1.5).arg(i * 0.25).arg(i % 7).toUtf8();
+        valuation += i * 0.25 * (i % 7);
+    }
+    const ValidatedImport validated = validateRows(db(), convertPositionalRows(CsvReader::parse(csv), 1));
+    ASSERT_EQ(validated.records.size(), 1000u);
+    Transaction txn(db());
+    post(txn, validated, QDateTime::currentDateTime());
+    txn.commit();
+
+    EXPECT_EQ(count("products"), 1000);
+    EXPECT_NEAR(balance(1003), valuation, 0.005);
+    EXPECT_NEAR(balance(3001), -valuation, 0.005);
+    // Every account's balance is the sum of its lines, and every product's stock is the sum of its movements.
+    EXPECT_EQ(sql::scalar(db(), QStringLiteral(
+                  "SELECT COUNT(*) FROM chart_of_accounts a WHERE ABS(a.current_balance - (SELECT COALESCE(SUM(l.amount * "
+                  "l.account_sign), 0) FROM voucher_lines l WHERE l.account_code = a.code)) > 0.005")).toInt(), 0);
+    EXPECT_EQ(sql::scalar(db(), QStringLiteral(
+                  "SELECT COUNT(*) FROM products p WHERE ABS(p.stock_quantity - (SELECT COALESCE(SUM(i.quantity * "
+                  "i.stock_multiplier), 0) FROM inventory_voucher_items i WHERE i.product_id = p.id)) > 0.0001")).toInt(), 0);
+    // A second import of the same file clashes with every stored product.
+    EXPECT_THROW(validateRows(db(), convertPositionalRows(CsvReader::parse(csv), 1)), AppException);
+}
+
+}
