@@ -33,7 +33,8 @@ void BM_ProductImport50k(benchmark::State& state)
     int company = 0;
     double seconds = 0;
     for (auto _ : state) {
-        DatabaseHelper::instance().openCompanyDatabase(++company, QStringLiteral("bench%1.db").arg(company));
+        ++company;
+        DatabaseHelper::instance().openCompanyDatabase(company, QStringLiteral("bench%1.db").arg(company));
         QElapsedTimer timer;
         timer.start();
         const QSqlDatabase db = DatabaseHelper::instance().database();
