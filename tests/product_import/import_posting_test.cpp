@@ -1,4 +1,5 @@
 #include "support/app_fixture.h"
+#include "support/books_checker.h"
 
 #include "data/app_exception.h"
 #include "data/csv_reader.h"
@@ -130,13 +131,13 @@ TEST_F(ProductImportTest, AFailedPostingLeavesNothing)
     sql::insert(db(), QStringLiteral("products"),
                 {{"name", "LATE"}, {"item_code", "T1"}, {"purchase_price", 1.0}, {"selling_price", 1.0},
                  {"stock_quantity", 0.0}});
+    const BooksChecker books(db());
+    const BooksChecker::Snapshot before = books.snapshot();
     {
         Transaction txn(db());
         EXPECT_THROW(post(txn, validated, QDateTime::currentDateTime()), AppException);
     }
-    EXPECT_EQ(count("products"), 1);
-    EXPECT_EQ(count("inventory_vouchers"), 0);
-    EXPECT_DOUBLE_EQ(balance(1003), 0);
+    EXPECT_TRUE(books.unchangedSince(before));
 }
 
 TEST_F(ProductImportTest, ImportsAThousandRowsWithBalancedBooks)
@@ -147,6 +148,7 @@ TEST_F(ProductImportTest, ImportsAThousandRowsWithBalancedBooks)
         csv += QStringLiteral("Item %1,CODE-%1,,BC%1,,%2,%3,%4\n").arg(i).arg(i * 1.5).arg(i * 0.25).arg(i % 7).toUtf8();
         valuation += i * 0.25 * (i % 7);
     }
+    BooksChecker books(db());
     const ValidatedImport validated = validateRows(db(), convertPositionalRows(CsvReader::parse(csv), 1));
     ASSERT_EQ(validated.records.size(), 1000u);
     Transaction txn(db());
@@ -156,13 +158,7 @@ TEST_F(ProductImportTest, ImportsAThousandRowsWithBalancedBooks)
     EXPECT_EQ(count("products"), 1000);
     EXPECT_NEAR(balance(1003), valuation, 0.005);
     EXPECT_NEAR(balance(3001), -valuation, 0.005);
-    // Every account's balance is the sum of its lines, and every product's stock is the sum of its movements.
-    EXPECT_EQ(sql::scalar(db(), QStringLiteral(
-                  "SELECT COUNT(*) FROM chart_of_accounts a WHERE ABS(a.current_balance - (SELECT COALESCE(SUM(l.amount * "
-                  "l.account_sign), 0) FROM voucher_lines l WHERE l.account_code = a.code)) > 0.005")).toInt(), 0);
-    EXPECT_EQ(sql::scalar(db(), QStringLiteral(
-                  "SELECT COUNT(*) FROM products p WHERE ABS(p.stock_quantity - (SELECT COALESCE(SUM(i.quantity * "
-                  "i.stock_multiplier), 0) FROM inventory_voucher_items i WHERE i.product_id = p.id)) > 0.0001")).toInt(), 0);
+    EXPECT_TRUE(books.booksAreSound());
     // A second import of the same file clashes with every stored product.
     EXPECT_THROW(validateRows(db(), convertPositionalRows(CsvReader::parse(csv), 1)), AppException);
 }

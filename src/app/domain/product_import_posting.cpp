@@ -1,23 +1,10 @@
 #include "domain/product_import_posting.h"
 
-#include "data/app_exception.h"
+#include "data/posting.h"
 #include "data/sql.h"
 #include "data/transaction.h"
 
 namespace ProductImport {
-namespace {
-
-void postLine(const QSqlDatabase& db, qint64 headerId, int accountCode, double amount, int sign, double quantity)
-{
-    sql::insert(db, QStringLiteral("voucher_lines"),
-                {{"header_id", headerId}, {"account_code", accountCode}, {"amount", amount}, {"account_sign", sign},
-                 {"quantity", quantity}});
-    if (sql::exec(db, QStringLiteral("UPDATE chart_of_accounts SET current_balance = current_balance + ? WHERE code = ?"),
-                  {amount * sign, accountCode}) != 1)
-        throw AppException(QStringLiteral("Account %1 is missing from the chart of accounts.").arg(accountCode));
-}
-
-}
 
 PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTime& now)
 {
@@ -41,21 +28,22 @@ PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTi
              {"bin_location", record.binLocation}});
         if (record.stockQuantity <= 0)
             continue;
-        sql::insert(db, QStringLiteral("inventory_voucher_items"),
-                    {{"voucher_id", posted.inventoryVoucherId}, {"product_id", productId}, {"item_name", record.name},
-                     {"quantity", double(record.stockQuantity)}, {"rate", record.purchasePrice},
-                     {"stock_multiplier", 1}, {"tax_rate", 0.0}, {"tax_amount", 0.0},
-                     {"cost_rate", record.purchasePrice}});
+        Posting::StockItem item;
+        item.productId = productId;
+        item.itemName = record.name;
+        item.quantity = double(record.stockQuantity);
+        item.rate = record.purchasePrice;
+        item.stockMultiplier = 1;
+        item.costRate = record.purchasePrice;
+        Posting::insertStockItem(txn, posted.inventoryVoucherId, item);
     }
     if (import.stockValuation > 0.000001) {
-        posted.journalId = sql::insert(
-            db, QStringLiteral("voucher_headers"),
-            {{"voucher_number", QStringLiteral("JV/BLK-STOCK/") + suffix}, {"voucher_date", date},
-             {"voucher_type", QStringLiteral("JOURNAL")},
-             {"narration", QStringLiteral("Consolidated valuation of stock items processed via bulk product import. "
-                                          "Total items: %1").arg(import.records.size())}});
-        postLine(db, posted.journalId, 1003, import.stockValuation, 1, double(import.totalStock));
-        postLine(db, posted.journalId, 3001, import.stockValuation, -1, 0.0);
+        posted.journalId = Posting::insertJournalHeader(
+            txn, QStringLiteral("JV/BLK-STOCK/") + suffix, date, QStringLiteral("JOURNAL"),
+            QStringLiteral("Consolidated valuation of stock items processed via bulk product import. Total items: %1")
+                .arg(import.records.size()));
+        Posting::postJournalLine(txn, posted.journalId, 1003, import.stockValuation, 1, double(import.totalStock));
+        Posting::postJournalLine(txn, posted.journalId, 3001, import.stockValuation, -1, 0.0);
     }
     return posted;
 }
