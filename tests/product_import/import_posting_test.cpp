@@ -158,6 +158,11 @@ TEST_F(ProductImportTest, ImportsAThousandRowsWithBalancedBooks)
     EXPECT_EQ(count("products"), 1000);
     EXPECT_NEAR(balance(1003), valuation, 0.005);
     EXPECT_NEAR(balance(3001), -valuation, 0.005);
+    // Imported products have no stock but what the import's stock lines bring.
+    EXPECT_EQ(sql::scalar(db(), QStringLiteral(
+                  "SELECT COUNT(*) FROM products p WHERE ABS(p.stock_quantity - (SELECT COALESCE(SUM(i.quantity * "
+                  "i.stock_multiplier), 0) FROM inventory_voucher_items i WHERE i.product_id = p.id)) > 0.0001")).toInt(), 0);
+    books.rememberOpeningStock();
     EXPECT_TRUE(books.booksAreSound());
     // A second import of the same file clashes with every stored product.
     EXPECT_THROW(validateRows(db(), convertPositionalRows(CsvReader::parse(csv), 1)), AppException);
