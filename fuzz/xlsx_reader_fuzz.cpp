@@ -1,6 +1,5 @@
 #include "data/app_exception.h"
 #include "data/xlsx_reader.h"
-#include "domain/product_import.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.write(reinterpret_cast<const char*>(data), qint64(size));
     file.close();
     try {
-        ProductImport::convertPositionalRows(XlsxReader::readFile(path), 1);
+        XlsxReader::readFile(path);
     } catch (const AppException&) {
     }
     return 0;

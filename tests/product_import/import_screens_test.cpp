@@ -2,10 +2,13 @@
 #include "support/widget_helpers.h"
 
 #include "data/app_exception.h"
+#include "data/sql.h"
 #include "presentation/bulk_import_guide.h"
 #include "presentation/bulk_product_import_preview.h"
+#include "presentation/inventory_screen_state.h"
 
 #include <QClipboard>
+#include <QSignalSpy>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -77,6 +80,47 @@ TEST_F(ImportScreensTest, ReadingStopsBeforeValidationOnEmptyFiles)
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
         }
     }
+}
+
+TEST_F(ImportScreensTest, ScreenImportPostsOnlyWhenThePreviewIsConfirmed)
+{
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(QStringLiteral("products.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Cement,C1,,,,440,380,3\nTile,T1,,,,10,8,0\n");
+    csv.close();
+    InventoryScreenState state;
+    state.start();
+    QSignalSpy toasts(&state, &InventoryScreenState::toast);
+    QSignalSpy failures(&state, &InventoryScreenState::failure);
+    const auto countProducts = [&] { return sql::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM products")).toInt(); };
+    const int before = countProducts();
+
+    size_t previewed = 0;
+    EXPECT_FALSE(state._executeBulkProductImportRoutine(csv.fileName(), false, [&](const auto& import) {
+        previewed = import.records.size();
+        EXPECT_FALSE(state.busy());
+        return false;
+    }));
+    EXPECT_EQ(previewed, 2u);
+    EXPECT_EQ(countProducts(), before);
+
+    EXPECT_TRUE(state._executeBulkProductImportRoutine(csv.fileName(), false, [](const auto&) { return true; }));
+    EXPECT_EQ(countProducts(), before + 2);
+    EXPECT_EQ(state.products()->shownCount(), before + 2);
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0][1].toString(), "🎉 Bulk import completed: 2 products integrated safely.");
+    EXPECT_FALSE(state.busy());
+
+    // The same file again clashes with the stored products: the whole file is refused and the preview never shows.
+    EXPECT_FALSE(state._executeBulkProductImportRoutine(csv.fileName(), false, [](const auto&) {
+        ADD_FAILURE() << "preview shown for a refused file";
+        return true;
+    }));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0][0].toString().startsWith("PRODUCT IMPORT VALIDATION FAILED"));
+    EXPECT_EQ(countProducts(), before + 2);
+    EXPECT_FALSE(state.busy());
 }
 
 }

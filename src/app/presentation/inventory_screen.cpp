@@ -3,11 +3,15 @@
 #include "presentation/screen_registry.h"
 
 #include "domain/app_utils.h"
+#include "presentation/bulk_import_guide.h"
+#include "presentation/bulk_product_import_preview.h"
 #include "presentation/framework/app_navigator.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -98,6 +102,9 @@ InventoryScreen::InventoryScreen(QWidget* parent) : QWidget(parent)
     titleBar->addWidget(dashboard);
     titleBar->addWidget(new QLabel(QStringLiteral("Dashboard › Products Entry"), this));
     titleBar->addStretch();
+    auto* guide = new QPushButton(QStringLiteral("VIEW FILE SPECIFICATIONS Guide"), this);
+    titleBar->addWidget(guide);
+    connect(guide, &QPushButton::clicked, this, &InventoryScreen::showImportGuide);
     layout->addLayout(titleBar);
     connect(dashboard, &QPushButton::clicked, this, [this] { AppNavigator::pop(this); });
 
@@ -230,7 +237,12 @@ QWidget* InventoryScreen::buildList()
     _search = new QLineEdit(pane);
     _search->setPlaceholderText(QStringLiteral("Search active warehouse listings by description name, Item code, or barcode reference..."));
     _search->setClearButtonEnabled(true);
-    layout->addWidget(_search);
+    _import = new QPushButton(QStringLiteral("CSV BULK IMPORT"), pane);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(_search, 1);
+    searchRow->addWidget(_import);
+    layout->addLayout(searchRow);
+    connect(_import, &QPushButton::clicked, this, &InventoryScreen::_executeBulkCsvProductImportRoutine);
     connect(_search, &QLineEdit::textChanged, &_state, &InventoryScreenState::setSearchText);
 
     _listArea = new QStackedWidget(pane);
@@ -307,6 +319,7 @@ void InventoryScreen::syncBusy()
     _save->setText(busy ? QStringLiteral("PROCESSING ENGINE...") : editing ? QStringLiteral("UPDATE PRODUCT") : QStringLiteral("SAVE PRODUCT"));
     _save->setStyleSheet(QString::fromLatin1(editing ? orangeButton : darkButton));
     _unit->setEnabled(!busy);
+    _import->setEnabled(!busy);
 }
 
 void InventoryScreen::syncList()
@@ -327,6 +340,48 @@ void InventoryScreen::_showAlternateItemLookupModal()
     AlternateItemLookupDialog dialog(_state.products()->products(), this);
     if (dialog.exec() == QDialog::Accepted && dialog.chosen())
         _state.linkAlternate(*dialog.chosen());
+}
+
+void InventoryScreen::_executeBulkCsvProductImportRoutine()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Select product file"), {},
+                                                      QStringLiteral("Product files (*.xlsx *.csv)"));
+    if (path.isEmpty())
+        return;
+    bool hasHeaderRow = false;
+    if (QFileInfo::exists(path)) {
+        QMessageBox ask(this);
+        ask.setWindowTitle(QStringLiteral("IMPORT PRODUCT FILE"));
+        ask.setText(QStringLiteral("Does the selected file contain a header row as its first row?\n\n"
+                                   "Quarvo ignores source header names and always maps by column number."));
+        QAbstractButton* noHeader = ask.addButton(QStringLiteral("NO — FIRST ROW IS DATA"), QMessageBox::NoRole);
+        QAbstractButton* header = ask.addButton(QStringLiteral("YES — HAS HEADER"), QMessageBox::YesRole);
+        ask.exec();
+        if (ask.clickedButton() != noHeader && ask.clickedButton() != header)
+            return;
+        hasHeaderRow = ask.clickedButton() == header;
+    }
+    _state._executeBulkProductImportRoutine(path, hasHeaderRow, [this](const ProductImport::ValidatedImport& import) {
+        return BulkProductImportPreview::showBulkProductImportPreview(this, import, _state.currencySymbol(),
+                                                                      _state.decimalPlaces());
+    });
+}
+
+void InventoryScreen::showImportGuide()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("VIEW FILE SPECIFICATIONS Guide"));
+    dialog.resize(1080, 640);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* scroll = new QScrollArea(&dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(new BulkImportGuide(scroll));
+    layout->addWidget(scroll, 1);
+    auto* close = new QPushButton(QStringLiteral("CLOSE GUIDE"), &dialog);
+    layout->addWidget(close);
+    connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.exec();
 }
 
 void InventoryScreen::_showErrorDialog(const QString& message)

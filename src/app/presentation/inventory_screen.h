@@ -22,6 +22,7 @@ public:
     QTableView* table() const { return _table; }
     QLineEdit* fieldEdit(InventoryScreenState::Field field) const { return _edits[field]; }
     QPushButton* saveButton() const { return _save; }
+    QPushButton* importButton() const { return _import; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -34,6 +35,8 @@ private:
     QLabel* _buildSectionHeader(const QString& title);
     void _showAlternateItemLookupModal();
     void _showErrorDialog(const QString& message);
+    void _executeBulkCsvProductImportRoutine();
+    void showImportGuide();
     void showToast(InventoryScreenState::ToastKind kind, const QString& message);
     void save();
     void syncForm();
@@ -49,6 +52,7 @@ private:
     QComboBox* _unit = nullptr;
     QPushButton* _save = nullptr;
     QLineEdit* _search = nullptr;
+    QPushButton* _import = nullptr;
     QStackedWidget* _listArea = nullptr;
     QTableView* _table = nullptr;
     bool _started = false;

@@ -4,6 +4,7 @@
 #include "data/database_helper.h"
 #include "data/product_master_store.h"
 #include "data/db_inventory.h"
+#include "domain/product_import_posting.h"
 #include "domain/product_master_service.h"
 #include "domain/number_text.h"
 
@@ -293,6 +294,33 @@ bool InventoryScreenState::_processProductUpdateRoutine()
     }
     setBusy(false);
     return updated;
+}
+
+bool InventoryScreenState::_executeBulkProductImportRoutine(
+    const QString& path, bool hasHeaderRow, const std::function<bool(const ProductImport::ValidatedImport&)>& confirm)
+{
+    if (_busy)
+        return false;
+    setBusy(true);
+    bool imported = false;
+    try {
+        const QSqlDatabase db = DatabaseHelper::instance().database();
+        const ProductImport::ValidatedImport import = ProductImport::prepareImport(db, path, hasHeaderRow);
+        setBusy(false);
+        if (confirm(import)) {
+            setBusy(true);
+            ProductImport::postImport(db, import);
+            imported = true;
+            _refreshActiveInventoryRecords();
+            emit toast(ToastKind::Info, QStringLiteral("🎉 Bulk import completed: %1 products integrated safely.")
+                                            .arg(import.records.size()));
+        }
+    } catch (const AppException& e) {
+        qWarning().noquote() << "PRODUCT BULK IMPORT ERROR: " + e.message();
+        reportFailure(e.message());
+    }
+    setBusy(false);
+    return imported;
 }
 
 void InventoryScreenState::reportFailure(const QString& message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/sql.h"
+#include "domain/product_import.h"
 #include "domain/product_master_service.h"
 #include "presentation/product_list_model.h"
 
@@ -61,6 +62,10 @@ public:
     void linkAlternate(const ProductListRow& product);
     // Loads the product with this id into the form (read afresh from the database).
     void editProduct(qint64 id);
+    // Imports a product file: reads and checks every row, asks `confirm` with the result (the preview) and posts
+    // all rows in one transaction; true when the products were imported. Failures are reported, nothing written.
+    bool _executeBulkProductImportRoutine(const QString& path, bool hasHeaderRow,
+                                          const std::function<bool(const ProductImport::ValidatedImport&)>& confirm);
 
     // The clock used for posting dates and opening-stock numbers (tests set a fixed one).
     void setClock(std::function<QDateTime()> clock) { _clock = std::move(clock); }
