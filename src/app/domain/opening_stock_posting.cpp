@@ -1,5 +1,6 @@
 #include "domain/opening_stock_posting.h"
 
+#include "data/posting.h"
 #include "data/sql.h"
 
 namespace OpeningStockPosting {
@@ -8,29 +9,6 @@ namespace {
 bool numberTaken(const QSqlDatabase& db, const QString& table, const QString& number)
 {
     return sql::scalar(db, QStringLiteral("SELECT 1 FROM %1 WHERE voucher_number = ? LIMIT 1").arg(table), {number}).isValid();
-}
-
-struct JournalLine {
-    int accountCode;
-    double amount;
-    int sign;
-    double quantity;
-};
-
-// Writes a journal header and its lines and moves each account's running balance by amount × sign.
-void postJournal(Transaction& txn, const QString& number, const QString& date, const QString& narration,
-                 const QList<JournalLine>& lines)
-{
-    const qint64 headerId = sql::insert(txn.db(), QStringLiteral("voucher_headers"),
-                                        {{"voucher_number", number}, {"voucher_date", date},
-                                         {"voucher_type", QStringLiteral("JOURNAL")}, {"narration", narration}});
-    for (const JournalLine& line : lines) {
-        sql::insert(txn.db(), QStringLiteral("voucher_lines"),
-                    {{"header_id", headerId}, {"account_code", line.accountCode}, {"amount", line.amount},
-                     {"account_sign", line.sign}, {"quantity", line.quantity}});
-        sql::exec(txn.db(), QStringLiteral("UPDATE chart_of_accounts SET current_balance = COALESCE(current_balance, 0) + ? WHERE code = ?"),
-                  {line.amount * line.sign, line.accountCode});
-    }
 }
 
 } // namespace
@@ -58,13 +36,19 @@ void postNewProduct(Transaction& txn, const Line& line, const QDate& date, qint6
                                           {"payment_mode", QStringLiteral("CASH")}, {"voucher_direction", QStringLiteral("INWARD")},
                                           {"tax_regime", QStringLiteral("INDIAN_GST")}, {"cgst_total", 0.0},
                                           {"sgst_total", 0.0}, {"igst_total", 0.0}, {"vat_total", 0.0}});
-    sql::insert(txn.db(), QStringLiteral("inventory_voucher_items"),
-                {{"voucher_id", voucherId}, {"product_id", line.productId}, {"item_name", line.itemName},
-                 {"quantity", line.quantity}, {"rate", line.cost}, {"stock_multiplier", 1}, {"tax_rate", 0.0},
-                 {"tax_amount", 0.0}, {"cost_rate", line.cost}});
-    postJournal(txn, numbers.journal, postingDate,
-                QStringLiteral("Opening stock valuation assigned for new single catalog listing: ") + line.itemName,
-                {{stockAccount, value, 1, line.quantity}, {capitalAccount, value, -1, 0.0}});
+    Posting::StockItem item;
+    item.productId = line.productId;
+    item.itemName = line.itemName;
+    item.quantity = line.quantity;
+    item.rate = line.cost;
+    item.stockMultiplier = 1;
+    item.costRate = line.cost;
+    Posting::insertStockItem(txn, voucherId, item);
+    const qint64 journalId = Posting::insertJournalHeader(
+        txn, numbers.journal, postingDate, QStringLiteral("JOURNAL"),
+        QStringLiteral("Opening stock valuation assigned for new single catalog listing: ") + line.itemName);
+    Posting::postJournalLine(txn, journalId, stockAccount, value, 1, line.quantity);
+    Posting::postJournalLine(txn, journalId, capitalAccount, value, -1);
 }
 
 } // namespace OpeningStockPosting
