@@ -27,6 +27,7 @@ const QList<Option>& optionTable()
         {"--count=", [](const QString& v) { bool ok = false; options().count = v.toInt(&ok); return ok && options().count >= 0; }},
         {"--keep=", [](const QString& v) { options().keep = v; return !v.isEmpty(); }},
         {"--open=", [](const QString& v) { options().open = v; return !v.isEmpty(); }},
+        {"--pdf=", [](const QString& v) { options().pdf = v; return !v.isEmpty(); }},
     };
     return table;
 }

@@ -10,6 +10,7 @@ struct BenchOptions {
     int count = 10000; // --count=<n>: invoices to post, 0 for none
     QString keep;      // --keep=<file>: leave the on-disk company file there instead of deleting it
     QString open;      // --open=<file>: open that company file as the program does, print the time and exit
+    QString pdf;       // --pdf=<file>: write one rendered invoice there
 };
 
 const BenchOptions& benchOptions();

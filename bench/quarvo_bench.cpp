@@ -1,7 +1,7 @@
 #include "bench_options.h"
 #include "open_company.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -9,7 +9,10 @@
 // one summary line at the end.
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Documents are drawn with fonts and painters, which need a GUI application; no screen is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Holvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Quarvo"));
     const QString error = takeBenchOptions(argc, argv);

@@ -133,12 +133,7 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
     v.taxableValue = std::max(0.0, v.gross - v.discount);
     v.netPayable = v.taxableValue + v.tax;
     v.hasTax = v.tax > 0;
-    if (v.tax > 0 && v.taxRegime == QLatin1String("INDIAN_GST"))
-        (v.interState ? v.split.igst : v.split.cgst) = v.tax;
-    else if (v.tax > 0)
-        v.split.vat = v.tax;
-    if (v.split.cgst > 0)
-        v.split.sgst = v.split.cgst = v.tax / 2;
+    v.split = TaxAccountingEngine::computeBreakdown(v.interState, v.taxRegime, v.tax);
 
     const QString variation = trimmedOrEmpty(configuration.taxVariation);
     v.title = v.hasTax && !variation.isEmpty() ? variation : trimmedOrEmpty(configuration.printTitle);

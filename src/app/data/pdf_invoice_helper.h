@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/pdf_builder.h"
+#include "domain/tax_accounting_engine.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,14 +10,6 @@
 #include <optional>
 
 struct VoucherConfigurationModel;
-
-// A document's tax split into CGST and SGST halves (Indian GST within the state), IGST (across states) or VAT.
-struct PrintedTaxSplit {
-    double cgst = 0;
-    double sgst = 0;
-    double igst = 0;
-    double vat = 0;
-};
 
 // The figures and texts a printed trading document shows, worked out once from its inputs.
 struct PrintedTradingValues {
@@ -39,7 +32,7 @@ struct PrintedTradingValues {
     double taxableValue = 0;
     double netPayable = 0;
     bool hasTax = false;
-    PrintedTaxSplit split;
+    TaxBreakdownResult split; // the total tax split as the posting splits it
     QString title;
     QString partyCaption;
     bool vatLayout = false;

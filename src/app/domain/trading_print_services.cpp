@@ -5,6 +5,7 @@
 #include "data/pdf_invoice_helper.h"
 #include "data/sql.h"
 #include "domain/number_text.h"
+#include "domain/tax_accounting_engine.h"
 #include "model/delivery_order_model.h"
 #include "model/purchase_invoice_model.h"
 #include "model/purchase_order_model.h"
@@ -85,42 +86,16 @@ QVariantMap item(const QVariant& productId, const QString& name, double price, d
             {"tax_percent", taxOn ? taxPercent : 0.0}};
 }
 
-// Spreads the document discount over the lines exactly as the posting spreads it (a share per line, the last
-// line with a gross taking the remainder), so that the printed taxes and totals are the ones stored for the
-// document even when the lines came from the screen without their shares. Returns the discount applied.
-double spreadDocumentDiscount(QList<QVariantMap>& items, bool, const QString& type, double percent, double amount)
+// Gives every line its share of the document discount as the posting spreads it, so that the printed taxes and
+// totals are the ones stored for the document even when the lines came from the screen without their shares.
+// Returns the discount applied.
+double spreadDocumentDiscount(QList<QVariantMap>& items, bool taxOn, const QString& type, double percent, double amount)
 {
-    QList<double> gross;
-    double subtotal = 0;
-    for (const QVariantMap& item : items) {
-        gross << NumberText::lenient(item.value(QStringLiteral("price"))) * NumberText::lenient(item.value(QStringLiteral("qty")));
-        subtotal += gross.last();
-    }
-    const QString kind = type.toUpper();
-    double discount = 0;
-    if (kind == QLatin1String("PERCENT"))
-        discount = std::clamp(percent, 0.0, 100.0) / 100 * subtotal;
-    else if (kind == QLatin1String("AMOUNT"))
-        discount = std::min(std::max(0.0, amount), subtotal);
-    discount = std::min(discount, subtotal);
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < gross.size(); ++i)
-        if (gross[i] > 0)
-            last = i;
-    double remaining = discount;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        double share = 0;
-        if (discount > 0 && subtotal > 0 && gross[i] > 0) {
-            if (i == last) {
-                share = remaining;
-            } else {
-                share = std::min(QString::number(gross[i] / subtotal * discount, 'f', 2).toDouble(), remaining);
-                remaining -= share;
-            }
-        }
-        items[i].insert(QStringLiteral("discount_amount"), std::clamp(share, 0.0, std::max(0.0, gross[i])));
-    }
-    return discount;
+    const QVariantMap metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(items, taxOn, type, percent, amount);
+    const QVariantList lines = metrics.value(QStringLiteral("lines")).toList();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i].insert(QStringLiteral("discount_amount"), lines.at(i).toMap().value(QStringLiteral("discount_amount")));
+    return metrics.value(QStringLiteral("discount")).toDouble();
 }
 
 // The header keys of the three kinds that carry a document discount.
