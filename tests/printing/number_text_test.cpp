@@ -22,6 +22,9 @@ TEST(NumberText, RealAndPercentForms)
     EXPECT_EQ(NumberText::real(3), "3.0");
     EXPECT_EQ(NumberText::real(2.5), "2.5");
     EXPECT_EQ(NumberText::real(0.1), "0.1");
+    EXPECT_EQ(NumberText::real(1000000), "1000000.0");
+    EXPECT_EQ(NumberText::real(12345678.9), "12345678.9");
+    EXPECT_EQ(NumberText::real(0.00001), "0.00001");
     EXPECT_EQ(NumberText::wholePercent(18), "18%");
     EXPECT_EQ(NumberText::wholePercent(12.5), "13%");
     EXPECT_EQ(NumberText::wholePercent(0), "0%");
