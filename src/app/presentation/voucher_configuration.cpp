@@ -325,22 +325,4 @@ void VoucherConfiguration::_syncFromState()
     _model->refresh();
 }
 
-void VoucherConfiguration::showPopup(QWidget* parent)
-{
-    // A popup window closes itself on a click outside it.
-    auto* popup = new QDialog(parent, Qt::Popup);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->resize(800, 700);
-    auto* layout = new QVBoxLayout(popup);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* window = new VoucherConfiguration;
-    layout->addWidget(window);
-    connect(window, &VoucherConfiguration::closeRequested, popup, &QDialog::close);
-    if (parent) {
-        const QRect area = parent->window()->geometry();
-        popup->move(area.center() - QPoint(400, 350));
-    }
-    popup->exec();
-}
-
 QUARVO_REGISTER_SCREEN(VoucherConfiguration);

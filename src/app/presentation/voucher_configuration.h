@@ -106,8 +106,6 @@ public:
     bool _confirmDiscardChanges();
     // Clicking a row of the list: after the discard question, that row goes into the editor.
     void selectVisibleRow(int row);
-    // Opens the window as a popup of 800 x 700 that closes on a click outside it.
-    static void showPopup(QWidget* parent);
 
 signals:
     void closeRequested();
