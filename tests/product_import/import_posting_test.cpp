@@ -125,6 +125,19 @@ TEST_F(ProductImportTest, StockWithoutValueWritesNoJournal)
     EXPECT_EQ(count("inventory_voucher_items"), 1);
 }
 
+TEST_F(ProductImportTest, ImportsPostedAtTheSameMomentGetTheirOwnNumbers)
+{
+    const PostedImport first = import("Cement,C1,,,,1,5,10\n");
+    const PostedImport second = import("Tile,T1,,,,1,2,3\n");
+    const auto numbers = [&](const char* table, qint64 id) {
+        return sql::scalar(db(), QStringLiteral("SELECT voucher_number FROM %1 WHERE id = ?").arg(QLatin1String(table)), {id})
+            .toString();
+    };
+    EXPECT_NE(numbers("inventory_vouchers", first.inventoryVoucherId), numbers("inventory_vouchers", second.inventoryVoucherId));
+    EXPECT_NE(numbers("voucher_headers", first.journalId), numbers("voucher_headers", second.journalId));
+    EXPECT_TRUE(numbers("voucher_headers", second.journalId).startsWith("JV/BLK-STOCK/"));
+}
+
 TEST_F(ProductImportTest, AFailedPostingLeavesNothing)
 {
     const ValidatedImport validated = validateRows(db(), rows("Cement,C1,,,,1,5,10\nTile,T1,,,,1,2,3\n"));

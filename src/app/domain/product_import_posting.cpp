@@ -3,18 +3,20 @@
 #include "data/posting.h"
 #include "data/sql.h"
 #include "data/transaction.h"
+#include "domain/opening_stock_posting.h"
 
 namespace ProductImport {
 
 PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTime& now)
 {
     const QSqlDatabase& db = txn.db();
-    const QString suffix = QString::number(now.toMSecsSinceEpoch()).mid(7);
+    const OpeningStockPosting::Numbers numbers = OpeningStockPosting::clockNumbers(
+        db, QStringLiteral("IV-BLK-"), QStringLiteral("JV/BLK-STOCK/"), now.toMSecsSinceEpoch());
     const QString date = now.date().toString(Qt::ISODate);
     PostedImport posted;
     posted.inventoryVoucherId = sql::insert(
         db, QStringLiteral("inventory_vouchers"),
-        {{"voucher_number", QStringLiteral("IV-BLK-") + suffix}, {"party_code", QVariant(QMetaType::fromType<qint64>())},
+        {{"voucher_number", numbers.inventoryVoucher}, {"party_code", QVariant(QMetaType::fromType<qint64>())},
          {"voucher_date", date}, {"total_amount", import.stockValuation}, {"payment_mode", QStringLiteral("CASH")},
          {"voucher_direction", QStringLiteral("INWARD")}, {"tax_regime", QStringLiteral("INDIAN_GST")},
          {"cgst_total", 0.0}, {"sgst_total", 0.0}, {"igst_total", 0.0}, {"vat_total", 0.0}});
@@ -39,11 +41,11 @@ PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTi
     }
     if (import.stockValuation > 0.000001) {
         posted.journalId = Posting::insertJournalHeader(
-            txn, QStringLiteral("JV/BLK-STOCK/") + suffix, date, QStringLiteral("JOURNAL"),
+            txn, numbers.journal, date, QStringLiteral("JOURNAL"),
             QStringLiteral("Consolidated valuation of stock items processed via bulk product import. Total items: %1")
                 .arg(import.records.size()));
-        Posting::postJournalLine(txn, posted.journalId, 1003, import.stockValuation, 1, double(import.totalStock));
-        Posting::postJournalLine(txn, posted.journalId, 3001, import.stockValuation, -1, 0.0);
+        Posting::postJournalLine(txn, posted.journalId, OpeningStockPosting::stockAccount, import.stockValuation, 1, double(import.totalStock));
+        Posting::postJournalLine(txn, posted.journalId, OpeningStockPosting::capitalAccount, import.stockValuation, -1, 0.0);
     }
     return posted;
 }
