@@ -1,0 +1,530 @@
+#include "presentation/widgets/invoice_desk_pane.h"
+
+#include "domain/app_utils.h"
+#include "presentation/invoice_desk_state.h"
+#include "presentation/widgets/invoice_customer_picker.h"
+#include "presentation/widgets/invoice_line_dialogs.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QColor>
+#include <QFrame>
+#include <QStyle>
+#include <algorithm>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace {
+
+const QString kFieldCaption = QStringLiteral("color: #546e7a; font-size: 11px;");
+const QString kField = QStringLiteral("background: #f5f7fa; border: 1px solid #cfd8dc; border-radius: 4px; padding: 5px;");
+const QString kFieldFocus = QStringLiteral(":focus { border-color: #1565c0; }");
+
+// The one compact style of the desk's fields: a small blue-grey caption above a light filled field.
+QWidget* _denseFieldDecoration(const QString& label, QWidget* field, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* caption = new QLabel(label, box);
+    caption->setStyleSheet(kFieldCaption);
+    caption->setBuddy(field);
+    layout->addWidget(caption);
+    layout->addWidget(field);
+    field->setStyleSheet(field->metaObject()->className() + QStringLiteral(" { ") + kField + QStringLiteral(" } ")
+                         + field->metaObject()->className() + kFieldFocus);
+    return box;
+}
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("font-weight: bold; color: #37474f;"));
+    return label;
+}
+
+// A date picker over the desk; `onPicked` gets the day chosen (Enter or OK), nothing on Escape or CANCEL.
+void pickDate(QWidget* parent, const QDate& current, const QDate& first, const QDate& last,
+              std::function<void(const QDate&)> onPicked)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* calendar = new QCalendarWidget(dialog);
+    calendar->setDateRange(first, last);
+    calendar->setSelectedDate(current);
+    layout->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("CANCEL"));
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
+    QObject::connect(dialog, &QDialog::accepted, dialog, [calendar, onPicked = std::move(onPicked)] { onPicked(calendar->selectedDate()); });
+    calendar->setFocus();
+    dialog->open();
+}
+
+} // namespace
+
+// ---- Cart model ---------------------------------------------------------------------------------------------
+
+InvoiceCartModel::InvoiceCartModel(InvoiceDeskState& state, QObject* parent) : QAbstractTableModel(parent), _state(state) {}
+
+int InvoiceCartModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : _state.cartItems().size();
+}
+
+int InvoiceCartModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columnCount_;
+}
+
+QVariant InvoiceCartModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= _state.cartItems().size())
+        return {};
+    const QVariantMap& line = _state.cartItems().at(index.row());
+    const double price = InvoiceDeskState::number(line.value(QStringLiteral("price")));
+    const double qty = InvoiceDeskState::number(line.value(QStringLiteral("qty")));
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+        case itemColumn: {
+            const QString reference = line.value(QStringLiteral("item_reference")).toString();
+            const QString name = line.value(QStringLiteral("name")).toString();
+            return reference.trimmed().isEmpty() ? name : name + QLatin1Char('\n') + reference;
+        }
+        case priceColumn:
+            return _state.money(price);
+        case qtyColumn: {
+            const QVariant unit = line.value(QStringLiteral("unit"));
+            return line.value(QStringLiteral("qty")).toString() + QLatin1Char(' ')
+                + (unit.isNull() ? QStringLiteral("PCS") : unit.toString().toUpper());
+        }
+        case totalColumn:
+            return _state.money(price * qty);
+        case removeColumn:
+            return QStringLiteral("✕");
+        }
+    }
+    if (role == Qt::TextAlignmentRole) {
+        if (index.column() == qtyColumn || index.column() == removeColumn)
+            return int(Qt::AlignCenter);
+        if (index.column() == priceColumn || index.column() == totalColumn)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (role == Qt::ForegroundRole && index.column() == removeColumn)
+        return QColor(0xc6, 0x28, 0x28);
+    if (role == Qt::ToolTipRole && index.column() == removeColumn)
+        return QStringLiteral("Remove (Delete)");
+    return {};
+}
+
+QVariant InvoiceCartModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole) {
+        static const QStringList heads{QStringLiteral("ITEM NAME"), QStringLiteral("PRICE"), QStringLiteral("QTY"),
+                                       QStringLiteral("TOTAL"), QString()};
+        return heads.value(section);
+    }
+    if (role == Qt::TextAlignmentRole)
+        return int(section == priceColumn || section == totalColumn ? Qt::AlignRight | Qt::AlignVCenter
+                   : section == itemColumn                           ? Qt::AlignLeft | Qt::AlignVCenter
+                                                                     : Qt::AlignCenter);
+    return {};
+}
+
+void InvoiceCartModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+// ---- Pane ---------------------------------------------------------------------------------------------------
+
+InvoiceDeskPane::InvoiceDeskPane(InvoiceDeskState& state, QWidget* parent)
+    : QWidget(parent), _state(state), _cartModel(new InvoiceCartModel(state, this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(buildHeader());
+    layout->addWidget(buildCart(), 1);
+    layout->addWidget(buildTotals());
+
+    setTabOrder(_invoiceDate, _customer);
+    setTabOrder(_customer, _refNumber);
+    setTabOrder(_refNumber, _refDate);
+    setTabOrder(_refDate, _narration);
+    setTabOrder(_narration, _cartView);
+    setTabOrder(_cartView, _chips[0]);
+    setTabOrder(_chips[0], _chips[1]);
+    setTabOrder(_chips[1], _chips[2]);
+    setTabOrder(_chips[2], _discountType);
+    setTabOrder(_discountType, _discountValue);
+    setTabOrder(_discountValue, _new);
+    setTabOrder(_new, _open);
+    setTabOrder(_open, _print);
+    setTabOrder(_print, _save);
+    refresh();
+}
+
+QWidget* InvoiceDeskPane::firstField() const
+{
+    return _invoiceDate;
+}
+
+QWidget* InvoiceDeskPane::buildHeader()
+{
+    auto* header = new QWidget(this);
+    auto* layout = new QVBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* top = new QHBoxLayout;
+    _invoiceDate = new QPushButton(header);
+    _voucherNumber = new QLineEdit(header);
+    _voucherNumber->setReadOnly(true);
+    _voucherNumber->setFocusPolicy(Qt::NoFocus);
+    _import = new QPushButton(QStringLiteral("IMPORT DELIVERY ORDER(S)"), header);
+    _import->setEnabled(false);
+    _import->setToolTip(QStringLiteral("Delivery orders can be imported once the import is available."));
+    top->addWidget(_denseFieldDecoration(QStringLiteral("Invoice Date"), _invoiceDate, header), 2);
+    top->addWidget(_denseFieldDecoration(QStringLiteral("Voucher No."), _voucherNumber, header), 2);
+    top->addWidget(_import, 2, Qt::AlignBottom);
+    layout->addLayout(top);
+    connect(_invoiceDate, &QPushButton::clicked, this, &InvoiceDeskPane::pickInvoiceDate);
+
+    _customer = new QPushButton(header);
+    _customer->setStyleSheet(QStringLiteral("text-align: left; padding: 8px; font-weight: bold;"));
+    layout->addWidget(_customer);
+    connect(_customer, &QPushButton::clicked, this, [this] {
+        auto* picker = new InvoiceCustomerPicker(this, _state);
+        connect(picker, &QDialog::finished, this, &InvoiceDeskPane::dialogFinished);
+        picker->open();
+    });
+
+    auto* refs = new QHBoxLayout;
+    _refNumber = new QLineEdit(header);
+    _refDate = new QPushButton(header);
+    _narration = new QLineEdit(header);
+    refs->addWidget(_denseFieldDecoration(QStringLiteral("Reference No."), _refNumber, header), 2);
+    refs->addWidget(_denseFieldDecoration(QStringLiteral("Reference Date"), _refDate, header), 1);
+    refs->addWidget(_denseFieldDecoration(QStringLiteral("Narration"), _narration, header), 4);
+    layout->addLayout(refs);
+    connect(_refNumber, &QLineEdit::textEdited, &_state, &InvoiceDeskState::setReferenceNumber);
+    connect(_narration, &QLineEdit::textEdited, &_state, &InvoiceDeskState::setNarration);
+    connect(_refNumber, &QLineEdit::returnPressed, this, [this] { _refDate->setFocus(Qt::TabFocusReason); });
+    connect(_refDate, &QPushButton::clicked, this, &InvoiceDeskPane::pickReferenceDate);
+    return header;
+}
+
+QWidget* InvoiceDeskPane::buildCart()
+{
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->addWidget(caption(QStringLiteral("Billed list of Items"), box));
+    _cartStack = new QStackedWidget(box);
+    _cartView = new QTableView(_cartStack);
+    _cartView->setModel(_cartModel);
+    _cartView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _cartView->setSelectionMode(QAbstractItemView::SingleSelection);
+    _cartView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _cartView->setTabKeyNavigation(false);
+    _cartView->setWordWrap(true);
+    _cartView->verticalHeader()->hide();
+    _cartView->setShowGrid(false);
+    auto* head = _cartView->horizontalHeader();
+    head->setSectionResizeMode(InvoiceCartModel::itemColumn, QHeaderView::Stretch);
+    for (int c = InvoiceCartModel::priceColumn; c < InvoiceCartModel::columnCount_; ++c)
+        head->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    _cartView->installEventFilter(this);
+    connect(_cartView, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == InvoiceCartModel::removeColumn)
+            _state.removeLine(index.row());
+        else
+            _openCartItemModificationDialog(index.row());
+    });
+    auto* empty = new QLabel(QStringLiteral("Cart tray empty..."), _cartStack);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setStyleSheet(QStringLiteral("color: #90a4ae;"));
+    _cartStack->addWidget(empty);
+    _cartStack->addWidget(_cartView);
+    layout->addWidget(_cartStack, 1);
+
+    layout->addWidget(caption(QStringLiteral("Select Settlement Terms Mode *"), box));
+    auto* chips = new QHBoxLayout;
+    const QList<QPair<QString, QString>> modes{{QStringLiteral("CASH"), QStringLiteral("CASH")},
+                                               {QStringLiteral("UPI / BANK"), QStringLiteral("UPI")},
+                                               {QStringLiteral("CREDIT"), QStringLiteral("CREDIT")}};
+    for (const auto& [label, mode] : modes) {
+        auto* chip = new QPushButton(label, box);
+        chip->setCheckable(true);
+        chip->setProperty("mode", mode);
+        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #b0bec5; border-radius: 12px; padding: 4px 14px; }"
+                                           "QPushButton:checked { background: #1565c0; color: white; }"
+                                           "QPushButton:disabled { color: #b0bec5; }"
+                                           "QPushButton:focus { border-color: #1565c0; }"));
+        connect(chip, &QPushButton::clicked, this, [this, mode = mode] {
+            _state.chooseSettlement(mode);
+            refresh(); // a chip that was not chosen keeps its look
+        });
+        chips->addWidget(chip);
+        _chips << chip;
+    }
+    chips->addStretch();
+    layout->addLayout(chips);
+    return box;
+}
+
+QPushButton* InvoiceDeskPane::chip(const QString& mode) const
+{
+    for (QPushButton* chip : _chips)
+        if (chip->property("mode").toString() == mode)
+            return chip;
+    return nullptr;
+}
+
+QWidget* InvoiceDeskPane::buildTotals()
+{
+    auto* box = new QFrame(this);
+    box->setObjectName(QStringLiteral("totalsBox"));
+    box->setStyleSheet(QStringLiteral("#totalsBox { background: #f8fafc; border: 1px solid #e0e6ec; border-radius: 6px; }"));
+    auto* layout = new QVBoxLayout(box);
+    auto* row = new QHBoxLayout;
+    auto* discount = new QWidget(box);
+    _buildDiscountSection(discount);
+    row->addWidget(discount, 5);
+
+    auto* totals = new QGridLayout;
+    const auto pair = [&](QLabel*& label, QLabel*& value, int r) {
+        label = new QLabel(box);
+        value = new QLabel(box);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        totals->addWidget(label, r, 0);
+        totals->addWidget(value, r, 1);
+    };
+    pair(_subtotalLabel, _subtotalValue, 0);
+    pair(_discountLabel, _discountAmount, 1);
+    _discountAmount->setStyleSheet(QStringLiteral("color: #c62828;"));
+    pair(_taxableLabel, _taxableValue, 2);
+    pair(_taxLabel, _taxValue, 3);
+    _taxableLabel->setText(QStringLiteral("Taxable Value"));
+    row->addLayout(totals, 8);
+    layout->addLayout(row);
+
+    auto* grand = new QHBoxLayout;
+    auto* grandLabel = new QLabel(QStringLiteral("GRAND TOTAL"), box);
+    grandLabel->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    _grandTotal = new QLabel(box);
+    _grandTotal->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 22px; color: #1565c0;"));
+    _grandTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grand->addWidget(grandLabel);
+    grand->addWidget(_grandTotal, 1);
+    layout->addLayout(grand);
+    auto* divider = new QFrame(box);
+    divider->setFrameShape(QFrame::HLine);
+    layout->addWidget(divider);
+
+    auto* buttons = new QHBoxLayout;
+    _new = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("NEW"), box);
+    _open = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("OPEN"), box);
+    _print = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("PRINT"), box);
+    _save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("SAVE"), box);
+    for (QPushButton* b : {_new, _open, _print, _save})
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+    connect(_new, &QPushButton::clicked, this, [this] {
+        _state._handleManualClearAndNewSession();
+        emit dialogFinished();
+    });
+    connect(_open, &QPushButton::clicked, this, &InvoiceDeskPane::openRequested);
+    connect(_print, &QPushButton::clicked, this, [this] {
+        if (!_state.isSavedInvoice())
+            AppUtils::toastInfo(this, QStringLiteral("Please SAVE the invoice before generating the print document."));
+        else
+            emit printRequested();
+    });
+    connect(_save, &QPushButton::clicked, this, [this] {
+        if (_state.cartItems().isEmpty())
+            _showEmptyCartWarning();
+        else
+            emit saveRequested();
+    });
+    return box;
+}
+
+void InvoiceDeskPane::_buildDiscountSection(QWidget* box)
+{
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _discountType = new QComboBox(box);
+    _discountType->addItem(QStringLiteral("No Discount"), QStringLiteral("NONE"));
+    _discountType->addItem(QStringLiteral("Percentage"), QStringLiteral("PERCENT"));
+    _discountType->addItem(QStringLiteral("Amount"), QStringLiteral("AMOUNT"));
+    _discountValue = new QLineEdit(box);
+    _discountValue->setAlignment(Qt::AlignRight);
+    _discountValue->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    _discountValue->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*[.]?[0-9]*")), _discountValue));
+    auto* value = _denseFieldDecoration(QStringLiteral("Discount Amount"), _discountValue, box);
+    _discountCaption = value->findChild<QLabel*>();
+    layout->addWidget(_denseFieldDecoration(QStringLiteral("Discount Type"), _discountType, box), 1);
+    layout->addWidget(value, 1);
+    connect(_discountType, &QComboBox::activated, this,
+            [this](int index) { _state.setDiscountType(_discountType->itemData(index).toString()); });
+    connect(_discountValue, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (_state.discountType() == QLatin1String("PERCENT"))
+            _state.setDiscountPercentText(text);
+        else
+            _state.setDiscountAmountText(text);
+    });
+}
+
+void InvoiceDeskPane::pickInvoiceDate()
+{
+    if (_state.invoiceDateLocked()) {
+        AppUtils::toastInfo(this, QStringLiteral("Cannot change invoice date while items are in the cart tray. Clear the "
+                                                 "cart to change dates."));
+        return;
+    }
+    pickDate(this, _state.voucherDate().date(), QDate(2000, 1, 1), QDate(2101, 1, 1),
+             [this](const QDate& day) { _state.setInvoiceDate(day); });
+}
+
+void InvoiceDeskPane::pickReferenceDate()
+{
+    pickDate(this, _state.refDocDate().date(), QDate(2000, 1, 1), QDate(2100, 1, 1),
+             [this](const QDate& day) { _state.setReferenceDate(day); });
+}
+
+void InvoiceDeskPane::_showEmptyCartWarning()
+{
+    AppUtils::toastInfo(this, QStringLiteral("Cannot process an empty cart document transaction."));
+}
+
+void InvoiceDeskPane::_openCartItemModificationDialog(int index)
+{
+    if (index < 0 || index >= _state.cartItems().size())
+        return;
+    auto* dialog = new CartItemModificationDialog(this, _state, index);
+    connect(dialog, &QDialog::finished, this, &InvoiceDeskPane::dialogFinished);
+    dialog->open();
+}
+
+bool InvoiceDeskPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _cartView && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int row = _cartView->currentIndex().row();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            _openCartItemModificationDialog(row);
+            return true;
+        }
+        if (key == Qt::Key_Delete && row >= 0) {
+            _state.removeLine(row);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void InvoiceDeskPane::refresh()
+{
+    const bool locked = _state.invoiceDateLocked();
+    _invoiceDate->setText(_state.voucherDate().toString(QStringLiteral("dd-MM-yyyy")));
+    _invoiceDate->setStyleSheet(locked ? QStringLiteral("color: #9e9e9e;") : QString());
+    _voucherNumber->setText(_state.voucherNumber());
+    _customer->setText(QStringLiteral("👤  ") + _state.selectedCustomerName());
+    if (_refNumber->text() != _state.refDocNumber())
+        _refNumber->setText(_state.refDocNumber());
+    if (_narration->text() != _state.narration())
+        _narration->setText(_state.narration());
+    _refDate->setText(_state.refDocDate().toString(QStringLiteral("dd/MM/yyyy")));
+
+    const int current = _cartView->currentIndex().row();
+    _cartModel->reload();
+    const int lines = _state.cartItems().size();
+    if (lines > 0)
+        _cartView->setCurrentIndex(_cartModel->index(std::clamp(current, 0, lines - 1), 0));
+    _cartView->resizeRowsToContents();
+    _cartStack->setCurrentIndex(lines > 0 ? 1 : 0);
+
+    for (QPushButton* chip : std::as_const(_chips)) {
+        const QString mode = chip->property("mode").toString();
+        chip->setChecked(_state.paymentMode() == mode);
+        chip->setEnabled(_state.settlementChoosable(mode));
+    }
+
+    const QString type = _state.discountType();
+    _discountType->setCurrentIndex(std::max(0, _discountType->findData(type)));
+    const bool percent = type == QLatin1String("PERCENT");
+    const QString valueText = percent ? _state.discountPercentText() : _state.discountAmountText();
+    if (_discountValue->text() != valueText)
+        _discountValue->setText(valueText);
+    _discountCaption->setText(percent ? QStringLiteral("Discount %") : QStringLiteral("Discount Amount"));
+    _discountValue->setPlaceholderText(percent                                 ? QStringLiteral("%")
+                                       : type == QLatin1String("AMOUNT") ? QString(_state.currencySymbol() + QLatin1Char(' '))
+                                                                               : QString());
+    refreshTotals();
+
+    _save->setEnabled(!_state.isSavedInvoice());
+    _print->setFlat(!_state.isSavedInvoice());
+    _print->setStyleSheet(_state.isSavedInvoice() ? QStringLiteral("background: #263238; color: white;")
+                                                  : QStringLiteral("color: #9e9e9e;"));
+}
+
+void InvoiceDeskPane::refreshTotals()
+{
+    const QVariantMap metrics = _state._calculateCurrentInvoiceMetrics();
+    const double subtotal = metrics.value(QStringLiteral("subtotal")).toDouble();
+    const double discount = _state._calculateDiscountAmount(subtotal);
+    const bool tax = _state.isTaxEnabled();
+    _subtotalLabel->setText(tax ? QStringLiteral("Sub-Total Excl. Tax") : QStringLiteral("Sub-Total"));
+    _subtotalValue->setText(_state.money(subtotal));
+    const bool showDiscount = _state.discountType() != QLatin1String("NONE") && discount > 0;
+    _discountLabel->setVisible(showDiscount);
+    _discountAmount->setVisible(showDiscount);
+    _discountLabel->setText(_state.discountType() == QLatin1String("PERCENT")
+                                ? QStringLiteral("Discount (%1%)").arg(_state.discountPercentText())
+                                : QStringLiteral("Discount"));
+    _discountAmount->setText(QStringLiteral("- ") + _state.money(discount));
+    for (QLabel* label : {_taxableLabel, _taxableValue, _taxLabel, _taxValue})
+        label->setVisible(tax);
+    _taxableValue->setText(_state.money(std::max(subtotal - discount, 0.0)));
+    _taxLabel->setText(QStringLiteral("Tax Component Split (%1)").arg(_state.taxRegime()));
+    _taxValue->setText(_state.money(metrics.value(QStringLiteral("tax")).toDouble()));
+    _grandTotal->setText(_state.money(metrics.value(QStringLiteral("grand_total")).toDouble()));
+}
+
+QString InvoiceDeskPane::grandTotalText() const
+{
+    return _grandTotal->text();
+}
+
+QString InvoiceDeskPane::totalsText() const
+{
+    QStringList rows;
+    for (const auto& [label, value] : {std::pair{_subtotalLabel, _subtotalValue}, std::pair{_discountLabel, _discountAmount},
+                                       std::pair{_taxableLabel, _taxableValue}, std::pair{_taxLabel, _taxValue}})
+        if (!label->isHidden())
+            rows << label->text() + QStringLiteral(": ") + value->text();
+    rows << QStringLiteral("GRAND TOTAL: ") + _grandTotal->text();
+    return rows.join(QLatin1Char('\n'));
+}

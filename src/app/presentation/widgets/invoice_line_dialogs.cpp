@@ -1,0 +1,242 @@
+#include "presentation/widgets/invoice_line_dialogs.h"
+
+#include "domain/app_utils.h"
+#include "presentation/invoice_desk_state.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QPointer>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kReferenceLength = 100;
+
+QLabel* heading(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+// ---- Below-cost alert ---------------------------------------------------------------------------------------
+
+BelowCostWarningDialog::BelowCostWarningDialog(QWidget* parent, const InvoiceDeskState& state, const QString& itemName,
+                                               double cost, double price, std::function<void()> onAuthorise)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Gross Margin Loss Alert"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* title = heading(QStringLiteral("⚠ Gross Margin Loss Alert"), this);
+    title->setStyleSheet(QStringLiteral("color: #c62828;"));
+    layout->addWidget(title);
+    auto* text = new QLabel(QStringLiteral("You are selling \"%1\" for less than its purchase cost price.").arg(itemName), this);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+
+    auto* box = new QFrame(this);
+    box->setStyleSheet(QStringLiteral("QFrame { background: #fff3f3; border-radius: 6px; }"));
+    auto* grid = new QGridLayout(box);
+    const auto row = [&](int r, const QString& label, double value, bool red) {
+        auto* name = new QLabel(label, box);
+        auto* amount = new QLabel(state.money(value), box);
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (red) {
+            name->setStyleSheet(QStringLiteral("color: #c62828; font-weight: bold;"));
+            amount->setStyleSheet(QStringLiteral("color: #c62828; font-weight: bold;"));
+        }
+        grid->addWidget(name, r, 0);
+        grid->addWidget(amount, r, 1);
+    };
+    row(0, QStringLiteral("Unit Purchase Cost:"), cost, false);
+    row(1, QStringLiteral("Your Selling Price:"), price, false);
+    auto* divider = new QFrame(box);
+    divider->setFrameShape(QFrame::HLine);
+    grid->addWidget(divider, 2, 0, 1, 2);
+    row(3, QStringLiteral("Loss Per Unit:"), cost - price, true);
+    layout->addWidget(box);
+    layout->addWidget(new QLabel(QStringLiteral("Do you want to authorize this sale entry anyway?"), this));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("CANCEL"), this);
+    _authorise = new QPushButton(QStringLiteral("AUTHORIZE LOSS"), this);
+    _authorise->setStyleSheet(QStringLiteral("background: #c62828; color: white; padding: 6px 14px;"));
+    cancel->setDefault(true); // Enter does not authorise a loss by accident
+    buttons->addWidget(cancel);
+    buttons->addWidget(_authorise);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(_authorise, &QPushButton::clicked, this, [this, onAuthorise = std::move(onAuthorise)] {
+        accept();
+        if (onAuthorise)
+            onAuthorise();
+    });
+}
+
+void _showBelowCostWarningDialog(QWidget* parent, const InvoiceDeskState& state, const QString& itemName,
+                                 std::function<void()> onAuthorise, double cost, double price)
+{
+    auto* dialog = new BelowCostWarningDialog(parent, state, itemName, cost, price, std::move(onAuthorise));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+// ---- Common frame -------------------------------------------------------------------------------------------
+
+LineEntryDialog::LineEntryDialog(QWidget* parent, InvoiceDeskState& state, const QString& itemName,
+                                 const QString& quantityLabel)
+    : QDialog(parent), _state(state)
+{
+    setModal(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Item: ") + itemName);
+    setMinimumWidth(420);
+    auto* layout = new QVBoxLayout(this);
+    auto* title = heading(QStringLiteral("Item: ") + itemName, this);
+    title->setTextFormat(Qt::PlainText);
+    title->setMaximumWidth(520);
+    layout->addWidget(title);
+
+    auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    _quantity = new QLineEdit(this);
+    _quantity->setInputMethodHints(Qt::ImhDigitsOnly);
+    _price = new QLineEdit(this);
+    _price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    _reference = new QLineEdit(this);
+    _reference->setMaxLength(kReferenceLength);
+    _counter = new QLabel(QStringLiteral("0/%1").arg(kReferenceLength), this);
+    _counter->setAlignment(Qt::AlignRight);
+    _counter->setStyleSheet(QStringLiteral("color: #78909c; font-size: 10px;"));
+    connect(_reference, &QLineEdit::textChanged, this,
+            [this](const QString& text) { _counter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(kReferenceLength)); });
+    form->addRow(quantityLabel, _quantity);
+    form->addRow(QStringLiteral("Selling Unit Price (%1) *").arg(state.currencySymbol()), _price);
+    form->addRow(QStringLiteral("Reference / Serial No. (Optional)"), _reference);
+    form->addRow(QString(), _counter);
+    layout->addLayout(form);
+
+    _buttons = new QWidget(this);
+    auto* buttons = new QHBoxLayout(_buttons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch();
+    layout->addWidget(_buttons);
+    _quantity->setFocus();
+}
+
+QPushButton* LineEntryDialog::addButton(const QString& text, bool isDefault)
+{
+    auto* button = new QPushButton(text, _buttons);
+    button->setAutoDefault(false);
+    button->setDefault(isDefault);
+    _buttons->layout()->addWidget(button);
+    return button;
+}
+
+void LineEntryDialog::showRefusal(bool error, const QString& message)
+{
+    if (message.isEmpty())
+        return;
+    if (error)
+        AppUtils::toastError(this, message);
+    else
+        AppUtils::toastInfo(this, message);
+}
+
+// ---- Quantity and price dialog ------------------------------------------------------------------------------
+
+QuantityAndPriceDialog::QuantityAndPriceDialog(QWidget* parent, InvoiceDeskState& state, const QVariantMap& product)
+    : LineEntryDialog(parent, state, product.value(QStringLiteral("name")).toString(), QStringLiteral("Quantity to Add *")),
+      _product(product)
+{
+    quantityField()->setText(QStringLiteral("1"));
+    quantityField()->selectAll();
+    priceField()->setText(InvoiceDeskState::realText(InvoiceDeskState::number(product.value(QStringLiteral("selling_price")))));
+    connect(addButton(QStringLiteral("CANCEL")), &QPushButton::clicked, this, &QDialog::reject);
+    auto* add = addButton(QStringLiteral("ADD TO CART TRAY"), true);
+    add->setStyleSheet(QStringLiteral("background: #1565c0; color: white; padding: 6px 14px;"));
+    connect(add, &QPushButton::clicked, this, &QuantityAndPriceDialog::addToCart);
+}
+
+void QuantityAndPriceDialog::addToCart()
+{
+    const auto check = _state.checkNewLine(_product, quantityField()->text(), priceField()->text(), referenceField()->text());
+    if (check.outcome == InvoiceDeskState::LineCheck::refused) {
+        showRefusal(check.error, check.message);
+        return;
+    }
+    const auto commit = [this, check](const QString& reference) {
+        _state._commitItemToCartTray(_product, check.index, check.quantity, reference, check.price);
+        accept();
+    };
+    if (check.outcome == InvoiceDeskState::LineCheck::accepted) {
+        commit(check.reference);
+        return;
+    }
+    QPointer<QuantityAndPriceDialog> self(this);
+    _showBelowCostWarningDialog(this, _state, _product.value(QStringLiteral("name")).toString(), [self, commit] {
+        if (self)
+            commit(self->referenceField()->text().trimmed()); // the reference as it reads now
+    }, check.cost, check.price);
+}
+
+// ---- Line modification dialog -------------------------------------------------------------------------------
+
+CartItemModificationDialog::CartItemModificationDialog(QWidget* parent, InvoiceDeskState& state, int index)
+    : LineEntryDialog(parent, state, state.cartItems().value(index).value(QStringLiteral("name")).toString(),
+                      QStringLiteral("Quantity *")),
+      _index(index)
+{
+    const QVariantMap line = state.cartItems().value(index);
+    quantityField()->setText(QString::number(static_cast<int>(InvoiceDeskState::number(line.value(QStringLiteral("qty"))))));
+    quantityField()->selectAll();
+    priceField()->setText(InvoiceDeskState::realText(InvoiceDeskState::number(line.value(QStringLiteral("price")))));
+    referenceField()->setText(line.value(QStringLiteral("item_reference")).toString());
+    auto* remove = addButton(QStringLiteral("REMOVE ITEM"));
+    remove->setStyleSheet(QStringLiteral("color: #c62828;"));
+    connect(remove, &QPushButton::clicked, this, &CartItemModificationDialog::removeLine);
+    auto* update = addButton(QStringLiteral("UPDATE CART TRAY"), true);
+    update->setStyleSheet(QStringLiteral("background: #1565c0; color: white; padding: 6px 14px;"));
+    connect(update, &QPushButton::clicked, this, &CartItemModificationDialog::updateLine);
+}
+
+void CartItemModificationDialog::removeLine()
+{
+    _state.removeLine(_index);
+    accept();
+}
+
+void CartItemModificationDialog::updateLine()
+{
+    const auto check = _state.checkLineUpdate(_index, quantityField()->text(), priceField()->text(), referenceField()->text());
+    if (check.outcome == InvoiceDeskState::LineCheck::refused) {
+        showRefusal(check.error, check.message);
+        return;
+    }
+    const auto apply = [this, check] {
+        _state.applyLineUpdate(_index, check.quantity, check.price, check.reference);
+        accept();
+    };
+    if (check.outcome == InvoiceDeskState::LineCheck::accepted) {
+        apply();
+        return;
+    }
+    QPointer<CartItemModificationDialog> self(this);
+    _showBelowCostWarningDialog(this, _state, _state.cartItems().value(_index).value(QStringLiteral("name")).toString(),
+                                [self, apply] {
+                                    if (self)
+                                        apply();
+                                }, check.cost, check.price);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDialog>
+#include <QVariantMap>
+#include <functional>
+
+class InvoiceDeskState;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The line dialogs of both invoice desks. Each is a modal dialog over the desk that changes the desk's cart
+// only through its state; refusals are shown as toasts and leave the dialog open with its fields as typed.
+
+// "Gross Margin Loss Alert": asks before a line is sold below its purchase cost. `onAuthorise` runs after
+// "AUTHORIZE LOSS" has closed the alert; "CANCEL" (or Escape) only closes it.
+class BelowCostWarningDialog : public QDialog {
+    Q_OBJECT
+public:
+    BelowCostWarningDialog(QWidget* parent, const InvoiceDeskState& state, const QString& itemName, double cost,
+                           double price, std::function<void()> onAuthorise);
+    QPushButton* authoriseButton() const { return _authorise; }
+
+private:
+    QPushButton* _authorise;
+};
+
+// Shows the alert window-modal and returns at once.
+void _showBelowCostWarningDialog(QWidget* parent, const InvoiceDeskState& state, const QString& itemName,
+                                 std::function<void()> onAuthorise, double cost, double price);
+
+// Common frame of the two line dialogs: title "Item: <name>", quantity, price and reference fields.
+class LineEntryDialog : public QDialog {
+    Q_OBJECT
+public:
+    QLineEdit* quantityField() const { return _quantity; }
+    QLineEdit* priceField() const { return _price; }
+    QLineEdit* referenceField() const { return _reference; }
+
+protected:
+    LineEntryDialog(QWidget* parent, InvoiceDeskState& state, const QString& itemName, const QString& quantityLabel);
+    // Buttons are added left to right; the last one added with `isDefault` answers Enter.
+    QPushButton* addButton(const QString& text, bool isDefault = false);
+    // Shows a refusal as the toast of its kind (none when the message is empty).
+    void showRefusal(bool error, const QString& message);
+
+    InvoiceDeskState& _state;
+
+private:
+    QLineEdit* _quantity;
+    QLineEdit* _price;
+    QLineEdit* _reference;
+    QLabel* _counter;
+    QWidget* _buttons;
+};
+
+// The quantity and price dialog: puts a product into the cart (merging with its line), after the stock as of the
+// invoice date and the purchase cost are checked.
+class QuantityAndPriceDialog : public LineEntryDialog {
+    Q_OBJECT
+public:
+    QuantityAndPriceDialog(QWidget* parent, InvoiceDeskState& state, const QVariantMap& product);
+    // "ADD TO CART TRAY".
+    void addToCart();
+
+private:
+    QVariantMap _product;
+};
+
+// The line modification dialog: changes a cart line's quantity, price and reference, or removes the line.
+class CartItemModificationDialog : public LineEntryDialog {
+    Q_OBJECT
+public:
+    CartItemModificationDialog(QWidget* parent, InvoiceDeskState& state, int index);
+    // "UPDATE CART TRAY" and "REMOVE ITEM".
+    void updateLine();
+    void removeLine();
+
+private:
+    int _index;
+};
