@@ -1,5 +1,6 @@
 #include "presentation/billing_screen.h"
 
+#include "domain/number_text.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/screen_registry.h"
 #include "presentation/widgets/invoice_desk_pane.h"
@@ -49,7 +50,7 @@ QIcon dot(const QColor& colour)
 // A stored number as the list shows it: reals with a fractional part (12.0), anything else as stored.
 QString stored(const QVariant& value)
 {
-    return value.typeId() == QMetaType::Double ? InvoiceDeskState::realText(value.toDouble()) : value.toString();
+    return value.typeId() == QMetaType::Double ? NumberText::real(value.toDouble()) : value.toString();
 }
 
 } // namespace
@@ -76,7 +77,7 @@ QVariant ProductCatalogueModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= _rows.size())
         return {};
     const QVariantMap& product = _rows.at(index.row());
-    const double stock = InvoiceDeskState::number(product.value(QStringLiteral("stock_quantity")));
+    const double stock = NumberText::lenient(product.value(QStringLiteral("stock_quantity")));
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case itemColumn: {
@@ -87,7 +88,7 @@ QVariant ProductCatalogueModel::data(const QModelIndex& index, int role) const
             return product.value(QStringLiteral("name")).toString() + QLatin1Char('\n') + second;
         }
         case priceColumn:
-            return _state.money(InvoiceDeskState::number(product.value(QStringLiteral("selling_price"))));
+            return _state.money(NumberText::lenient(product.value(QStringLiteral("selling_price"))));
         case stockColumn: {
             const QVariant unit = product.value(QStringLiteral("unit"));
             return stored(product.value(QStringLiteral("stock_quantity"))) + QLatin1Char(' ')

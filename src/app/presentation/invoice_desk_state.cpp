@@ -2,10 +2,11 @@
 
 #include "data/database_helper.h"
 #include "data/sql.h"
+#include "domain/number_text.h"
 #include "domain/tax_accounting_engine.h"
 
 #include <QDebug>
-#include <QLocale>
+#include <QStringMatcher>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,8 @@ bool isCashOrBank(const std::optional<int>& code)
     return !code || *code == InvoiceDeskState::cashAccountCode || *code == InvoiceDeskState::bankAccountCode;
 }
 
-// Search key of a catalogue row: its four searched texts, lower-cased, joined by a character that is never typed.
+// Search key of a catalogue row: its four searched texts, lower-cased, joined by a character that is never typed
+// (so a search text never matches across two of them).
 const QChar kKeySeparator(0x1F);
 QString searchKey(const QVariantMap& product)
 {
@@ -67,26 +69,9 @@ InvoiceDeskState::InvoiceDeskState(bool spareParts, QObject* parent)
 
 InvoiceDeskState::~InvoiceDeskState() = default;
 
-double InvoiceDeskState::number(const QVariant& value, double fallback)
-{
-    if (value.isNull() || !value.isValid())
-        return fallback;
-    bool ok = false;
-    const double result = value.toString().trimmed().toDouble(&ok);
-    return ok && std::isfinite(result) ? result : fallback;
-}
-
-QString InvoiceDeskState::realText(double value)
-{
-    QString result = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (!result.contains(QLatin1Char('.')))
-        result += QStringLiteral(".0");
-    return result;
-}
-
 QString InvoiceDeskState::money(double amount) const
 {
-    return _currencySymbol + QLatin1Char(' ') + QString::number(amount, 'f', _decimalPlaces);
+    return _currencySymbol + QLatin1Char(' ') + NumberText::fixed(amount, _decimalPlaces);
 }
 
 QString InvoiceDeskState::stockMoment() const
@@ -179,7 +164,7 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
 {
     LineCheck check;
     check.quantity = parseWhole(quantityText).value_or(0);
-    check.price = parseReal(priceText).value_or(number(product.value(QStringLiteral("selling_price"))));
+    check.price = parseReal(priceText).value_or(NumberText::lenient(product.value(QStringLiteral("selling_price"))));
     check.reference = referenceText.trimmed();
     if (check.quantity <= 0) {
         check.message = QStringLiteral("Please enter a valid quantity greater than 0");
@@ -199,7 +184,7 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
     for (int i = 0; i < _cartItems.size(); ++i) {
         if (_cartItems[i].value(QStringLiteral("id")).toLongLong() == productId) {
             check.index = i;
-            inCart = number(_cartItems[i].value(QStringLiteral("qty")));
+            inCart = NumberText::lenient(_cartItems[i].value(QStringLiteral("qty")));
             break;
         }
     }
@@ -209,15 +194,15 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
         check.error = true;
         check.message = QStringLiteral("BACKDATED STOCK VIOLATION!\n• Current live stock is: %1\n• Available stock on "
                                        "%2-%3-%4 was only: %5\nYou cannot sell %6 units on this date.")
-                            .arg(realText(number(product.value(QStringLiteral("stock_quantity")))))
+                            .arg(NumberText::real(NumberText::lenient(product.value(QStringLiteral("stock_quantity")))))
                             .arg(day.day())
                             .arg(day.month())
                             .arg(day.year())
-                            .arg(realText(balance), realText(total));
+                            .arg(NumberText::real(balance), NumberText::real(total));
         return check;
     }
 
-    check.cost = number(product.value(QStringLiteral("purchase_price")));
+    check.cost = NumberText::lenient(product.value(QStringLiteral("purchase_price")));
     check.outcome = check.price >= check.cost - kTolerance ? LineCheck::accepted : LineCheck::needsLossAuthorisation;
     return check;
 }
@@ -230,9 +215,9 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
     if (index < 0 || index >= _cartItems.size())
         return check;
     const QVariantMap& line = _cartItems[index];
-    const int oldQuantity = static_cast<int>(number(line.value(QStringLiteral("qty"))));
+    const int oldQuantity = static_cast<int>(NumberText::lenient(line.value(QStringLiteral("qty"))));
     check.quantity = parseWhole(quantityText).value_or(oldQuantity);
-    check.price = parseReal(priceText).value_or(number(line.value(QStringLiteral("price"))));
+    check.price = parseReal(priceText).value_or(NumberText::lenient(line.value(QStringLiteral("price"))));
     check.reference = referenceText.trimmed();
     if (check.quantity <= 0) {
         check.message = QStringLiteral("Please enter a valid quantity greater than 0.");
@@ -250,15 +235,15 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
         qWarning().noquote() << "Product of the cart line could not be read:" << error.what();
     }
     const QVariant storedCost = record ? record->value(QStringLiteral("purchase_price")) : QVariant();
-    check.cost = storedCost.isNull() ? number(line.value(QStringLiteral("cost_rate"))) : number(storedCost);
+    check.cost = storedCost.isNull() ? NumberText::lenient(line.value(QStringLiteral("cost_rate"))) : NumberText::lenient(storedCost);
     const QVariant stock = record ? record->value(QStringLiteral("stock_quantity")) : QVariant();
 
     const int increase = check.quantity - oldQuantity;
-    if (increase > 0 && !stock.isNull() && increase > number(stock) + kTolerance) {
+    if (increase > 0 && !stock.isNull() && increase > NumberText::lenient(stock) + kTolerance) {
         check.error = true;
         check.message = QStringLiteral("Cannot adjust quantity.\nAdditional quantity requested: %1\nAvailable stock: %2")
                             .arg(increase)
-                            .arg(QString::number(number(stock), 'f', 0));
+                            .arg(NumberText::fixed(NumberText::lenient(stock), 0));
         return check;
     }
     check.outcome = check.price >= check.cost - kTolerance ? LineCheck::accepted : LineCheck::needsLossAuthorisation;
@@ -270,7 +255,7 @@ void InvoiceDeskState::_commitItemToCartTray(const QVariantMap& product, int ind
 {
     if (index >= 0 && index < _cartItems.size()) {
         QVariantMap& line = _cartItems[index];
-        line.insert(QStringLiteral("qty"), static_cast<int>(number(line.value(QStringLiteral("qty")))) + quantity);
+        line.insert(QStringLiteral("qty"), static_cast<int>(NumberText::lenient(line.value(QStringLiteral("qty")))) + quantity);
         line.insert(QStringLiteral("price"), price);
         if (!reference.isEmpty())
             line.insert(QStringLiteral("item_reference"), reference);
@@ -282,8 +267,8 @@ void InvoiceDeskState::_commitItemToCartTray(const QVariantMap& product, int ind
                            {QStringLiteral("qty"), quantity},
                            {QStringLiteral("unit"), text(product.value(QStringLiteral("unit")), QStringLiteral("PCS"))},
                            {QStringLiteral("price"), price},
-                           {QStringLiteral("cost_rate"), cost.isNull() ? 0.0 : number(cost)},
-                           {QStringLiteral("tax_percent"), tax.isNull() ? 18.0 : number(tax)},
+                           {QStringLiteral("cost_rate"), cost.isNull() ? 0.0 : NumberText::lenient(cost)},
+                           {QStringLiteral("tax_percent"), tax.isNull() ? 18.0 : NumberText::lenient(tax)},
                            {QStringLiteral("discount_amount"), 0.0},
                            {QStringLiteral("item_reference"), reference}});
     }
@@ -437,12 +422,12 @@ QVariantMap InvoiceDeskState::_calculateCurrentInvoiceMetrics() const
         return TaxAccountingEngine::calculateTaxBreakdownMetrics(_cartItems, _isTaxEnabled, _discountType, percent, amount);
     }
     const QVariantMap& header = *_historicalHeader;
-    const double tax = number(header.value(QStringLiteral("cgst_total"))) + number(header.value(QStringLiteral("sgst_total")))
-        + number(header.value(QStringLiteral("igst_total"))) + number(header.value(QStringLiteral("vat_total")));
-    const double total = number(header.value(QStringLiteral("total_amount")));
+    const double tax = NumberText::lenient(header.value(QStringLiteral("cgst_total"))) + NumberText::lenient(header.value(QStringLiteral("sgst_total")))
+        + NumberText::lenient(header.value(QStringLiteral("igst_total"))) + NumberText::lenient(header.value(QStringLiteral("vat_total")));
+    const double total = NumberText::lenient(header.value(QStringLiteral("total_amount")));
     double gross = 0;
     for (const QVariantMap& line : _cartItems)
-        gross += number(line.value(QStringLiteral("price"))) * number(line.value(QStringLiteral("qty")));
+        gross += NumberText::lenient(line.value(QStringLiteral("price"))) * NumberText::lenient(line.value(QStringLiteral("qty")));
     return {{QStringLiteral("subtotal"), total - tax + _calculateDiscountAmount(gross)},
             {QStringLiteral("tax"), tax},
             {QStringLiteral("grand_total"), total},
@@ -476,11 +461,42 @@ void BillingScreenState::takeLoadedCatalogue(const QList<QVariantMap>& products)
     _allProducts = products;
     _filteredProducts = _allProducts;
     _searchKeys.clear();
-    _searchKeys.reserve(products.size());
-    for (const QVariantMap& product : products)
-        _searchKeys.append(searchKey(product));
+    _keyStarts.clear();
+    _keyStarts.reserve(products.size() + 1);
+    for (const QVariantMap& product : products) {
+        _keyStarts.append(_searchKeys.size());
+        _searchKeys += searchKey(product);
+        _searchKeys += kKeySeparator;
+    }
+    _keyStarts.append(_searchKeys.size());
     _lastMatches.clear();
     _lastSearch.clear();
+}
+
+QList<int> BillingScreenState::matchingRows(const QString& needle) const
+{
+    QList<int> rows;
+    if (needle.contains(kKeySeparator))
+        return rows;
+    const QStringMatcher matcher(needle);
+    const auto keyOf = [this](int row) {
+        return QStringView(_searchKeys).mid(_keyStarts[row], _keyStarts[row + 1] - _keyStarts[row]);
+    };
+    // A text that extends the previous one can only keep rows the previous one kept.
+    if (!_lastSearch.isEmpty() && needle.contains(_lastSearch)) {
+        for (int row : _lastMatches)
+            if (matcher.indexIn(keyOf(row)) >= 0)
+                rows.append(row);
+        return rows;
+    }
+    // One pass over all keys; after a hit the scan goes on at the next row.
+    qsizetype at = matcher.indexIn(_searchKeys, 0);
+    while (at >= 0) {
+        const int row = int(std::upper_bound(_keyStarts.cbegin(), _keyStarts.cend(), at) - _keyStarts.cbegin()) - 1;
+        rows.append(row);
+        at = matcher.indexIn(_searchKeys, _keyStarts[row + 1]);
+    }
+    return rows;
 }
 
 void BillingScreenState::_filterProductCatalogStream()
@@ -493,20 +509,7 @@ void BillingScreenState::_filterProductCatalogStream()
         emit changed();
         return;
     }
-    // A text that extends the previous one can only keep rows the previous one kept.
-    const bool narrowing = !_lastSearch.isEmpty() && needle.contains(_lastSearch);
-    QList<int> matches;
-    const auto test = [&](int row) {
-        if (_searchKeys[row].contains(needle))
-            matches.append(row);
-    };
-    if (narrowing) {
-        for (int row : std::as_const(_lastMatches))
-            test(row);
-    } else {
-        for (int row = 0; row < _searchKeys.size(); ++row)
-            test(row);
-    }
+    QList<int> matches = matchingRows(needle);
     _filteredProducts.clear();
     _filteredProducts.reserve(matches.size());
     for (int row : std::as_const(matches))

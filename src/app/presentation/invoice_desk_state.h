@@ -141,11 +141,6 @@ public:
     // The stock-check moment: the invoice date's day at the current time of day, "yyyy-MM-ddTHH:mm:ss.000".
     QString stockMoment() const;
 
-    // Number texts of the messages: a real in its shortest form, always with a fractional part (8.0, 12.5).
-    static QString realText(double value);
-    // The stored value read as a number (0 when missing or not a number).
-    static double number(const QVariant& value, double fallback = 0);
-
 signals:
     void changed();
 
@@ -196,8 +191,13 @@ protected:
     void takeLoadedCatalogue(const QList<QVariantMap>& products) override;
 
 private:
-    // Lower-cased name, barcode, item code and unit of each catalogue row, in catalogue order.
-    QStringList _searchKeys;
+    // Catalogue rows whose search key contains the lower-cased, trimmed text, in catalogue order.
+    QList<int> matchingRows(const QString& needle) const;
+
+    // The lower-cased name, barcode, item code and unit of every catalogue row, one key after the other, and
+    // where each row's key starts (with the end of the last one).
+    QString _searchKeys;
+    QList<qsizetype> _keyStarts;
     // The rows the last search kept and its text: a longer text that contains it only narrows them down.
     QList<int> _lastMatches;
     QString _lastSearch;

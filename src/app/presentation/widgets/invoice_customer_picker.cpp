@@ -1,5 +1,6 @@
 #include "presentation/widgets/invoice_customer_picker.h"
 
+#include "domain/number_text.h"
 #include "presentation/invoice_desk_state.h"
 
 #include <QHBoxLayout>
@@ -74,7 +75,7 @@ void InvoiceCustomerPicker::refill()
             QStringLiteral("👤  %1\n      Type: %2 | Balance: %3 %4")
                 .arg(account.value(QStringLiteral("name")).toString(), account.value(QStringLiteral("account_type")).toString(),
                      _state.currencySymbol(),
-                     InvoiceDeskState::realText(InvoiceDeskState::number(account.value(QStringLiteral("current_balance"))))));
+                     NumberText::real(NumberText::lenient(account.value(QStringLiteral("current_balance"))))));
         _model->appendRow(item);
     }
     if (!_listed.isEmpty())

@@ -1,6 +1,7 @@
 #include "presentation/widgets/invoice_desk_pane.h"
 
 #include "domain/app_utils.h"
+#include "domain/number_text.h"
 #include "presentation/invoice_desk_state.h"
 #include "presentation/widgets/invoice_customer_picker.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
@@ -100,8 +101,8 @@ QVariant InvoiceCartModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= _state.cartItems().size())
         return {};
     const QVariantMap& line = _state.cartItems().at(index.row());
-    const double price = InvoiceDeskState::number(line.value(QStringLiteral("price")));
-    const double qty = InvoiceDeskState::number(line.value(QStringLiteral("qty")));
+    const double price = NumberText::lenient(line.value(QStringLiteral("price")));
+    const double qty = NumberText::lenient(line.value(QStringLiteral("qty")));
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case itemColumn: {

@@ -1,6 +1,7 @@
 #include "presentation/widgets/invoice_line_dialogs.h"
 
 #include "domain/app_utils.h"
+#include "domain/number_text.h"
 #include "presentation/invoice_desk_state.h"
 
 #include <QFormLayout>
@@ -163,7 +164,7 @@ QuantityAndPriceDialog::QuantityAndPriceDialog(QWidget* parent, InvoiceDeskState
 {
     quantityField()->setText(QStringLiteral("1"));
     quantityField()->selectAll();
-    priceField()->setText(InvoiceDeskState::realText(InvoiceDeskState::number(product.value(QStringLiteral("selling_price")))));
+    priceField()->setText(NumberText::real(NumberText::lenient(product.value(QStringLiteral("selling_price")))));
     connect(addButton(QStringLiteral("CANCEL")), &QPushButton::clicked, this, &QDialog::reject);
     auto* add = addButton(QStringLiteral("ADD TO CART TRAY"), true);
     add->setStyleSheet(QStringLiteral("background: #1565c0; color: white; padding: 6px 14px;"));
@@ -200,9 +201,9 @@ CartItemModificationDialog::CartItemModificationDialog(QWidget* parent, InvoiceD
       _index(index)
 {
     const QVariantMap line = state.cartItems().value(index);
-    quantityField()->setText(QString::number(static_cast<int>(InvoiceDeskState::number(line.value(QStringLiteral("qty"))))));
+    quantityField()->setText(QString::number(static_cast<int>(NumberText::lenient(line.value(QStringLiteral("qty"))))));
     quantityField()->selectAll();
-    priceField()->setText(InvoiceDeskState::realText(InvoiceDeskState::number(line.value(QStringLiteral("price")))));
+    priceField()->setText(NumberText::real(NumberText::lenient(line.value(QStringLiteral("price")))));
     referenceField()->setText(line.value(QStringLiteral("item_reference")).toString());
     auto* remove = addButton(QStringLiteral("REMOVE ITEM"));
     remove->setStyleSheet(QStringLiteral("color: #c62828;"));
