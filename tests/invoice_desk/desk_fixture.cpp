@@ -40,3 +40,11 @@ void DeskTest::setProfile(const QVariantMap& fields)
 {
     DatabaseHelper::instance().updateCompanyProfileFields(fields);
 }
+
+QStringList names(const QList<QVariantMap>& rows)
+{
+    QStringList result;
+    for (const QVariantMap& row : rows)
+        result << row.value(QStringLiteral("name")).toString();
+    return result;
+}

@@ -3,6 +3,7 @@
 #include "support/app_fixture.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 // A company with a profile (financial year 2026-27) to enter invoices in; products and customers are added by the
@@ -18,3 +19,6 @@ protected:
     // Sets columns of the company profile.
     void setProfile(const QVariantMap& fields);
 };
+
+// The names of product rows, in order.
+QStringList names(const QList<QVariantMap>& rows);

@@ -3,18 +3,6 @@
 #include "data/sql.h"
 #include "presentation/invoice_desk_state.h"
 
-namespace {
-
-QStringList names(const QList<QVariantMap>& rows)
-{
-    QStringList result;
-    for (const QVariantMap& row : rows)
-        result << row.value(QStringLiteral("name")).toString();
-    return result;
-}
-
-} // namespace
-
 using DeskLoadTest = DeskTest;
 
 TEST_F(DeskLoadTest, LoadTakesCustomersSettlementAccountSettingsAndNumberPreview)

@@ -8,14 +8,6 @@
 
 namespace {
 
-QStringList names(const QList<QVariantMap>& rows)
-{
-    QStringList result;
-    for (const QVariantMap& row : rows)
-        result << row.value(QStringLiteral("name")).toString();
-    return result;
-}
-
 class SparePartsSearchTest : public DeskTest {
 protected:
     void SetUp() override

@@ -434,6 +434,12 @@ QVariantMap InvoiceDeskState::_calculateCurrentInvoiceMetrics() const
             {QStringLiteral("lines"), QVariantList()}};
 }
 
+void InvoiceDeskState::setLoading(bool loading)
+{
+    _isLoading = loading;
+    emit changed();
+}
+
 void InvoiceDeskState::setSavedInvoice(bool saved)
 {
     _isSavedInvoice = saved;

@@ -132,6 +132,7 @@ public:
     QTimer* searchDebounce() const { return _searchDebounce; }
 
     // For the save and the reopening of a stored invoice.
+    void setLoading(bool loading);
     void setSavedInvoice(bool saved);
     void setVoucherNumber(const QString& number);
     void setHistoricalHeader(const std::optional<QVariantMap>& header);
