@@ -106,6 +106,10 @@ public:
     // Selling price = purchase price + markup for every product with a positive purchase price.
     int executeGlobalRetailPriceRecalculation(double markupPercent);
 
+    // Accounts: every account (by parent_header, then name), and the cash and bank accounts by name.
+    QList<QVariantMap> getAllChartOfAccounts();
+    QList<QVariantMap> getCashAndBankAccounts();
+
     // Factory reset: empties every table of the open company and writes the seed rows again, in one
     // transaction (a failing step leaves the data as it was and throws). The profile stays empty.
     void wipeAndReinitializeDatabase();

@@ -1,0 +1,14 @@
+#include "data/database_helper.h"
+
+#include "data/sql.h"
+
+QList<QVariantMap> DatabaseHelper::getAllChartOfAccounts()
+{
+    return sql::rows(database(), QStringLiteral("SELECT * FROM chart_of_accounts ORDER BY parent_header ASC, name ASC"));
+}
+
+QList<QVariantMap> DatabaseHelper::getCashAndBankAccounts()
+{
+    return sql::rows(database(),
+                     QStringLiteral("SELECT * FROM chart_of_accounts WHERE account_type IN ('CASH', 'BANK') ORDER BY name ASC"));
+}
