@@ -140,6 +140,7 @@ BillingScreen::BillingScreen(QWidget* parent) : QWidget(parent)
     bar->setStyleSheet(QStringLiteral("#topBar { background: #eceff1; border-bottom: 1px solid #cfd8dc; }"));
     auto* barLayout = new QHBoxLayout(bar);
     auto* back = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Dashboard"), bar);
+    back->setObjectName(QStringLiteral("back"));
     back->setFocusPolicy(Qt::NoFocus);
     back->setFlat(true);
     connect(back, &QPushButton::clicked, this, [this] { AppNavigator::pop(this); });
@@ -216,6 +217,7 @@ BillingScreen::BillingScreen(QWidget* parent) : QWidget(parent)
     setTabOrder(_search, _catalogue);
     setTabOrder(_catalogue, _pane->firstField());
     connect(_pane, &InvoiceDeskPane::dialogFinished, this, &BillingScreen::focusSearch);
+    connect(_pane, &InvoiceDeskPane::saveRequested, this, &BillingScreen::_verifyAndExecuteSaleTransactionSecurityLoop);
 
     connect(&_state, &InvoiceDeskState::changed, this, &BillingScreen::refresh);
     refresh();

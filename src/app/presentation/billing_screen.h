@@ -45,6 +45,8 @@ public:
 
     // Opens the quantity and price dialog of a catalogue row.
     void _showQuantityAndPriceCaptureDialog(const QVariantMap& product);
+    // SAVE of a non-empty cart: the save workflow's checks, dialogs and posting (billing_screen_save.cpp).
+    void _verifyAndExecuteSaleTransactionSecurityLoop();
 
 protected:
     void showEvent(QShowEvent* event) override;
