@@ -3,12 +3,6 @@
 #include "data/database_helper.h"
 #include "data/sql.h"
 
-void DeskTest::SetUp()
-{
-    CompanyTest::SetUp();
-    saveProfile();
-}
-
 qint64 DeskTest::addProduct(const QString& name, double purchasePrice, double sellingPrice, const QVariantMap& more)
 {
     QVariantMap values{{"name", name}, {"purchase_price", purchasePrice}, {"selling_price", sellingPrice},
@@ -27,13 +21,6 @@ void DeskTest::receive(qint64 productId, double quantity, const QString& when)
                 {{"voucher_id", voucherId}, {"product_id", productId}, {"item_name", "x"}, {"quantity", quantity},
                  {"rate", 0.0}, {"stock_multiplier", 1}});
     sql::exec(db(), QStringLiteral("UPDATE products SET stock_quantity = stock_quantity + ? WHERE id = ?"), {quantity, productId});
-}
-
-void DeskTest::addCustomer(int code, const QString& name, double balance)
-{
-    sql::insert(db(), QStringLiteral("chart_of_accounts"),
-                {{"code", code}, {"name", name}, {"parent_header", "ASSETS"}, {"account_type", "CUSTOMER"},
-                 {"current_balance", balance}});
 }
 
 void DeskTest::setProfile(const QVariantMap& fields)

@@ -20,7 +20,7 @@ TEST_F(DeskLoadTest, LoadTakesCustomersSettlementAccountSettingsAndNumberPreview
     EXPECT_EQ(state.selectedPartyCode(), 1001);
     EXPECT_EQ(state.selectedCustomerName(), "Walk-In / Cash in Hand Client");
     EXPECT_EQ(state.paymentMode(), "CASH");
-    EXPECT_EQ(state.upiAccountName(), "DEFAULT BANK ACCOUNT");
+    EXPECT_EQ(state.upiAccountName(), "TEST BANK");
     EXPECT_EQ(state.voucherNumber(), "INV/26-27/0001");
     EXPECT_TRUE(state.isTaxEnabled());
     EXPECT_EQ(state.currencySymbol(), "AED");

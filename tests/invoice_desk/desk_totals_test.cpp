@@ -24,32 +24,37 @@ double figure(const QVariantMap& metrics, const char* key)
 
 TEST_F(DeskTotalsTest, DiscountKindsAndTaxGiveTheTotals)
 {
+    // The regime names the tax components but never changes the figures.
     const struct {
         int taxEnabled;
-        const char *type, *percent, *amount;
+        const char *regime, *type, *percent, *amount;
         double discount, tax, grand;
     } cases[] = {
-        {0, "NONE", "", "", 0, 0, 250},
-        {1, "NONE", "", "", 0, 38.5, 288.5},
-        {1, "NONE", "", "30", 0, 38.5, 288.5},       // typed under "No Discount": counts for nothing
-        {1, "PERCENT", "10", "", 25, 34.65, 259.65}, // 20 + 5 spread by gross
-        {1, "PERCENT", " 150 ", "", 250, 0, 0},      // clamped to 100 %
-        {1, "PERCENT", "-5", "", 0, 38.5, 288.5},
-        {1, "PERCENT", "ten", "", 0, 38.5, 288.5},
-        {1, "AMOUNT", "", "50", 50, 30.8, 230.8},
-        {0, "AMOUNT", "", "50", 50, 0, 200},
-        {1, "AMOUNT", "", "400", 250, 0, 0},         // never more than the subtotal
-        {1, "AMOUNT", "", "-20", 0, 38.5, 288.5},
-        {1, "percent", "10", "", 25, 34.65, 259.65}, // the kind is compared in capitals
+        {0, "INDIAN_GST", "NONE", "", "", 0, 0, 250},
+        {1, "INDIAN_GST", "NONE", "", "", 0, 38.5, 288.5},
+        {1, "UAE_VAT", "NONE", "", "", 0, 38.5, 288.5},
+        {1, "INDIAN_GST", "NONE", "", "30", 0, 38.5, 288.5},       // typed under "No Discount": counts for nothing
+        {1, "INDIAN_GST", "PERCENT", "10", "", 25, 34.65, 259.65}, // 20 + 5 spread by gross
+        {1, "OMAN_VAT", "PERCENT", "10", "", 25, 34.65, 259.65},
+        {1, "INDIAN_GST", "PERCENT", " 150 ", "", 250, 0, 0},      // clamped to 100 %
+        {1, "INDIAN_GST", "PERCENT", "-5", "", 0, 38.5, 288.5},
+        {1, "INDIAN_GST", "PERCENT", "ten", "", 0, 38.5, 288.5},
+        {1, "INDIAN_GST", "AMOUNT", "", "50", 50, 30.8, 230.8},
+        {1, "UAE_VAT", "AMOUNT", "", "50", 50, 30.8, 230.8},
+        {0, "INDIAN_GST", "AMOUNT", "", "50", 50, 0, 200},
+        {1, "INDIAN_GST", "AMOUNT", "", "400", 250, 0, 0},         // never more than the subtotal
+        {1, "INDIAN_GST", "AMOUNT", "", "-20", 0, 38.5, 288.5},
+        {1, "INDIAN_GST", "percent", "10", "", 25, 34.65, 259.65}, // the kind is compared in capitals
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.type) + " " + c.percent + c.amount);
-        setProfile({{"tax_enabled", c.taxEnabled}});
+        SCOPED_TRACE(std::string(c.regime) + " " + c.type + " " + c.percent + c.amount);
+        setProfile({{"tax_enabled", c.taxEnabled}, {"tax_regime", c.regime}});
         BillingScreenState state;
         fill(state);
         state.setDiscountType(QString::fromLatin1(c.type));
         state.setDiscountPercentText(QString::fromLatin1(c.percent));
         state.setDiscountAmountText(QString::fromLatin1(c.amount));
+        EXPECT_EQ(state.taxRegime(), c.regime);
         const QVariantMap metrics = state._calculateCurrentInvoiceMetrics();
         EXPECT_NEAR(figure(metrics, "subtotal"), 250, 1e-9);
         EXPECT_NEAR(state._calculateDiscountAmount(250), c.discount, 1e-9);
@@ -110,7 +115,7 @@ TEST_F(DeskTotalsTest, CustomerPickerAndSettlementChips)
     EXPECT_FALSE(state.settlementChoosable("CREDIT"));
     state.chooseSettlement("UPI");
     EXPECT_EQ(state.selectedPartyCode(), 1002);
-    EXPECT_EQ(state.selectedCustomerName(), "DEFAULT BANK ACCOUNT");
+    EXPECT_EQ(state.selectedCustomerName(), "TEST BANK");
     EXPECT_EQ(state.paymentMode(), "UPI");
     state.chooseSettlement("CASH");
     EXPECT_EQ(state.selectedPartyCode(), 1001);

@@ -516,10 +516,14 @@ void BillingScreenState::_filterProductCatalogStream()
         return;
     }
     QList<int> matches = matchingRows(needle);
-    _filteredProducts.clear();
-    _filteredProducts.reserve(matches.size());
-    for (int row : std::as_const(matches))
-        _filteredProducts.append(_allProducts[row]);
+    if (matches.size() == _allProducts.size()) {
+        _filteredProducts = _allProducts; // every row matches: the catalogue itself, shared
+    } else {
+        _filteredProducts.clear();
+        _filteredProducts.reserve(matches.size());
+        for (int row : std::as_const(matches))
+            _filteredProducts.append(_allProducts[row]);
+    }
     _lastMatches = std::move(matches);
     _lastSearch = needle;
     emit changed();

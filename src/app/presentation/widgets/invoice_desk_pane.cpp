@@ -486,6 +486,8 @@ void InvoiceDeskPane::refresh()
     refreshTotals();
 
     _save->setEnabled(!_state.isSavedInvoice());
+    _save->setStyleSheet(_state.isSavedInvoice() ? QStringLiteral("color: #9e9e9e;")
+                                                 : QStringLiteral("background: #2e7d32; color: white;"));
     _print->setFlat(!_state.isSavedInvoice());
     _print->setStyleSheet(_state.isSavedInvoice() ? QStringLiteral("background: #263238; color: white;")
                                                   : QStringLiteral("color: #9e9e9e;"));
