@@ -97,3 +97,23 @@ TEST_F(BillingScreenTest, CashierEntersAndTotalsAnInvoiceWithTheKeyboard)
     press(Qt::Key_Delete);
     EXPECT_EQ(screen->state().cartItems().size(), 1);
 }
+
+TEST_F(BillingScreenTest, CustomerIsPickedWithTheKeyboardAndDecidesTheSettlementChips)
+{
+    addCustomer(100001, "SRI MURUGAN STORES");
+    addCustomer(100002, "ALPHA AGENCIES");
+    screen->pane()->newButton()->click(); // the picker offers the customers of the last load
+    InvoiceDeskPane* pane = screen->pane();
+    pane->customerButton()->setFocus();
+    press(Qt::Key_Space);
+    ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+    type("murugan");
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(screen->state().selectedPartyCode(), 100001);
+    EXPECT_EQ(screen->state().paymentMode(), "CREDIT");
+    EXPECT_EQ(pane->customerButton()->text(), "👤  SRI MURUGAN STORES");
+    EXPECT_TRUE(pane->chip("CREDIT")->isChecked());
+    EXPECT_FALSE(pane->chip("CASH")->isEnabled());
+    EXPECT_FALSE(pane->chip("UPI")->isEnabled());
+}

@@ -106,7 +106,9 @@ bool InvoiceCustomerPicker::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void _openSearchableCustomerLookupModal(QWidget* parent, InvoiceDeskState& state)
+InvoiceCustomerPicker* _openSearchableCustomerLookupModal(QWidget* parent, InvoiceDeskState& state)
 {
-    (new InvoiceCustomerPicker(parent, state))->open();
+    auto* picker = new InvoiceCustomerPicker(parent, state);
+    picker->open();
+    return picker;
 }

@@ -36,5 +36,5 @@ private:
     QStandardItemModel* _model;
 };
 
-// Opens the picker over the desk and returns at once; a pick reaches the desk's state directly.
-void _openSearchableCustomerLookupModal(QWidget* parent, InvoiceDeskState& state);
+// Opens the picker over the desk and returns it at once; a pick reaches the desk's state directly.
+InvoiceCustomerPicker* _openSearchableCustomerLookupModal(QWidget* parent, InvoiceDeskState& state);

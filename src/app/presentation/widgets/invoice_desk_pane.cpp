@@ -215,9 +215,7 @@ QWidget* InvoiceDeskPane::buildHeader()
     _customer->setStyleSheet(QStringLiteral("text-align: left; padding: 8px; font-weight: bold;"));
     layout->addWidget(_customer);
     connect(_customer, &QPushButton::clicked, this, [this] {
-        auto* picker = new InvoiceCustomerPicker(this, _state);
-        connect(picker, &QDialog::finished, this, &InvoiceDeskPane::dialogFinished);
-        picker->open();
+        connect(_openSearchableCustomerLookupModal(this, _state), &QDialog::finished, this, &InvoiceDeskPane::dialogFinished);
     });
 
     auto* refs = new QHBoxLayout;
