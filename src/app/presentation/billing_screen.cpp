@@ -3,6 +3,7 @@
 #include "domain/number_text.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/screen_registry.h"
+#include "presentation/invoice_desk_actions.h"
 #include "presentation/widgets/invoice_desk_pane.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
 
@@ -218,6 +219,9 @@ BillingScreen::BillingScreen(QWidget* parent) : QWidget(parent)
     setTabOrder(_catalogue, _pane->firstField());
     connect(_pane, &InvoiceDeskPane::dialogFinished, this, &BillingScreen::focusSearch);
     connect(_pane, &InvoiceDeskPane::saveRequested, this, &BillingScreen::_verifyAndExecuteSaleTransactionSecurityLoop);
+    _actions = new InvoiceDeskActions(_state, this);
+    connect(_pane, &InvoiceDeskPane::printRequested, _actions, &InvoiceDeskActions::printInvoice);
+    connect(_pane, &InvoiceDeskPane::openRequested, _actions, &InvoiceDeskActions::_openHistoricalSalesInvoiceLookup);
 
     connect(&_state, &InvoiceDeskState::changed, this, &BillingScreen::refresh);
     refresh();
@@ -253,7 +257,7 @@ void BillingScreen::focusSearch()
 
 void BillingScreen::_showQuantityAndPriceCaptureDialog(const QVariantMap& product)
 {
-    if (product.isEmpty() || (_dialog && _dialog->isVisible()))
+    if (product.isEmpty() || _state.isSavedInvoice() || (_dialog && _dialog->isVisible()))
         return;
     auto* dialog = new QuantityAndPriceDialog(this, _state, product);
     _dialog = dialog;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class InvoiceDeskActions;
 class InvoiceDeskPane;
 class QLabel;
 class QLineEdit;
@@ -40,6 +41,8 @@ public:
     explicit BillingScreen(QWidget* parent = nullptr);
     BillingScreenState& state() { return _state; }
     InvoiceDeskPane* pane() const { return _pane; }
+    // SAVE, PRINT and OPEN of the desk.
+    InvoiceDeskActions* actions() const { return _actions; }
     QLineEdit* searchField() const { return _search; }
     QTableView* catalogueView() const { return _catalogue; }
 
@@ -67,4 +70,5 @@ private:
     QTableView* _catalogue;
     ProductCatalogueModel* _catalogueModel;
     InvoiceDeskPane* _pane;
+    InvoiceDeskActions* _actions;
 };

@@ -1,10 +1,9 @@
 #include "presentation/billing_screen.h"
 
-#include "domain/app_utils.h"
+#include "presentation/invoice_desk_actions.h"
 
-// The save workflow of the general invoice desk: it works on copies of the cart lines, runs its checks and
-// dialogs, posts the invoice under the number on screen and then marks the desk's state as saved.
+// SAVE of a non-empty cart: the save workflow of the desk's actions.
 void BillingScreen::_verifyAndExecuteSaleTransactionSecurityLoop()
 {
-    AppUtils::toastInfo(this, QStringLiteral("Saving invoices is not available yet."));
+    _actions->_verifyAndExecuteSaleTransactionSecurityLoop();
 }

@@ -4,6 +4,7 @@
 #include "data/sql.h"
 #include "domain/number_text.h"
 #include "domain/tax_accounting_engine.h"
+#include "presentation/sales_invoice_history.h"
 
 #include <QDebug>
 #include <QStringMatcher>
@@ -455,6 +456,28 @@ void InvoiceDeskState::setVoucherNumber(const QString& number)
 void InvoiceDeskState::setHistoricalHeader(const std::optional<QVariantMap>& header)
 {
     _historicalHeader = header;
+    emit changed();
+}
+
+void InvoiceDeskState::showStoredInvoice(const SalesInvoiceHistory::ReopenedInvoice& invoice)
+{
+    _isSavedInvoice = true;
+    _historicalHeader = invoice.header;
+    _isTaxEnabled = invoice.taxEnabled;
+    if (invoice.taxRegime)
+        _taxRegime = *invoice.taxRegime;
+    _voucherNumber = invoice.voucherNumber;
+    _voucherDate = invoice.voucherDate;
+    _selectedPartyCode = invoice.partyCode;
+    _selectedCustomerName = invoice.partyLabel;
+    _paymentMode = invoice.paymentMode;
+    _refDocNumberCtrl = invoice.refDocNumber;
+    _refDocDate = invoice.refDocDate;
+    _narrationCtrl = invoice.narration;
+    _discountType = invoice.discountType;
+    _discountPercentCtrl.clear();
+    _discountAmountCtrl = invoice.discountAmountText;
+    _cartItems = invoice.cart;
     emit changed();
 }
 

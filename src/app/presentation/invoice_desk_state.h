@@ -9,6 +9,9 @@
 #include <optional>
 
 class QTimer;
+namespace SalesInvoiceHistory {
+struct ReopenedInvoice;
+}
 
 // The state of the sales invoice desk, shared by its two forms: the general form (BillingScreenState), which
 // holds the whole catalogue and filters it in memory, and the spare-parts form (BillingScreenAutoState), which
@@ -136,6 +139,8 @@ public:
     void setSavedInvoice(bool saved);
     void setVoucherNumber(const QString& number);
     void setHistoricalHeader(const std::optional<QVariantMap>& header);
+    // Shows a stored invoice in the saved view: its header, customer, discount and lines, totals from its header.
+    void showStoredInvoice(const SalesInvoiceHistory::ReopenedInvoice& invoice);
 
     // Amount on screen: "<symbol> <value with the company's decimals>".
     QString money(double amount) const;

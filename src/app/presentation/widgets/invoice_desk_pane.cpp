@@ -447,6 +447,11 @@ bool InvoiceDeskPane::eventFilter(QObject* watched, QEvent* event)
 void InvoiceDeskPane::refresh()
 {
     const bool locked = _state.invoiceDateLocked();
+    // A stored invoice (saved, or reopened from history) stays as stored until NEW.
+    const bool editable = !_state.isSavedInvoice();
+    for (QWidget* field : std::initializer_list<QWidget*>{_invoiceDate, _import, _customer, _refNumber, _refDate, _narration,
+                                                          _cartView, _discountType, _discountValue})
+        field->setEnabled(editable);
     _invoiceDate->setText(_state.voucherDate().toString(QStringLiteral("dd-MM-yyyy")));
     _invoiceDate->setStyleSheet(locked ? QStringLiteral("color: #9e9e9e;") : QString());
     _voucherNumber->setText(_state.voucherNumber());
@@ -468,7 +473,7 @@ void InvoiceDeskPane::refresh()
     for (QPushButton* chip : std::as_const(_chips)) {
         const QString mode = chip->property("mode").toString();
         chip->setChecked(_state.paymentMode() == mode);
-        chip->setEnabled(_state.settlementChoosable(mode));
+        chip->setEnabled(editable && _state.settlementChoosable(mode));
     }
 
     const QString type = _state.discountType();
