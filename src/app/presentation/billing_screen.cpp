@@ -2,8 +2,8 @@
 
 #include "domain/number_text.h"
 #include "presentation/framework/app_navigator.h"
-#include "presentation/screen_registry.h"
 #include "presentation/invoice_desk_actions.h"
+#include "presentation/screen_registry.h"
 #include "presentation/widgets/invoice_desk_pane.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
 

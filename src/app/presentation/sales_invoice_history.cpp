@@ -7,7 +7,6 @@
 
 #include <QDebug>
 #include <QStyle>
-#include <QtMath>
 #include <algorithm>
 
 namespace SalesInvoiceHistory {

@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString kCash = QStringLiteral("CASH");
-
 // A text of the company profile, trimmed and upper-cased; the fallback when it is missing or blank.
 QString profileText(const std::optional<QVariantMap>& profile, const QString& key, const QString& fallback)
 {
