@@ -4,6 +4,12 @@
 #include "data/sql.h"
 #include "presentation/sales_invoice_save_dialogs.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
 using Outcome = SalesInvoiceSaveWorkflow::Outcome;
 
 TEST_F(InvoiceSaveTest, EmptyCartOnlyShowsItsMessage)
@@ -104,4 +110,23 @@ TEST_F(InvoiceSaveTest, ACreditSaleWithoutACustomerIsRefusedWithItsMessage)
                               "customer before saving.");
     EXPECT_EQ(host.errors[1], "Transaction execution error...\nException: No customer account is selected for this invoice.");
     EXPECT_TRUE(books.unchangedSince(before));
+}
+
+TEST(CreditLimitWarning, AuthorisesOnlyOnItsButton)
+{
+    const CreditLimitCheckResult check{1000, 900, 150.5, 1050.5};
+    EXPECT_EQ(CreditLimitWarningDialog::excessText(check), "Credit limit will be exceeded by ₹50.50.");
+    struct Case {
+        const char* what;
+        std::function<void(CreditLimitWarningDialog*)> answer;
+        bool authorised;
+    };
+    const QList<Case> cases{{"authorise", [](auto* d) { d->authoriseButton()->click(); }, true},
+                            {"cancel", [](auto* d) { d->cancelButton()->click(); }, false},
+                            {"escape", [](auto* d) { QTest::keyClick(d, Qt::Key_Escape); }, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTimer::singleShot(0, [&c] { c.answer(qobject_cast<CreditLimitWarningDialog*>(QApplication::activeModalWidget())); });
+        EXPECT_EQ(CreditLimitWarningDialog::_showCreditLimitWarningDialog(nullptr, check), c.authorised);
+    }
 }
