@@ -96,7 +96,7 @@ TEST_F(InvoiceSaveTest, DeliveryOrdersAreMarkedInTheInvoicesOwnTransaction)
     EXPECT_EQ(save(), Outcome::failed);
     ASSERT_EQ(host.errors.size(), 1);
     EXPECT_EQ(host.errors[0], QStringLiteral("Transaction execution error...\nException: Delivery Order #%1 could not be marked "
-                                             "as posted. The invoice was already saved; please verify the source document.").arg(first));
+                                             "as posted. The invoice was not saved; please verify the source document.").arg(first));
     EXPECT_FALSE(host.saved);
     EXPECT_FALSE(workflow.posted());
     EXPECT_TRUE(books.unchangedSince(before));

@@ -159,7 +159,8 @@ QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice)
             Posting::markSourceConverted(
                 txn, Posting::SourceTable::DocumentVouchers, orderId, kDeliveryOrder, Posting::NotYetPosted::NullOrZero,
                 kSalesInvoice, voucherNumber,
-                QStringLiteral("Delivery Order #%1 could not be marked as posted. The invoice was already saved; "
+                // The mark shares the invoice's transaction, so a failed mark means the invoice was not saved either.
+                QStringLiteral("Delivery Order #%1 could not be marked as posted. The invoice was not saved; "
                                "please verify the source document.").arg(orderId));
 
         return QVariantMap{{QStringLiteral("success"), true},
