@@ -188,3 +188,30 @@ TEST_F(DeskLinesTest, LineUpdateChecksQuantityPriceAndAddedStock)
     state.removeLine(0);
     EXPECT_TRUE(state.cartItems().isEmpty());
 }
+
+TEST_F(DeskLinesTest, SavedInvoiceIgnoresEveryEditUntilNew)
+{
+    ASSERT_EQ(add("2").outcome, Check::accepted);
+    state.setDiscountType("AMOUNT");
+    state.setDiscountAmountText("10");
+    state.setSavedInvoice(true);
+    const QList<QVariantMap> cart = state.cartItems();
+    const QVariantMap totals = state._calculateCurrentInvoiceMetrics();
+
+    add("1");
+    state.applyLineUpdate(0, 5, 1, "X");
+    state.removeLine(0);
+    state.setDiscountType("PERCENT");
+    state.setDiscountAmountText("50");
+    state.chooseSettlement("UPI");
+    state.assignCashAccount();
+    state.setNarration("changed");
+    EXPECT_EQ(state.cartItems(), cart);
+    EXPECT_EQ(state._calculateCurrentInvoiceMetrics(), totals);
+    EXPECT_EQ(state.paymentMode(), "CASH");
+    EXPECT_EQ(state.narration(), "");
+
+    state._handleManualClearAndNewSession();
+    ASSERT_EQ(add("1").outcome, Check::accepted);
+    EXPECT_EQ(state.cartItems().size(), 1);
+}

@@ -254,6 +254,8 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
 void InvoiceDeskState::_commitItemToCartTray(const QVariantMap& product, int index, int quantity,
                                              const QString& reference, double price)
 {
+    if (_isSavedInvoice)
+        return;
     if (index >= 0 && index < _cartItems.size()) {
         QVariantMap& line = _cartItems[index];
         line.insert(QStringLiteral("qty"), static_cast<int>(NumberText::lenient(line.value(QStringLiteral("qty")))) + quantity);
@@ -278,6 +280,8 @@ void InvoiceDeskState::_commitItemToCartTray(const QVariantMap& product, int ind
 
 void InvoiceDeskState::applyLineUpdate(int index, int quantity, double price, const QString& reference)
 {
+    if (_isSavedInvoice)
+        return;
     if (index < 0 || index >= _cartItems.size())
         return;
     QVariantMap& line = _cartItems[index];
@@ -289,6 +293,8 @@ void InvoiceDeskState::applyLineUpdate(int index, int quantity, double price, co
 
 void InvoiceDeskState::removeLine(int index)
 {
+    if (_isSavedInvoice)
+        return;
     if (index < 0 || index >= _cartItems.size())
         return;
     _cartItems.removeAt(index);
@@ -299,7 +305,7 @@ void InvoiceDeskState::removeLine(int index)
 
 bool InvoiceDeskState::setInvoiceDate(const QDate& day)
 {
-    if (invoiceDateLocked())
+    if (invoiceDateLocked() || _isSavedInvoice)
         return false;
     if (day.isValid() && day != _voucherDate.date()) {
         _voucherDate = QDateTime(day, QTime(0, 0));
@@ -310,6 +316,8 @@ bool InvoiceDeskState::setInvoiceDate(const QDate& day)
 
 void InvoiceDeskState::setReferenceDate(const QDate& day)
 {
+    if (_isSavedInvoice)
+        return;
     if (!day.isValid())
         return;
     _refDocDate = QDateTime(day, QTime(0, 0));
@@ -318,16 +326,22 @@ void InvoiceDeskState::setReferenceDate(const QDate& day)
 
 void InvoiceDeskState::setReferenceNumber(const QString& text)
 {
+    if (_isSavedInvoice)
+        return;
     _refDocNumberCtrl = text;
 }
 
 void InvoiceDeskState::setNarration(const QString& text)
 {
+    if (_isSavedInvoice)
+        return;
     _narrationCtrl = text;
 }
 
 void InvoiceDeskState::pickCustomer(const QVariantMap& account)
 {
+    if (_isSavedInvoice)
+        return;
     const int code = account.value(QStringLiteral("code")).toInt();
     _selectedPartyCode = code;
     _selectedCustomerName = text(account.value(QStringLiteral("name")));
@@ -337,6 +351,8 @@ void InvoiceDeskState::pickCustomer(const QVariantMap& account)
 
 void InvoiceDeskState::assignCashAccount()
 {
+    if (_isSavedInvoice)
+        return;
     _selectedPartyCode = cashAccountCode;
     _selectedCustomerName = kWalkInName;
     _paymentMode = kCash;
@@ -352,6 +368,8 @@ bool InvoiceDeskState::settlementChoosable(const QString& mode) const
 
 void InvoiceDeskState::chooseSettlement(const QString& mode)
 {
+    if (_isSavedInvoice)
+        return;
     if (!settlementChoosable(mode) || mode == _paymentMode)
         return;
     if (mode == kCash) {
@@ -381,6 +399,8 @@ QList<QVariantMap> InvoiceDeskState::filterCustomers(const QList<QVariantMap>& a
 
 void InvoiceDeskState::setDiscountType(const QString& type)
 {
+    if (_isSavedInvoice)
+        return;
     _discountType = type;
     if (type != QLatin1String("AMOUNT"))
         _discountAmountCtrl.clear();
@@ -391,12 +411,16 @@ void InvoiceDeskState::setDiscountType(const QString& type)
 
 void InvoiceDeskState::setDiscountPercentText(const QString& text)
 {
+    if (_isSavedInvoice)
+        return;
     _discountPercentCtrl = text;
     emit changed();
 }
 
 void InvoiceDeskState::setDiscountAmountText(const QString& text)
 {
+    if (_isSavedInvoice)
+        return;
     _discountAmountCtrl = text;
     emit changed();
 }

@@ -129,6 +129,7 @@ public:
     QString taxRegime() const { return _taxRegime; }
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
+    // A saved or reopened invoice is read-only until NEW: every edit below is ignored while this holds.
     bool isSavedInvoice() const { return _isSavedInvoice; }
     const std::optional<QVariantMap>& historicalHeader() const { return _historicalHeader; }
     // The spare-parts search's pending query (tests fire it instead of waiting).
