@@ -130,7 +130,7 @@ TEST_F(DeskLinesTest, PriceBelowCostAsksForAuthorisation)
     } cases[] = {
         {"100", Check::accepted, 100},              // exactly the cost
         {"99.99", Check::needsLossAuthorisation, 99.99},
-        {"-5", Check::needsLossAuthorisation, -5},  // a negative price always goes through the alert
+        {"-5", Check::refused, -5},                 // a negative price can never be saved
         {"", Check::accepted, 150},                 // empty: the selling price
         {"abc", Check::accepted, 150},
         {"nan", Check::accepted, 150},              // never a price that is not a number

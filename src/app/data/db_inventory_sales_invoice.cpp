@@ -277,7 +277,7 @@ QList<QVariantMap> getInventoryVoucherItemsWithProducts(qint64 voucherId)
 {
     return sql::rows(DatabaseHelper::instance().database(),
                      QStringLiteral("SELECT ivi.*, p.name AS item_prod_name, p.unit AS item_prod_unit FROM inventory_voucher_items ivi "
-                                    "LEFT JOIN products p ON ivi.product_id = p.id WHERE ivi.voucher_id = ?"),
+                                    "LEFT JOIN products p ON ivi.product_id = p.id WHERE ivi.voucher_id = ? ORDER BY ivi.id"),
                      {voucherId});
 }
 

@@ -18,7 +18,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    const std::vector<ProductImport::ProductRecord>& _records;
+    std::vector<ProductImport::ProductRecord> _records;
     int _decimals;
 };
 

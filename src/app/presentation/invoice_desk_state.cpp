@@ -204,6 +204,11 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
     }
 
     check.cost = NumberText::lenient(product.value(QStringLiteral("purchase_price")));
+    // A negative price could be authorised as a loss but never saved: refuse it here, as an edited line does.
+    if (check.price < 0) {
+        check.message = QStringLiteral("Selling price cannot be negative.");
+        return check;
+    }
     check.outcome = check.price >= check.cost - kTolerance ? LineCheck::accepted : LineCheck::needsLossAuthorisation;
     return check;
 }

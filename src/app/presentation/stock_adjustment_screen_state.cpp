@@ -342,6 +342,9 @@ std::optional<double> StockAdjustmentScreenState::variance(int index) const
     const AdjustmentLine& line = _lines.at(index);
     if (viewMode() || !line.systemQty)
         return line.systemQty;
+    // Within the posting's tolerance the line is unchanged and shows as such.
+    if (sameQuantity(line.physicalQty, *line.systemQty))
+        return 0.0;
     return line.physicalQty - *line.systemQty;
 }
 
