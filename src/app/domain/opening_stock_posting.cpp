@@ -24,18 +24,17 @@ Numbers clockNumbers(const QSqlDatabase& db, const QString& inventoryPrefix, con
     }
 }
 
-void postNewProduct(Transaction& txn, const Line& line, const QDate& date, qint64 epochMs)
+qint64 insertOpeningVoucher(Transaction& txn, const QString& number, const QString& date, double total)
 {
-    const Numbers numbers = clockNumbers(txn.db(), QStringLiteral("IV-OP-"), QStringLiteral("JV/OP-"), epochMs);
-    const QString postingDate = date.toString(QStringLiteral("yyyy-MM-dd"));
-    const double value = line.cost * line.quantity;
+    return sql::insert(txn.db(), QStringLiteral("inventory_vouchers"),
+                       {{"voucher_number", number}, {"party_code", QVariant()}, {"voucher_date", date},
+                        {"total_amount", total}, {"payment_mode", QStringLiteral("CASH")},
+                        {"voucher_direction", QStringLiteral("INWARD")}, {"tax_regime", QStringLiteral("INDIAN_GST")},
+                        {"cgst_total", 0.0}, {"sgst_total", 0.0}, {"igst_total", 0.0}, {"vat_total", 0.0}});
+}
 
-    const qint64 voucherId = sql::insert(txn.db(), QStringLiteral("inventory_vouchers"),
-                                         {{"voucher_number", numbers.inventoryVoucher}, {"party_code", QVariant()},
-                                          {"voucher_date", postingDate}, {"total_amount", value},
-                                          {"payment_mode", QStringLiteral("CASH")}, {"voucher_direction", QStringLiteral("INWARD")},
-                                          {"tax_regime", QStringLiteral("INDIAN_GST")}, {"cgst_total", 0.0},
-                                          {"sgst_total", 0.0}, {"igst_total", 0.0}, {"vat_total", 0.0}});
+void insertOpeningLine(Transaction& txn, qint64 voucherId, const Line& line)
+{
     Posting::StockItem item;
     item.productId = line.productId;
     item.itemName = line.itemName;
@@ -44,11 +43,26 @@ void postNewProduct(Transaction& txn, const Line& line, const QDate& date, qint6
     item.stockMultiplier = 1;
     item.costRate = line.cost;
     Posting::insertStockItem(txn, voucherId, item);
-    const qint64 journalId = Posting::insertJournalHeader(
-        txn, numbers.journal, postingDate, QStringLiteral("JOURNAL"),
-        QStringLiteral("Opening stock valuation assigned for new single catalog listing: ") + line.itemName);
-    Posting::postJournalLine(txn, journalId, stockAccount, value, 1, line.quantity);
+}
+
+qint64 postValueJournal(Transaction& txn, const QString& number, const QString& date, const QString& narration,
+                        double value, double quantity)
+{
+    const qint64 journalId = Posting::insertJournalHeader(txn, number, date, QStringLiteral("JOURNAL"), narration);
+    Posting::postJournalLine(txn, journalId, stockAccount, value, 1, quantity);
     Posting::postJournalLine(txn, journalId, capitalAccount, value, -1);
+    return journalId;
+}
+
+void postNewProduct(Transaction& txn, const Line& line, const QDate& date, qint64 epochMs)
+{
+    const Numbers numbers = clockNumbers(txn.db(), QStringLiteral("IV-OP-"), QStringLiteral("JV/OP-"), epochMs);
+    const QString postingDate = date.toString(QStringLiteral("yyyy-MM-dd"));
+    const double value = line.cost * line.quantity;
+    insertOpeningLine(txn, insertOpeningVoucher(txn, numbers.inventoryVoucher, postingDate, value), line);
+    postValueJournal(txn, numbers.journal, postingDate,
+                     QStringLiteral("Opening stock valuation assigned for new single catalog listing: ") + line.itemName,
+                     value, line.quantity);
 }
 
 } // namespace OpeningStockPosting

@@ -29,6 +29,15 @@ struct Line {
     double cost = 0.0;
 };
 
+// The inward inventory voucher of opening stock (no party, no tax) dated `date` (yyyy-MM-dd); returns its id.
+qint64 insertOpeningVoucher(Transaction& txn, const QString& number, const QString& date, double total);
+// One stock line of that voucher: the quantity comes in at the line's cost.
+void insertOpeningLine(Transaction& txn, qint64 voucherId, const Line& line);
+// The journal of the stock's value: the stock account debited (carrying the quantity), the owner's capital
+// credited, each running balance moving by amount × sign. Returns the journal's id.
+qint64 postValueJournal(Transaction& txn, const QString& number, const QString& date, const QString& narration,
+                        double value, double quantity);
+
 // Posts the opening stock of one new product dated `date`: inventory voucher "IV-OP-…", its stock line,
 // journal "JV/OP-…" (1003 debit, 3001 credit, value = quantity × cost) and the two running balances.
 void postNewProduct(Transaction& txn, const Line& line, const QDate& date, qint64 epochMs);

@@ -1,6 +1,5 @@
 #include "domain/product_import_posting.h"
 
-#include "data/posting.h"
 #include "data/sql.h"
 #include "data/transaction.h"
 #include "domain/opening_stock_posting.h"
@@ -14,12 +13,8 @@ PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTi
         db, QStringLiteral("IV-BLK-"), QStringLiteral("JV/BLK-STOCK/"), now.toMSecsSinceEpoch());
     const QString date = now.date().toString(Qt::ISODate);
     PostedImport posted;
-    posted.inventoryVoucherId = sql::insert(
-        db, QStringLiteral("inventory_vouchers"),
-        {{"voucher_number", numbers.inventoryVoucher}, {"party_code", QVariant(QMetaType::fromType<qint64>())},
-         {"voucher_date", date}, {"total_amount", import.stockValuation}, {"payment_mode", QStringLiteral("CASH")},
-         {"voucher_direction", QStringLiteral("INWARD")}, {"tax_regime", QStringLiteral("INDIAN_GST")},
-         {"cgst_total", 0.0}, {"sgst_total", 0.0}, {"igst_total", 0.0}, {"vat_total", 0.0}});
+    posted.inventoryVoucherId =
+        OpeningStockPosting::insertOpeningVoucher(txn, numbers.inventoryVoucher, date, import.stockValuation);
     for (const ProductRecord& record : import.records) {
         const qint64 productId = sql::insert(
             db, QStringLiteral("products"),
@@ -30,22 +25,15 @@ PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTi
              {"bin_location", record.binLocation}});
         if (record.stockQuantity <= 0)
             continue;
-        Posting::StockItem item;
-        item.productId = productId;
-        item.itemName = record.name;
-        item.quantity = double(record.stockQuantity);
-        item.rate = record.purchasePrice;
-        item.stockMultiplier = 1;
-        item.costRate = record.purchasePrice;
-        Posting::insertStockItem(txn, posted.inventoryVoucherId, item);
+        OpeningStockPosting::insertOpeningLine(
+            txn, posted.inventoryVoucherId, {productId, record.name, double(record.stockQuantity), record.purchasePrice});
     }
     if (import.stockValuation > 0.000001) {
-        posted.journalId = Posting::insertJournalHeader(
-            txn, numbers.journal, date, QStringLiteral("JOURNAL"),
+        posted.journalId = OpeningStockPosting::postValueJournal(
+            txn, numbers.journal, date,
             QStringLiteral("Consolidated valuation of stock items processed via bulk product import. Total items: %1")
-                .arg(import.records.size()));
-        Posting::postJournalLine(txn, posted.journalId, OpeningStockPosting::stockAccount, import.stockValuation, 1, double(import.totalStock));
-        Posting::postJournalLine(txn, posted.journalId, OpeningStockPosting::capitalAccount, import.stockValuation, -1, 0.0);
+                .arg(import.records.size()),
+            import.stockValuation, double(import.totalStock));
     }
     return posted;
 }
