@@ -66,23 +66,11 @@ QList<CartLine> readCart(const QList<QVariantMap>& lines)
 void requireProducts(Transaction& txn, const QList<CartLine>& cart)
 {
     QList<qint64> ids;
-    QSet<qint64> seen;
     for (const CartLine& line : cart)
-        if (!seen.contains(line.productId)) {
-            seen.insert(line.productId);
-            ids.append(line.productId);
-        }
-    QVariantList binds;
-    for (qint64 id : ids)
-        binds << id;
-    const QString marks = QStringLiteral("?,").repeated(ids.size()).chopped(1);
-    const auto found = sql::rows(txn.db(), QStringLiteral("SELECT id FROM products WHERE id IN (%1)").arg(marks), binds);
-    if (found.size() == ids.size())
-        return;
-    for (const auto& row : found)
-        seen.remove(row.value(QStringLiteral("id")).toLongLong());
+        ids << line.productId;
+    const QHash<qint64, QVariantMap> found = Posting::productRows(txn.db(), ids, QStringLiteral("name"));
     for (const CartLine& line : cart)
-        if (seen.contains(line.productId))
+        if (!found.contains(line.productId))
             throw AppException(QStringLiteral("Product %1 (%2) does not exist.").arg(line.productId).arg(line.name));
 }
 
@@ -200,7 +188,7 @@ InvoiceCostAndStock prepareInvoiceCostAndStock(const QList<QVariantMap>& cart)
     };
     QList<Line> lines;
     lines.reserve(cart.size());
-    QVariantList ids;
+    QList<qint64> ids;
     QHash<qint64, double> demand; // the product's quantity over all lines
     for (const QVariantMap& item : cart) {
         bool ok = false;
@@ -215,15 +203,8 @@ InvoiceCostAndStock prepareInvoiceCostAndStock(const QList<QVariantMap>& cart)
             demand[id] += qty;
         }
     }
-    QHash<qint64, QVariantMap> products;
-    if (!ids.isEmpty()) {
-        const QString marks = QStringLiteral("?,").repeated(ids.size()).chopped(1);
-        const auto rows = sql::rows(DatabaseHelper::instance().database(),
-                                    QStringLiteral("SELECT id, name, stock_quantity, purchase_price FROM products WHERE id IN (%1)").arg(marks),
-                                    ids);
-        for (const auto& row : rows)
-            products.insert(row.value(QStringLiteral("id")).toLongLong(), row);
-    }
+    const QHash<qint64, QVariantMap> products = Posting::productRows(
+        DatabaseHelper::instance().database(), ids, QStringLiteral("name, stock_quantity, purchase_price"));
 
     InvoiceCostAndStock result;
     QSet<qint64> checked;

@@ -74,14 +74,10 @@ QList<CountedLine> readCount(const QList<QVariantMap>& lines)
 // The stored stock and name of every product counted; a product that does not exist is refused.
 QHash<qint64, sql::Row> countedProducts(Transaction& txn, const QList<CountedLine>& count)
 {
-    QVariantList ids;
+    QList<qint64> ids;
     for (const CountedLine& line : count)
         ids << line.productId;
-    const QString marks = QStringLiteral("?,").repeated(ids.size()).chopped(1);
-    QHash<qint64, sql::Row> products;
-    for (const sql::Row& row : sql::rows(txn.db(), QStringLiteral("SELECT id, name, stock_quantity FROM products "
-                                                                  "WHERE id IN (%1)").arg(marks), ids))
-        products.insert(row.value(QStringLiteral("id")).toLongLong(), row);
+    const QHash<qint64, sql::Row> products = Posting::productRows(txn.db(), ids, QStringLiteral("name, stock_quantity"));
     for (const CountedLine& line : count)
         if (!products.contains(line.productId))
             throw AppException(QStringLiteral("Product %1 (%2) does not exist.").arg(line.productId).arg(line.name));

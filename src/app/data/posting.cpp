@@ -38,6 +38,21 @@ qint64 insertStockItem(Transaction& txn, qint64 voucherId, const StockItem& item
                            item.stockMultiplier, item.taxRate, item.taxAmount, item.itemReference});
 }
 
+QHash<qint64, QVariantMap> productRows(const QSqlDatabase& db, const QList<qint64>& ids, const QString& columns)
+{
+    QHash<qint64, QVariantMap> products;
+    if (ids.isEmpty())
+        return products;
+    QVariantList binds;
+    binds.reserve(ids.size());
+    for (const qint64 id : ids)
+        binds << id;
+    const QString marks = QStringLiteral("?,").repeated(ids.size()).chopped(1);
+    for (const QVariantMap& row : sql::rows(db, QStringLiteral("SELECT id, %1 FROM products WHERE id IN (%2)").arg(columns, marks), binds))
+        products.insert(row.value(QStringLiteral("id")).toLongLong(), row);
+    return products;
+}
+
 void moveStock(Transaction& txn, qint64 productId, double movement)
 {
     const int changed = sql::exec(txn.db(), QStringLiteral("UPDATE products SET stock_quantity = stock_quantity + ? WHERE id = ?"),

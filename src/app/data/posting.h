@@ -3,6 +3,7 @@
 #include "data/database_helper.h"
 #include "data/transaction.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <utility>
@@ -53,6 +54,10 @@ struct StockItem {
     QVariant itemReference;
 };
 qint64 insertStockItem(Transaction& txn, qint64 voucherId, const StockItem& item);
+
+// The rows of the products with these ids (repeats allowed), by id: "id" and the given columns (a fixed list of
+// the caller's, never outside text). Ids without a product are simply absent.
+QHash<qint64, QVariantMap> productRows(const QSqlDatabase& db, const QList<qint64>& ids, const QString& columns);
 
 // Moves products.stock_quantity by the movement. Throws when there is no such product.
 void moveStock(Transaction& txn, qint64 productId, double movement);
