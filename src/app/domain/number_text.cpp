@@ -12,6 +12,11 @@ QString fixed(double value, int decimals)
     return text;
 }
 
+QString money(const QString& symbol, double value, int decimals)
+{
+    return symbol + QLatin1Char(' ') + fixed(value, decimals);
+}
+
 QString real(double value)
 {
     // Fixed notation: a price of a million reads "1000000.0", never "1e+06".

@@ -10,6 +10,8 @@ namespace NumberText {
 // (0.125 → "0.13"), a decimal that a double cannot hold rounds by the value held (1.005 → "1.00").
 // A result that rounds to zero never carries a minus sign.
 QString fixed(double value, int decimals);
+// An amount with the company's currency symbol: "<symbol> <fixed(value, decimals)>" ("₹ 1062.00").
+QString money(const QString& symbol, double value, int decimals);
 // The shortest form that reads back to the same value, with a fractional part always shown: 3 → "3.0",
 // 2.5 → "2.5".
 QString real(double value);

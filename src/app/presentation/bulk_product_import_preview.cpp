@@ -1,5 +1,7 @@
 #include "presentation/bulk_product_import_preview.h"
 
+#include "domain/number_text.h"
+
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -53,10 +55,10 @@ QVariant BulkProductImportPreviewModel::data(const QModelIndex& index, int role)
     case 2: return r.hsnCode.toString();
     case 3: return r.barcode.toString();
     case 4: return r.alternateCode.toString();
-    case 5: return QString::number(r.sellingPrice, 'f', _decimals);
-    case 6: return QString::number(r.purchasePrice, 'f', _decimals);
+    case 5: return NumberText::fixed(r.sellingPrice, _decimals);
+    case 6: return NumberText::fixed(r.purchasePrice, _decimals);
     case 7: return QString::number(r.stockQuantity);
-    case 8: return QString::number(r.taxPercent, 'f', 2);
+    case 8: return NumberText::fixed(r.taxPercent, 2);
     case 9: return r.binLocation.toString();
     }
     return {};
@@ -94,7 +96,7 @@ BulkProductImportPreview::BulkProductImportPreview(const ProductImport::Validate
     tiles->addWidget(buildModalSummaryStatTile(QStringLiteral("TOTAL STOCK"), QString::number(import.totalStock)));
     tiles->addWidget(divider());
     tiles->addWidget(buildModalSummaryStatTile(
-        QStringLiteral("STOCK VALUATION"), currencySymbol + u' ' + QString::number(import.stockValuation, 'f', decimals),
+        QStringLiteral("STOCK VALUATION"), NumberText::money(currencySymbol, import.stockValuation, decimals),
         QColor(0x2e, 0x7d, 0x32)));
     layout->addLayout(tiles);
 

@@ -99,7 +99,7 @@ QList<SaleTaxRow> CompletedSaleSummary::_buildInvoiceTaxRows(const QString& regi
 
 QString CompletedSaleSummary::money(double value) const
 {
-    return _sale.invoice.currencySymbol + QLatin1Char(' ') + NumberText::fixed(value, _sale.invoice.decimalPlaces);
+    return NumberText::money(_sale.invoice.currencySymbol, value, _sale.invoice.decimalPlaces);
 }
 
 QString CompletedSaleSummary::marginText() const

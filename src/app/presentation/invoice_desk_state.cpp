@@ -72,7 +72,7 @@ InvoiceDeskState::~InvoiceDeskState() = default;
 
 QString InvoiceDeskState::money(double amount) const
 {
-    return _currencySymbol + QLatin1Char(' ') + NumberText::fixed(amount, _decimalPlaces);
+    return NumberText::money(_currencySymbol, amount, _decimalPlaces);
 }
 
 QString InvoiceDeskState::stockMoment() const

@@ -122,8 +122,8 @@ QVariant ProductListModel::tableData(const ProductListRow& product, int column, 
             const QString name = product.name();
             return name.isNull() ? QStringLiteral("-") : name;
         }
-        case CostColumn: return _currencySymbol + QLatin1Char(' ') + NumberText::fixed(product.purchasePrice, _decimalPlaces);
-        case SellingColumn: return _currencySymbol + QLatin1Char(' ') + NumberText::fixed(product.sellingPrice, _decimalPlaces);
+        case CostColumn: return NumberText::money(_currencySymbol, product.purchasePrice, _decimalPlaces);
+        case SellingColumn: return NumberText::money(_currencySymbol, product.sellingPrice, _decimalPlaces);
         case TaxColumn:
             return (product.taxPercent ? NumberText::real(*product.taxPercent) : QStringLiteral("-")) + QLatin1Char('%');
         case StockColumn: return NumberText::real(product.stockQuantity);

@@ -164,8 +164,7 @@ QString SalesInvoiceHistoryTile::cellText(const QVariantMap& row, int column) co
         return name.isNull() ? QStringLiteral("Walk-In Customer") : name.toString();
     }
     default:
-        return _currencySymbol + QLatin1Char(' ') +
-               NumberText::fixed(NumberText::lenient(row.value(QStringLiteral("total_amount"))), _decimalPlaces);
+        return NumberText::money(_currencySymbol, NumberText::lenient(row.value(QStringLiteral("total_amount"))), _decimalPlaces);
     }
 }
 

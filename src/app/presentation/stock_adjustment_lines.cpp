@@ -124,7 +124,7 @@ QString AdjustmentLinesModel::text(int row, Column column) const
     case NetValue:
         if (!line.productId || line.adjustedQty() <= 0)
             return kDash;
-        return _state.currencySymbol() + QLatin1Char(' ') + NumberText::fixed(line.adjustmentValue(), _state.decimalPlaces());
+        return NumberText::money(_state.currencySymbol(), line.adjustmentValue(), _state.decimalPlaces());
     case Remove:
         return _state.viewMode() ? QString() : QStringLiteral("✕");
     }

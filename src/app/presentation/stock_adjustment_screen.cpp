@@ -351,8 +351,8 @@ void StockAdjustmentScreen::syncForm()
     _save->setEnabled(_state.canSave());
     _saving->setVisible(_state.saving());
     _footerLines->setText(QStringLiteral("Active Line Counts: %1").arg(_state.activeLineCount()));
-    _footerTotal->setText(QStringLiteral("Cumulative Reconciliation Balance: %1 %2")
-                              .arg(_state.currencySymbol(), NumberText::fixed(_state._totalValue(), _state.decimalPlaces())));
+    _footerTotal->setText(QStringLiteral("Cumulative Reconciliation Balance: ")
+                              + NumberText::money(_state.currencySymbol(), _state._totalValue(), _state.decimalPlaces()));
     const bool posted = _state.viewMode();
     _footerBadge->setText(posted ? QStringLiteral("POSTED LOG") : QStringLiteral("UNCOMMITTED"));
     _footerBadge->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; padding: 4px 10px; background: %1; }")
