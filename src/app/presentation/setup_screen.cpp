@@ -1,14 +1,14 @@
 #include "presentation/setup_screen.h"
 
+#include "presentation/widgets/date_picker_dialog.h"
+
 #include "data/database_helper.h"
 #include "presentation/dashboard_screen.h"
 #include "presentation/framework/app_navigator.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -419,24 +419,14 @@ void SetupScreen::_handleAmountFieldSelection(QLineEdit* edit)
 
 void SetupScreen::_pickFinancialYearDate(bool start)
 {
-    QDialog dialog(this);
-    dialog.setWindowTitle(start ? QStringLiteral("Financial Year Start") : QStringLiteral("Financial Year End"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget;
-    calendar->setDateRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
-    calendar->setSelectedDate(_state.today());
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    layout->addWidget(calendar);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    DatePickerDialog dialog(this, start ? QStringLiteral("Financial Year Start") : QStringLiteral("Financial Year End"),
+                            _state.today(), QDate(2000, 1, 1), QDate(2100, 1, 1));
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (start)
-        _state.setFyStartDate(calendar->selectedDate());
+        _state.setFyStartDate(dialog.selectedDate());
     else
-        _state.setFyEndDate(calendar->selectedDate());
+        _state.setFyEndDate(dialog.selectedDate());
 }
 
 void SetupScreen::_showError(const QString& message)

@@ -1,11 +1,12 @@
 #include "presentation/stock_adjustment_screen.h"
 
+#include "presentation/widgets/date_picker_dialog.h"
+
 #include "domain/number_text.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/screen_registry.h"
 
 #include <QAction>
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -293,18 +294,9 @@ bool StockAdjustmentScreen::eventFilter(QObject* watched, QEvent* event)
 
 void StockAdjustmentScreen::openDatePicker()
 {
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("VOUCHER DATE"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
-    calendar->setMinimumDate(QDate(2000, 1, 1));
-    calendar->setMaximumDate(QDate(2100, 1, 1));
-    calendar->setSelectedDate(_state.pickerDate());
-    layout->addWidget(calendar);
-    connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    calendar->setFocus();
+    DatePickerDialog dialog(this, QStringLiteral("VOUCHER DATE"), _state.pickerDate(), QDate(2000, 1, 1), QDate(2100, 1, 1));
     if (dialog.exec() == QDialog::Accepted)
-        _state.pickDate(calendar->selectedDate());
+        _state.pickDate(dialog.selectedDate());
 }
 
 void StockAdjustmentScreen::openHistoryTile(const QModelIndex& index)

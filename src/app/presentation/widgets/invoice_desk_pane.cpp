@@ -1,19 +1,19 @@
 #include "presentation/widgets/invoice_desk_pane.h"
 
+#include "presentation/widgets/date_picker_dialog.h"
+
 #include "domain/app_utils.h"
 #include "domain/number_text.h"
 #include "presentation/invoice_desk_state.h"
 #include "presentation/widgets/invoice_customer_picker.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QColor>
 #include <QFrame>
 #include <QStyle>
 #include <algorithm>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -61,22 +61,9 @@ QLabel* caption(const QString& text, QWidget* parent)
 void pickDate(QWidget* parent, const QDate& current, const QDate& first, const QDate& last,
               std::function<void(const QDate&)> onPicked)
 {
-    auto* dialog = new QDialog(parent);
+    auto* dialog = new DatePickerDialog(parent, QString(), current, first, last);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
-    auto* layout = new QVBoxLayout(dialog);
-    auto* calendar = new QCalendarWidget(dialog);
-    calendar->setDateRange(first, last);
-    calendar->setSelectedDate(current);
-    layout->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("CANCEL"));
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-    QObject::connect(dialog, &QDialog::accepted, dialog, [calendar, onPicked = std::move(onPicked)] { onPicked(calendar->selectedDate()); });
-    calendar->setFocus();
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, onPicked = std::move(onPicked)] { onPicked(dialog->selectedDate()); });
     dialog->open();
 }
 

@@ -1,0 +1,30 @@
+#include "presentation/widgets/date_picker_dialog.h"
+
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DatePickerDialog::DatePickerDialog(QWidget* parent, const QString& title, const QDate& current, const QDate& first,
+                                   const QDate& last)
+    : QDialog(parent), _calendar(new QCalendarWidget(this))
+{
+    setWindowTitle(title);
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    _calendar->setDateRange(first, last);
+    _calendar->setSelectedDate(current);
+    layout->addWidget(_calendar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("CANCEL"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
+    _calendar->setFocus();
+}
+
+QDate DatePickerDialog::selectedDate() const
+{
+    return _calendar->selectedDate();
+}
