@@ -298,7 +298,7 @@ void InventoryScreen::syncForm()
         _edits[f]->setReadOnly(editing);
         _edits[f]->setStyleSheet(editing ? QStringLiteral("background: #e2e8f0; color: #64748b;") : QString());
     }
-    _heading->setText(editing ? QStringLiteral("EDIT ITEM SPECIFICATION") : QStringLiteral("NEW ITEM SPECIFICATION"));
+    _heading->setText(editing ? QStringLiteral("EDIT ITEM DETAILS") : QStringLiteral("NEW ITEM DETAILS"));
     _cancelEdit->setVisible(editing);
     syncBusy();
 }
