@@ -62,7 +62,7 @@ void InvoiceDeskActions::printInvoice()
         AppUtils::toastInfo(_screen, QStringLiteral("Please SAVE the invoice before generating the print document."));
         return;
     }
-    const SaleDraft invoice = _stored.value_or(draftOf(_state));
+    const SaleDraft invoice = _stored ? *_stored : draftOf(_state);
     if (invoice.cart.isEmpty()) {
         AppUtils::toastInfo(_screen, QStringLiteral("There are no invoice items available to print."));
         return;

@@ -342,12 +342,8 @@ QWidget* InvoiceDeskPane::buildTotals()
         emit dialogFinished();
     });
     connect(_open, &QPushButton::clicked, this, &InvoiceDeskPane::openRequested);
-    connect(_print, &QPushButton::clicked, this, [this] {
-        if (!_state.isSavedInvoice())
-            AppUtils::toastInfo(this, QStringLiteral("Please SAVE the invoice before generating the print document."));
-        else
-            emit printRequested();
-    });
+    // The print decides itself whether there is a saved invoice to print.
+    connect(_print, &QPushButton::clicked, this, &InvoiceDeskPane::printRequested);
     connect(_save, &QPushButton::clicked, this, [this] {
         if (_state.cartItems().isEmpty())
             _showEmptyCartWarning();
