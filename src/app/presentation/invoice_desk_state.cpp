@@ -5,6 +5,7 @@
 #include "domain/number_text.h"
 #include "domain/tax_accounting_engine.h"
 #include "presentation/sales_invoice_history.h"
+#include "presentation/sales_invoice_save_workflow.h"
 
 #include <QDebug>
 #include <QStringMatcher>
@@ -77,8 +78,7 @@ QString InvoiceDeskState::money(double amount) const
 
 QString InvoiceDeskState::stockMoment() const
 {
-    const QDateTime moment(_voucherDate.date(), QTime::currentTime());
-    return moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral(".000");
+    return SalesInvoiceSaveWorkflow::storedVoucherDate(_voucherDate.date(), QTime::currentTime());
 }
 
 // ---- Loading ------------------------------------------------------------------------------------------------
