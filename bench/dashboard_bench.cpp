@@ -3,7 +3,7 @@
 #include "data/sql.h"
 #include "data/transaction.h"
 #include "domain/app_paths.h"
-#include "presentation/dashboard_screen.h"
+#include "presentation/shell/dashboard_screen.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

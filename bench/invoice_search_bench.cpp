@@ -1,6 +1,6 @@
 #include "bench_options.h"
 
-#include "presentation/invoice_desk_state.h"
+#include "presentation/sales/invoice_desk_state.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>

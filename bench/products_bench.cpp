@@ -6,7 +6,7 @@
 #include "data/sql.h"
 #include "data/transaction.h"
 #include "domain/app_paths.h"
-#include "presentation/product_list_model.h"
+#include "presentation/masters/product_list_model.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

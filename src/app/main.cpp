@@ -3,7 +3,7 @@
 #include "domain/app_paths.h"
 #include "domain/application_boot_service.h"
 #include "domain/update_manager.h"
-#include "presentation/company_manager_screen.h"
+#include "presentation/shell/company_manager_screen.h"
 #include "presentation/framework/app_navigator.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "party_fixture.h"
 
-#include "presentation/bill_allocation_dialog.h"
+#include "presentation/masters/bill_allocation_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "product_master_fixture.h"
 
-#include "presentation/inventory_screen.h"
+#include "presentation/masters/inventory_screen.h"
 
 #include <QTableView>
 

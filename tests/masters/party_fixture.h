@@ -3,7 +3,7 @@
 #include "support/trading_company.h"
 
 #include "data/sql.h"
-#include "presentation/parties_screen.h"
+#include "presentation/masters/parties_screen.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "support/app_fixture.h"
 
 #include "data/sql.h"
-#include "presentation/inventory_screen_state.h"
+#include "presentation/masters/inventory_screen_state.h"
 
 // An opened company with a product master state on it, its clock fixed, and its messages recorded.
 class ProductMasterTest : public CompanyTest {

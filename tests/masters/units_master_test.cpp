@@ -1,8 +1,8 @@
 #include "support/app_fixture.h"
 
 #include "data/sql.h"
-#include "presentation/inventory_screen_state.h"
-#include "presentation/units_master_screen.h"
+#include "presentation/masters/inventory_screen_state.h"
+#include "presentation/masters/units_master_screen.h"
 
 #include <QTableView>
 

@@ -1,5 +1,5 @@
 #include "data/pdf_builder.h"
-#include "presentation/pdf_preview_screen.h"
+#include "presentation/printing/pdf_preview_screen.h"
 
 #include <QDir>
 #include <QFile>

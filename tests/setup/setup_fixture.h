@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/setup_screen.h"
+#include "presentation/setup/setup_screen.h"
 #include "support/app_fixture.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 #include "domain/regional_states.h"
-#include "presentation/setup_screen.h"
+#include "presentation/setup/setup_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "data/database_helper.h"
 #include "domain/desktop_toast.h"
 #include "data/sql.h"
-#include "presentation/voucher_configuration.h"
+#include "presentation/setup/voucher_configuration.h"
 #include "support/app_fixture.h"
 
 #include <QCheckBox>

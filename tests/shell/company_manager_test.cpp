@@ -5,11 +5,11 @@
 #include "data/registry_database_helper.h"
 #include "data/sql.h"
 #include "domain/desktop_toast.h"
-#include "presentation/company_home.h"
-#include "presentation/company_manager_screen.h"
+#include "presentation/shell/company_home.h"
+#include "presentation/shell/company_manager_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
-#include "presentation/setup_screen.h"
+#include "presentation/setup/setup_screen.h"
 #include "presentation/widgets/company_card.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "support/app_fixture.h"
 
 #include "data/sql.h"
-#include "presentation/company_manager_screen.h"
-#include "presentation/dashboard_screen.h"
+#include "presentation/shell/company_manager_screen.h"
+#include "presentation/shell/dashboard_screen.h"
 #include "presentation/framework/app_navigator.h"
-#include "presentation/screen_registry.h"
+#include "presentation/shell/screen_registry.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "data/database_helper.h"
 #include "data/sql.h"
-#include "presentation/dashboard_screen.h"
+#include "presentation/shell/dashboard_screen.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "data/registry_database_helper.h"
 #include "main.h"
-#include "presentation/company_manager_screen.h"
+#include "presentation/shell/company_manager_screen.h"
 
 #include <QFile>
 #include <QSignalSpy>

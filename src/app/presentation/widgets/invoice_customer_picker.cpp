@@ -1,7 +1,7 @@
 #include "presentation/widgets/invoice_customer_picker.h"
 
 #include "domain/number_text.h"
-#include "presentation/invoice_desk_state.h"
+#include "presentation/sales/invoice_desk_state.h"
 
 #include <QHBoxLayout>
 #include <QFrame>

@@ -4,7 +4,7 @@
 
 #include "domain/app_utils.h"
 #include "domain/number_text.h"
-#include "presentation/invoice_desk_state.h"
+#include "presentation/sales/invoice_desk_state.h"
 #include "presentation/widgets/invoice_customer_picker.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
 

@@ -2,7 +2,7 @@
 
 #include "domain/app_utils.h"
 #include "domain/number_text.h"
-#include "presentation/invoice_desk_state.h"
+#include "presentation/sales/invoice_desk_state.h"
 
 #include <QFormLayout>
 #include <QFrame>

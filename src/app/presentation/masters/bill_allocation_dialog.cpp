@@ -1,0 +1,250 @@
+#include "presentation/masters/bill_allocation_dialog.h"
+
+#include "domain/app_utils.h"
+#include "presentation/setup/setup_screen.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+// ---- state ----
+
+BillAllocationState::BillAllocationState(double openingAmount, QList<QVariantMap> allocations, const QDate& today)
+    : openingAmount(openingAmount)
+    , entries(std::move(allocations))
+    // A clock outside the pickable range starts at the nearest pickable date.
+    , billDate(std::clamp(today, firstDate(), lastDate()))
+{
+}
+
+QString BillAllocationState::displayDate(const QDate& date)
+{
+    return QLocale(QLocale::English).toString(date, QStringLiteral("dd-MMM-yyyy"));
+}
+
+double BillAllocationState::allocated() const
+{
+    double sum = 0;
+    for (const QVariantMap& entry : entries)
+        sum += entry.value(QStringLiteral("amount")).toDouble();
+    return sum;
+}
+
+bool BillAllocationState::canConfirm() const
+{
+    return std::fabs(remaining()) < 0.01;
+}
+
+BillAllocationState::AddResult BillAllocationState::add()
+{
+    const std::optional<double> amount = SetupScreenState::parseDecimal(amountField);
+    billNoError = billNoField.trimmed().isEmpty() ? QStringLiteral("Required") : QString();
+    amountError = amount && *amount > 0 ? QString() : QStringLiteral("Invalid");
+    if (!billNoError.isEmpty() || !amountError.isEmpty())
+        return AddResult::Invalid;
+    if (*amount > remaining() + 0.009)
+        return AddResult::ExceedsRemaining;
+    entries.append(QVariantMap{{"bill_no", billNoField.trimmed().toUpper()},
+                    {"bill_date", billDate.toString(QStringLiteral("yyyy-MM-dd"))},
+                    {"amount", *amount}});
+    billNoField.clear();
+    amountField.clear();
+    return AddResult::Added;
+}
+
+void BillAllocationState::remove(int index)
+{
+    if (index >= 0 && index < entries.size())
+        entries.removeAt(index);
+}
+
+void BillAllocationState::setBillDate(const QDate& date)
+{
+    if (date.isValid() && date >= firstDate() && date <= lastDate())
+        billDate = date;
+}
+
+// ---- dialog ----
+
+BillAllocationDialog::BillAllocationDialog(QWidget* parent, double openingAmount, const QList<QVariantMap>& allocations,
+                                           QString currencySymbol, int decimalPlaces,
+                                           std::function<void(const QList<QVariantMap>&)> onConfirm)
+    : QDialog(parent)
+    , _state(openingAmount, allocations, QDate::currentDate())
+    , _currencySymbol(std::move(currencySymbol))
+    , _decimalPlaces(std::max(0, decimalPlaces))
+    , _onConfirm(std::move(onConfirm))
+{
+    setModal(true);
+    setWindowTitle(QStringLiteral("Distribute Opening Balance"));
+    resize(620, 520);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* title = new QLabel(QStringLiteral("Distribute Opening Balance (%1)").arg(_amountText(openingAmount)));
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    layout->addWidget(title);
+
+    auto* summary = new QHBoxLayout;
+    _allocated = new QLabel;
+    _remaining = new QLabel;
+    summary->addWidget(_allocated);
+    summary->addStretch();
+    summary->addWidget(_remaining);
+    layout->addLayout(summary);
+
+    _entryRow = new QWidget;
+    auto* entry = new QHBoxLayout(_entryRow);
+    entry->setContentsMargins(0, 0, 0, 0);
+    const auto labelled = [&](const QString& caption, QWidget* input, QLabel** error) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(new QLabel(caption));
+        column->addWidget(input);
+        if (error) {
+            *error = new QLabel;
+            (*error)->setStyleSheet(QStringLiteral("color: #c62828; font-size: 11px;"));
+            column->addWidget(*error);
+        } else {
+            column->addSpacing(16);
+        }
+        entry->addLayout(column, 1);
+    };
+    _billNo = new QLineEdit;
+    labelled(QStringLiteral("Bill / Invoice No *"), _billNo, &_billNoError);
+    _billDate = new QDateEdit;
+    _billDate->setCalendarPopup(true);
+    _billDate->setLocale(QLocale(QLocale::English));
+    _billDate->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    _billDate->setDateRange(BillAllocationState::firstDate(), BillAllocationState::lastDate());
+    _billDate->setDate(_state.billDate);
+    labelled(QStringLiteral("Bill Date"), _billDate, nullptr);
+    _amount = new QLineEdit;
+    labelled(QStringLiteral("Amount"), _amount, &_amountError);
+    _add = new QPushButton(QStringLiteral("+"));
+    _add->setToolTip(QStringLiteral("Add bill"));
+    entry->addWidget(_add, 0, Qt::AlignVCenter);
+    layout->addWidget(_entryRow);
+
+    _model = new QStandardItemModel(0, 4, this);
+    _model->setHorizontalHeaderLabels({QStringLiteral("Bill Number"), QStringLiteral("Bill Date"), QStringLiteral("Amount"), QString()});
+    _list = new QTableView;
+    _list->setModel(_model);
+    _list->setFixedHeight(220);
+    _list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _list->setSelectionMode(QAbstractItemView::SingleSelection);
+    _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _list->verticalHeader()->hide();
+    _list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    _list->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    _list->installEventFilter(this);
+    layout->addWidget(_list);
+    _empty = new QLabel(QStringLiteral("No bill allocations added."));
+    _empty->setAlignment(Qt::AlignCenter);
+    layout->addWidget(_empty);
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    _confirm = new QPushButton(QStringLiteral("Confirm Allocation"));
+    actions->addWidget(cancel);
+    actions->addWidget(_confirm);
+    layout->addLayout(actions);
+
+    connect(_billNo, &QLineEdit::textEdited, this, [this](const QString& text) { _state.billNoField = text; });
+    connect(_amount, &QLineEdit::textEdited, this, [this](const QString& text) { _state.amountField = text; });
+    connect(_billNo, &QLineEdit::returnPressed, this, &BillAllocationDialog::addEntry);
+    connect(_amount, &QLineEdit::returnPressed, this, &BillAllocationDialog::addEntry);
+    connect(_billDate, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+        _state.setBillDate(date);
+        _refresh();
+    });
+    connect(_add, &QPushButton::clicked, this, &BillAllocationDialog::addEntry);
+    connect(_list, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == 3)
+            removeEntry(index.row());
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(_confirm, &QPushButton::clicked, this, &BillAllocationDialog::confirm);
+    _refresh();
+}
+
+QString BillAllocationDialog::_amountText(double value) const
+{
+    return _currencySymbol + QLatin1Char(' ') + QString::number(value, 'f', _decimalPlaces);
+}
+
+void BillAllocationDialog::addEntry()
+{
+    if (!_state.showsEntryRow())
+        return;
+    if (_state.add() == BillAllocationState::AddResult::ExceedsRemaining)
+        AppUtils::toastInfo(this, QStringLiteral("Amount exceeds remaining balance."));
+    _refresh();
+    if (_entryRow->isVisible())
+        _billNo->setFocus();
+}
+
+void BillAllocationDialog::removeEntry(int row)
+{
+    _state.remove(row);
+    _refresh();
+}
+
+bool BillAllocationDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _list && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && _list->currentIndex().isValid()) {
+        removeEntry(_list->currentIndex().row());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void BillAllocationDialog::confirm()
+{
+    if (!_state.canConfirm())
+        return;
+    if (_onConfirm)
+        _onConfirm(_state.entries);
+    accept();
+}
+
+void BillAllocationDialog::_refresh()
+{
+    const double remaining = _state.remaining();
+    _allocated->setText(QStringLiteral("Allocated : %1").arg(_amountText(_state.allocated())));
+    _remaining->setText(QStringLiteral("Remaining : %1").arg(_amountText(remaining)));
+    _remaining->setStyleSheet(_state.canConfirm() ? QStringLiteral("color: #2e7d32; font-weight: bold;")
+                                                  : QStringLiteral("color: #c62828; font-weight: bold;"));
+    _entryRow->setVisible(_state.showsEntryRow());
+    if (_billNo->text() != _state.billNoField)
+        _billNo->setText(_state.billNoField);
+    if (_amount->text() != _state.amountField)
+        _amount->setText(_state.amountField);
+    _billNoError->setText(_state.billNoError);
+    _amountError->setText(_state.amountError);
+
+    _model->setRowCount(0);
+    for (const QVariantMap& entry : std::as_const(_state.entries)) {
+        auto* remove = new QStandardItem(QStringLiteral("✕"));
+        remove->setToolTip(QStringLiteral("Remove"));
+        remove->setForeground(QColor(0xc6, 0x28, 0x28));
+        _model->appendRow({new QStandardItem(entry.value(QStringLiteral("bill_no")).toString()),
+                           new QStandardItem(BillAllocationState::displayDate(
+                               QDate::fromString(entry.value(QStringLiteral("bill_date")).toString(), Qt::ISODate))),
+                           new QStandardItem(QString::number(entry.value(QStringLiteral("amount")).toDouble(), 'f', _decimalPlaces)),
+                           remove});
+    }
+    _list->setVisible(!_state.entries.isEmpty());
+    _empty->setVisible(_state.entries.isEmpty());
+    _confirm->setEnabled(_state.canConfirm());
+}

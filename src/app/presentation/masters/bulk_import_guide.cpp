@@ -1,0 +1,141 @@
+#include "presentation/masters/bulk_import_guide.h"
+
+#include "domain/app_utils.h"
+
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+struct GuideColumn {
+    const char* caption;
+    const char* codeName;
+    const char* sample;
+    int width;
+};
+
+const GuideColumn kColumns[] = {
+    {"Name *", "name", "Cement Bag 50kg", 185},
+    {"Item Code *", "itemCode", "CMT-OPC-50", 105},
+    {"HSN Code", "HSNCode", "25232900", 90},
+    {"Barcode", "BarCode", "8901052001", 95},
+    {"Alternate Code", "AlternateCode", "CMT-OPC-50", 115},
+    {"Sale Price", "selling_price", "440.00", 80},
+    {"Cost Price", "purchase_price", "380.00", 80},
+    {"Stock", "opening_stock", "250", 75},
+    {"TaxPercent", "taxpercent", "28.0", 80},
+    {"Bin Location", "bin_location", "A-01-05", 130},
+};
+
+QLabel* cell(const QString& text, const QString& style)
+{
+    auto* label = new QLabel(text);
+    label->setContentsMargins(10, 10, 10, 10);
+    label->setWordWrap(true);
+    label->setStyleSheet(style);
+    return label;
+}
+
+QLabel* heading(const QString& text)
+{
+    auto* label = new QLabel(text);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+}
+
+BulkImportGuide::BulkImportGuide(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    auto* title = heading(QStringLiteral("▦  DATA STRUCTURE FOR BULK PRODCUT IMPORT"));
+    layout->addWidget(title);
+    layout->addWidget(new QLabel(QStringLiteral("The CSV file provided for import should be in the following structure***")));
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    layout->addWidget(divider);
+
+    layout->addWidget(heading(QStringLiteral("REQUIRED HORIZONTAL COLUMN ORDER")));
+    auto* grid = new QWidget;
+    grid->setStyleSheet(QStringLiteral("background: #cfd8dc;"));
+    auto* cells = new QGridLayout(grid);
+    cells->setSpacing(1);
+    cells->setContentsMargins(1, 1, 1, 1);
+    int column = 0;
+    for (const GuideColumn& c : kColumns) {
+        QWidget* parts[] = {_buildHeaderCell(QString::fromUtf8(c.caption)), _buildCodeCell(QString::fromLatin1(c.codeName)),
+                                  _buildDataCell(QString::fromLatin1(c.sample))};
+        for (int row = 0; row < 3; ++row) {
+            parts[row]->setFixedWidth(c.width);
+            cells->addWidget(parts[row], row, column);
+        }
+        ++column;
+    }
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(grid);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMinimumHeight(grid->sizeHint().height() + 20);
+    layout->addWidget(scroll);
+
+    auto* templateLine = new QHBoxLayout;
+    templateLine->addWidget(heading(QStringLiteral("CSV RAW HEADER TEMPLATE")));
+    templateLine->addStretch();
+    auto* copy = new QPushButton(QStringLiteral("⧉ Copy Structure Row"));
+    copy->setObjectName(QStringLiteral("copyStructureRow"));
+    copy->setFlat(true);
+    connect(copy, &QPushButton::clicked, this, &BulkImportGuide::copyStructureRow);
+    templateLine->addWidget(copy);
+    layout->addLayout(templateLine);
+
+    auto* box = new QPlainTextEdit(csvTemplate());
+    box->setObjectName(QStringLiteral("csvTemplate"));
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    box->setStyleSheet(QStringLiteral("background: #f1f3f4;"));
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setFixedHeight(box->fontMetrics().lineSpacing() * 3 + 16);
+    layout->addWidget(box);
+    layout->addStretch();
+}
+
+QString BulkImportGuide::csvTemplate()
+{
+    return QStringLiteral("name,itemCode,HSNCode,BarCode,AlternateCode,selling_price,purchase_price,opening_stock,"
+                          "taxpercent,bin_location\n"
+                          "Premium Cement (50kg),CMT-OPC-50,25232900,890105200112,CMT-OPC-50,440.00,380.00,250.0,28.0,"
+                          "A-01-05");
+}
+
+void BulkImportGuide::copyStructureRow()
+{
+    QGuiApplication::clipboard()->setText(csvTemplate());
+    AppUtils::toastInfo(this, QStringLiteral("Horizontal CSV bulk import Structure copied to clipboard..."));
+}
+
+QWidget* BulkImportGuide::_buildHeaderCell(const QString& caption)
+{
+    return cell(caption, QStringLiteral("background: #263238; color: white; font-weight: bold;"));
+}
+
+QWidget* BulkImportGuide::_buildCodeCell(const QString& codeName)
+{
+    return cell(codeName, QStringLiteral("background: #eceff1; color: #1565c0; font-weight: bold; font-family: monospace;"));
+}
+
+QWidget* BulkImportGuide::_buildDataCell(const QString& sample)
+{
+    return cell(sample, QStringLiteral("background: white;"));
+}

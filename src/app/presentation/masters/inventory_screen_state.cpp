@@ -1,0 +1,338 @@
+#include "presentation/masters/inventory_screen_state.h"
+
+#include "data/app_exception.h"
+#include "data/database_helper.h"
+#include "data/product_master_store.h"
+#include "data/db_inventory.h"
+#include "domain/product_import_posting.h"
+#include "domain/product_master_service.h"
+#include "domain/number_text.h"
+
+#include <QDebug>
+#include <cmath>
+
+namespace {
+
+const QString required = QStringLiteral("Required");
+
+// A price or quantity field: blank counts as 0; any other text must be a number of at least 0.
+std::optional<double> readAmount(const QString& text, QString& error, bool whole)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double value = whole ? static_cast<double>(trimmed.toLongLong(&ok)) : trimmed.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) {
+        error = whole ? QStringLiteral("Enter a whole number") : QStringLiteral("Enter a valid number");
+        return std::nullopt;
+    }
+    if (value < 0) {
+        error = QStringLiteral("Must not be negative");
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+InventoryScreenState::InventoryScreenState(QObject* parent) : QObject(parent)
+{
+    _fields[SellingPrice] = QStringLiteral("0.0");
+    _fields[CostRate] = QStringLiteral("0.0");
+    _fields[StockQty] = QStringLiteral("0");
+}
+
+void InventoryScreenState::start()
+{
+    _loadUnits();
+    _refreshActiveInventoryRecords();
+    _loadTaxConfiguration();
+}
+
+QStringList InventoryScreenState::unitChoices() const
+{
+    QStringList choices = _unitCodes;
+    if (!choices.contains(_selectedUnit))
+        choices << _selectedUnit;
+    return choices;
+}
+
+void InventoryScreenState::setSelectedUnit(const QString& unit)
+{
+    if (unit == _selectedUnit)
+        return;
+    _selectedUnit = unit;
+    emit unitsChanged();
+}
+
+void InventoryScreenState::setField(Field field, const QString& text)
+{
+    _fields[field] = text;
+}
+
+void InventoryScreenState::setSearchText(const QString& text)
+{
+    _searchText = text;
+    _handleLiveSearchFiltering();
+}
+
+double InventoryScreenState::presetTaxRate() const
+{
+    if (!_taxEnabled)
+        return 0.0;
+    if (_taxRegime == QLatin1String("INDIAN_GST"))
+        return 18.0;
+    if (_taxRegime == QLatin1String("UAE_VAT") || _taxRegime == QLatin1String("OMAN_VAT"))
+        return 5.0;
+    return 0.0;
+}
+
+QString InventoryScreenState::presetTaxText() const
+{
+    return QString::number(presetTaxRate(), 'f', 1);
+}
+
+void InventoryScreenState::_loadTaxConfiguration()
+{
+    try {
+        const auto profile = DatabaseHelper::instance().getCompanyProfile();
+        if (profile) {
+            const auto text = [&](const char* key, const QString& fallback) {
+                const QVariant value = profile->value(QString::fromLatin1(key));
+                return value.isNull() ? fallback : value.toString();
+            };
+            _taxEnabled = profile->value(QStringLiteral("tax_enabled")).toInt() == 1;
+            _taxRegime = text("tax_regime", QStringLiteral("NONE"));
+            _currencySymbol = text("currency_symbol", QStringLiteral("₹"));
+            const QVariant places = profile->value(QStringLiteral("decimal_places"));
+            _decimalPlaces = places.isNull() ? 2 : places.toInt();
+        }
+    } catch (const AppException& e) {
+        qWarning().noquote() << "Company settings could not be read:" << e.message();
+    }
+    _fields[SellingPrice] = QString::number(0.0, 'f', _decimalPlaces);
+    _fields[CostRate] = QString::number(0.0, 'f', _decimalPlaces);
+    _fields[TaxPercent] = presetTaxText();
+    _products.setMoneyFormat(_currencySymbol, _decimalPlaces);
+    emit formChanged();
+}
+
+void InventoryScreenState::_loadUnits()
+{
+    try {
+        QStringList codes;
+        for (const sql::Row& unit : InventoryQueries::getActiveUnits())
+            codes << unit.value(QStringLiteral("unit_code")).toString();
+        _unitCodes = codes;
+        if (!_unitCodes.isEmpty())
+            _selectedUnit = _unitCodes.first();
+    } catch (const AppException& e) {
+        qWarning().noquote() << "Units could not be read:" << e.message();
+    }
+    emit unitsChanged();
+}
+
+void InventoryScreenState::_refreshActiveInventoryRecords()
+{
+    setBusy(true);
+    try {
+        auto products = std::make_shared<const std::vector<ProductListRow>>(
+            ProductMasterStore::loadProductList(DatabaseHelper::instance().database()));
+        _products.setProducts(std::move(products));
+    } catch (const AppException& e) {
+        qWarning().noquote() << "Products could not be read:" << e.message();
+    }
+    setBusy(false);
+}
+
+void InventoryScreenState::_handleLiveSearchFiltering()
+{
+    _products.applySearch(_searchText);
+}
+
+void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& product)
+{
+    const auto text = [&](const char* key) { return product.value(QString::fromLatin1(key)).toString(); };
+    const auto number = [&](const char* key, const QString& fallback) {
+        const QVariant value = product.value(QString::fromLatin1(key));
+        return value.isNull() ? fallback : NumberText::real(value.toDouble());
+    };
+    _editingId = product.value(QStringLiteral("id")).toLongLong();
+    _fields[ProductName] = text("name");
+    _fields[ItemCode] = text("item_code");
+    _fields[HsnCode] = text("hsn_code");
+    _fields[Barcode] = text("barcode");
+    _fields[AlternateCode] = text("alternate_code");
+    _fields[BinLocation] = text("bin_location");
+    _fields[SellingPrice] = number("selling_price", QStringLiteral("0.0"));
+    _fields[CostRate] = number("purchase_price", QStringLiteral("0.0"));
+    const QVariant stock = product.value(QStringLiteral("stock_quantity"));
+    _fields[StockQty] = stock.isNull() ? QStringLiteral("0") : NumberText::real(stock.toDouble());
+    _fields[TaxPercent] = number("tax_percent", presetTaxText());
+    // A unit the product still carries stays selected even when it has been retired since.
+    const QString unit = text("unit").trimmed().toUpper();
+    _selectedUnit = unit.isEmpty() ? QStringLiteral("PCS") : unit;
+    _errors.clear();
+    _products.setEditingId(_editingId);
+    emit formChanged();
+    emit unitsChanged();
+}
+
+void InventoryScreenState::editProduct(qint64 id)
+{
+    try {
+        if (const auto product = ProductMasterStore::productById(DatabaseHelper::instance().database(), id))
+            _populateProductFieldsForEditing(*product);
+    } catch (const AppException& e) {
+        reportFailure(e.message());
+    }
+}
+
+void InventoryScreenState::linkAlternate(const ProductListRow& product)
+{
+    const QString itemCode = product.itemCode();
+    _fields[AlternateCode] = !itemCode.isEmpty() ? itemCode : product.barcode();
+    emit formChanged();
+}
+
+void InventoryScreenState::_clearAndResetFormState()
+{
+    _editingId.reset();
+    _selectedUnit = QStringLiteral("PCS");
+    for (Field f : {ProductName, ItemCode, HsnCode, Barcode, AlternateCode, BinLocation})
+        _fields[f].clear();
+    _fields[SellingPrice] = QStringLiteral("0.0");
+    _fields[CostRate] = QStringLiteral("0.0");
+    _fields[StockQty] = QStringLiteral("0");
+    _fields[TaxPercent] = presetTaxText();
+    _errors.clear();
+    _products.setEditingId(std::nullopt);
+    emit formChanged();
+    emit unitsChanged();
+}
+
+bool InventoryScreenState::validate(bool creating)
+{
+    _errors.clear();
+    for (Field f : {ProductName, ItemCode, HsnCode})
+        if (_fields[f].trimmed().isEmpty())
+            _errors.insert(f, required);
+    QString error;
+    if (!readAmount(_fields[SellingPrice], error, false))
+        _errors.insert(SellingPrice, error);
+    if (creating) {
+        if (!readAmount(_fields[CostRate], error, false))
+            _errors.insert(CostRate, error);
+        if (!readAmount(_fields[StockQty], error, true))
+            _errors.insert(StockQty, error);
+    }
+    emit formChanged();
+    return _errors.isEmpty();
+}
+
+ProductDraft InventoryScreenState::readDraft(bool creating) const
+{
+    ProductDraft draft;
+    QString unused;
+    draft.name = _fields[ProductName].trimmed().toUpper();
+    draft.itemCode = _fields[ItemCode].trimmed();
+    draft.hsnCode = _fields[HsnCode].trimmed();
+    const QString barcode = _fields[Barcode].trimmed();
+    draft.barcode = barcode.isEmpty() ? draft.itemCode : barcode;
+    const QString alternate = _fields[AlternateCode].trimmed();
+    draft.alternateCode = alternate.isEmpty() ? QString() : alternate;
+    draft.binLocation = _fields[BinLocation].trimmed();
+    draft.sellingPrice = readAmount(_fields[SellingPrice], unused, false).value_or(0.0);
+    if (creating) {
+        draft.cost = readAmount(_fields[CostRate], unused, false).value_or(0.0);
+        draft.stock = readAmount(_fields[StockQty], unused, true).value_or(0.0);
+    }
+    bool taxOk = false;
+    const double tax = _fields[TaxPercent].trimmed().toDouble(&taxOk);
+    draft.taxPercent = taxOk && std::isfinite(tax) ? tax : presetTaxRate();
+    draft.unit = _selectedUnit;
+    return draft;
+}
+
+bool InventoryScreenState::_processSingleProductCreationRoutine()
+{
+    if (_busy || !validate(true))
+        return false;
+    const ProductDraft draft = readDraft(true);
+    setBusy(true);
+    bool saved = false;
+    try {
+        const QDateTime now = _clock();
+        ProductMasterService::createProduct(DatabaseHelper::instance().database(), draft, now.date(), now.toMSecsSinceEpoch());
+        saved = true;
+        _clearAndResetFormState();
+        _refreshActiveInventoryRecords();
+        emit toast(ToastKind::Info, QStringLiteral("Products and account entries posted Successfully!"));
+    } catch (const AppException& e) {
+        reportFailure(e.message());
+    }
+    setBusy(false);
+    return saved;
+}
+
+bool InventoryScreenState::_processProductUpdateRoutine()
+{
+    if (_busy || !validate(false) || !_editingId)
+        return false;
+    const ProductDraft draft = readDraft(false);
+    setBusy(true);
+    bool updated = false;
+    try {
+        ProductMasterService::updateProduct(DatabaseHelper::instance().database(), *_editingId, draft);
+        updated = true;
+        _clearAndResetFormState();
+        _refreshActiveInventoryRecords();
+        emit toast(ToastKind::Success, QStringLiteral("Product updated... Successfully"));
+    } catch (const AppException& e) {
+        reportFailure(e.message());
+    }
+    setBusy(false);
+    return updated;
+}
+
+bool InventoryScreenState::_executeBulkProductImportRoutine(
+    const QString& path, bool hasHeaderRow, const std::function<bool(const ProductImport::ValidatedImport&)>& confirm)
+{
+    if (_busy)
+        return false;
+    setBusy(true);
+    bool imported = false;
+    try {
+        const QSqlDatabase db = DatabaseHelper::instance().database();
+        const ProductImport::ValidatedImport import = ProductImport::prepareImport(db, path, hasHeaderRow);
+        setBusy(false);
+        if (confirm(import)) {
+            setBusy(true);
+            ProductImport::postImport(db, import);
+            imported = true;
+            _refreshActiveInventoryRecords();
+            emit toast(ToastKind::Info, QStringLiteral("🎉 Bulk import completed: %1 products integrated safely.")
+                                            .arg(import.records.size()));
+        }
+    } catch (const AppException& e) {
+        qWarning().noquote() << "PRODUCT BULK IMPORT ERROR: " + e.message();
+        reportFailure(e.message());
+    }
+    setBusy(false);
+    return imported;
+}
+
+void InventoryScreenState::reportFailure(const QString& message)
+{
+    QString text = message;
+    emit failure(text.remove(QStringLiteral("Exception:")).trimmed());
+}
+
+void InventoryScreenState::setBusy(bool busy)
+{
+    if (busy == _busy)
+        return;
+    _busy = busy;
+    emit busyChanged(busy);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "data/sql.h"
+#include "domain/product_import.h"
+#include "domain/product_master_service.h"
+#include "presentation/masters/product_list_model.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+
+// State of the product master: the product list and its search, the product form, the company's tax
+// and number settings, and the save of a new product and the update of an edited one.
+class InventoryScreenState : public QObject {
+    Q_OBJECT
+public:
+    enum Field { ProductName, ItemCode, HsnCode, Barcode, AlternateCode, BinLocation, SellingPrice, CostRate, StockQty, TaxPercent, FieldCount };
+    enum class ToastKind { Success, Info };
+
+    explicit InventoryScreenState(QObject* parent = nullptr);
+
+    // Loads units, products and the company settings (each on its own; a failure is logged).
+    void start();
+
+    bool busy() const { return _busy; }
+    bool taxEnabled() const { return _taxEnabled; }
+    QString taxRegime() const { return _taxRegime; }
+    QString currencySymbol() const { return _currencySymbol; }
+    int decimalPlaces() const { return _decimalPlaces; }
+    const QStringList& unitCodes() const { return _unitCodes; }
+    // The drop-down's entries: the active unit codes, and the selected unit when it is not among them
+    // (a retired unit that the edited product still carries).
+    QStringList unitChoices() const;
+    QString selectedUnit() const { return _selectedUnit; }
+    void setSelectedUnit(const QString& unit);
+    QString field(Field field) const { return _fields[field]; }
+    void setField(Field field, const QString& text);
+    // The message under a field after a refused save ("Required", …); empty when none.
+    QString fieldError(Field field) const { return _errors.value(field); }
+    std::optional<qint64> editingId() const { return _editingId; }
+    QString searchText() const { return _searchText; }
+    void setSearchText(const QString& text);
+    ProductListModel* products() { return &_products; }
+    // The tax rate a new product starts with under the company's regime.
+    double presetTaxRate() const;
+
+    void _loadTaxConfiguration();
+    void _loadUnits();
+    void _refreshActiveInventoryRecords();
+    void _handleLiveSearchFiltering();
+    void _populateProductFieldsForEditing(const sql::Row& product);
+    void _clearAndResetFormState();
+    // Saves the form as a new product (with its opening stock); true when it was saved.
+    bool _processSingleProductCreationRoutine();
+    // Updates the edited product; true when it was updated.
+    bool _processProductUpdateRoutine();
+    // Writes the chosen product's item code (its barcode when it has none) into "Alternate Code".
+    void linkAlternate(const ProductListRow& product);
+    // Loads the product with this id into the form (read afresh from the database).
+    void editProduct(qint64 id);
+    // Imports a product file: reads and checks every row, asks `confirm` with the result (the preview) and posts
+    // all rows in one transaction; true when the products were imported. Failures are reported, nothing written.
+    bool _executeBulkProductImportRoutine(const QString& path, bool hasHeaderRow,
+                                          const std::function<bool(const ProductImport::ValidatedImport&)>& confirm);
+
+    // The clock used for posting dates and opening-stock numbers (tests set a fixed one).
+    void setClock(std::function<QDateTime()> clock) { _clock = std::move(clock); }
+
+signals:
+    void formChanged();
+    void unitsChanged();
+    void busyChanged(bool busy);
+    void failure(const QString& message);
+    void toast(InventoryScreenState::ToastKind kind, const QString& message);
+
+private:
+    bool validate(bool creating);
+    ProductDraft readDraft(bool creating) const;
+    void setBusy(bool busy);
+    QString presetTaxText() const;
+    void reportFailure(const QString& message);
+
+    bool _busy = false;
+    bool _taxEnabled = false;
+    QString _taxRegime = QStringLiteral("NONE");
+    QStringList _unitCodes;
+    QString _selectedUnit = QStringLiteral("PCS");
+    QString _searchText;
+    std::array<QString, FieldCount> _fields;
+    QMap<int, QString> _errors;
+    std::optional<qint64> _editingId;
+    QString _currencySymbol = QStringLiteral("₹");
+    int _decimalPlaces = 2;
+    ProductListModel _products;
+    std::function<QDateTime()> _clock = [] { return QDateTime::currentDateTime(); };
+};

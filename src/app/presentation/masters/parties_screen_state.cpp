@@ -1,0 +1,247 @@
+#include "presentation/masters/parties_screen.h"
+
+#include "data/database_helper.h"
+#include "data/sql.h"
+#include "domain/regional_states.h"
+#include "presentation/setup/setup_screen.h"
+
+#include <QDebug>
+#include <QLocale>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+QString textOf(const QVariantMap& row, const char* column)
+{
+    const QVariant value = row.value(QLatin1String(column));
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+PartiesScreenState::PartiesScreenState(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void PartiesScreenState::start()
+{
+    currentTab = CreateTab;
+    _loadPartiesLedgerData();
+    _loadCompanyTaxRegimeContext();
+}
+
+void PartiesScreenState::_loadPartiesLedgerData()
+{
+    isLoading = true;
+    emit changed();
+    try {
+        allParties = sql::rows(DatabaseHelper::instance().database(),
+                               QStringLiteral("SELECT * FROM chart_of_accounts WHERE account_type = ? OR account_type = ? "
+                                              "ORDER BY name ASC"),
+                               {QStringLiteral("CUSTOMER"), QStringLiteral("SUPPLIER")});
+        loadError.clear();
+    } catch (const std::exception& error) {
+        allParties.clear();
+        loadError = QString::fromUtf8(error.what());
+    }
+    isLoading = false;
+    _applySearchQueryFilterFiltering(searchText);
+}
+
+void PartiesScreenState::_applySearchQueryFilterFiltering(const QString& query)
+{
+    searchText = query;
+    const QString needle = query.trimmed().toUpper();
+    if (needle.isEmpty()) {
+        shownParties = allParties;
+    } else {
+        shownParties.clear();
+        for (const QVariantMap& row : std::as_const(allParties)) {
+            if (textOf(row, "name").toUpper().contains(needle) || textOf(row, "code").contains(needle)
+                || textOf(row, "phone").contains(needle) || textOf(row, "gstin").toUpper().contains(needle))
+                shownParties.append(row);
+        }
+    }
+    emit changed();
+}
+
+void PartiesScreenState::_resetForm()
+{
+    isEditing = false;
+    editedCode.reset();
+    for (QString* field : {&nameField, &phoneField, &taxNumberField, &addressField, &emailField, &creditLimitField,
+                           &openingBalanceField})
+        field->clear();
+    selectedState = pickFromList(_getCurrentRegionList(), companyState.trimmed().toUpper());
+    billAllocations.clear();
+    nameError.clear();
+    emit changed();
+}
+
+void PartiesScreenState::_clearFormFields()
+{
+    _resetForm();
+    showTab(CreateTab);
+}
+
+void PartiesScreenState::newParty()
+{
+    _resetForm();
+}
+
+void PartiesScreenState::selectParty(const QVariantMap& row)
+{
+    selectedParty = row;
+    emit changed();
+    showTab(DetailsTab);
+}
+
+void PartiesScreenState::editParty(const QVariantMap& row)
+{
+    selectedParty = row;
+    isEditing = true;
+    editedCode = row.value(QStringLiteral("code")).toInt();
+    const QString type = textOf(row, "account_type");
+    partyType = type.isEmpty() ? QStringLiteral("CUSTOMER") : type;
+    nameField = textOf(row, "name");
+    phoneField = textOf(row, "phone");
+    addressField = textOf(row, "address");
+    emailField = textOf(row, "email");
+    taxNumberField = textOf(row, "gstin");
+    // A state the current list no longer offers (the company changed regime) stays the party's state; it is
+    // offered as an extra entry rather than silently replaced by the list's first entry.
+    const QString stored = textOf(row, "state_region").trimmed().toUpper();
+    if (!stored.isEmpty() && !_getCurrentRegionList().contains(stored))
+        selectedState = stored;
+    else
+        selectedState = pickFromList(_getCurrentRegionList(), stored);
+    creditLimitField = decimalText(row.value(QStringLiteral("credit_limit")).toDouble());
+    openingBalanceField = decimalText(row.value(QStringLiteral("opening_balance")).toDouble());
+    billAllocations.clear();
+    nameError.clear();
+    emit changed();
+    showTab(CreateTab);
+}
+
+void PartiesScreenState::showTab(int tab)
+{
+    currentTab = tab;
+    emit tabChanged(tab);
+}
+
+void PartiesScreenState::setPartyType(const QString& type)
+{
+    if (isEditing)
+        return;
+    partyType = type;
+    emit changed();
+}
+
+void PartiesScreenState::selectState(const QString& state)
+{
+    selectedState = state;
+    emit changed();
+}
+
+void PartiesScreenState::setOpeningBalanceText(const QString& text)
+{
+    openingBalanceField = text;
+    billAllocations.clear();
+    emit changed();
+}
+
+void PartiesScreenState::setBillAllocations(const QList<QVariantMap>& allocations)
+{
+    billAllocations = allocations;
+    emit changed();
+}
+
+const QStringList& PartiesScreenState::_getCurrentRegionList() const
+{
+    return RegionalStates::regionListFor(taxRegime);
+}
+
+QStringList PartiesScreenState::stateChoices() const
+{
+    QStringList choices = _getCurrentRegionList();
+    if (selectedState && !selectedState->isEmpty() && !choices.contains(*selectedState))
+        choices.append(*selectedState);
+    return choices;
+}
+
+void PartiesScreenState::_loadCompanyTaxRegimeContext()
+{
+    try {
+        const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
+        if (profile) {
+            const auto valueOr = [&](const char* column, const QVariant& fallback) {
+                const QVariant value = profile->value(QLatin1String(column));
+                return value.isNull() ? fallback : value;
+            };
+            taxRegime = valueOr("tax_regime", QStringLiteral("INDIAN_GST")).toString();
+            currencySymbol = valueOr("currency_symbol", QStringLiteral("₹")).toString();
+            decimalPlaces = valueOr("decimal_places", 2).toInt();
+            companyState = valueOr("state_region", QStringLiteral("TAMIL NADU")).toString().trimmed().toUpper();
+            isContextLoading = false;
+            _sanitizeStateSelection();
+        }
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "Error fetching company profile context:" << error.what();
+    }
+    isContextLoading = false;
+    emit changed();
+}
+
+void PartiesScreenState::_sanitizeStateSelection()
+{
+    selectedState = pickFromList(_getCurrentRegionList(), companyState.trimmed().toUpper());
+    emit changed();
+}
+
+std::optional<QString> PartiesScreenState::pickFromList(const QStringList& list, const QString& value)
+{
+    if (list.contains(value))
+        return value;
+    if (list.isEmpty())
+        return std::nullopt;
+    return list.first();
+}
+
+double PartiesScreenState::openingAmount() const
+{
+    return SetupScreenState::parseDecimal(openingBalanceField).value_or(0.0);
+}
+
+bool PartiesScreenState::showsBillsBanner() const
+{
+    return !isEditing && openingAmount() > 0;
+}
+
+QString PartiesScreenState::amountText(double value) const
+{
+    return currencySymbol + QLatin1Char(' ') + QString::number(value, 'f', std::max(0, decimalPlaces));
+}
+
+QString PartiesScreenState::registerBalanceText(double value) const
+{
+    if (value < 0)
+        return QLatin1Char('(') + amountText(-value) + QLatin1Char(')');
+    return amountText(value);
+}
+
+QString PartiesScreenState::decimalText(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e21)
+        return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+void PartiesScreenState::_toast(ToastKind kind, const QString& message)
+{
+    emit toastRequested(kind, message);
+}

@@ -1,0 +1,162 @@
+#include "presentation/masters/product_list_model.h"
+
+#include "domain/number_text.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QFontDatabase>
+
+ProductListModel::ProductListModel(Layout layout, QObject* parent)
+    : QAbstractTableModel(parent), _layout(layout), _products(std::make_shared<const std::vector<ProductListRow>>())
+{
+}
+
+void ProductListModel::setProducts(Snapshot products)
+{
+    beginResetModel();
+    _products = products ? std::move(products) : std::make_shared<const std::vector<ProductListRow>>();
+    _query.clear();
+    _shown.resize(_products->size());
+    for (size_t i = 0; i < _shown.size(); ++i)
+        _shown[i] = static_cast<int>(i);
+    endResetModel();
+}
+
+void ProductListModel::applySearch(const QString& text)
+{
+    const QString query = text.trimmed().toLower();
+    if (query == _query)
+        return;
+    beginResetModel();
+    if (query.isEmpty()) {
+        _shown.resize(_products->size());
+        for (size_t i = 0; i < _shown.size(); ++i)
+            _shown[i] = static_cast<int>(i);
+    } else {
+        // A longer query only narrows the previous result, so typing filters fewer rows each time.
+        std::vector<int> candidates;
+        const bool narrowing = !_query.isEmpty() && query.contains(_query);
+        if (narrowing)
+            candidates.swap(_shown);
+        else {
+            candidates.resize(_products->size());
+            for (size_t i = 0; i < candidates.size(); ++i)
+                candidates[i] = static_cast<int>(i);
+        }
+        _shown.clear();
+        for (int index : candidates)
+            if ((*_products)[static_cast<size_t>(index)].matches(query))
+                _shown.push_back(index);
+    }
+    _query = query;
+    endResetModel();
+}
+
+void ProductListModel::setMoneyFormat(const QString& currencySymbol, int decimalPlaces)
+{
+    _currencySymbol = currencySymbol;
+    _decimalPlaces = decimalPlaces;
+    if (!_shown.empty())
+        emit dataChanged(index(0, CostColumn), index(shownCount() - 1, SellingColumn));
+}
+
+void ProductListModel::setEditingId(std::optional<qint64> id)
+{
+    if (id == _editingId)
+        return;
+    const std::optional<qint64> previous = _editingId;
+    _editingId = id;
+    refreshRowOf(previous);
+    refreshRowOf(id);
+}
+
+void ProductListModel::refreshRowOf(std::optional<qint64> id)
+{
+    if (!id)
+        return;
+    for (int row = 0; row < shownCount(); ++row)
+        if (shownRow(row).id == *id) {
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+            return;
+        }
+}
+
+int ProductListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : shownCount();
+}
+
+int ProductListModel::columnCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return _layout == Layout::Table ? ColumnCount : 1;
+}
+
+QVariant ProductListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= shownCount())
+        return {};
+    const ProductListRow& product = shownRow(index.row());
+    if (_layout == Layout::Table)
+        return tableData(product, index.column(), role);
+    if (role == Qt::DisplayRole)
+        return product.name() + QStringLiteral("\nSKU: ") + product.itemCode() + QStringLiteral(" | BC: ") + product.barcode();
+    if (role == Qt::ToolTipRole)
+        return tr("Link this product");
+    return {};
+}
+
+QVariant ProductListModel::tableData(const ProductListRow& product, int column, int role) const
+{
+    const bool editing = _editingId && *_editingId == product.id;
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (column) {
+        case ItemCodeColumn: {
+            const QString code = product.itemCode();
+            return code.isNull() ? QStringLiteral("-") : code;
+        }
+        case DescriptionColumn: {
+            const QString name = product.name();
+            return name.isNull() ? QStringLiteral("-") : name;
+        }
+        case CostColumn: return NumberText::money(_currencySymbol, product.purchasePrice, _decimalPlaces);
+        case SellingColumn: return NumberText::money(_currencySymbol, product.sellingPrice, _decimalPlaces);
+        case TaxColumn:
+            return (product.taxPercent ? NumberText::real(*product.taxPercent) : QStringLiteral("-")) + QLatin1Char('%');
+        case StockColumn: return NumberText::real(product.stockQuantity);
+        case EditColumn: return QStringLiteral("✎");
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        if (column == CostColumn || column == SellingColumn || column == TaxColumn || column == StockColumn)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        if (column == EditColumn)
+            return QVariant::fromValue(Qt::AlignCenter);
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::FontRole:
+        if (column == ItemCodeColumn) {
+            QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    case Qt::BackgroundRole:
+        return editing ? QBrush(QColor(255, 237, 213)) : QVariant();
+    case Qt::ForegroundRole:
+        return editing && column == EditColumn ? QBrush(QColor(234, 88, 12)) : QVariant();
+    case Qt::ToolTipRole:
+        return column == EditColumn ? tr("Edit this product") : QVariant();
+    }
+    return {};
+}
+
+QVariant ProductListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || _layout != Layout::Table)
+        return {};
+    static const char* const captions[] = {"ITEM CODE", "DESCRIPTION", "COST RATE", "SELLING RATE", "TAX", "STOCK", ""};
+    return section >= 0 && section < ColumnCount ? QString::fromLatin1(captions[section]) : QVariant();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "presentation/masters/stock_adjustment_lines.h"
+#include "presentation/masters/stock_adjustment_screen_state.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QStandardItemModel;
+class QTimer;
+
+// The stock adjustment page: the history of saved adjustments on the left; the voucher header, the counted
+// lines and the footer on the right; New, Print and "Save Control" above. Reports through its own message
+// bar at the bottom. Keys: Ctrl+S saves, Ctrl+N starts a new adjustment, Ctrl+Insert appends a line,
+// Ctrl+Delete removes the current line; Enter or F4 on the date field opens the date picker.
+class StockAdjustmentScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit StockAdjustmentScreen(QWidget* parent = nullptr);
+
+    StockAdjustmentScreenState& state() { return _state; }
+    AdjustmentLinesView* linesView() const { return _lines; }
+    AdjustmentLinesModel* linesModel() const { return _linesModel; }
+    QListView* historyView() const { return _history; }
+    QComboBox* reasonBox() const { return _reason; }
+    QLineEdit* narrationEdit() const { return _narration; }
+    QLineEdit* dateEdit() const { return _date; }
+    QLineEdit* historySearch() const { return _historySearch; }
+    QPushButton* saveButton() const { return _save; }
+    QPushButton* newButton() const { return _new; }
+    QPushButton* printButton() const { return _print; }
+    QLabel* messageBar() const { return _message; }
+    QTimer* messageTimer() const { return _messageTimer; }
+    QLabel* footerLines() const { return _footerLines; }
+    QLabel* footerTotal() const { return _footerTotal; }
+    QLabel* footerBadge() const { return _footerBadge; }
+    QLabel* numberLabel() const { return _numberLabel; }
+    // The history tiles shown (after the search field's filter): voucher numbers in order.
+    QStringList shownHistoryNumbers() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildHistoryPanel();
+    QWidget* buildHeader();
+    void openDatePicker();
+    void openHistoryTile(const QModelIndex& index);
+    // Appends a blank line and puts the caret in its item cell.
+    void appendLine();
+    void removeCurrentLine();
+    void showMessage(const QString& text, bool isError);
+    void syncForm();
+    void syncHistory();
+
+    StockAdjustmentScreenState _state;
+    AdjustmentLinesModel* _linesModel = nullptr;
+    AdjustmentLinesView* _lines = nullptr;
+    QLabel* _numberLabel = nullptr;
+    QPushButton* _new = nullptr;
+    QPushButton* _print = nullptr;
+    QPushButton* _save = nullptr;
+    QProgressBar* _saving = nullptr;
+    QLineEdit* _voucherNo = nullptr;
+    QLineEdit* _date = nullptr;
+    QComboBox* _reason = nullptr;
+    QLineEdit* _narration = nullptr;
+    QLineEdit* _historySearch = nullptr;
+    QStackedWidget* _historyArea = nullptr;
+    QListView* _history = nullptr;
+    QStandardItemModel* _historyModel = nullptr;
+    QLabel* _footerLines = nullptr;
+    QLabel* _footerTotal = nullptr;
+    QLabel* _footerBadge = nullptr;
+    QLabel* _message = nullptr;
+    QTimer* _messageTimer = nullptr;
+};

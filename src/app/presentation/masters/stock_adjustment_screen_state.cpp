@@ -1,0 +1,378 @@
+#include "presentation/masters/stock_adjustment_screen_state.h"
+
+#include "data/app_date.h"
+#include "data/database_helper.h"
+#include "data/db_inventory.h"
+#include "domain/app_utils.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kStockAdjustment = QStringLiteral("STOCK_ADJUSTMENT");
+const QString kDefaultReason = QStringLiteral("Physical count correction");
+constexpr int kMaxMatches = 8;
+
+// A number cell's text: empty, blank or not a number reads as 0.
+double cellNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : 0;
+}
+
+bool sameQuantity(double a, double b)
+{
+    return std::fabs(a - b) < 1e-9;
+}
+
+// The dd/MM/yyyy form of a stored date, or the text itself when it is not a date.
+QString displayDate(const QString& date)
+{
+    try {
+        return AppDate::format(date);
+    } catch (const std::exception&) {
+        return date;
+    }
+}
+
+} // namespace
+
+const QStringList& StockAdjustmentScreenState::reasons()
+{
+    static const QStringList list = {kDefaultReason,       QStringLiteral("Damaged goods"),       QStringLiteral("Expired stock"),
+                                     QStringLiteral("Theft / shrinkage"), QStringLiteral("Opening stock entry"),
+                                     QStringLiteral("Supplier return"),   QStringLiteral("Other")};
+    return list;
+}
+
+QList<QVariantMap> StockAdjustmentScreenState::matchProducts(const QList<QVariantMap>& products, const QString& text)
+{
+    QList<QVariantMap> matches;
+    if (text.size() < 2)
+        return matches;
+    const QString needle = text.toLower();
+    for (const QVariantMap& product : products) {
+        for (const char* key : {"name", "item_code", "barcode"}) {
+            if (product.value(QLatin1String(key)).toString().toLower().contains(needle)) {
+                matches.append(product);
+                break;
+            }
+        }
+        if (matches.size() == kMaxMatches)
+            break;
+    }
+    return matches;
+}
+
+QString StockAdjustmentScreenState::cleanedNarration(const QString& narration)
+{
+    static const QRegularExpression leadingReason(QStringLiteral("^\\[.*?\\]\\s*"));
+    QString cleaned = narration;
+    return cleaned.remove(leadingReason);
+}
+
+StockAdjustmentScreenState::StockAdjustmentScreenState(QObject* parent) : QObject(parent) {}
+
+void StockAdjustmentScreenState::setNarration(const QString& text)
+{
+    _narration = text;
+}
+
+void StockAdjustmentScreenState::setReason(const QString& reason)
+{
+    _reason = reason;
+    emit formChanged();
+}
+
+void StockAdjustmentScreenState::pickDate(const QDate& day)
+{
+    if (!day.isValid())
+        return;
+    _workingDate = day.toString(Qt::ISODate);
+    _dateFieldText = AppDate::format(day);
+    emit formChanged();
+}
+
+QDate StockAdjustmentScreenState::pickerDate() const
+{
+    try {
+        return AppDate::parse(_workingDate);
+    } catch (const std::exception&) {
+        return _clock().date();
+    }
+}
+
+void StockAdjustmentScreenState::_initScreen()
+{
+    _workingDate = _clock().toString(Qt::ISODateWithMs);
+    _loadNextVoucherNo();
+    _loadHistory();
+    _loadProducts();
+    _loadCoreReturnDirectoryData();
+    _addBlankLine();
+}
+
+void StockAdjustmentScreenState::_loadNextVoucherNo()
+{
+    try {
+        _voucherNumber = DatabaseHelper::instance().getNextVoucherNumberPlaceholder(kStockAdjustment);
+    } catch (const std::exception& e) {
+        _toast(QStringLiteral("Next voucher number not available: ") + AppUtils::errorText(e), true);
+    }
+    _dateFieldText = displayDate(_workingDate);
+    emit formChanged();
+}
+
+void StockAdjustmentScreenState::_loadHistory()
+{
+    _historyLoading = true;
+    emit historyChanged();
+    try {
+        _history = InventoryQueries::getStockAdjustmentVouchers();
+    } catch (const std::exception& e) {
+        _toast(QStringLiteral("History not available: ") + AppUtils::errorText(e), true);
+    }
+    _historyLoading = false;
+    emit historyChanged();
+}
+
+void StockAdjustmentScreenState::_loadProducts()
+{
+    try {
+        _products = DatabaseHelper::instance().getAllProducts();
+    } catch (const std::exception& e) {
+        _toast(QStringLiteral("Products not available: ") + AppUtils::errorText(e), true);
+    }
+}
+
+void StockAdjustmentScreenState::_loadCoreReturnDirectoryData()
+{
+    try {
+        if (const auto profile = DatabaseHelper::instance().getCompanyProfile()) {
+            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
+            const QVariant places = profile->value(QStringLiteral("decimal_places"));
+            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
+            _decimalPlaces = places.isNull() ? 2 : places.toInt();
+        }
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("Return Bootstrap Exception: ") + AppUtils::errorText(e);
+    }
+    emit formChanged();
+}
+
+void StockAdjustmentScreenState::_loadVoucher(qint64 voucherId, const QString& voucherNumber, const QString& voucherDate,
+                                              const QString& narration)
+{
+    QList<QVariantMap> items;
+    try {
+        items = InventoryQueries::getStockAdjustmentItems(voucherId);
+    } catch (const std::exception& e) {
+        _toast(QStringLiteral("Could not open ") + voucherNumber + QStringLiteral(": ") + AppUtils::errorText(e), true);
+        return;
+    }
+    _viewedVoucherId = voucherId;
+    _voucherNumber = voucherNumber;
+    _dateFieldText = displayDate(voucherDate);
+    _narration = narration;
+    // The reason was saved only as the narration's "[<reason>] " prefix.
+    static const QRegularExpression prefix(QStringLiteral("^\\[(.*?)\\]"));
+    const QString saved = prefix.match(narration).captured(1);
+    _reason = reasons().contains(saved) ? saved : kDefaultReason;
+    _lines.clear();
+    for (const QVariantMap& item : items) {
+        AdjustmentLine line;
+        const QVariant productId = item.value(QStringLiteral("product_id"));
+        if (!productId.isNull())
+            line.productId = productId.toLongLong();
+        line.itemName = item.value(QStringLiteral("item_name")).toString();
+        line.itemCode = item.value(QStringLiteral("item_code")).toString();
+        line.costRate = item.value(QStringLiteral("cost_rate")).toDouble();
+        line.systemQty = item.value(QStringLiteral("adjusted_qty")).toDouble() * item.value(QStringLiteral("stock_multiplier")).toDouble();
+        line.searchText = line.itemName;
+        _lines.append(line);
+    }
+    if (_lines.isEmpty())
+        _lines.append(AdjustmentLine());
+    emit linesReset();
+    emit formChanged();
+    emit historyChanged(); // the highlighted tile
+}
+
+void StockAdjustmentScreenState::_doNew()
+{
+    _loadNextVoucherNo();
+    _viewedVoucherId.reset();
+    _posted = false;
+    _reason.clear();
+    _narration.clear();
+    _workingDate = _clock().date().toString(Qt::ISODate);
+    _dateFieldText = _workingDate;
+    _lines.clear();
+    emit historyChanged();
+    _addBlankLine();
+}
+
+void StockAdjustmentScreenState::_doSave()
+{
+    if (!canSave())
+        return;
+    if (_reason.isEmpty()) {
+        _toast(QStringLiteral("Select a reason before saving"), true);
+        return;
+    }
+    QList<const AdjustmentLine*> changed;
+    for (const AdjustmentLine& line : std::as_const(_lines))
+        if (line.productId && (!line.systemQty || !sameQuantity(line.physicalQty, *line.systemQty)))
+            changed.append(&line);
+    if (changed.isEmpty()) {
+        _toast(QStringLiteral("Add at least one item with a physical qty change"), true);
+        return;
+    }
+    if (const QString repeated = repeatedProductMessage(); !repeated.isEmpty()) {
+        _toast(repeated, true);
+        return;
+    }
+
+    setSaving(true);
+    try {
+        QList<QVariantMap> rows;
+        for (const AdjustmentLine* line : changed) {
+            const double system = line->systemQty.value_or(0);
+            rows.append(QVariantMap{{QStringLiteral("product_id"), *line->productId},
+                         {QStringLiteral("item_name"), line->itemName},
+                         {QStringLiteral("item_code"), line->itemCode},
+                         {QStringLiteral("physical_qty"), line->physicalQty},
+                         {QStringLiteral("system_qty"), system},
+                         {QStringLiteral("adjusted_qty"), line->adjustedQty()},
+                         {QStringLiteral("stock_multiplier"), line->physicalQty >= system ? 1 : -1},
+                         {QStringLiteral("cost_rate"), line->costRate}});
+        }
+        const QString number = InventoryQueries::executeStockAdjustment(rows, _narration.trimmed(), _reason, _workingDate);
+        _posted = true;
+        _toast(QStringLiteral("%1 saved — %2 line(s) posted").arg(number).arg(rows.size()));
+        _history = InventoryQueries::getStockAdjustmentVouchers();
+        emit historyChanged();
+        _products = DatabaseHelper::instance().getAllProducts();
+    } catch (const std::exception& e) {
+        _toast(QStringLiteral("Save failed: ") + AppUtils::errorText(e), true);
+    }
+    setSaving(false);
+}
+
+void StockAdjustmentScreenState::_toast(const QString& message, bool isError)
+{
+    emit this->message(message, isError);
+}
+
+double StockAdjustmentScreenState::_totalValue() const
+{
+    double total = 0;
+    for (const AdjustmentLine& line : _lines)
+        total += line.adjustmentValue();
+    return total;
+}
+
+void StockAdjustmentScreenState::_addBlankLine()
+{
+    _lines.append(AdjustmentLine());
+    emit linesReset();
+    emit formChanged();
+}
+
+void StockAdjustmentScreenState::_removeLine(int index)
+{
+    if (index < 0 || index >= _lines.size())
+        return;
+    _lines.removeAt(index);
+    if (_lines.isEmpty())
+        _lines.append(AdjustmentLine());
+    emit linesReset();
+    emit formChanged();
+}
+
+void StockAdjustmentScreenState::pickProduct(int index, const QVariantMap& product)
+{
+    if (index < 0 || index >= _lines.size())
+        return;
+    AdjustmentLine& line = _lines[index];
+    line.productId = product.value(QStringLiteral("id")).toLongLong();
+    line.itemName = product.value(QStringLiteral("name")).toString();
+    line.itemCode = product.value(QStringLiteral("item_code")).toString();
+    line.systemQty = product.value(QStringLiteral("stock_quantity")).toDouble();
+    line.costRate = product.value(QStringLiteral("purchase_price")).toDouble();
+    line.physicalQty = *line.systemQty;
+    line.searchText = line.itemName;
+    emit lineChanged(index);
+    emit formChanged();
+}
+
+void StockAdjustmentScreenState::setSearchText(int index, const QString& text)
+{
+    if (index >= 0 && index < _lines.size())
+        _lines[index].searchText = text;
+}
+
+bool StockAdjustmentScreenState::setPhysicalCount(int index, const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+    if (viewMode() || index < 0 || index >= _lines.size() || !_lines[index].productId || !digits.match(text).hasMatch())
+        return false;
+    _lines[index].physicalQty = cellNumber(text);
+    emit lineChanged(index);
+    emit formChanged();
+    return true;
+}
+
+bool StockAdjustmentScreenState::setCostRate(int index, const QString& text)
+{
+    static const QRegularExpression digitsAndStops(QStringLiteral("^[0-9.]*$"));
+    if (index < 0 || index >= _lines.size() || !_lines[index].productId || !digitsAndStops.match(text).hasMatch())
+        return false;
+    _lines[index].costRate = cellNumber(text);
+    emit lineChanged(index);
+    emit formChanged();
+    return true;
+}
+
+std::optional<double> StockAdjustmentScreenState::variance(int index) const
+{
+    const AdjustmentLine& line = _lines.at(index);
+    if (viewMode() || !line.systemQty)
+        return line.systemQty;
+    // Within the posting's tolerance the line is unchanged and shows as such.
+    if (sameQuantity(line.physicalQty, *line.systemQty))
+        return 0.0;
+    return line.physicalQty - *line.systemQty;
+}
+
+int StockAdjustmentScreenState::activeLineCount() const
+{
+    int count = 0;
+    for (const AdjustmentLine& line : _lines)
+        count += line.productId ? 1 : 0;
+    return count;
+}
+
+void StockAdjustmentScreenState::setSaving(bool saving)
+{
+    _saving = saving;
+    emit formChanged();
+}
+
+QString StockAdjustmentScreenState::repeatedProductMessage() const
+{
+    QHash<qint64, int> firstLine;
+    for (int i = 0; i < _lines.size(); ++i) {
+        const AdjustmentLine& line = _lines.at(i);
+        if (!line.productId)
+            continue;
+        if (firstLine.contains(*line.productId))
+            return QStringLiteral("%1 is on lines %2 and %3; count each product on one line.")
+                .arg(line.itemName).arg(firstLine.value(*line.productId)).arg(i + 1);
+        firstLine.insert(*line.productId, i + 1);
+    }
+    return QString();
+}

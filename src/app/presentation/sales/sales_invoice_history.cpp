@@ -1,0 +1,181 @@
+#include "presentation/sales/sales_invoice_history.h"
+
+#include "data/database_helper.h"
+#include "data/db_inventory.h"
+#include "domain/app_utils.h"
+#include "domain/number_text.h"
+
+#include <QDebug>
+#include <QStyle>
+#include <algorithm>
+
+namespace SalesInvoiceHistory {
+namespace {
+
+QString textOr(const QVariant& value, const QString& fallback)
+{
+    return value.isNull() ? fallback : value.toString();
+}
+
+QDateTime dateTimeOrNow(const QVariant& value)
+{
+    QDateTime parsed = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        parsed = QDateTime(QDate::fromString(value.toString(), Qt::ISODate), QTime(0, 0));
+    return parsed.isValid() ? parsed : QDateTime::currentDateTime();
+}
+
+} // namespace
+
+QList<QVariantMap> fetchRows()
+{
+    try {
+        return DatabaseHelper::instance().getInventoryVoucherHistory(QStringLiteral("SALES_INVOICE"));
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("Error fetching historical list: ") + AppUtils::errorText(error);
+        return {};
+    }
+}
+
+QList<LookupColumn> columns()
+{
+    return {{QStringLiteral("Invoice No"), QStringLiteral("voucher_number"), 2, LookupColumnType::text, Qt::AlignLeft, true, true},
+            {QStringLiteral("Customer Name"), QStringLiteral("party_name"), 4, LookupColumnType::text, Qt::AlignLeft},
+            {QStringLiteral("Total Amount"), QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight}};
+}
+
+QList<QVariantMap> search(const QList<QVariantMap>& rows, const QString& text)
+{
+    const QString needle = text.toLower();
+    QList<QVariantMap> kept;
+    for (const QVariantMap& row : rows)
+        if (row.value(QStringLiteral("voucher_number")).toString().toLower().contains(needle) ||
+            row.value(QStringLiteral("party_name")).toString().toLower().contains(needle))
+            kept.append(row);
+    return kept;
+}
+
+bool storedTaxFlag(const QVariant& taxEnabledAtCreation, double storedTax)
+{
+    if (taxEnabledAtCreation.isNull())
+        return storedTax > 0.000001;
+    switch (taxEnabledAtCreation.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return static_cast<qint64>(taxEnabledAtCreation.toDouble()) == 1;
+    default: {
+        const QString text = taxEnabledAtCreation.toString();
+        return text == QLatin1String("1") || text.toLower() == QLatin1String("true");
+    }
+    }
+}
+
+ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lines,
+                        const QList<QVariantMap>& customerAccounts, int decimalPlaces)
+{
+    ReopenedInvoice invoice;
+    invoice.header = header;
+    const auto figure = [&header](const char* key) { return NumberText::lenient(header.value(QLatin1String(key))); };
+    invoice.tax = figure("cgst_total") + figure("sgst_total") + figure("igst_total") + figure("vat_total");
+    invoice.taxEnabled = storedTaxFlag(header.value(QStringLiteral("tax_enabled_at_creation")), invoice.tax);
+
+    const QString partyText = header.value(QStringLiteral("party_code")).toString();
+    invoice.partyLabel = QStringLiteral("Walk-In / Cash in Hand Client");
+    for (const QVariantMap& account : customerAccounts)
+        if (account.value(QStringLiteral("code")).toString() == partyText) {
+            const QString name = account.value(QStringLiteral("name")).toString();
+            if (!name.isEmpty())
+                invoice.partyLabel = name;
+            break;
+        }
+
+    for (const QVariantMap& line : lines) {
+        const double quantity = NumberText::lenient(line.value(QStringLiteral("quantity")));
+        const double rate = NumberText::lenient(line.value(QStringLiteral("rate")));
+        invoice.gross += quantity * rate;
+        QString name = line.value(QStringLiteral("item_name")).toString();
+        if (name.isEmpty())
+            name = line.value(QStringLiteral("item_prod_name")).toString();
+        const QVariant taxRate = line.value(QStringLiteral("tax_rate"));
+        invoice.cart.append({{QStringLiteral("id"), line.value(QStringLiteral("product_id"))},
+                             {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Product Line") : name},
+                             {QStringLiteral("qty"), static_cast<int>(quantity)},
+                             {QStringLiteral("unit"), textOr(line.value(QStringLiteral("item_prod_unit")), QStringLiteral("PCS"))},
+                             {QStringLiteral("price"), rate},
+                             {QStringLiteral("tax_percent"), taxRate.isNull() ? 18.0 : NumberText::lenient(taxRate)},
+                             {QStringLiteral("item_reference"), textOr(line.value(QStringLiteral("item_reference")), QString())},
+                             {QStringLiteral("cost_rate"), NumberText::lenient(line.value(QStringLiteral("cost_rate")))}});
+    }
+
+    invoice.grandTotal = figure("total_amount");
+    const double net = std::max(0.0, invoice.grandTotal - invoice.tax);
+    invoice.discount = std::clamp(invoice.gross - net, 0.0, std::max(0.0, invoice.gross));
+
+    const QVariant regime = header.value(QStringLiteral("tax_regime"));
+    if (!regime.isNull())
+        invoice.taxRegime = regime.toString();
+    invoice.voucherNumber = textOr(header.value(QStringLiteral("voucher_number")), QStringLiteral("INV-ERR"));
+    invoice.voucherDate = dateTimeOrNow(header.value(QStringLiteral("voucher_date")));
+    bool partyOk = false;
+    const int partyCode = textOr(header.value(QStringLiteral("party_code")), QStringLiteral("1001")).toInt(&partyOk);
+    if (partyOk)
+        invoice.partyCode = partyCode;
+    invoice.paymentMode = textOr(header.value(QStringLiteral("payment_mode")), QStringLiteral("CASH"));
+    invoice.refDocNumber = textOr(header.value(QStringLiteral("ref_doc_number")), QString());
+    invoice.refDocDate = dateTimeOrNow(header.value(QStringLiteral("ref_doc_date")));
+    invoice.narration = textOr(header.value(QStringLiteral("narration")), QString());
+    if (invoice.discount > 0.000001) {
+        invoice.discountType = QStringLiteral("AMOUNT");
+        invoice.discountAmountText = NumberText::fixed(invoice.discount, decimalPlaces);
+    } else {
+        invoice.discountType = QStringLiteral("NONE");
+    }
+    qDebug().noquote() << QStringLiteral("Historical Invoice Loaded: %1 | Gross: %2 | Tax: %3 | Discount: %4 | Grand Total: %5")
+                              .arg(invoice.voucherNumber, NumberText::real(invoice.gross), NumberText::real(invoice.tax),
+                                   NumberText::real(invoice.discount), NumberText::real(invoice.grandTotal));
+    return invoice;
+}
+
+std::optional<ReopenedInvoice> reopen(qint64 voucherId, const QList<QVariantMap>& customerAccounts, int decimalPlaces)
+{
+    const std::optional<QVariantMap> header = InventoryQueries::getInventoryVoucher(voucherId);
+    if (!header)
+        return std::nullopt;
+    return rebuild(*header, InventoryQueries::getInventoryVoucherItemsWithProducts(voucherId), customerAccounts, decimalPlaces);
+}
+
+} // namespace SalesInvoiceHistory
+
+SalesInvoiceHistoryTile::SalesInvoiceHistoryTile(QString currencySymbol, int decimalPlaces, QObject* parent)
+    : QStyledItemDelegate(parent), _currencySymbol(std::move(currencySymbol)), _decimalPlaces(decimalPlaces)
+{
+}
+
+QString SalesInvoiceHistoryTile::cellText(const QVariantMap& row, int column) const
+{
+    switch (column) {
+    case 0:
+        return row.value(QStringLiteral("voucher_number")).toString();
+    case 1: {
+        const QVariant name = row.value(QStringLiteral("party_name"));
+        return name.isNull() ? QStringLiteral("Walk-In Customer") : name.toString();
+    }
+    default:
+        return NumberText::money(_currencySymbol, NumberText::lenient(row.value(QStringLiteral("total_amount"))), _decimalPlaces);
+    }
+}
+
+void SalesInvoiceHistoryTile::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = cellText(index.data(Qt::UserRole).toMap(), index.column());
+    option->textElideMode = Qt::ElideRight;
+    if (index.column() == 0) {
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->icon = option->widget ? option->widget->style()->standardIcon(QStyle::SP_FileIcon) : QIcon();
+        option->decorationSize = QSize(16, 16);
+    }
+}

@@ -1,0 +1,102 @@
+#include "presentation/sales/sales_invoice_save_dialogs.h"
+
+#include "domain/number_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+InsufficientStockDialog::InsufficientStockDialog(const QString& message, QWidget* parent)
+    : QDialog(parent), _message(message)
+{
+    setWindowTitle(QStringLiteral("INSUFFICIENT STOCK"));
+    setModal(true);
+    auto* column = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("<span style='color:#c62828;'>📦</span> <b>INSUFFICIENT STOCK</b>"));
+    auto* body = new QPlainTextEdit(message);
+    body->setReadOnly(true);
+    body->setFixedWidth(520);
+    body->setStyleSheet(QStringLiteral("font-size: 13px; line-height: 1.5;"));
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setDefault(true);
+    column->addWidget(title);
+    column->addWidget(body);
+    column->addWidget(ok, 0, Qt::AlignRight);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    ok->setFocus();
+}
+
+CreditLimitWarningDialog::CreditLimitWarningDialog(const CreditLimitCheckResult& check, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Credit Limit Exceeded"));
+    setModal(true);
+    auto* column = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("<span style='color:#ef6c00;'>⚠</span> <b>Credit Limit Exceeded</b>"));
+    auto* body = new QWidget;
+    body->setFixedWidth(430);
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addWidget(new QLabel(QStringLiteral("This customer has exceeded the configured credit limit.")));
+    rows->addWidget(_creditLimitRow(QStringLiteral("Credit Limit"), check.creditLimit));
+    rows->addWidget(_creditLimitRow(QStringLiteral("Current Outstanding"), check.currentBalance));
+    rows->addWidget(_creditLimitRow(QStringLiteral("This Invoice"), check.invoiceAmount));
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    rows->addWidget(divider);
+    rows->addWidget(_creditLimitRow(QStringLiteral("Projected Outstanding"), check.projectedBalance, true));
+    auto* excess = new QLabel(excessText(check));
+    excess->setObjectName(QStringLiteral("excess"));
+    excess->setStyleSheet(QStringLiteral("color: #c62828; font-weight: 600;"));
+    rows->addWidget(excess);
+    auto* question = new QLabel(QStringLiteral("Do you want to authorize this transaction and continue saving the invoice?"));
+    question->setWordWrap(true);
+    rows->addWidget(question);
+
+    _cancel = new QPushButton(QStringLiteral("Cancel"));
+    _cancel->setFlat(true);
+    _authorise = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Authorize & Continue"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(_cancel);
+    buttons->addWidget(_authorise);
+    column->addWidget(title);
+    column->addWidget(body);
+    column->addLayout(buttons);
+    connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(_authorise, &QPushButton::clicked, this, &QDialog::accept);
+    _cancel->setDefault(true);
+}
+
+QString CreditLimitWarningDialog::excessText(const CreditLimitCheckResult& check)
+{
+    return QStringLiteral("Credit limit will be exceeded by ") + rupees(check.projectedBalance - check.creditLimit) +
+           QLatin1Char('.');
+}
+
+QString CreditLimitWarningDialog::rupees(double amount)
+{
+    return QStringLiteral("₹") + NumberText::fixed(amount, 2);
+}
+
+bool CreditLimitWarningDialog::_showCreditLimitWarningDialog(QWidget* context, const CreditLimitCheckResult& check)
+{
+    CreditLimitWarningDialog dialog(check, context);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QWidget* CreditLimitWarningDialog::_creditLimitRow(const QString& label, double amount, bool bold)
+{
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* name = new QLabel(label);
+    auto* value = new QLabel(rupees(amount));
+    name->setStyleSheet(bold ? QStringLiteral("font-weight: bold;") : QStringLiteral("font-weight: normal;"));
+    value->setStyleSheet(bold ? QStringLiteral("font-weight: bold;") : QStringLiteral("font-weight: 500;"));
+    line->addWidget(name, 1);
+    line->addWidget(value);
+    return row;
+}

@@ -1,0 +1,227 @@
+#include "presentation/sales/sales_invoice_save_workflow.h"
+
+#include "data/app_exception.h"
+#include "data/database_helper.h"
+#include "domain/app_utils.h"
+#include "domain/number_text.h"
+#include "domain/tax_accounting_engine.h"
+
+#include <QDebug>
+
+namespace {
+
+// A text of the company profile, trimmed and upper-cased; the fallback when it is missing or blank.
+QString profileText(const std::optional<QVariantMap>& profile, const QString& key, const QString& fallback)
+{
+    const QString value = profile ? profile->value(key).toString().trimmed().toUpper() : QString();
+    return value.isEmpty() ? fallback : value;
+}
+
+void reportFailure(SaleSaveHost& host, const std::exception& error)
+{
+    const QString text = AppUtils::errorText(error);
+    qWarning().noquote() << QStringLiteral("Sales invoice transaction error: ") + text;
+    if (host.isShown())
+        host.showError(QStringLiteral("Transaction execution error...\n") + text);
+}
+
+} // namespace
+
+SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::_verifyAndExecuteSaleTransactionSecurityLoop()
+{
+    if (_running || _posted || _host.isSavedInvoice())
+        return Outcome::refused;
+    if (_host.draft().cart.isEmpty()) {
+        _host.showInfo(QStringLiteral("Cannot process an empty cart document transaction."));
+        return Outcome::emptyCart;
+    }
+    _running = true;
+    _host.setLoading(true);
+    const Outcome outcome = run();
+    _running = false;
+    if (_host.isShown())
+        _host.setLoading(false);
+    return outcome;
+}
+
+SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::run()
+{
+    const SaleDraft draft = _host.draft();
+    QVariantList postedMetricLines;
+    try {
+        const double subtotal = draft.metrics.value(QStringLiteral("subtotal")).toDouble();
+        const double tax = draft.metrics.value(QStringLiteral("tax")).toDouble();
+        const double grandTotal = draft.metrics.value(QStringLiteral("grand_total")).toDouble();
+        const QString voucherDate = storedVoucherDate(draft.invoiceDate.date(), QTime::currentTime());
+        const std::optional<QVariantMap> party = partyRow(draft);
+
+        const auto profile = DatabaseHelper::instance().getCompanyProfile();
+        const QString regime = profileText(profile, QStringLiteral("tax_regime"), QStringLiteral("INDIAN_GST"));
+        const QString companyState = profileText(profile, QStringLiteral("state_region"), QStringLiteral("TAMIL NADU"));
+        const QString partyState = profileText(party, QStringLiteral("state_region"), companyState);
+        const TaxBreakdownResult breakdown =
+            TaxAccountingEngine::computeBreakdown(isInterState(regime, companyState, partyState), regime, tax);
+
+        const InventoryQueries::InvoiceCostAndStock stock = InventoryQueries::prepareInvoiceCostAndStock(draft.cart);
+        if (!stock.success) {
+            if (_host.isShown())
+                _host.showInsufficientStock(shortageMessage(stock.insufficientStockItems));
+            return Outcome::stockShort;
+        }
+
+        if (!draft.partyCode)
+            throw AppException(QStringLiteral("No customer account is selected for this invoice."));
+        if (draft.paymentMode == QLatin1String("CREDIT") && *draft.partyCode <= 1002)
+            throw AppException(QStringLiteral("A credit sale needs a customer account: select the customer before saving."));
+        const CreditLimitCheckResult credit = DatabaseHelper::instance().checkCustomerCreditLimit(*draft.partyCode, grandTotal);
+        if (credit.creditLimit > 0 && credit.projectedBalance - credit.creditLimit > 1e-6)
+            if (!_host.isShown() || !_host.authoriseCreditLimit(credit))
+                return Outcome::creditRefused;
+
+        // The figures' lines pair with the posted lines by position: lines left out of the posting (quantity
+        // 0 or below) leave their figures out too.
+        const QVariantList metricLines = draft.metrics.value(QStringLiteral("lines")).toList();
+        for (int i = 0; i < draft.cart.size() && i < metricLines.size(); ++i)
+            if (draft.cart.at(i).value(QStringLiteral("qty")).toDouble() > 0)
+                postedMetricLines << metricLines.at(i);
+        QVariantMap postedMetrics = draft.metrics;
+        postedMetrics.insert(QStringLiteral("lines"), postedMetricLines);
+
+        InventoryQueries::SalesInvoicePosting posting;
+        posting.cartLines = stock.cartItems;
+        posting.metrics = postedMetrics;
+        posting.narration = draft.narration.trimmed();
+        posting.partyCode = draft.partyCode;
+        posting.partyName = draft.partyLabel;
+        posting.discountAmount = draft.discountAmount;
+        posting.paymentMode = draft.paymentMode;
+        posting.refDocDate = draft.refDocDate.date().toString(Qt::ISODate);
+        posting.refDocNumber = draft.refDocNumber.trimmed();
+        posting.taxBreakdown = breakdown;
+        posting.taxRegime = regime;
+        posting.voucherDate = voucherDate;
+        posting.voucherNumber = draft.voucherNumber;
+        posting.deliveryOrderIds = draft.importedDeliveryOrderIds;
+        const QVariantMap result = InventoryQueries::saveSalesInvoiceTransaction(posting);
+
+        PostedSale sale;
+        sale.invoice = draft;
+        sale.invoice.cart = stock.cartItems;
+        sale.invoice.metrics = postedMetrics;
+        sale.invoice.voucherNumber = result.value(QStringLiteral("voucher_number")).toString();
+        sale.inventoryVoucherId = result.value(QStringLiteral("inventory_voucher_id")).toLongLong();
+        sale.soldLines = stock.cartItems;
+        sale.totalCost = stock.totalCost;
+        sale.partyRow = party;
+        sale.completedSale = {{QStringLiteral("voucher_number"), sale.invoice.voucherNumber},
+                              {QStringLiteral("voucher_date"), voucherDate},
+                              {QStringLiteral("total_amount"), grandTotal},
+                              {QStringLiteral("payment_mode"), draft.paymentMode},
+                              {QStringLiteral("cgst_total"), breakdown.cgst},
+                              {QStringLiteral("sgst_total"), breakdown.sgst},
+                              {QStringLiteral("igst_total"), breakdown.igst},
+                              {QStringLiteral("vat_total"), breakdown.vat},
+                              {QStringLiteral("subtotal"), subtotal - draft.discountAmount},
+                              {QStringLiteral("discount_amount"), draft.discountAmount}};
+        _posted = sale;
+    } catch (const std::exception& error) {
+        reportFailure(_host, error);
+        return Outcome::failed;
+    }
+
+    // The invoice is stored: the screen leaves its editable state before anything else can fail.
+    if (_host.isShown())
+        _host.enterSavedState(*_posted);
+    try {
+        InventoryQueries::recordSalesInvoiceTaxFlagAndDiscounts(_posted->inventoryVoucherId, draft.taxEnabled,
+                                                                postedMetricLines);
+        if (!_host.isShown())
+            return Outcome::saved;
+        const auto profile = DatabaseHelper::instance().getCompanyProfile();
+        const QVariant printMode = profile ? profile->value(QStringLiteral("invoice_print_mode")) : QVariant();
+        if ((printMode.isNull() ? QStringLiteral("PREVIEW") : printMode.toString()) != QLatin1String("POS"))
+            _host.showCompletedSale(*_posted);
+    } catch (const std::exception& error) {
+        reportFailure(_host, error);
+        return Outcome::savedWithErrors;
+    }
+    return Outcome::saved;
+}
+
+QString SalesInvoiceSaveWorkflow::storedVoucherDate(const QDate& invoiceDay, const QTime& now)
+{
+    return QDateTime(invoiceDay, QTime(now.hour(), now.minute(), now.second())).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.000"));
+}
+
+QString SalesInvoiceSaveWorkflow::shortageMessage(const QList<InventoryQueries::InvoiceStockProblem>& problems)
+{
+    QString text = QStringLiteral("The following item(s) do not have sufficient stock:\n\n");
+    for (const auto& problem : problems) {
+        text += QStringLiteral("• ") + (problem.name.isEmpty() ? QStringLiteral("Unknown Item") : problem.name) + QLatin1Char('\n');
+        text += QStringLiteral("  Required : ") + NumberText::fixed(problem.required, 2) + QLatin1Char('\n');
+        text += QStringLiteral("  Available: ") + NumberText::fixed(problem.available, 2) + QLatin1Char('\n');
+        text += QStringLiteral("  Shortage : ") + NumberText::fixed(problem.shortage, 2) + QLatin1Char('\n');
+        if (problem.reason != QLatin1String("Insufficient stock"))
+            text += QStringLiteral("  Reason   : ") + problem.reason + QLatin1Char('\n');
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+std::optional<QVariantMap> SalesInvoiceSaveWorkflow::partyRow(const SaleDraft& draft)
+{
+    if (!draft.partyCode)
+        return std::nullopt;
+    for (const QVariantMap& account : draft.customerAccounts)
+        if (account.value(QStringLiteral("code")).toString() == QString::number(*draft.partyCode))
+            return account;
+    return std::nullopt;
+}
+
+bool SalesInvoiceSaveWorkflow::isInterState(const QString& regime, const QString& companyState, const QString& partyState)
+{
+    return regime == QLatin1String("INDIAN_GST") && companyState != partyState;
+}
+
+SalesInvoice salesInvoicePrintRecord(const SaleDraft& draft)
+{
+    const QVariantMap party = SalesInvoiceSaveWorkflow::partyRow(draft).value_or(QVariantMap());
+    const auto text = [&party](const char* key) { return party.value(QLatin1String(key)).toString(); };
+    SalesInvoice invoice;
+    invoice.voucherNumber = draft.voucherNumber;
+    invoice.voucherDate = draft.invoiceDate;
+    if (draft.partyCode)
+        invoice.partyCode = *draft.partyCode;
+    invoice.customerName = party.contains(QStringLiteral("name")) ? text("name") : draft.partyLabel;
+    invoice.address = text("address");
+    invoice.phone = text("phone");
+    invoice.taxNumber = text("gstin");
+    const QString state = text("state_region");
+    invoice.placeOfSupply = (state.isEmpty() ? QStringLiteral("TAMIL NADU") : state).trimmed().toUpper();
+    invoice.paymentMode = draft.paymentMode;
+    for (const QVariantMap& line : draft.cart) {
+        InvoiceItem item;
+        const QVariant id = line.value(QStringLiteral("id"));
+        if (!id.isNull())
+            item.productId = id.toLongLong();
+        const QVariant name = line.value(QStringLiteral("name"));
+        item.name = name.isNull() ? QStringLiteral("Item") : name.toString();
+        item.sellingPrice = NumberText::lenient(line.value(QStringLiteral("price")));
+        const QVariant qty = line.value(QStringLiteral("qty"));
+        item.quantity = qty.isNull() ? 1 : static_cast<int>(qty.toDouble());
+        const QVariant unit = line.value(QStringLiteral("unit"));
+        item.unit = unit.isNull() ? QStringLiteral("PCS") : unit.toString();
+        item.taxPercent = NumberText::lenient(line.value(QStringLiteral("tax_percent")));
+        item.discountAmount = NumberText::lenient(line.value(QStringLiteral("discount_amount")));
+        qDebug().noquote() << QStringLiteral("Discount Amount ") + NumberText::real(item.discountAmount);
+        invoice.lines.append(item);
+    }
+    invoice.taxEnabled = draft.taxEnabled;
+    invoice.taxRegime = draft.taxRegime;
+    invoice.discountType = draft.discountType;
+    invoice.discountPercent = NumberText::lenient(draft.discountPercentText.trimmed());
+    invoice.discountAmount = draft.discountAmount;
+    invoice.referenceDocumentNumber = draft.refDocNumber;
+    invoice.narration = draft.narration;
+    return invoice;
+}

@@ -1,0 +1,231 @@
+#include "presentation/setup/voucher_configuration.h"
+
+#include "data/app_exception.h"
+#include "data/database_helper.h"
+#include "data/sql.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+using Text = VoucherConfigurationState::Text;
+
+QString orEmpty(const std::optional<QString>& text)
+{
+    return text.value_or(QString());
+}
+
+// Saved texts are never null: an empty field is stored as the empty text.
+QString saved(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isNull() ? QStringLiteral("") : trimmed;
+}
+
+} // namespace
+
+void VoucherConfigurationState::setText(Text field, const QString& value)
+{
+    QString& current = _texts[static_cast<int>(field)];
+    if (current == value)
+        return;
+    current = value;
+    if (field != Text::VoucherType)
+        _markDirty();
+}
+
+void VoucherConfigurationState::setPrintHeader(bool on)
+{
+    printHeader = on;
+    _markDirty();
+}
+
+void VoucherConfigurationState::setPrintLogo(bool on)
+{
+    printLogo = on;
+    _markDirty();
+}
+
+void VoucherConfigurationState::setSearchText(const QString& text)
+{
+    searchText = text;
+    _filterVouchers();
+}
+
+void VoucherConfigurationState::_loadVouchers()
+{
+    try {
+        QList<VoucherConfigurationModel> rows;
+        for (const QVariantMap& row : sql::rows(DatabaseHelper::instance().database(),
+                                                QStringLiteral("SELECT * FROM voucher_sequences WHERE configurable = ? "
+                                                               "ORDER BY voucher_type"),
+                                                {1}))
+            rows << VoucherConfigurationModel::fromMap(row);
+        allVouchers = rows;
+        visibleVouchers = rows;
+        if (!visibleVouchers.isEmpty())
+            _loadVoucherToEditor(visibleVouchers.first());
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QString::fromStdString(e.what());
+    }
+    isLoading = false;
+    emit changed();
+}
+
+void VoucherConfigurationState::_filterVouchers()
+{
+    const QString query = searchText.trimmed().toLower();
+    if (query.isEmpty()) {
+        visibleVouchers = allVouchers;
+    } else {
+        visibleVouchers.clear();
+        for (const VoucherConfigurationModel& row : allVouchers)
+            if (row.voucherType.toLower().contains(query) || orEmpty(row.printTitle).toLower().contains(query))
+                visibleVouchers << row;
+    }
+    emit changed();
+}
+
+QString VoucherConfigurationState::_beautifyVoucherType(const QString& voucherType)
+{
+    QStringList pieces = voucherType.toLower().split(QLatin1Char('_'));
+    for (QString& piece : pieces)
+        if (!piece.isEmpty())
+            piece[0] = piece[0].toUpper();
+    return pieces.join(QLatin1Char(' '));
+}
+
+void VoucherConfigurationState::_loadVoucherToEditor(const VoucherConfigurationModel& row)
+{
+    selected = row;
+    _texts[static_cast<int>(Text::VoucherType)] = row.voucherType;
+    _texts[static_cast<int>(Text::Prefix)] = row.prefix;
+    _texts[static_cast<int>(Text::Padding)] = QString::number(row.paddingLength);
+    _texts[static_cast<int>(Text::Counter)] = QString::number(row.lastCounter);
+    _texts[static_cast<int>(Text::PrintTitle)] = orEmpty(row.printTitle);
+    _texts[static_cast<int>(Text::TaxVariation)] = orEmpty(row.taxVariation);
+    _texts[static_cast<int>(Text::PartyLabel)] = orEmpty(row.partyLabel);
+    _texts[static_cast<int>(Text::LeftSign)] = orEmpty(row.leftSignatory);
+    _texts[static_cast<int>(Text::CenterSign)] = orEmpty(row.centerSignatory);
+    _texts[static_cast<int>(Text::RightSign)] = orEmpty(row.rightSignatory);
+    _texts[static_cast<int>(Text::FooterNote)] = orEmpty(row.footerNote);
+    printHeader = row.printHeader;
+    printLogo = row.printLogo;
+    hasUnsavedChanges = false;
+    emit changed();
+}
+
+void VoucherConfigurationState::_markDirty()
+{
+    const bool wasOff = !hasUnsavedChanges;
+    hasUnsavedChanges = true;
+    if (wasOff)
+        emit changed();
+}
+
+bool VoucherConfigurationState::isWholeNumber(const QString& text)
+{
+    static const QRegularExpression whole(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
+    const QString trimmed = text.trimmed();
+    if (!whole.match(trimmed).hasMatch())
+        return false;
+    bool ok = false;
+    trimmed.toLongLong(&ok);
+    return ok;
+}
+
+qint64 VoucherConfigurationState::_safeInt(const QString& text)
+{
+    return isWholeNumber(text) ? text.trimmed().toLongLong() : 0;
+}
+
+std::optional<QString> VoucherConfigurationState::_validate() const
+{
+    if (text(Text::Prefix).trimmed().isEmpty())
+        return QStringLiteral("Prefix cannot be empty");
+    if (!isWholeNumber(text(Text::Padding)))
+        return QStringLiteral("Padding should be numeric");
+    if (!isWholeNumber(text(Text::Counter)))
+        return QStringLiteral("Counter should be numeric");
+    return std::nullopt;
+}
+
+bool VoucherConfigurationState::_saveVoucher()
+{
+    if (!selected)
+        return false;
+    if (const std::optional<QString> message = _validate()) {
+        emit toastError(*message);
+        return false;
+    }
+    const VoucherConfigurationModel updated = selected->copyWith({
+        .centerSignatory = saved(text(Text::CenterSign)),
+        .footerNote = saved(text(Text::FooterNote)),
+        .lastCounter = _safeInt(text(Text::Counter)),
+        .leftSignatory = saved(text(Text::LeftSign)),
+        .paddingLength = static_cast<int>(std::clamp<qint64>(_safeInt(text(Text::Padding)), INT_MIN, INT_MAX)),
+        .prefix = saved(text(Text::Prefix)),
+        .printHeader = printHeader,
+        .printLogo = printLogo,
+        .partyLabel = saved(text(Text::PartyLabel)),
+        .taxVariation = saved(text(Text::TaxVariation)),
+        .printTitle = saved(text(Text::PrintTitle)),
+        .rightSignatory = saved(text(Text::RightSign)),
+    });
+    try {
+        QVariantMap values = updated.toMap();
+        QStringList assignments;
+        QVariantList binds;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            assignments << it.key() + QStringLiteral(" = ?");
+            binds << it.value();
+        }
+        binds << updated.voucherType;
+        sql::exec(DatabaseHelper::instance().database(),
+                  QStringLiteral("UPDATE voucher_sequences SET %1 WHERE voucher_type = ?").arg(assignments.join(QStringLiteral(", "))),
+                  binds);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("Voucher configuration update failed: ") + QString::fromStdString(e.what());
+        return false;
+    }
+    for (QList<VoucherConfigurationModel>* list : {&allVouchers, &visibleVouchers})
+        for (VoucherConfigurationModel& row : *list)
+            if (row.voucherType == updated.voucherType) {
+                row = updated;
+                break;
+            }
+    selected = updated;
+    hasUnsavedChanges = false;
+    emit changed();
+    emit toastSuccess(QStringLiteral("Voucher updated Successfully!"));
+    return true;
+}
+
+void VoucherConfigurationState::reset()
+{
+    if (selected)
+        _loadVoucherToEditor(*selected);
+}
+
+QString VoucherConfigurationState::listTitle(const VoucherConfigurationModel& row)
+{
+    const QString title = orEmpty(row.printTitle);
+    return title.isEmpty() ? _beautifyVoucherType(row.voucherType) : title;
+}
+
+QString VoucherConfigurationState::previewLine(const VoucherConfigurationModel& row)
+{
+    const int width = static_cast<int>(std::clamp<qint64>(row.paddingLength, 0, 64));
+    return QStringLiteral("Preview: %1-%2").arg(row.prefix, QString::number(row.lastCounter).rightJustified(width, QLatin1Char('0')));
+}
+
+QString VoucherConfigurationState::headingText() const
+{
+    const QString typed = text(Text::PrintTitle).trimmed();
+    if (!typed.isEmpty() || !selected)
+        return typed;
+    return _beautifyVoucherType(selected->voucherType);
+}

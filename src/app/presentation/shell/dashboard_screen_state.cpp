@@ -1,0 +1,142 @@
+// The dashboard's state: figures, profile values, low-stock rule and scorecard texts.
+#include "presentation/shell/dashboard_screen.h"
+
+#include "data/database_helper.h"
+#include "data/sql.h"
+#include "domain/app_version.h"
+
+#include <QDebug>
+#include <cmath>
+
+namespace {
+
+QString textOr(const QVariantMap& row, const char* column, const QString& fallback)
+{
+    const QVariant value = row.value(QString::fromLatin1(column));
+    return value.isNull() ? fallback : value.toString();
+}
+
+// The stock of a product row: none counts as 0; a value that is not a number gives nothing.
+std::optional<double> stockOf(const QVariantMap& product)
+{
+    const QVariant value = product.value(QStringLiteral("stock_quantity"));
+    if (value.isNull())
+        return 0.0;
+    bool ok = false;
+    const double quantity = value.toDouble(&ok);
+    if (!ok || std::isnan(quantity))
+        return std::nullopt;
+    return quantity;
+}
+
+} // namespace
+
+DashboardScreenState::DashboardScreenState(QObject* parent) : QObject(parent), versionLabel(appVersion()) {}
+
+void DashboardScreenState::_calculateBusinessMetrics()
+{
+    loading = true;
+    emit changed();
+    try {
+        DatabaseHelper& helper = DatabaseHelper::instance();
+        const QSqlDatabase db = helper.database();
+        if (const auto profile = helper.getCompanyProfile()) {
+            currencySymbol = textOr(*profile, "currency_symbol", QStringLiteral("₹"));
+            const QVariant places = profile->value(QStringLiteral("decimal_places"));
+            bool ok = false;
+            const int parsed = places.toInt(&ok);
+            decimalPlaces = places.isNull() || !ok ? 2 : std::clamp(parsed, 0, 10);
+            industryType = textOr(*profile, "industry_type", QStringLiteral("GENERAL"));
+            companyName = textOr(*profile, "company_name", QStringLiteral("Company Name"));
+            taxRegime = textOr(*profile, "tax_regime", QStringLiteral("INDIAN_GST"));
+            taxFlag = profile->value(QStringLiteral("tax_enabled")).toInt() == 1;
+        }
+        todaySales = helper.getTodaySales(today());
+        cashAndBank = helper.sumAccountBalances({QStringLiteral("CASH"), QStringLiteral("BANK")});
+        dueFromCustomers = helper.getReceivables();
+        owedToSuppliers = helper.getPayables();
+        // Only products that can be low are read; the rule itself decides.
+        lowStockRows = honestLowStockFilter(
+            sql::rows(db, QStringLiteral("SELECT * FROM products WHERE stock_quantity IS NULL OR stock_quantity < 1 "
+                                         "ORDER BY name ASC")));
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("Metrics Calculation Error: %1").arg(QString::fromUtf8(e.what()));
+    }
+    loading = false;
+    emit changed();
+}
+
+void DashboardScreenState::_loadOwnerViewConfig()
+{
+    try {
+        const auto config = DatabaseHelper::instance().getOwnerViewConfig();
+        ownerViewEnabled = config && config->value(QStringLiteral("enabled")).toInt() == 1;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("Owner View Config Error: %1").arg(QString::fromUtf8(e.what()));
+        ownerViewEnabled = false;
+    }
+    emit changed();
+}
+
+QList<QVariantMap> DashboardScreenState::honestLowStockFilter(const QList<QVariantMap>& products)
+{
+    QList<QVariantMap> low;
+    for (const QVariantMap& product : products) {
+        const auto stock = stockOf(product);
+        if (stock && *stock < 1)
+            low.append(product);
+    }
+    return low;
+}
+
+QString DashboardScreenState::lowStockBadge(const QVariantMap& product)
+{
+    const double stock = stockOf(product).value_or(0.0);
+    if (stock <= 0)
+        return QStringLiteral("OUT OF STOCK");
+    return QStringLiteral("ONLY %1 LEFT").arg(QString::number(stock, 'f', 0));
+}
+
+QString DashboardScreenState::lowStockCodeLine(const QVariantMap& product)
+{
+    const QVariant code = product.value(QStringLiteral("item_code"));
+    return QStringLiteral("Code: ") + (code.isNull() ? QStringLiteral("-") : code.toString());
+}
+
+QString DashboardScreenState::formatScorecardValue(double value, bool negativeInParentheses) const
+{
+    const QString digits = QString::number(std::abs(value), 'f', decimalPlaces);
+    // A value that rounds to zero is written as zero, without a sign.
+    const bool negative = value < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    if (!negative)
+        return currencySymbol + QLatin1Char(' ') + digits;
+    if (negativeInParentheses)
+        return currencySymbol + QStringLiteral(" (") + digits + QLatin1Char(')');
+    return currencySymbol + QStringLiteral(" -") + digits;
+}
+
+QList<Scorecard> DashboardScreenState::scorecards() const
+{
+    return {
+        {QStringLiteral("TODAY'S TOTAL SALES"), QStringLiteral("Sales closed today"), formatScorecardValue(todaySales, false),
+         QColor(QStringLiteral("#2563eb")), QStringLiteral("▤")},
+        {QStringLiteral("AVAILABLE CASH & BANK"), QStringLiteral("Money available to spend"),
+         formatScorecardValue(cashAndBank, false), QColor(QStringLiteral("#16a34a")), QStringLiteral("◧")},
+        {QStringLiteral("DUE FROM CUSTOMERS"), QStringLiteral("Uncollected sales"), formatScorecardValue(dueFromCustomers, true),
+         QColor(QStringLiteral("#ea580c")), QStringLiteral("☺")},
+        {QStringLiteral("OWE TO SUPPLIERS"), QStringLiteral("Your pending vendor dues"),
+         formatScorecardValue(owedToSuppliers, true), QColor(QStringLiteral("#dc2626")), QStringLiteral("⛟")},
+    };
+}
+
+void DashboardScreenState::selectCategory(const QString& category)
+{
+    selectedCategory = category;
+    emit changed();
+}
+
+void DashboardScreenState::toggleSidebar()
+{
+    sidebarExpanded = !sidebarExpanded;
+    emit changed();
+}

@@ -1,0 +1,126 @@
+#include "support/app_fixture.h"
+#include "support/widget_helpers.h"
+
+#include "data/app_exception.h"
+#include "data/sql.h"
+#include "presentation/masters/bulk_import_guide.h"
+#include "presentation/masters/bulk_product_import_preview.h"
+#include "presentation/masters/inventory_screen_state.h"
+
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+class ImportScreensTest : public CompanyTest {};
+
+TEST_F(ImportScreensTest, CopiedTemplateImportsAsOneProduct)
+{
+    ShownWindow shown;
+    auto* guide = new BulkImportGuide(&shown.window);
+    guide->findChild<QPushButton*>(QStringLiteral("copyStructureRow"))->click();
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied, BulkImportGuide::csvTemplate());
+    EXPECT_EQ(copied.count(u'\n'), 1);
+    EXPECT_FALSE(copied.endsWith(u'\n'));
+
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(QStringLiteral("template.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write(copied.toUtf8());
+    csv.close();
+    const auto import = ProductImport::prepareImport(db(), csv.fileName(), true);
+    ASSERT_EQ(import.records.size(), 1u);
+    EXPECT_EQ(import.records[0].name, "PREMIUM CEMENT (50KG)");
+    EXPECT_EQ(import.records[0].itemCode, "CMT-OPC-50");
+    EXPECT_EQ(import.records[0].stockQuantity, 250);
+    EXPECT_DOUBLE_EQ(import.stockValuation, 95000.0);
+
+    BulkProductImportPreview preview(import, QStringLiteral("₹"), 2);
+    EXPECT_EQ(preview.windowTitle(), "BULK IMPORT OF PRODUCTS");
+    EXPECT_EQ(preview.findChild<QLabel*>(QStringLiteral("STOCK VALUATION"))->text(), "₹ 95000.00");
+    EXPECT_EQ(preview.findChild<QLabel*>(QStringLiteral("TOTAL STOCK"))->text(), "250");
+    const QAbstractItemModel* model = preview.findChild<QTableView*>(QStringLiteral("previewTable"))->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    const QStringList shown_ = [&] {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(0, c).data().toString();
+        return cells;
+    }();
+    EXPECT_EQ(shown_.join(u'|'), "CMT-OPC-50|PREMIUM CEMENT (50KG)|25232900|890105200112|CMT-OPC-50|440.00|380.00|250|28.00|A-01-05");
+    preview.findChild<QPushButton*>(QStringLiteral("abortImport"))->click();
+    EXPECT_EQ(preview.result(), QDialog::Rejected);
+}
+
+TEST_F(ImportScreensTest, ReadingStopsBeforeValidationOnEmptyFiles)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    };
+    const struct { QString path; bool header; const char* message; } cases[] = {
+        {dir.filePath(QStringLiteral("none.csv")), false, "Selected import file could not be found."},
+        {write("products.txt", "a,b\n"), false, "Please select an Excel (.xlsx) or CSV (.csv) file."},
+        {write("header.csv", "name,code\n"), true, "The selected file contains no product data rows."},
+        {write("blank.CSV", "name,code\n,,\n\n"), true, "No product rows were found."},
+    };
+    for (const auto& c : cases) {
+        try {
+            ProductImport::prepareImport(db(), c.path, c.header);
+            ADD_FAILURE() << c.message;
+        } catch (const AppException& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
+}
+
+TEST_F(ImportScreensTest, ScreenImportPostsOnlyWhenThePreviewIsConfirmed)
+{
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(QStringLiteral("products.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Cement,C1,,,,440,380,3\nTile,T1,,,,10,8,0\n");
+    csv.close();
+    InventoryScreenState state;
+    state.start();
+    QSignalSpy toasts(&state, &InventoryScreenState::toast);
+    QSignalSpy failures(&state, &InventoryScreenState::failure);
+    const auto countProducts = [&] { return sql::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM products")).toInt(); };
+    const int before = countProducts();
+
+    size_t previewed = 0;
+    EXPECT_FALSE(state._executeBulkProductImportRoutine(csv.fileName(), false, [&](const auto& import) {
+        previewed = import.records.size();
+        EXPECT_FALSE(state.busy());
+        return false;
+    }));
+    EXPECT_EQ(previewed, 2u);
+    EXPECT_EQ(countProducts(), before);
+
+    EXPECT_TRUE(state._executeBulkProductImportRoutine(csv.fileName(), false, [](const auto&) { return true; }));
+    EXPECT_EQ(countProducts(), before + 2);
+    EXPECT_EQ(state.products()->shownCount(), before + 2);
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0][1].toString(), "🎉 Bulk import completed: 2 products integrated safely.");
+    EXPECT_FALSE(state.busy());
+
+    // The same file again clashes with the stored products: the whole file is refused and the preview never shows.
+    EXPECT_FALSE(state._executeBulkProductImportRoutine(csv.fileName(), false, [](const auto&) {
+        ADD_FAILURE() << "preview shown for a refused file";
+        return true;
+    }));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0][0].toString().startsWith("PRODUCT IMPORT VALIDATION FAILED"));
+    EXPECT_EQ(countProducts(), before + 2);
+    EXPECT_FALSE(state.busy());
+}
+
+}

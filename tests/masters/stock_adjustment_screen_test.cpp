@@ -1,0 +1,193 @@
+#include "adjustment_fixture.h"
+
+#include "presentation/shell/screen_registry.h"
+#include "presentation/masters/stock_adjustment_screen.h"
+#include "support/widget_helpers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using Col = AdjustmentLinesModel::Column;
+
+class ScreenWidget : public StockAdjustmentTest {
+protected:
+    void SetUp() override
+    {
+        StockAdjustmentTest::SetUp();
+        screen = new StockAdjustmentScreen(&main.window);
+        screen->resize(1200, 760);
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    }
+    QString cell(int row, Col column) const
+    {
+        return screen->linesModel()->index(row, screen->linesModel()->section(column)).data().toString();
+    }
+    // Opens the editor of a line's cell and returns it.
+    QLineEdit* editCell(int row, Col column)
+    {
+        const QModelIndex index = screen->linesModel()->index(row, screen->linesModel()->section(column));
+        screen->linesView()->setFocus();
+        screen->linesView()->setCurrentIndex(index);
+        return qobject_cast<QLineEdit*>(screen->linesView()->indexWidget(index));
+    }
+    QLineEdit* openEditor() const
+    {
+        const QModelIndex current = screen->linesView()->currentIndex();
+        return qobject_cast<QLineEdit*>(screen->linesView()->indexWidget(current));
+    }
+
+    ShownWindow main;
+    StockAdjustmentScreen* screen = nullptr;
+};
+
+TEST_F(ScreenWidget, OpensFromItsLauncherTile)
+{
+    ASSERT_TRUE(ScreenRegistry::available("StockAdjustmentScreen"));
+    std::unique_ptr<QWidget> opened(ScreenRegistry::create("StockAdjustmentScreen"));
+    EXPECT_NE(qobject_cast<StockAdjustmentScreen*>(opened.get()), nullptr);
+    EXPECT_FALSE(ScreenRegistry::entry("StockAdjustmentScreen").popup);
+}
+
+TEST_F(ScreenWidget, TheItemCellIsWorkedWithTheKeyboard)
+{
+    auto* search = qobject_cast<ItemSearchCell*>(editCell(0, Col::Item));
+    ASSERT_NE(search, nullptr);
+    QTest::keyClicks(search, "b");
+    EXPECT_EQ(search->dropdown(), nullptr); // one character does not search
+    QTest::keyClicks(search, "o");
+    ASSERT_NE(search->dropdown(), nullptr);
+    EXPECT_EQ(search->dropdown()->model()->rowCount(), 1);
+    EXPECT_EQ(search->dropdown()->width(), 340);
+    QTest::keyClick(search, Qt::Key_Escape); // closes the list only
+    EXPECT_EQ(search->dropdown(), nullptr);
+    QTest::keyClicks(search, "l");
+    ASSERT_NE(search->dropdown(), nullptr);
+    EXPECT_FALSE(screen->state().lines()[0].productId); // typing alone changes nothing
+
+    QTest::keyClick(search, Qt::Key_Down);
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_EQ(screen->state().lines()[0].productId, bolt);
+    EXPECT_EQ(cell(0, Col::Item), "BOLT");
+    EXPECT_EQ(cell(0, Col::SystemQty), "10");
+    EXPECT_EQ(cell(0, Col::PhysicalCount), "10");
+    EXPECT_EQ(cell(0, Col::Variance), "0");
+    EXPECT_EQ(cell(0, Col::Direction), "—");
+    EXPECT_EQ(cell(0, Col::NetValue), "—");
+
+    // The pick moves on to the count; typing sets it at once, Tab goes on to the rate.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->linesModel()->columnAt(screen->linesView()->currentIndex().column()), Col::PhysicalCount);
+    QLineEdit* count = openEditor();
+    ASSERT_NE(count, nullptr);
+    QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(count, "7-");
+    EXPECT_EQ(count->text(), "7");
+    EXPECT_DOUBLE_EQ(screen->state().lines()[0].physicalQty, 7);
+    EXPECT_EQ(cell(0, Col::Variance), "-3");
+    EXPECT_EQ(cell(0, Col::Direction), "OUTFLOW");
+    EXPECT_EQ(cell(0, Col::NetValue), "₹ 45.00");
+    QTest::keyClick(count, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->linesModel()->columnAt(screen->linesView()->currentIndex().column()), Col::Rate);
+    EXPECT_EQ(screen->footerLines()->text(), "Active Line Counts: 1");
+    EXPECT_EQ(screen->footerTotal()->text(), "Cumulative Reconciliation Balance: ₹ 45.00");
+
+    // Enter without a chosen entry closes the list and leaves the line as it was.
+    auto* second = qobject_cast<ItemSearchCell*>(editCell(0, Col::Item));
+    ASSERT_NE(second, nullptr);
+    QTest::keyClick(second, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(second, "wa");
+    ASSERT_NE(second->dropdown(), nullptr);
+    QTest::keyClick(second, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->state().lines()[0].productId, bolt);
+    EXPECT_DOUBLE_EQ(screen->state().lines()[0].physicalQty, 7);
+
+    // Ctrl+Insert appends a line and opens its item cell.
+    QTest::keyClick(screen->linesView(), Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(screen->state().lines().size(), 2);
+    EXPECT_EQ(screen->linesView()->currentIndex().row(), 1);
+    EXPECT_NE(qobject_cast<ItemSearchCell*>(openEditor()), nullptr);
+}
+
+TEST_F(ScreenWidget, LinesShowTheirCountsRatesAndSavedDifferences)
+{
+    StockAdjustmentScreenState& state = screen->state();
+    sql::exec(db(), "UPDATE products SET purchase_price = 0 WHERE id = ?", {washer});
+    state.pickProduct(0, productRow(washer));
+    EXPECT_EQ(cell(0, Col::Rate), "");
+    state.setPhysicalCount(0, "");
+    EXPECT_EQ(cell(0, Col::PhysicalCount), "0");
+    EXPECT_EQ(cell(0, Col::Variance), "-6");
+    EXPECT_EQ(cell(0, Col::NetValue), "₹ 0.00");
+    state._addBlankLine();
+    state.pickProduct(1, productRow(nut));
+    state.setPhysicalCount(1, "9");
+    EXPECT_EQ(cell(1, Col::Variance), "+5");
+    EXPECT_EQ(cell(1, Col::Direction), "INFLOW");
+    EXPECT_EQ(screen->linesModel()->index(1, screen->linesModel()->section(Col::Variance)).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(0x16, 0xa3, 0x4a));
+    EXPECT_EQ(cell(1, Col::Remove), "✕");
+
+    // Removing the only line leaves a blank one.
+    state._removeLine(1);
+    state._removeLine(0);
+    ASSERT_EQ(screen->linesModel()->rowCount(), 1);
+    EXPECT_EQ(cell(0, Col::SystemQty), "—");
+
+    // Saved, then opened from the history: the loss reads -3 with no count column and no remove button.
+    state.setReason("Other");
+    state.pickProduct(0, productRow(bolt));
+    state.setPhysicalCount(0, "7");
+    QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->messageBar()->text(), "ADJ/26-27/0001 saved — 1 line(s) posted");
+    EXPECT_FALSE(screen->saveButton()->isEnabled());
+    EXPECT_EQ(screen->shownHistoryNumbers(), QStringList{"ADJ/26-27/0001"});
+    const QModelIndex tile = screen->historyView()->model()->index(0, 0);
+    QTest::mouseClick(screen->historyView()->viewport(), Qt::LeftButton, {}, screen->historyView()->visualRect(tile).center());
+    ASSERT_TRUE(state.viewMode());
+    EXPECT_EQ(screen->linesModel()->section(Col::PhysicalCount), -1);
+    EXPECT_EQ(screen->linesModel()->headerData(2, Qt::Horizontal).toString(), "Adjusted Qty");
+    EXPECT_EQ(cell(0, Col::SystemQty), "-3");
+    EXPECT_EQ(cell(0, Col::Variance), "-3");
+    EXPECT_EQ(cell(0, Col::Direction), "OUTFLOW");
+    EXPECT_EQ(cell(0, Col::NetValue), "₹ 45.00");
+    EXPECT_EQ(cell(0, Col::Remove), "");
+    EXPECT_EQ(screen->footerBadge()->text(), "POSTED LOG");
+    EXPECT_EQ(screen->narrationEdit()->text(), "[Other]");
+}
+
+TEST_F(ScreenWidget, SaveStaysClosedFromSaveUntilNew)
+{
+    StockAdjustmentScreenState& state = screen->state();
+    EXPECT_EQ(screen->numberLabel()->text(), "ADJ/26-27/0001");
+    EXPECT_EQ(screen->footerBadge()->text(), "UNCOMMITTED");
+    QTest::mouseClick(screen->printButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->messageBar()->text(), "Print preview");
+    EXPECT_FALSE(screen->messageBar()->property("isError").toBool());
+    fireTimer(screen->messageTimer());
+    EXPECT_TRUE(screen->messageBar()->isHidden());
+
+    state.setReason("Damaged goods");
+    state.pickProduct(0, productRow(nut));
+    state.setPhysicalCount(0, "1");
+    QTest::mouseDClick(screen->saveButton(), Qt::LeftButton);
+    QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    QTest::keyClick(screen, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM inventory_vouchers").toInt(), 1);
+    EXPECT_TRUE(books->booksAreSound());
+
+    QTest::mouseClick(screen->newButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen->saveButton()->isEnabled());
+    EXPECT_EQ(screen->numberLabel()->text(), "ADJ/26-27/0002");
+    EXPECT_EQ(screen->reasonBox()->currentIndex(), -1);
+    EXPECT_EQ(screen->dateEdit()->text(), QDate::currentDate().toString(Qt::ISODate));
+}
+
+} // namespace

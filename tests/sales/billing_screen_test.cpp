@@ -1,0 +1,119 @@
+#include "desk_fixture.h"
+
+#include "domain/desktop_toast.h"
+#include "presentation/sales/billing_screen.h"
+#include "presentation/widgets/invoice_desk_pane.h"
+#include "presentation/widgets/invoice_line_dialogs.h"
+#include "support/widget_helpers.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class BillingScreenTest : public DeskTest {
+protected:
+    void SetUp() override
+    {
+        DeskTest::SetUp();
+        setProfile({{"tax_enabled", 1}});
+        receive(addProduct("Brake Pad", 100, 150, {{"tax_percent", 12.0}}), 10, "2026-01-02T09:00:00.000");
+        receive(addProduct("Oil Filter", 50, 80, {{"tax_percent", 18.0}}), 10, "2026-01-02T09:00:00.000");
+        screen = new BillingScreen(&shown.window);
+        screen->resize(1200, 800);
+        screen->show();
+        shown.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+        QCoreApplication::processEvents(); // the load that the first showing starts
+        ASSERT_FALSE(screen->state().isLoading());
+    }
+    // The widget that has the keyboard. The offscreen platform does not activate a dialog window when it opens,
+    // nor the window below it when it closes, so the test does what the window system would.
+    QWidget* keyboard()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* window = modal ? modal : &shown.window;
+        if (!window->isActiveWindow())
+            QApplication::setActiveWindow(window);
+        return QApplication::focusWidget();
+    }
+    void type(const QString& text) { QTest::keyClicks(keyboard(), text); }
+    void press(Qt::Key key) { QTest::keyClick(keyboard(), key); }
+    QuantityAndPriceDialog* dialog() { return qobject_cast<QuantityAndPriceDialog*>(QApplication::activeModalWidget()); }
+
+    ShownWindow shown;
+    BillingScreen* screen = nullptr;
+};
+
+} // namespace
+
+TEST_F(BillingScreenTest, CashierEntersAndTotalsAnInvoiceWithTheKeyboard)
+{
+    ASSERT_EQ(keyboard(), screen->searchField());
+    type("brake");
+    press(Qt::Key_Return);
+    ASSERT_NE(dialog(), nullptr);
+    ASSERT_EQ(keyboard(), dialog()->quantityField());
+    type("3"); // replaces the proposed 1
+    press(Qt::Key_Return);
+    ASSERT_EQ(screen->state().cartItems().size(), 1);
+
+    // Back in the search field: the next item, with a refused quantity first.
+    ASSERT_EQ(keyboard(), screen->searchField());
+    type("oil");
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_NE(dialog(), nullptr);
+    type("abc");
+    press(Qt::Key_Return);
+    ASSERT_NE(DesktopToast::current(), nullptr);
+    EXPECT_EQ(DesktopToast::current()->message(), "Please enter a valid quantity greater than 0");
+    EXPECT_EQ(screen->state().cartItems().size(), 1);
+    dialog()->quantityField()->selectAll();
+    type("2");
+    press(Qt::Key_Tab); // the price field, its text selected
+    type("75");
+    press(Qt::Key_Return);
+    ASSERT_EQ(screen->state().cartItems().size(), 2);
+
+    // Tab through the invoice pane to the discount: Amount, 30.
+    InvoiceDeskPane* pane = screen->pane();
+    for (int i = 0; i < 20 && keyboard() != pane->discountTypeBox(); ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(keyboard(), pane->discountTypeBox());
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(screen->state().discountType(), "AMOUNT");
+    press(Qt::Key_Tab);
+    type("30");
+
+    // 3 × 150 at 12 % and 2 × 75 at 18 %, 30 off spread 22.50 / 7.50: tax 51.30 + 25.65.
+    EXPECT_EQ(pane->totalsText(), "Sub-Total Excl. Tax: ₹ 600.00\nDiscount: - ₹ 30.00\nTaxable Value: ₹ 570.00\n"
+                                  "Tax Component Split (INDIAN_GST): ₹ 76.95\nGRAND TOTAL: ₹ 646.95");
+
+    // Enter on a cart line edits it; Delete removes it.
+    pane->cartView()->setFocus();
+    press(Qt::Key_Delete);
+    EXPECT_EQ(screen->state().cartItems().size(), 1);
+}
+
+TEST_F(BillingScreenTest, CustomerIsPickedWithTheKeyboardAndDecidesTheSettlementChips)
+{
+    addCustomer(100001, "SRI MURUGAN STORES");
+    addCustomer(100002, "ALPHA AGENCIES");
+    screen->pane()->newButton()->click(); // the picker offers the customers of the last load
+    InvoiceDeskPane* pane = screen->pane();
+    pane->customerButton()->setFocus();
+    press(Qt::Key_Space);
+    ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+    type("murugan");
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(screen->state().selectedPartyCode(), 100001);
+    EXPECT_EQ(screen->state().paymentMode(), "CREDIT");
+    EXPECT_EQ(pane->customerButton()->text(), "👤  SRI MURUGAN STORES");
+    EXPECT_TRUE(pane->chip("CREDIT")->isChecked());
+    EXPECT_FALSE(pane->chip("CASH")->isEnabled());
+    EXPECT_FALSE(pane->chip("UPI")->isEnabled());
+}

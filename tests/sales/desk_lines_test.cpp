@@ -1,0 +1,217 @@
+#include "desk_fixture.h"
+
+#include "presentation/sales/invoice_desk_state.h"
+
+namespace {
+
+using Check = InvoiceDeskState::LineCheck;
+
+// A desk with one product: cost 100, price 150, 5 received on 10 April and 10 more on 1 May (live stock 15).
+class DeskLinesTest : public DeskTest {
+protected:
+    void SetUp() override
+    {
+        DeskTest::SetUp();
+        id = addProduct("Brake Pad", 100, 150, {{"unit", "SET"}, {"tax_percent", 12.0}});
+        receive(id, 5, "2026-04-10T09:00:00.000");
+        receive(id, 10, "2026-05-01T09:00:00.000");
+        state._loadBillingScreenData();
+        product = state.allProducts().first();
+    }
+    // "ADD TO CART TRAY" as the dialog runs it: commits when accepted, or when the loss is authorised.
+    Check add(const QString& qty, const QString& price = {}, const QString& ref = {}, bool authorise = false)
+    {
+        const Check check = state.checkNewLine(product, qty, price, ref);
+        if (check.outcome == Check::accepted || (authorise && check.outcome == Check::needsLossAuthorisation))
+            state._commitItemToCartTray(product, check.index, check.quantity, check.reference, check.price);
+        return check;
+    }
+
+    qint64 id = 0;
+    BillingScreenState state;
+    QVariantMap product;
+};
+
+} // namespace
+
+TEST_F(DeskLinesTest, NewLineTakesTheProductsValues)
+{
+    ASSERT_EQ(add("1").outcome, Check::accepted);
+    const QVariantMap line = state.cartItems().first();
+    EXPECT_EQ(line.value("id").toLongLong(), id);
+    EXPECT_EQ(line.value("name"), "Brake Pad");
+    EXPECT_EQ(line.value("qty").toInt(), 1);
+    EXPECT_EQ(line.value("unit"), "SET");
+    EXPECT_DOUBLE_EQ(line.value("price").toDouble(), 150);
+    EXPECT_DOUBLE_EQ(line.value("cost_rate").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(line.value("tax_percent").toDouble(), 12);
+    EXPECT_DOUBLE_EQ(line.value("discount_amount").toDouble(), 0);
+    EXPECT_EQ(line.value("item_reference"), "");
+}
+
+TEST_F(DeskLinesTest, SameProductMergesIntoItsLine)
+{
+    const qint64 twin = addProduct("Brake Pad", 100, 150);
+    receive(twin, 3, "2026-04-01T09:00:00.000");
+    state._handleManualClearAndNewSession();
+    const QVariantMap twinRow = *state.productRecord(twin);
+
+    const struct {
+        const char* qty;
+        const char* price;
+        const char* ref;
+        int lines, qtyOfFirst;
+        double priceOfFirst;
+        const char* refOfFirst;
+    } steps[] = {
+        {"2", "150", " SN-1 ", 1, 2, 150, "SN-1"},
+        {"3", "160", "", 1, 5, 160, "SN-1"},  // empty reference keeps the old one, price replaced
+        {"1", "", "SN-2", 1, 6, 150, "SN-2"}, // empty price: the selling price
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.qty);
+        ASSERT_EQ(add(s.qty, s.price, s.ref).outcome, Check::accepted);
+        ASSERT_EQ(state.cartItems().size(), s.lines);
+        const QVariantMap& first = state.cartItems().first();
+        EXPECT_EQ(first.value("qty").toInt(), s.qtyOfFirst);
+        EXPECT_DOUBLE_EQ(first.value("price").toDouble(), s.priceOfFirst);
+        EXPECT_EQ(first.value("item_reference"), s.refOfFirst);
+    }
+    // Another product of the same name is a line of its own.
+    const Check other = state.checkNewLine(twinRow, "1", "", "");
+    EXPECT_EQ(other.index, -1);
+    state._commitItemToCartTray(twinRow, other.index, 1, {}, other.price);
+    EXPECT_EQ(state.cartItems().size(), 2);
+}
+
+TEST_F(DeskLinesTest, QuantityMustBeAWholeNumberAboveZero)
+{
+    for (const char* qty : {"", "  ", "0", "-1", "2.5", "abc", "1e2"}) {
+        SCOPED_TRACE(qty);
+        const Check check = add(qty);
+        EXPECT_EQ(check.outcome, Check::refused);
+        EXPECT_FALSE(check.error);
+        EXPECT_EQ(check.message, "Please enter a valid quantity greater than 0");
+    }
+    EXPECT_TRUE(state.cartItems().isEmpty());
+}
+
+TEST_F(DeskLinesTest, StockIsCheckedAsOfTheInvoiceDateWithTheCartCounted)
+{
+    ASSERT_TRUE(state.setInvoiceDate(QDate(2026, 4, 20)));
+    EXPECT_EQ(state.voucherDate().time(), QTime(0, 0));
+    // 15 in stock today, but only 5 on 20 April: the May receipt must not hide the shortage.
+    Check check = add("6");
+    EXPECT_EQ(check.outcome, Check::refused);
+    EXPECT_TRUE(check.error);
+    EXPECT_EQ(check.message, "BACKDATED STOCK VIOLATION!\n• Current live stock is: 15.0\n• Available stock on 20-4-2026 "
+                             "was only: 5.0\nYou cannot sell 6.0 units on this date.");
+    ASSERT_EQ(add("3").outcome, Check::accepted);
+    EXPECT_FALSE(state.setInvoiceDate(QDate(2026, 5, 2))); // locked while the cart holds lines
+    check = add("3");
+    EXPECT_EQ(check.outcome, Check::refused);
+    EXPECT_TRUE(check.message.endsWith("You cannot sell 6.0 units on this date."));
+    EXPECT_EQ(add("2").outcome, Check::accepted);
+    EXPECT_EQ(state.cartItems().first().value("qty").toInt(), 5);
+
+    state.removeLine(0);
+    EXPECT_TRUE(state.cartItems().isEmpty());
+    ASSERT_TRUE(state.setInvoiceDate(QDate(2026, 5, 2)));
+    EXPECT_EQ(add("15").outcome, Check::accepted);
+    EXPECT_EQ(add("1").outcome, Check::refused);
+}
+
+TEST_F(DeskLinesTest, PriceBelowCostAsksForAuthorisation)
+{
+    const struct {
+        const char* price;
+        Check::Outcome outcome;
+        double price_;
+    } cases[] = {
+        {"100", Check::accepted, 100},              // exactly the cost
+        {"99.99", Check::needsLossAuthorisation, 99.99},
+        {"-5", Check::refused, -5},                 // a negative price can never be saved
+        {"", Check::accepted, 150},                 // empty: the selling price
+        {"abc", Check::accepted, 150},
+        {"nan", Check::accepted, 150},              // never a price that is not a number
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        const Check check = state.checkNewLine(product, "1", c.price, {});
+        EXPECT_EQ(check.outcome, c.outcome);
+        EXPECT_DOUBLE_EQ(check.price, c.price_);
+        EXPECT_DOUBLE_EQ(check.cost, 100);
+    }
+    // Not authorised: nothing reaches the cart; authorised: the line is added at that price.
+    add("1", "90");
+    EXPECT_TRUE(state.cartItems().isEmpty());
+    add("1", "90", {}, true);
+    EXPECT_DOUBLE_EQ(state.cartItems().first().value("price").toDouble(), 90);
+}
+
+TEST_F(DeskLinesTest, LineUpdateChecksQuantityPriceAndAddedStock)
+{
+    receive(id, -5, "2026-05-02T09:00:00.000"); // live stock 10
+    state._handleManualClearAndNewSession();
+    product = state.allProducts().first();
+    state._commitItemToCartTray(product, -1, 8, "SN-1", 150);
+
+    const struct {
+        const char *qty, *price;
+        Check::Outcome outcome;
+        const char* message;
+        int qty_;
+        double price_;
+    } cases[] = {
+        {"15", "", Check::accepted, "", 15, 150}, // 7 more, 10 in stock
+        {"19", "", Check::refused, "Cannot adjust quantity.\nAdditional quantity requested: 11\nAvailable stock: 10", 19, 150},
+        {"", "", Check::accepted, "", 8, 150},    // cleared fields keep the line's values
+        {"abc", "x", Check::accepted, "", 8, 150},
+        {"0", "", Check::refused, "Please enter a valid quantity greater than 0.", 0, 150},
+        {"-2", "", Check::refused, "Please enter a valid quantity greater than 0.", -2, 150},
+        {"5", "-1", Check::refused, "Selling price cannot be negative.", 5, -1},
+        {"5", "99.99", Check::needsLossAuthorisation, "", 5, 99.99},
+        {"2", "100", Check::accepted, "", 2, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + "/" + c.price);
+        const Check check = state.checkLineUpdate(0, c.qty, c.price, {});
+        EXPECT_EQ(check.outcome, c.outcome);
+        EXPECT_EQ(check.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(check.quantity, c.qty_);
+        EXPECT_DOUBLE_EQ(check.price, c.price_);
+    }
+    const Check check = state.checkLineUpdate(0, "3", "", "  ");
+    state.applyLineUpdate(0, check.quantity, check.price, check.reference);
+    EXPECT_EQ(state.cartItems().first().value("qty").toInt(), 3);
+    EXPECT_EQ(state.cartItems().first().value("item_reference"), ""); // an empty reference clears it
+    state.removeLine(0);
+    EXPECT_TRUE(state.cartItems().isEmpty());
+}
+
+TEST_F(DeskLinesTest, SavedInvoiceIgnoresEveryEditUntilNew)
+{
+    ASSERT_EQ(add("2").outcome, Check::accepted);
+    state.setDiscountType("AMOUNT");
+    state.setDiscountAmountText("10");
+    state.setSavedInvoice(true);
+    const QList<QVariantMap> cart = state.cartItems();
+    const QVariantMap totals = state._calculateCurrentInvoiceMetrics();
+
+    add("1");
+    state.applyLineUpdate(0, 5, 1, "X");
+    state.removeLine(0);
+    state.setDiscountType("PERCENT");
+    state.setDiscountAmountText("50");
+    state.chooseSettlement("UPI");
+    state.assignCashAccount();
+    state.setNarration("changed");
+    EXPECT_EQ(state.cartItems(), cart);
+    EXPECT_EQ(state._calculateCurrentInvoiceMetrics(), totals);
+    EXPECT_EQ(state.paymentMode(), "CASH");
+    EXPECT_EQ(state.narration(), "");
+
+    state._handleManualClearAndNewSession();
+    ASSERT_EQ(add("1").outcome, Check::accepted);
+    EXPECT_EQ(state.cartItems().size(), 1);
+}

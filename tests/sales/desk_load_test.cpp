@@ -1,0 +1,118 @@
+#include "desk_fixture.h"
+
+#include "data/sql.h"
+#include "presentation/sales/invoice_desk_state.h"
+
+using DeskLoadTest = DeskTest;
+
+TEST_F(DeskLoadTest, LoadTakesCustomersSettlementAccountSettingsAndNumberPreview)
+{
+    addCustomer(100001, "ZETA STORES");
+    addCustomer(100002, "ALPHA AGENCIES");
+    setProfile({{"tax_enabled", 1}, {"currency_symbol", "AED"}, {"decimal_places", 3}, {"tax_regime", "UAE_VAT"}});
+    BillingScreenState state;
+    EXPECT_TRUE(state.isLoading());
+    EXPECT_EQ(state.selectedCustomerName(), "Select a Customer Account Link...");
+    state._loadBillingScreenData();
+
+    EXPECT_FALSE(state.isLoading());
+    EXPECT_EQ(names(state.customerAccounts()), QStringList({"ALPHA AGENCIES", "ZETA STORES"}));
+    EXPECT_EQ(state.selectedPartyCode(), 1001);
+    EXPECT_EQ(state.selectedCustomerName(), "Walk-In / Cash in Hand Client");
+    EXPECT_EQ(state.paymentMode(), "CASH");
+    EXPECT_EQ(state.upiAccountName(), "TEST BANK");
+    EXPECT_EQ(state.voucherNumber(), "INV/26-27/0001");
+    EXPECT_TRUE(state.isTaxEnabled());
+    EXPECT_EQ(state.currencySymbol(), "AED");
+    EXPECT_EQ(state.decimalPlaces(), 3);
+    EXPECT_EQ(state.taxRegime(), "UAE_VAT");
+    EXPECT_EQ(state.money(12.5), "AED 12.500");
+}
+
+TEST_F(DeskLoadTest, MissingSettingsAndBankAccountFallBack)
+{
+    sql::exec(db(), QStringLiteral("DELETE FROM chart_of_accounts WHERE code = 1002"));
+    setProfile({{"tax_enabled", QVariant()}, {"decimal_places", QVariant()}, {"currency_symbol", QVariant()}});
+    BillingScreenState state;
+    state._loadBillingScreenData();
+    EXPECT_EQ(state.upiAccountName(), "Default Bank / UPI Settlement Account");
+    EXPECT_FALSE(state.isTaxEnabled());
+    EXPECT_EQ(state.decimalPlaces(), 2);
+    EXPECT_EQ(state.money(3), "₹ 3.00");
+}
+
+TEST_F(DeskLoadTest, FailingLoadKeepsTheDeskLoading)
+{
+    sql::exec(db(), QStringLiteral("DELETE FROM voucher_sequences WHERE voucher_type = 'SALES_INVOICE'"));
+    BillingScreenState state;
+    state._loadBillingScreenData();
+    EXPECT_TRUE(state.isLoading());
+}
+
+TEST_F(DeskLoadTest, GeneralSearchFiltersTheCatalogueInMemory)
+{
+    addProduct("Oil Filter", 10, 20, {{"unit", QVariant()}, {"item_code", "OF-7"}});
+    addProduct("Brake Pad", 10, 20, {{"barcode", "8901234"}, {"item_code", "BP-1"}, {"unit", "SET"}});
+    addProduct("Air Filter", 10, 20, {{"unit", "Pcs"}});
+    BillingScreenState state;
+    state._loadBillingScreenData();
+
+    const struct {
+        const char* text;
+        QStringList expected;
+    } cases[] = {
+        {"", {"Air Filter", "Brake Pad", "Oil Filter"}},
+        {"   ", {"Air Filter", "Brake Pad", "Oil Filter"}},
+        {" FILTER ", {"Air Filter", "Oil Filter"}},
+        {"filt", {"Air Filter", "Oil Filter"}},
+        {"filter a", {}},
+        {"pcs", {"Air Filter", "Oil Filter"}}, // a product without a unit counts as PCS
+        {"8901", {"Brake Pad"}},
+        {"of-", {"Oil Filter"}},
+        {"set", {"Brake Pad"}},
+        {"pad8901", {}}, // never across two of the searched texts
+        {"e", {"Air Filter", "Brake Pad", "Oil Filter"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        state.setSearchText(QString::fromUtf8(c.text));
+        EXPECT_EQ(names(state.filteredProducts()), c.expected);
+    }
+}
+
+TEST_F(DeskLoadTest, NewClearsTheInvoiceAndReloads)
+{
+    const qint64 id = addProduct("Oil Filter", 10, 20);
+    receive(id, 5, "2026-04-02T10:00:00.000");
+    BillingScreenState state;
+    state._loadBillingScreenData();
+    state.setSearchText("zzz");
+    const QVariantMap product = state.allProducts().first();
+    state._commitItemToCartTray(product, -1, 2, "S1", 20);
+    state.importedDeliveryOrderIds() << 7;
+    addCustomer(100001, "ALPHA AGENCIES");
+    state.pickCustomer({{"code", 100001}, {"name", "ALPHA AGENCIES"}});
+    state.setDiscountType("AMOUNT");
+    state.setDiscountAmountText("5");
+    state.setNarration("note");
+    state.setReferenceNumber("PO-1");
+    state.setHistoricalHeader(QVariantMap{{"total_amount", 1.0}});
+    state.setSavedInvoice(true);
+
+    state._handleManualClearAndNewSession();
+    EXPECT_TRUE(state.cartItems().isEmpty());
+    EXPECT_TRUE(state.importedDeliveryOrderIds().isEmpty());
+    EXPECT_FALSE(state.historicalHeader().has_value());
+    EXPECT_FALSE(state.isSavedInvoice());
+    EXPECT_EQ(state.selectedPartyCode(), 1001);
+    EXPECT_EQ(state.selectedCustomerName(), "Walk-In / Cash in Hand Client");
+    EXPECT_EQ(state.paymentMode(), "CASH");
+    EXPECT_EQ(state.discountType(), "NONE");
+    EXPECT_TRUE(state.discountAmountText().isEmpty());
+    EXPECT_TRUE(state.narration().isEmpty());
+    EXPECT_TRUE(state.refDocNumber().isEmpty());
+    EXPECT_EQ(state.customerAccounts().size(), 1);
+    // The search text stays, but the reloaded catalogue lists every product until it changes again.
+    EXPECT_EQ(state.searchText(), "zzz");
+    EXPECT_EQ(state.filteredProducts().size(), 1);
+}

@@ -1,0 +1,124 @@
+// SAVE, PRINT, NEW and OPEN on the general invoice desk.
+#include "save_fixture.h"
+
+#include "data/sql.h"
+#include "presentation/sales/billing_screen.h"
+#include "presentation/sales/completed_sale_dialog.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/framework/lookup/voucher_lookup_window.h"
+#include "presentation/sales/invoice_desk_actions.h"
+#include "presentation/printing/pdf_preview_screen.h"
+#include "presentation/widgets/invoice_desk_pane.h"
+
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+class DeskSaveTest : public InvoiceSaveTest {
+protected:
+    void SetUp() override
+    {
+        InvoiceSaveTest::SetUp();
+        stack.resize(1280, 800);
+        AppNavigator::attach(&stack);
+        desk = new BillingScreen;
+        AppNavigator::setRoot(desk);
+        stack.show();
+        QCoreApplication::processEvents(); // the load that the first showing starts
+    }
+    void TearDown() override
+    {
+        for (auto* dialog : stack.findChildren<CompletedSaleDialog*>())
+            delete dialog;
+        AppNavigator::attach(nullptr);
+        InvoiceSaveTest::TearDown();
+    }
+    void addToCart(const QString& name, int qty, double price)
+    {
+        for (const QVariantMap& product : desk->state().allProducts())
+            if (product["name"] == name)
+                desk->state()._commitItemToCartTray(product, -1, qty, {}, price);
+    }
+
+    QStackedWidget stack;
+    BillingScreen* desk = nullptr;
+};
+
+} // namespace
+
+TEST_F(DeskSaveTest, SavedInvoiceIsReadOnlyPrintsAsPostedAndPostsOnceUntilNew)
+{
+    InvoiceDeskState& state = desk->state();
+    InvoiceDeskPane* pane = desk->pane();
+    addToCart("GEAR", 2, 100);
+    state.setNarration("first sale");
+    pane->saveButton()->click();
+
+    ASSERT_TRUE(state.isSavedInvoice());
+    EXPECT_FALSE(state.isLoading());
+    EXPECT_FALSE(pane->saveButton()->isEnabled());
+    EXPECT_FALSE(pane->cartView()->isEnabled());
+    EXPECT_FALSE(pane->customerButton()->isEnabled());
+    EXPECT_EQ(state.voucherNumber(), sql::scalar(db(), "SELECT voucher_number FROM inventory_vouchers").toString());
+    auto dialogs = stack.findChildren<CompletedSaleDialog*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_TRUE(dialogs[0]->isVisible());
+    dialogs[0]->close();
+
+    desk->_verifyAndExecuteSaleTransactionSecurityLoop(); // SAVE again, past the disabled button
+    EXPECT_EQ(invoiceCount(), 1);
+    state.setNarration("edited after the save");
+    EXPECT_EQ(salesInvoicePrintRecord(*desk->actions()->storedInvoice()).narration, "first sale");
+    pane->printButton()->click();
+    auto* preview = qobject_cast<PdfPreviewScreen*>(AppNavigator::top());
+    ASSERT_NE(preview, nullptr);
+    preview->close();
+
+    pane->newButton()->click();
+    EXPECT_FALSE(state.isSavedInvoice());
+    EXPECT_TRUE(pane->cartView()->isEnabled());
+    EXPECT_FALSE(desk->actions()->storedInvoice());
+    addToCart("BELT", 1, 25);
+    pane->saveButton()->click();
+    EXPECT_EQ(invoiceCount(), 2);
+}
+
+TEST_F(DeskSaveTest, OpenReloadsAPickedInvoiceIntoTheSavedView)
+{
+    InvoiceDeskState& state = desk->state();
+    for (QPushButton* button : desk->findChildren<QPushButton*>())
+        if (button->text() == "OPEN")
+            button->click();
+    EXPECT_EQ(invoiceCount(), 0); // "No Sales records available to List!": nothing opens
+
+    addToCart("GEAR", 2, 100);
+    state.setDiscountType("AMOUNT");
+    state.setDiscountAmountText("20");
+    desk->pane()->saveButton()->click();
+    for (auto* dialog : stack.findChildren<CompletedSaleDialog*>())
+        dialog->close();
+    const QString number = state.voucherNumber();
+    desk->pane()->newButton()->click();
+
+    for (QPushButton* button : desk->findChildren<QPushButton*>())
+        if (button->text() == "OPEN")
+            button->click();
+    auto* lookup = stack.window()->findChild<VoucherLookupWindow*>();
+    ASSERT_NE(lookup, nullptr);
+    lookup->searchField()->setText(number.toLower());
+    QTest::keyClick(lookup->searchField(), Qt::Key_Down);
+    QTest::keyClick(lookup->lookup()->table(), Qt::Key_Return);
+
+    EXPECT_TRUE(state.isSavedInvoice());
+    EXPECT_EQ(state.voucherNumber(), number);
+    EXPECT_EQ(state.discountType(), "AMOUNT");
+    EXPECT_EQ(state.discountAmountText(), "20.00");
+    EXPECT_EQ(state.cartItems().size(), 1);
+    EXPECT_NEAR(state._calculateCurrentInvoiceMetrics()["grand_total"].toDouble(), 180 * 1.18, 1e-9);
+    EXPECT_FALSE(desk->pane()->saveButton()->isEnabled());
+    ASSERT_TRUE(desk->actions()->storedInvoice());
+    EXPECT_NEAR(desk->actions()->storedInvoice()->discountAmount, 20, 1e-9);
+}

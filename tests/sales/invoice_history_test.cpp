@@ -1,0 +1,113 @@
+// The history lookup and the read-only reload of a stored sales invoice.
+#include "save_fixture.h"
+
+#include "data/sql.h"
+#include "presentation/sales/sales_invoice_history.h"
+
+using namespace SalesInvoiceHistory;
+
+namespace {
+
+QVariantMap header(double total, double cgst, double sgst, QVariant taxFlag = 1)
+{
+    return {{"id", 7}, {"voucher_number", "INV/26-27/0003"}, {"voucher_date", "2026-05-10T11:30:00.000"}, {"party_code", 100001},
+            {"payment_mode", "CREDIT"}, {"total_amount", total}, {"cgst_total", cgst}, {"sgst_total", sgst}, {"igst_total", 0.0},
+            {"vat_total", 0.0}, {"tax_enabled_at_creation", taxFlag}, {"tax_regime", "INDIAN_GST"}, {"ref_doc_number", "PO-7"},
+            {"ref_doc_date", "2026-05-09"}, {"narration", "n"}};
+}
+
+QVariantMap item(double qty, double rate, QVariant taxRate = 18.0)
+{
+    return {{"product_id", 3}, {"item_name", "GEAR"}, {"quantity", qty}, {"rate", rate}, {"tax_rate", taxRate},
+            {"item_reference", QVariant()}, {"cost_rate", 40.0}, {"item_prod_name", "GEAR"}, {"item_prod_unit", "BOX"}};
+}
+
+} // namespace
+
+TEST(InvoiceHistory, TheDocumentDiscountIsRebuiltFromTheStoredFigures)
+{
+    const QList<QVariantMap> customers{{{"code", 100001}, {"name", "LOCAL TRADERS"}}};
+    struct Case {
+        double total, cgst, sgst, lineQty, lineRate;
+        QString type, amountText;
+    };
+    for (const Case& c : {Case{1180, 90, 90, 11, 100, "AMOUNT", "100.00"}, Case{1062, 81, 81, 10, 100, "AMOUNT", "100.00"},
+                          Case{1180, 90, 90, 10, 100, "NONE", ""}, Case{1300, 90, 90, 10, 100, "NONE", ""}}) {
+        SCOPED_TRACE(c.total);
+        const ReopenedInvoice invoice = rebuild(header(c.total, c.cgst, c.sgst), {item(c.lineQty, c.lineRate)}, customers, 2);
+        EXPECT_EQ(invoice.discountType, c.type);
+        EXPECT_EQ(invoice.discountAmountText, c.amountText);
+    }
+    const ReopenedInvoice invoice = rebuild(header(1180, 90, 90), {item(10.7, 100)}, customers, 2);
+    EXPECT_EQ(invoice.partyLabel, "LOCAL TRADERS");
+    EXPECT_EQ(invoice.partyCode, 100001);
+    EXPECT_EQ(invoice.voucherDate, QDateTime(QDate(2026, 5, 10), QTime(11, 30)));
+    EXPECT_EQ(invoice.refDocDate.date(), QDate(2026, 5, 9));
+    ASSERT_EQ(invoice.cart.size(), 1);
+    EXPECT_EQ(invoice.cart[0]["qty"], 10);
+    EXPECT_EQ(invoice.cart[0]["unit"], "BOX");
+    EXPECT_DOUBLE_EQ(invoice.gross, 1070); // untruncated quantities
+}
+
+TEST(InvoiceHistory, MissingStoredValuesTakeTheirDefaults)
+{
+    QVariantMap bare = header(100, 0, 0, QVariant());
+    for (const char* key : {"party_code", "payment_mode", "voucher_number", "tax_regime"})
+        bare.remove(key);
+    QVariantMap deleted = item(1, 100, QVariant());
+    deleted.remove("item_prod_name");
+    deleted.remove("item_prod_unit");
+    deleted["item_name"] = QVariant();
+    const ReopenedInvoice invoice = rebuild(bare, {deleted}, {}, 2);
+    EXPECT_FALSE(invoice.taxEnabled);
+    EXPECT_EQ(invoice.partyCode, 1001);
+    EXPECT_EQ(invoice.partyLabel, "Walk-In / Cash in Hand Client");
+    EXPECT_EQ(invoice.paymentMode, "CASH");
+    EXPECT_EQ(invoice.voucherNumber, "INV-ERR");
+    EXPECT_FALSE(invoice.taxRegime);
+    EXPECT_EQ(invoice.cart[0]["name"], "Product Line");
+    EXPECT_EQ(invoice.cart[0]["unit"], "PCS");
+    EXPECT_DOUBLE_EQ(invoice.cart[0]["tax_percent"].toDouble(), 18);
+
+    EXPECT_TRUE(storedTaxFlag(QVariant(), 0.5));
+    EXPECT_FALSE(storedTaxFlag(QVariant(), 0.0000005));
+    EXPECT_TRUE(storedTaxFlag(1.7, 0));
+    EXPECT_FALSE(storedTaxFlag(0, 10));
+    EXPECT_TRUE(storedTaxFlag("TRUE", 0));
+    EXPECT_FALSE(storedTaxFlag("yes", 10));
+}
+
+TEST(InvoiceHistory, SearchMatchesNumberOrCustomerInAnyCase)
+{
+    const QList<QVariantMap> rows{{{"id", 1}, {"voucher_number", "INV/26-27/0003"}, {"party_name", "Local Traders"}, {"total_amount", 10}},
+                                  {{"id", 2}, {"voucher_number", "INV/26-27/0004"}, {"total_amount", 20}}};
+    EXPECT_EQ(search(rows, "inv/26").size(), 2);
+    ASSERT_EQ(search(rows, "TRADERS").size(), 1);
+    EXPECT_EQ(search(rows, "0004")[0]["id"], 2);
+    EXPECT_TRUE(search(rows, "20").isEmpty()); // the amount is not searched
+    const SalesInvoiceHistoryTile tile("AED", 3);
+    EXPECT_EQ(tile.cellText(rows[1], 1), "Walk-In Customer");
+    EXPECT_EQ(tile.cellText(rows[1], 2), "AED 20.000");
+}
+
+TEST_F(InvoiceSaveTest, ASavedInvoiceReopensAsItWasPosted)
+{
+    EXPECT_TRUE(fetchRows().isEmpty());
+    fill({line(gear, "GEAR", 2, 100), line(belt, "BELT", 4, 25, 5)}, 100001, "CREDIT", "AMOUNT", 30);
+    host.current.refDocNumber = "PO-7";
+    ASSERT_EQ(save(), SalesInvoiceSaveWorkflow::Outcome::saved);
+    const auto rows = fetchRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["party_name"], "LOCAL TRADERS");
+    const auto invoice = reopen(rows[0]["id"].toLongLong(), host.current.customerAccounts, 2);
+    ASSERT_TRUE(invoice);
+    EXPECT_EQ(invoice->voucherNumber, workflow.posted()->invoice.voucherNumber);
+    EXPECT_TRUE(invoice->taxEnabled);
+    EXPECT_EQ(invoice->discountType, "AMOUNT");
+    EXPECT_EQ(invoice->discountAmountText, "30.00");
+    EXPECT_NEAR(invoice->grandTotal, host.current.metrics["grand_total"].toDouble(), 1e-9);
+    EXPECT_EQ(invoice->paymentMode, "CREDIT");
+    EXPECT_EQ(invoice->refDocNumber, "PO-7");
+    EXPECT_EQ(invoice->cart.size(), 2);
+    EXPECT_FALSE(reopen(9999, {}, 2));
+}
