@@ -119,3 +119,23 @@ INSTANTIATE_TEST_SUITE_P(TaxEngine, Split,
                                            SplitCase{true, "UAE_VAT", -3, 0, 0, 0, 0}));
 
 } // namespace
+
+TEST(PlaceOfSupply, OneRuleDecidesInterState)
+{
+    struct Case { const char* regime; const char* company; const char* party; bool interState; };
+    const Case cases[] = {
+        {"INDIAN_GST", "KERALA", "KERALA", false},
+        {"INDIAN_GST", "KERALA", " kerala ", false},     // trimmed, any case
+        {"INDIAN_GST", "KERALA", "TAMIL NADU", true},
+        {"INDIAN_GST", "KERALA", "", false},              // no customer: the company's own state
+        {"INDIAN_GST", "KERALA", "   ", false},
+        {"indian_gst", "KERALA", "KARNATAKA", true},
+        {"UAE_VAT", "DUBAI", "SHARJAH", false},
+        {"OMAN_VAT", "MUSCAT", "DHOFAR", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TaxAccountingEngine::isInterState(QString::fromUtf8(c.regime), QString::fromUtf8(c.company),
+                                                    QString::fromUtf8(c.party)),
+                  c.interState)
+            << c.regime << " " << c.company << " / '" << c.party << "'";
+}

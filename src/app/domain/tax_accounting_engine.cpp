@@ -124,6 +124,14 @@ QVariantMap TaxAccountingEngine::calculateTaxBreakdownMetrics(const QList<QVaria
             {QStringLiteral("lines"), resultLines}};
 }
 
+bool TaxAccountingEngine::isInterState(const QString& taxRegime, const QString& companyState, const QString& partyState)
+{
+    if (taxRegime.trimmed().compare(QLatin1String("INDIAN_GST"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString party = partyState.trimmed();
+    return !party.isEmpty() && party.compare(companyState.trimmed(), Qt::CaseInsensitive) != 0;
+}
+
 TaxBreakdownResult TaxAccountingEngine::computeBreakdown(bool isInterState, const QString& taxRegime, double totalTax)
 {
     TaxBreakdownResult result;

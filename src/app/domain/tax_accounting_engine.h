@@ -26,6 +26,12 @@ public:
                                                     const QString& discountType = QStringLiteral("NONE"),
                                                     double discountPercent = 0, double discountAmount = 0);
 
+    // The one place-of-supply rule of every document: Indian GST (any case) to a party whose state differs
+    // from the company's is inter-state. States compare trimmed and in any case; a party without a state (a
+    // cash or UPI sale without a customer, a blank place of supply) takes the company's own state. Every other
+    // regime is never inter-state.
+    static bool isInterState(const QString& taxRegime, const QString& companyState, const QString& partyState);
+
     // Splits the total tax: "INDIAN_GST" (any case) into CGST/SGST halves, or IGST when inter-state;
     // every other regime into VAT. Nothing when the total is 0 or below.
     static TaxBreakdownResult computeBreakdown(bool isInterState, const QString& taxRegime, double totalTax);

@@ -60,7 +60,8 @@ SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::run()
         const QString companyState = profileText(profile, QStringLiteral("state_region"), QStringLiteral("TAMIL NADU"));
         const QString partyState = profileText(party, QStringLiteral("state_region"), companyState);
         const TaxBreakdownResult breakdown =
-            TaxAccountingEngine::computeBreakdown(isInterState(regime, companyState, partyState), regime, tax);
+            TaxAccountingEngine::computeBreakdown(
+                TaxAccountingEngine::isInterState(regime, companyState, partyState), regime, tax);
 
         const InventoryQueries::InvoiceCostAndStock stock = InventoryQueries::prepareInvoiceCostAndStock(draft.cart);
         if (!stock.success) {
@@ -176,11 +177,6 @@ std::optional<QVariantMap> SalesInvoiceSaveWorkflow::partyRow(const SaleDraft& d
         if (account.value(QStringLiteral("code")).toString() == QString::number(*draft.partyCode))
             return account;
     return std::nullopt;
-}
-
-bool SalesInvoiceSaveWorkflow::isInterState(const QString& regime, const QString& companyState, const QString& partyState)
-{
-    return regime == QLatin1String("INDIAN_GST") && companyState != partyState;
 }
 
 SalesInvoice salesInvoicePrintRecord(const SaleDraft& draft)

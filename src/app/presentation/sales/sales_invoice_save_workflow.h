@@ -98,8 +98,6 @@ public:
     static QString shortageMessage(const QList<InventoryQueries::InvoiceStockProblem>& problems);
     // The first customer account whose code is the party code; none for cash, bank and unknown codes.
     static std::optional<QVariantMap> partyRow(const SaleDraft& draft);
-    // Whether a sale under the regime to a customer of that state is inter-state (Indian GST across states).
-    static bool isInterState(const QString& regime, const QString& companyState, const QString& partyState);
 
 private:
     Outcome run();
