@@ -124,6 +124,64 @@ TEST_F(DashboardScreenTest, SidebarCategoryAndOwnerView)
     EXPECT_FALSE(second->syncButton()->isHidden());
 }
 
+// Tiles in a scroll area were once laid out one pixel high: check real geometry in a shown window.
+TEST_F(DashboardScreenTest, EveryEnabledTileCanBeSeenAtCommonWindowSizes)
+{
+    ScreenRegistry::add("PartiesScreen", [] { return new QLabel("parties"); });
+    stack.show();
+    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+        stack.resize(size);
+        for (const char* category : {"MASTERS", "INVENTORY", "FINANCE", "SERVICES", "REPORTS"}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(category).toStdString());
+            dashboard->state().selectCategory(category);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            ASSERT_FALSE(dashboard->tileCards().isEmpty());
+            for (QWidget* card : dashboard->tileCards()) {
+                if (!card->isEnabled())
+                    continue;
+                SCOPED_TRACE(card->property("title").toString().toStdString());
+                EXPECT_TRUE(card->isVisible());
+                EXPECT_GE(card->height(), 56);
+                EXPECT_NEAR(card->width() / 2.8, card->height(), 2.0);
+                // Scrolled to, the whole tile lies inside the scroll area's view.
+                auto* area = qobject_cast<QScrollArea*>(card->parentWidget()->parentWidget()->parentWidget());
+                ASSERT_NE(area, nullptr);
+                area->ensureWidgetVisible(card, 0, 0);
+                const QRect inView(card->mapTo(area->viewport(), QPoint(0, 0)), card->size());
+                EXPECT_TRUE(area->viewport()->rect().contains(inView)) << inView.y() << " " << inView.height();
+            }
+        }
+    }
+}
+
+TEST_F(DashboardScreenTest, TilesAndSidebarWorkFromTheKeyboard)
+{
+    stack.show();
+    stack.activateWindow();
+    QCoreApplication::processEvents();
+    // Tab from the first sidebar entry reaches the first tile; Space on an entry selects its category.
+    QToolButton* finance = nullptr;
+    for (QToolButton* item : dashboard->findChildren<QToolButton*>())
+        if (item->property("label").toString() == "FINANCE")
+            finance = item;
+    ASSERT_NE(finance, nullptr);
+    finance->setFocus();
+    QTest::keyClick(finance, Qt::Key_Space);
+    EXPECT_EQ(dashboard->state().selectedCategory, "FINANCE");
+    QTest::keyClick(finance, Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    EXPECT_EQ(dashboard->state().selectedCategory, "INVENTORY");
+    dashboard->state().selectCategory("MASTERS");
+    QCoreApplication::processEvents();
+    QWidget* products = tile("PRODUCTS / ITEMS");
+    for (int i = 0; i < 20 && QApplication::focusWidget() != products; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), products);
+    QTest::keyClick(products, Qt::Key_Return);
+    EXPECT_EQ(AppNavigator::depth(), 2);
+}
+
 TEST_F(DashboardScreenTest, SwitchCompanyReturnsToTheManager)
 {
     dashboard->_switchCompany();

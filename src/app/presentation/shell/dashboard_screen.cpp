@@ -6,12 +6,14 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
 
+#include <QAbstractButton>
 #include <QAbstractListModel>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -107,29 +109,67 @@ public:
     }
 };
 
-// A launcher tile: clickable card, 2.8 times wider than high.
-class LauncherCard : public QFrame {
+constexpr int kTileGap = 12;
+constexpr int kTileMinHeight = 56;
+
+// Enter and Return click a button as Space does (a plain button answers Space alone).
+class EnterClicks : public QObject {
 public:
-    LauncherCard(std::function<void()> onClick, QWidget* parent = nullptr) : QFrame(parent), _onClick(std::move(onClick))
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+                button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void clickOnEnter(QAbstractButton* button)
+{
+    button->installEventFilter(new EnterClicks(button));
+}
+
+// A launcher tile: a button drawn as a card; its height follows the grid's width (LauncherGrid).
+class LauncherCard : public QPushButton {
+public:
+    explicit LauncherCard(QWidget* parent = nullptr) : QPushButton(parent)
     {
         setCursor(Qt::PointingHandCursor);
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(kTileMinHeight);
+        clickOnEnter(this);
     }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return std::max(56, int(width / 2.8)); }
-    QSize sizeHint() const override { return {230, heightForWidth(230)}; }
+    QSize sizeHint() const override { return {230, height()}; }
+    QSize minimumSizeHint() const override { return {layout() ? layout()->minimumSize().width() : 0, kTileMinHeight}; }
+};
+
+// The grid of tiles, three per row: each tile is 2.8 times wider than high (at least kTileMinHeight).
+// A scroll area does not honour height-for-width, so the heights are set here from the width.
+class LauncherGrid : public QWidget {
+public:
+    using QWidget::QWidget;
+    void fitTiles()
+    {
+        const int tileWidth = (width() - 2 * kTileGap) / 3;
+        const int height = std::max(kTileMinHeight, int(tileWidth / 2.8));
+        for (LauncherCard* card : findChildren<LauncherCard*>(Qt::FindDirectChildrenOnly))
+            if (card->height() != height)
+                card->setFixedHeight(height);
+    }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
+    void resizeEvent(QResizeEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onClick)
-            _onClick();
+        QWidget::resizeEvent(event);
+        fitTiles();
     }
-
-private:
-    std::function<void()> _onClick;
 };
 
 QLabel* label(const QString& text, const QString& style, QWidget* parent = nullptr)
@@ -270,6 +310,8 @@ QToolButton* DashboardScreen::_buildSidebarItem(const QString& category, const Q
     item->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     item->setFixedHeight(48);
     item->setCursor(Qt::PointingHandCursor);
+    item->setFocusPolicy(Qt::StrongFocus);
+    clickOnEnter(item);
     if (!category.isEmpty()) {
         connect(item, &QToolButton::clicked, this, [this, category] { _state->selectCategory(category); });
         _sidebarItems.append({category, item});
@@ -411,13 +453,14 @@ QWidget* DashboardScreen::_buildContent()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto* gridHolder = new QWidget;
+    auto* gridHolder = new LauncherGrid;
+    _tileHolder = gridHolder;
     gridHolder->setObjectName(QStringLiteral("tileGrid"));
     gridHolder->setStyleSheet(QStringLiteral("#tileGrid { background: #f1f5f9; }"));
     auto* gridColumn = new QVBoxLayout(gridHolder);
     gridColumn->setContentsMargins(0, 0, 0, 0);
     _tileGrid = new QGridLayout;
-    _tileGrid->setSpacing(12);
+    _tileGrid->setSpacing(kTileGap);
     gridColumn->addLayout(_tileGrid);
     gridColumn->addStretch();
     scroll->setWidget(gridHolder);
@@ -445,7 +488,8 @@ QWidget* DashboardScreen::_buildBottomStatusFooter()
 
 QWidget* DashboardScreen::_buildModuleLauncherCard(const LauncherTile& tile)
 {
-    auto* card = new LauncherCard([this, tile] { openTile(tile); });
+    auto* card = new LauncherCard;
+    connect(card, &QPushButton::clicked, this, [this, tile] { openTile(tile); });
     card->setObjectName(QStringLiteral("launcherCard"));
     const bool available = ScreenRegistry::available(tile.screenId);
     card->setEnabled(available);
@@ -456,7 +500,8 @@ QWidget* DashboardScreen::_buildModuleLauncherCard(const LauncherTile& tile)
     const QString background = tile.highlighted ? QStringLiteral("#dcfce7") : QStringLiteral("white");
     const QString border = tile.highlighted ? QStringLiteral("2px solid #166534") : QStringLiteral("1px solid #e2e8f0");
     card->setStyleSheet(QStringLiteral("#launcherCard { background: %1; border: %2; border-radius: 8px; } "
-                                       "#launcherCard:disabled { background: #f8fafc; }")
+                                       "#launcherCard:disabled { background: #f8fafc; } "
+                                       "#launcherCard:focus { border: 2px solid #2563eb; }")
                             .arg(background, border));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 8, 12, 8);
@@ -499,6 +544,7 @@ void DashboardScreen::rebuildTiles()
         _tileGrid->addWidget(card, i / 3, i % 3);
         _tiles.append(card);
     }
+    static_cast<LauncherGrid*>(_tileHolder)->fitTiles();
 }
 
 void DashboardScreen::applySidebar(bool animate)

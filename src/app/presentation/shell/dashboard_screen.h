@@ -144,6 +144,7 @@ private:
     QList<QLabel*> _scoreValues;
     QLabel* _consoleHeading = nullptr;
     QGridLayout* _tileGrid = nullptr;
+    QWidget* _tileHolder = nullptr;
     QList<QWidget*> _tiles;
     LowStockModel* _lowStockModel = nullptr;
     QListView* _lowStockList = nullptr;
