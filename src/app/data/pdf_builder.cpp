@@ -257,6 +257,45 @@ private:
     BoxStyle _style;
 };
 
+// A child set in from the left and right edges (or in a fixed width after the left inset) that still
+// breaks between pages where the child does.
+class InsetBlock final : public Block {
+public:
+    InsetBlock(BlockPtr child, qreal left, qreal right, std::optional<qreal> width)
+        : _child(std::move(child)), _left(left), _right(right), _width(width) {}
+    qreal naturalWidth(const Context& ctx) const override
+    {
+        return _left + (_width ? *_width : _child->naturalWidth(ctx)) + _right;
+    }
+    qreal height(const Context& ctx, qreal width) const override { return _child->height(ctx, innerWidth(width)); }
+    void paint(const Context& ctx, const QRectF& rect) const override
+    {
+        const qreal w = innerWidth(rect.width());
+        _child->paint(ctx, QRectF(rect.left() + _left, rect.top(), w, _child->height(ctx, w)));
+    }
+    std::optional<Split> split(const Context& ctx, qreal width, qreal available, bool pageIsEmpty) const override
+    {
+        const auto parts = _child->split(ctx, innerWidth(width), available, pageIsEmpty);
+        if (!parts)
+            return std::nullopt;
+        const auto wrap = [this](const BlockPtr& part) -> BlockPtr {
+            return part ? std::make_shared<InsetBlock>(part, _left, _right, _width) : nullptr;
+        };
+        return Split{wrap(parts->first), wrap(parts->rest)};
+    }
+
+private:
+    qreal innerWidth(qreal width) const
+    {
+        const qreal room = std::max<qreal>(0, width - _left - _right);
+        return _width ? std::min(*_width, room) : room;
+    }
+    BlockPtr _child;
+    qreal _left;
+    qreal _right;
+    std::optional<qreal> _width;
+};
+
 class ImageBlock final : public Block {
 public:
     ImageBlock(QImage image, QSizeF size, Qt::Alignment align) : _image(std::move(image)), _size(size), _align(align) {}
@@ -682,6 +721,10 @@ BlockPtr sized(BlockPtr child, std::optional<qreal> width, std::optional<qreal> 
     return std::make_shared<SizedBlock>(std::move(child), width, height);
 }
 BlockPtr box(BlockPtr child, const BoxStyle& style) { return std::make_shared<BoxBlock>(std::move(child), style); }
+BlockPtr inset(BlockPtr child, qreal left, qreal right, std::optional<qreal> width)
+{
+    return std::make_shared<InsetBlock>(std::move(child), left, right, width);
+}
 BlockPtr image(const QImage& image, const QSizeF& size, Qt::Alignment alignment)
 {
     return std::make_shared<ImageBlock>(image, size, alignment);

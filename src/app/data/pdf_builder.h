@@ -144,6 +144,9 @@ struct BoxStyle {
 };
 // The child with inner space, a fill and a border.
 BlockPtr box(BlockPtr child, const BoxStyle& style);
+// The child set in from the left and right edges, or in a fixed width after the left inset; unlike a box it
+// breaks between pages where its child does (a table).
+BlockPtr inset(BlockPtr child, qreal left, qreal right, std::optional<qreal> width = std::nullopt);
 // An image scaled to fit a box of the given size (aspect kept), placed in the box by the alignment.
 BlockPtr image(const QImage& image, const QSizeF& size, Qt::Alignment alignment = Qt::AlignCenter);
 // A QR code of the bytes (smallest version, error correction L, square modules, no quiet zone).

@@ -1,0 +1,17 @@
+#include "presentation/printing/voucher_preview.h"
+
+#include "domain/app_utils.h"
+#include "domain/voucher_print_service.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/printing/pdf_preview_screen.h"
+
+bool previewVoucher(QWidget* context, qint64 voucherId, const QString& fileName, std::function<void()> onReturn)
+{
+    const std::optional<QByteArray> bytes = VoucherPrintService::generateVoucherPdfById(voucherId);
+    if (!bytes) {
+        AppUtils::toastError(context, QStringLiteral("Unable to generate the voucher print document."));
+        return false;
+    }
+    AppNavigator::push(new PdfPreviewScreen(*bytes, fileName), std::move(onReturn));
+    return true;
+}
