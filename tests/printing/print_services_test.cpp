@@ -103,6 +103,27 @@ TEST_F(PrintServicesTest, LongInvoiceRunsOntoASecondPageWithTotalsAfterTheLastRo
     EXPECT_EQ(pages.join('\n').count("ITEM DESCRIPTION"), 1);
 }
 
+TEST_F(PrintServicesTest, RowsThatFillAPageLeaveTheTotalsWithTheSignatoriesOnTheLastPage)
+{
+    // At these counts the rows fill a page exactly once the three signatories take their room on the last one.
+    saveProfile();
+    sql::exec(db(), "UPDATE voucher_sequences SET left_signatory = 'Prepared By', center_signatory = 'Checked By', "
+                    "right_signatory = 'Manager' WHERE voucher_type = 'SALES_INVOICE'");
+    for (const int lines : {17, 19, 20, 44, 47}) {
+        SCOPED_TRACE(lines);
+        const QStringList pages = pdfPageTexts(*InvoicePrintService().printSalesInvoice(invoice(lines)));
+        ASSERT_FALSE(pages.isEmpty());
+        for (int p = 0; p < pages.size(); ++p) {
+            EXPECT_TRUE(pages[p].contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size())));
+            EXPECT_EQ(pages[p].contains("Checked By"), p == pages.size() - 1);
+        }
+        EXPECT_TRUE(pages.last().contains("Net Payable Total"));
+        const QString all = pages.join('\n');
+        for (int i = 1; i <= lines; ++i)
+            EXPECT_EQ(all.count(QRegularExpression(QStringLiteral("\\bWidget %1\\b").arg(i))), 1) << i;
+    }
+}
+
 TEST_F(PrintServicesTest, PrintedTaxIsThePostedTaxWhenTheDiscountIsNotOnTheLines)
 {
     // Gross 1000, an amount discount of 100, 18 %: the posting charges tax on 900 (1062 in all).

@@ -794,26 +794,43 @@ Document::Pages Document::paginate(const Context& ctx, int pageCount) const
         place(body, std::max(room, body->height(ctx, content.width())));
         return pages;
     }
+    // The body's last block other than a gap ends on the last page, so that a band shown only there (a
+    // signature row) never stands on a page of its own: on an earlier page it leaves at least its last part
+    // (a table's last row) for the next one.
+    BlockPtr tail;
+    for (auto it = _body.crbegin(); it != _body.crend() && !tail; ++it)
+        if (!(*it)->isGap())
+            tail = *it;
+    // A gap that would end a page is dropped and the next block starts the next page (no page for gaps alone).
+    bool pageFull = false;
     std::deque<BlockPtr> queue(_body.begin(), _body.end());
     while (!queue.empty()) {
         const BlockPtr block = queue.front();
         queue.pop_front();
-        const bool pageIsEmpty = y <= 0;
         const qreal h = block->height(ctx, content.width());
         if (block->isGap()) {
-            if (pageIsEmpty && pages.size() > 1)
+            if (pageFull || (y <= 0 && pages.size() > 1))
                 continue;
             if (y + h > room + kEpsilon)
-                newPage();
+                pageFull = true;
             else
                 place(block, h);
             continue;
         }
-        if (y + h <= room + kEpsilon) {
+        if (pageFull) {
+            newPage();
+            pageFull = false;
+        }
+        const bool pageIsEmpty = y <= 0;
+        const bool carryOn = block == tail && int(pages.size()) < pageCount && !pageIsEmpty;
+        if (y + h <= room + kEpsilon && !carryOn) {
             place(block, h);
             continue;
         }
-        if (const auto parts = block->split(ctx, content.width(), room - y, pageIsEmpty)) {
+        const qreal available = carryOn ? std::min(room - y, h - 1) : room - y;
+        if (const auto parts = block->split(ctx, content.width(), available, pageIsEmpty)) {
+            if (block == tail)
+                tail = parts->rest;
             if (parts->first)
                 place(parts->first, parts->first->height(ctx, content.width()));
             if (parts->rest) {

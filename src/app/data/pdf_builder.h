@@ -221,6 +221,8 @@ public:
     void setHeader(PagePart header) { _header = std::move(header); }
     void setFooter(PagePart footer) { _footer = std::move(footer); }
     void setTitle(const QString& title) { _title = title; }
+    // The header and footer may differ on the last page (PageInfo::isLast); the body's last block always ends
+    // on the last page, so a last-page band never stands on a page without body.
     // Lays the body on exactly one page: flexible gaps take the spare height and whatever does not fit runs
     // off the page. Without it the body flows over as many pages as it needs.
     void setSinglePage(bool singlePage) { _singlePage = singlePage; }
