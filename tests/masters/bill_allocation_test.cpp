@@ -1,6 +1,9 @@
 #include "party_fixture.h"
 
 #include "presentation/masters/bill_allocation_dialog.h"
+#include "presentation/widgets/date_picker_dialog.h"
+
+#include <QCalendarWidget>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +102,26 @@ TEST_F(AllocationDialog, OnlyAConfirmedSplitReplacesTheFormsBills)
     EXPECT_EQ(confirmations, 1);
     ASSERT_EQ(handedBack.size(), 2);
     EXPECT_EQ(handedBack.last().value("bill_no").toString(), "B-2");
+}
+
+TEST_F(AllocationDialog, BillDateIsPickedWithTheSharedDatePicker)
+{
+    BillAllocationDialog dialog(nullptr, 1000, {}, "₹", 2, {});
+    dialog.state().setBillDate(QDate(2026, 12, 14));
+    for (const bool accept : {false, true}) {
+        dialog.billDateButton()->click();
+        auto* picker = dialog.findChild<DatePickerDialog*>();
+        ASSERT_NE(picker, nullptr);
+        picker->findChild<QCalendarWidget*>()->setSelectedDate(QDate(2026, 3, 31));
+        accept ? picker->accept() : picker->reject();
+        delete picker;
+        EXPECT_EQ(dialog.state().billDate, accept ? QDate(2026, 3, 31) : QDate(2026, 12, 14));
+    }
+    dialog.state().billNoField = "B-1";
+    dialog.state().amountField = "10";
+    dialog.addEntry();
+    EXPECT_EQ(dialog.state().entries.last().value("bill_date").toString(), "2026-03-31");
+    EXPECT_EQ(dialog.billDateButton()->text(), "31-Mar-2026");
 }
 
 } // namespace

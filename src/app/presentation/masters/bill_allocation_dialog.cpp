@@ -2,8 +2,8 @@
 
 #include "domain/app_utils.h"
 #include "presentation/setup/setup_screen.h"
+#include "presentation/widgets/date_picker_dialog.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -120,12 +120,7 @@ BillAllocationDialog::BillAllocationDialog(QWidget* parent, double openingAmount
     };
     _billNo = new QLineEdit;
     labelled(QStringLiteral("Bill / Invoice No *"), _billNo, &_billNoError);
-    _billDate = new QDateEdit;
-    _billDate->setCalendarPopup(true);
-    _billDate->setLocale(QLocale(QLocale::English));
-    _billDate->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    _billDate->setDateRange(BillAllocationState::firstDate(), BillAllocationState::lastDate());
-    _billDate->setDate(_state.billDate);
+    _billDate = new QPushButton;
     labelled(QStringLiteral("Bill Date"), _billDate, nullptr);
     _amount = new QLineEdit;
     labelled(QStringLiteral("Amount"), _amount, &_amountError);
@@ -163,10 +158,7 @@ BillAllocationDialog::BillAllocationDialog(QWidget* parent, double openingAmount
     connect(_amount, &QLineEdit::textEdited, this, [this](const QString& text) { _state.amountField = text; });
     connect(_billNo, &QLineEdit::returnPressed, this, &BillAllocationDialog::addEntry);
     connect(_amount, &QLineEdit::returnPressed, this, &BillAllocationDialog::addEntry);
-    connect(_billDate, &QDateEdit::dateChanged, this, [this](const QDate& date) {
-        _state.setBillDate(date);
-        _refresh();
-    });
+    connect(_billDate, &QPushButton::clicked, this, &BillAllocationDialog::pickBillDate);
     connect(_add, &QPushButton::clicked, this, &BillAllocationDialog::addEntry);
     connect(_list, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() == 3)
@@ -191,6 +183,18 @@ void BillAllocationDialog::addEntry()
     _refresh();
     if (_entryRow->isVisible())
         _billNo->setFocus();
+}
+
+void BillAllocationDialog::pickBillDate()
+{
+    auto* picker = new DatePickerDialog(this, QStringLiteral("Bill Date"), _state.billDate, BillAllocationState::firstDate(),
+                                        BillAllocationState::lastDate());
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &QDialog::accepted, this, [this, picker] {
+        _state.setBillDate(picker->selectedDate());
+        _refresh();
+    });
+    picker->open();
 }
 
 void BillAllocationDialog::removeEntry(int row)
@@ -226,6 +230,7 @@ void BillAllocationDialog::_refresh()
     _remaining->setStyleSheet(_state.canConfirm() ? QStringLiteral("color: #2e7d32; font-weight: bold;")
                                                   : QStringLiteral("color: #c62828; font-weight: bold;"));
     _entryRow->setVisible(_state.showsEntryRow());
+    _billDate->setText(BillAllocationState::displayDate(_state.billDate));
     if (_billNo->text() != _state.billNoField)
         _billNo->setText(_state.billNoField);
     if (_amount->text() != _state.amountField)

@@ -7,7 +7,6 @@
 #include <QVariantMap>
 #include <functional>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -64,8 +63,11 @@ public:
     QPushButton* confirmButton() const { return _confirm; }
     QLabel* remainingLabel() const { return _remaining; }
     QWidget* entryRow() const { return _entryRow; }
+    // Opens the shared date picker over the dialog; the day picked becomes the bill date.
+    QPushButton* billDateButton() const { return _billDate; }
 
     void addEntry();
+    void pickBillDate();
     void removeEntry(int row);
     void confirm();
 
@@ -86,7 +88,7 @@ private:
     QWidget* _entryRow = nullptr;
     QLineEdit* _billNo = nullptr;
     QLabel* _billNoError = nullptr;
-    QDateEdit* _billDate = nullptr;
+    QPushButton* _billDate = nullptr;
     QLineEdit* _amount = nullptr;
     QLabel* _amountError = nullptr;
     QPushButton* _add = nullptr;
