@@ -52,8 +52,7 @@ protected:
     {
         auto state = std::make_unique<StockAdjustmentScreenState>();
         state->setClock([] { return QDateTime(QDate(2026, 5, 10), QTime(9, 30, 0, 250)); });
-        QObject::connect(state.get(), &StockAdjustmentScreenState::message,
-                         [this](const QString& text, bool isError) { messages << (isError ? "error: " : "") + text; });
+        state->setUserReport(&report);
         state->_initScreen();
         return state;
     }
@@ -67,6 +66,7 @@ protected:
     }
 
     QStringList messages;
+    FunctionReport report{[this](ToastType type, const QString& text) { messages << (type == ToastType::error ? "error: " : "") + text; }};
     qint64 bolt = 0, nut = 0, washer = 0;
     std::unique_ptr<BooksChecker> books;
 };

@@ -91,7 +91,9 @@ TEST_F(ImportScreensTest, ScreenImportPostsOnlyWhenThePreviewIsConfirmed)
     csv.close();
     InventoryScreenState state;
     state.start();
-    QSignalSpy toasts(&state, &InventoryScreenState::toast);
+    QStringList toasts;
+    FunctionReport report([&](ToastType, const QString& message) { toasts << message; });
+    state.setUserReport(&report);
     QSignalSpy failures(&state, &InventoryScreenState::failure);
     const auto countProducts = [&] { return sql::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM products")).toInt(); };
     const int before = countProducts();
@@ -109,7 +111,7 @@ TEST_F(ImportScreensTest, ScreenImportPostsOnlyWhenThePreviewIsConfirmed)
     EXPECT_EQ(countProducts(), before + 2);
     EXPECT_EQ(state.products()->shownCount(), before + 2);
     ASSERT_EQ(toasts.size(), 1);
-    EXPECT_EQ(toasts[0][1].toString(), "🎉 Bulk import completed: 2 products integrated safely.");
+    EXPECT_EQ(toasts[0], "🎉 Bulk import completed: 2 products integrated safely.");
     EXPECT_FALSE(state.busy());
 
     // The same file again clashes with the stored products: the whole file is refused and the preview never shows.

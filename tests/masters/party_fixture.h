@@ -14,8 +14,7 @@ protected:
     {
         TradingCompanyTest::SetUp();
         state = std::make_unique<PartiesScreenState>();
-        QObject::connect(state.get(), &PartiesScreenState::toastRequested,
-                         [this](PartiesScreenState::ToastKind, const QString& message) { toasts << message; });
+        state->setUserReport(&report);
         state->setClock([] { return QDateTime(QDate(2026, 5, 4), QTime(10, 30, 15, 250)); });
         state->start();
     }
@@ -46,4 +45,5 @@ protected:
 
     std::unique_ptr<PartiesScreenState> state;
     QStringList toasts;
+    FunctionReport report{[this](ToastType, const QString& message) { toasts << message; }};
 };

@@ -47,8 +47,8 @@ TEST_F(PartyForm, AnEditChangesContactDataOnlyAndKeepsAStateTheListNoLongerOffer
     setCompanyTax("UAE_VAT", "DUBAI"); // the company changed regime: TAMIL NADU is no longer offered
     PartiesScreenState edit;
     QStringList editToasts;
-    QObject::connect(&edit, &PartiesScreenState::toastRequested,
-                     [&](PartiesScreenState::ToastKind, const QString& message) { editToasts << message; });
+    FunctionReport editReport([&](ToastType, const QString& message) { editToasts << message; });
+    edit.setUserReport(&editReport);
     edit.start();
     edit.editParty(account(100001));
 

@@ -6,8 +6,7 @@ void ProductMasterTest::SetUp()
     state = std::make_unique<InventoryScreenState>();
     state->setClock([] { return QDateTime(QDate(2026, 4, 1), QTime(10, 0), Qt::UTC); });
     QObject::connect(state.get(), &InventoryScreenState::failure, [this](const QString& m) { failures << m; });
-    QObject::connect(state.get(), &InventoryScreenState::toast,
-                     [this](InventoryScreenState::ToastKind, const QString& m) { toasts << m; });
+    state->setUserReport(&report);
     state->start();
 }
 

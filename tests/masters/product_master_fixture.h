@@ -23,4 +23,5 @@ protected:
     std::unique_ptr<InventoryScreenState> state;
     QStringList failures;
     QStringList toasts;
+    FunctionReport report{[this](ToastType, const QString& m) { toasts << m; }};
 };

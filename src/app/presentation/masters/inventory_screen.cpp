@@ -2,7 +2,6 @@
 
 #include "presentation/shell/screen_registry.h"
 
-#include "domain/app_utils.h"
 #include "presentation/masters/bulk_import_guide.h"
 #include "presentation/masters/bulk_product_import_preview.h"
 #include "presentation/framework/app_navigator.h"
@@ -117,7 +116,7 @@ InventoryScreen::InventoryScreen(QWidget* parent) : QWidget(parent)
     connect(&_state, &InventoryScreenState::unitsChanged, this, &InventoryScreen::syncUnits);
     connect(&_state, &InventoryScreenState::busyChanged, this, &InventoryScreen::syncBusy);
     connect(&_state, &InventoryScreenState::failure, this, &InventoryScreen::_showErrorDialog);
-    connect(&_state, &InventoryScreenState::toast, this, &InventoryScreen::showToast);
+    _state.setUserReport(&_toasts);
     connect(_state.products(), &QAbstractItemModel::modelReset, this, &InventoryScreen::syncList);
 
     _state.start();
@@ -298,7 +297,7 @@ void InventoryScreen::syncForm()
         _edits[f]->setReadOnly(editing);
         _edits[f]->setStyleSheet(editing ? QStringLiteral("background: #e2e8f0; color: #64748b;") : QString());
     }
-    _heading->setText(editing ? QStringLiteral("EDIT ITEM DETAILS") : QStringLiteral("NEW ITEM DETAILS"));
+    _heading->setText(editing ? QStringLiteral("EDIT ITEM SPECIFICATION") : QStringLiteral("NEW ITEM SPECIFICATION"));
     _cancelEdit->setVisible(editing);
     syncBusy();
 }
@@ -393,14 +392,6 @@ void InventoryScreen::_showErrorDialog(const QString& message)
     box.setInformativeText(message);
     box.addButton(QStringLiteral("ACKNOWLEDGE"), QMessageBox::AcceptRole);
     box.exec();
-}
-
-void InventoryScreen::showToast(InventoryScreenState::ToastKind kind, const QString& message)
-{
-    if (kind == InventoryScreenState::ToastKind::Success)
-        AppUtils::toastSuccess(this, message);
-    else
-        AppUtils::toastInfo(this, message);
 }
 
 QUARVO_REGISTER_SCREEN(InventoryScreen);

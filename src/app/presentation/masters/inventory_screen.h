@@ -37,7 +37,6 @@ private:
     void _showErrorDialog(const QString& message);
     void _executeBulkCsvProductImportRoutine();
     void showImportGuide();
-    void showToast(InventoryScreenState::ToastKind kind, const QString& message);
     void save();
     void syncForm();
     void syncUnits();
@@ -45,6 +44,7 @@ private:
     void syncList();
 
     InventoryScreenState _state;
+    ToastReport _toasts{this};
     std::array<QLineEdit*, InventoryScreenState::FieldCount> _edits{};
     std::array<QLabel*, InventoryScreenState::FieldCount> _errors{};
     QLabel* _heading = nullptr;

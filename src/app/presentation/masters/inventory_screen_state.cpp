@@ -268,7 +268,7 @@ bool InventoryScreenState::_processSingleProductCreationRoutine()
         saved = true;
         _clearAndResetFormState();
         _refreshActiveInventoryRecords();
-        emit toast(ToastKind::Info, QStringLiteral("Products and account entries posted Successfully!"));
+        userReport().info(QStringLiteral("Products and account entries posted Successfully!"));
     } catch (const AppException& e) {
         reportFailure(e.message());
     }
@@ -288,7 +288,7 @@ bool InventoryScreenState::_processProductUpdateRoutine()
         updated = true;
         _clearAndResetFormState();
         _refreshActiveInventoryRecords();
-        emit toast(ToastKind::Success, QStringLiteral("Product updated... Successfully"));
+        userReport().success(QStringLiteral("Product updated... Successfully"));
     } catch (const AppException& e) {
         reportFailure(e.message());
     }
@@ -312,7 +312,7 @@ bool InventoryScreenState::_executeBulkProductImportRoutine(
             ProductImport::postImport(db, import);
             imported = true;
             _refreshActiveInventoryRecords();
-            emit toast(ToastKind::Info, QStringLiteral("🎉 Bulk import completed: %1 products integrated safely.")
+            userReport().info(QStringLiteral("🎉 Bulk import completed: %1 products integrated safely.")
                                             .arg(import.records.size()));
         }
     } catch (const AppException& e) {

@@ -3,6 +3,7 @@
 #include "data/sql.h"
 #include "domain/product_import.h"
 #include "domain/product_master_service.h"
+#include "presentation/framework/user_report.h"
 #include "presentation/masters/product_list_model.h"
 
 #include <QDateTime>
@@ -15,11 +16,10 @@
 
 // State of the product master: the product list and its search, the product form, the company's tax
 // and number settings, and the save of a new product and the update of an edited one.
-class InventoryScreenState : public QObject {
+class InventoryScreenState : public QObject, public ReportsToUser {
     Q_OBJECT
 public:
     enum Field { ProductName, ItemCode, HsnCode, Barcode, AlternateCode, BinLocation, SellingPrice, CostRate, StockQty, TaxPercent, FieldCount };
-    enum class ToastKind { Success, Info };
 
     explicit InventoryScreenState(QObject* parent = nullptr);
 
@@ -75,7 +75,6 @@ signals:
     void unitsChanged();
     void busyChanged(bool busy);
     void failure(const QString& message);
-    void toast(InventoryScreenState::ToastKind kind, const QString& message);
 
 private:
     bool validate(bool creating);

@@ -2,7 +2,6 @@
 
 #include "presentation/shell/screen_registry.h"
 
-#include "domain/app_utils.h"
 #include "presentation/masters/bill_allocation_dialog.h"
 #include "presentation/framework/app_navigator.h"
 
@@ -173,14 +172,7 @@ PartiesScreen::PartiesScreen(QWidget* parent)
     connect(_state, &PartiesScreenState::changed, this, &PartiesScreen::_refresh);
     connect(_state, &PartiesScreenState::tabChanged, _tabs, &QTabWidget::setCurrentIndex);
     connect(_tabs, &QTabWidget::currentChanged, this, [this](int tab) { _state->currentTab = tab; });
-    connect(_state, &PartiesScreenState::toastRequested, this, [this](PartiesScreenState::ToastKind kind, const QString& message) {
-        if (kind == PartiesScreenState::ToastKind::Success)
-            AppUtils::toastSuccess(this, message);
-        else if (kind == PartiesScreenState::ToastKind::Error)
-            AppUtils::toastError(this, message);
-        else
-            AppUtils::toastInfo(this, message);
-    });
+    _state->setUserReport(&_toasts);
     _refresh();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/framework/user_report.h"
+
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QList>
@@ -24,10 +26,9 @@ class QTableView;
 // The customer and supplier master: the party register with its search, one party's ledger figures, and the
 // form that creates a party (with its opening balance split into bills and posted against owner's capital) or
 // edits an existing party's contact, tax and credit data. Everything the screen shows, without widgets.
-class PartiesScreenState : public QObject {
+class PartiesScreenState : public QObject, public ReportsToUser {
     Q_OBJECT
 public:
-    enum class ToastKind { Success, Error, Info };
     enum Tab { CreateTab = 0, DetailsTab = 1 };
 
     explicit PartiesScreenState(QObject* parent = nullptr);
@@ -117,14 +118,12 @@ public:
 signals:
     void changed();
     void tabChanged(int tab);
-    void toastRequested(PartiesScreenState::ToastKind kind, const QString& message);
 
 private:
     QVariantMap _normalisedFormValues() const;
     void _resetForm();
     bool _saveNewParty(const QVariantMap& values);
     bool _saveEditedParty(const QVariantMap& values);
-    void _toast(ToastKind kind, const QString& message);
 
     std::function<QDateTime()> _clock;
 };
@@ -183,6 +182,7 @@ private:
     void _save();
 
     PartiesScreenState* _state;
+    ToastReport _toasts{this};
     PartyRegisterModel* _model;
     bool _started = false;
     QStackedWidget* _body = nullptr;

@@ -111,7 +111,7 @@ bool PartiesScreenState::_saveNewParty(const QVariantMap& values)
     // The opening field takes an unsigned amount: a negative one would leave the party's balance without the
     // journal that explains it.
     if (opening < 0) {
-        _toast(ToastKind::Error, QStringLiteral("Opening balance cannot be negative."));
+        userReport().error(QStringLiteral("Opening balance cannot be negative."));
         return false;
     }
     if (opening > 0) {
@@ -119,7 +119,7 @@ bool PartiesScreenState::_saveNewParty(const QVariantMap& values)
         for (const QVariantMap& bill : std::as_const(billAllocations))
             allocated += bill.value(QStringLiteral("amount")).toDouble();
         if (billAllocations.isEmpty() || !Money::same(allocated, opening, 0.01)) {
-            _toast(ToastKind::Error, QStringLiteral("Please distribute the Billwise details for the Opening Balances"));
+            userReport().error(QStringLiteral("Please distribute the Billwise details for the Opening Balances"));
             return false;
         }
     }
@@ -162,10 +162,10 @@ bool PartiesScreenState::_saveNewParty(const QVariantMap& values)
         });
     } catch (const std::exception& error) {
         qWarning().noquote() << "Party save failed:" << error.what();
-        _toast(ToastKind::Error, failedMessage);
+        userReport().error(failedMessage);
         return false;
     }
-    _toast(ToastKind::Success, QStringLiteral("Customer/Supplier Records Saved Successfully!"));
+    userReport().success(QStringLiteral("Customer/Supplier Records Saved Successfully!"));
     return true;
 }
 
@@ -184,9 +184,9 @@ bool PartiesScreenState::_saveEditedParty(const QVariantMap& values)
             throw AppException(QStringLiteral("Party %1 no longer exists.").arg(*editedCode));
     } catch (const std::exception& error) {
         qWarning().noquote() << "Party update failed:" << error.what();
-        _toast(ToastKind::Error, failedMessage);
+        userReport().error(failedMessage);
         return false;
     }
-    _toast(ToastKind::Success, QStringLiteral("Party Saved Successfully!"));
+    userReport().success(QStringLiteral("Party Saved Successfully!"));
     return true;
 }

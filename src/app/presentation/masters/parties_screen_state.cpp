@@ -240,8 +240,3 @@ QString PartiesScreenState::decimalText(double value)
         text += QStringLiteral(".0");
     return text;
 }
-
-void PartiesScreenState::_toast(ToastKind kind, const QString& message)
-{
-    emit toastRequested(kind, message);
-}

@@ -201,7 +201,7 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
 
     connect(&_state, &StockAdjustmentScreenState::formChanged, this, &StockAdjustmentScreen::syncForm);
     connect(&_state, &StockAdjustmentScreenState::historyChanged, this, &StockAdjustmentScreen::syncHistory);
-    connect(&_state, &StockAdjustmentScreenState::message, this, &StockAdjustmentScreen::showMessage);
+    _state.setUserReport(&_messages);
 
     _state._initScreen();
     syncForm();

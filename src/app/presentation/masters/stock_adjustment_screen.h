@@ -59,6 +59,7 @@ private:
     void syncHistory();
 
     StockAdjustmentScreenState _state;
+    FunctionReport _messages{[this](ToastType type, const QString& text) { showMessage(text, type == ToastType::error); }};
     AdjustmentLinesModel* _linesModel = nullptr;
     AdjustmentLinesView* _lines = nullptr;
     QLabel* _numberLabel = nullptr;

@@ -264,7 +264,10 @@ void StockAdjustmentScreenState::_doSave()
 
 void StockAdjustmentScreenState::_toast(const QString& message, bool isError)
 {
-    emit this->message(message, isError);
+    if (isError)
+        userReport().error(message);
+    else
+        userReport().success(message);
 }
 
 double StockAdjustmentScreenState::_totalValue() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/framework/user_report.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -29,8 +31,8 @@ struct AdjustmentLine {
 
 // State of the stock adjustment screen: the voucher header, the counted lines, the history of saved
 // adjustments, a saved adjustment shown read-only (view mode), and the save that posts the count.
-// Results are reported through message() (the screen's message bar).
-class StockAdjustmentScreenState : public QObject {
+// Results are reported through the report its screen hands it (the screen's message bar).
+class StockAdjustmentScreenState : public QObject, public ReportsToUser {
     Q_OBJECT
 public:
     // The reasons offered, in order.
@@ -101,7 +103,6 @@ signals:
     void linesReset();           // lines added, removed or replaced
     void lineChanged(int index); // one line's values
     void historyChanged();
-    void message(const QString& text, bool isError);
 
 private:
     void setSaving(bool saving);
