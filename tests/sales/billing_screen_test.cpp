@@ -7,6 +7,9 @@
 #include "support/widget_helpers.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -57,7 +60,7 @@ TEST_F(BillingScreenTest, CashierEntersAndTotalsAnInvoiceWithTheKeyboard)
     ASSERT_EQ(keyboard(), dialog()->quantityField());
     type("3"); // replaces the proposed 1
     press(Qt::Key_Return);
-    ASSERT_EQ(screen->state().cartItems().size(), 1);
+    ASSERT_EQ(screen->state().lines().size(), 1);
 
     // Back in the search field: the next item, with a refused quantity first.
     ASSERT_EQ(keyboard(), screen->searchField());
@@ -69,13 +72,13 @@ TEST_F(BillingScreenTest, CashierEntersAndTotalsAnInvoiceWithTheKeyboard)
     press(Qt::Key_Return);
     ASSERT_NE(DesktopToast::current(), nullptr);
     EXPECT_EQ(DesktopToast::current()->message(), "Please enter a valid quantity greater than 0");
-    EXPECT_EQ(screen->state().cartItems().size(), 1);
+    EXPECT_EQ(screen->state().lines().size(), 1);
     dialog()->quantityField()->selectAll();
     type("2");
     press(Qt::Key_Tab); // the price field, its text selected
     type("75");
     press(Qt::Key_Return);
-    ASSERT_EQ(screen->state().cartItems().size(), 2);
+    ASSERT_EQ(screen->state().lines().size(), 2);
 
     // Tab through the invoice pane to the discount: Amount, 30.
     InvoiceDeskPane* pane = screen->pane();
@@ -95,7 +98,7 @@ TEST_F(BillingScreenTest, CashierEntersAndTotalsAnInvoiceWithTheKeyboard)
     // Enter on a cart line edits it; Delete removes it.
     pane->cartView()->setFocus();
     press(Qt::Key_Delete);
-    EXPECT_EQ(screen->state().cartItems().size(), 1);
+    EXPECT_EQ(screen->state().lines().size(), 1);
 }
 
 TEST_F(BillingScreenTest, CustomerIsPickedWithTheKeyboardAndDecidesTheSettlementChips)
@@ -116,4 +119,39 @@ TEST_F(BillingScreenTest, CustomerIsPickedWithTheKeyboardAndDecidesTheSettlement
     EXPECT_TRUE(pane->chip("CREDIT")->isChecked());
     EXPECT_FALSE(pane->chip("CASH")->isEnabled());
     EXPECT_FALSE(pane->chip("UPI")->isEnabled());
+}
+
+TEST_F(BillingScreenTest, ACatalogueKeystrokeRedrawsNeitherTheCartNorTheTotals)
+{
+    screen->state()._commitItemToCartTray(screen->state().allProducts().first(), -1, 1, {}, 150);
+    QSignalSpy cartResets(screen->pane()->cartView()->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy catalogueResets(screen->catalogueView()->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&screen->state(), &InvoiceDeskState::changed);
+    screen->searchField()->setFocus();
+    type("oil");
+    EXPECT_EQ(cartResets.count(), 0);
+    EXPECT_GE(catalogueResets.count(), 1);
+    for (const QList<QVariant>& change : changes)
+        EXPECT_EQ(change[0].value<DocumentDeskCore::Changes>(), DocumentDeskCore::Catalogue);
+}
+
+TEST_F(BillingScreenTest, DiscountCurrencyAndPercentStayBesideTheFieldWhileTyping)
+{
+    InvoiceDeskPane* pane = screen->pane();
+    const struct {
+        const char* type;
+        bool prefix, suffix;
+    } cases[] = {{"AMOUNT", true, false}, {"PERCENT", false, true}, {"NONE", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        screen->state().setDiscountType(c.type);
+        pane->discountField()->setFocus();
+        QTest::keyClicks(pane->discountField(), "12");
+        EXPECT_EQ(pane->discountField()->text(), "12");
+        EXPECT_EQ(pane->discountPrefix()->isVisible(), c.prefix);
+        EXPECT_EQ(pane->discountSuffix()->isVisible(), c.suffix);
+        EXPECT_TRUE(pane->discountField()->placeholderText().isEmpty());
+    }
+    EXPECT_EQ(pane->discountPrefix()->text(), "₹");
+    EXPECT_EQ(pane->discountSuffix()->text(), "%");
 }

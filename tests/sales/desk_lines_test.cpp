@@ -37,16 +37,16 @@ protected:
 TEST_F(DeskLinesTest, NewLineTakesTheProductsValues)
 {
     ASSERT_EQ(add("1").outcome, Check::accepted);
-    const QVariantMap line = state.cartItems().first();
-    EXPECT_EQ(line.value("id").toLongLong(), id);
-    EXPECT_EQ(line.value("name"), "Brake Pad");
-    EXPECT_EQ(line.value("qty").toInt(), 1);
-    EXPECT_EQ(line.value("unit"), "SET");
-    EXPECT_DOUBLE_EQ(line.value("price").toDouble(), 150);
-    EXPECT_DOUBLE_EQ(line.value("cost_rate").toDouble(), 100);
-    EXPECT_DOUBLE_EQ(line.value("tax_percent").toDouble(), 12);
-    EXPECT_DOUBLE_EQ(line.value("discount_amount").toDouble(), 0);
-    EXPECT_EQ(line.value("item_reference"), "");
+    const DocumentLine line = state.lines().first();
+    EXPECT_EQ(line.productId, id);
+    EXPECT_EQ(line.name, "Brake Pad");
+    EXPECT_EQ(line.quantity, 1);
+    EXPECT_EQ(line.unit, "SET");
+    EXPECT_DOUBLE_EQ(line.price, 150);
+    EXPECT_DOUBLE_EQ(line.cost, 100);
+    EXPECT_DOUBLE_EQ(line.taxPercent, 12);
+    EXPECT_DOUBLE_EQ(line.discountShare, 0);
+    EXPECT_EQ(line.reference, "");
 }
 
 TEST_F(DeskLinesTest, SameProductMergesIntoItsLine)
@@ -71,17 +71,17 @@ TEST_F(DeskLinesTest, SameProductMergesIntoItsLine)
     for (const auto& s : steps) {
         SCOPED_TRACE(s.qty);
         ASSERT_EQ(add(s.qty, s.price, s.ref).outcome, Check::accepted);
-        ASSERT_EQ(state.cartItems().size(), s.lines);
-        const QVariantMap& first = state.cartItems().first();
-        EXPECT_EQ(first.value("qty").toInt(), s.qtyOfFirst);
-        EXPECT_DOUBLE_EQ(first.value("price").toDouble(), s.priceOfFirst);
-        EXPECT_EQ(first.value("item_reference"), s.refOfFirst);
+        ASSERT_EQ(state.lines().size(), s.lines);
+        const DocumentLine& first = state.lines().first();
+        EXPECT_EQ(first.quantity, s.qtyOfFirst);
+        EXPECT_DOUBLE_EQ(first.price, s.priceOfFirst);
+        EXPECT_EQ(first.reference, s.refOfFirst);
     }
     // Another product of the same name is a line of its own.
     const Check other = state.checkNewLine(twinRow, "1", "", "");
     EXPECT_EQ(other.index, -1);
     state._commitItemToCartTray(twinRow, other.index, 1, {}, other.price);
-    EXPECT_EQ(state.cartItems().size(), 2);
+    EXPECT_EQ(state.lines().size(), 2);
 }
 
 TEST_F(DeskLinesTest, QuantityMustBeAWholeNumberAboveZero)
@@ -93,7 +93,7 @@ TEST_F(DeskLinesTest, QuantityMustBeAWholeNumberAboveZero)
         EXPECT_FALSE(check.error);
         EXPECT_EQ(check.message, "Please enter a valid quantity greater than 0");
     }
-    EXPECT_TRUE(state.cartItems().isEmpty());
+    EXPECT_TRUE(state.lines().isEmpty());
 }
 
 TEST_F(DeskLinesTest, StockIsCheckedAsOfTheInvoiceDateWithTheCartCounted)
@@ -112,10 +112,10 @@ TEST_F(DeskLinesTest, StockIsCheckedAsOfTheInvoiceDateWithTheCartCounted)
     EXPECT_EQ(check.outcome, Check::refused);
     EXPECT_TRUE(check.message.endsWith("You cannot sell 6.0 units on this date."));
     EXPECT_EQ(add("2").outcome, Check::accepted);
-    EXPECT_EQ(state.cartItems().first().value("qty").toInt(), 5);
+    EXPECT_EQ(state.lines().first().quantity, 5);
 
     state.removeLine(0);
-    EXPECT_TRUE(state.cartItems().isEmpty());
+    EXPECT_TRUE(state.lines().isEmpty());
     ASSERT_TRUE(state.setInvoiceDate(QDate(2026, 5, 2)));
     EXPECT_EQ(add("15").outcome, Check::accepted);
     EXPECT_EQ(add("1").outcome, Check::refused);
@@ -144,9 +144,9 @@ TEST_F(DeskLinesTest, PriceBelowCostAsksForAuthorisation)
     }
     // Not authorised: nothing reaches the cart; authorised: the line is added at that price.
     add("1", "90");
-    EXPECT_TRUE(state.cartItems().isEmpty());
+    EXPECT_TRUE(state.lines().isEmpty());
     add("1", "90", {}, true);
-    EXPECT_DOUBLE_EQ(state.cartItems().first().value("price").toDouble(), 90);
+    EXPECT_DOUBLE_EQ(state.lines().first().price, 90);
 }
 
 TEST_F(DeskLinesTest, LineUpdateChecksQuantityPriceAndAddedStock)
@@ -183,10 +183,10 @@ TEST_F(DeskLinesTest, LineUpdateChecksQuantityPriceAndAddedStock)
     }
     const Check check = state.checkLineUpdate(0, "3", "", "  ");
     state.applyLineUpdate(0, check.quantity, check.price, check.reference);
-    EXPECT_EQ(state.cartItems().first().value("qty").toInt(), 3);
-    EXPECT_EQ(state.cartItems().first().value("item_reference"), ""); // an empty reference clears it
+    EXPECT_EQ(state.lines().first().quantity, 3);
+    EXPECT_EQ(state.lines().first().reference, ""); // an empty reference clears it
     state.removeLine(0);
-    EXPECT_TRUE(state.cartItems().isEmpty());
+    EXPECT_TRUE(state.lines().isEmpty());
 }
 
 TEST_F(DeskLinesTest, SavedInvoiceIgnoresEveryEditUntilNew)
@@ -194,8 +194,8 @@ TEST_F(DeskLinesTest, SavedInvoiceIgnoresEveryEditUntilNew)
     ASSERT_EQ(add("2").outcome, Check::accepted);
     state.setDiscountType("AMOUNT");
     state.setDiscountAmountText("10");
-    state.setSavedInvoice(true);
-    const QList<QVariantMap> cart = state.cartItems();
+    state.setSaved(true);
+    const QList<DocumentLine> cart = state.lines();
     const QVariantMap totals = state._calculateCurrentInvoiceMetrics();
 
     add("1");
@@ -206,12 +206,12 @@ TEST_F(DeskLinesTest, SavedInvoiceIgnoresEveryEditUntilNew)
     state.chooseSettlement("UPI");
     state.assignCashAccount();
     state.setNarration("changed");
-    EXPECT_EQ(state.cartItems(), cart);
+    EXPECT_EQ(state.lines(), cart);
     EXPECT_EQ(state._calculateCurrentInvoiceMetrics(), totals);
     EXPECT_EQ(state.paymentMode(), "CASH");
     EXPECT_EQ(state.narration(), "");
 
     state._handleManualClearAndNewSession();
     ASSERT_EQ(add("1").outcome, Check::accepted);
-    EXPECT_EQ(state.cartItems().size(), 1);
+    EXPECT_EQ(state.lines().size(), 1);
 }

@@ -12,13 +12,13 @@ TEST_F(DeskLoadTest, LoadTakesCustomersSettlementAccountSettingsAndNumberPreview
     setProfile({{"tax_enabled", 1}, {"currency_symbol", "AED"}, {"decimal_places", 3}, {"tax_regime", "UAE_VAT"}});
     BillingScreenState state;
     EXPECT_TRUE(state.isLoading());
-    EXPECT_EQ(state.selectedCustomerName(), "Select a Customer Account Link...");
+    EXPECT_EQ(state.selectedPartyName(), "Select a Customer Account Link...");
     state._loadBillingScreenData();
 
     EXPECT_FALSE(state.isLoading());
     EXPECT_EQ(names(state.customerAccounts()), QStringList({"ALPHA AGENCIES", "ZETA STORES"}));
     EXPECT_EQ(state.selectedPartyCode(), 1001);
-    EXPECT_EQ(state.selectedCustomerName(), "Walk-In / Cash in Hand Client");
+    EXPECT_EQ(state.selectedPartyName(), "Walk-In / Cash in Hand Client");
     EXPECT_EQ(state.paymentMode(), "CASH");
     EXPECT_EQ(state.upiAccountName(), "TEST BANK");
     EXPECT_EQ(state.voucherNumber(), "INV/26-27/0001");
@@ -89,7 +89,7 @@ TEST_F(DeskLoadTest, NewClearsTheInvoiceAndReloads)
     state.setSearchText("zzz");
     const QVariantMap product = state.allProducts().first();
     state._commitItemToCartTray(product, -1, 2, "S1", 20);
-    state.importedDeliveryOrderIds() << 7;
+    state.addImportedDeliveryOrder(7);
     addCustomer(100001, "ALPHA AGENCIES");
     state.pickCustomer({{"code", 100001}, {"name", "ALPHA AGENCIES"}});
     state.setDiscountType("AMOUNT");
@@ -97,15 +97,15 @@ TEST_F(DeskLoadTest, NewClearsTheInvoiceAndReloads)
     state.setNarration("note");
     state.setReferenceNumber("PO-1");
     state.setHistoricalHeader(QVariantMap{{"total_amount", 1.0}});
-    state.setSavedInvoice(true);
+    state.setSaved(true);
 
     state._handleManualClearAndNewSession();
-    EXPECT_TRUE(state.cartItems().isEmpty());
+    EXPECT_TRUE(state.lines().isEmpty());
     EXPECT_TRUE(state.importedDeliveryOrderIds().isEmpty());
     EXPECT_FALSE(state.historicalHeader().has_value());
-    EXPECT_FALSE(state.isSavedInvoice());
+    EXPECT_FALSE(state.isSaved());
     EXPECT_EQ(state.selectedPartyCode(), 1001);
-    EXPECT_EQ(state.selectedCustomerName(), "Walk-In / Cash in Hand Client");
+    EXPECT_EQ(state.selectedPartyName(), "Walk-In / Cash in Hand Client");
     EXPECT_EQ(state.paymentMode(), "CASH");
     EXPECT_EQ(state.discountType(), "NONE");
     EXPECT_TRUE(state.discountAmountText().isEmpty());

@@ -57,7 +57,7 @@ TEST_F(DeskSaveTest, SavedInvoiceIsReadOnlyPrintsAsPostedAndPostsOnceUntilNew)
     state.setNarration("first sale");
     pane->saveButton()->click();
 
-    ASSERT_TRUE(state.isSavedInvoice());
+    ASSERT_TRUE(state.isSaved());
     EXPECT_FALSE(state.isLoading());
     EXPECT_FALSE(pane->saveButton()->isEnabled());
     EXPECT_FALSE(pane->cartView()->isEnabled());
@@ -78,7 +78,7 @@ TEST_F(DeskSaveTest, SavedInvoiceIsReadOnlyPrintsAsPostedAndPostsOnceUntilNew)
     preview->close();
 
     pane->newButton()->click();
-    EXPECT_FALSE(state.isSavedInvoice());
+    EXPECT_FALSE(state.isSaved());
     EXPECT_TRUE(pane->cartView()->isEnabled());
     EXPECT_FALSE(desk->actions()->storedInvoice());
     addToCart("BELT", 1, 25);
@@ -112,11 +112,11 @@ TEST_F(DeskSaveTest, OpenReloadsAPickedInvoiceIntoTheSavedView)
     QTest::keyClick(lookup->searchField(), Qt::Key_Down);
     QTest::keyClick(lookup->lookup()->table(), Qt::Key_Return);
 
-    EXPECT_TRUE(state.isSavedInvoice());
+    EXPECT_TRUE(state.isSaved());
     EXPECT_EQ(state.voucherNumber(), number);
     EXPECT_EQ(state.discountType(), "AMOUNT");
     EXPECT_EQ(state.discountAmountText(), "20.00");
-    EXPECT_EQ(state.cartItems().size(), 1);
+    EXPECT_EQ(state.lines().size(), 1);
     EXPECT_NEAR(state._calculateCurrentInvoiceMetrics()["grand_total"].toDouble(), 180 * 1.18, 1e-9);
     EXPECT_FALSE(desk->pane()->saveButton()->isEnabled());
     ASSERT_TRUE(desk->actions()->storedInvoice());

@@ -115,11 +115,11 @@ TEST_F(DeskTotalsTest, CustomerPickerAndSettlementChips)
     EXPECT_FALSE(state.settlementChoosable("CREDIT"));
     state.chooseSettlement("UPI");
     EXPECT_EQ(state.selectedPartyCode(), 1002);
-    EXPECT_EQ(state.selectedCustomerName(), "TEST BANK");
+    EXPECT_EQ(state.selectedPartyName(), "TEST BANK");
     EXPECT_EQ(state.paymentMode(), "UPI");
     state.chooseSettlement("CASH");
     EXPECT_EQ(state.selectedPartyCode(), 1001);
-    EXPECT_EQ(state.selectedCustomerName(), "Walk-In / Cash in Hand Client");
+    EXPECT_EQ(state.selectedPartyName(), "Walk-In / Cash in Hand Client");
 
     state.pickCustomer(state.customerAccounts().first());
     EXPECT_EQ(state.paymentMode(), "CREDIT");
@@ -131,7 +131,7 @@ TEST_F(DeskTotalsTest, CustomerPickerAndSettlementChips)
     state.assignCashAccount();
     EXPECT_EQ(state.selectedPartyCode(), 1001);
     EXPECT_EQ(state.paymentMode(), "CASH");
-    EXPECT_EQ(state.selectedCustomerName(), "Walk-In / Cash in Hand Client");
+    EXPECT_EQ(state.selectedPartyName(), "Walk-In / Cash in Hand Client");
     state.pickCustomer({{"code", 1001}, {"name", "CASH IN HAND"}});
     EXPECT_EQ(state.paymentMode(), "CASH");
 }

@@ -224,7 +224,7 @@ BillingScreen::BillingScreen(QWidget* parent) : QWidget(parent)
     connect(_pane, &InvoiceDeskPane::openRequested, _actions, &InvoiceDeskActions::_openHistoricalSalesInvoiceLookup);
 
     connect(&_state, &InvoiceDeskState::changed, this, &BillingScreen::refresh);
-    refresh();
+    refresh(DocumentDeskCore::Everything);
 }
 
 void BillingScreen::showEvent(QShowEvent* event)
@@ -239,14 +239,17 @@ void BillingScreen::showEvent(QShowEvent* event)
     });
 }
 
-void BillingScreen::refresh()
+void BillingScreen::refresh(DocumentDeskCore::Changes what)
 {
-    _body->setCurrentIndex(_state.isLoading() ? 0 : 1);
-    if (_catalogueModel->sync() && _catalogueModel->rowCount() > 0)
-        _catalogue->setCurrentIndex(_catalogueModel->index(0, 0));
-    _badge->setText(QString::number(_catalogueModel->rowCount()));
-    _catalogueStack->setCurrentIndex(_catalogueModel->rowCount() > 0 ? 1 : 0);
-    _pane->refresh();
+    if (what & DocumentDeskCore::Status)
+        _body->setCurrentIndex(_state.isLoading() ? 0 : 1);
+    if (what & DocumentDeskCore::Catalogue) {
+        if (_catalogueModel->sync() && _catalogueModel->rowCount() > 0)
+            _catalogue->setCurrentIndex(_catalogueModel->index(0, 0));
+        _badge->setText(QString::number(_catalogueModel->rowCount()));
+        _catalogueStack->setCurrentIndex(_catalogueModel->rowCount() > 0 ? 1 : 0);
+    }
+    _pane->refresh(what); // the pane redraws only its own parts: nothing for the catalogue
 }
 
 void BillingScreen::focusSearch()
@@ -257,7 +260,7 @@ void BillingScreen::focusSearch()
 
 void BillingScreen::_showQuantityAndPriceCaptureDialog(const QVariantMap& product)
 {
-    if (product.isEmpty() || _state.isSavedInvoice() || (_dialog && _dialog->isVisible()))
+    if (product.isEmpty() || _state.isReadOnly() || (_dialog && _dialog->isVisible()))
         return;
     auto* dialog = new QuantityAndPriceDialog(this, _state, product);
     _dialog = dialog;

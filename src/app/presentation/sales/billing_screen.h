@@ -56,7 +56,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void refresh();
+    void refresh(DocumentDeskCore::Changes what);
     void focusSearch();
 
     BillingScreenState _state;

@@ -5,8 +5,6 @@
 #include "domain/trading_print_services.h"
 #include "presentation/sales/completed_sale_dialog.h"
 #include "presentation/framework/app_navigator.h"
-#include "presentation/framework/desktop/desktop_window_manager.h"
-#include "presentation/framework/lookup/voucher_lookup_window.h"
 #include "presentation/sales/invoice_desk_state.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/sales/sales_invoice_history.h"
@@ -16,10 +14,10 @@
 #include <QWidget>
 
 InvoiceDeskActions::InvoiceDeskActions(InvoiceDeskState& state, QWidget* screen)
-    : QObject(screen), _state(state), _screen(screen)
+    : QObject(screen), _state(state), _screen(screen), _report(screen)
 {
     connect(&_state, &InvoiceDeskState::changed, this, [this] {
-        if (!_state.isSavedInvoice() && !_workflow.isRunning()) {
+        if (!_state.isSaved() && !_workflow.isRunning()) {
             _workflow.reset();
             _stored.reset();
         }
@@ -29,12 +27,12 @@ InvoiceDeskActions::InvoiceDeskActions(InvoiceDeskState& state, QWidget* screen)
 SaleDraft InvoiceDeskActions::draftOf(InvoiceDeskState& state)
 {
     SaleDraft draft;
-    draft.cart = state.cartItems();
+    draft.cart = DocumentLine::rows(state.lines());
     draft.metrics = state._calculateCurrentInvoiceMetrics();
     draft.discountAmount = state._calculateDiscountAmount(draft.metrics.value(QStringLiteral("subtotal")).toDouble());
     draft.customerAccounts = state.customerAccounts();
     draft.partyCode = state.selectedPartyCode();
-    draft.partyLabel = state.selectedCustomerName();
+    draft.partyLabel = state.selectedPartyName();
     draft.paymentMode = state.paymentMode();
     draft.narration = state.narration();
     draft.refDocNumber = state.refDocNumber();
@@ -58,13 +56,13 @@ SalesInvoiceSaveWorkflow::Outcome InvoiceDeskActions::_verifyAndExecuteSaleTrans
 
 void InvoiceDeskActions::printInvoice()
 {
-    if (!_state.isSavedInvoice()) {
-        AppUtils::toastInfo(_screen, QStringLiteral("Please SAVE the invoice before generating the print document."));
+    if (!_state.isSaved()) {
+        _report.info(QStringLiteral("Please SAVE the invoice before generating the print document."));
         return;
     }
     const SaleDraft invoice = _stored ? *_stored : draftOf(_state);
     if (invoice.cart.isEmpty()) {
-        AppUtils::toastInfo(_screen, QStringLiteral("There are no invoice items available to print."));
+        _report.info(QStringLiteral("There are no invoice items available to print."));
         return;
     }
     try {
@@ -76,30 +74,20 @@ void InvoiceDeskActions::printInvoice()
         const QString text = AppUtils::errorText(error);
         qWarning().noquote() << QStringLiteral("Sales invoice print error: ") + text;
         if (_screen)
-            AppUtils::toastError(_screen, QStringLiteral("Unable to generate the invoice print document.\n") + text);
+            _report.error(QStringLiteral("Unable to generate the invoice print document.\n") + text);
     }
 }
 
 void InvoiceDeskActions::_openHistoricalSalesInvoiceLookup()
 {
-    const QList<QVariantMap> rows = SalesInvoiceHistory::fetchRows();
     if (!_screen)
         return;
-    if (rows.isEmpty()) {
-        AppUtils::toastInfo(_screen, QStringLiteral("No Sales records available to List!"));
-        return;
-    }
-    auto* window = new VoucherLookupWindow(
-        rows, SalesInvoiceHistory::columns(),
-        [rows](const QDateTime&, const QDateTime&, const QString& text) { return SalesInvoiceHistory::search(rows, text); });
-    window->lookup()->setRowDelegate(new SalesInvoiceHistoryTile(_state.currencySymbol(), _state.decimalPlaces()));
     QPointer<InvoiceDeskActions> self(this);
-    DesktopWindowManager::show(_screen, QStringLiteral("Historical Sales Invoices"), window, 900, 550,
-                               [self](const QVariant& result) {
-                                   if (self && result.isValid())
-                                       self->_loadHistoricalSalesInvoiceToWorkspace(
-                                           result.toMap().value(QStringLiteral("id")).toLongLong());
-                               });
+    DocumentHistory::open(_screen, SalesInvoiceHistory::options(), _state.currencySymbol(), _state.decimalPlaces(), _report,
+                          [self](qint64 voucherId) {
+                              if (self)
+                                  self->_loadHistoricalSalesInvoiceToWorkspace(voucherId);
+                          });
 }
 
 void InvoiceDeskActions::_loadHistoricalSalesInvoiceToWorkspace(qint64 voucherId)
@@ -116,7 +104,7 @@ void InvoiceDeskActions::_loadHistoricalSalesInvoiceToWorkspace(qint64 voucherId
         const QString text = AppUtils::errorText(error);
         qWarning().noquote() << QStringLiteral("Failed workspace mapping sequence trace: ") + text;
         if (_screen)
-            AppUtils::toastError(_screen, QStringLiteral("Failed to reload historical rows entry points:\n") + text);
+            _report.error(QStringLiteral("Failed to reload historical rows entry points:\n") + text);
     }
     if (_screen)
         _state.setLoading(false);
@@ -134,7 +122,7 @@ bool InvoiceDeskActions::isShown() const
 
 bool InvoiceDeskActions::isSavedInvoice() const
 {
-    return _state.isSavedInvoice();
+    return _state.isSaved();
 }
 
 void InvoiceDeskActions::setLoading(bool loading)
@@ -156,7 +144,7 @@ void InvoiceDeskActions::enterSavedState(const PostedSale& sale)
 {
     _stored = sale.invoice;
     _state.setVoucherNumber(sale.invoice.voucherNumber);
-    _state.setSavedInvoice(true);
+    _state.setSaved(true);
 }
 
 void InvoiceDeskActions::showCompletedSale(const PostedSale& sale)
@@ -166,10 +154,10 @@ void InvoiceDeskActions::showCompletedSale(const PostedSale& sale)
 
 void InvoiceDeskActions::showInfo(const QString& message)
 {
-    AppUtils::toastInfo(_screen, message);
+    _report.info(message);
 }
 
 void InvoiceDeskActions::showError(const QString& message)
 {
-    AppUtils::toastError(_screen, message);
+    _report.error(message);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/framework/user_report.h"
 #include "presentation/sales/sales_invoice_save_workflow.h"
 
 #include <QObject>
@@ -50,6 +51,7 @@ public:
 private:
     InvoiceDeskState& _state;
     QPointer<QWidget> _screen;
+    ToastReport _report;
     SalesInvoiceSaveWorkflow _workflow{*this};
     std::optional<SaleDraft> _stored;
 };

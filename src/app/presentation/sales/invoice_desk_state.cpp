@@ -3,7 +3,6 @@
 #include "data/database_helper.h"
 #include "data/sql.h"
 #include "domain/number_text.h"
-#include "domain/tax_accounting_engine.h"
 #include "presentation/sales/sales_invoice_history.h"
 #include "presentation/sales/sales_invoice_save_workflow.h"
 
@@ -11,7 +10,6 @@
 #include <QStringMatcher>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -22,16 +20,6 @@ const QString kCash = QStringLiteral("CASH");
 const QString kUpi = QStringLiteral("UPI");
 const QString kCredit = QStringLiteral("CREDIT");
 constexpr double kTolerance = 1e-9;
-
-// Typed text read as a real number; nothing when it is not one (infinities and NaN included).
-std::optional<double> parseReal(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 std::optional<int> parseWhole(const QString& text)
 {
@@ -62,33 +50,37 @@ QString searchKey(const QVariantMap& product)
         .toLower();
 }
 
+// The stored tax (the four components) and grand total of an inventory_vouchers row.
+DocumentDeskCore::StoredTotals storedTotalsOf(const QVariantMap& header)
+{
+    const auto figure = [&header](const char* key) { return NumberText::lenient(header.value(QLatin1String(key))); };
+    return {figure("cgst_total") + figure("sgst_total") + figure("igst_total") + figure("vat_total"), figure("total_amount")};
+}
+
 } // namespace
 
 InvoiceDeskState::InvoiceDeskState(bool spareParts, QObject* parent)
-    : QObject(parent), _spareParts(spareParts)
+    : DocumentDeskCore(QStringLiteral("SALES_INVOICE"), true, parent), _spareParts(spareParts)
 {
+    setParty(std::nullopt, QStringLiteral("Select a Customer Account Link..."));
+    setVoucherNumber(QStringLiteral("INV/26-27/0000"));
 }
 
 InvoiceDeskState::~InvoiceDeskState() = default;
 
-QString InvoiceDeskState::money(double amount) const
-{
-    return NumberText::money(_currencySymbol, amount, _decimalPlaces);
-}
-
 QString InvoiceDeskState::stockMoment() const
 {
-    return SalesInvoiceSaveWorkflow::storedVoucherDate(_voucherDate.date(), QTime::currentTime());
+    return SalesInvoiceSaveWorkflow::storedVoucherDate(voucherDate().date(), QTime::currentTime());
 }
 
 // ---- Loading ------------------------------------------------------------------------------------------------
 
 void InvoiceDeskState::_loadBillingScreenData()
 {
-    _isLoading = true;
-    emit changed();
+    setLoading(true);
     QList<QVariantMap> products, accounts, cashAndBank;
     std::optional<QVariantMap> profile;
+    QString number;
     DatabaseHelper& helper = DatabaseHelper::instance();
     try {
         if (!_spareParts)
@@ -96,7 +88,7 @@ void InvoiceDeskState::_loadBillingScreenData()
         accounts = helper.getAllChartOfAccounts();
         cashAndBank = helper.getCashAndBankAccounts();
         profile = helper.getCompanyProfile();
-        _voucherNumber = helper.getNextVoucherNumberPlaceholder(QStringLiteral("SALES_INVOICE"));
+        number = readNumberPreview();
     } catch (const std::exception& error) {
         // The desk stays on its progress indicator; the way out is the Dashboard button.
         qWarning().noquote() << "Invoice desk load failed:" << error.what();
@@ -118,18 +110,12 @@ void InvoiceDeskState::_loadBillingScreenData()
         }
     }
 
-    _selectedPartyCode = cashAccountCode;
-    _selectedCustomerName = kWalkInName;
-    _paymentMode = kCash;
-    if (profile) {
-        _isTaxEnabled = profile->value(QStringLiteral("tax_enabled"), 0).toInt() == 1;
-        _currencySymbol = text(profile->value(QStringLiteral("currency_symbol")), QStringLiteral("₹"));
-        const QVariant decimals = profile->value(QStringLiteral("decimal_places"));
-        _decimalPlaces = decimals.isNull() ? 2 : std::clamp(decimals.toInt(), 0, 6);
-        _taxRegime = text(profile->value(QStringLiteral("tax_regime")), QStringLiteral("INDIAN_GST"));
-    }
-    _isLoading = false;
-    emit changed();
+    setVoucherNumber(number);
+    linkParty(cashAccountCode, kWalkInName, kCash);
+    if (profile)
+        applyCompanySettings(*profile);
+    setLoading(false);
+    notify(Catalogue);
 }
 
 void InvoiceDeskState::setSearchText(const QString& text)
@@ -140,21 +126,10 @@ void InvoiceDeskState::setSearchText(const QString& text)
 
 void InvoiceDeskState::_handleManualClearAndNewSession()
 {
-    _cartItems.clear();
     _importedDeliveryOrderIds.clear();
     _historicalHeader.reset();
-    _selectedPartyCode = cashAccountCode;
-    _selectedCustomerName = QStringLiteral("CASH CUSTOMER / Click here to Select Credit Customers");
-    _paymentMode = kCash;
-    _isSavedInvoice = false;
-    _voucherDate = QDateTime::currentDateTime();
-    _refDocDate = _voucherDate;
-    _discountAmountCtrl.clear();
-    _discountPercentCtrl.clear();
-    _narrationCtrl.clear();
-    _refDocNumberCtrl.clear();
-    _discountType = QStringLiteral("NONE");
-    emit changed();
+    clearDocument();
+    linkParty(cashAccountCode, QStringLiteral("CASH CUSTOMER / Click here to Select Credit Customers"), kCash);
     _loadBillingScreenData();
 }
 
@@ -165,7 +140,7 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
 {
     LineCheck check;
     check.quantity = parseWhole(quantityText).value_or(0);
-    check.price = parseReal(priceText).value_or(NumberText::lenient(product.value(QStringLiteral("selling_price"))));
+    check.price = typedReal(priceText).value_or(NumberText::lenient(product.value(QStringLiteral("selling_price"))));
     check.reference = referenceText.trimmed();
     if (check.quantity <= 0) {
         check.message = QStringLiteral("Please enter a valid quantity greater than 0");
@@ -181,17 +156,11 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
         return check; // refused without a message
     }
 
-    double inCart = 0;
-    for (int i = 0; i < _cartItems.size(); ++i) {
-        if (_cartItems[i].value(QStringLiteral("id")).toLongLong() == productId) {
-            check.index = i;
-            inCart = NumberText::lenient(_cartItems[i].value(QStringLiteral("qty")));
-            break;
-        }
-    }
+    check.index = lineOfProduct(productId);
+    const double inCart = check.index >= 0 ? lines()[check.index].quantity : 0;
     const double total = inCart + check.quantity;
     if (total > balance + kTolerance) {
-        const QDate day = _voucherDate.date();
+        const QDate day = voucherDate().date();
         check.error = true;
         check.message = QStringLiteral("BACKDATED STOCK VIOLATION!\n• Current live stock is: %1\n• Available stock on "
                                        "%2-%3-%4 was only: %5\nYou cannot sell %6 units on this date.")
@@ -218,12 +187,12 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
 {
     LineCheck check;
     check.index = index;
-    if (index < 0 || index >= _cartItems.size())
+    if (index < 0 || index >= lines().size())
         return check;
-    const QVariantMap& line = _cartItems[index];
-    const int oldQuantity = static_cast<int>(NumberText::lenient(line.value(QStringLiteral("qty"))));
+    const DocumentLine& line = lines()[index];
+    const int oldQuantity = static_cast<int>(line.quantity);
     check.quantity = parseWhole(quantityText).value_or(oldQuantity);
-    check.price = parseReal(priceText).value_or(NumberText::lenient(line.value(QStringLiteral("price"))));
+    check.price = typedReal(priceText).value_or(line.price);
     check.reference = referenceText.trimmed();
     if (check.quantity <= 0) {
         check.message = QStringLiteral("Please enter a valid quantity greater than 0.");
@@ -236,12 +205,12 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
 
     std::optional<QVariantMap> record;
     try {
-        record = productRecord(line.value(QStringLiteral("id")).toLongLong());
+        record = productRecord(line.productId);
     } catch (const std::exception& error) {
         qWarning().noquote() << "Product of the cart line could not be read:" << error.what();
     }
     const QVariant storedCost = record ? record->value(QStringLiteral("purchase_price")) : QVariant();
-    check.cost = storedCost.isNull() ? NumberText::lenient(line.value(QStringLiteral("cost_rate"))) : NumberText::lenient(storedCost);
+    check.cost = storedCost.isNull() ? line.cost : NumberText::lenient(storedCost);
     const QVariant stock = record ? record->value(QStringLiteral("stock_quantity")) : QVariant();
 
     const int increase = check.quantity - oldQuantity;
@@ -259,133 +228,84 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
 void InvoiceDeskState::_commitItemToCartTray(const QVariantMap& product, int index, int quantity,
                                              const QString& reference, double price)
 {
-    if (_isSavedInvoice)
-        return;
-    if (index >= 0 && index < _cartItems.size()) {
-        QVariantMap& line = _cartItems[index];
-        line.insert(QStringLiteral("qty"), static_cast<int>(NumberText::lenient(line.value(QStringLiteral("qty")))) + quantity);
-        line.insert(QStringLiteral("price"), price);
+    if (index >= 0 && index < lines().size()) {
+        DocumentLine line = lines()[index];
+        line.quantity = static_cast<int>(line.quantity) + quantity;
+        line.price = price;
         if (!reference.isEmpty())
-            line.insert(QStringLiteral("item_reference"), reference);
-    } else {
-        const QVariant cost = product.value(QStringLiteral("purchase_price"));
-        const QVariant tax = product.value(QStringLiteral("tax_percent"));
-        _cartItems.append({{QStringLiteral("id"), product.value(QStringLiteral("id")).toLongLong()},
-                           {QStringLiteral("name"), text(product.value(QStringLiteral("name")))},
-                           {QStringLiteral("qty"), quantity},
-                           {QStringLiteral("unit"), text(product.value(QStringLiteral("unit")), QStringLiteral("PCS"))},
-                           {QStringLiteral("price"), price},
-                           {QStringLiteral("cost_rate"), cost.isNull() ? 0.0 : NumberText::lenient(cost)},
-                           {QStringLiteral("tax_percent"), tax.isNull() ? 18.0 : NumberText::lenient(tax)},
-                           {QStringLiteral("discount_amount"), 0.0},
-                           {QStringLiteral("item_reference"), reference}});
+            line.reference = reference;
+        replaceLine(index, line);
+        return;
     }
-    emit changed();
+    const QVariant cost = product.value(QStringLiteral("purchase_price"));
+    const QVariant tax = product.value(QStringLiteral("tax_percent"));
+    DocumentLine line;
+    line.productId = product.value(QStringLiteral("id")).toLongLong();
+    line.name = text(product.value(QStringLiteral("name")));
+    line.quantity = quantity;
+    line.unit = text(product.value(QStringLiteral("unit")), QStringLiteral("PCS"));
+    line.price = price;
+    line.cost = cost.isNull() ? 0.0 : NumberText::lenient(cost);
+    line.taxPercent = tax.isNull() ? 18.0 : NumberText::lenient(tax);
+    line.reference = reference;
+    addLine(line);
 }
 
 void InvoiceDeskState::applyLineUpdate(int index, int quantity, double price, const QString& reference)
 {
-    if (_isSavedInvoice)
+    if (index < 0 || index >= lines().size())
         return;
-    if (index < 0 || index >= _cartItems.size())
-        return;
-    QVariantMap& line = _cartItems[index];
-    line.insert(QStringLiteral("qty"), quantity);
-    line.insert(QStringLiteral("price"), price);
-    line.insert(QStringLiteral("item_reference"), reference);
-    emit changed();
-}
-
-void InvoiceDeskState::removeLine(int index)
-{
-    if (_isSavedInvoice)
-        return;
-    if (index < 0 || index >= _cartItems.size())
-        return;
-    _cartItems.removeAt(index);
-    emit changed();
+    DocumentLine line = lines()[index];
+    line.quantity = quantity;
+    line.price = price;
+    line.reference = reference;
+    replaceLine(index, line);
 }
 
 // ---- Header, customer, settlement ---------------------------------------------------------------------------
 
 bool InvoiceDeskState::setInvoiceDate(const QDate& day)
 {
-    if (invoiceDateLocked() || _isSavedInvoice)
-        return false;
-    if (day.isValid() && day != _voucherDate.date()) {
-        _voucherDate = QDateTime(day, QTime(0, 0));
-        emit changed();
-    }
-    return true;
+    return !invoiceDateLocked() && setVoucherDate(day);
 }
 
-void InvoiceDeskState::setReferenceDate(const QDate& day)
+void InvoiceDeskState::linkParty(int code, const QString& name, const QString& mode, const QString& state)
 {
-    if (_isSavedInvoice)
+    if (isReadOnly())
         return;
-    if (!day.isValid())
-        return;
-    _refDocDate = QDateTime(day, QTime(0, 0));
-    emit changed();
-}
-
-void InvoiceDeskState::setReferenceNumber(const QString& text)
-{
-    if (_isSavedInvoice)
-        return;
-    _refDocNumberCtrl = text;
-}
-
-void InvoiceDeskState::setNarration(const QString& text)
-{
-    if (_isSavedInvoice)
-        return;
-    _narrationCtrl = text;
+    _paymentMode = mode; // before the party's notice, which redraws the chips too
+    setParty(code, name, state);
 }
 
 void InvoiceDeskState::pickCustomer(const QVariantMap& account)
 {
-    if (_isSavedInvoice)
-        return;
     const int code = account.value(QStringLiteral("code")).toInt();
-    _selectedPartyCode = code;
-    _selectedCustomerName = text(account.value(QStringLiteral("name")));
-    _paymentMode = code == cashAccountCode ? kCash : kCredit;
-    emit changed();
+    linkParty(code, text(account.value(QStringLiteral("name"))), code == cashAccountCode ? kCash : kCredit,
+              account.value(QStringLiteral("state_region")).toString());
 }
 
 void InvoiceDeskState::assignCashAccount()
 {
-    if (_isSavedInvoice)
-        return;
-    _selectedPartyCode = cashAccountCode;
-    _selectedCustomerName = kWalkInName;
-    _paymentMode = kCash;
-    emit changed();
+    linkParty(cashAccountCode, kWalkInName, kCash);
 }
 
 bool InvoiceDeskState::settlementChoosable(const QString& mode) const
 {
     if (mode == kCredit)
-        return !isCashOrBank(_selectedPartyCode);
-    return (mode == kCash || mode == kUpi) && isCashOrBank(_selectedPartyCode);
+        return !isCashOrBank(selectedPartyCode());
+    return (mode == kCash || mode == kUpi) && isCashOrBank(selectedPartyCode());
 }
 
 void InvoiceDeskState::chooseSettlement(const QString& mode)
 {
-    if (_isSavedInvoice)
+    if (isReadOnly() || !settlementChoosable(mode) || mode == _paymentMode)
         return;
-    if (!settlementChoosable(mode) || mode == _paymentMode)
-        return;
-    if (mode == kCash) {
-        _selectedPartyCode = cashAccountCode;
-        _selectedCustomerName = kWalkInName;
-    } else if (mode == kUpi) {
-        _selectedPartyCode = bankAccountCode;
-        _selectedCustomerName = _upiAccountName;
-    }
-    _paymentMode = mode;
-    emit changed();
+    if (mode == kCash)
+        linkParty(cashAccountCode, kWalkInName, mode);
+    else if (mode == kUpi)
+        linkParty(bankAccountCode, _upiAccountName, mode);
+    else
+        linkParty(selectedPartyCode().value_or(cashAccountCode), selectedPartyName(), mode, partyState());
 }
 
 QList<QVariantMap> InvoiceDeskState::filterCustomers(const QList<QVariantMap>& accounts, const QString& text)
@@ -400,114 +320,43 @@ QList<QVariantMap> InvoiceDeskState::filterCustomers(const QList<QVariantMap>& a
     return result;
 }
 
-// ---- Discount and totals ------------------------------------------------------------------------------------
-
-void InvoiceDeskState::setDiscountType(const QString& type)
+bool InvoiceDeskState::addImportedDeliveryOrder(qint64 id)
 {
-    if (_isSavedInvoice)
-        return;
-    _discountType = type;
-    if (type != QLatin1String("AMOUNT"))
-        _discountAmountCtrl.clear();
-    if (type != QLatin1String("PERCENT"))
-        _discountPercentCtrl.clear();
-    emit changed();
+    if (isReadOnly())
+        return false;
+    _importedDeliveryOrderIds.append(id);
+    return true;
 }
 
-void InvoiceDeskState::setDiscountPercentText(const QString& text)
-{
-    if (_isSavedInvoice)
-        return;
-    _discountPercentCtrl = text;
-    emit changed();
-}
-
-void InvoiceDeskState::setDiscountAmountText(const QString& text)
-{
-    if (_isSavedInvoice)
-        return;
-    _discountAmountCtrl = text;
-    emit changed();
-}
-
-double InvoiceDeskState::_calculateDiscountAmount(double subtotal) const
-{
-    if (subtotal <= 0)
-        return 0;
-    const QString type = _discountType.toUpper();
-    if (type == QLatin1String("PERCENT")) {
-        const double percent = std::clamp(parseReal(_discountPercentCtrl).value_or(0), 0.0, 100.0);
-        return std::clamp(percent / 100.0 * subtotal, 0.0, subtotal);
-    }
-    if (type == QLatin1String("AMOUNT"))
-        return std::clamp(parseReal(_discountAmountCtrl).value_or(0), 0.0, subtotal);
-    return 0;
-}
-
-QVariantMap InvoiceDeskState::_calculateCurrentInvoiceMetrics() const
-{
-    if (!_historicalHeader) {
-        const double percent = std::clamp(parseReal(_discountPercentCtrl).value_or(0), 0.0, 100.0);
-        const double amount = std::max(parseReal(_discountAmountCtrl).value_or(0), 0.0);
-        return TaxAccountingEngine::calculateTaxBreakdownMetrics(_cartItems, _isTaxEnabled, _discountType, percent, amount);
-    }
-    const QVariantMap& header = *_historicalHeader;
-    const double tax = NumberText::lenient(header.value(QStringLiteral("cgst_total"))) + NumberText::lenient(header.value(QStringLiteral("sgst_total")))
-        + NumberText::lenient(header.value(QStringLiteral("igst_total"))) + NumberText::lenient(header.value(QStringLiteral("vat_total")));
-    const double total = NumberText::lenient(header.value(QStringLiteral("total_amount")));
-    double gross = 0;
-    for (const QVariantMap& line : _cartItems)
-        gross += NumberText::lenient(line.value(QStringLiteral("price"))) * NumberText::lenient(line.value(QStringLiteral("qty")));
-    return {{QStringLiteral("subtotal"), total - tax + _calculateDiscountAmount(gross)},
-            {QStringLiteral("tax"), tax},
-            {QStringLiteral("grand_total"), total},
-            {QStringLiteral("lines"), QVariantList()}};
-}
-
-void InvoiceDeskState::setLoading(bool loading)
-{
-    _isLoading = loading;
-    emit changed();
-}
-
-void InvoiceDeskState::setSavedInvoice(bool saved)
-{
-    _isSavedInvoice = saved;
-    emit changed();
-}
-
-void InvoiceDeskState::setVoucherNumber(const QString& number)
-{
-    _voucherNumber = number;
-    emit changed();
-}
+// ---- Reopened invoices --------------------------------------------------------------------------------------
 
 void InvoiceDeskState::setHistoricalHeader(const std::optional<QVariantMap>& header)
 {
+    if (isReadOnly())
+        return;
     _historicalHeader = header;
-    emit changed();
+    setStoredTotals(header ? std::optional(storedTotalsOf(*header)) : std::nullopt);
 }
 
 void InvoiceDeskState::showStoredInvoice(const SalesInvoiceHistory::ReopenedInvoice& invoice)
 {
-    _isSavedInvoice = true;
     _historicalHeader = invoice.header;
-    _isTaxEnabled = invoice.taxEnabled;
-    if (invoice.taxRegime)
-        _taxRegime = *invoice.taxRegime;
-    _voucherNumber = invoice.voucherNumber;
-    _voucherDate = invoice.voucherDate;
-    _selectedPartyCode = invoice.partyCode;
-    _selectedCustomerName = invoice.partyLabel;
     _paymentMode = invoice.paymentMode;
-    _refDocNumberCtrl = invoice.refDocNumber;
-    _refDocDate = invoice.refDocDate;
-    _narrationCtrl = invoice.narration;
-    _discountType = invoice.discountType;
-    _discountPercentCtrl.clear();
-    _discountAmountCtrl = invoice.discountAmountText;
-    _cartItems = invoice.cart;
-    emit changed();
+    StoredDocument document;
+    document.voucherNumber = invoice.voucherNumber;
+    document.voucherDate = invoice.voucherDate;
+    document.partyCode = invoice.partyCode;
+    document.partyName = invoice.partyLabel;
+    document.refDocNumber = invoice.refDocNumber;
+    document.refDocDate = invoice.refDocDate;
+    document.narration = invoice.narration;
+    document.discountType = invoice.discountType;
+    document.discountAmountText = invoice.discountAmountText;
+    document.lines = DocumentLine::fromRows(invoice.cart);
+    document.taxEnabled = invoice.taxEnabled;
+    document.taxRegime = invoice.taxRegime;
+    document.totals = storedTotalsOf(invoice.header);
+    showStoredDocument(document);
 }
 
 // ---- General form -------------------------------------------------------------------------------------------
@@ -564,7 +413,7 @@ void BillingScreenState::_filterProductCatalogStream()
         _filteredProducts = _allProducts;
         _lastSearch.clear();
         _lastMatches.clear();
-        emit changed();
+        notify(Catalogue);
         return;
     }
     QList<int> matches = matchingRows(needle);
@@ -578,7 +427,7 @@ void BillingScreenState::_filterProductCatalogStream()
     }
     _lastMatches = std::move(matches);
     _lastSearch = needle;
-    emit changed();
+    notify(Catalogue);
 }
 
 std::optional<QVariantMap> BillingScreenState::productRecord(qint64 productId) const
@@ -616,7 +465,7 @@ void BillingScreenAutoState::_filterProductCatalogStream()
     } else {
         _filteredProducts.clear();
     }
-    emit changed();
+    notify(Catalogue);
 }
 
 void BillingScreenAutoState::runSearchQuery()
@@ -632,7 +481,7 @@ void BillingScreenAutoState::runSearchQuery()
         qWarning().noquote() << "Product search failed:" << error.what();
         return; // the previous results stay
     }
-    emit changed();
+    notify(Catalogue);
 }
 
 void BillingScreenAutoState::_resolveAlternativeItems(const QVariantMap& product)
@@ -641,7 +490,7 @@ void BillingScreenAutoState::_resolveAlternativeItems(const QVariantMap& product
     const QString pickedCode = text(product.value(QStringLiteral("item_code")));
     if (group.isEmpty()) {
         _alternateGroupItems = {product};
-        emit changed();
+        notify(Catalogue);
         return;
     }
     try {
@@ -656,7 +505,7 @@ void BillingScreenAutoState::_resolveAlternativeItems(const QVariantMap& product
         qDebug().noquote() << "❌ Failed to resolve alternative database items: " + QString::fromUtf8(error.what());
         _alternateGroupItems = {product};
     }
-    emit changed();
+    notify(Catalogue);
 }
 
 std::optional<QVariantMap> BillingScreenAutoState::productRecord(qint64 productId) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/documents/document_desk_core.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -15,14 +17,14 @@ struct ReopenedInvoice;
 
 // The state of the sales invoice desk, shared by its two forms: the general form (BillingScreenState), which
 // holds the whole catalogue and filters it in memory, and the spare-parts form (BillingScreenAutoState), which
-// searches the database after a pause in typing and resolves alternate-part groups. Everything the screen shows
-// lives here: header fields, customer and settlement mode, cart lines, discount and totals. Every change emits
-// changed() once, after which the screen redraws what it shows.
+// searches the database after a pause in typing and resolves alternate-part groups. The document itself (lines,
+// customer, header, discount, totals, number preview, the read-only state of a saved or reopened invoice) is the
+// document desk core's; this class adds the catalogue, the customer accounts and settlement chips, the line
+// checks (stock as of the invoice date, sales below cost) and the invoice's load and NEW. Every change emits
+// changed() with the parts it touched.
 //
-// A cart line is a QVariantMap with the keys id, name, qty, unit, price, cost_rate, tax_percent,
-// discount_amount and item_reference. A product row is a `products` row, an account row a `chart_of_accounts`
-// row, both as column → value maps.
-class InvoiceDeskState : public QObject {
+// A product row is a `products` row, an account row a `chart_of_accounts` row, both as column → value maps.
+class InvoiceDeskState : public DocumentDeskCore {
     Q_OBJECT
 public:
     static constexpr int cashAccountCode = 1001;
@@ -72,15 +74,11 @@ public:
     void _commitItemToCartTray(const QVariantMap& product, int index, int quantity, const QString& reference, double price);
     // Applies an accepted update to the line at `index` (nothing when the index has left the cart).
     void applyLineUpdate(int index, int quantity, double price, const QString& reference);
-    void removeLine(int index);
 
     // ---- Header, customer, settlement ------------------------------------------------------------------------
     // Changes the invoice date (to the picked day at midnight); refused (false) while the cart holds lines.
     bool setInvoiceDate(const QDate& day);
-    bool invoiceDateLocked() const { return !_cartItems.isEmpty(); }
-    void setReferenceDate(const QDate& day);
-    void setReferenceNumber(const QString& text);
-    void setNarration(const QString& text);
+    bool invoiceDateLocked() const { return !lines().isEmpty(); }
 
     // The customer picker's choices.
     void pickCustomer(const QVariantMap& account);
@@ -90,66 +88,37 @@ public:
     void chooseSettlement(const QString& mode);
     // The customers whose name contains the text, case-insensitively (all of them for an empty text).
     static QList<QVariantMap> filterCustomers(const QList<QVariantMap>& accounts, const QString& text);
+    // Delivery orders imported into this invoice (marked invoiced when it is posted).
+    const QList<qint64>& importedDeliveryOrderIds() const { return _importedDeliveryOrderIds; }
+    bool addImportedDeliveryOrder(qint64 id);
 
-    // ---- Discount and totals ---------------------------------------------------------------------------------
-    // "NONE", "PERCENT" or "AMOUNT"; choosing one clears the field(s) the kind does not use.
-    void setDiscountType(const QString& type);
-    void setDiscountPercentText(const QString& text);
-    void setDiscountAmountText(const QString& text);
+    // ---- Totals ------------------------------------------------------------------------------------------------
     // Totals of the invoice on screen: subtotal, tax, grand_total and lines (per line with its discount share).
-    QVariantMap _calculateCurrentInvoiceMetrics() const;
+    QVariantMap _calculateCurrentInvoiceMetrics() const { return totals(); }
     // The document discount on a subtotal, from the discount kind and the typed value.
-    double _calculateDiscountAmount(double subtotal) const;
+    double _calculateDiscountAmount(double subtotal) const { return discountOn(subtotal); }
     // Redraws the totals after an edit made outside the state's setters (e.g. a delivery-order import).
-    void _refreshInvoiceCalculation() { emit changed(); }
+    void _refreshInvoiceCalculation() { notify(Totals); }
 
     // ---- Read access -----------------------------------------------------------------------------------------
     bool isSpareParts() const { return _spareParts; }
-    bool isLoading() const { return _isLoading; }
     const QList<QVariantMap>& allProducts() const { return _allProducts; }
     const QList<QVariantMap>& filteredProducts() const { return _filteredProducts; }
     const QList<QVariantMap>& alternateGroupItems() const { return _alternateGroupItems; }
     const QList<QVariantMap>& customerAccounts() const { return _customerAccounts; }
-    const QList<QVariantMap>& cartItems() const { return _cartItems; }
-    QList<QVariantMap>& cartItems() { return _cartItems; }
-    QList<qint64>& importedDeliveryOrderIds() { return _importedDeliveryOrderIds; }
-    std::optional<int> selectedPartyCode() const { return _selectedPartyCode; }
-    QString selectedCustomerName() const { return _selectedCustomerName; }
     QString paymentMode() const { return _paymentMode; }
     QString upiAccountName() const { return _upiAccountName; }
-    QString voucherNumber() const { return _voucherNumber; }
-    QDateTime voucherDate() const { return _voucherDate; }
-    QDateTime refDocDate() const { return _refDocDate; }
-    QString refDocNumber() const { return _refDocNumberCtrl; }
-    QString narration() const { return _narrationCtrl; }
-    QString discountType() const { return _discountType; }
-    QString discountPercentText() const { return _discountPercentCtrl; }
-    QString discountAmountText() const { return _discountAmountCtrl; }
-    bool isTaxEnabled() const { return _isTaxEnabled; }
-    QString taxRegime() const { return _taxRegime; }
-    QString currencySymbol() const { return _currencySymbol; }
-    int decimalPlaces() const { return _decimalPlaces; }
-    // A saved or reopened invoice is read-only until NEW: every edit below is ignored while this holds.
-    bool isSavedInvoice() const { return _isSavedInvoice; }
     const std::optional<QVariantMap>& historicalHeader() const { return _historicalHeader; }
     // The spare-parts search's pending query (tests fire it instead of waiting).
     QTimer* searchDebounce() const { return _searchDebounce; }
 
-    // For the save and the reopening of a stored invoice.
-    void setLoading(bool loading);
-    void setSavedInvoice(bool saved);
-    void setVoucherNumber(const QString& number);
+    // The stored header a reopened invoice's figures come from (refused while the desk is read-only).
     void setHistoricalHeader(const std::optional<QVariantMap>& header);
     // Shows a stored invoice in the saved view: its header, customer, discount and lines, totals from its header.
     void showStoredInvoice(const SalesInvoiceHistory::ReopenedInvoice& invoice);
 
-    // Amount on screen: "<symbol> <value with the company's decimals>".
-    QString money(double amount) const;
     // The stock-check moment: the invoice date's day at the current time of day, "yyyy-MM-ddTHH:mm:ss.000".
     QString stockMoment() const;
-
-signals:
-    void changed();
 
 protected:
     explicit InvoiceDeskState(bool spareParts, QObject* parent = nullptr);
@@ -157,33 +126,20 @@ protected:
     virtual void takeLoadedCatalogue(const QList<QVariantMap>& products) = 0;
 
     bool _spareParts;
-    bool _isLoading = true;
     QList<QVariantMap> _allProducts;
     QList<QVariantMap> _filteredProducts;
     QList<QVariantMap> _customerAccounts;
-    QList<QVariantMap> _cartItems;
     QList<qint64> _importedDeliveryOrderIds;
-    std::optional<int> _selectedPartyCode;
-    QString _selectedCustomerName = QStringLiteral("Select a Customer Account Link...");
     QString _paymentMode = QStringLiteral("CASH");
     QString _upiAccountName = QStringLiteral("Default Bank / UPI Settlement Account");
-    QString _voucherNumber = QStringLiteral("INV/26-27/0000");
-    QDateTime _voucherDate = QDateTime::currentDateTime();
-    QString _refDocNumberCtrl;
-    QDateTime _refDocDate = QDateTime::currentDateTime();
-    QString _narrationCtrl;
-    QString _discountType = QStringLiteral("NONE");
-    QString _discountPercentCtrl;
-    QString _discountAmountCtrl;
     QString _searchCtrl;
-    bool _isTaxEnabled = false;
-    QString _taxRegime = QStringLiteral("INDIAN_GST");
-    QString _currencySymbol = QStringLiteral("₹");
-    int _decimalPlaces = 2;
-    bool _isSavedInvoice = false;
     std::optional<QVariantMap> _historicalHeader;
     QList<QVariantMap> _alternateGroupItems;
     QTimer* _searchDebounce = nullptr;
+
+private:
+    // Links the customer (with its place of supply) and the settlement mode.
+    void linkParty(int code, const QString& name, const QString& mode, const QString& state = {});
 };
 
 // The general form: the whole catalogue is held and filtered in memory on every change of the search field.

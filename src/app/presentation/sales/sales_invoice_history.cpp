@@ -1,12 +1,9 @@
 #include "presentation/sales/sales_invoice_history.h"
 
-#include "data/database_helper.h"
 #include "data/db_inventory.h"
-#include "domain/app_utils.h"
 #include "domain/number_text.h"
 
 #include <QDebug>
-#include <QStyle>
 #include <algorithm>
 
 namespace SalesInvoiceHistory {
@@ -27,32 +24,16 @@ QDateTime dateTimeOrNow(const QVariant& value)
 
 } // namespace
 
-QList<QVariantMap> fetchRows()
+DocumentHistoryOptions options()
 {
-    try {
-        return DatabaseHelper::instance().getInventoryVoucherHistory(QStringLiteral("SALES_INVOICE"));
-    } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Error fetching historical list: ") + AppUtils::errorText(error);
-        return {};
-    }
-}
-
-QList<LookupColumn> columns()
-{
-    return {{QStringLiteral("Invoice No"), QStringLiteral("voucher_number"), 2, LookupColumnType::text, Qt::AlignLeft, true, true},
-            {QStringLiteral("Customer Name"), QStringLiteral("party_name"), 4, LookupColumnType::text, Qt::AlignLeft},
-            {QStringLiteral("Total Amount"), QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight}};
-}
-
-QList<QVariantMap> search(const QList<QVariantMap>& rows, const QString& text)
-{
-    const QString needle = text.toLower();
-    QList<QVariantMap> kept;
-    for (const QVariantMap& row : rows)
-        if (row.value(QStringLiteral("voucher_number")).toString().toLower().contains(needle) ||
-            row.value(QStringLiteral("party_name")).toString().toLower().contains(needle))
-            kept.append(row);
-    return kept;
+    DocumentHistoryOptions options;
+    options.voucherType = QStringLiteral("SALES_INVOICE");
+    options.title = QStringLiteral("Historical Sales Invoices");
+    options.emptyMessage = QStringLiteral("No Sales records available to List!");
+    options.numberCaption = QStringLiteral("Invoice No");
+    options.partyCaption = QStringLiteral("Customer Name");
+    options.noPartyName = QStringLiteral("Walk-In Customer");
+    return options;
 }
 
 bool storedTaxFlag(const QVariant& taxEnabledAtCreation, double storedTax)
@@ -148,34 +129,3 @@ std::optional<ReopenedInvoice> reopen(qint64 voucherId, const QList<QVariantMap>
 }
 
 } // namespace SalesInvoiceHistory
-
-SalesInvoiceHistoryTile::SalesInvoiceHistoryTile(QString currencySymbol, int decimalPlaces, QObject* parent)
-    : QStyledItemDelegate(parent), _currencySymbol(std::move(currencySymbol)), _decimalPlaces(decimalPlaces)
-{
-}
-
-QString SalesInvoiceHistoryTile::cellText(const QVariantMap& row, int column) const
-{
-    switch (column) {
-    case 0:
-        return row.value(QStringLiteral("voucher_number")).toString();
-    case 1: {
-        const QVariant name = row.value(QStringLiteral("party_name"));
-        return name.isNull() ? QStringLiteral("Walk-In Customer") : name.toString();
-    }
-    default:
-        return NumberText::money(_currencySymbol, NumberText::lenient(row.value(QStringLiteral("total_amount"))), _decimalPlaces);
-    }
-}
-
-void SalesInvoiceHistoryTile::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
-{
-    QStyledItemDelegate::initStyleOption(option, index);
-    option->text = cellText(index.data(Qt::UserRole).toMap(), index.column());
-    option->textElideMode = Qt::ElideRight;
-    if (index.column() == 0) {
-        option->features |= QStyleOptionViewItem::HasDecoration;
-        option->icon = option->widget ? option->widget->style()->standardIcon(QStyle::SP_FileIcon) : QIcon();
-        option->decorationSize = QSize(16, 16);
-    }
-}

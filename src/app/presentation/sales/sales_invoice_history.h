@@ -1,24 +1,19 @@
 #pragma once
 
-#include "presentation/framework/lookup/lookup_column.h"
+#include "presentation/documents/document_history.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QStyledItemDelegate>
 #include <QVariantMap>
 #include <optional>
 
-// The OPEN of the sales invoice desk: the stored sales invoices in a lookup window, and a picked one rebuilt
-// for the desk's saved view.
+// The OPEN of the sales invoice desk: the stored sales invoices in the document history lookup, and a picked one
+// rebuilt for the desk's saved view.
 namespace SalesInvoiceHistory {
 
-// Every stored sales invoice, newest first; a failing read is logged and gives no rows.
-QList<QVariantMap> fetchRows();
-// "Invoice No", "Customer Name", "Total Amount".
-QList<LookupColumn> columns();
-// The rows whose voucher_number or party_name contains the text, in any letter case, in their order.
-QList<QVariantMap> search(const QList<QVariantMap>& rows, const QString& text);
+// "Historical Sales Invoices": "Invoice No", "Customer Name", "Total Amount"; "Walk-In Customer" for no customer.
+DocumentHistoryOptions options();
 
 // A stored sales invoice as the desk shows it when reopened.
 struct ReopenedInvoice {
@@ -53,20 +48,3 @@ std::optional<ReopenedInvoice> reopen(qint64 voucherId, const QList<QVariantMap>
 bool storedTaxFlag(const QVariant& taxEnabledAtCreation, double storedTax);
 
 } // namespace SalesInvoiceHistory
-
-// The history row of the lookup window: a receipt mark and the number in bold monospace, the customer
-// ("Walk-In Customer" when none), the total as the desk writes amounts.
-class SalesInvoiceHistoryTile : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    SalesInvoiceHistoryTile(QString currencySymbol, int decimalPlaces, QObject* parent = nullptr);
-    // The text a cell of a row shows.
-    QString cellText(const QVariantMap& row, int column) const;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-
-private:
-    QString _currencySymbol;
-    int _decimalPlaces;
-};

@@ -75,7 +75,7 @@ InvoiceCartModel::InvoiceCartModel(InvoiceDeskState& state, QObject* parent) : Q
 
 int InvoiceCartModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : _state.cartItems().size();
+    return parent.isValid() ? 0 : _state.lines().size();
 }
 
 int InvoiceCartModel::columnCount(const QModelIndex& parent) const
@@ -85,27 +85,19 @@ int InvoiceCartModel::columnCount(const QModelIndex& parent) const
 
 QVariant InvoiceCartModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= _state.cartItems().size())
+    if (!index.isValid() || index.row() >= _state.lines().size())
         return {};
-    const QVariantMap& line = _state.cartItems().at(index.row());
-    const double price = NumberText::lenient(line.value(QStringLiteral("price")));
-    const double qty = NumberText::lenient(line.value(QStringLiteral("qty")));
+    const DocumentLine& line = _state.lines().at(index.row());
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
-        case itemColumn: {
-            const QString reference = line.value(QStringLiteral("item_reference")).toString();
-            const QString name = line.value(QStringLiteral("name")).toString();
-            return reference.trimmed().isEmpty() ? name : name + QLatin1Char('\n') + reference;
-        }
+        case itemColumn:
+            return line.reference.trimmed().isEmpty() ? line.name : line.name + QLatin1Char('\n') + line.reference;
         case priceColumn:
-            return _state.money(price);
-        case qtyColumn: {
-            const QVariant unit = line.value(QStringLiteral("unit"));
-            return line.value(QStringLiteral("qty")).toString() + QLatin1Char(' ')
-                + (unit.isNull() ? QStringLiteral("PCS") : unit.toString().toUpper());
-        }
+            return _state.money(line.price);
+        case qtyColumn:
+            return QVariant(line.quantity).toString() + QLatin1Char(' ') + line.unit.toUpper();
         case totalColumn:
-            return _state.money(price * qty);
+            return _state.money(line.gross());
         case removeColumn:
             return QStringLiteral("✕");
         }
@@ -345,7 +337,7 @@ QWidget* InvoiceDeskPane::buildTotals()
     // The print decides itself whether there is a saved invoice to print.
     connect(_print, &QPushButton::clicked, this, &InvoiceDeskPane::printRequested);
     connect(_save, &QPushButton::clicked, this, [this] {
-        if (_state.cartItems().isEmpty())
+        if (_state.lines().isEmpty())
             _showEmptyCartWarning();
         else
             emit saveRequested();
@@ -367,6 +359,17 @@ void InvoiceDeskPane::_buildDiscountSection(QWidget* box)
     _discountValue->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*[.]?[0-9]*")), _discountValue));
     auto* value = _denseFieldDecoration(QStringLiteral("Discount Amount"), _discountValue, box);
     _discountCaption = value->findChild<QLabel*>();
+    // The currency before an amount and "%" after a percentage are labels beside the field, shown while typing.
+    auto* valueLayout = static_cast<QVBoxLayout*>(value->layout());
+    valueLayout->removeWidget(_discountValue);
+    auto* affixed = new QHBoxLayout;
+    affixed->setSpacing(4);
+    _discountPrefix = new QLabel(value);
+    _discountSuffix = new QLabel(QStringLiteral("%"), value);
+    affixed->addWidget(_discountPrefix);
+    affixed->addWidget(_discountValue, 1);
+    affixed->addWidget(_discountSuffix);
+    valueLayout->addLayout(affixed);
     layout->addWidget(_denseFieldDecoration(QStringLiteral("Discount Type"), _discountType, box), 1);
     layout->addWidget(value, 1);
     connect(_discountType, &QComboBox::activated, this,
@@ -403,7 +406,7 @@ void InvoiceDeskPane::_showEmptyCartWarning()
 
 void InvoiceDeskPane::_openCartItemModificationDialog(int index)
 {
-    if (index < 0 || index >= _state.cartItems().size())
+    if (index < 0 || index >= _state.lines().size())
         return;
     auto* dialog = new CartItemModificationDialog(this, _state, index);
     connect(dialog, &QDialog::finished, this, &InvoiceDeskPane::dialogFinished);
@@ -427,56 +430,63 @@ bool InvoiceDeskPane::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void InvoiceDeskPane::refresh()
+void InvoiceDeskPane::refresh(DocumentDeskCore::Changes what)
 {
-    const bool locked = _state.invoiceDateLocked();
+    using C = DocumentDeskCore;
     // A stored invoice (saved, or reopened from history) stays as stored until NEW.
-    const bool editable = !_state.isSavedInvoice();
-    for (QWidget* field : std::initializer_list<QWidget*>{_invoiceDate, _import, _customer, _refNumber, _refDate, _narration,
-                                                          _cartView, _discountType, _discountValue})
-        field->setEnabled(editable);
-    _invoiceDate->setText(_state.voucherDate().toString(QStringLiteral("dd-MM-yyyy")));
-    _invoiceDate->setStyleSheet(locked ? QStringLiteral("color: #9e9e9e;") : QString());
-    _voucherNumber->setText(_state.voucherNumber());
-    _customer->setText(QStringLiteral("👤  ") + _state.selectedCustomerName());
-    if (_refNumber->text() != _state.refDocNumber())
-        _refNumber->setText(_state.refDocNumber());
-    if (_narration->text() != _state.narration())
-        _narration->setText(_state.narration());
-    _refDate->setText(_state.refDocDate().toString(QStringLiteral("dd/MM/yyyy")));
-
-    const int current = _cartView->currentIndex().row();
-    _cartModel->reload();
-    const int lines = _state.cartItems().size();
-    if (lines > 0)
-        _cartView->setCurrentIndex(_cartModel->index(std::clamp(current, 0, lines - 1), 0));
-    _cartView->resizeRowsToContents();
-    _cartStack->setCurrentIndex(lines > 0 ? 1 : 0);
-
-    for (QPushButton* chip : std::as_const(_chips)) {
-        const QString mode = chip->property("mode").toString();
-        chip->setChecked(_state.paymentMode() == mode);
-        chip->setEnabled(editable && _state.settlementChoosable(mode));
+    const bool editable = !_state.isReadOnly();
+    if (what & C::Status) {
+        for (QWidget* field : std::initializer_list<QWidget*>{_invoiceDate, _import, _customer, _refNumber, _refDate,
+                                                              _narration, _cartView, _discountType, _discountValue})
+            field->setEnabled(editable);
+        _save->setEnabled(!_state.isSaved());
+        _save->setStyleSheet(_state.isSaved() ? QStringLiteral("color: #9e9e9e;")
+                                              : QStringLiteral("background: #2e7d32; color: white;"));
+        _print->setFlat(!_state.isSaved());
+        _print->setStyleSheet(_state.isSaved() ? QStringLiteral("background: #263238; color: white;")
+                                               : QStringLiteral("color: #9e9e9e;"));
     }
-
-    const QString type = _state.discountType();
-    _discountType->setCurrentIndex(std::max(0, _discountType->findData(type)));
-    const bool percent = type == QLatin1String("PERCENT");
-    const QString valueText = percent ? _state.discountPercentText() : _state.discountAmountText();
-    if (_discountValue->text() != valueText)
-        _discountValue->setText(valueText);
-    _discountCaption->setText(percent ? QStringLiteral("Discount %") : QStringLiteral("Discount Amount"));
-    _discountValue->setPlaceholderText(percent                                 ? QStringLiteral("%")
-                                       : type == QLatin1String("AMOUNT") ? QString(_state.currencySymbol() + QLatin1Char(' '))
-                                                                               : QString());
-    refreshTotals();
-
-    _save->setEnabled(!_state.isSavedInvoice());
-    _save->setStyleSheet(_state.isSavedInvoice() ? QStringLiteral("color: #9e9e9e;")
-                                                 : QStringLiteral("background: #2e7d32; color: white;"));
-    _print->setFlat(!_state.isSavedInvoice());
-    _print->setStyleSheet(_state.isSavedInvoice() ? QStringLiteral("background: #263238; color: white;")
-                                                  : QStringLiteral("color: #9e9e9e;"));
+    if (what & (C::Header | C::Lines)) {
+        _invoiceDate->setText(_state.voucherDate().toString(QStringLiteral("dd-MM-yyyy")));
+        _invoiceDate->setStyleSheet(_state.invoiceDateLocked() ? QStringLiteral("color: #9e9e9e;") : QString());
+        _voucherNumber->setText(_state.voucherNumber());
+        if (_refNumber->text() != _state.refDocNumber())
+            _refNumber->setText(_state.refDocNumber());
+        if (_narration->text() != _state.narration())
+            _narration->setText(_state.narration());
+        _refDate->setText(_state.refDocDate().toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    if (what & C::Lines) {
+        const int current = _cartView->currentIndex().row();
+        _cartModel->reload();
+        const int lines = _state.lines().size();
+        if (lines > 0)
+            _cartView->setCurrentIndex(_cartModel->index(std::clamp(current, 0, lines - 1), 0));
+        _cartView->resizeRowsToContents();
+        _cartStack->setCurrentIndex(lines > 0 ? 1 : 0);
+    }
+    if (what & (C::Party | C::Status)) {
+        _customer->setText(QStringLiteral("👤  ") + _state.selectedPartyName());
+        for (QPushButton* chip : std::as_const(_chips)) {
+            const QString mode = chip->property("mode").toString();
+            chip->setChecked(_state.paymentMode() == mode);
+            chip->setEnabled(editable && _state.settlementChoosable(mode));
+        }
+    }
+    if (what & (C::Discount | C::Header)) {
+        const QString type = _state.discountType();
+        _discountType->setCurrentIndex(std::max(0, _discountType->findData(type)));
+        const bool percent = type == QLatin1String("PERCENT");
+        const QString valueText = percent ? _state.discountPercentText() : _state.discountAmountText();
+        if (_discountValue->text() != valueText)
+            _discountValue->setText(valueText);
+        _discountCaption->setText(percent ? QStringLiteral("Discount %") : QStringLiteral("Discount Amount"));
+        _discountPrefix->setText(_state.currencySymbol());
+        _discountPrefix->setVisible(type == QLatin1String("AMOUNT"));
+        _discountSuffix->setVisible(percent);
+    }
+    if (what & (C::Totals | C::Discount | C::Header))
+        refreshTotals();
 }
 
 void InvoiceDeskPane::refreshTotals()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/documents/document_desk_core.h"
+
 #include <QAbstractTableModel>
 #include <QWidget>
 
@@ -35,8 +37,8 @@ class InvoiceDeskPane : public QWidget {
 public:
     explicit InvoiceDeskPane(InvoiceDeskState& state, QWidget* parent = nullptr);
 
-    // Redraws everything from the state (on every state update).
-    void refresh();
+    // Redraws the parts a change of the state touched.
+    void refresh(DocumentDeskCore::Changes what = DocumentDeskCore::Everything);
     // The first and last fields of the pane in Tab order, to chain the catalogue in front of it.
     QWidget* firstField() const;
 
@@ -45,6 +47,9 @@ public:
     QTableView* cartView() const { return _cartView; }
     QComboBox* discountTypeBox() const { return _discountType; }
     QLineEdit* discountField() const { return _discountValue; }
+    // The currency symbol before an amount discount and "%" after a percentage (hidden when not used).
+    QLabel* discountPrefix() const { return _discountPrefix; }
+    QLabel* discountSuffix() const { return _discountSuffix; }
     QPushButton* chip(const QString& mode) const;
     QPushButton* newButton() const { return _new; }
     QPushButton* saveButton() const { return _save; }
@@ -90,6 +95,8 @@ private:
     QComboBox* _discountType = nullptr;
     QLabel* _discountCaption = nullptr;
     QLineEdit* _discountValue = nullptr;
+    QLabel* _discountPrefix = nullptr;
+    QLabel* _discountSuffix = nullptr;
     QLabel* _subtotalLabel = nullptr;
     QLabel* _subtotalValue = nullptr;
     QLabel* _discountLabel = nullptr;

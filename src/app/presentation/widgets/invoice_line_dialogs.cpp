@@ -196,15 +196,13 @@ void QuantityAndPriceDialog::addToCart()
 // ---- Line modification dialog -------------------------------------------------------------------------------
 
 CartItemModificationDialog::CartItemModificationDialog(QWidget* parent, InvoiceDeskState& state, int index)
-    : LineEntryDialog(parent, state, state.cartItems().value(index).value(QStringLiteral("name")).toString(),
-                      QStringLiteral("Quantity *")),
-      _index(index)
+    : LineEntryDialog(parent, state, state.lines().value(index).name, QStringLiteral("Quantity *")), _index(index)
 {
-    const QVariantMap line = state.cartItems().value(index);
-    quantityField()->setText(QString::number(static_cast<int>(NumberText::lenient(line.value(QStringLiteral("qty"))))));
+    const DocumentLine line = state.lines().value(index);
+    quantityField()->setText(QString::number(static_cast<int>(line.quantity)));
     quantityField()->selectAll();
-    priceField()->setText(NumberText::real(NumberText::lenient(line.value(QStringLiteral("price")))));
-    referenceField()->setText(line.value(QStringLiteral("item_reference")).toString());
+    priceField()->setText(NumberText::real(line.price));
+    referenceField()->setText(line.reference);
     auto* remove = addButton(QStringLiteral("REMOVE ITEM"));
     remove->setStyleSheet(QStringLiteral("color: #c62828;"));
     connect(remove, &QPushButton::clicked, this, &CartItemModificationDialog::removeLine);
@@ -235,7 +233,7 @@ void CartItemModificationDialog::updateLine()
         return;
     }
     QPointer<CartItemModificationDialog> self(this);
-    _showBelowCostWarningDialog(this, _state, _state.cartItems().value(_index).value(QStringLiteral("name")).toString(),
+    _showBelowCostWarningDialog(this, _state, _state.lines().value(_index).name,
                                 [self, apply] {
                                     if (self)
                                         apply();

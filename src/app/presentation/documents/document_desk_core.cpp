@@ -1,0 +1,296 @@
+#include "presentation/documents/document_desk_core.h"
+
+#include "data/database_helper.h"
+#include "domain/number_text.h"
+#include "domain/tax_accounting_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+QString text(const QVariant& value, const QString& fallback)
+{
+    return value.isNull() ? fallback : value.toString();
+}
+
+} // namespace
+
+DocumentDeskCore::DocumentDeskCore(QString voucherType, bool lockWhenSaved, QObject* parent)
+    : QObject(parent), _voucherType(std::move(voucherType)), _lockWhenSaved(lockWhenSaved)
+{
+}
+
+std::optional<double> DocumentDeskCore::typedReal(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// ---- Company settings and number preview -------------------------------------------------------------------
+
+void DocumentDeskCore::applyCompanySettings(const QVariantMap& profile)
+{
+    _isTaxEnabled = profile.value(QStringLiteral("tax_enabled"), 0).toInt() == 1;
+    _currencySymbol = text(profile.value(QStringLiteral("currency_symbol")), QStringLiteral("₹"));
+    const QVariant decimals = profile.value(QStringLiteral("decimal_places"));
+    _decimalPlaces = decimals.isNull() ? 2 : std::clamp(decimals.toInt(), 0, 6);
+    _taxRegime = text(profile.value(QStringLiteral("tax_regime")), QStringLiteral("INDIAN_GST"));
+    // A company without a state is taken to be in the default state, as the save and the print take it.
+    const QString state = profile.value(QStringLiteral("state_region")).toString().trimmed();
+    _companyState = state.isEmpty() ? QStringLiteral("TAMIL NADU") : state;
+    notify(Everything);
+}
+
+QString DocumentDeskCore::money(double amount) const
+{
+    return NumberText::money(_currencySymbol, amount, _decimalPlaces);
+}
+
+QString DocumentDeskCore::readNumberPreview() const
+{
+    return DatabaseHelper::instance().getNextVoucherNumberPlaceholder(_voucherType);
+}
+
+void DocumentDeskCore::setVoucherNumber(const QString& number)
+{
+    _voucherNumber = number;
+    notify(Header);
+}
+
+// ---- Header -------------------------------------------------------------------------------------------------
+
+bool DocumentDeskCore::setVoucherDate(const QDate& day)
+{
+    if (isReadOnly())
+        return false;
+    if (day.isValid() && day != _voucherDate.date()) {
+        _voucherDate = QDateTime(day, QTime(0, 0));
+        notify(Header);
+    }
+    return true;
+}
+
+bool DocumentDeskCore::setReferenceDate(const QDate& day)
+{
+    if (isReadOnly())
+        return false;
+    if (day.isValid()) {
+        _refDocDate = QDateTime(day, QTime(0, 0));
+        notify(Header);
+    }
+    return true;
+}
+
+bool DocumentDeskCore::setReferenceNumber(const QString& text)
+{
+    if (isReadOnly())
+        return false;
+    _refDocNumber = text;
+    notify(Header);
+    return true;
+}
+
+bool DocumentDeskCore::setNarration(const QString& text)
+{
+    if (isReadOnly())
+        return false;
+    _narration = text;
+    notify(Header);
+    return true;
+}
+
+// ---- Party --------------------------------------------------------------------------------------------------
+
+bool DocumentDeskCore::setParty(std::optional<int> code, const QString& name, const QString& state)
+{
+    if (isReadOnly())
+        return false;
+    _partyCode = code;
+    _partyName = name;
+    _partyState = state;
+    notify(Party);
+    return true;
+}
+
+bool DocumentDeskCore::isInterState() const
+{
+    return TaxAccountingEngine::isInterState(_taxRegime, _companyState, _partyState);
+}
+
+// ---- Lines --------------------------------------------------------------------------------------------------
+
+int DocumentDeskCore::lineOfProduct(qint64 productId) const
+{
+    for (int i = 0; i < _lines.size(); ++i)
+        if (_lines[i].productId == productId)
+            return i;
+    return -1;
+}
+
+bool DocumentDeskCore::addLine(const DocumentLine& line)
+{
+    if (isReadOnly())
+        return false;
+    _lines.append(line);
+    notify(Lines | Totals);
+    return true;
+}
+
+bool DocumentDeskCore::replaceLine(int index, const DocumentLine& line)
+{
+    if (isReadOnly() || index < 0 || index >= _lines.size())
+        return false;
+    _lines[index] = line;
+    notify(Lines | Totals);
+    return true;
+}
+
+bool DocumentDeskCore::removeLine(int index)
+{
+    if (isReadOnly() || index < 0 || index >= _lines.size())
+        return false;
+    _lines.removeAt(index);
+    notify(Lines | Totals);
+    return true;
+}
+
+bool DocumentDeskCore::setLines(const QList<DocumentLine>& lines)
+{
+    if (isReadOnly())
+        return false;
+    _lines = lines;
+    notify(Lines | Totals);
+    return true;
+}
+
+// ---- Discount and totals ------------------------------------------------------------------------------------
+
+bool DocumentDeskCore::setDiscountType(const QString& type)
+{
+    if (isReadOnly())
+        return false;
+    _discountType = type;
+    if (type != QLatin1String("AMOUNT"))
+        _discountAmountText.clear();
+    if (type != QLatin1String("PERCENT"))
+        _discountPercentText.clear();
+    notify(Discount | Totals);
+    return true;
+}
+
+bool DocumentDeskCore::setDiscountPercentText(const QString& text)
+{
+    if (isReadOnly())
+        return false;
+    _discountPercentText = text;
+    notify(Discount | Totals);
+    return true;
+}
+
+bool DocumentDeskCore::setDiscountAmountText(const QString& text)
+{
+    if (isReadOnly())
+        return false;
+    _discountAmountText = text;
+    notify(Discount | Totals);
+    return true;
+}
+
+double DocumentDeskCore::discountOn(double subtotal) const
+{
+    if (subtotal <= 0)
+        return 0;
+    const QString type = _discountType.toUpper();
+    if (type == QLatin1String("PERCENT")) {
+        const double percent = std::clamp(typedReal(_discountPercentText).value_or(0), 0.0, 100.0);
+        return std::clamp(percent / 100.0 * subtotal, 0.0, subtotal);
+    }
+    if (type == QLatin1String("AMOUNT"))
+        return std::clamp(typedReal(_discountAmountText).value_or(0), 0.0, subtotal);
+    return 0;
+}
+
+QVariantMap DocumentDeskCore::totals() const
+{
+    if (!_storedTotals) {
+        const double percent = std::clamp(typedReal(_discountPercentText).value_or(0), 0.0, 100.0);
+        const double amount = std::max(typedReal(_discountAmountText).value_or(0), 0.0);
+        return TaxAccountingEngine::calculateTaxBreakdownMetrics(DocumentLine::rows(_lines), _isTaxEnabled, _discountType,
+                                                                 percent, amount);
+    }
+    double gross = 0;
+    for (const DocumentLine& line : _lines)
+        gross += line.gross();
+    return {{QStringLiteral("subtotal"), _storedTotals->grandTotal - _storedTotals->tax + discountOn(gross)},
+            {QStringLiteral("tax"), _storedTotals->tax},
+            {QStringLiteral("grand_total"), _storedTotals->grandTotal},
+            {QStringLiteral("lines"), QVariantList()}};
+}
+
+bool DocumentDeskCore::setStoredTotals(const std::optional<StoredTotals>& totals)
+{
+    if (isReadOnly())
+        return false;
+    _storedTotals = totals;
+    notify(Totals);
+    return true;
+}
+
+// ---- Loading, saved and read-only state ---------------------------------------------------------------------
+
+void DocumentDeskCore::setLoading(bool loading)
+{
+    _isLoading = loading;
+    notify(Status);
+}
+
+void DocumentDeskCore::setSaved(bool saved)
+{
+    _isSaved = saved;
+    notify(Status);
+}
+
+void DocumentDeskCore::showStoredDocument(const StoredDocument& document)
+{
+    _isSaved = true;
+    _storedTotals = document.totals;
+    _isTaxEnabled = document.taxEnabled;
+    if (document.taxRegime)
+        _taxRegime = *document.taxRegime;
+    _voucherNumber = document.voucherNumber;
+    _voucherDate = document.voucherDate;
+    _partyCode = document.partyCode;
+    _partyName = document.partyName;
+    _partyState = document.partyState;
+    _refDocNumber = document.refDocNumber;
+    _refDocDate = document.refDocDate;
+    _narration = document.narration;
+    _discountType = document.discountType;
+    _discountPercentText.clear();
+    _discountAmountText = document.discountAmountText;
+    _lines = document.lines;
+    notify(Everything);
+}
+
+void DocumentDeskCore::clearDocument()
+{
+    _isSaved = false;
+    _lines.clear();
+    _storedTotals.reset();
+    _partyCode.reset();
+    _partyName.clear();
+    _partyState.clear();
+    _voucherDate = QDateTime::currentDateTime();
+    _refDocDate = _voucherDate;
+    _refDocNumber.clear();
+    _narration.clear();
+    _discountType = QStringLiteral("NONE");
+    _discountPercentText.clear();
+    _discountAmountText.clear();
+    notify(Everything);
+}
