@@ -120,13 +120,15 @@ TEST_F(SetupWizardTest, CommitAgainAfterARegistryFailureKeepsOneProfileAndOneJou
     wizard->cashOpeningField = QStringLiteral("1000");
     wizard->bankOpeningField = QStringLiteral("250.25");
     wizard->currentStep = 3;
-    QSignalSpy errors(wizard.get(), &SetupScreenState::errorShown);
+    QStringList errors;
+    FunctionReport report([&](ToastType, const QString& message) { errors << message; });
+    wizard->setUserReport(&report);
     const QSqlDatabase registry = RegistryDatabaseHelper::instance().database();
     sql::exec(registry, "ALTER TABLE companies RENAME TO companies_away");
 
     wizard->primaryAction();
     ASSERT_EQ(errors.count(), 1);
-    EXPECT_TRUE(errors.first().first().toString().startsWith("System Setup Error: "));
+    EXPECT_TRUE(errors.first().startsWith("System Setup Error: "));
     EXPECT_EQ(wizard->currentStep, 3);
     EXPECT_FALSE(wizard->isCommitting);
     EXPECT_EQ(count("company_profile"), 1); // the save went through before the registry failed
@@ -200,15 +202,17 @@ TEST_F(SetupWizardTest, CommitWithoutItsMastersOrYearWritesNothing)
 {
     auto wizard = filledWizard();
     wizard->currentStep = 3;
-    QSignalSpy errors(wizard.get(), &SetupScreenState::errorShown);
+    QStringList errors;
+    FunctionReport report([&](ToastType, const QString& message) { errors << message; });
+    wizard->setUserReport(&report);
     wizard->selectCurrency("USD");
     wizard->primaryAction();
     wizard->selectCurrency("INR");
     wizard->fyEndDate = QDate();
     wizard->primaryAction();
     ASSERT_EQ(errors.count(), 2);
-    EXPECT_EQ(errors.at(0).first().toString(), "System Setup Error: The currency USD is not in the currency list.");
-    EXPECT_EQ(errors.at(1).first().toString(), "System Setup Error: The financial year start and end dates must be set.");
+    EXPECT_EQ(errors.at(0), "System Setup Error: The currency USD is not in the currency list.");
+    EXPECT_EQ(errors.at(1), "System Setup Error: The financial year start and end dates must be set.");
     EXPECT_EQ(wizard->currentStep, 3);
     EXPECT_EQ(count("company_profile"), 0);
     EXPECT_EQ(count("voucher_headers"), 0);

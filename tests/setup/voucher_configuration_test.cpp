@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -83,7 +82,9 @@ TEST_F(VoucherConfigurationTest, ValidationRefusesAndWritesNothing)
     VoucherConfigurationState state;
     state._loadVouchers();
     select(state, "SALES_INVOICE");
-    QSignalSpy errors(&state, &VoucherConfigurationState::toastError);
+    QStringList errors;
+    FunctionReport report([&](ToastType, const QString& message) { errors << message; });
+    state.setUserReport(&report);
     const struct { const char* prefix; const char* padding; const char* counter; const char* message; } cases[] = {
         {"  ", "4", "0", "Prefix cannot be empty"},
         {"INV", "4a", "0", "Padding should be numeric"},
@@ -97,7 +98,7 @@ TEST_F(VoucherConfigurationTest, ValidationRefusesAndWritesNothing)
         state.setText(Text::Counter, c.counter);
         EXPECT_FALSE(state._saveVoucher()) << c.message;
         ASSERT_FALSE(errors.isEmpty());
-        EXPECT_EQ(errors.takeLast().first().toString(), c.message);
+        EXPECT_EQ(errors.takeLast(), c.message);
         EXPECT_TRUE(state.hasUnsavedChanges);
     }
     EXPECT_EQ(sql::scalar(db(), "SELECT padding_length FROM voucher_sequences WHERE voucher_type = 'SALES_INVOICE'").toInt(), 4);
@@ -113,7 +114,9 @@ TEST_F(VoucherConfigurationTest, SavedCounterGivesTheNextNumber)
     VoucherConfigurationState state;
     state._loadVouchers();
     select(state, "SALES_INVOICE");
-    QSignalSpy done(&state, &VoucherConfigurationState::toastSuccess);
+    QStringList done;
+    FunctionReport report([&](ToastType, const QString& message) { done << message; });
+    state.setUserReport(&report);
     state.setText(Text::Counter, " 41 ");
     state.setText(Text::Padding, " 5 ");
     state.setText(Text::PrintTitle, "Tax Invoice ");
@@ -121,7 +124,7 @@ TEST_F(VoucherConfigurationTest, SavedCounterGivesTheNextNumber)
     state.setPrintLogo(true);
     ASSERT_TRUE(state._saveVoucher());
     EXPECT_EQ(done.count(), 1);
-    EXPECT_EQ(done.first().first().toString(), "Voucher updated Successfully!");
+    EXPECT_EQ(done.first(), "Voucher updated Successfully!");
     EXPECT_FALSE(state.hasUnsavedChanges);
     EXPECT_EQ(DatabaseHelper::instance().getNextVoucherNumberPlaceholder("SALES_INVOICE"), "INV/26-27/00042");
 

@@ -141,7 +141,7 @@ SetupScreen::SetupScreen(const QString& companyName, const QString& databaseFile
     connect(_back, &QPushButton::clicked, &_state, &SetupScreenState::backStep);
     connect(_primary, &QPushButton::clicked, &_state, &SetupScreenState::primaryAction);
     connect(&_state, &SetupScreenState::changed, this, &SetupScreen::_syncFromState);
-    connect(&_state, &SetupScreenState::errorShown, this, &SetupScreen::_showError);
+    _state.setUserReport(&_errors);
     connect(&_state, &SetupScreenState::setupCompleted, this, [] {
         if (afterSetupAction())
             afterSetupAction()();

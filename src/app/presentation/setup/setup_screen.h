@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/framework/user_report.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -25,7 +27,7 @@ class QVBoxLayout;
 // The state of the new-company wizard: three steps of entries kept until "FINALIZE & DEPLOY", the choices
 // read from the company database, the defaults each tax regime brings, and the commit that writes the
 // company profile with its opening balances and marks the company as set up.
-class SetupScreenState : public QObject {
+class SetupScreenState : public QObject, public ReportsToUser {
     Q_OBJECT
 public:
     // The fields the wizard validates, one per input.
@@ -125,7 +127,6 @@ public:
 
 signals:
     void changed();
-    void errorShown(const QString& message);
     void setupCompleted();
 
 private:
@@ -176,6 +177,7 @@ private:
     void _syncFromState();
 
     SetupScreenState _state;
+    FunctionReport _errors{[this](ToastType, const QString& message) { _showError(message); }};
     QHash<SetupScreenState::Field, InputField> _inputs;
     QStackedWidget* _loading = nullptr;
     QStackedWidget* _steps = nullptr;

@@ -474,7 +474,7 @@ bool SetupScreenState::_commitSetupWizardData()
         RegistryDatabaseHelper::instance().markSetupCompleted(databaseFile);
         ok = true;
     } catch (const std::exception& e) {
-        emit errorShown(QStringLiteral("System Setup Error: ") + errorText(e));
+        userReport().error(QStringLiteral("System Setup Error: ") + errorText(e));
     }
     isCommitting = false;
     _completed = ok;

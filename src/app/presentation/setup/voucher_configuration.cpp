@@ -1,6 +1,5 @@
 #include "presentation/setup/voucher_configuration.h"
 
-#include "domain/app_utils.h"
 #include "presentation/shell/screen_registry.h"
 
 #include <QCheckBox>
@@ -270,10 +269,7 @@ VoucherConfiguration::VoucherConfiguration(QWidget* parent)
     connect(close, &QPushButton::clicked, this, &VoucherConfiguration::closeRequested);
     connect(closeIcon, &QToolButton::clicked, this, &VoucherConfiguration::closeRequested);
     connect(&_state, &VoucherConfigurationState::changed, this, &VoucherConfiguration::_syncFromState);
-    connect(&_state, &VoucherConfigurationState::toastError, this, [this](const QString& message) { AppUtils::toastError(this, message); });
-    connect(&_state, &VoucherConfigurationState::toastSuccess, this, [this](const QString& message) {
-        AppUtils::toastSuccess(this, message);
-    });
+    _state.setUserReport(&_toasts);
 
     _syncFromState();
     _state._loadVouchers();

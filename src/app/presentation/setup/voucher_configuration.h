@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/voucher_configuration_model.h"
+#include "presentation/framework/user_report.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -19,7 +20,7 @@ class QStackedWidget;
 
 // The state of the voucher configuration window: the configurable document types of the company, the
 // search over them, and the editor of the selected type's numbering and print texts.
-class VoucherConfigurationState : public QObject {
+class VoucherConfigurationState : public QObject, public ReportsToUser {
     Q_OBJECT
 public:
     // The editor's text fields, in the order the window lays them out.
@@ -72,8 +73,6 @@ public:
 
 signals:
     void changed();
-    void toastError(const QString& message);
-    void toastSuccess(const QString& message);
 
 private:
     QString _texts[11];
@@ -114,6 +113,7 @@ private:
     void _syncFromState();
 
     VoucherConfigurationState _state;
+    ToastReport _toasts{this};
     VoucherListModel* _model;
     QLabel* _countBadge;
     QLabel* _unsavedBadge;

@@ -158,7 +158,7 @@ bool VoucherConfigurationState::_saveVoucher()
     if (!selected)
         return false;
     if (const std::optional<QString> message = _validate()) {
-        emit toastError(*message);
+        userReport().error(*message);
         return false;
     }
     const VoucherConfigurationModel updated = selected->copyWith({
@@ -200,7 +200,7 @@ bool VoucherConfigurationState::_saveVoucher()
     selected = updated;
     hasUnsavedChanges = false;
     emit changed();
-    emit toastSuccess(QStringLiteral("Voucher updated Successfully!"));
+    userReport().success(QStringLiteral("Voucher updated Successfully!"));
     return true;
 }
 
