@@ -1,15 +1,13 @@
 #include "main.h"
 
-#include "domain/app_paths.h"
 #include "domain/application_boot_service.h"
 #include "domain/update_manager.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/widgets/icons.h"
 
 #include <QApplication>
 #include <QDebug>
-#include <QDir>
-#include <QFontDatabase>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QVBoxLayout>
@@ -18,6 +16,9 @@ QuarvoApp::QuarvoApp(QWidget* parent) : QWidget(parent), _pages(new QStackedWidg
 {
     setWindowTitle(QStringLiteral("Quarvo"));
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The field that has the keyboard is plain to see on every screen.
+    setStyleSheet(QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus "
+                                 "{ border: 2px solid #2563eb; border-radius: 4px; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_pages);
@@ -145,15 +146,6 @@ void AppBootRouter::finishBoot()
     _layout->setCurrentWidget(manager);
 }
 
-namespace {
-void loadFonts()
-{
-    const QDir fonts(QDir(AppPaths::assetFolder()).filePath(QStringLiteral("fonts")));
-    for (const QString& file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
-        QFontDatabase::addApplicationFont(fonts.filePath(file));
-}
-}
-
 extern "C" Q_DECL_EXPORT QWidget* quarvo_app_main(int /*argc*/, char** /*argv*/)
 {
     // The command-line arguments are not interpreted by the application.
@@ -168,6 +160,6 @@ extern "C" Q_DECL_EXPORT QWidget* quarvo_app_main(int /*argc*/, char** /*argv*/)
         probe.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("probe"));
-    loadFonts();
+    Icons::loadBundledFonts();
     return new QuarvoApp;
 }

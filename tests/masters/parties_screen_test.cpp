@@ -22,7 +22,14 @@ TEST_F(PartiesScreenWidget, ADoubleClickOnSaveCreatesOneParty)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
     EXPECT_EQ(screen->stateBox()->currentText(), "TAMIL NADU");
 
+    // A blank name is refused with its message, which goes once a name is typed.
+    QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    auto* message = screen->findChild<QLabel*>("partyNameError");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), "Please enter party name");
+    EXPECT_TRUE(message->isVisible());
     QTest::keyClicks(screen->nameEdit(), "acme");
+    EXPECT_TRUE(message->isHidden());
     QTest::mouseDClick(screen->saveButton(), Qt::LeftButton);
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     EXPECT_EQ(partyCount(), 1);

@@ -145,6 +145,9 @@ TEST_F(ProductMasterTest, BadInputShowsTheFieldMessageAndWritesNothing)
         state->setField(c.field, c.text);
         EXPECT_FALSE(state->_processSingleProductCreationRoutine()) << c.text;
         EXPECT_EQ(state->fieldError(c.field), c.message) << c.text;
+        // Typing into the field takes "Required" away at once; a number's message waits for the next save.
+        state->setField(c.field, "7");
+        EXPECT_EQ(state->fieldError(c.field), c.message == QString("Required") ? "" : c.message) << c.text;
     }
     EXPECT_EQ(count("products") + count("inventory_vouchers") + count("voucher_headers"), 0);
     EXPECT_TRUE(failures.isEmpty());

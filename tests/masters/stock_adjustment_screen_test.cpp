@@ -2,6 +2,7 @@
 
 #include "presentation/shell/screen_registry.h"
 #include "presentation/masters/stock_adjustment_screen.h"
+#include "presentation/widgets/icons.h"
 #include "support/widget_helpers.h"
 
 #include <QComboBox>
@@ -133,7 +134,7 @@ TEST_F(ScreenWidget, LinesShowTheirCountsRatesAndSavedDifferences)
     EXPECT_EQ(cell(1, Col::Direction), "INFLOW");
     EXPECT_EQ(screen->linesModel()->index(1, screen->linesModel()->section(Col::Variance)).data(Qt::ForegroundRole).value<QBrush>().color(),
               QColor(0x16, 0xa3, 0x4a));
-    EXPECT_EQ(cell(1, Col::Remove), "✕");
+    EXPECT_EQ(cell(1, Col::Remove), Icons::text(Icons::close));
 
     // Removing the only line leaves a blank one.
     state._removeLine(1);
@@ -148,6 +149,7 @@ TEST_F(ScreenWidget, LinesShowTheirCountsRatesAndSavedDifferences)
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     EXPECT_EQ(screen->messageBar()->text(), "ADJ/26-27/0001 saved — 1 line(s) posted");
     EXPECT_FALSE(screen->saveButton()->isEnabled());
+    EXPECT_EQ(screen->footerBadge()->text(), "POSTED LOG");
     EXPECT_EQ(screen->shownHistoryNumbers(), QStringList{"ADJ/26-27/0001"});
     const QModelIndex tile = screen->historyView()->model()->index(0, 0);
     QTest::mouseClick(screen->historyView()->viewport(), Qt::LeftButton, {}, screen->historyView()->visualRect(tile).center());
@@ -187,7 +189,8 @@ TEST_F(ScreenWidget, SaveStaysClosedFromSaveUntilNew)
     EXPECT_TRUE(screen->saveButton()->isEnabled());
     EXPECT_EQ(screen->numberLabel()->text(), "ADJ/26-27/0002");
     EXPECT_EQ(screen->reasonBox()->currentIndex(), -1);
-    EXPECT_EQ(screen->dateEdit()->text(), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(screen->dateEdit()->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(screen->footerBadge()->text(), "UNCOMMITTED");
 }
 
 } // namespace

@@ -72,7 +72,7 @@ TEST_F(Screen, SavePostsTheChangedLinesOnceUntilNew)
     EXPECT_TRUE(state->canSave());
     EXPECT_EQ(state->voucherNumber(), "ADJ/26-27/0002");
     EXPECT_EQ(state->workingDate(), "2026-05-10");
-    EXPECT_EQ(state->dateFieldText(), "2026-05-10");
+    EXPECT_EQ(state->dateFieldText(), "10/05/2026");
     EXPECT_TRUE(state->reason().isEmpty());
     EXPECT_TRUE(state->narration().isEmpty());
     ASSERT_EQ(state->lines().size(), 1);

@@ -115,7 +115,7 @@ TEST_F(BillingScreenTest, CustomerIsPickedWithTheKeyboardAndDecidesTheSettlement
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(screen->state().selectedPartyCode(), 100001);
     EXPECT_EQ(screen->state().paymentMode(), "CREDIT");
-    EXPECT_EQ(pane->customerButton()->text(), "👤  SRI MURUGAN STORES");
+    EXPECT_EQ(pane->customerButton()->text(), "SRI MURUGAN STORES");
     EXPECT_TRUE(pane->chip("CREDIT")->isChecked());
     EXPECT_FALSE(pane->chip("CASH")->isEnabled());
     EXPECT_FALSE(pane->chip("UPI")->isEnabled());

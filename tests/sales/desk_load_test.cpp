@@ -112,7 +112,7 @@ TEST_F(DeskLoadTest, NewClearsTheInvoiceAndReloads)
     EXPECT_TRUE(state.narration().isEmpty());
     EXPECT_TRUE(state.refDocNumber().isEmpty());
     EXPECT_EQ(state.customerAccounts().size(), 1);
-    // The search text stays, but the reloaded catalogue lists every product until it changes again.
-    EXPECT_EQ(state.searchText(), "zzz");
+    // The reloaded catalogue lists every product, and the search is emptied to match.
+    EXPECT_TRUE(state.searchText().isEmpty());
     EXPECT_EQ(state.filteredProducts().size(), 1);
 }

@@ -51,7 +51,7 @@ TEST_F(SetupScreenWidgetTest, ThreeStepsByKeyboardThenTheAfterSetupPage)
     EXPECT_FALSE(phoneError->isVisible());
     QTest::mouseClick(primary, Qt::LeftButton);
     EXPECT_EQ(screen.state().currentStep, 3);
-    EXPECT_EQ(primary->text(), "FINALIZE & DEPLOY");
+    EXPECT_EQ(primary->text(), "FINALIZE && DEPLOY"); // drawn as one "&", not as a shortcut mark
 
     // Entering an amount selects its text, so typing replaces the "0.00".
     auto* cash = child<QLineEdit>(screen, "cashOpeningField");

@@ -6,6 +6,7 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
+#include "presentation/widgets/icons.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(DashboardScreenTest, ShowsFiguresAndPanels)
     EXPECT_FALSE(dashboard->configButton()->isEnabled()); // no configuration screen registered
     EXPECT_EQ(dashboard->lowStockCount()->text(), "0");
     EXPECT_FALSE(dashboard->lowStockEmptyLabel()->isHidden());
-    EXPECT_EQ(dashboard->lowStockEmptyLabel()->text(), "✓ All inventory stocks are healthy.");
+    EXPECT_EQ(dashboard->lowStockEmptyLabel()->text(), Icons::messageHtml("✓ All inventory stocks are healthy.", 16));
     EXPECT_EQ(dashboard->tileCards().size(), 5);
     EXPECT_TRUE(tile("PRODUCTS / ITEMS")->isEnabled());
     ScreenRegistry::remove("PartiesScreen");

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 // Fires a timer's timeout now, as if its interval had elapsed (tests never wait for timers).
 inline void fireTimer(QTimer* timer)
@@ -19,3 +22,40 @@ struct ShownWindow {
         window.show();
     }
 };
+
+// The widgets under `root` at which Tab stops, in Tab order.
+inline QList<QWidget*> tabStops(QWidget* root)
+{
+    QList<QWidget*> stops;
+    QWidget* w = root->nextInFocusChain();
+    for (int guard = 0; w != root && guard < 10000; ++guard, w = w->nextInFocusChain()) {
+        if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled()
+            && w->isVisibleTo(root) && !w->focusProxy())
+            stops << w;
+    }
+    return stops;
+}
+
+// Checks that Tab goes through the fields under `root` (shown and laid out) as one reads them on screen:
+// row by row from the top, left to right within a row.
+inline void expectTabOrderFollowsScreen(QWidget* root)
+{
+    const auto describe = [root](QWidget* w) {
+        QString text = w->objectName();
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            text += QLatin1Char(' ') + edit->placeholderText();
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            text += QLatin1Char(' ') + button->text();
+        const QPoint at = w->mapTo(root, QPoint(0, 0));
+        return QStringLiteral("%1 \"%2\" at (%3, %4)").arg(w->metaObject()->className(), text.trimmed()).arg(at.x()).arg(at.y()).toStdString();
+    };
+    const QList<QWidget*> stops = tabStops(root);
+    ASSERT_GE(stops.size(), 2);
+    for (int i = 1; i < stops.size(); ++i) {
+        const QRect before(stops.at(i - 1)->mapTo(root, QPoint(0, 0)), stops.at(i - 1)->size());
+        const QRect after(stops.at(i)->mapTo(root, QPoint(0, 0)), stops.at(i)->size());
+        const bool sameRow = after.top() < before.bottom() && before.top() < after.bottom();
+        EXPECT_TRUE(sameRow ? after.left() > before.left() : after.top() > before.top())
+            << describe(stops.at(i - 1)) << " is followed by " << describe(stops.at(i));
+    }
+}

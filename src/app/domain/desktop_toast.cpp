@@ -1,6 +1,7 @@
 #include "domain/desktop_toast.h"
 
 #include "domain/app_utils.h"
+#include "presentation/widgets/icons.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -118,11 +119,13 @@ ToastView::ToastView(QWidget* window, const QString& message, ToastType type)
     auto* icon = new QLabel;
     icon->setPixmap(iconOf(type));
     icon->setFixedSize(kIcon, kIcon);
-    auto* text = new QLabel(message);
+    auto* text = new QLabel(Icons::messageHtml(message, 16));
     text->setObjectName(QStringLiteral("toastMessage"));
+    text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("color: #333333; font-size: 14px; font-weight: 500;"));
     text->setFixedWidth(kTextWidth);
+    text->ensurePolished(); // the height follows the style sheet's font, not the default one
     if (message.isEmpty())
         text->hide();
     else

@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/masters/bill_allocation_dialog.h"
 
 #include "domain/app_utils.h"
@@ -240,7 +241,8 @@ void BillAllocationDialog::_refresh()
 
     _model->setRowCount(0);
     for (const QVariantMap& entry : std::as_const(_state.entries)) {
-        auto* remove = new QStandardItem(QStringLiteral("✕"));
+        auto* remove = new QStandardItem(Icons::text(Icons::close));
+        remove->setFont(Icons::font(18));
         remove->setToolTip(QStringLiteral("Remove"));
         remove->setForeground(QColor(0xc6, 0x28, 0x28));
         _model->appendRow({new QStandardItem(entry.value(QStringLiteral("bill_no")).toString()),

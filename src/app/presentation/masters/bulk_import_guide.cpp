@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/masters/bulk_import_guide.h"
 
 #include "domain/app_utils.h"
@@ -59,7 +60,7 @@ BulkImportGuide::BulkImportGuide(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
-    auto* title = heading(QStringLiteral("▦  DATA STRUCTURE FOR BULK PRODCUT IMPORT"));
+    auto* title = heading(Icons::html(Icons::tableChart, 22) + QStringLiteral("  DATA STRUCTURE FOR BULK PRODCUT IMPORT"));
     layout->addWidget(title);
     layout->addWidget(new QLabel(QStringLiteral("The CSV file provided for import should be in the following structure***")));
     auto* divider = new QFrame;
@@ -92,7 +93,8 @@ BulkImportGuide::BulkImportGuide(QWidget* parent) : QWidget(parent)
     auto* templateLine = new QHBoxLayout;
     templateLine->addWidget(heading(QStringLiteral("CSV RAW HEADER TEMPLATE")));
     templateLine->addStretch();
-    auto* copy = new QPushButton(QStringLiteral("⧉ Copy Structure Row"));
+    auto* copy = new QPushButton(QStringLiteral("Copy Structure Row"));
+    copy->setIcon(Icons::icon(Icons::contentCopy, QColor(QStringLiteral("#1565c0")), 18));
     copy->setObjectName(QStringLiteral("copyStructureRow"));
     copy->setFlat(true);
     connect(copy, &QPushButton::clicked, this, &BulkImportGuide::copyStructureRow);
@@ -132,7 +134,12 @@ QWidget* BulkImportGuide::_buildHeaderCell(const QString& caption)
 
 QWidget* BulkImportGuide::_buildCodeCell(const QString& codeName)
 {
-    return cell(codeName, QStringLiteral("background: #eceff1; color: #1565c0; font-weight: bold; font-family: monospace;"));
+    // A code name may break after an underscore (a zero-width space marks the place) to fit its fixed width.
+    QLabel* code = cell(QString(codeName).replace(QLatin1Char('_'), QStringLiteral("_\u200b")),
+                        QStringLiteral("background: #eceff1; color: #1565c0; font-weight: bold; font-family: monospace; "
+                                       "font-size: 12px;"));
+    code->setContentsMargins(4, 10, 4, 10);
+    return code;
 }
 
 QWidget* BulkImportGuide::_buildDataCell(const QString& sample)

@@ -125,7 +125,7 @@ BulkProductImportPreview::BulkProductImportPreview(const ProductImport::Validate
 
     auto* buttons = new QDialogButtonBox;
     auto* abort = buttons->addButton(QStringLiteral("ABORT IMPORT"), QDialogButtonBox::RejectRole);
-    auto* confirm = buttons->addButton(QStringLiteral("CONFIRM & POST LEDGER"), QDialogButtonBox::AcceptRole);
+    auto* confirm = buttons->addButton(QStringLiteral("CONFIRM && POST LEDGER"), QDialogButtonBox::AcceptRole);
     abort->setObjectName(QStringLiteral("abortImport"));
     confirm->setObjectName(QStringLiteral("confirmImport"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

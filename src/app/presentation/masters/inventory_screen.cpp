@@ -160,7 +160,10 @@ QWidget* InventoryScreen::_buildWorkspaceInputCell(Field field, const QString& l
     error->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
     error->hide();
     layout->addWidget(error);
-    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { _state.setField(field, text); });
+    connect(edit, &QLineEdit::textEdited, this, [this, field, error](const QString& text) {
+        _state.setField(field, text);
+        error->setVisible(!_state.fieldError(field).isEmpty());
+    });
     _edits[field] = edit;
     _errors[field] = error;
     return cell;
@@ -169,6 +172,7 @@ QWidget* InventoryScreen::_buildWorkspaceInputCell(Field field, const QString& l
 QWidget* InventoryScreen::buildForm()
 {
     auto* pane = new QFrame(this);
+    pane->setObjectName(QStringLiteral("productForm"));
     pane->setFixedWidth(420);
     pane->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(pane);
@@ -185,6 +189,8 @@ QWidget* InventoryScreen::buildForm()
 
     auto* fields = new QWidget(pane);
     auto* form = new QVBoxLayout(fields);
+    // Two cells side by side. The cells are built in screen order, one statement each: the Tab order is the
+    // order of creation, and the arguments of one call are built in no fixed order.
     const auto pair = [&](QWidget* left, QWidget* right) {
         auto* row = new QHBoxLayout;
         row->addWidget(left);
@@ -193,8 +199,8 @@ QWidget* InventoryScreen::buildForm()
     };
     form->addWidget(_buildSectionHeader(QStringLiteral("General Details")));
     form->addWidget(_buildWorkspaceInputCell(Field::ProductName, QStringLiteral("Product Name *")));
-    pair(_buildWorkspaceInputCell(Field::ItemCode, QStringLiteral("Item Code *")),
-         _buildWorkspaceInputCell(Field::HsnCode, QStringLiteral("HSN Code *")));
+    QWidget* itemCode = _buildWorkspaceInputCell(Field::ItemCode, QStringLiteral("Item Code *"));
+    pair(itemCode, _buildWorkspaceInputCell(Field::HsnCode, QStringLiteral("HSN Code *")));
     form->addWidget(_buildSectionHeader(QStringLiteral("Tracking & References")));
     form->addWidget(_buildWorkspaceInputCell(Field::Barcode, QStringLiteral("Barcode"), QStringLiteral("Defaults to Item Code if left empty")));
     form->addWidget(_buildWorkspaceInputCell(Field::AlternateCode, QStringLiteral("Alternate Code"),
@@ -210,13 +216,14 @@ QWidget* InventoryScreen::buildForm()
     _unit = new QComboBox(fields);
     form->addWidget(_unit);
     connect(_unit, &QComboBox::activated, this, [this](int index) { _state.setSelectedUnit(_unit->itemText(index)); });
-    pair(_buildWorkspaceInputCell(Field::SellingPrice, QStringLiteral("Selling Price"), {}, true),
-         _buildWorkspaceInputCell(Field::CostRate, QStringLiteral("Cost Rate"), {}, true));
-    pair(_buildWorkspaceInputCell(Field::StockQty, QStringLiteral("Stock Qty"), {}, true),
-         _buildWorkspaceInputCell(Field::TaxPercent, QStringLiteral("Tax (%)"), {}, true));
+    QWidget* selling = _buildWorkspaceInputCell(Field::SellingPrice, QStringLiteral("Selling Price"), {}, true);
+    pair(selling, _buildWorkspaceInputCell(Field::CostRate, QStringLiteral("Cost Rate"), {}, true));
+    QWidget* stock = _buildWorkspaceInputCell(Field::StockQty, QStringLiteral("Stock Qty"), {}, true);
+    pair(stock, _buildWorkspaceInputCell(Field::TaxPercent, QStringLiteral("Tax (%)"), {}, true));
     form->addStretch();
 
     auto* scroll = new QScrollArea(pane);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from the last field to the save button
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(fields);

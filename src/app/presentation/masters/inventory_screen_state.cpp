@@ -69,6 +69,8 @@ void InventoryScreenState::setSelectedUnit(const QString& unit)
 void InventoryScreenState::setField(Field field, const QString& text)
 {
     _fields[field] = text;
+    if (!text.trimmed().isEmpty() && _errors.value(field) == required)
+        _errors.remove(field); // filled in: "Required" no longer holds
 }
 
 void InventoryScreenState::setSearchText(const QString& text)

@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/masters/parties_screen.h"
 
 #include "presentation/shell/screen_registry.h"
@@ -88,8 +89,12 @@ QVariant PartyRegisterModel::data(const QModelIndex& index, int role) const
         case BalanceColumn:
             return _state->registerBalanceText(balance);
         case EditColumn:
-            return QStringLiteral("✎");
+            return Icons::text(Icons::edit);
         }
+        break;
+    case Qt::FontRole:
+        if (index.column() == EditColumn)
+            return Icons::font(18);
         break;
     case Qt::ForegroundRole:
         if (index.column() == TagColumn)
@@ -231,9 +236,9 @@ QWidget* PartiesScreen::_buildRegister()
     _registerView->setTextElideMode(Qt::ElideRight);
     auto* header = _registerView->horizontalHeader();
     header->setSectionResizeMode(PartyRegisterModel::NameColumn, QHeaderView::Stretch);
-    header->setSectionResizeMode(PartyRegisterModel::CodeColumn, QHeaderView::Interactive);
+    // Name and code share the width left by the fixed columns, so balance and edit stay in view at 1280 px.
+    header->setSectionResizeMode(PartyRegisterModel::CodeColumn, QHeaderView::Stretch);
     header->resizeSection(PartyRegisterModel::TagColumn, 52);
-    header->resizeSection(PartyRegisterModel::CodeColumn, 240);
     header->resizeSection(PartyRegisterModel::BalanceColumn, 130);
     header->resizeSection(PartyRegisterModel::EditColumn, 36);
     connect(_registerView, &QTableView::clicked, this, &PartiesScreen::_activateRow);
@@ -267,9 +272,11 @@ void PartiesScreen::_activateRow(const QModelIndex& index)
         _state->selectParty(row);
 }
 
-QPushButton* PartiesScreen::_partyTypeCard(const QString& type, const QString& subtitle, const QString& icon)
+QPushButton* PartiesScreen::_partyTypeCard(const QString& type, const QString& subtitle, char16_t icon)
 {
-    auto* card = new QPushButton(QStringLiteral("%1  %2\n%3").arg(icon, type, subtitle));
+    auto* card = new QPushButton(QStringLiteral("%1\n%2").arg(type, subtitle));
+    card->setIcon(Icons::icon(icon, QColor(QStringLiteral("#263238")), 24, Qt::white));
+    card->setIconSize(QSize(24, 24));
     card->setCheckable(true);
     card->setMinimumHeight(56);
     card->setStyleSheet(QStringLiteral(
@@ -292,6 +299,7 @@ QLineEdit* PartiesScreen::_denseField(const QString& placeholder)
 QWidget* PartiesScreen::_buildForm()
 {
     auto* form = new QWidget;
+    form->setObjectName(QStringLiteral("partyForm"));
     auto* layout = new QVBoxLayout(form);
 
     auto* headingRow = new QHBoxLayout;
@@ -307,8 +315,8 @@ QWidget* PartiesScreen::_buildForm()
     layout->addLayout(headingRow);
 
     auto* cards = new QHBoxLayout;
-    _customerCard = _partyTypeCard(QStringLiteral("CUSTOMER"), QStringLiteral("Sales / Receivable"), QStringLiteral("👤"));
-    _supplierCard = _partyTypeCard(QStringLiteral("SUPPLIER"), QStringLiteral("Purchase / Payable"), QStringLiteral("🏭"));
+    _customerCard = _partyTypeCard(QStringLiteral("CUSTOMER"), QStringLiteral("Sales / Receivable"), Icons::person);
+    _supplierCard = _partyTypeCard(QStringLiteral("SUPPLIER"), QStringLiteral("Purchase / Payable"), Icons::factory);
     cards->addWidget(_customerCard);
     cards->addWidget(_supplierCard);
     layout->addLayout(cards);
@@ -318,6 +326,7 @@ QWidget* PartiesScreen::_buildForm()
     const auto caption = [](const QString& text) { return new QLabel(text); };
     _name = _denseField(QString());
     _nameError = new QLabel;
+    _nameError->setObjectName(QStringLiteral("partyNameError"));
     _nameError->setStyleSheet(QStringLiteral("color: #c62828; font-size: 11px;"));
     grid->addWidget(caption(QStringLiteral("Party / Business Legal Name *")), 0, 0, 1, 2);
     grid->addWidget(_name, 1, 0, 1, 2);
@@ -392,6 +401,12 @@ QWidget* PartiesScreen::_buildForm()
         connect(field, &QLineEdit::returnPressed, this, &PartiesScreen::_save);
     };
     bind(_name, &PartiesScreenState::nameField);
+    connect(_name, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!text.trimmed().isEmpty()) { // a name typed in: its message no longer holds
+            _state->nameError.clear();
+            _nameError->hide();
+        }
+    });
     bind(_phone, &PartiesScreenState::phoneField);
     bind(_taxNumber, &PartiesScreenState::taxNumberField);
     bind(_address, &PartiesScreenState::addressField);
@@ -556,14 +571,16 @@ void PartiesScreen::_refreshForm()
 
     _banner->setVisible(s.showsBillsBanner());
     if (s.billAllocations.isEmpty()) {
-        _bannerText->setText(QStringLiteral("⚠ The assigned opening balance requires Billwise entries... use the MAP BILLS button."));
+        _bannerText->setText(Icons::html(Icons::warning, 16)
+                             + QStringLiteral(" The assigned opening balance requires Billwise entries... use the MAP BILLS button."));
         _banner->setStyleSheet(QStringLiteral("QFrame { background: #fff8e1; border-radius: 4px; } QLabel { color: #e65100; }"));
     } else {
-        _bannerText->setText(QStringLiteral("✔ %1 historical invoices successfully breakdown mapped.").arg(s.billAllocations.size()));
+        _bannerText->setText(Icons::html(Icons::checkCircle, 16)
+                             + QStringLiteral(" %1 historical invoices successfully breakdown mapped.").arg(s.billAllocations.size()));
         _banner->setStyleSheet(QStringLiteral("QFrame { background: #e8f5e9; border-radius: 4px; } QLabel { color: #2e7d32; }"));
     }
     _clearButton->setText(s.isEditing ? QStringLiteral("CANCEL EDIT") : QStringLiteral("CLEAR FORM"));
-    _saveButton->setText(s.isEditing ? QStringLiteral("UPDATE PARTY DETAILS") : QStringLiteral("EXECUTE & SAVE ACCOUNT"));
+    _saveButton->setText(s.isEditing ? QStringLiteral("UPDATE PARTY DETAILS") : QStringLiteral("EXECUTE && SAVE ACCOUNT"));
     _saveButton->setStyleSheet(s.isEditing ? QStringLiteral("QPushButton { background: #ef6c00; color: white; padding: 6px 14px; }")
                                      : QStringLiteral("QPushButton { background: #263238; color: white; padding: 6px 14px; }"));
     _saveButton->setEnabled(!s.isSaving);

@@ -173,7 +173,7 @@ private:
     QWidget* _buildReadOnlyInspectionTerminalView();
     QWidget* _buildInspectionMetricsCard(const QString& title, QLabel** value, const QString& caption);
     QWidget* _buildInspectionDataRow(const QString& label, QLabel** value);
-    QPushButton* _partyTypeCard(const QString& type, const QString& subtitle, const QString& icon);
+    QPushButton* _partyTypeCard(const QString& type, const QString& subtitle, char16_t icon);
     QLineEdit* _denseField(const QString& placeholder);
     void _refresh();
     void _refreshForm();

@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/masters/product_list_model.h"
 
 #include "domain/number_text.h"
@@ -127,7 +128,7 @@ QVariant ProductListModel::tableData(const ProductListRow& product, int column, 
         case TaxColumn:
             return (product.taxPercent ? NumberText::real(*product.taxPercent) : QStringLiteral("-")) + QLatin1Char('%');
         case StockColumn: return NumberText::real(product.stockQuantity);
-        case EditColumn: return QStringLiteral("✎");
+        case EditColumn: return Icons::text(Icons::edit);
         }
         return {};
     case Qt::TextAlignmentRole:
@@ -137,6 +138,8 @@ QVariant ProductListModel::tableData(const ProductListRow& product, int column, 
             return QVariant::fromValue(Qt::AlignCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::FontRole:
+        if (column == EditColumn)
+            return Icons::font(18);
         if (column == ItemCodeColumn) {
             QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             font.setBold(true);

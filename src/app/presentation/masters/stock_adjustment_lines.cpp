@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/masters/stock_adjustment_lines.h"
 
 #include "domain/number_text.h"
@@ -126,7 +127,7 @@ QString AdjustmentLinesModel::text(int row, Column column) const
             return kDash;
         return NumberText::money(_state.currencySymbol(), line.adjustmentValue(), _state.decimalPlaces());
     case Remove:
-        return _state.viewMode() ? QString() : QStringLiteral("✕");
+        return _state.viewMode() ? QString() : Icons::text(Icons::close);
     }
     return QString();
 }
@@ -150,6 +151,8 @@ QVariant AdjustmentLinesModel::data(const QModelIndex& index, int role) const
         if (column == Remove)
             return QBrush(kRed);
         return {};
+    case Qt::FontRole:
+        return column == Remove ? QVariant(Icons::font(18)) : QVariant();
     case Qt::BackgroundRole:
         if (column == Direction && variance && *variance != 0)
             return QBrush(*variance > 0 ? kGreen : kRed);

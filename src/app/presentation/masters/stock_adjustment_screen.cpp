@@ -243,6 +243,7 @@ QWidget* StockAdjustmentScreen::buildHistoryPanel()
 QWidget* StockAdjustmentScreen::buildHeader()
 {
     auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("adjustmentHeader"));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
 
@@ -345,7 +346,7 @@ void StockAdjustmentScreen::syncForm()
     _footerLines->setText(QStringLiteral("Active Line Counts: %1").arg(_state.activeLineCount()));
     _footerTotal->setText(QStringLiteral("Cumulative Reconciliation Balance: ")
                               + NumberText::money(_state.currencySymbol(), _state._totalValue(), _state.decimalPlaces()));
-    const bool posted = _state.viewMode();
+    const bool posted = _state.viewMode() || _state.posted();
     _footerBadge->setText(posted ? QStringLiteral("POSTED LOG") : QStringLiteral("UNCOMMITTED"));
     _footerBadge->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; padding: 4px 10px; background: %1; }")
                                     .arg(posted ? QStringLiteral("#16a34a") : QStringLiteral("#d97706")));

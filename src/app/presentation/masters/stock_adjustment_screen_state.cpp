@@ -209,7 +209,7 @@ void StockAdjustmentScreenState::_doNew()
     _reason.clear();
     _narration.clear();
     _workingDate = _clock().date().toString(Qt::ISODate);
-    _dateFieldText = _workingDate;
+    _dateFieldText = displayDate(_workingDate); // shown as every other date; stored as yyyy-MM-dd
     _lines.clear();
     emit historyChanged();
     _addBlankLine();

@@ -64,6 +64,8 @@ public:
     bool saving() const { return _saving; }
     // Save is open in entry mode, while no save runs, and not again after a successful save until New.
     bool canSave() const { return !viewMode() && !_saving && !_posted; }
+    // A save succeeded and New has not been pressed since.
+    bool posted() const { return _posted; }
 
     void setNarration(const QString& text);
     void setReason(const QString& reason);

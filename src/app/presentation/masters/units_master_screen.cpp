@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/masters/units_master_screen.h"
 
 #include "presentation/shell/screen_registry.h"
@@ -40,8 +41,8 @@ public:
             switch (index.column()) {
             case CodeColumn: return unit.value(QStringLiteral("unit_code")).toString();
             case DescriptionColumn: return unit.value(QStringLiteral("unit_name")).toString() + QStringLiteral("\nMeasurement Unit");
-            case EditColumn: return QStringLiteral("✎");
-            case DeleteColumn: return QStringLiteral("🗑");
+            case EditColumn: return Icons::text(Icons::edit);
+            case DeleteColumn: return Icons::text(Icons::del);
             }
             return {};
         case Qt::ToolTipRole:
@@ -49,6 +50,8 @@ public:
         case Qt::TextAlignmentRole:
             return index.column() >= EditColumn ? QVariant::fromValue(Qt::AlignCenter) : QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         case Qt::FontRole:
+            if (index.column() >= EditColumn)
+                return Icons::font(18);
             if (index.column() == CodeColumn) {
                 QFont font;
                 font.setBold(true);
@@ -174,7 +177,8 @@ UnitsMasterScreen::UnitsMasterScreen(QWidget* parent) : QWidget(parent)
     header->addStretch();
     auto* newUnit = new QPushButton(QStringLiteral("New Unit"), this);
     auto* close = new QToolButton(this);
-    close->setText(QStringLiteral("✕"));
+    close->setText(Icons::text(Icons::close));
+    close->setStyleSheet(Icons::style(20));
     close->setToolTip(QStringLiteral("Close"));
     header->addWidget(newUnit);
     header->addWidget(close);

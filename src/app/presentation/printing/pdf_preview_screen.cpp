@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/printing/pdf_preview_screen.h"
 
 #include "data/app_exception.h"
@@ -37,10 +38,10 @@ double PdfPreviewState::zoomOutTarget() const
 
 namespace {
 
-QToolButton* titleButton(QWidget* parent, const QString& glyph, const QString& tooltip)
+QToolButton* titleButton(QWidget* parent, char16_t icon, const QString& tooltip)
 {
     auto* button = new QToolButton(parent);
-    button->setText(glyph);
+    button->setText(Icons::text(icon));
     button->setToolTip(tooltip);
     button->setAutoRaise(true);
     button->setFixedSize(40, 40);
@@ -72,18 +73,20 @@ PdfPreviewScreen::PdfPreviewScreen(const QByteArray& bytes, const QString& fileN
     bar->setFixedHeight(56);
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("#pdfPreviewBar { background: #1e293b; }"
-                                      "#pdfPreviewBar QToolButton, #pdfPreviewBar QLabel { color: white; font-size: 16px; }"
-                                      "#pdfPreviewBar QToolButton:disabled { color: rgba(255,255,255,80); }"));
-    auto* back = titleButton(bar, QStringLiteral("←"), QStringLiteral("Back"));
-    _zoomOut = titleButton(bar, QStringLiteral("−"), QStringLiteral("Zoom Out"));
+                                      "#pdfPreviewBar QLabel { color: white; font-size: 16px; }"
+                                      "#pdfPreviewBar QToolButton { color: white; %1 }"
+                                      "#pdfPreviewBar QToolButton:disabled { color: rgba(255,255,255,80); }")
+                           .arg(Icons::style(24)));
+    auto* back = titleButton(bar, Icons::arrowBack, QStringLiteral("Back"));
+    _zoomOut = titleButton(bar, Icons::zoomOut, QStringLiteral("Zoom Out"));
     _zoomLabel = new QLabel(bar);
     _zoomLabel->setMinimumWidth(56);
     _zoomLabel->setAlignment(Qt::AlignCenter);
-    _zoomIn = titleButton(bar, QStringLiteral("+"), QStringLiteral("Zoom In"));
-    _reset = titleButton(bar, QStringLiteral("⤾"), QStringLiteral("Reset Zoom (100%)"));
-    _save = titleButton(bar, QStringLiteral("💾"), QStringLiteral("Save PDF"));
-    _print = titleButton(bar, QStringLiteral("🖨"), QStringLiteral("Print PDF"));
-    auto* closeButton = titleButton(bar, QStringLiteral("✕"), QStringLiteral("Close Preview"));
+    _zoomIn = titleButton(bar, Icons::zoomIn, QStringLiteral("Zoom In"));
+    _reset = titleButton(bar, Icons::refresh, QStringLiteral("Reset Zoom (100%)"));
+    _save = titleButton(bar, Icons::save, QStringLiteral("Save PDF"));
+    _print = titleButton(bar, Icons::print, QStringLiteral("Print PDF"));
+    auto* closeButton = titleButton(bar, Icons::close, QStringLiteral("Close Preview"));
 
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(8, 0, 8, 0);
@@ -168,9 +171,9 @@ void PdfPreviewScreen::refreshControls()
     _zoomOut->setEnabled(_state.canZoomOut());
     _zoomIn->setEnabled(_state.canZoomIn());
     _reset->setEnabled(_state.canResetZoom());
-    _save->setText(_state.saving ? QStringLiteral("⏳") : QStringLiteral("💾"));
+    _save->setText(Icons::text(_state.saving ? Icons::hourglass : Icons::save));
     _save->setToolTip(_state.saving ? QStringLiteral("Saving...") : QStringLiteral("Save PDF"));
-    _print->setText(_state.printing ? QStringLiteral("⏳") : QStringLiteral("🖨"));
+    _print->setText(Icons::text(_state.printing ? Icons::hourglass : Icons::print));
     _print->setToolTip(_state.printing ? QStringLiteral("Printing...") : QStringLiteral("Print PDF"));
 }
 

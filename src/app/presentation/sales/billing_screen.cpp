@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/sales/billing_screen.h"
 
 #include "domain/number_text.h"
@@ -85,7 +86,7 @@ QVariant ProductCatalogueModel::data(const QModelIndex& index, int role) const
             QString second = product.value(QStringLiteral("item_code")).toString();
             const QString bin = product.value(QStringLiteral("bin_location")).toString().trimmed();
             if (!bin.isEmpty())
-                second += QStringLiteral("  📍") + bin;
+                second += QStringLiteral("  @ ") + bin; // the location mark in the row's own font
             return product.value(QStringLiteral("name")).toString() + QLatin1Char('\n') + second;
         }
         case priceColumn:
@@ -203,7 +204,7 @@ BillingScreen::BillingScreen(QWidget* parent) : QWidget(parent)
     _catalogue->installEventFilter(this);
     connect(_catalogue, &QTableView::clicked, this,
             [this](const QModelIndex& index) { _showQuantityAndPriceCaptureDialog(_catalogueModel->product(index.row())); });
-    auto* none = new QLabel(QStringLiteral("🔍\nNo matching products"), _catalogueStack);
+    auto* none = new QLabel(Icons::html(Icons::searchOff, 40) + QStringLiteral("<br>No matching products"), _catalogueStack);
     none->setAlignment(Qt::AlignCenter);
     none->setStyleSheet(QStringLiteral("color: #90a4ae;"));
     _catalogueStack->addWidget(none);
@@ -244,6 +245,11 @@ void BillingScreen::refresh(DocumentDeskCore::Changes what)
     if (what & DocumentDeskCore::Status)
         _body->setCurrentIndex(_state.isLoading() ? 0 : 1);
     if (what & DocumentDeskCore::Catalogue) {
+        if (_search->text() != _state.searchText()) { // NEW empties the search
+            const QSignalBlocker block(_search);
+            _search->setText(_state.searchText());
+            _textAtCursor = _search->text();
+        }
         if (_catalogueModel->sync() && _catalogueModel->rowCount() > 0)
             _catalogue->setCurrentIndex(_catalogueModel->index(0, 0));
         _badge->setText(QString::number(_catalogueModel->rowCount()));

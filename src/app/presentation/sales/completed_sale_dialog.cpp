@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/sales/completed_sale_dialog.h"
 
 #include "domain/app_utils.h"
@@ -131,9 +132,9 @@ CompletedSaleDialog::CompletedSaleDialog(const PostedSale& sale, QWidget* parent
     auto* column = new QVBoxLayout(this);
     column->setSpacing(12);
 
-    auto* banner = new QLabel(QStringLiteral("<div style='font-size:22px; font-weight:900;'>✔ SALE COMPLETED</div>"
+    auto* banner = new QLabel(QStringLiteral("<div style='font-size:22px; font-weight:900;'>%2 SALE COMPLETED</div>"
                                              "<div style='font-weight:300;'>Invoice: %1</div>")
-                                  .arg(_summary.voucherNumber().toHtmlEscaped()));
+                                  .arg(_summary.voucherNumber().toHtmlEscaped(), Icons::html(Icons::checkCircle, 24)));
     banner->setObjectName(QStringLiteral("banner"));
     banner->setStyleSheet(QStringLiteral("background: #2e7d32; color: white; padding: 16px; border-radius: 8px;"));
     column->addWidget(banner);
@@ -142,7 +143,8 @@ CompletedSaleDialog::CompletedSaleDialog(const PostedSale& sale, QWidget* parent
     QVBoxLayout* rows = nullptr;
     QFrame* profit = panel(up ? QStringLiteral("#e8f5e9") : QStringLiteral("#ffebee"), rows);
     auto* profitRow = new QHBoxLayout;
-    auto* trend = new QLabel(up ? QStringLiteral("📈") : QStringLiteral("📉"));
+    auto* trend = new QLabel(Icons::text(up ? Icons::trendingUp : Icons::trendingDown));
+    trend->setStyleSheet(QStringLiteral("color: %1; ").arg(up ? QStringLiteral("#2e7d32") : QStringLiteral("#c62828")) + Icons::style(32));
     trend->setObjectName(QStringLiteral("trend"));
     auto* figure = new QLabel(QStringLiteral("<div style='color:#757575; font-size:11px;'>Profit On This Sale</div>"
                                              "<div style='font-size:22px; font-weight:bold; color:%1;'>%2</div>")

@@ -128,6 +128,7 @@ void InvoiceDeskState::_handleManualClearAndNewSession()
 {
     _importedDeliveryOrderIds.clear();
     _historicalHeader.reset();
+    _searchCtrl.clear(); // the catalogue lists every product again, so its search box is emptied too
     clearDocument();
     linkParty(cashAccountCode, QStringLiteral("CASH CUSTOMER / Click here to Select Credit Customers"), kCash);
     _loadBillingScreenData();

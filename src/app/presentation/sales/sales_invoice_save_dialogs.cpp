@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/sales/sales_invoice_save_dialogs.h"
 
 #include "domain/number_text.h"
@@ -15,7 +16,7 @@ InsufficientStockDialog::InsufficientStockDialog(const QString& message, QWidget
     setWindowTitle(QStringLiteral("INSUFFICIENT STOCK"));
     setModal(true);
     auto* column = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("<span style='color:#c62828;'>📦</span> <b>INSUFFICIENT STOCK</b>"));
+    auto* title = new QLabel(Icons::html(Icons::inventory2, 20, QColor(0xc6, 0x28, 0x28)) + QStringLiteral(" <b>INSUFFICIENT STOCK</b>"));
     auto* body = new QPlainTextEdit(message);
     body->setReadOnly(true);
     body->setFixedWidth(520);
@@ -34,7 +35,7 @@ CreditLimitWarningDialog::CreditLimitWarningDialog(const CreditLimitCheckResult&
     setWindowTitle(QStringLiteral("Credit Limit Exceeded"));
     setModal(true);
     auto* column = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("<span style='color:#ef6c00;'>⚠</span> <b>Credit Limit Exceeded</b>"));
+    auto* title = new QLabel(Icons::html(Icons::warning, 20, QColor(0xef, 0x6c, 0x00)) + QStringLiteral(" <b>Credit Limit Exceeded</b>"));
     auto* body = new QWidget;
     body->setFixedWidth(430);
     auto* rows = new QVBoxLayout(body);

@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/setup/setup_screen.h"
 
 #include "presentation/widgets/date_picker_dialog.h"
@@ -180,8 +181,8 @@ QWidget* SetupScreen::_buildSidePanel()
     panel->setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(32, 40, 32, 24);
-    auto* icon = new QLabel(QStringLiteral("⚙"));
-    icon->setStyleSheet(QStringLiteral("color: #60a5fa; font-size: 40px;"));
+    auto* icon = new QLabel(Icons::text(Icons::settings));
+    icon->setStyleSheet(QStringLiteral("color: #60a5fa; ") + Icons::style(44));
     layout->addWidget(icon);
     layout->addWidget(heading(QStringLiteral("Quarvo"), QStringLiteral("color: white; font-size: 30px; font-weight: bold;")));
     layout->addWidget(heading(QStringLiteral("Business Management Edition"), QStringLiteral("color: #93c5fd; font-size: 14px;")));
@@ -463,7 +464,7 @@ void SetupScreen::_syncFromState()
     _steps->setCurrentIndex(s.isCommitting ? 0 : s.currentStep);
     _buttonRow->setVisible(!s.isCommitting);
     _back->setVisible(s.currentStep > 1);
-    _primary->setText(s.currentStep == 3 ? QStringLiteral("FINALIZE & DEPLOY") : QStringLiteral("CONTINUE STEP"));
+    _primary->setText(s.currentStep == 3 ? QStringLiteral("FINALIZE && DEPLOY") : QStringLiteral("CONTINUE STEP"));
     for (int i = 0; i < _stepBars.size(); ++i) {
         const bool lit = i + 1 <= s.currentStep;
         _stepCaptions[i]->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: bold; color: %1;").arg(lit ? kAccent : "#94a3b8"));

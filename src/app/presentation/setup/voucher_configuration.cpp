@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/setup/voucher_configuration.h"
 
 #include "presentation/shell/screen_registry.h"
@@ -128,9 +129,9 @@ VoucherConfiguration::VoucherConfiguration(QWidget* parent)
     title->setObjectName(QStringLiteral("title"));
     _unsavedBadge->setText(QStringLiteral("Unsaved Changes"));
     auto* closeIcon = new QToolButton;
-    closeIcon->setText(QStringLiteral("✕"));
+    closeIcon->setText(Icons::text(Icons::close));
     closeIcon->setToolTip(QStringLiteral("Close"));
-    closeIcon->setStyleSheet(QStringLiteral("color: white; border: none;"));
+    closeIcon->setStyleSheet(QStringLiteral("color: white; border: none; ") + Icons::style(20));
     titleRow->addWidget(title);
     titleRow->addWidget(_countBadge);
     titleRow->addWidget(_unsavedBadge);

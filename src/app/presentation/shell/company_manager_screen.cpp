@@ -20,15 +20,36 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyleOptionMenuItem>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// Draws the menu entries marked "danger" in red (a menu has no colour per entry of its own).
+class DangerEntryStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        auto* menu = qobject_cast<const QMenu*>(widget);
+        if (element == CE_MenuItem && item && menu && menu->property("dangerEntry").toString() == item->text) {
+            QStyleOptionMenuItem red(*item);
+            for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+                red.palette.setColor(role, QColor(0xdc, 0x26, 0x26));
+            QProxyStyle::drawControl(element, &red, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 const QString kCompleted = QStringLiteral("COMPLETED");
 
@@ -212,7 +233,10 @@ CompanyManagerScreen::CompanyManagerScreen(QWidget* parent)
     QLabel* emptyText = wrapped(QStringLiteral("To start managing invoices, books, and job cards, register your first "
                                                "financial company entity."));
     emptyText->setAlignment(Qt::AlignCenter);
-    emptyText->setMaximumWidth(460);
+    // A fixed width and the height of its lines: a wrapped label placed by its alignment is otherwise cut.
+    emptyText->setFixedWidth(460);
+    emptyText->ensurePolished();
+    emptyText->setMinimumHeight(emptyText->heightForWidth(460));
     QPushButton* addNew = button(QStringLiteral("ADD NEW COMPANY"), kPrimary);
     auto* emptyColumn = new QVBoxLayout(_empty);
     emptyColumn->addStretch();
@@ -433,6 +457,10 @@ QMenu* CompanyManagerScreen::_showCompanyMenu(const CompanyInfo& company, const 
     menu->addAction(QStringLiteral("Properties"), this, [this, company] { _showCompanyProperties(company); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Delete"), this, [this, company] { _deleteCompany(company); });
+    auto* style = new DangerEntryStyle;
+    style->setParent(menu);
+    menu->setStyle(style);
+    menu->setProperty("dangerEntry", QStringLiteral("Delete"));
     menu->popup(globalPos);
     return menu;
 }

@@ -5,6 +5,7 @@
 #include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/icons.h"
 
 #include <QAbstractButton>
 #include <QAbstractListModel>
@@ -275,11 +276,11 @@ QWidget* DashboardScreen::_buildAppBar()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 12, 0);
     _menuButton = new QToolButton;
-    _menuButton->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; font-size: 20px; padding: 4px 8px; }"));
+    _menuButton->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; padding: 4px 8px; %1 }").arg(Icons::style(24)));
     _menuButton->setToolTip(QStringLiteral("Toggle sidebar"));
     connect(_menuButton, &QToolButton::clicked, this, [this] { _state->toggleSidebar(); });
     row->addWidget(_menuButton);
-    row->addWidget(label(QStringLiteral("⌂"), QStringLiteral("color: #38bdf8; font-size: 18px;")));
+    row->addWidget(label(Icons::text(Icons::storefront), QStringLiteral("color: #38bdf8; ") + Icons::style(22)));
     row->addWidget(label(QStringLiteral("Quarvo - Enterprise Platform"),
                          QStringLiteral("color: white; font-weight: bold; font-size: 15px;")));
     auto* company = elided(QString(), QStringLiteral("color: #e2e8f0; font-weight: bold; letter-spacing: 1px;"));
@@ -304,9 +305,10 @@ QWidget* DashboardScreen::_buildAppBar()
 QToolButton* DashboardScreen::_buildSidebarItem(const QString& category, const QString& icon, const QString& text)
 {
     auto* item = new QToolButton;
-    item->setProperty("icon", icon);
+    item->setProperty("glyph", icon);
     item->setProperty("label", text);
-    item->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    item->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    item->setIconSize(QSize(20, 20));
     item->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     item->setFixedHeight(48);
     item->setCursor(Qt::PointingHandCursor);
@@ -317,7 +319,9 @@ QToolButton* DashboardScreen::_buildSidebarItem(const QString& category, const Q
         _sidebarItems.append({category, item});
     } else {
         item->setStyleSheet(QStringLiteral("QToolButton { color: #cbd5e1; background: transparent; border: none; "
-                                           "text-align: left; padding-left: 20px; } QToolButton:disabled { color: #475569; }"));
+                                           "text-align: left; padding-left: 20px; } QToolButton:disabled { color: #475569; } "
+                                           "QToolButton:focus { background: #334155; }"));
+        item->setIcon(Icons::icon(icon.at(0).unicode(), QColor(QStringLiteral("#cbd5e1"))));
     }
     _sidebarButtons.append(item);
     return item;
@@ -325,8 +329,9 @@ QToolButton* DashboardScreen::_buildSidebarItem(const QString& category, const Q
 
 QToolButton* DashboardScreen::_buildSidebarExitItem()
 {
-    QToolButton* exit = _buildSidebarItem(QString(), QStringLiteral("⏻"), QStringLiteral("Exit Application"));
+    QToolButton* exit = _buildSidebarItem(QString(), Icons::text(Icons::powerSettings), QStringLiteral("Exit Application"));
     exit->setStyleSheet(exit->styleSheet().replace(QStringLiteral("#cbd5e1"), QStringLiteral("#f87171")));
+    exit->setIcon(Icons::icon(Icons::powerSettings, QColor(QStringLiteral("#f87171"))));
     connect(exit, &QToolButton::clicked, this, [] { QCoreApplication::exit(0); });
     return exit;
 }
@@ -339,22 +344,21 @@ QWidget* DashboardScreen::_buildSidebarRail()
     auto* column = new QVBoxLayout(_sidebar);
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(2);
-    const struct { const char* category; const char* icon; const char* label; } items[] = {
-        {"MASTERS", "▦", "MASTERS"},
-        {"INVENTORY", "▤", "INVENTORY CONTROL"},
-        {"FINANCE", "◧", "FINANCE"},
-        {"SERVICES", "⚙", "JOB / SERVICE"},
-        {"REPORTS", "▥", "REPORTS"},
+    const struct { const char* category; char16_t icon; const char* label; } items[] = {
+        {"MASTERS", Icons::category, "MASTERS"},
+        {"INVENTORY", Icons::inventory, "INVENTORY CONTROL"},
+        {"FINANCE", Icons::accountBalanceWallet, "FINANCE"},
+        {"SERVICES", Icons::engineering, "JOB / SERVICE"},
+        {"REPORTS", Icons::assessment, "REPORTS"},
     };
     for (const auto& i : items)
-        column->addWidget(_buildSidebarItem(QString::fromLatin1(i.category), QString::fromUtf8(i.icon),
-                                            QString::fromUtf8(i.label)));
+        column->addWidget(_buildSidebarItem(QString::fromLatin1(i.category), Icons::text(i.icon), QString::fromUtf8(i.label)));
     column->addStretch();
-    QToolButton* news = _buildSidebarItem(QString(), QStringLiteral("✦"), QStringLiteral("What's New"));
+    QToolButton* news = _buildSidebarItem(QString(), Icons::text(Icons::newReleases), QStringLiteral("What's New"));
     news->setProperty("badge", QStringLiteral("NEW"));
     connect(news, &QToolButton::clicked, this, [this] { _openPopupScreen(QStringLiteral("ReleaseHistoryView")); });
     news->setEnabled(ScreenRegistry::available(QStringLiteral("ReleaseHistoryView")));
-    QToolButton* help = _buildSidebarItem(QString(), QStringLiteral("?"), QStringLiteral("Help"));
+    QToolButton* help = _buildSidebarItem(QString(), Icons::text(Icons::helpOutline), QStringLiteral("Help"));
     connect(help, &QToolButton::clicked, this, [this] { _openPopupScreen(QStringLiteral("HelpCentreView")); });
     help->setEnabled(ScreenRegistry::available(QStringLiteral("HelpCentreView")));
     column->addWidget(news);
@@ -380,11 +384,12 @@ QWidget* DashboardScreen::_buildSummaryScorecard(const QColor& color, const QStr
     row->addLayout(texts, 1);
     QColor tint = color;
     tint.setAlpha(30);
-    auto* badge = label(icon, QStringLiteral("color: %1; background: rgba(%2,%3,%4,30); border-radius: 22px; font-size: 18px;")
+    auto* badge = label(icon, QStringLiteral("color: %1; background: rgba(%2,%3,%4,30); border-radius: 22px; %5")
                                   .arg(color.name())
                                   .arg(tint.red())
                                   .arg(tint.green())
-                                  .arg(tint.blue()));
+                                  .arg(tint.blue())
+                                  .arg(Icons::style(22)));
     badge->setFixedSize(44, 44);
     badge->setAlignment(Qt::AlignCenter);
     row->addWidget(badge);
@@ -405,7 +410,7 @@ QWidget* DashboardScreen::_buildLowStockPanel()
     header->setStyleSheet(QStringLiteral("#lowStockHeader { background: #0f172a; border-top-left-radius: 8px; "
                                          "border-top-right-radius: 8px; }"));
     auto* headerRow = new QHBoxLayout(header);
-    headerRow->addWidget(label(QStringLiteral("⚠"), QStringLiteral("color: #f59e0b; font-size: 16px;")));
+    headerRow->addWidget(label(Icons::text(Icons::warning), QStringLiteral("color: #f59e0b; ") + Icons::style(18)));
     headerRow->addWidget(label(QStringLiteral("LOW STOCK WARNINGS"), QStringLiteral("color: white; font-weight: bold;")), 1);
     _lowStockCount = label(QStringLiteral("0"), QStringLiteral("color: white; background: #dc2626; border-radius: 9px; "
                                                                "padding: 1px 8px; font-weight: bold;"));
@@ -419,7 +424,8 @@ QWidget* DashboardScreen::_buildLowStockPanel()
     _lowStockList->setSelectionMode(QAbstractItemView::NoSelection);
     _lowStockList->setFrameShape(QFrame::NoFrame);
     _lowStockList->setFocusPolicy(Qt::NoFocus);
-    _lowStockEmpty = label(QStringLiteral("✓ All inventory stocks are healthy."), QStringLiteral("color: #94a3b8;"));
+    _lowStockEmpty = label(Icons::messageHtml(QStringLiteral("✓ All inventory stocks are healthy."), 16),
+                           QStringLiteral("color: #94a3b8;"));
     _lowStockEmpty->setAlignment(Qt::AlignCenter);
     column->addWidget(_lowStockList, 1);
     column->addWidget(_lowStockEmpty, 1);
@@ -481,7 +487,7 @@ QWidget* DashboardScreen::_buildBottomStatusFooter()
     row->setContentsMargins(12, 0, 12, 0);
     row->addWidget(new QLabel(QStringLiteral("Solution by Holvane Software  •  Support: www.holvane.com  •  WhatsApp: +91 90000 12345")));
     row->addStretch();
-    row->addWidget(new QLabel(QStringLiteral("▣")));
+    row->addWidget(label(Icons::text(Icons::terminal), Icons::style(14)));
     row->addWidget(new QLabel(QStringLiteral("Build: v") + _state->versionLabel));
     return footer;
 }
@@ -506,11 +512,12 @@ QWidget* DashboardScreen::_buildModuleLauncherCard(const LauncherTile& tile)
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 8, 12, 8);
     QColor color = available ? tile.color : QColor(QStringLiteral("#94a3b8"));
-    auto* icon = label(tile.icon, QStringLiteral("color: %1; background: rgba(%2,%3,%4,30); border-radius: 6px; font-size: 18px;")
+    auto* icon = label(tile.icon, QStringLiteral("color: %1; background: rgba(%2,%3,%4,30); border-radius: 6px; %5")
                                       .arg(color.name())
                                       .arg(color.red())
                                       .arg(color.green())
-                                      .arg(color.blue()));
+                                      .arg(color.blue())
+                                      .arg(Icons::style(22)));
     icon->setFixedSize(40, 40);
     icon->setAlignment(Qt::AlignCenter);
     row->addWidget(icon);
@@ -522,7 +529,7 @@ QWidget* DashboardScreen::_buildModuleLauncherCard(const LauncherTile& tile)
     texts->addWidget(elided(tile.subtitle, QStringLiteral("color: %1; font-size: 11px;")
                                                .arg(tile.highlighted ? QStringLiteral("#166534") : QStringLiteral("#94a3b8"))));
     row->addLayout(texts, 1);
-    row->addWidget(label(QStringLiteral("›"), QStringLiteral("color: #94a3b8; font-size: 20px;")));
+    row->addWidget(label(Icons::text(Icons::chevronRight), QStringLiteral("color: #94a3b8; ") + Icons::style(22)));
     return card;
 }
 
@@ -550,22 +557,26 @@ void DashboardScreen::rebuildTiles()
 void DashboardScreen::applySidebar(bool animate)
 {
     const bool expanded = _state->sidebarExpanded;
-    _menuButton->setText(expanded ? QStringLiteral("☰") : QStringLiteral("≡"));
+    _menuButton->setText(Icons::text(expanded ? Icons::menuOpen : Icons::menu));
     for (QToolButton* item : std::as_const(_sidebarButtons)) {
-        QString text = item->property("icon").toString();
+        QString text;
         if (expanded) {
-            text += QStringLiteral("   ") + item->property("label").toString();
+            text = QStringLiteral("  ") + item->property("label").toString();
             const QString badge = item->property("badge").toString();
             if (!badge.isEmpty())
                 text += QStringLiteral("   [") + badge + QLatin1Char(']');
         }
         item->setText(text);
+        item->setToolButtonStyle(expanded ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
         item->setToolTip(item->property("label").toString());
     }
     for (const auto& [category, item] : std::as_const(_sidebarItems)) {
         const bool selected = category == _state->selectedCategory;
+        item->setIcon(Icons::icon(item->property("glyph").toString().at(0).unicode(),
+                                  QColor(selected ? QStringLiteral("white") : QStringLiteral("#cbd5e1"))));
         item->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-left: 4px solid %3; "
-                                           "text-align: left; padding-left: 16px; font-weight: %4; }")
+                                           "text-align: left; padding-left: 16px; font-weight: %4; } "
+                                           "QToolButton:focus { background: #475569; }")
                                 .arg(selected ? QStringLiteral("white") : QStringLiteral("#cbd5e1"),
                                      selected ? QStringLiteral("#334155") : QStringLiteral("transparent"),
                                      selected ? QStringLiteral("#38bdf8") : QStringLiteral("transparent"),

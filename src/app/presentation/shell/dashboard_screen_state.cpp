@@ -1,6 +1,8 @@
 // The dashboard's state: figures, profile values, low-stock rule and scorecard texts.
 #include "presentation/shell/dashboard_screen.h"
 
+#include "presentation/widgets/icons.h"
+
 #include "data/database_helper.h"
 #include "data/sql.h"
 #include "domain/app_version.h"
@@ -119,13 +121,13 @@ QList<Scorecard> DashboardScreenState::scorecards() const
 {
     return {
         {QStringLiteral("TODAY'S TOTAL SALES"), QStringLiteral("Sales closed today"), formatScorecardValue(todaySales, false),
-         QColor(QStringLiteral("#2563eb")), QStringLiteral("▤")},
+         QColor(QStringLiteral("#2563eb")), Icons::text(Icons::receiptLong)},
         {QStringLiteral("AVAILABLE CASH & BANK"), QStringLiteral("Money available to spend"),
-         formatScorecardValue(cashAndBank, false), QColor(QStringLiteral("#16a34a")), QStringLiteral("◧")},
+         formatScorecardValue(cashAndBank, false), QColor(QStringLiteral("#16a34a")), Icons::text(Icons::accountBalanceWallet)},
         {QStringLiteral("DUE FROM CUSTOMERS"), QStringLiteral("Uncollected sales"), formatScorecardValue(dueFromCustomers, true),
-         QColor(QStringLiteral("#ea580c")), QStringLiteral("☺")},
+         QColor(QStringLiteral("#ea580c")), Icons::text(Icons::people)},
         {QStringLiteral("OWE TO SUPPLIERS"), QStringLiteral("Your pending vendor dues"),
-         formatScorecardValue(owedToSuppliers, true), QColor(QStringLiteral("#dc2626")), QStringLiteral("⛟")},
+         formatScorecardValue(owedToSuppliers, true), QColor(QStringLiteral("#dc2626")), Icons::text(Icons::localShipping)},
     };
 }
 

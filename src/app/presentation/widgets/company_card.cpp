@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/widgets/company_card.h"
 
 #include <QContextMenuEvent>
@@ -36,7 +37,7 @@ QPixmap avatar(const QString& name)
 } // namespace
 
 CompanyCard::CompanyCard(const CompanyInfo& company, QWidget* parent)
-    : QFrame(parent), _company(company), _name(new QLabel), _star(new QLabel(QStringLiteral("★"))),
+    : QFrame(parent), _company(company), _name(new QLabel), _star(new QLabel(Icons::text(Icons::star))),
       _lastVisited(new QLabel(QStringLiteral("Last Visited : ") + company.lastOpenedText())),
       _open(new QPushButton(QStringLiteral("Open"))), _shadow(new QGraphicsDropShadowEffect(this))
 {
@@ -57,7 +58,7 @@ CompanyCard::CompanyCard(const CompanyInfo& company, QWidget* parent)
     _name->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #1f2937;"));
     _name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _name->setToolTip(company.companyName);
-    _star->setStyleSheet(QStringLiteral("color: #f5b400; font-size: 18px;"));
+    _star->setStyleSheet(QStringLiteral("color: #f5b400; ") + Icons::style(20));
     _star->setToolTip(QStringLiteral("Default Company"));
     _star->setVisible(company.isDefault);
     _open->setAutoDefault(false);

@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/widgets/invoice_customer_picker.h"
 
 #include "domain/number_text.h"
@@ -48,7 +49,8 @@ InvoiceCustomerPicker::InvoiceCustomerPicker(QWidget* parent, InvoiceDeskState& 
     divider->setFrameShape(QFrame::HLine);
     layout->addWidget(divider);
     auto* buttons = new QHBoxLayout;
-    auto* cash = new QPushButton(QStringLiteral("💵 ASSIGN CASH A/C"), this);
+    auto* cash = new QPushButton(QStringLiteral("ASSIGN CASH A/C"), this);
+    cash->setIcon(Icons::icon(Icons::payments, QColor(QStringLiteral("#2e7d32"))));
     auto* cancel = new QPushButton(QStringLiteral("CANCEL"), this);
     cash->setAutoDefault(false);
     cancel->setAutoDefault(false);
@@ -72,7 +74,8 @@ void InvoiceCustomerPicker::refill()
     _model->clear();
     for (const QVariantMap& account : std::as_const(_listed)) {
         auto* item = new QStandardItem(
-            QStringLiteral("👤  %1\n      Type: %2 | Balance: %3 %4")
+            Icons::icon(Icons::person, QColor(QStringLiteral("#546e7a"))),
+            QStringLiteral("%1\nType: %2 | Balance: %3 %4")
                 .arg(account.value(QStringLiteral("name")).toString(), account.value(QStringLiteral("account_type")).toString(),
                      _state.currencySymbol(),
                      NumberText::real(NumberText::lenient(account.value(QStringLiteral("current_balance"))))));

@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/widgets/invoice_desk_pane.h"
 
 #include "presentation/widgets/date_picker_dialog.h"
@@ -99,9 +100,11 @@ QVariant InvoiceCartModel::data(const QModelIndex& index, int role) const
         case totalColumn:
             return _state.money(line.gross());
         case removeColumn:
-            return QStringLiteral("✕");
+            return Icons::text(Icons::close);
         }
     }
+    if (role == Qt::FontRole && index.column() == removeColumn)
+        return Icons::font(18);
     if (role == Qt::TextAlignmentRole) {
         if (index.column() == qtyColumn || index.column() == removeColumn)
             return int(Qt::AlignCenter);
@@ -148,7 +151,8 @@ InvoiceDeskPane::InvoiceDeskPane(InvoiceDeskState& state, QWidget* parent)
     layout->addWidget(buildCart(), 1);
     layout->addWidget(buildTotals());
 
-    setTabOrder(_invoiceDate, _customer);
+    setTabOrder(_invoiceDate, _import);
+    setTabOrder(_import, _customer);
     setTabOrder(_customer, _refNumber);
     setTabOrder(_refNumber, _refDate);
     setTabOrder(_refDate, _narration);
@@ -192,6 +196,7 @@ QWidget* InvoiceDeskPane::buildHeader()
 
     _customer = new QPushButton(header);
     _customer->setStyleSheet(QStringLiteral("text-align: left; padding: 8px; font-weight: bold;"));
+    _customer->setIcon(Icons::icon(Icons::person, QColor(QStringLiteral("#37474f"))));
     layout->addWidget(_customer);
     connect(_customer, &QPushButton::clicked, this, [this] {
         connect(_openSearchableCustomerLookupModal(this, _state), &QDialog::finished, this, &InvoiceDeskPane::dialogFinished);
@@ -207,7 +212,10 @@ QWidget* InvoiceDeskPane::buildHeader()
     layout->addLayout(refs);
     connect(_refNumber, &QLineEdit::textEdited, &_state, &InvoiceDeskState::setReferenceNumber);
     connect(_narration, &QLineEdit::textEdited, &_state, &InvoiceDeskState::setNarration);
-    connect(_refNumber, &QLineEdit::returnPressed, this, [this] { _refDate->setFocus(Qt::TabFocusReason); });
+    // Enter goes on to the next field one types in; the read-only date between them opens its picker on Enter.
+    connect(_refNumber, &QLineEdit::returnPressed, this, [this] { _narration->setFocus(Qt::TabFocusReason); });
+    _refDate->setAutoDefault(true);
+    _invoiceDate->setAutoDefault(true);
     connect(_refDate, &QPushButton::clicked, this, &InvoiceDeskPane::pickReferenceDate);
     return header;
 }
@@ -466,7 +474,7 @@ void InvoiceDeskPane::refresh(DocumentDeskCore::Changes what)
         _cartStack->setCurrentIndex(lines > 0 ? 1 : 0);
     }
     if (what & (C::Party | C::Status)) {
-        _customer->setText(QStringLiteral("👤  ") + _state.selectedPartyName());
+        _customer->setText(_state.selectedPartyName());
         for (QPushButton* chip : std::as_const(_chips)) {
             const QString mode = chip->property("mode").toString();
             chip->setChecked(_state.paymentMode() == mode);

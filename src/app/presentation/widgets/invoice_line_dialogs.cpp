@@ -1,3 +1,4 @@
+#include "presentation/widgets/icons.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
 
 #include "domain/app_utils.h"
@@ -39,7 +40,7 @@ BelowCostWarningDialog::BelowCostWarningDialog(QWidget* parent, const InvoiceDes
     setWindowTitle(QStringLiteral("Gross Margin Loss Alert"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    auto* title = heading(QStringLiteral("⚠ Gross Margin Loss Alert"), this);
+    auto* title = heading(Icons::html(Icons::warning, 20) + QStringLiteral(" Gross Margin Loss Alert"), this);
     title->setStyleSheet(QStringLiteral("color: #c62828;"));
     layout->addWidget(title);
     auto* text = new QLabel(QStringLiteral("You are selling \"%1\" for less than its purchase cost price.").arg(itemName), this);
