@@ -6,6 +6,7 @@
 #include "data/sqlite_store.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace {
@@ -76,8 +77,12 @@ TEST_F(CompanyDatabase, NewFileHasExactlyTheTablesColumnsAndIndexes)
     QStringList indexes;
     for (const auto& r : sql::rows(db(), "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"))
         indexes << r.value("name").toString() + " " + r.value("tbl_name").toString();
-    EXPECT_EQ(indexes, QStringList({"idx_company_bank_accounts_code company_bank_accounts", "idx_job_customer job_card",
-                                    "idx_job_date job_card", "idx_job_status job_card"}));
+    EXPECT_EQ(indexes, QStringList({"idx_company_bank_accounts_code company_bank_accounts",
+                                    "idx_inventory_voucher_items_product inventory_voucher_items",
+                                    "idx_inventory_voucher_items_voucher inventory_voucher_items",
+                                    "idx_inventory_vouchers_date inventory_vouchers", "idx_job_customer job_card",
+                                    "idx_job_date job_card", "idx_job_status job_card",
+                                    "idx_voucher_headers_date voucher_headers", "idx_voucher_lines_header voucher_lines"}));
     EXPECT_EQ(sql::scalar(db(), "PRAGMA user_version").toInt(), 9);
 }
 
@@ -164,6 +169,25 @@ TEST_F(CompanyGateway, SwitchingCompaniesKeepsOneConnectionAndReopensAfterClose)
     EXPECT_EQ(sql::scalar(helper.database(), "PRAGMA user_version").toInt(), 9);
     EXPECT_TRUE(helper.database().databaseName().endsWith("Companies/b.db"));
     EXPECT_TRUE(QFile::exists(companyFilePath("a.db")));
+}
+
+// Commits go to the write-ahead log, flushed at each commit; closing checkpoints it, so the file alone, copied
+// after the close, holds every committed row. An older file gets the lookup indexes when it is opened.
+TEST_F(CompanyGateway, CommitsAreLoggedAndTheClosedFileIsWholeWithItsIndexes)
+{
+    DatabaseHelper& helper = DatabaseHelper::instance();
+    helper.openCompanyDatabase(1, "a.db");
+    EXPECT_EQ(sql::scalar(helper.database(), "PRAGMA journal_mode").toString(), "wal");
+    EXPECT_EQ(sql::scalar(helper.database(), "PRAGMA synchronous").toInt(), 2);
+    sql::exec(helper.database(), "DROP INDEX idx_inventory_vouchers_date");
+    sql::exec(helper.database(), "INSERT INTO units_master (unit_code, unit_name) VALUES ('CRATE', 'Crate')");
+    helper.closeCurrentDatabase();
+    EXPECT_EQ(QFileInfo(companyFilePath("a.db") + "-wal").size(), 0);
+    ASSERT_TRUE(QFile::copy(companyFilePath("a.db"), companyFilePath("copy.db")));
+
+    helper.openCompanyDatabase(2, "copy.db");
+    EXPECT_EQ(sql::scalar(helper.database(), "SELECT COUNT(*) FROM units_master WHERE unit_code = 'CRATE'").toInt(), 1);
+    EXPECT_EQ(sql::scalar(helper.database(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_inventory_vouchers_date'").toInt(), 1);
 }
 
 TEST_F(CompanyGateway, NewerFileIsOpenedUnchanged)

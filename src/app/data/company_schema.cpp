@@ -327,6 +327,17 @@ QStringList createIndexes()
     };
 }
 
+QStringList lookupIndexes()
+{
+    return {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_vouchers_date ON inventory_vouchers(voucher_date)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_voucher_items_voucher ON inventory_voucher_items(voucher_id)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_voucher_items_product ON inventory_voucher_items(product_id)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_headers_date ON voucher_headers(voucher_date)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_lines_header ON voucher_lines(header_id)"),
+    };
+}
+
 QString footerNote(const QStringList& lines, const QString& indent)
 {
     QString note;

@@ -11,6 +11,9 @@ namespace CompanySchema {
 QString createTable(const QString& table);
 // CREATE INDEX statements of the current format.
 QStringList createIndexes();
+// Indexes of the lookups by date, document and product, made at every open when missing (CREATE INDEX IF NOT
+// EXISTS), so files of any version have them.
+QStringList lookupIndexes();
 
 // Footer note as stored: every line preceded by the indent and followed by a line break, then the indent.
 QString footerNote(const QStringList& lines, const QString& indent);

@@ -1,7 +1,10 @@
 #include "data/database_helper.h"
 
 #include "data/app_exception.h"
+#include "data/company_schema.h"
+#include "data/sql.h"
 #include "data/sqlite_store.h"
+#include "data/transaction.h"
 #include "domain/app_paths.h"
 
 #include <QDebug>
@@ -41,6 +44,16 @@ QSqlDatabase DatabaseHelper::_initDB()
     qDebug().noquote() << QStringLiteral("Opening Company Database : ") + path;
     QSqlDatabase db = SqliteStore::open(path, kConnectionName, schemaVersion, &DatabaseHelper::_createDB,
                                         &DatabaseHelper::_onUpgrade);
+    try {
+        Transaction txn(db);
+        for (const QString& index : CompanySchema::lookupIndexes())
+            sql::exec(db, index);
+        txn.commit();
+    } catch (...) {
+        db = QSqlDatabase();
+        SqliteStore::close(kConnectionName);
+        throw;
+    }
     _connected = true;
     return db;
 }

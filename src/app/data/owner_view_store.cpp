@@ -11,9 +11,14 @@ QString now()
     return QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
 }
 
-QString dayPrefix(const QDate& day)
+// The stored dates of a day, the texts that start with its "yyyy-MM-dd", as a range the date index serves:
+// from that text up to, not including, the same text with its last digit one higher.
+QVariantList dayRange(const QDate& day)
 {
-    return day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('%');
+    const QString first = day.toString(QStringLiteral("yyyy-MM-dd"));
+    QString beyond = first;
+    beyond.back() = QChar(beyond.back().unicode() + 1);
+    return {first, beyond};
 }
 
 double realOf(const QVariant& value)
@@ -73,8 +78,8 @@ double DatabaseHelper::getTodaySales(const QDate& day)
 {
     return realOf(sql::scalar(database(),
                               QStringLiteral("SELECT COALESCE(SUM(total_amount), 0) FROM inventory_vouchers "
-                                             "WHERE voucher_direction = 'OUTWARD' AND voucher_date LIKE ?"),
-                              {dayPrefix(day)}));
+                                             "WHERE voucher_direction = 'OUTWARD' AND voucher_date >= ? AND voucher_date < ?"),
+                              dayRange(day)));
 }
 
 namespace {
@@ -84,8 +89,8 @@ double debitsOfVouchersOn(const QSqlDatabase& db, const QString& voucherType, co
     return realOf(sql::scalar(db,
                               QStringLiteral("SELECT COALESCE(SUM(l.amount), 0) FROM voucher_lines l "
                                              "JOIN voucher_headers h ON h.id = l.header_id "
-                                             "WHERE h.voucher_type = ? AND h.voucher_date LIKE ? AND l.account_sign = 1"),
-                              {voucherType, dayPrefix(day)}));
+                                             "WHERE h.voucher_type = ? AND h.voucher_date >= ? AND h.voucher_date < ? AND l.account_sign = 1"),
+                              QVariantList{voucherType} + dayRange(day)));
 }
 
 } // namespace

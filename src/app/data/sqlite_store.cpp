@@ -5,6 +5,7 @@
 #include "data/transaction.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 QSqlDatabase SqliteStore::open(const QString& path, const QString& connectionName, int version,
                                const CreateCallback& onCreate, const UpgradeCallback& onUpgrade)
@@ -18,6 +19,9 @@ QSqlDatabase SqliteStore::open(const QString& path, const QString& connectionNam
         throw AppException(message);
     }
     try {
+        // Write-ahead log with a flush at every commit: each commit is durable and waits for the disk once.
+        sql::scalar(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+        sql::exec(db, QStringLiteral("PRAGMA synchronous = FULL"));
         Transaction txn(db);
         const int stored = sql::scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
         if (stored == 0)
@@ -42,8 +46,11 @@ void SqliteStore::close(const QString& connectionName)
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        if (db.isOpen())
+        if (db.isOpen()) {
+            // Everything the log holds goes into the file, so the file alone is whole once closed.
+            QSqlQuery(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), db);
             db.close();
+        }
     }
     QSqlDatabase::removeDatabase(connectionName);
 }

@@ -10,11 +10,12 @@ public:
     using CreateCallback = std::function<void(QSqlDatabase& db, int version)>;
     using UpgradeCallback = std::function<void(QSqlDatabase& db, int oldVersion, int newVersion)>;
 
-    // Opens the file under the connection name and, in one transaction, creates the schema (user_version 0),
-    // upgrades it (below version), or leaves it alone (version or above: a newer file keeps its version).
+    // Opens the file under the connection name in write-ahead-log mode with a flush at every commit and, in one
+    // transaction, creates the schema (user_version 0), upgrades it (below version), or leaves it alone (version
+    // or above: a newer file keeps its version).
     // A failure rolls everything back, closes the connection and throws AppException.
     static QSqlDatabase open(const QString& path, const QString& connectionName, int version,
                              const CreateCallback& onCreate, const UpgradeCallback& onUpgrade);
-    // Closes the connection and removes it from Qt's list.
+    // Checkpoints the log into the file, closes the connection and removes it from Qt's list.
     static void close(const QString& connectionName);
 };
