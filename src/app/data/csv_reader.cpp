@@ -38,6 +38,14 @@ std::vector<QStringList> parse(const QByteArray& bytes)
     bool quoted = false;      // inside a quoted field
     bool rowHasField = false; // something has been read since the last record separator
     const qsizetype n = text.size();
+    // The character at `i` and those after it up to the next special one, taken in one piece.
+    const auto takeRun = [&](qsizetype& i, const auto& special) {
+        qsizetype end = i + 1;
+        while (end < n && !special(text.at(end)))
+            ++end;
+        field += QStringView(text).sliced(i, end - i);
+        i = end - 1;
+    };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (quoted) {
@@ -49,7 +57,7 @@ std::vector<QStringList> parse(const QByteArray& bytes)
                     quoted = false;
                 }
             } else {
-                field += c;
+                takeRun(i, [](QChar x) { return x == u'"'; });
             }
             continue;
         }
@@ -67,7 +75,7 @@ std::vector<QStringList> parse(const QByteArray& bytes)
             field.clear();
             rowHasField = false;
         } else {
-            field += c;
+            takeRun(i, [](QChar x) { return x == u'"' || x == u',' || x == u'\n'; });
             rowHasField = true;
         }
     }

@@ -15,14 +15,14 @@ PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTi
     PostedImport posted;
     posted.inventoryVoucherId =
         OpeningStockPosting::insertOpeningVoucher(txn, numbers.inventoryVoucher, date, import.stockValuation);
+    const QString insertProduct = QStringLiteral(
+        "INSERT INTO products (name, item_code, hsn_code, barcode, alternate_code, selling_price, purchase_price, "
+        "stock_quantity, tax_percent, bin_location) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const ProductRecord& record : import.records) {
-        const qint64 productId = sql::insert(
-            db, QStringLiteral("products"),
-            {{"name", record.name}, {"item_code", record.itemCode}, {"hsn_code", record.hsnCode},
-             {"barcode", record.barcode}, {"alternate_code", record.alternateCode},
-             {"selling_price", record.sellingPrice}, {"purchase_price", record.purchasePrice},
-             {"stock_quantity", double(record.stockQuantity)}, {"tax_percent", record.taxPercent},
-             {"bin_location", record.binLocation}});
+        const qint64 productId = sql::insertRow(
+            db, insertProduct,
+            {record.name, record.itemCode, record.hsnCode, record.barcode, record.alternateCode, record.sellingPrice,
+             record.purchasePrice, double(record.stockQuantity), record.taxPercent, record.binLocation});
         if (record.stockQuantity <= 0)
             continue;
         OpeningStockPosting::insertOpeningLine(
