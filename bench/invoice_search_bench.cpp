@@ -16,22 +16,22 @@ struct BenchDesk : BillingScreenState {
     using BillingScreenState::takeLoadedCatalogue;
 };
 
-QList<QVariantMap> catalogue()
+ProductCatalogue::Shared catalogue()
 {
     static const QStringList kinds{"BRAKE PAD", "OIL FILTER", "AIR FILTER", "CLUTCH PLATE", "SPARK PLUG", "WIPER BLADE",
                                    "HEAD LAMP", "FUEL PUMP", "BEARING", "GASKET SET"};
-    QList<QVariantMap> rows;
+    std::vector<CatalogueProduct> rows;
     rows.reserve(kProducts);
-    for (int i = 0; i < kProducts; ++i)
-        rows.append({{"id", i + 1},
-                     {"name", QStringLiteral("%1 %2 MODEL %3").arg(kinds[i % kinds.size()]).arg(i % 977).arg(i)},
-                     {"barcode", QStringLiteral("89%1").arg(i, 11, 10, QLatin1Char('0'))},
-                     {"item_code", QStringLiteral("SKU-%1").arg(i, 6, 10, QLatin1Char('0'))},
-                     {"unit", i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("PCS"))},
-                     {"selling_price", 100.0 + i % 500},
-                     {"purchase_price", 80.0 + i % 400},
-                     {"stock_quantity", double(i % 50)}});
-    return rows;
+    for (int i = 0; i < kProducts; ++i) {
+        CatalogueProduct& product = rows.emplace_back(
+            i + 1, QStringLiteral("%1 %2 MODEL %3").arg(kinds[i % kinds.size()]).arg(i % 977).arg(i),
+            QStringLiteral("SKU-%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("89%1").arg(i, 11, 10, QLatin1Char('0')),
+            i % 7 == 0 ? QString() : QStringLiteral("PCS"));
+        product.purchasePrice = 80.0 + i % 400;
+        product.sellingPrice = 100.0 + i % 500;
+        product.stockQuantity = double(i % 50);
+    }
+    return std::make_shared<const ProductCatalogue>(std::move(rows));
 }
 
 QStringList keystrokes()
@@ -59,7 +59,7 @@ void catalogueSearch(benchmark::State& bench)
             desk.setSearchText(text);
         nanoseconds += timer.nsecsElapsed();
         strokes += texts.size();
-        benchmark::DoNotOptimize(desk.filteredProducts().size());
+        benchmark::DoNotOptimize(desk.listedProducts().size());
     }
     microsecondsPerKeystroke = strokes ? nanoseconds / 1000.0 / strokes : -1;
     bench.counters["us_per_keystroke"] = microsecondsPerKeystroke;

@@ -1,8 +1,9 @@
-// Product master list over 200,000 products: loading every product into the list model, a fresh search
-// over all of them, and one more typed character narrowing the previous result.
+// The product catalogue over 200,000 products: its load from the company file, and the product master's list
+// over it: loading every product into the list model, a fresh search over all of them, and one more typed
+// character narrowing the previous result.
 #include "bench_options.h"
 #include "data/database_helper.h"
-#include "data/product_master_store.h"
+#include "data/product_catalogue.h"
 #include "data/sql.h"
 #include "data/transaction.h"
 #include "domain/app_paths.h"
@@ -41,7 +42,7 @@ QSqlDatabase productCompany()
 
 // Milliseconds per run of each measurement, for the summary line.
 struct Figures {
-    double loadMs = -1, searchMs = -1, keystrokeMs = -1;
+    double catalogueMs = -1, loadMs = -1, searchMs = -1, keystrokeMs = -1;
 } summary;
 
 double msPerRun(const QElapsedTimer& timer, benchmark::State& state)
@@ -49,9 +50,26 @@ double msPerRun(const QElapsedTimer& timer, benchmark::State& state)
     return state.iterations() ? double(timer.nsecsElapsed()) / 1e6 / double(state.iterations()) : 0.0;
 }
 
-ProductListModel::Snapshot loadProducts()
+ProductCatalogue::Shared loadProducts()
 {
-    return std::make_shared<const std::vector<ProductListRow>>(ProductMasterStore::loadProductList(productCompany()));
+    return ProductCatalogue::load(productCompany());
+}
+
+// The one query and the building of the catalogue, as every screen that lists products loads it.
+void BM_CatalogueLoad(benchmark::State& state)
+{
+    productCompany();
+    int products = 0;
+    double bestMs = -1;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        products = loadProducts()->size();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        bestMs = bestMs < 0 ? ms : std::min(bestMs, ms);
+    }
+    summary.catalogueMs = bestMs;
+    state.counters["products"] = products;
 }
 
 void BM_ProductListLoad(benchmark::State& state)
@@ -107,15 +125,19 @@ void BM_ProductListKeystroke(benchmark::State& state)
 
 [[maybe_unused]] const int registered = addMeasurement({
     [](const BenchOptions&) {
+        benchmark::RegisterBenchmark("BM_CatalogueLoad", BM_CatalogueLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
         benchmark::RegisterBenchmark("BM_ProductListLoad", BM_ProductListLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
         benchmark::RegisterBenchmark("BM_ProductListSearch", BM_ProductListSearch)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_ProductListKeystroke", BM_ProductListKeystroke)->Unit(benchmark::kMillisecond);
     },
     [] {
-        if (summary.loadMs < 0 && summary.searchMs < 0 && summary.keystrokeMs < 0)
-            return QString();
-        return QStringLiteral("products: load %1 ms, search %2 ms, next keystroke %3 ms over %4 products")
-            .arg(summary.loadMs, 0, 'f', 1).arg(summary.searchMs, 0, 'f', 1).arg(summary.keystrokeMs, 0, 'f', 1).arg(productCount);
+        QStringList lines;
+        if (summary.catalogueMs >= 0)
+            lines << QStringLiteral("catalogue: %1 ms to load %2 products").arg(summary.catalogueMs, 0, 'f', 0).arg(productCount);
+        if (summary.loadMs >= 0 || summary.searchMs >= 0 || summary.keystrokeMs >= 0)
+            lines << QStringLiteral("products: load %1 ms, search %2 ms, next keystroke %3 ms over %4 products")
+                         .arg(summary.loadMs, 0, 'f', 1).arg(summary.searchMs, 0, 'f', 1).arg(summary.keystrokeMs, 0, 'f', 1).arg(productCount);
+        return lines.join(QLatin1Char('\n'));
     },
 });
 

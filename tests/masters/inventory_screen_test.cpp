@@ -46,7 +46,7 @@ TEST_F(ProductMasterTest, SearchMatchesNameItemCodeOrBarcodeAndKeepsNewestFirst)
     const auto shown = [&] {
         QStringList codes;
         for (int i = 0; i < state->products()->shownCount(); ++i)
-            codes << state->products()->shownRow(i).itemCode();
+            codes << state->products()->shownRow(i).itemCode;
         return codes;
     };
     EXPECT_EQ(shown(), (QStringList{"C-1", "S-1", "H-1"}));
@@ -67,11 +67,11 @@ TEST_F(ProductMasterTest, SearchMatchesNameItemCodeOrBarcodeAndKeepsNewestFirst)
 
 TEST_F(ProductMasterTest, AlternateLinkTakesItemCodeElseBarcode)
 {
-    state->linkAlternate(ProductListRow(1, "A", QString(), "BC-9"));
+    state->linkAlternate(CatalogueProduct(1, "A", QString(), "BC-9"));
     EXPECT_EQ(state->field(F::AlternateCode), "BC-9");
-    state->linkAlternate(ProductListRow(1, "A", "", ""));
+    state->linkAlternate(CatalogueProduct(1, "A", "", ""));
     EXPECT_EQ(state->field(F::AlternateCode), "");
-    state->linkAlternate(ProductListRow(1, "A", "IT-9", "BC-9"));
+    state->linkAlternate(CatalogueProduct(1, "A", "IT-9", "BC-9"));
     EXPECT_EQ(state->field(F::AlternateCode), "IT-9");
 }
 

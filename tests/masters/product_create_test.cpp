@@ -30,7 +30,7 @@ TEST_F(ProductMasterTest, NewProductWithoutStockWritesOnlyTheProduct)
     EXPECT_EQ(state->field(F::SellingPrice), "0.0");
     EXPECT_EQ(state->selectedUnit(), "PCS");
     ASSERT_EQ(state->products()->shownCount(), 1);
-    EXPECT_EQ(state->products()->shownRow(0).itemCode(), "CAB-1");
+    EXPECT_EQ(state->products()->shownRow(0).itemCode, "CAB-1");
 }
 
 TEST_F(ProductMasterTest, OpeningStockIsPostedAtCostInOneJournal)

@@ -17,7 +17,7 @@ TEST_F(Screen, OpensWithTheNumberPreviewTheDateAndOneBlankLine)
     EXPECT_EQ(state->decimalPlaces(), 3);
     ASSERT_EQ(state->lines().size(), 1);
     EXPECT_FALSE(state->lines()[0].productId);
-    EXPECT_EQ(state->products().size(), 3);
+    EXPECT_EQ(state->products()->size(), 3);
     EXPECT_TRUE(state->history().isEmpty());
     EXPECT_FALSE(state->historyLoading());
     EXPECT_TRUE(state->canSave());
@@ -130,10 +130,11 @@ TEST_F(Screen, CountAndRateCellsTakeOnlyWhatTheirFilterLetsThrough)
 
 TEST_F(Screen, ProductSearchMatchesNameCodeOrBarcodeUpToEight)
 {
-    QList<QVariantMap> products;
+    std::vector<CatalogueProduct> rows;
     for (int i = 0; i < 10; ++i)
-        products << QVariantMap{{"id", i}, {"name", QStringLiteral("Pipe %1").arg(i)}, {"item_code", QVariant()}, {"barcode", QVariant()}};
-    products << QVariantMap{{"id", 20}, {"name", "Valve"}, {"item_code", "VX-9"}, {"barcode", "4711"}};
+        rows.emplace_back(i, QStringLiteral("Pipe %1").arg(i));
+    rows.emplace_back(20, "Valve", "VX-9", "4711");
+    const ProductCatalogue products(std::move(rows));
     const auto ids = [&](const QString& text) {
         QList<int> found;
         for (const auto& p : StockAdjustmentScreenState::matchProducts(products, text))

@@ -32,7 +32,7 @@ TEST_F(BillingScreenLaunchTest, SalesTileOfAGeneralCompanyOpensTheDeskAndDashboa
     ASSERT_NE(desk, nullptr);
     QCoreApplication::processEvents(); // the load that the first showing starts
     EXPECT_FALSE(desk->state().isLoading());
-    EXPECT_EQ(desk->state().filteredProducts().size(), 1);
+    EXPECT_EQ(desk->state().listedProducts().size(), 1);
 
     desk->findChild<QPushButton*>("back")->click();
     EXPECT_EQ(AppNavigator::depth(), 1);

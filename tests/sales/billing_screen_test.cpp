@@ -123,7 +123,7 @@ TEST_F(BillingScreenTest, CustomerIsPickedWithTheKeyboardAndDecidesTheSettlement
 
 TEST_F(BillingScreenTest, ACatalogueKeystrokeRedrawsNeitherTheCartNorTheTotals)
 {
-    screen->state()._commitItemToCartTray(screen->state().allProducts().first(), -1, 1, {}, 150);
+    screen->state()._commitItemToCartTray(screen->state().catalogue()->row(0), -1, 1, {}, 150);
     QSignalSpy cartResets(screen->pane()->cartView()->model(), &QAbstractItemModel::modelReset);
     QSignalSpy catalogueResets(screen->catalogueView()->model(), &QAbstractItemModel::modelReset);
     QSignalSpy changes(&screen->state(), &InvoiceDeskState::changed);

@@ -2,6 +2,7 @@
 
 #include "data/database_helper.h"
 #include "data/sql.h"
+#include "presentation/sales/invoice_desk_state.h"
 
 qint64 DeskTest::addProduct(const QString& name, double purchasePrice, double sellingPrice, const QVariantMap& more)
 {
@@ -26,6 +27,14 @@ void DeskTest::receive(qint64 productId, double quantity, const QString& when)
 void DeskTest::setProfile(const QVariantMap& fields)
 {
     DatabaseHelper::instance().updateCompanyProfileFields(fields);
+}
+
+QStringList names(const BillingScreenState& desk)
+{
+    QStringList result;
+    for (const int index : desk.listedProducts())
+        result << desk.catalogue()->at(index).name;
+    return result;
 }
 
 QStringList names(const QList<QVariantMap>& rows)

@@ -18,5 +18,9 @@ protected:
     void setProfile(const QVariantMap& fields);
 };
 
+class BillingScreenState;
+
 // The names of product rows, in order.
 QStringList names(const QList<QVariantMap>& rows);
+// The names of the products the desk's search lists, in order.
+QStringList names(const BillingScreenState& desk);

@@ -16,7 +16,7 @@ protected:
         receive(id, 5, "2026-04-10T09:00:00.000");
         receive(id, 10, "2026-05-01T09:00:00.000");
         state._loadBillingScreenData();
-        product = state.allProducts().first();
+        product = state.catalogue()->row(0);
     }
     // "ADD TO CART TRAY" as the dialog runs it: commits when accepted, or when the loss is authorised.
     Check add(const QString& qty, const QString& price = {}, const QString& ref = {}, bool authorise = false)
@@ -153,7 +153,7 @@ TEST_F(DeskLinesTest, LineUpdateChecksQuantityPriceAndAddedStock)
 {
     receive(id, -5, "2026-05-02T09:00:00.000"); // live stock 10
     state._handleManualClearAndNewSession();
-    product = state.allProducts().first();
+    product = state.catalogue()->row(0);
     state._commitItemToCartTray(product, -1, 8, "SN-1", 150);
 
     const struct {

@@ -76,7 +76,7 @@ TEST_F(DeskLoadTest, GeneralSearchFiltersTheCatalogueInMemory)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         state.setSearchText(QString::fromUtf8(c.text));
-        EXPECT_EQ(names(state.filteredProducts()), c.expected);
+        EXPECT_EQ(names(state), c.expected);
     }
 }
 
@@ -87,7 +87,7 @@ TEST_F(DeskLoadTest, NewClearsTheInvoiceAndReloads)
     BillingScreenState state;
     state._loadBillingScreenData();
     state.setSearchText("zzz");
-    const QVariantMap product = state.allProducts().first();
+    const QVariantMap product = state.catalogue()->row(0);
     state._commitItemToCartTray(product, -1, 2, "S1", 20);
     state.addImportedDeliveryOrder(7);
     addCustomer(100001, "ALPHA AGENCIES");
@@ -114,5 +114,5 @@ TEST_F(DeskLoadTest, NewClearsTheInvoiceAndReloads)
     EXPECT_EQ(state.customerAccounts().size(), 1);
     // The reloaded catalogue lists every product, and the search is emptied to match.
     EXPECT_TRUE(state.searchText().isEmpty());
-    EXPECT_EQ(state.filteredProducts().size(), 1);
+    EXPECT_EQ(state.listedProducts().size(), 1);
 }

@@ -38,9 +38,10 @@ protected:
     }
     void addToCart(const QString& name, int qty, double price)
     {
-        for (const QVariantMap& product : desk->state().allProducts())
-            if (product["name"] == name)
-                desk->state()._commitItemToCartTray(product, -1, qty, {}, price);
+        const ProductCatalogue& catalogue = *desk->state().catalogue();
+        for (int i = 0; i < catalogue.size(); ++i)
+            if (catalogue.at(i).name == name)
+                desk->state()._commitItemToCartTray(catalogue.row(i), -1, qty, {}, price);
     }
 
     QStackedWidget stack;

@@ -27,7 +27,6 @@ TEST_F(SparePartsSearchTest, LoadsNoCatalogueAndQueriesOnlyAfterAPauseOfThreeCha
     addProduct("FUEL FILTER", 10, 20, {{"item_code", "FF-1"}, {"unit", QVariant()}});
     state._handleManualClearAndNewSession();
     EXPECT_TRUE(state.filteredProducts().isEmpty());
-    EXPECT_TRUE(state.allProducts().isEmpty());
 
     state.setSearchText(" oi ");
     EXPECT_FALSE(state.searchDebounce()->isActive());

@@ -38,7 +38,7 @@ const char* const orangeButton = "QPushButton { background: #ea580c; color: whit
 // The alternate-item lookup: every product as it was when the dialog opened, filtered like the list.
 class AlternateItemLookupDialog : public QDialog {
 public:
-    AlternateItemLookupDialog(const ProductListModel::Snapshot& products, QWidget* parent)
+    AlternateItemLookupDialog(const ProductCatalogue::Shared& products, QWidget* parent)
         : QDialog(parent), _model(ProductListModel::Layout::Lookup, this)
     {
         setWindowTitle(QStringLiteral("LINK ALTERNATE PRODUCT REFERENCE"));
@@ -74,7 +74,7 @@ public:
         _area->setCurrentIndex(_model.shownCount() == 0 ? 1 : 0);
         search->setFocus();
     }
-    std::optional<ProductListRow> chosen() const { return _chosen; }
+    std::optional<CatalogueProduct> chosen() const { return _chosen; }
 
 private:
     void choose(const QModelIndex& index)
@@ -88,7 +88,7 @@ private:
     ProductListModel _model;
     QStackedWidget* _area;
     QListView* _list;
-    std::optional<ProductListRow> _chosen;
+    std::optional<CatalogueProduct> _chosen;
 };
 
 } // namespace

@@ -139,9 +139,7 @@ void InventoryScreenState::_refreshActiveInventoryRecords()
 {
     setBusy(true);
     try {
-        auto products = std::make_shared<const std::vector<ProductListRow>>(
-            ProductMasterStore::loadProductList(DatabaseHelper::instance().database()));
-        _products.setProducts(std::move(products));
+        _products.setProducts(ProductCatalogue::load(DatabaseHelper::instance().database()));
     } catch (const AppException& e) {
         qWarning().noquote() << "Products could not be read:" << e.message();
     }
@@ -191,10 +189,9 @@ void InventoryScreenState::editProduct(qint64 id)
     }
 }
 
-void InventoryScreenState::linkAlternate(const ProductListRow& product)
+void InventoryScreenState::linkAlternate(const CatalogueProduct& product)
 {
-    const QString itemCode = product.itemCode();
-    _fields[AlternateCode] = !itemCode.isEmpty() ? itemCode : product.barcode();
+    _fields[AlternateCode] = !product.itemCode.isEmpty() ? product.itemCode : product.barcode;
     emit formChanged();
 }
 

@@ -59,7 +59,7 @@ public:
     // Updates the edited product; true when it was updated.
     bool _processProductUpdateRoutine();
     // Writes the chosen product's item code (its barcode when it has none) into "Alternate Code".
-    void linkAlternate(const ProductListRow& product);
+    void linkAlternate(const CatalogueProduct& product);
     // Loads the product with this id into the form (read afresh from the database).
     void editProduct(qint64 id);
     // Imports a product file: reads and checks every row, asks `confirm` with the result (the preview) and posts

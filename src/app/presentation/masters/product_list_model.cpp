@@ -9,18 +9,17 @@
 #include <QFontDatabase>
 
 ProductListModel::ProductListModel(Layout layout, QObject* parent)
-    : QAbstractTableModel(parent), _layout(layout), _products(std::make_shared<const std::vector<ProductListRow>>())
+    : QAbstractTableModel(parent), _layout(layout), _products(std::make_shared<const ProductCatalogue>())
 {
 }
 
-void ProductListModel::setProducts(Snapshot products)
+void ProductListModel::setProducts(ProductCatalogue::Shared products)
 {
     beginResetModel();
-    _products = products ? std::move(products) : std::make_shared<const std::vector<ProductListRow>>();
+    _products = products ? std::move(products) : std::make_shared<const ProductCatalogue>();
+    _search.reset();
     _query.clear();
-    _shown.resize(_products->size());
-    for (size_t i = 0; i < _shown.size(); ++i)
-        _shown[i] = static_cast<int>(i);
+    _shown = _products->newestFirst();
     endResetModel();
 }
 
@@ -30,24 +29,17 @@ void ProductListModel::applySearch(const QString& text)
     if (query == _query)
         return;
     beginResetModel();
+    const std::vector<int>& newestFirst = _products->newestFirst();
     if (query.isEmpty()) {
-        _shown.resize(_products->size());
-        for (size_t i = 0; i < _shown.size(); ++i)
-            _shown[i] = static_cast<int>(i);
+        _shown = newestFirst;
     } else {
-        // A longer query only narrows the previous result, so typing filters fewer rows each time.
-        std::vector<int> candidates;
-        const bool narrowing = !_query.isEmpty() && query.contains(_query);
-        if (narrowing)
-            candidates.swap(_shown);
-        else {
-            candidates.resize(_products->size());
-            for (size_t i = 0; i < candidates.size(); ++i)
-                candidates[i] = static_cast<int>(i);
-        }
+        // The matches come in catalogue order: keep the list's order by walking it once.
+        std::vector<bool> matched(size_t(_products->size()));
+        for (const int index : _search.apply(*_products, query))
+            matched[size_t(index)] = true;
         _shown.clear();
-        for (int index : candidates)
-            if ((*_products)[static_cast<size_t>(index)].matches(query))
+        for (const int index : newestFirst)
+            if (matched[size_t(index)])
                 _shown.push_back(index);
     }
     _query = query;
@@ -99,30 +91,24 @@ QVariant ProductListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= shownCount())
         return {};
-    const ProductListRow& product = shownRow(index.row());
+    const CatalogueProduct& product = shownRow(index.row());
     if (_layout == Layout::Table)
         return tableData(product, index.column(), role);
     if (role == Qt::DisplayRole)
-        return product.name() + QStringLiteral("\nSKU: ") + product.itemCode() + QStringLiteral(" | BC: ") + product.barcode();
+        return product.name + QStringLiteral("\nSKU: ") + product.itemCode + QStringLiteral(" | BC: ") + product.barcode;
     if (role == Qt::ToolTipRole)
         return tr("Link this product");
     return {};
 }
 
-QVariant ProductListModel::tableData(const ProductListRow& product, int column, int role) const
+QVariant ProductListModel::tableData(const CatalogueProduct& product, int column, int role) const
 {
     const bool editing = _editingId && *_editingId == product.id;
     switch (role) {
     case Qt::DisplayRole:
         switch (column) {
-        case ItemCodeColumn: {
-            const QString code = product.itemCode();
-            return code.isNull() ? QStringLiteral("-") : code;
-        }
-        case DescriptionColumn: {
-            const QString name = product.name();
-            return name.isNull() ? QStringLiteral("-") : name;
-        }
+        case ItemCodeColumn: return product.itemCode.isNull() ? QStringLiteral("-") : product.itemCode;
+        case DescriptionColumn: return product.name.isNull() ? QStringLiteral("-") : product.name;
         case CostColumn: return NumberText::money(_currencySymbol, product.purchasePrice, _decimalPlaces);
         case SellingColumn: return NumberText::money(_currencySymbol, product.sellingPrice, _decimalPlaces);
         case TaxColumn:

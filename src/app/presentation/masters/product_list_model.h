@@ -1,31 +1,29 @@
 #pragma once
 
-#include "model/product_list_row.h"
+#include "data/product_catalogue.h"
 
 #include <QAbstractTableModel>
-#include <memory>
 #include <optional>
 #include <vector>
 
-// The product list of the product master and of its alternate-item lookup: a snapshot of every product
-// (newest first) and the rows that pass the search, kept as indices so a search never copies rows.
+// The product list of the product master and of its alternate-item lookup: the catalogue, newest product first,
+// and the rows that pass the search, kept as indices so a search never copies rows.
 class ProductListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { ItemCodeColumn, DescriptionColumn, CostColumn, SellingColumn, TaxColumn, StockColumn, EditColumn, ColumnCount };
     // Table: the list's six columns and the edit column. Lookup: one column, name over "SKU: … | BC: …".
     enum class Layout { Table, Lookup };
-    using Snapshot = std::shared_ptr<const std::vector<ProductListRow>>;
 
     explicit ProductListModel(Layout layout = Layout::Table, QObject* parent = nullptr);
 
     // Replaces every product and shows them all.
-    void setProducts(Snapshot products);
-    const Snapshot& products() const { return _products; }
+    void setProducts(ProductCatalogue::Shared products);
+    const ProductCatalogue::Shared& products() const { return _products; }
     // Shows the products whose name, item code or barcode contains the text (trimmed, any case).
     void applySearch(const QString& text);
     int shownCount() const { return static_cast<int>(_shown.size()); }
-    const ProductListRow& shownRow(int row) const { return (*_products)[_shown[static_cast<size_t>(row)]]; }
+    const CatalogueProduct& shownRow(int row) const { return _products->at(_shown[static_cast<size_t>(row)]); }
 
     void setMoneyFormat(const QString& currencySymbol, int decimalPlaces);
     // The product being edited is tinted.
@@ -37,12 +35,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QVariant tableData(const ProductListRow& product, int column, int role) const;
+    QVariant tableData(const CatalogueProduct& product, int column, int role) const;
     void refreshRowOf(std::optional<qint64> id);
 
     Layout _layout;
-    Snapshot _products;
-    std::vector<int> _shown;
+    ProductCatalogue::Shared _products;
+    CatalogueSearch _search{ProductCatalogue::Fields::NameAndCodes};
+    std::vector<int> _shown; // catalogue indices, newest first
     QString _query;
     QString _currencySymbol = QStringLiteral("₹");
     int _decimalPlaces = 2;

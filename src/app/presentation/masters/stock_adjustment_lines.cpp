@@ -221,7 +221,7 @@ bool AdjustmentLinesModel::setData(const QModelIndex& index, const QVariant& val
 
 // ---- search cell ----
 
-ItemSearchCell::ItemSearchCell(const QString& itemName, const QList<QVariantMap>* products, QWidget* parent)
+ItemSearchCell::ItemSearchCell(const QString& itemName, const ProductCatalogue::Shared* products, QWidget* parent)
     : QLineEdit(itemName, parent), _products(products)
 {
     setPlaceholderText(QStringLiteral("Type component name or identifier code..."));
@@ -240,7 +240,7 @@ QListView* ItemSearchCell::dropdown() const
 
 void ItemSearchCell::search(const QString& text)
 {
-    const QList<QVariantMap> matches = StockAdjustmentScreenState::matchProducts(*_products, text);
+    const QList<QVariantMap> matches = StockAdjustmentScreenState::matchProducts(**_products, text);
     if (matches.isEmpty())
         _removeDropdown();
     else

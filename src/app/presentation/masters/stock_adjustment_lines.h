@@ -43,7 +43,7 @@ private:
 class ItemSearchCell : public QLineEdit {
     Q_OBJECT
 public:
-    ItemSearchCell(const QString& itemName, const QList<QVariantMap>* products, QWidget* parent = nullptr);
+    ItemSearchCell(const QString& itemName, const ProductCatalogue::Shared* products, QWidget* parent = nullptr);
     ~ItemSearchCell() override;
 
     // The floating list, when open.
@@ -66,7 +66,7 @@ private:
     void pick(int entry);
     void placeDropdown();
 
-    const QList<QVariantMap>* _products;
+    const ProductCatalogue::Shared* _products;
     QList<QVariantMap> _matches;
     QPointer<QListView> _list;
     QStandardItemModel* _entries = nullptr;

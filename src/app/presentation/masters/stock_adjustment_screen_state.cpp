@@ -48,22 +48,13 @@ const QStringList& StockAdjustmentScreenState::reasons()
     return list;
 }
 
-QList<QVariantMap> StockAdjustmentScreenState::matchProducts(const QList<QVariantMap>& products, const QString& text)
+QList<QVariantMap> StockAdjustmentScreenState::matchProducts(const ProductCatalogue& products, const QString& text)
 {
     QList<QVariantMap> matches;
     if (text.size() < 2)
         return matches;
-    const QString needle = text.toLower();
-    for (const QVariantMap& product : products) {
-        for (const char* key : {"name", "item_code", "barcode"}) {
-            if (product.value(QLatin1String(key)).toString().toLower().contains(needle)) {
-                matches.append(product);
-                break;
-            }
-        }
-        if (matches.size() == kMaxMatches)
-            break;
-    }
+    for (const int index : products.search(text.toLower(), ProductCatalogue::Fields::NameAndCodes, kMaxMatches))
+        matches.append(products.row(index));
     return matches;
 }
 
@@ -142,7 +133,7 @@ void StockAdjustmentScreenState::_loadHistory()
 void StockAdjustmentScreenState::_loadProducts()
 {
     try {
-        _products = DatabaseHelper::instance().getAllProducts();
+        _products = ProductCatalogue::load(DatabaseHelper::instance().database());
     } catch (const std::exception& e) {
         _toast(QStringLiteral("Products not available: ") + AppUtils::errorText(e), true);
     }
@@ -255,7 +246,7 @@ void StockAdjustmentScreenState::_doSave()
         _toast(QStringLiteral("%1 saved — %2 line(s) posted").arg(number).arg(rows.size()));
         _history = InventoryQueries::getStockAdjustmentVouchers();
         emit historyChanged();
-        _products = DatabaseHelper::instance().getAllProducts();
+        _products = ProductCatalogue::load(DatabaseHelper::instance().database());
     } catch (const std::exception& e) {
         _toast(QStringLiteral("Save failed: ") + AppUtils::errorText(e), true);
     }

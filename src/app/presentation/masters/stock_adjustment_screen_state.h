@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/product_catalogue.h"
 #include "presentation/framework/user_report.h"
 
 #include <QDateTime>
@@ -39,7 +40,7 @@ public:
     static const QStringList& reasons();
     // Products whose name, item code or barcode contains the text (lower-cased as typed), in list order, at
     // most 8; none for a text shorter than 2 characters.
-    static QList<QVariantMap> matchProducts(const QList<QVariantMap>& products, const QString& text);
+    static QList<QVariantMap> matchProducts(const ProductCatalogue& products, const QString& text);
     // A stored narration without its leading "[<reason>] ".
     static QString cleanedNarration(const QString& narration);
 
@@ -57,7 +58,7 @@ public:
     QString currencySymbol() const { return _currencySymbol; }
     const QList<AdjustmentLine>& lines() const { return _lines; }
     const QList<QVariantMap>& history() const { return _history; }
-    const QList<QVariantMap>& products() const { return _products; }
+    const ProductCatalogue::Shared& products() const { return _products; }
     std::optional<qint64> viewedVoucherId() const { return _viewedVoucherId; }
     bool viewMode() const { return _viewedVoucherId.has_value(); }
     bool historyLoading() const { return _historyLoading; }
@@ -120,7 +121,7 @@ private:
     QString _currencySymbol = QStringLiteral("₹");
     QList<AdjustmentLine> _lines;
     QList<QVariantMap> _history;
-    QList<QVariantMap> _products;
+    ProductCatalogue::Shared _products = std::make_shared<const ProductCatalogue>();
     std::optional<qint64> _viewedVoucherId;
     bool _historyLoading = false;
     bool _saving = false;

@@ -49,24 +49,18 @@ QIcon dot(const QColor& colour)
     return QIcon(pixmap);
 }
 
-// A stored number as the list shows it: reals with a fractional part (12.0), anything else as stored.
-QString stored(const QVariant& value)
-{
-    return value.typeId() == QMetaType::Double ? NumberText::real(value.toDouble()) : value.toString();
-}
-
 } // namespace
 
 // ---- Catalogue model ----------------------------------------------------------------------------------------
 
-ProductCatalogueModel::ProductCatalogueModel(const InvoiceDeskState& state, QObject* parent)
+ProductCatalogueModel::ProductCatalogueModel(const BillingScreenState& state, QObject* parent)
     : QAbstractTableModel(parent), _state(state)
 {
 }
 
 int ProductCatalogueModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : _rows.size();
+    return parent.isValid() ? 0 : int(_rows.size());
 }
 
 int ProductCatalogueModel::columnCount(const QModelIndex& parent) const
@@ -76,26 +70,23 @@ int ProductCatalogueModel::columnCount(const QModelIndex& parent) const
 
 QVariant ProductCatalogueModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= _rows.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const QVariantMap& product = _rows.at(index.row());
-    const double stock = NumberText::lenient(product.value(QStringLiteral("stock_quantity")));
+    const CatalogueProduct& product = _catalogue->at(_rows[size_t(index.row())]);
+    const double stock = product.stockQuantity;
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case itemColumn: {
-            QString second = product.value(QStringLiteral("item_code")).toString();
-            const QString bin = product.value(QStringLiteral("bin_location")).toString().trimmed();
+            QString second = product.itemCode;
+            const QString bin = product.binLocation.trimmed();
             if (!bin.isEmpty())
                 second += QStringLiteral("  @ ") + bin; // the location mark in the row's own font
-            return product.value(QStringLiteral("name")).toString() + QLatin1Char('\n') + second;
+            return product.name + QLatin1Char('\n') + second;
         }
         case priceColumn:
-            return _state.money(NumberText::lenient(product.value(QStringLiteral("selling_price"))));
-        case stockColumn: {
-            const QVariant unit = product.value(QStringLiteral("unit"));
-            return stored(product.value(QStringLiteral("stock_quantity"))) + QLatin1Char(' ')
-                + (unit.isNull() ? QStringLiteral("PCS") : unit.toString());
-        }
+            return _state.money(product.sellingPrice);
+        case stockColumn:
+            return NumberText::real(stock) + QLatin1Char(' ') + (product.unit.isNull() ? QStringLiteral("PCS") : product.unit);
         }
     }
     if (role == Qt::DecorationRole && index.column() == itemColumn)
@@ -118,13 +109,18 @@ QVariant ProductCatalogueModel::headerData(int section, Qt::Orientation orientat
     return {};
 }
 
+QVariantMap ProductCatalogueModel::product(int row) const
+{
+    return row >= 0 && row < rowCount() ? _catalogue->row(_rows[size_t(row)]) : QVariantMap();
+}
+
 bool ProductCatalogueModel::sync()
 {
-    const QList<QVariantMap>& listed = _state.filteredProducts();
-    if (listed.size() == _rows.size() && listed.constData() == _rows.constData())
+    if (_catalogue == _state.catalogue() && _rows == _state.listedProducts())
         return false;
     beginResetModel();
-    _rows = listed;
+    _catalogue = _state.catalogue();
+    _rows = _state.listedProducts();
     endResetModel();
     return true;
 }

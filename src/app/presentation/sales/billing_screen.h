@@ -18,18 +18,21 @@ class QTableView;
 class ProductCatalogueModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit ProductCatalogueModel(const InvoiceDeskState& state, QObject* parent = nullptr);
+    explicit ProductCatalogueModel(const BillingScreenState& state, QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     // Takes the state's listed products when they have changed; true when the rows were replaced.
     bool sync();
-    QVariantMap product(int row) const { return _rows.value(row); }
+    // The `products` row shown at `row` (empty when there is none).
+    QVariantMap product(int row) const;
 
 private:
-    const InvoiceDeskState& _state;
-    QList<QVariantMap> _rows;
+    const BillingScreenState& _state;
+    ProductCatalogue::Shared _catalogue = std::make_shared<const ProductCatalogue>();
+    std::vector<int> _rows; // catalogue indices
+
 };
 
 // The general sales invoice desk: the whole catalogue on the left, searched as the user types, and the invoice

@@ -7,7 +7,6 @@
 #include "presentation/sales/sales_invoice_save_workflow.h"
 
 #include <QDebug>
-#include <QStringMatcher>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -38,18 +37,6 @@ bool isCashOrBank(const std::optional<int>& code)
     return !code || *code == InvoiceDeskState::cashAccountCode || *code == InvoiceDeskState::bankAccountCode;
 }
 
-// Search key of a catalogue row: its four searched texts, lower-cased, joined by a character that is never typed
-// (so a search text never matches across two of them).
-const QChar kKeySeparator(0x1F);
-QString searchKey(const QVariantMap& product)
-{
-    return QStringList{text(product.value(QStringLiteral("name"))), text(product.value(QStringLiteral("barcode"))),
-                       text(product.value(QStringLiteral("item_code"))),
-                       text(product.value(QStringLiteral("unit")), QStringLiteral("PCS"))}
-        .join(kKeySeparator)
-        .toLower();
-}
-
 // The stored tax (the four components) and grand total of an inventory_vouchers row.
 DocumentDeskCore::StoredTotals storedTotalsOf(const QVariantMap& header)
 {
@@ -78,13 +65,14 @@ QString InvoiceDeskState::stockMoment() const
 void InvoiceDeskState::_loadBillingScreenData()
 {
     setLoading(true);
-    QList<QVariantMap> products, accounts, cashAndBank;
+    ProductCatalogue::Shared products;
+    QList<QVariantMap> accounts, cashAndBank;
     std::optional<QVariantMap> profile;
     QString number;
     DatabaseHelper& helper = DatabaseHelper::instance();
     try {
         if (!_spareParts)
-            products = helper.getAllProducts();
+            products = ProductCatalogue::load(helper.database());
         accounts = helper.getAllChartOfAccounts();
         cashAndBank = helper.getCashAndBankAccounts();
         profile = helper.getCompanyProfile();
@@ -95,7 +83,7 @@ void InvoiceDeskState::_loadBillingScreenData()
         return;
     }
 
-    takeLoadedCatalogue(products);
+    takeLoadedCatalogue(std::move(products));
     _customerAccounts.clear();
     for (const QVariantMap& account : accounts)
         if (account.value(QStringLiteral("account_type")).toString() == QLatin1String("CUSTOMER"))
@@ -364,78 +352,23 @@ void InvoiceDeskState::showStoredInvoice(const SalesInvoiceHistory::ReopenedInvo
 
 BillingScreenState::BillingScreenState(QObject* parent) : InvoiceDeskState(false, parent) {}
 
-void BillingScreenState::takeLoadedCatalogue(const QList<QVariantMap>& products)
+void BillingScreenState::takeLoadedCatalogue(ProductCatalogue::Shared products)
 {
-    _allProducts = products;
-    _filteredProducts = _allProducts;
-    _searchKeys.clear();
-    _keyStarts.clear();
-    _keyStarts.reserve(products.size() + 1);
-    for (const QVariantMap& product : products) {
-        _keyStarts.append(_searchKeys.size());
-        _searchKeys += searchKey(product);
-        _searchKeys += kKeySeparator;
-    }
-    _keyStarts.append(_searchKeys.size());
-    _lastMatches.clear();
-    _lastSearch.clear();
-}
-
-QList<int> BillingScreenState::matchingRows(const QString& needle) const
-{
-    QList<int> rows;
-    if (needle.contains(kKeySeparator))
-        return rows;
-    const QStringMatcher matcher(needle);
-    const auto keyOf = [this](int row) {
-        return QStringView(_searchKeys).mid(_keyStarts[row], _keyStarts[row + 1] - _keyStarts[row]);
-    };
-    // A text that extends the previous one can only keep rows the previous one kept.
-    if (!_lastSearch.isEmpty() && needle.contains(_lastSearch)) {
-        for (int row : _lastMatches)
-            if (matcher.indexIn(keyOf(row)) >= 0)
-                rows.append(row);
-        return rows;
-    }
-    // One pass over all keys; after a hit the scan goes on at the next row.
-    qsizetype at = matcher.indexIn(_searchKeys, 0);
-    while (at >= 0) {
-        const int row = int(std::upper_bound(_keyStarts.cbegin(), _keyStarts.cend(), at) - _keyStarts.cbegin()) - 1;
-        rows.append(row);
-        at = matcher.indexIn(_searchKeys, _keyStarts[row + 1]);
-    }
-    return rows;
+    _catalogue = products ? std::move(products) : std::make_shared<const ProductCatalogue>();
+    _search.reset();
+    _search.apply(*_catalogue, QString());
 }
 
 void BillingScreenState::_filterProductCatalogStream()
 {
-    const QString needle = _searchCtrl.toLower().trimmed();
-    if (needle.isEmpty()) {
-        _filteredProducts = _allProducts;
-        _lastSearch.clear();
-        _lastMatches.clear();
-        notify(Catalogue);
-        return;
-    }
-    QList<int> matches = matchingRows(needle);
-    if (matches.size() == _allProducts.size()) {
-        _filteredProducts = _allProducts; // every row matches: the catalogue itself, shared
-    } else {
-        _filteredProducts.clear();
-        _filteredProducts.reserve(matches.size());
-        for (int row : std::as_const(matches))
-            _filteredProducts.append(_allProducts[row]);
-    }
-    _lastMatches = std::move(matches);
-    _lastSearch = needle;
+    _search.apply(*_catalogue, _searchCtrl.toLower().trimmed());
     notify(Catalogue);
 }
 
 std::optional<QVariantMap> BillingScreenState::productRecord(qint64 productId) const
 {
-    for (const QVariantMap& product : _allProducts)
-        if (product.value(QStringLiteral("id")).toLongLong() == productId)
-            return product;
+    if (const std::optional<int> index = _catalogue->indexOf(productId))
+        return _catalogue->row(*index);
     return std::nullopt;
 }
 
@@ -449,9 +382,8 @@ BillingScreenAutoState::BillingScreenAutoState(QObject* parent) : InvoiceDeskSta
     connect(_searchDebounce, &QTimer::timeout, this, &BillingScreenAutoState::runSearchQuery);
 }
 
-void BillingScreenAutoState::takeLoadedCatalogue(const QList<QVariantMap>&)
+void BillingScreenAutoState::takeLoadedCatalogue(ProductCatalogue::Shared)
 {
-    _allProducts.clear();
     _filteredProducts.clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/product_catalogue.h"
 #include "presentation/documents/document_desk_core.h"
 
 #include <QDateTime>
@@ -16,7 +17,7 @@ struct ReopenedInvoice;
 }
 
 // The state of the sales invoice desk, shared by its two forms: the general form (BillingScreenState), which
-// holds the whole catalogue and filters it in memory, and the spare-parts form (BillingScreenAutoState), which
+// holds the whole catalogue and searches it in memory, and the spare-parts form (BillingScreenAutoState), which
 // searches the database after a pause in typing and resolves alternate-part groups. The document itself (lines,
 // customer, header, discount, totals, number preview, the read-only state of a saved or reopened invoice) is the
 // document desk core's; this class adds the catalogue, the customer accounts and settlement chips, the line
@@ -102,8 +103,6 @@ public:
 
     // ---- Read access -----------------------------------------------------------------------------------------
     bool isSpareParts() const { return _spareParts; }
-    const QList<QVariantMap>& allProducts() const { return _allProducts; }
-    const QList<QVariantMap>& filteredProducts() const { return _filteredProducts; }
     const QList<QVariantMap>& alternateGroupItems() const { return _alternateGroupItems; }
     const QList<QVariantMap>& customerAccounts() const { return _customerAccounts; }
     QString paymentMode() const { return _paymentMode; }
@@ -122,12 +121,10 @@ public:
 
 protected:
     explicit InvoiceDeskState(bool spareParts, QObject* parent = nullptr);
-    // Sets the catalogue lists after a load (general form: every product; spare-parts form: nothing).
-    virtual void takeLoadedCatalogue(const QList<QVariantMap>& products) = 0;
+    // Takes the catalogue after a load (general form: every product; spare-parts form: none is loaded).
+    virtual void takeLoadedCatalogue(ProductCatalogue::Shared products) = 0;
 
     bool _spareParts;
-    QList<QVariantMap> _allProducts;
-    QList<QVariantMap> _filteredProducts;
     QList<QVariantMap> _customerAccounts;
     QList<qint64> _importedDeliveryOrderIds;
     QString _paymentMode = QStringLiteral("CASH");
@@ -142,7 +139,8 @@ private:
     void linkParty(int code, const QString& name, const QString& mode, const QString& state = {});
 };
 
-// The general form: the whole catalogue is held and filtered in memory on every change of the search field.
+// The general form: the whole catalogue is held and searched in memory on every change of the search field
+// (name, item code, barcode and unit).
 class BillingScreenState : public InvoiceDeskState {
     Q_OBJECT
 public:
@@ -150,20 +148,18 @@ public:
     void _filterProductCatalogStream() override;
     std::optional<QVariantMap> productRecord(qint64 productId) const override;
 
+    const ProductCatalogue::Shared& catalogue() const { return _catalogue; }
+    // The catalogue indices of the products the search lists, in catalogue order.
+    const std::vector<int>& listedProducts() const { return _search.found(); }
+    // The `products` row of the listed product at `row`.
+    QVariantMap listedProduct(int row) const { return _catalogue->row(listedProducts()[static_cast<size_t>(row)]); }
+
 protected:
-    void takeLoadedCatalogue(const QList<QVariantMap>& products) override;
+    void takeLoadedCatalogue(ProductCatalogue::Shared products) override;
 
 private:
-    // Catalogue rows whose search key contains the lower-cased, trimmed text, in catalogue order.
-    QList<int> matchingRows(const QString& needle) const;
-
-    // The lower-cased name, barcode, item code and unit of every catalogue row, one key after the other, and
-    // where each row's key starts (with the end of the last one).
-    QString _searchKeys;
-    QList<qsizetype> _keyStarts;
-    // The rows the last search kept and its text: a longer text that contains it only narrows them down.
-    QList<int> _lastMatches;
-    QString _lastSearch;
+    ProductCatalogue::Shared _catalogue = std::make_shared<const ProductCatalogue>();
+    CatalogueSearch _search{ProductCatalogue::Fields::NameCodesAndUnit};
 };
 
 // The spare-parts form: the database is searched 300 ms after the last change of a search text of 3 or more
@@ -176,11 +172,14 @@ public:
     std::optional<QVariantMap> productRecord(qint64 productId) const override;
     // Fills the alternate-group panel with the products sharing the tapped row's alternate code.
     void _resolveAlternativeItems(const QVariantMap& product);
+    // The rows the last query found.
+    const QList<QVariantMap>& filteredProducts() const { return _filteredProducts; }
 
 protected:
-    void takeLoadedCatalogue(const QList<QVariantMap>& products) override;
+    void takeLoadedCatalogue(ProductCatalogue::Shared products) override;
 
 private:
     void runSearchQuery();
     QString _pendingSearch;
+    QList<QVariantMap> _filteredProducts;
 };

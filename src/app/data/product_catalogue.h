@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// One product as the catalogue holds it. A text is null where its column is NULL.
+struct CatalogueProduct {
+    CatalogueProduct() = default;
+    CatalogueProduct(qint64 id, QString name, QString itemCode = {}, QString barcode = {}, QString unit = {})
+        : id(id), name(std::move(name)), itemCode(std::move(itemCode)), barcode(std::move(barcode)), unit(std::move(unit))
+    {
+    }
+
+    qint64 id = 0;
+    QString name;
+    QString itemCode;
+    QString barcode;
+    QString unit;
+    QString binLocation;
+    double purchasePrice = 0;
+    double sellingPrice = 0;
+    double stockQuantity = 0;
+    std::optional<double> taxPercent;
+};
+
+// Every product of the company, read by one query and held by name (then id), with each product's lower-case
+// search key built once: name, item code, barcode and unit ("PCS" when it has none) joined by a character no
+// search text holds, so a text matches within one of them only. Shared read-only by the screens that list,
+// search or pick products; a screen loads a new catalogue when the products may have changed.
+class ProductCatalogue {
+public:
+    using Shared = std::shared_ptr<const ProductCatalogue>;
+    // What a search looks in: name, item code and barcode, or those and the unit.
+    enum class Fields { NameAndCodes, NameCodesAndUnit };
+
+    static Shared load(const QSqlDatabase& db);
+    // The products in any order; the catalogue holds them by name, then id.
+    explicit ProductCatalogue(std::vector<CatalogueProduct> products = {});
+
+    int size() const { return static_cast<int>(_products.size()); }
+    const CatalogueProduct& at(int index) const { return _products[static_cast<size_t>(index)]; }
+    // The product as a `products` row: column name → value for the columns above, NULL as a null value.
+    QVariantMap row(int index) const;
+    std::optional<int> indexOf(qint64 id) const;
+    // Every index, newest product (highest id) first.
+    const std::vector<int>& newestFirst() const;
+
+    // Indices, in catalogue order, of the products whose fields contain the text (lower-case, as typed); every
+    // product for an empty text; at most `limit` of them when it is not negative.
+    std::vector<int> search(const QString& lowerText, Fields fields, int limit = -1) const;
+    // The same among `candidates` (indices in catalogue order).
+    std::vector<int> searchWithin(const std::vector<int>& candidates, const QString& lowerText, Fields fields) const;
+
+private:
+    // The bytes of product `index`'s key that `fields` covers.
+    std::pair<const char*, size_t> keyOf(int index, Fields fields) const;
+    // The product whose key holds byte `at`, looking from product `from` on.
+    int productAt(size_t at, int from) const;
+
+    std::vector<CatalogueProduct> _products;
+    QByteArray _keys;                 // the keys in UTF-8, one after the other, each ending in the separator
+    std::vector<quint32> _keyStarts;  // where each key starts, and the end of the last one
+    std::vector<quint32> _unitStarts; // where each key's unit starts
+    mutable std::vector<int> _newestFirst;
+};
+
+// The search of one field over a catalogue: a text that extends the previous one looks only among the previous
+// result when that is small. The result is always what ProductCatalogue::search gives.
+class CatalogueSearch {
+public:
+    explicit CatalogueSearch(ProductCatalogue::Fields fields) : _fields(fields) {}
+    // Indices of the products matching the text (lower-case), in catalogue order.
+    const std::vector<int>& apply(const ProductCatalogue& catalogue, const QString& lowerText);
+    // The result of the last search (none before the first).
+    const std::vector<int>& found() const { return _found; }
+    // Forgets the previous result: call it whenever the catalogue is replaced.
+    void reset();
+
+private:
+    ProductCatalogue::Fields _fields;
+    std::optional<QString> _text;
+    std::vector<int> _found;
+};
