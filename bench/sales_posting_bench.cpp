@@ -1,3 +1,4 @@
+#include "bench_company.h"
 #include "bench_options.h"
 
 #include "data/database_helper.h"
@@ -15,13 +16,12 @@
 #include <benchmark/benchmark.h>
 
 // Sales invoice posting: invoices of 10 lines (cash, UPI and credit customers; GST within and across states;
-// discounts) posted one transaction each as the save does, against the floor: the same rows written by bare
+// discounts of both kinds) posted one transaction each as the save does, against the floor: the same rows written by bare
 // prepared statements in as many transactions. On disk with the program's own journal settings, and in memory.
 namespace {
 
-constexpr int kProducts = 500;
-constexpr int kCustomers = 20;
-constexpr int kLinesPerInvoice = 10;
+using BenchCompany::Invoice;
+using BenchCompany::figures;
 
 enum class Storage { Disk, Memory };
 enum class Side { Program, Floor };
@@ -31,100 +31,13 @@ struct Rate {
 };
 Rate rates[2][2]; // [storage][side]
 
-struct Invoice {
-    QList<QVariantMap> cart;
-    QString mode;
-    std::optional<int> party;
-    bool interState = false;
-    QString discountType;
-    double discountValue = 0;
-};
-
-// The same invoices on every run: a fixed pseudo-random sequence.
-QList<Invoice> makeInvoices(int count)
-{
-    quint32 seed = 12345;
-    const auto next = [&seed](quint32 bound) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % bound;
-    };
-    static const double taxRates[] = {5, 12, 18, 28};
-    QList<Invoice> invoices;
-    invoices.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        Invoice invoice;
-        for (int l = 0; l < kLinesPerInvoice; ++l) {
-            const int product = int(next(kProducts)) + 1;
-            invoice.cart << QVariantMap{{"id", product}, {"name", QStringLiteral("ITEM %1").arg(product)},
-                                        {"qty", double(next(5) + 1)}, {"price", 20.0 + product % 97},
-                                        {"tax_percent", taxRates[product % 4]}, {"cost_rate", 12.0 + product % 61}};
-        }
-        const int customer = 100000 + int(next(kCustomers));
-        switch (i % 3) {
-        case 0: invoice.mode = "CASH"; if (i % 2) invoice.party = customer; break;
-        case 1: invoice.mode = "UPI"; invoice.party = i % 2 ? std::optional<int>(customer) : std::optional<int>(1002); break;
-        default: invoice.mode = "CREDIT"; invoice.party = customer; break;
-        }
-        invoice.interState = invoice.party && *invoice.party >= 100000 && *invoice.party % 2 == 1;
-        invoice.discountType = i % 4 == 0 ? "PERCENT" : i % 4 == 1 ? "AMOUNT" : "NONE";
-        invoice.discountValue = i % 4 == 0 ? 5 : 10;
-        invoices << invoice;
-    }
-    return invoices;
-}
-
-void seedProducts(const QSqlDatabase& db)
-{
-    QSqlDatabase handle = db;
-    handle.transaction();
-    for (int c = 0; c < kCustomers; ++c)
-        sql::insert(db, "chart_of_accounts", {{"code", 100000 + c}, {"name", QStringLiteral("CUSTOMER %1").arg(c)},
-                                              {"parent_header", "ASSETS"}, {"account_type", "CUSTOMER"},
-                                              {"state_region", c % 2 ? "KARNATAKA" : "TAMIL NADU"}});
-    for (int p = 1; p <= kProducts; ++p)
-        sql::insert(db, "products", {{"id", p}, {"name", QStringLiteral("ITEM %1").arg(p)}, {"purchase_price", 12.0 + p % 61},
-                                     {"selling_price", 20.0 + p % 97}, {"stock_quantity", 1e9}});
-    handle.commit();
-}
-
 // A new company file under <folder>/Companies, made and set up through the program; closed again.
 void createCompany(const QString& folder, const QString& fileName)
 {
     AppPaths::setApplicationSupportOverride(folder);
     DatabaseHelper::instance().openCompanyDatabase(0, fileName);
-    DatabaseHelper::instance().saveCompanyProfile(
-        QStringLiteral("Bench Bank"),
-        {{"company_name", "BENCH TRADERS"}, {"phone", "9000000000"}, {"fy_start_date", "2026-04-01"}, {"fy_end_date", "2027-03-31"},
-         {"tax_enabled", 1}, {"tax_regime", "INDIAN_GST"}, {"state_region", "TAMIL NADU"}},
-        100000.0, 10000.0);
-    seedProducts(DatabaseHelper::instance().database());
+    BenchCompany::seed();
     DatabaseHelper::instance().closeCurrentDatabase();
-}
-
-QVariantMap figures(const Invoice& invoice)
-{
-    return TaxAccountingEngine::calculateTaxBreakdownMetrics(invoice.cart, true, invoice.discountType, invoice.discountValue,
-                                                             invoice.discountValue);
-}
-
-void postThroughProgram(const QList<Invoice>& invoices)
-{
-    for (const Invoice& invoice : invoices) {
-        InventoryQueries::SalesInvoicePosting posting;
-        posting.cartLines = invoice.cart;
-        posting.metrics = figures(invoice);
-        posting.narration = "bench";
-        posting.partyCode = invoice.party;
-        posting.partyName = "Customer";
-        posting.discountAmount = posting.metrics.value("discount").toDouble();
-        posting.paymentMode = invoice.mode;
-        posting.refDocDate = "2026-05-10";
-        posting.taxBreakdown = TaxAccountingEngine::computeBreakdown(invoice.interState, "INDIAN_GST",
-                                                                     posting.metrics.value("tax").toDouble());
-        posting.taxRegime = "INDIAN_GST";
-        posting.voucherDate = "2026-05-10T10:00:00.000";
-        InventoryQueries::saveSalesInvoiceTransaction(posting);
-    }
 }
 
 // Everything the floor writes for one invoice, worked out before the clock starts.
@@ -236,7 +149,7 @@ QString folderFor(Storage storage)
 void BM_SalesInvoicePosting(benchmark::State& state, Storage storage, Side side)
 {
     const int count = benchOptions().count;
-    const QList<Invoice> invoices = makeInvoices(count);
+    const QList<Invoice> invoices = BenchCompany::makeInvoices(count);
     QTemporaryDir folder(folderFor(storage) + QStringLiteral("/quarvo-bench-XXXXXX"));
     const QString fileName = side == Side::Program ? QStringLiteral("bench.db") : QStringLiteral("floor.db");
     createCompany(folder.path(), fileName);
@@ -253,7 +166,7 @@ void BM_SalesInvoicePosting(benchmark::State& state, Storage storage, Side side)
         QElapsedTimer timer;
         timer.start();
         if (side == Side::Program)
-            postThroughProgram(invoices);
+            BenchCompany::postThroughProgram(invoices);
         else
             postBare(bare, floor);
         seconds = timer.nsecsElapsed() / 1e9;

@@ -131,7 +131,13 @@ TEST_F(CompanyDatabase, NewFileHasExactlyTheSeedRows)
 TEST_F(CompanyDatabase, ConstraintsHoldAndForeignKeysAreNotEnforced)
 {
     sql::exec(db(), "INSERT INTO products (barcode, name, purchase_price, selling_price, stock_quantity) VALUES ('B1', 'A', 1, 2, 0)");
-    EXPECT_THROW(sql::exec(db(), "INSERT INTO products (barcode, name, purchase_price, selling_price, stock_quantity) VALUES ('B1', 'B', 1, 2, 0)"), AppException);
+    // The failure carries the database's own message, without the driver's wrapper text.
+    try {
+        sql::exec(db(), "INSERT INTO products (barcode, name, purchase_price, selling_price, stock_quantity) VALUES ('B1', 'B', 1, 2, 0)");
+        ADD_FAILURE() << "duplicate barcode stored";
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), "UNIQUE constraint failed: products.barcode");
+    }
     sql::exec(db(), "INSERT INTO products (name, purchase_price, selling_price, stock_quantity) VALUES ('C', 1, 2, 0)");
     sql::exec(db(), "INSERT INTO products (name, purchase_price, selling_price, stock_quantity) VALUES ('D', 1, 2, 0)");
     EXPECT_THROW(sql::exec(db(), "INSERT INTO owner_view_config (id) VALUES (2)"), AppException);

@@ -1,7 +1,9 @@
 #include "support/app_fixture.h"
+#include "support/books_checker.h"
 
 #include "data/app_exception.h"
 #include "data/database_helper.h"
+#include "data/posting.h"
 #include "data/sql.h"
 
 namespace {
@@ -77,7 +79,16 @@ TEST_F(CompanyProfile, SavingTwiceKeepsOneRowHoldingTheSecondProfile)
 {
     EXPECT_FALSE(helper().getCompanyProfile());
     helper().saveCompanyProfile("bank", profile("FIRST"), 100, 50);
+    // A cash sale between the two saves stays in the cash balance: the second save replaces only the opening.
+    Posting::run([](Transaction& txn) {
+        const qint64 header = Posting::insertJournalHeader(txn, "INV/1", "2026-05-01", "SALES_INVOICE", "cash sale");
+        Posting::postJournalLine(txn, header, 1001, 100, +1);
+        Posting::postJournalLine(txn, header, 4001, 100, -1);
+    });
+    BooksChecker books(db());
     helper().saveCompanyProfile("bank", profile("SECOND"), 10, 5);
+    EXPECT_TRUE(books.booksAreSound());
+    EXPECT_EQ(setupAccounts(db()), QStringList({"1001:Cash-in-Hand:105", "1002:BANK:10", "3001:OWNER'S CAPITAL EQUITY:-15"}));
     EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM company_profile"), 1);
     const auto saved = helper().getCompanyProfile();
     ASSERT_TRUE(saved);
@@ -85,7 +96,7 @@ TEST_F(CompanyProfile, SavingTwiceKeepsOneRowHoldingTheSecondProfile)
     EXPECT_EQ(saved->value("company_name").toString(), "SECOND");
     EXPECT_EQ(saved->value("default_markup_percent").toDouble(), 20.0) << "columns not given keep their defaults";
     EXPECT_EQ(openingLines(db()), QStringList({"1001:5", "1002:10", "3001:-15"}));
-    EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM voucher_headers"), 1);
+    EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM voucher_headers"), 2);
 }
 
 TEST_F(CompanyProfile, RefusedSaveWritesNothing)

@@ -72,20 +72,6 @@ TEST_F(StockAdjustmentTest, GainLossAndNoChangeInOneAdjustment)
     EXPECT_TRUE(books->booksAreSound());
 }
 
-TEST_F(StockAdjustmentTest, AnAdjustmentOfUnchangedLinesStillTakesItsNumber)
-{
-    const QString number = InventoryQueries::executeStockAdjustment({counted(washer, "WASHER", 6, 3, 6)}, "",
-                                                                    "Damaged goods", "2026-05-03");
-    EXPECT_EQ(value("SELECT narration FROM inventory_vouchers WHERE voucher_number = ?", {number}), "[Damaged goods]");
-    EXPECT_EQ(value("SELECT narration FROM voucher_headers WHERE voucher_number = ?", {number}),
-              "Stock Adjustment | Damaged goods | " + number);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM inventory_voucher_items").toInt(), 0);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM voucher_lines l JOIN voucher_headers h ON h.id = l.header_id "
-                    "WHERE h.voucher_type = 'STOCK_ADJUSTMENT'").toInt(), 0);
-    EXPECT_DOUBLE_EQ(value("SELECT total_amount FROM inventory_vouchers WHERE voucher_number = ?", {number}).toDouble(), 0);
-    EXPECT_TRUE(books->booksAreSound());
-}
-
 TEST_F(StockAdjustmentTest, StockThatMovedSinceTheCountIsSetToTheCountAndTheRealDifferenceIsBooked)
 {
     // Counted 7 while 10 were stored; 2 left (stock 8) before the save.
@@ -111,6 +97,9 @@ TEST_F(StockAdjustmentTest, BadLinesAreRefusedAndNothingIsWritten)
         QString message;
     } cases[] = {
         {"empty adjustment", {}, "Add at least one item with a physical qty change"},
+        // Every count equals the stock stored when posting: no number, no voucher, no empty journal.
+        {"no count differs", {counted(nut, "NUT", 4, 8, 9), counted(bolt, "BOLT", 10, 20, 7)},
+         "Add at least one item with a physical qty change"},
         {"line without a product", {counted(nut, "NUT", 9, 8, 4), noProduct}, "Line 2 (BOLT) has no valid product."},
         {"unknown product", {counted(4242, "GHOST", 1, 1)}, "Product 4242 (GHOST) does not exist."},
         {"product on two lines", {counted(bolt, "BOLT", 7, 20, 10), counted(nut, "NUT", 9, 8, 4), counted(bolt, "BOLT", 8, 20, 10)},
@@ -143,7 +132,7 @@ TEST_F(StockAdjustmentTest, HistoryListsNewestFirstWithItsLineCounts)
 {
     InventoryQueries::executeStockAdjustment({counted(bolt, "BOLT", 7, 20, 10), counted(nut, "NUT", 5, 8, 4)}, "a", "Other",
                                              "2026-05-01");
-    InventoryQueries::executeStockAdjustment({counted(washer, "WASHER", 6, 3, 6)}, "b", "Other", "2026-05-03");
+    InventoryQueries::executeStockAdjustment({counted(washer, "WASHER", 5, 3, 6)}, "b", "Other", "2026-05-03");
     InventoryQueries::executeStockAdjustment({counted(washer, "WASHER", 2, 3, 6)}, "c", "Other", "2026-05-01");
 
     const auto history = InventoryQueries::getStockAdjustmentVouchers();
@@ -151,7 +140,7 @@ TEST_F(StockAdjustmentTest, HistoryListsNewestFirstWithItsLineCounts)
     QStringList shown;
     for (const auto& h : history)
         shown << h.value("voucher_number").toString().right(1) + ":" + h.value("line_count").toString();
-    EXPECT_EQ(shown, (QStringList{"2:0", "3:1", "1:2"}));
+    EXPECT_EQ(shown, (QStringList{"2:1", "3:1", "1:2"}));
     EXPECT_DOUBLE_EQ(history[2].value("total_amount").toDouble(), 68);
     EXPECT_EQ(history[2].value("narration"), "[Other] a");
 

@@ -1,6 +1,7 @@
 #include "adjustment_fixture.h"
 
 #include "data/db_inventory.h"
+#include "data/sql.h"
 
 namespace {
 
@@ -161,7 +162,11 @@ TEST_F(Screen, HistoryNarrationLosesOnlyItsLeadingReason)
 TEST_F(Screen, ASavedAdjustmentOpensReadOnly)
 {
     InventoryQueries::executeStockAdjustment({counted(bolt, "BOLT", 7, 20, 10)}, "count", "Expired stock", "2026-05-01");
-    InventoryQueries::executeStockAdjustment({counted(washer, "WASHER", 6, 3, 6)}, "", "Other", "2026-05-02");
+    // An adjustment without lines, as files written before such adjustments were refused may hold.
+    sql::insert(db(), "inventory_vouchers",
+                {{"voucher_number", "ADJ/26-27/0000"}, {"voucher_type", "STOCK_ADJUSTMENT"}, {"voucher_date", "2026-05-02"},
+                 {"total_amount", 0.0}, {"payment_mode", "NONE"}, {"voucher_direction", "INWARD"}, {"tax_regime", "NONE"},
+                 {"narration", "[Other]"}});
     const auto state = openScreenState();
     ASSERT_EQ(state->history().size(), 2);
     const QVariantMap loss = state->history()[1];
@@ -189,7 +194,7 @@ TEST_F(Screen, ASavedAdjustmentOpensReadOnly)
     EXPECT_EQ(state->reason(), "Other");
     state->_doNew();
     EXPECT_FALSE(state->viewMode());
-    EXPECT_EQ(state->voucherNumber(), "ADJ/26-27/0003");
+    EXPECT_EQ(state->voucherNumber(), "ADJ/26-27/0002");
 }
 
 } // namespace

@@ -47,6 +47,11 @@ TEST_F(PostingGuards, PaymentAccountMustBeCashOrBankWithEnoughBalance)
     EXPECT_EQ(cash["accountType"].toString(), "CASH");
     EXPECT_DOUBLE_EQ(cash["availableBalance"].toDouble(), 100);
     EXPECT_FALSE(helper.validatePaymentAccountBalance(777, 1).contains("accountType"));
+
+    // Cash lines of 0.1 and 0.7 cover a payment of 0.8: balances compare in paise, not as raw doubles.
+    sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = ? WHERE code = 1001", {0.1 + 0.7});
+    EXPECT_TRUE(helper.validatePaymentAccountBalance(1001, 0.8)["isValid"].toBool());
+    EXPECT_FALSE(helper.validatePaymentAccountBalance(1001, 0.81)["isValid"].toBool());
 }
 
 TEST_F(PostingGuards, StockAsOfAMomentSumsTheItemRowsUpToIt)

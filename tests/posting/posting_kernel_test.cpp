@@ -6,6 +6,8 @@
 #include "data/sql.h"
 #include "domain/tax_accounting_engine.h"
 
+#include <cmath>
+
 namespace {
 
 using PostingKernel = TradingCompanyTest;
@@ -29,12 +31,33 @@ TEST_F(PostingKernel, LinesMoveTheBalanceOfTheirOwnAccountAndAFailureLeavesNothi
     EXPECT_DOUBLE_EQ(balance(db(), 4001), -250);
     EXPECT_TRUE(books.booksAreSound());
 
+    // Amounts are stored in the company's minor units, and the balances move by the stored amount.
+    Posting::run([&](Transaction& txn) {
+        const qint64 header = Posting::insertJournalHeader(txn, "JV/R", "2026-05-01", "JOURNAL", "rounding");
+        Posting::postJournalLine(txn, header, 1001, 0.125, +1);
+        Posting::postJournalLine(txn, header, 4001, 0.1251, -1);
+    });
+    EXPECT_EQ(sql::scalar(db(), "SELECT group_concat(amount, ' ') FROM voucher_lines WHERE header_id = "
+                                "(SELECT id FROM voucher_headers WHERE voucher_number = 'JV/R')").toString(), "0.13 0.13");
+    EXPECT_DOUBLE_EQ(balance(db(), 1001), 5250.13);
+    EXPECT_TRUE(books.booksAreSound());
+
     const auto before = books.snapshot();
     struct Failure { const char* what; std::function<void(Transaction&, qint64)> step; QString message; };
     const QList<Failure> failures = {
         {"unknown account", [](Transaction& txn, qint64 h) { Posting::postJournalLine(txn, h, 9999, 5, -1); },
          "Account 9999 does not exist in the chart of accounts."},
         {"unknown product", [](Transaction& txn, qint64) { Posting::moveStock(txn, 4242, -1); }, "Product 4242 not found."},
+        {"negative amount", [](Transaction& txn, qint64 h) { Posting::postJournalLine(txn, h, 4001, -5, -1); },
+         "Journal line for account 4001: amount -5 is not a valid amount."},
+        {"amount not a number", [](Transaction& txn, qint64 h) { Posting::postJournalLine(txn, h, 4001, std::nan(""), -1); },
+         "Journal line for account 4001: amount nan is not a valid amount."},
+        {"infinite amount", [](Transaction& txn, qint64 h) { Posting::postJournalLine(txn, h, 4001, HUGE_VAL, -1); },
+         "Journal line for account 4001: amount inf is not a valid amount."},
+        {"sign 0", [](Transaction& txn, qint64 h) { Posting::postJournalLine(txn, h, 4001, 5, 0); },
+         "Journal line for account 4001: sign 0 must be +1 or -1."},
+        {"sign 2", [](Transaction& txn, qint64 h) { Posting::postJournalLine(txn, h, 4001, 5, 2); },
+         "Journal line for account 4001: sign 2 must be +1 or -1."},
     };
     for (const Failure& f : failures) {
         try {

@@ -33,38 +33,6 @@ protected:
         oil = addProduct("OIL", 20, 0, 60, 12);
     }
 
-    // Posts the cart as the save workflow does: figures, tax split by regime and states, the previewed number.
-    QVariantMap sell(const QList<QVariantMap>& cart, const QString& mode, std::optional<int> party,
-                     const QString& discountType = "NONE", double discountValue = 0, const QString& previewed = QString())
-    {
-        const auto profile = sql::row(db(), "SELECT tax_regime, state_region FROM company_profile").value();
-        const QString regime = profile["tax_regime"].toString().trimmed().toUpper();
-        const QString companyState = profile["state_region"].toString().trimmed().toUpper();
-        QString partyState = companyState;
-        if (party) {
-            const QString stored = sql::scalar(db(), "SELECT state_region FROM chart_of_accounts WHERE code = ? AND account_type = 'CUSTOMER'", {*party}).toString().trimmed().toUpper();
-            if (!stored.isEmpty())
-                partyState = stored;
-        }
-        const QVariantMap metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart, true, discountType, discountValue, discountValue);
-        InventoryQueries::SalesInvoicePosting invoice;
-        invoice.cartLines = cart;
-        invoice.metrics = metrics;
-        invoice.narration = "counter";
-        invoice.partyCode = party;
-        invoice.partyName = party ? QString::number(*party) : "Walk-In";
-        invoice.discountAmount = metrics["discount"].toDouble();
-        invoice.paymentMode = mode;
-        invoice.refDocDate = "2026-05-10";
-        invoice.refDocNumber = "PO-7";
-        invoice.taxBreakdown = TaxAccountingEngine::computeBreakdown(regime == "INDIAN_GST" && partyState != companyState, regime,
-                                                                     metrics["tax"].toDouble());
-        invoice.taxRegime = regime;
-        invoice.voucherDate = "2026-05-10T11:30:00.000";
-        invoice.voucherNumber = previewed.isNull() ? DatabaseHelper::instance().getNextVoucherNumberPlaceholder("SALES_INVOICE") : previewed;
-        return InventoryQueries::saveSalesInvoiceTransaction(invoice);
-    }
-
     double balance(int code) { return sql::scalar(db(), "SELECT current_balance FROM chart_of_accounts WHERE code = ?", {code}).toDouble(); }
     int counter() { return sql::scalar(db(), "SELECT last_counter FROM voucher_sequences WHERE voucher_type = 'SALES_INVOICE'").toInt(); }
 
@@ -139,12 +107,12 @@ TEST_F(SalesInvoicePostingTest, WritesTheDocumentItemsAndJournalAsGiven)
     for (const auto& r : sql::rows(db(), "SELECT item_name, quantity, rate, cost_rate, stock_multiplier, tax_rate, round(tax_amount, 4) AS tax FROM inventory_voucher_items ORDER BY id"))
         items << QStringList({r["item_name"].toString(), fmt(r["quantity"]), fmt(r["rate"]), fmt(r["cost_rate"]),
                               r["stock_multiplier"].toString(), fmt(r["tax_rate"]), fmt(r["tax"])}).join(' ');
-    // Discount 10 over 260: GEAR's share 7.69, OIL takes the remaining 2.31.
-    EXPECT_EQ(items, QStringList({"GEAR 2 100 40 -1 18 34.6158", "OIL 1 60 0 -1 12 6.9228"}));
+    // Discount 10 over 260: GEAR's share 7.69, OIL's 2.31; each line's tax rounded to the paisa.
+    EXPECT_EQ(items, QStringList({"GEAR 2 100 40 -1 18 34.62", "OIL 1 60 0 -1 12 6.92"}));
     QStringList journal;
     for (const auto& r : sql::rows(db(), "SELECT account_code, round(amount, 4) AS amount, account_sign FROM voucher_lines WHERE header_id = ? ORDER BY id", {result["voucher_header_id"]}))
         journal << QStringList({r["account_code"].toString(), fmt(r["amount"]), r["account_sign"].toString()}).join(' ');
-    EXPECT_EQ(journal, QStringList({"100002 291.5386 1", "4001 250 -1", "2003 41.5386 -1", "5001 80 1", "1003 80 -1"}));
+    EXPECT_EQ(journal, QStringList({"100002 291.54 1", "4001 250 -1", "2003 41.54 -1", "5001 80 1", "1003 80 -1"}));
     EXPECT_EQ(sql::scalar(db(), "SELECT narration FROM voucher_headers WHERE id = ?", {result["voucher_header_id"]}).toString(),
               QStringLiteral("Aggregated POS Counter checkout sale to 100002 (Inv Ref ID: #%1)").arg(result["inventory_voucher_id"].toLongLong()));
 }

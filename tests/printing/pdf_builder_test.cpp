@@ -1,5 +1,5 @@
 #include "data/pdf_builder.h"
-#include "pdf_text.h"
+#include "support/pdf_text.h"
 
 #include <gtest/gtest.h>
 

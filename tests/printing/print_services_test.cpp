@@ -4,7 +4,7 @@
 #include "model/purchase_order_model.h"
 #include "model/sales_invoice_model.h"
 #include "model/sales_return_model.h"
-#include "pdf_text.h"
+#include "support/pdf_text.h"
 #include "support/app_fixture.h"
 
 #include <QDir>

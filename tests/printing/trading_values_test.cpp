@@ -48,8 +48,10 @@ TEST(PrintedTradingValues, DerivedFiguresByRegimePlaceOfSupplyDiscountsAndRates)
          200, 36, 200, 236, 0, 0, 36, 0, "TAX INVOICE"},
         {"party's place when the header has none", "INDIAN_GST", "KERALA", none, "kerala", {line(100, 1, 12)}, 0,
          "KERALA", false, 100, 12, 100, 112, 6, 6, 0, 0, "TAX INVOICE"},
-        {"no place anywhere: TAMIL NADU", "INDIAN_GST", "KARNATAKA", none, "  ", {line(100, 1, 5)}, 0, "TAMIL NADU",
-         true, 100, 5, 100, 105, 0, 0, 5, 0, "TAX INVOICE"},
+        {"no place anywhere: the company's own state", "INDIAN_GST", "KARNATAKA", none, "  ", {line(100, 1, 5)}, 0,
+         "KARNATAKA", false, 100, 5, 100, 105, 2.5, 2.5, 0, 0, "TAX INVOICE"},
+        {"amounts in paise: the tax halves add up to the tax", "INDIAN_GST", none, none, none, {line(1957.5, 1, 18)}, 0,
+         "TAMIL NADU", false, 1957.5, 352.35, 1957.5, 2309.85, 176.18, 176.17, 0, 0, "TAX INVOICE"},
         {"line discounts reduce the tax, header discount the taxable value", "INDIAN_GST", none, none, none,
          {line(600, 1, 18, 60), line(400, 1, 18, 40)}, 100, "TAMIL NADU", false, 1000, 162, 900, 1062, 81, 81, 0, 0,
          "TAX INVOICE"},
@@ -62,7 +64,7 @@ TEST(PrintedTradingValues, DerivedFiguresByRegimePlaceOfSupplyDiscountsAndRates)
          "TAMIL NADU", false, 110, 0, 110, 110, 0, 0, 0, 0, "INVOICE"},
         {"no lines", "INDIAN_GST", none, none, none, {}, 0, "TAMIL NADU", false, 0, 0, 0, 0, 0, 0, 0, 0, "INVOICE"},
         {"UAE VAT: one VAT amount whatever the place", "UAE_VAT", "DUBAI", "ABU DHABI", none, {line(200, 1, 5)}, 0,
-         "ABU DHABI", true, 200, 10, 200, 210, 0, 0, 0, 10, "TAX INVOICE"},
+         "ABU DHABI", false, 200, 10, 200, 210, 0, 0, 0, 10, "TAX INVOICE"},
         {"numbers read leniently from text", "OMAN_VAT", none, none, none,
          {{{"price", "50"}, {"qty", "2"}, {"tax_percent", "5"}, {"discount_amount", "x"}}}, 0, "TAMIL NADU", false,
          100, 5, 100, 105, 0, 0, 0, 5, "TAX INVOICE"},
@@ -94,6 +96,25 @@ TEST(PrintedTradingValues, DerivedFiguresByRegimePlaceOfSupplyDiscountsAndRates)
         EXPECT_EQ(v.title, c.title);
         EXPECT_EQ(v.vatLayout, c.regime != "INDIAN_GST");
     }
+}
+
+TEST(PrintedTradingValues, AStoredDocumentPrintsItsStoredTaxes)
+{
+    // The lines carry their stored taxes and the header its stored split: nothing is worked out again, not even
+    // the place of supply (a customer across the state line, stored as IGST).
+    const QList<QVariantMap> items = {
+        {{"price", 99.99}, {"qty", 3}, {"tax_percent", 18}, {"discount_amount", 22.5}, {"tax_amount", 49.94}},
+        {{"price", 59.5}, {"qty", 1}, {"tax_percent", 12}, {"discount_amount", 4.46}, {"tax_amount", 6.6}},
+    };
+    const QVariantMap header{{"discount_amount", 26.96}, {"cgst_total", 0.0}, {"sgst_total", 0.0}, {"igst_total", 56.54},
+                             {"vat_total", 0.0}};
+    const PrintedTradingValues v = PdfInvoiceHelper::deriveValues(items, {{"state_region", "TAMIL NADU"}}, header, {}, configuration());
+    EXPECT_TRUE(v.interState);
+    EXPECT_DOUBLE_EQ(v.tax, 56.54);
+    EXPECT_DOUBLE_EQ(v.split.igst, 56.54);
+    EXPECT_DOUBLE_EQ(v.gross, 359.47);
+    EXPECT_DOUBLE_EQ(v.taxableValue, 332.51);
+    EXPECT_DOUBLE_EQ(v.netPayable, 389.05);
 }
 
 TEST(PrintedTradingValues, HeaderDefaultsAndTexts)

@@ -1,6 +1,6 @@
 #include "data/sql.h"
 #include "domain/voucher_print_service.h"
-#include "pdf_text.h"
+#include "support/pdf_text.h"
 #include "support/app_fixture.h"
 #include "support/console_capture.h"
 #include "support/widget_helpers.h"

@@ -1,7 +1,9 @@
 // SAVE, PRINT, NEW and OPEN on the general invoice desk.
 #include "save_fixture.h"
+#include "support/pdf_text.h"
 
 #include "data/sql.h"
+#include "domain/trading_print_services.h"
 #include "presentation/sales/billing_screen.h"
 #include "presentation/sales/completed_sale_dialog.h"
 #include "presentation/framework/app_navigator.h"
@@ -122,4 +124,32 @@ TEST_F(DeskSaveTest, OpenReloadsAPickedInvoiceIntoTheSavedView)
     EXPECT_FALSE(desk->pane()->saveButton()->isEnabled());
     ASSERT_TRUE(desk->actions()->storedInvoice());
     EXPECT_NEAR(desk->actions()->storedInvoice()->discountAmount, 20, 1e-9);
+}
+
+TEST_F(DeskSaveTest, AReprintAfterOpenEqualsThePrintAfterSave)
+{
+    // Three rates and a 7.5 % discount whose spread does not come out even.
+    InvoiceDeskState& state = desk->state();
+    addToCart("GEAR", 3, 99.99);
+    addToCart("BELT", 7, 24.37);
+    addToCart("OIL", 1, 59.5);
+    state.setDiscountType("PERCENT");
+    state.setDiscountPercentText("7.5");
+    desk->pane()->saveButton()->click();
+    ASSERT_TRUE(state.isSaved());
+    for (auto* dialog : stack.findChildren<CompletedSaleDialog*>())
+        dialog->close();
+    const auto stored = sql::row(db(), "SELECT id, total_amount FROM inventory_vouchers").value();
+    const QString total = QStringLiteral("₹ ") + QString::number(stored["total_amount"].toDouble(), 'f', 2);
+    const auto printed = [&] {
+        const auto pdf = InvoicePrintService().printSalesInvoice(salesInvoicePrintRecord(*desk->actions()->storedInvoice()));
+        return pdf ? pdfPageTexts(*pdf).join('\n') : QString();
+    };
+    const QString first = printed();
+    EXPECT_TRUE(first.contains(total)) << total.toStdString() << "\n" << first.toStdString();
+
+    desk->pane()->newButton()->click();
+    desk->actions()->_loadHistoricalSalesInvoiceToWorkspace(stored["id"].toLongLong());
+    ASSERT_TRUE(state.isSaved());
+    EXPECT_EQ(printed(), first);
 }

@@ -117,29 +117,31 @@ TEST_F(InvoiceSaveTest, PosPrintModeSavesWithoutTheCompletedSaleDialog)
     }
 }
 
-TEST_F(InvoiceSaveTest, SaveTwiceAndSaveAfterAFailedFollowUpPostOnce)
+TEST_F(InvoiceSaveTest, SaveTwicePostsOnceAndAFailedShareWriteStoresNothing)
 {
     fill({line(belt, "BELT", 1, 25)});
     ASSERT_EQ(save(), Outcome::saved);
     EXPECT_EQ(save(), Outcome::refused);
     EXPECT_EQ(invoiceCount(), 1);
 
-    // A follow-up write fails after the posting committed: reported, and the screen is already in its saved state.
-    sql::exec(db(), "CREATE TRIGGER refuse_shares BEFORE UPDATE OF discount_amount ON inventory_voucher_items "
+    // The discount shares are written inside the invoice's own transaction: when they cannot be written, the
+    // invoice is not stored either, and the user reads the database's own message.
+    sql::exec(db(), "CREATE TRIGGER refuse_shares BEFORE INSERT ON inventory_voucher_items WHEN NEW.discount_amount > 0 "
                     "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     workflow.reset(); // NEW
     host.saved = false;
     host.current.voucherNumber = DatabaseHelper::instance().getNextVoucherNumberPlaceholder("SALES_INVOICE");
-    EXPECT_EQ(save(), Outcome::savedWithErrors);
-    EXPECT_TRUE(host.saved);
+    fill({line(belt, "BELT", 4, 25)}, 1001, "CASH", "PERCENT", 10);
+    BooksChecker books(db());
+    const auto before = books.snapshot();
+    EXPECT_EQ(save(), Outcome::failed);
+    EXPECT_FALSE(host.saved);
     EXPECT_FALSE(host.loading);
     ASSERT_EQ(host.errors.size(), 1);
-    EXPECT_TRUE(host.errors[0].startsWith("Transaction execution error...\n")) << host.errors[0].toStdString();
-    EXPECT_TRUE(host.completedDialogs.size() == 1); // only the first save's
-    host.saved = false; // even a screen that lost its saved state does not post the same cart again
-    EXPECT_EQ(save(), Outcome::refused);
-    EXPECT_EQ(invoiceCount(), 2);
-    EXPECT_TRUE(BooksChecker(db()).booksAreSound());
+    EXPECT_EQ(host.errors[0], "Transaction execution error...\nException: disk is full");
+    EXPECT_TRUE(books.unchangedSince(before));
+    EXPECT_EQ(invoiceCount(), 1);
+    EXPECT_TRUE(books.booksAreSound());
 }
 
 TEST_F(InvoiceSaveTest, ThePostedNumberIsUsedAfterTheSave)

@@ -33,6 +33,12 @@ void BooksChecker::rememberOpeningStock()
     }
 }
 
+void BooksChecker::assumeNoOpeningStock()
+{
+    _openingStock.clear();
+    _noOpeningStock = true;
+}
+
 QStringList BooksChecker::accountProblems() const
 {
     QStringList problems;
@@ -64,7 +70,7 @@ QStringList BooksChecker::stockProblems() const
         "WHERE i.product_id = p.id), 0) AS movements FROM products p ORDER BY p.id"));
     for (const auto& p : products) {
         const qint64 id = p.value("id").toLongLong();
-        if (!_openingStock.contains(id)) {
+        if (!_noOpeningStock && !_openingStock.contains(id)) {
             problems << QStringLiteral("product %1 was added after its opening stock was remembered").arg(id);
             continue;
         }

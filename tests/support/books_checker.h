@@ -21,6 +21,8 @@ public:
     explicit BooksChecker(QSqlDatabase db);
     // Remembers the opening stock of products added since (the ones already remembered keep theirs).
     void rememberOpeningStock();
+    // From now on every product's opening stock counts as 0: all of its stock must have entered by postings.
+    void assumeNoOpeningStock();
 
     ::testing::AssertionResult booksAreSound(const QStringList& unbalancedVoucherTypes = {}) const;
 
@@ -36,4 +38,5 @@ private:
 
     QSqlDatabase _db;
     QHash<qint64, double> _openingStock;
+    bool _noOpeningStock = false;
 };

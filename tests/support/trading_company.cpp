@@ -1,7 +1,9 @@
 #include "support/trading_company.h"
 
 #include "data/database_helper.h"
+#include "data/db_inventory.h"
 #include "data/sql.h"
+#include "domain/tax_accounting_engine.h"
 
 void TradingCompanyTest::SetUp()
 {
@@ -13,9 +15,9 @@ void TradingCompanyTest::SetUp()
         20000.0, 5000.0);
 }
 
-void TradingCompanyTest::setCompanyTax(const QString& regime, const QString& state)
+void TradingCompanyTest::setCompanyTax(const QString& regime, const QString& state, int decimals)
 {
-    sql::exec(db(), "UPDATE company_profile SET tax_regime = ?, state_region = ?", {regime, state});
+    sql::exec(db(), "UPDATE company_profile SET tax_regime = ?, state_region = ?, decimal_places = ?", {regime, state, decimals});
 }
 
 void TradingCompanyTest::addCustomer(int code, const QString& name, const QString& state, double creditLimit)
@@ -31,4 +33,36 @@ qint64 TradingCompanyTest::addProduct(const QString& name, double stock, double 
     return sql::insert(db(), "products",
                        {{"name", name}, {"purchase_price", purchasePrice}, {"selling_price", sellingPrice},
                         {"stock_quantity", stock}, {"tax_percent", taxPercent}});
+}
+
+QVariantMap TradingCompanyTest::sell(const QList<QVariantMap>& cart, const QString& mode, std::optional<int> party,
+                                     const QString& discountType, double discountValue, const QString& previewed)
+{
+    const auto profile = sql::row(db(), "SELECT tax_regime, state_region FROM company_profile").value();
+    const QString regime = profile["tax_regime"].toString().trimmed().toUpper();
+    const QString partyState =
+        party ? sql::scalar(db(), "SELECT state_region FROM chart_of_accounts WHERE code = ? AND account_type = 'CUSTOMER'", {*party}).toString()
+              : QString();
+    const int decimals = DatabaseHelper::companyDecimals(db());
+    const QVariantMap metrics =
+        TaxAccountingEngine::calculateTaxBreakdownMetrics(cart, true, discountType, discountValue, discountValue, decimals);
+    InventoryQueries::SalesInvoicePosting invoice;
+    invoice.cartLines = cart;
+    invoice.metrics = metrics;
+    invoice.narration = "counter";
+    invoice.partyCode = party;
+    invoice.partyName = party ? QString::number(*party) : "Walk-In";
+    invoice.discountAmount = metrics["discount"].toDouble();
+    invoice.paymentMode = mode;
+    invoice.refDocDate = "2026-05-10";
+    invoice.refDocNumber = "PO-7";
+    invoice.taxBreakdown = TaxAccountingEngine::computeBreakdown(
+        TaxAccountingEngine::isInterState(regime, profile["state_region"].toString(), partyState), regime, metrics["tax"].toDouble(),
+        decimals);
+    invoice.discountType = discountType;
+    invoice.discountPercent = metrics["discount_percent"].toDouble();
+    invoice.taxRegime = regime;
+    invoice.voucherDate = "2026-05-10T11:30:00.000";
+    invoice.voucherNumber = previewed.isNull() ? DatabaseHelper::instance().getNextVoucherNumberPlaceholder("SALES_INVOICE") : previewed;
+    return InventoryQueries::saveSalesInvoiceTransaction(invoice);
 }

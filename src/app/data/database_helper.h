@@ -91,6 +91,8 @@ public:
 
     // Company profile: the single company_profile row, or nothing before setup saved one.
     std::optional<QVariantMap> getCompanyProfile();
+    // The company's money decimals: its profile's decimal places, 2 without a profile.
+    static int companyDecimals(const QSqlDatabase& db);
     // Writes the profile row (key 1), the cash, bank and capital accounts with their opening balances and
     // the opening journal, all in one transaction; a repeated save replaces the earlier opening journal.
     void saveCompanyProfile(const QString& bankAccountName, const QVariantMap& profile, double bankOpening,

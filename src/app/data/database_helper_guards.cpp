@@ -1,6 +1,7 @@
 #include "data/database_helper.h"
 
 #include "data/sql.h"
+#include "domain/money.h"
 
 CreditLimitCheckResult DatabaseHelper::checkCustomerCreditLimit(int partyCode, double invoiceTotal)
 {
@@ -39,7 +40,7 @@ QVariantMap DatabaseHelper::validatePaymentAccountBalance(int accountCode, doubl
     QString message;
     if (type != QLatin1String("CASH") && type != QLatin1String("BANK"))
         message = name + QStringLiteral(" is not a valid Cash or Bank payment account.");
-    else if (amount > available)
+    else if (Money::compare(amount, available, companyDecimals(database())) > 0)
         message = QStringLiteral("Insufficient balance in %1.").arg(name);
     else {
         valid = true;

@@ -2,8 +2,10 @@
 
 #include "data/app_date.h"
 #include "data/app_exception.h"
+#include "data/posting.h"
 #include "data/sql.h"
 #include "data/transaction.h"
+#include "domain/money.h"
 #include "model/company_info_model.h"
 
 #include <cmath>
@@ -40,23 +42,22 @@ void requireFinancialYear(const QVariantMap& profile)
                                .arg(start.toString(), end.toString()));
 }
 
-void insertAccount(const QSqlDatabase& db, int code, const QString& name, const char* parent, const char* type,
-                   double balance, const QString& state)
+// The account with its name, place and state; a new one starts at 0, an existing one keeps its balance.
+void upsertAccount(Transaction& txn, int code, const QString& name, const char* parent, const char* type, const QString& state)
 {
-    sql::insert(db, QStringLiteral("chart_of_accounts"),
-                {{"code", code}, {"name", name}, {"parent_header", QString::fromLatin1(parent)},
-                 {"account_type", QString::fromLatin1(type)}, {"current_balance", balance}, {"credit_limit", 0.0},
-                 {"state_region", state}});
+    sql::exec(txn.db(),
+              QStringLiteral("INSERT INTO chart_of_accounts (code, name, parent_header, account_type, current_balance, "
+                             "credit_limit, state_region) VALUES (?, ?, ?, ?, 0.0, 0.0, ?) ON CONFLICT(code) DO UPDATE SET "
+                             "name = excluded.name, parent_header = excluded.parent_header, "
+                             "account_type = excluded.account_type, state_region = excluded.state_region"),
+              {code, name, QString::fromLatin1(parent), QString::fromLatin1(type), state});
 }
 
-// One journal line moving the account by `amount` (debit when positive, credit when negative).
-void insertOpeningLine(const QSqlDatabase& db, qint64 headerId, int accountCode, double amount)
+// One opening line moving the account by `amount` (debit when positive, credit when negative); none for 0.
+void postOpeningLine(Transaction& txn, qint64 headerId, int accountCode, double amount)
 {
-    if (std::abs(amount) < 0.000001)
-        return;
-    sql::insert(db, QStringLiteral("voucher_lines"),
-                {{"header_id", headerId}, {"account_code", accountCode}, {"amount", std::abs(amount)},
-                 {"account_sign", amount > 0 ? 1 : -1}});
+    if (Money::compare(amount, 0, Posting::decimals(txn)) != 0)
+        Posting::postJournalLine(txn, headerId, accountCode, std::abs(amount), amount > 0 ? 1 : -1);
 }
 
 } // namespace
@@ -64,6 +65,12 @@ void insertOpeningLine(const QSqlDatabase& db, qint64 headerId, int accountCode,
 std::optional<QVariantMap> DatabaseHelper::getCompanyProfile()
 {
     return sql::row(database(), QStringLiteral("SELECT * FROM company_profile LIMIT 1"));
+}
+
+int DatabaseHelper::companyDecimals(const QSqlDatabase& db)
+{
+    const QVariant places = sql::scalar(db, QStringLiteral("SELECT decimal_places FROM company_profile LIMIT 1"));
+    return places.isNull() ? Money::defaultDecimals : std::clamp(places.toInt(), 0, 6);
 }
 
 void DatabaseHelper::saveCompanyProfile(const QString& bankAccountName, const QVariantMap& profile, double bankOpening,
@@ -77,32 +84,34 @@ void DatabaseHelper::saveCompanyProfile(const QString& bankAccountName, const QV
     const QString journalDate = isoDateTimeText(QDateTime::currentDateTime());
     const QString bankName = bankAccountName.trimmed().toUpper();
 
-    Transaction txn(db);
-    QVariantMap row = profile;
-    row.insert(QStringLiteral("id"), 1);
-    sql::exec(db, QStringLiteral("DELETE FROM company_profile"));
-    sql::insert(db, QStringLiteral("company_profile"), row);
+    Posting::run([&](Transaction& txn) {
+        QVariantMap row = profile;
+        row.insert(QStringLiteral("id"), 1);
+        sql::exec(txn.db(), QStringLiteral("DELETE FROM company_profile"));
+        sql::insert(txn.db(), QStringLiteral("company_profile"), row);
 
-    sql::exec(db, QStringLiteral("DELETE FROM chart_of_accounts WHERE code IN (1001, 1002, 3001)"));
-    // The capital carries the credit that balances the cash and bank openings.
-    const double capital = 0.0 - (cashOpening + bankOpening);
-    insertAccount(db, 1001, QStringLiteral("Cash-in-Hand"), "ASSETS", "CASH", cashOpening, state);
-    insertAccount(db, 1002, bankName.isEmpty() ? QStringLiteral("DEFAULT BANK ACCOUNT") : bankName, "ASSETS", "BANK",
-                  bankOpening, state);
-    insertAccount(db, 3001, QStringLiteral("OWNER'S CAPITAL EQUITY"), "EQUITY", "CAPITAL", capital, state);
+        upsertAccount(txn, 1001, QStringLiteral("Cash-in-Hand"), "ASSETS", "CASH", state);
+        upsertAccount(txn, 1002, bankName.isEmpty() ? QStringLiteral("DEFAULT BANK ACCOUNT") : bankName, "ASSETS", "BANK", state);
+        upsertAccount(txn, 3001, QStringLiteral("OWNER'S CAPITAL EQUITY"), "EQUITY", "CAPITAL", state);
 
-    // A repeated save replaces the earlier opening journal.
-    const QString earlierJournal = QStringLiteral("SELECT id FROM voucher_headers WHERE voucher_number = ? AND voucher_type = 'JOURNAL'");
-    sql::exec(db, QStringLiteral("DELETE FROM voucher_lines WHERE header_id IN (%1)").arg(earlierJournal), {kOpeningJournalNumber});
-    sql::exec(db, QStringLiteral("DELETE FROM voucher_headers WHERE id IN (%1)").arg(earlierJournal), {kOpeningJournalNumber});
-    const qint64 headerId = sql::insert(
-        db, QStringLiteral("voucher_headers"),
-        {{"voucher_number", kOpeningJournalNumber}, {"voucher_date", journalDate}, {"voucher_type", QStringLiteral("JOURNAL")},
-         {"narration", QStringLiteral("Opening balances injected via System Initialization Wizard configuration.")}});
-    insertOpeningLine(db, headerId, 1001, cashOpening);
-    insertOpeningLine(db, headerId, 1002, bankOpening);
-    insertOpeningLine(db, headerId, 3001, capital);
-    txn.commit();
+        // A repeated save replaces the earlier opening journal: reversing it takes exactly its amounts back out of
+        // the balances, so every other posting stays in them.
+        for (const sql::Row& earlier : sql::rows(txn.db(),
+                                                 QStringLiteral("SELECT id FROM voucher_headers WHERE voucher_number = ? "
+                                                                "AND voucher_type = 'JOURNAL'"),
+                                                 {kOpeningJournalNumber}))
+            Posting::reverseJournal(txn, earlier.value(QStringLiteral("id")).toLongLong());
+        const qint64 headerId = Posting::insertJournalHeader(
+            txn, kOpeningJournalNumber, journalDate, QStringLiteral("JOURNAL"),
+            QStringLiteral("Opening balances injected via System Initialization Wizard configuration."));
+        // The capital carries the credit that balances the cash and bank openings.
+        const int decimals = Posting::decimals(txn);
+        const double cash = Money::round(cashOpening, decimals);
+        const double bank = Money::round(bankOpening, decimals);
+        postOpeningLine(txn, headerId, 1001, cash);
+        postOpeningLine(txn, headerId, 1002, bank);
+        postOpeningLine(txn, headerId, 3001, Money::fromMinor(-Money::minor(cash, decimals) - Money::minor(bank, decimals), decimals));
+    });
 }
 
 int DatabaseHelper::updateCompanyProfileFields(const QVariantMap& fields)

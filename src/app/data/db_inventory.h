@@ -27,22 +27,24 @@ struct SalesInvoicePosting {
     QString voucherDate;          // ISO-8601 local date-time
     QString voucherNumber;        // the number the screen previewed
     QList<qint64> deliveryOrderIds; // delivery orders copied into the invoice, marked converted with it
+    bool taxEnabled = true;       // the company's tax switch when the invoice was made
+    QString discountType = QStringLiteral("NONE"); // the header discount as entered: "NONE", "PERCENT" or "AMOUNT"
+    double discountPercent = 0;
 };
 
-// Posts a sales invoice in one transaction: the stock document and its lines, the sales journal with its
-// running balances, the stock decrease, the customer's bill and the SALES_INVOICE counter. When the counter
+// Posts a sales invoice in one transaction: the stock document (with its tax flag and header discount) and its
+// lines (with their discount shares), the sales journal with its running balances, the stock decrease, the
+// customer's bill and the SALES_INVOICE counter. Amounts are stored in the company's minor units: revenue is the
+// sum of the lines' taxable amounts, the tax is split as taxBreakdown splits it (IGST when it holds IGST) into
+// parts that add up, and the amount due is revenue plus tax, so the journal balances. When the counter
 // has moved since the screen's preview, the invoice takes the current next number; the result's
 // "voucher_number" is the number used. Each delivery order of the invoice is marked posted to it in the same
 // transaction, by an update that must change exactly one unposted DELIVERY_ORDER row; otherwise nothing is
 // saved and the mark's message is thrown. Bad lines (no lines, a negative or non-numeric quantity or price, an
 // unknown product) are refused before anything is written. Result: "success", "inventory_voucher_id",
-// "voucher_header_id", "voucher_number", "subtotal", "discount_amount", "net_revenue", "tax", "grand_total".
+// "voucher_header_id", "voucher_number", "subtotal", "discount_amount", "net_revenue", "tax", "cgst_total",
+// "sgst_total", "igst_total", "vat_total", "grand_total" (the amounts as stored).
 QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice);
-
-// The follow-up writes of a saved sales invoice, after its posting committed: the tax flag it was created
-// under (one statement), then each item row's share of the document discount, in one transaction, pairing
-// the invoice's item rows in id order with the figures' lines by position.
-void recordSalesInvoiceTaxFlagAndDiscounts(qint64 inventoryVoucherId, bool taxEnabled, const QVariantList& metricLines);
 
 // A stock-check problem of one cart line.
 struct InvoiceStockProblem {

@@ -3,6 +3,7 @@
 #include "data/app_exception.h"
 #include "data/posting.h"
 #include "data/sql.h"
+#include "domain/money.h"
 
 #include <QHash>
 #include <QSet>
@@ -79,44 +80,70 @@ void requireProducts(Transaction& txn, const QList<CartLine>& cart)
 QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice)
 {
     const QList<CartLine> cart = readCart(invoice.cartLines);
-    const double subtotal = invoice.metrics.value(QStringLiteral("subtotal")).toDouble();
-    const double tax = invoice.metrics.value(QStringLiteral("tax")).toDouble();
-    const double grandTotal = invoice.metrics.value(QStringLiteral("grand_total")).toDouble();
     const QVariantList metricLines = invoice.metrics.value(QStringLiteral("lines")).toList();
-
-    double netRevenue = 0;
-    for (int i = 0; i < cart.size() && i < metricLines.size(); ++i)
-        netRevenue += metricLines.at(i).toMap().value(QStringLiteral("taxable_amount")).toDouble();
-    if (netRevenue <= 0 && subtotal > 0)
-        netRevenue = std::max(0.0, subtotal - invoice.discountAmount);
-    double costTotal = 0;
-    for (const CartLine& line : cart)
-        costTotal += line.costRate * line.qty;
+    const auto metricOf = [&metricLines](int i, const QString& key) {
+        return i < metricLines.size() ? metricLines.at(i).toMap().value(key).toDouble() : 0.0;
+    };
 
     return Posting::run([&](Transaction& txn) {
         requireProducts(txn, cart);
+        // Every amount stored is in the company's minor units, and the journal is made of parts that add up:
+        // revenue is the sum of the lines' taxable amounts, the tax is split into parts that add up to it, and
+        // the amount due is revenue plus tax.
+        const int decimals = Posting::decimals(txn);
+        const auto units = [decimals](double amount) { return Money::minor(amount, decimals); };
+        const auto amount = [decimals](qint64 minorUnits) { return Money::fromMinor(minorUnits, decimals); };
+        qint64 revenueUnits = 0;
+        qint64 discountUnits = 0;
+        for (int i = 0; i < cart.size(); ++i) {
+            revenueUnits += units(metricOf(i, QStringLiteral("taxable_amount")));
+            discountUnits += units(metricOf(i, QStringLiteral("discount_amount")));
+        }
+        const double subtotal = Money::round(invoice.metrics.value(QStringLiteral("subtotal")).toDouble(), decimals);
+        if (revenueUnits <= 0 && units(subtotal) > 0)
+            revenueUnits = std::max<qint64>(0, units(subtotal) - units(invoice.discountAmount));
+        const double tax = Money::round(invoice.metrics.value(QStringLiteral("tax")).toDouble(), decimals);
+        const TaxBreakdownResult split =
+            TaxAccountingEngine::computeBreakdown(invoice.taxBreakdown.igst > 0, invoice.taxRegime, tax, decimals);
+        const double netRevenue = amount(revenueUnits);
+        const double grandTotal = amount(revenueUnits + units(tax));
+        double cost = 0;
+        for (const CartLine& line : cart)
+            cost += line.costRate * line.qty;
+        const double costTotal = Money::round(cost, decimals);
+
         // The number is taken here, inside the transaction: when another invoice took the previewed number
         // meanwhile, this one gets the current next number instead of a duplicate.
         const QString voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kSalesInvoice);
         const QVariant partyCode = invoice.partyCode ? QVariant(*invoice.partyCode) : QVariant();
 
-        const qint64 voucherId = sql::insertRow(
-            txn.db(),
-            QStringLiteral("INSERT INTO inventory_vouchers (voucher_number, voucher_type, party_code, voucher_date, total_amount, "
-                           "payment_mode, voucher_direction, tax_regime, ref_doc_number, ref_doc_date, narration, "
-                           "cgst_total, sgst_total, igst_total, vat_total) VALUES (?, ?, ?, ?, ?, ?, 'OUTWARD', ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {voucherNumber, kSalesInvoice, partyCode, invoice.voucherDate, grandTotal, invoice.paymentMode, invoice.taxRegime,
-             invoice.refDocNumber, invoice.refDocDate, invoice.narration, invoice.taxBreakdown.cgst, invoice.taxBreakdown.sgst,
-             invoice.taxBreakdown.igst, invoice.taxBreakdown.vat});
+        Posting::VoucherRow document;
+        document.voucherNumber = voucherNumber;
+        document.voucherType = kSalesInvoice;
+        document.partyCode = partyCode;
+        document.voucherDate = invoice.voucherDate;
+        document.totalAmount = grandTotal;
+        document.paymentMode = invoice.paymentMode;
+        document.direction = QStringLiteral("OUTWARD");
+        document.taxRegime = invoice.taxRegime;
+        document.tax = split;
+        document.taxEnabledAtCreation = invoice.taxEnabled ? 1 : 0;
+        document.refDocNumber = invoice.refDocNumber;
+        document.refDocDate = invoice.refDocDate;
+        document.narration = invoice.narration;
+        document.discountType = invoice.discountType.isEmpty() ? QStringLiteral("NONE") : invoice.discountType;
+        document.discountPercent = invoice.discountPercent;
+        document.discountAmount = amount(discountUnits);
+        const qint64 voucherId = Posting::insertInventoryVoucher(txn, document);
 
         for (int i = 0; i < cart.size(); ++i) {
             const CartLine& line = cart.at(i);
-            const double lineTax = i < metricLines.size()
-                ? metricLines.at(i).toMap().value(QStringLiteral("tax_amount")).toDouble()
-                : line.qty * line.price * line.taxPercent / 100;
-            Posting::insertStockItem(txn, voucherId,
-                                     {line.productId, line.name, line.qty, line.price, -1, line.taxPercent, lineTax,
-                                      line.costRate, line.itemReference});
+            const double lineTax = i < metricLines.size() ? metricOf(i, QStringLiteral("tax_amount"))
+                                                          : line.qty * line.price * line.taxPercent / 100;
+            Posting::StockItem item{line.productId, line.name, line.qty, line.price, -1, line.taxPercent,
+                                    Money::round(lineTax, decimals), line.costRate, line.itemReference};
+            item.discountAmount = Money::round(metricOf(i, QStringLiteral("discount_amount")), decimals);
+            Posting::insertStockItem(txn, voucherId, item);
         }
 
         const qint64 headerId = Posting::insertJournalHeader(
@@ -129,7 +156,7 @@ QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice)
             paymentAccount = invoice.partyCode.value_or(1001);
         Posting::postJournalLine(txn, headerId, paymentAccount, grandTotal, +1);
         Posting::postJournalLine(txn, headerId, 4001, netRevenue, -1);
-        TaxAccountingEngine::postTaxLiabilityBalances(-1, headerId, false, invoice.taxBreakdown, txn, tax);
+        TaxAccountingEngine::postTaxLiabilityBalances(-1, headerId, false, split, txn, tax);
         if (costTotal > 0) {
             Posting::postJournalLine(txn, headerId, 5001, costTotal, +1);
             Posting::postJournalLine(txn, headerId, 1003, costTotal, -1);
@@ -156,28 +183,15 @@ QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice)
                            {QStringLiteral("voucher_header_id"), headerId},
                            {QStringLiteral("voucher_number"), voucherNumber},
                            {QStringLiteral("subtotal"), subtotal},
-                           {QStringLiteral("discount_amount"), invoice.discountAmount},
+                           {QStringLiteral("discount_amount"), amount(discountUnits)},
                            {QStringLiteral("net_revenue"), netRevenue},
                            {QStringLiteral("tax"), tax},
+                           {QStringLiteral("cgst_total"), split.cgst},
+                           {QStringLiteral("sgst_total"), split.sgst},
+                           {QStringLiteral("igst_total"), split.igst},
+                           {QStringLiteral("vat_total"), split.vat},
                            {QStringLiteral("grand_total"), grandTotal}};
     });
-}
-
-void recordSalesInvoiceTaxFlagAndDiscounts(qint64 inventoryVoucherId, bool taxEnabled, const QVariantList& metricLines)
-{
-    const QSqlDatabase db = DatabaseHelper::instance().database();
-    sql::exec(db, QStringLiteral("UPDATE inventory_vouchers SET tax_enabled_at_creation = ? WHERE id = ?"),
-              {taxEnabled ? 1 : 0, inventoryVoucherId});
-    if (!DatabaseHelper::columnExists(db, QStringLiteral("inventory_voucher_items"), QStringLiteral("discount_amount")))
-        return;
-    const auto items = sql::rows(db, QStringLiteral("SELECT id FROM inventory_voucher_items WHERE voucher_id = ? ORDER BY id"),
-                                 {inventoryVoucherId});
-    Transaction txn(db);
-    for (int i = 0; i < items.size() && i < metricLines.size(); ++i)
-        sql::exec(txn.db(), QStringLiteral("UPDATE inventory_voucher_items SET discount_amount = ? WHERE id = ?"),
-                  {metricLines.at(i).toMap().value(QStringLiteral("discount_amount"), 0.0).toDouble(),
-                   items.at(i).value(QStringLiteral("id"))});
-    txn.commit();
 }
 
 InvoiceCostAndStock prepareInvoiceCostAndStock(const QList<QVariantMap>& cart)

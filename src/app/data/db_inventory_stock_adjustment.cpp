@@ -3,6 +3,7 @@
 #include "data/app_exception.h"
 #include "data/posting.h"
 #include "data/sql.h"
+#include "domain/money.h"
 
 #include <QHash>
 #include <cmath>
@@ -100,7 +101,8 @@ QString executeStockAdjustment(const QList<QVariantMap>& lines, const QString& n
             int multiplier;  // +1 gain, -1 loss
         };
         QList<Difference> differences;
-        double total = 0;
+        const int decimals = Posting::decimals(txn);
+        qint64 totalUnits = 0;
         for (const CountedLine& line : count) {
             const sql::Row& product = products.value(line.productId);
             const double movement = line.counted - product.value(QStringLiteral("stock_quantity")).toDouble();
@@ -108,15 +110,23 @@ QString executeStockAdjustment(const QList<QVariantMap>& lines, const QString& n
                 continue;
             const QString name = line.name.isEmpty() ? product.value(QStringLiteral("name")).toString() : line.name;
             differences.append({&line, name, std::fabs(movement), movement >= 0 ? +1 : -1});
-            total += std::fabs(movement) * line.costRate;
+            totalUnits += Money::minor(std::fabs(movement) * line.costRate, decimals);
         }
+        // Counts that all match the stored stock change nothing: no number is taken and nothing is written.
+        if (differences.isEmpty())
+            throw AppException(QStringLiteral("Add at least one item with a physical qty change"));
 
         const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kStockAdjustment);
-        const qint64 voucherId = sql::insertRow(
-            txn.db(),
-            QStringLiteral("INSERT INTO inventory_vouchers (voucher_number, voucher_type, voucher_date, total_amount, payment_mode, "
-                           "voucher_direction, tax_regime, narration) VALUES (?, ?, ?, ?, 'NONE', 'INWARD', 'NONE', ?)"),
-            {number, kStockAdjustment, voucherDate, total, QStringLiteral("[%1] %2").arg(reason, narration).trimmed()});
+        Posting::VoucherRow document;
+        document.voucherNumber = number;
+        document.voucherType = kStockAdjustment;
+        document.voucherDate = voucherDate;
+        document.totalAmount = Money::fromMinor(totalUnits, decimals);
+        document.paymentMode = QStringLiteral("NONE");
+        document.direction = QStringLiteral("INWARD");
+        document.taxRegime = QStringLiteral("NONE");
+        document.narration = QStringLiteral("[%1] %2").arg(reason, narration).trimmed();
+        const qint64 voucherId = Posting::insertInventoryVoucher(txn, document);
         const qint64 headerId = Posting::insertJournalHeader(txn, number, voucherDate, kStockAdjustment,
                                                              QStringLiteral("Stock Adjustment | %1 | %2").arg(reason, number));
 

@@ -3,6 +3,7 @@
 #include "data/app_date.h"
 #include "data/app_exception.h"
 #include "domain/app_paths.h"
+#include "domain/money.h"
 #include "domain/number_text.h"
 #include "model/voucher_configuration_model.h"
 
@@ -110,12 +111,18 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
     const QVariant mode = header.value(QStringLiteral("payment_mode"));
     v.paymentMode = (isAbsent(mode) ? QStringLiteral("CASH") : mode.toString()).toUpper();
 
-    // A blank place of supply counts as none, as a blank party state does when the document is posted.
+    // A blank place of supply counts as none: the document is then supplied in the company's own state, as the
+    // posting decides it.
     v.companyState = firstState({company.value(QStringLiteral("state_region"))}, QStringLiteral("TAMIL NADU"));
     v.placeOfSupply = firstState({header.value(QStringLiteral("placeOfSupply")), party.value(QStringLiteral("placeOfSupply"))},
-                                 QStringLiteral("TAMIL NADU"));
-    v.interState = v.companyState != v.placeOfSupply;
+                                 v.companyState);
+    v.interState = TaxAccountingEngine::isInterState(v.taxRegime, v.companyState, v.placeOfSupply);
 
+    // Amounts in the currency's minor units, as the posting stores them: a line's amount rounded, its tax as
+    // stored ("tax_amount") or rounded from its amount less its discount share.
+    const int d = v.decimals;
+    qint64 grossUnits = 0;
+    qint64 taxUnits = 0;
     for (const QVariantMap& item : items) {
         const QVariant name = item.value(QStringLiteral("name"));
         if (!isAbsent(name) && name.typeId() != QMetaType::QString)
@@ -124,16 +131,34 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
         const double qty = NumberText::lenient(item.value(QStringLiteral("qty")));
         const double percent = NumberText::lenient(item.value(QStringLiteral("tax_percent")));
         const double lineDiscount = NumberText::lenient(item.value(QStringLiteral("discount_amount")));
-        v.gross += price * qty;
-        const double lineNet = std::max(0.0, price * qty - lineDiscount);
-        if (percent > 0 && lineNet > 0)
-            v.tax += lineNet * (percent / 100);
+        const double lineGross = Money::round(price * qty, d);
+        grossUnits += Money::minor(lineGross, d);
+        const QVariant storedTax = item.value(QStringLiteral("tax_amount"));
+        const double lineNet = std::max(0.0, lineGross - lineDiscount);
+        const double lineTax = !isAbsent(storedTax) ? NumberText::lenient(storedTax)
+                             : percent > 0 && lineNet > 0 ? lineNet * (percent / 100) : 0.0;
+        taxUnits += Money::minor(lineTax, d);
     }
-    v.discount = NumberText::lenient(header.value(QStringLiteral("discount_amount")));
-    v.taxableValue = std::max(0.0, v.gross - v.discount);
-    v.netPayable = v.taxableValue + v.tax;
-    v.hasTax = v.tax > 0;
-    v.split = TaxAccountingEngine::computeBreakdown(v.interState, v.taxRegime, v.tax);
+    v.gross = Money::fromMinor(grossUnits, d);
+    v.discount = Money::round(NumberText::lenient(header.value(QStringLiteral("discount_amount"))), d);
+    const bool storedSplit = header.contains(QStringLiteral("cgst_total"));
+    if (storedSplit) {
+        // A stored document prints the tax split it was posted with.
+        const auto stored = [&header, d](const char* key) {
+            return Money::round(NumberText::lenient(header.value(QLatin1String(key))), d);
+        };
+        v.split = {stored("cgst_total"), stored("sgst_total"), stored("igst_total"), stored("vat_total")};
+        taxUnits = Money::minor(v.split.cgst, d) + Money::minor(v.split.sgst, d) + Money::minor(v.split.igst, d)
+                 + Money::minor(v.split.vat, d);
+        if (taxUnits > 0)
+            v.interState = v.split.igst > 0;
+    }
+    v.tax = Money::fromMinor(taxUnits, d);
+    v.taxableValue = Money::fromMinor(std::max<qint64>(0, grossUnits - Money::minor(v.discount, d)), d);
+    v.netPayable = Money::fromMinor(Money::minor(v.taxableValue, d) + taxUnits, d);
+    v.hasTax = taxUnits > 0;
+    if (!storedSplit)
+        v.split = TaxAccountingEngine::computeBreakdown(v.interState, v.taxRegime, v.tax, d);
 
     const QString variation = trimmedOrEmpty(configuration.taxVariation);
     v.title = v.hasTax && !variation.isEmpty() ? variation : trimmedOrEmpty(configuration.printTitle);

@@ -54,7 +54,10 @@ public:
                                                 const QVariantMap& company, const QVariantMap& header,
                                                 const QVariantMap& party, const VoucherConfigurationModel& configuration);
 
-    // The derived values of a document (also what the page shows); throws as generateAndPrintA4Invoice.
+    // The derived values of a document (also what the page shows); throws as generateAndPrintA4Invoice. Amounts
+    // are in the company's minor units. The place of supply is the header's, else the party's, else the company's
+    // own state, and the tax rule decides whether it is inter-state. A line's "tax_amount", when given, is its tax;
+    // a header with "cgst_total" (a stored document) prints the split stored in its four tax totals.
     static PrintedTradingValues deriveValues(const QList<QVariantMap>& items, const QVariantMap& company,
                                              const QVariantMap& header, const QVariantMap& party,
                                              const VoucherConfigurationModel& configuration);

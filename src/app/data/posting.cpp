@@ -2,8 +2,46 @@
 
 #include "data/app_exception.h"
 #include "data/sql.h"
+#include "domain/money.h"
+
+#include <QDateTime>
+#include <cmath>
 
 namespace Posting {
+namespace {
+
+// The columns the two document tables share.
+QVariantMap voucherColumns(Transaction& txn, const VoucherRow& row)
+{
+    const int d = decimals(txn);
+    return {{"voucher_number", row.voucherNumber}, {"voucher_type", row.voucherType}, {"party_code", row.partyCode},
+            {"voucher_date", row.voucherDate}, {"total_amount", Money::round(row.totalAmount, d)},
+            {"payment_mode", row.paymentMode}, {"voucher_direction", row.direction}, {"tax_regime", row.taxRegime},
+            {"cgst_total", Money::round(row.tax.cgst, d)}, {"sgst_total", Money::round(row.tax.sgst, d)},
+            {"igst_total", Money::round(row.tax.igst, d)}, {"vat_total", Money::round(row.tax.vat, d)},
+            {"parent_voucher_id", row.parentVoucherId}, {"tax_enabled_at_creation", row.taxEnabledAtCreation},
+            {"bill_no", row.billNo}, {"bill_date", row.billDate}, {"ref_doc_number", row.refDocNumber},
+            {"ref_doc_date", row.refDocDate}, {"narration", row.narration}, {"discount_type", row.discountType},
+            {"discount_percent", row.discountPercent}, {"discount_amount", Money::round(row.discountAmount, d)},
+            {"posted", 0}};
+}
+
+void requireAmountAndSign(double amount, int sign, const QString& what)
+{
+    if (!std::isfinite(amount) || amount < 0)
+        throw AppException(QStringLiteral("%1: amount %2 is not a valid amount.").arg(what).arg(amount));
+    if (sign != 1 && sign != -1)
+        throw AppException(QStringLiteral("%1: sign %2 must be +1 or -1.").arg(what).arg(sign));
+}
+
+} // namespace
+
+int decimals(Transaction& txn)
+{
+    if (!txn.moneyDecimals)
+        txn.moneyDecimals = DatabaseHelper::companyDecimals(txn.db());
+    return *txn.moneyDecimals;
+}
 
 qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const QString& voucherDate,
                            const QString& voucherType, const QString& narration)
@@ -16,6 +54,8 @@ qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const
 
 qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, double amount, int sign, double quantity)
 {
+    requireAmountAndSign(amount, sign, QStringLiteral("Journal line for account %1").arg(accountCode));
+    amount = Money::round(amount, decimals(txn));
     const qint64 lineId = sql::insertRow(
         txn.db(),
         QStringLiteral("INSERT INTO voucher_lines (header_id, account_code, amount, account_sign, quantity) VALUES (?, ?, ?, ?, ?)"),
@@ -28,14 +68,73 @@ qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, doubl
     return lineId;
 }
 
+void reverseJournal(Transaction& txn, qint64 headerId)
+{
+    sql::exec(txn.db(),
+              QStringLiteral("UPDATE chart_of_accounts SET current_balance = COALESCE(current_balance, 0) - "
+                             "(SELECT SUM(l.amount * l.account_sign) FROM voucher_lines l WHERE l.header_id = ? "
+                             "AND l.account_code = chart_of_accounts.code) "
+                             "WHERE code IN (SELECT account_code FROM voucher_lines WHERE header_id = ?)"),
+              {headerId, headerId});
+    sql::exec(txn.db(), QStringLiteral("DELETE FROM voucher_lines WHERE header_id = ?"), {headerId});
+    if (sql::exec(txn.db(), QStringLiteral("DELETE FROM voucher_headers WHERE id = ?"), {headerId}) != 1)
+        throw AppException(QStringLiteral("Journal %1 does not exist.").arg(headerId));
+}
+
+qint64 insertInventoryVoucher(Transaction& txn, const VoucherRow& row)
+{
+    QVariantMap columns = voucherColumns(txn, row);
+    columns.insert(QStringLiteral("job_id"), row.jobId);
+    return sql::insert(txn.db(), QStringLiteral("inventory_vouchers"), columns);
+}
+
+qint64 insertDocumentVoucher(Transaction& txn, const VoucherRow& row)
+{
+    QVariantMap columns = voucherColumns(txn, row);
+    columns.insert(QStringLiteral("valid_until"), row.validUntil);
+    columns.insert(QStringLiteral("document_status"), row.documentStatus);
+    return sql::insert(txn.db(), QStringLiteral("document_vouchers"), columns);
+}
+
+qint64 insertJobLedgerEntry(Transaction& txn, const JobLedgerEntry& entry)
+{
+    requireAmountAndSign(entry.amount, entry.accountSign, QStringLiteral("Job ledger entry"));
+    return sql::insert(txn.db(), QStringLiteral("job_ledger"),
+                       {{"job_id", entry.jobId}, {"posting_date", entry.postingDate}, {"voucher_type", entry.voucherType},
+                        {"voucher_id", entry.voucherId}, {"voucher_line_id", entry.voucherLineId},
+                        {"job_head", entry.jobHead}, {"narration", entry.narration},
+                        {"amount", Money::round(entry.amount, decimals(txn))}, {"account_sign", entry.accountSign},
+                        {"created_by", QStringLiteral("ADMIN")},
+                        {"created_on", QDateTime::currentDateTime().toString(Qt::ISODateWithMs)}});
+}
+
+void settleBill(Transaction& txn, qint64 billId, double amount, const QVariant& clearingVoucherId)
+{
+    requireAmountAndSign(amount, 1, QStringLiteral("Settlement of bill %1").arg(billId));
+    const auto bill = sql::row(txn.db(), QStringLiteral("SELECT amount, COALESCE(cleared_amount, 0) AS cleared "
+                                                        "FROM party_outstanding_ledger WHERE id = ?"), {billId});
+    if (!bill)
+        throw AppException(QStringLiteral("Bill %1 does not exist.").arg(billId));
+    const int d = decimals(txn);
+    const qint64 open = Money::minor(bill->value(QStringLiteral("amount")).toDouble(), d)
+                      - Money::minor(bill->value(QStringLiteral("cleared")).toDouble(), d);
+    const qint64 clearing = Money::minor(amount, d);
+    if (clearing > open)
+        throw AppException(QStringLiteral("Bill %1 has only %2 open; %3 cannot be cleared.")
+                               .arg(billId).arg(Money::fromMinor(open, d), 0, 'f', d).arg(Money::fromMinor(clearing, d), 0, 'f', d));
+    const double cleared = Money::fromMinor(Money::minor(bill->value(QStringLiteral("cleared")).toDouble(), d) + clearing, d);
+    sql::exec(txn.db(), QStringLiteral("UPDATE party_outstanding_ledger SET cleared_amount = ?, clearing_voucher_id = ? WHERE id = ?"),
+              {cleared, clearingVoucherId, billId});
+}
+
 qint64 insertStockItem(Transaction& txn, qint64 voucherId, const StockItem& item)
 {
     return sql::insertRow(txn.db(),
                           QStringLiteral("INSERT INTO inventory_voucher_items (voucher_id, product_id, item_name, quantity, rate, "
-                                         "cost_rate, stock_multiplier, tax_rate, tax_amount, item_reference) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                         "cost_rate, stock_multiplier, tax_rate, tax_amount, item_reference, discount_amount) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                           {voucherId, item.productId, item.itemName, item.quantity, item.rate, item.costRate,
-                           item.stockMultiplier, item.taxRate, item.taxAmount, item.itemReference});
+                           item.stockMultiplier, item.taxRate, item.taxAmount, item.itemReference, item.discountAmount});
 }
 
 QHash<qint64, QVariantMap> productRows(const QSqlDatabase& db, const QList<qint64>& ids, const QString& columns)

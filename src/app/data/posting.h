@@ -2,6 +2,7 @@
 
 #include "data/database_helper.h"
 #include "data/transaction.h"
+#include "domain/tax_accounting_engine.h"
 
 #include <QHash>
 #include <QString>
@@ -32,14 +33,75 @@ auto run(Body&& body)
     }
 }
 
+// The company's money decimals (its profile's decimal places; 2 without a profile): journal and tax amounts are
+// stored rounded to them. Read once per transaction.
+int decimals(Transaction& txn);
+
 // Inserts the voucher_headers row of a posting's journal and returns its id.
 qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const QString& voucherDate,
                            const QString& voucherType, const QString& narration);
 
-// Writes one journal line (amount positive; sign +1 debit, -1 credit) and adds amount × sign to the account's
-// current_balance. Returns the line's id. Throws when the chart of accounts has no such account.
+// Writes one journal line (amount 0 or more, rounded to the company's decimals; sign +1 debit, -1 credit) and adds
+// the rounded amount × sign to the account's current_balance. Returns the line's id. Throws, writing nothing, when
+// the amount is negative or not a number, the sign is neither +1 nor -1, or the chart of accounts has no such
+// account. The caller hands over parts that add up in minor units, so its journal balances.
 qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, double amount, int sign,
                        double quantity = 0.0);
+
+// Undoes a posted journal: every account it names moves back by the amount × sign of each of its lines, and its
+// lines and header are removed. Throws when there is no such journal.
+void reverseJournal(Transaction& txn, qint64 headerId);
+
+// The document row of a posting, in inventory_vouchers (stock documents) or document_vouchers (stored orders and
+// quotations). Amounts are stored in the company's minor units.
+struct VoucherRow {
+    QString voucherNumber;
+    QString voucherType;
+    QVariant partyCode;        // null: no party
+    QString voucherDate;
+    double totalAmount = 0;
+    QString paymentMode;
+    QString direction;         // voucher_direction
+    QString taxRegime;
+    TaxBreakdownResult tax;    // the four tax totals
+    QVariant parentVoucherId;  // the document this one reverses
+    QVariant taxEnabledAtCreation;
+    QVariant billNo;
+    QVariant billDate;
+    QVariant refDocNumber;
+    QVariant refDocDate;
+    QVariant narration;
+    QString discountType = QStringLiteral("NONE");
+    double discountPercent = 0;
+    double discountAmount = 0;
+    QVariant jobId;            // inventory_vouchers only
+    QVariant validUntil;       // document_vouchers only
+    QString documentStatus = QStringLiteral("OPEN"); // document_vouchers only
+};
+// Inserts the row (posted 0) and returns its id.
+qint64 insertInventoryVoucher(Transaction& txn, const VoucherRow& row);
+qint64 insertDocumentVoucher(Transaction& txn, const VoucherRow& row);
+
+// One job_ledger row: the job's cost (+1) or income and cost taken back (-1) under one head.
+struct JobLedgerEntry {
+    qint64 jobId = 0;
+    QString postingDate;       // yyyy-MM-dd
+    QString voucherType;
+    qint64 voucherId = 0;
+    QVariant voucherLineId;
+    QString jobHead;           // "MATERIAL", "LABOUR", "OVERHEAD" or "INCOME"
+    QString narration;
+    double amount = 0;         // 0 or more; rounded to the company's decimals
+    int accountSign = 1;
+};
+// Inserts the row (created by "ADMIN", now) and returns its id. Throws on an amount that is negative or not a
+// number, or a sign other than +1 / -1.
+qint64 insertJobLedgerEntry(Transaction& txn, const JobLedgerEntry& entry);
+
+// Clears `amount` (in the company's minor units) more of an open bill of the party ledger and records the
+// clearing voucher. Throws, writing nothing, when the bill does not exist or the amount is negative, not a
+// number, or more than the bill still has open.
+void settleBill(Transaction& txn, qint64 billId, double amount, const QVariant& clearingVoucherId);
 
 // One inventory_voucher_items row; the stock movement of the line is quantity × stockMultiplier.
 struct StockItem {
@@ -52,6 +114,7 @@ struct StockItem {
     double taxAmount = 0;
     double costRate = 0;
     QVariant itemReference;
+    double discountAmount = 0; // the line's share of the document discount
 };
 qint64 insertStockItem(Transaction& txn, qint64 voucherId, const StockItem& item);
 

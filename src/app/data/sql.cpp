@@ -24,7 +24,7 @@ QSqlQuery& prepared(const QSqlDatabase& db, const QString& statement)
     if (it == perConnection.end()) {
         QSqlQuery query(db);
         if (!query.prepare(statement))
-            throw AppException(query.lastError().text());
+            throw AppException(errorText(query.lastError()));
         it = perConnection.insert(statement, query);
     }
     return it.value();
@@ -36,7 +36,7 @@ QSqlQuery& run(const QSqlDatabase& db, const QString& statement, const QVariantL
     for (int i = 0; i < binds.size(); ++i)
         query.bindValue(i, binds.at(i));
     if (!query.exec()) {
-        const QString message = query.lastError().text();
+        const QString message = errorText(query.lastError());
         query.finish();
         throw AppException(message);
     }
@@ -127,8 +127,14 @@ void script(const QSqlDatabase& db, const QString& statements)
             continue;
         QSqlQuery query(db);
         if (!query.exec(statement))
-            throw AppException(query.lastError().text());
+            throw AppException(errorText(query.lastError()));
     }
+}
+
+QString errorText(const QSqlError& error)
+{
+    const QString own = error.databaseText().trimmed();
+    return own.isEmpty() ? error.text() : own;
 }
 
 void forgetConnection(const QString& connectionName)

@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <optional>
 
+class QSqlError;
+
 // Statement helpers over one connection. Every value is bound; names of tables and columns come
 // from the code. Failures throw AppException carrying SQLite's message. Prepared statements are
 // kept per connection, so a posting that runs the same statements many times prepares them once.
@@ -29,6 +31,9 @@ qint64 insert(const QSqlDatabase& db, const QString& table, const QVariantMap& v
 qint64 insertRow(const QSqlDatabase& db, const QString& statement, const QVariantList& binds);
 // Runs a script of statements separated by ";" (no values bound), in order.
 void script(const QSqlDatabase& db, const QString& statements);
+// The text of a failure for the user: the database's own message ("UNIQUE constraint failed: …"), or the
+// driver's when the database gave none.
+QString errorText(const QSqlError& error);
 // Drops the prepared statements kept for a connection (call before closing it).
 void forgetConnection(const QString& connectionName);
 

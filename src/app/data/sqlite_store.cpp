@@ -14,7 +14,7 @@ QSqlDatabase SqliteStore::open(const QString& path, const QString& connectionNam
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
     if (!db.open()) {
-        const QString message = db.lastError().text();
+        const QString message = sql::errorText(db.lastError());
         close(connectionName);
         throw AppException(message);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <optional>
 
 // One database transaction: begins when made, commits on commit(), and rolls back when it goes out of
 // scope without a commit (an exception unwinding through a posting undoes every row it wrote).
@@ -14,6 +15,9 @@ public:
 
     void commit();
     const QSqlDatabase& db() const { return _db; }
+
+    // The company's money decimals as the posting steps read them (Posting::decimals), once per transaction.
+    std::optional<int> moneyDecimals;
 
 private:
     QSqlDatabase _db;

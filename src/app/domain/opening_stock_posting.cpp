@@ -26,11 +26,14 @@ Numbers clockNumbers(const QSqlDatabase& db, const QString& inventoryPrefix, con
 
 qint64 insertOpeningVoucher(Transaction& txn, const QString& number, const QString& date, double total)
 {
-    return sql::insert(txn.db(), QStringLiteral("inventory_vouchers"),
-                       {{"voucher_number", number}, {"party_code", QVariant()}, {"voucher_date", date},
-                        {"total_amount", total}, {"payment_mode", QStringLiteral("CASH")},
-                        {"voucher_direction", QStringLiteral("INWARD")}, {"tax_regime", QStringLiteral("INDIAN_GST")},
-                        {"cgst_total", 0.0}, {"sgst_total", 0.0}, {"igst_total", 0.0}, {"vat_total", 0.0}});
+    Posting::VoucherRow document;
+    document.voucherNumber = number;
+    document.voucherDate = date;
+    document.totalAmount = total;
+    document.paymentMode = QStringLiteral("CASH");
+    document.direction = QStringLiteral("INWARD");
+    document.taxRegime = QStringLiteral("INDIAN_GST");
+    return Posting::insertInventoryVoucher(txn, document);
 }
 
 void insertOpeningLine(Transaction& txn, qint64 voucherId, const Line& line)

@@ -5,6 +5,7 @@
 #include "domain/money.h"
 
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -44,66 +45,54 @@ double readQuantity(const QVariant& value, int lineIndex)
 
 QVariantMap TaxAccountingEngine::calculateTaxBreakdownMetrics(const QList<QVariantMap>& lines, bool taxEnabled,
                                                               const QString& discountType, double discountPercent,
-                                                              double discountAmount)
+                                                              double discountAmount, int decimals)
 {
     struct Line { double price, qty, taxPercent, gross; };
     QList<Line> parsed;
     parsed.reserve(lines.size());
-    double subtotal = 0;
+    QList<double> grossAmounts;
+    grossAmounts.reserve(lines.size());
+    qint64 subtotalUnits = 0;
     for (int i = 0; i < lines.size(); ++i) {
         const QVariantMap& input = lines.at(i);
         const double price = readNumber(input.value(QStringLiteral("price"))).value_or(0);
         const double qty = readQuantity(input.value(QStringLiteral("qty")), i);
         const double taxPercent = readNumber(input.value(QStringLiteral("tax_percent"))).value_or(0);
-        parsed.append({price, qty, taxPercent, price * qty});
-        subtotal += price * qty;
+        // A line's amount is rounded to the currency's minor units, as it is printed.
+        const double gross = Money::round(price * qty, decimals);
+        parsed.append({price, qty, taxPercent, gross});
+        grossAmounts.append(gross);
+        subtotalUnits += Money::minor(gross, decimals);
     }
+    const double subtotal = Money::fromMinor(subtotalUnits, decimals);
 
     double percent = 0;
     double discount = 0;
     const QString type = discountType.toUpper();
     if (type == QLatin1String("PERCENT")) {
-        percent = std::max(0.0, discountPercent);
+        percent = std::min(std::max(0.0, discountPercent), 100.0);
         discount = percent / 100 * subtotal;
     } else if (type == QLatin1String("AMOUNT")) {
         discount = std::min(std::max(0.0, discountAmount), subtotal);
         percent = subtotal > 0 ? discount / subtotal * 100 : 0;
     }
-    if (percent > 100) {
-        percent = 100;
-        discount = subtotal;
-    }
-    if (discount > subtotal)
-        discount = subtotal;
+    // The discount is a money amount: whole minor units, spread over the lines with a positive amount in
+    // proportion to it, each share between 0 and its line's amount, the shares adding up to the discount.
+    const QList<double> shares = Money::split(std::max(0.0, std::min(discount, subtotal)), grossAmounts, decimals);
+    qint64 discountUnits = 0;
+    for (const double share : shares)
+        discountUnits += Money::minor(share, decimals);
+    discount = Money::fromMinor(discountUnits, decimals);
 
-    // The last line with a positive gross takes what is left of the discount, so the shares add up to it.
-    int remainderLine = -1;
-    for (int i = parsed.size() - 1; i >= 0; --i) {
-        if (parsed.at(i).gross > 0) {
-            remainderLine = i;
-            break;
-        }
-    }
-
-    double remaining = discount;
-    double totalTax = 0;
+    qint64 taxUnits = 0;
     QVariantList resultLines;
     resultLines.reserve(parsed.size());
     for (int i = 0; i < parsed.size(); ++i) {
         const Line& line = parsed.at(i);
-        double share = 0;
-        if (discount > 0 && subtotal > 0 && line.gross > 0) {
-            if (i == remainderLine) {
-                share = remaining;
-            } else {
-                share = std::min(Money::round(line.gross / subtotal * discount, 2), remaining);
-                remaining -= share;
-            }
-        }
-        share = std::clamp(share, 0.0, std::max(0.0, line.gross));
-        const double taxable = line.gross - share;
-        const double tax = taxEnabled && taxable > 0 ? line.taxPercent / 100 * taxable : 0;
-        totalTax += tax;
+        const double share = shares.at(i);
+        const double taxable = Money::fromMinor(Money::minor(line.gross, decimals) - Money::minor(share, decimals), decimals);
+        const double tax = taxEnabled && taxable > 0 ? Money::round(line.taxPercent / 100 * taxable, decimals) : 0;
+        taxUnits += Money::minor(tax, decimals);
         resultLines.append(QVariantMap{{QStringLiteral("price"), line.price},
                                        {QStringLiteral("qty"), line.qty},
                                        {QStringLiteral("tax_percent"), line.taxPercent},
@@ -112,15 +101,17 @@ QVariantMap TaxAccountingEngine::calculateTaxBreakdownMetrics(const QList<QVaria
                                        {QStringLiteral("taxable_amount"), taxable},
                                        {QStringLiteral("tax_amount"), tax}});
     }
+    const double totalTax = Money::fromMinor(taxUnits, decimals);
+    const double taxable = Money::fromMinor(subtotalUnits - discountUnits, decimals);
 
     return {{QStringLiteral("subtotal"), subtotal},
             {QStringLiteral("discount"), discount},
             {QStringLiteral("discount_amount"), discount},
             {QStringLiteral("discount_percent"), percent},
-            {QStringLiteral("taxable_amount"), subtotal - discount},
+            {QStringLiteral("taxable_amount"), taxable},
             {QStringLiteral("tax"), totalTax},
             {QStringLiteral("total_tax"), totalTax},
-            {QStringLiteral("grand_total"), subtotal - discount + totalTax},
+            {QStringLiteral("grand_total"), Money::fromMinor(subtotalUnits - discountUnits + taxUnits, decimals)},
             {QStringLiteral("lines"), resultLines}};
 }
 
@@ -132,20 +123,20 @@ bool TaxAccountingEngine::isInterState(const QString& taxRegime, const QString& 
     return !party.isEmpty() && party.compare(companyState.trimmed(), Qt::CaseInsensitive) != 0;
 }
 
-TaxBreakdownResult TaxAccountingEngine::computeBreakdown(bool isInterState, const QString& taxRegime, double totalTax)
+TaxBreakdownResult TaxAccountingEngine::computeBreakdown(bool isInterState, const QString& taxRegime, double totalTax,
+                                                         int decimals)
 {
     TaxBreakdownResult result;
-    if (totalTax <= 0)
+    const double tax = Money::round(totalTax, decimals);
+    if (Money::compare(tax, 0, decimals) <= 0)
         return result;
-    if (taxRegime.toUpper() == QLatin1String("INDIAN_GST")) {
-        if (isInterState) {
-            result.igst = totalTax;
-        } else {
-            result.cgst = totalTax / 2;
-            result.sgst = totalTax / 2;
-        }
+    if (taxRegime.trimmed().toUpper() == QLatin1String("INDIAN_GST")) {
+        if (isInterState)
+            result.igst = tax;
+        else
+            std::tie(result.cgst, result.sgst) = Money::halves(tax, decimals);
     } else {
-        result.vat = totalTax;
+        result.vat = tax;
     }
     return result;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "domain/money.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 
 class Transaction;
 
-// A document's total tax split into the components of the company's regime (unrounded amounts).
+// A document's total tax split into the components of the company's regime, in the currency's minor units.
 struct TaxBreakdownResult {
     double cgst = 0; // central GST: Indian GST within the company's state
     double sgst = 0; // state GST: Indian GST within the company's state
@@ -21,10 +23,15 @@ public:
     // Lines ("price", "qty", "tax_percent") → "subtotal", "discount", "discount_amount", "discount_percent",
     // "taxable_amount", "tax", "total_tax", "grand_total" and "lines" (one map per input line, same order:
     // "price", "qty", "tax_percent", "gross_amount", "discount_amount", "taxable_amount", "tax_amount").
-    // discountType is "PERCENT", "AMOUNT" or anything else for none. Throws when a quantity is not a number.
+    // discountType is "PERCENT", "AMOUNT" or anything else for none. Every amount is in the currency's minor
+    // units (`decimals`): a line's amount is price × qty rounded; the discount is spread over the lines with a
+    // positive amount in proportion to it, each share between 0 and the line's amount, the shares adding up to
+    // the discount; a line's tax is rounded, and the totals are the sums of the lines. Throws when a quantity
+    // is not a number.
     static QVariantMap calculateTaxBreakdownMetrics(const QList<QVariantMap>& lines, bool taxEnabled,
                                                     const QString& discountType = QStringLiteral("NONE"),
-                                                    double discountPercent = 0, double discountAmount = 0);
+                                                    double discountPercent = 0, double discountAmount = 0,
+                                                    int decimals = Money::defaultDecimals);
 
     // The one place-of-supply rule of every document: Indian GST (any case) to a party whose state differs
     // from the company's is inter-state. States compare trimmed and in any case; a party without a state (a
@@ -32,9 +39,11 @@ public:
     // regime is never inter-state.
     static bool isInterState(const QString& taxRegime, const QString& companyState, const QString& partyState);
 
-    // Splits the total tax: "INDIAN_GST" (any case) into CGST/SGST halves, or IGST when inter-state;
-    // every other regime into VAT. Nothing when the total is 0 or below.
-    static TaxBreakdownResult computeBreakdown(bool isInterState, const QString& taxRegime, double totalTax);
+    // Splits the total tax, rounded to the minor units: "INDIAN_GST" (any case) into CGST and SGST halves (the
+    // first rounded, the second the remainder, so they add up to the tax), or IGST when inter-state; every other
+    // regime into VAT. Nothing when the total is 0 or below.
+    static TaxBreakdownResult computeBreakdown(bool isInterState, const QString& taxRegime, double totalTax,
+                                               int decimals = Money::defaultDecimals);
 
     // Writes each component above 0 as a journal line of the header with the given sign, on the input tax
     // accounts 1004–1007 (isInput) or the output tax accounts 2001–2004, moving their running balances.

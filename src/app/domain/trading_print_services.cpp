@@ -91,7 +91,8 @@ QVariantMap item(const QVariant& productId, const QString& name, double price, d
 // Returns the discount applied.
 double spreadDocumentDiscount(QList<QVariantMap>& items, bool taxOn, const QString& type, double percent, double amount)
 {
-    const QVariantMap metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(items, taxOn, type, percent, amount);
+    const QVariantMap metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(
+        items, taxOn, type, percent, amount, DatabaseHelper::companyDecimals(DatabaseHelper::instance().database()));
     const QVariantList lines = metrics.value(QStringLiteral("lines")).toList();
     for (qsizetype i = 0; i < items.size(); ++i)
         items[i].insert(QStringLiteral("discount_amount"), lines.at(i).toMap().value(QStringLiteral("discount_amount")));
@@ -136,15 +137,23 @@ std::optional<QByteArray> InvoicePrintService::printSalesInvoice(const SalesInvo
 {
     return runPrint(QStringLiteral("ERR: Print handling failed inside Domain printing layers: "), [&] {
         TradingInputs in;
-        for (const InvoiceItem& line : invoice.lines)
+        for (const InvoiceItem& line : invoice.lines) {
             in.items << item(optionalId(line.productId), line.name, line.sellingPrice, line.quantity, line.unit,
                              line.taxPercent, invoice.taxEnabled);
-        const double discount = spreadDocumentDiscount(in.items, invoice.taxEnabled, invoice.discountType,
-                                                       invoice.discountPercent, invoice.discountAmount);
+            if (invoice.storedTax)
+                in.items.last().insert({{"discount_amount", line.discountAmount}, {"tax_amount", line.taxAmount.value_or(0)}});
+        }
+        // A stored invoice prints what was posted; the discount of one not yet posted is spread as the posting would.
+        const double discount = invoice.storedTax ? invoice.discountAmount
+                                                  : spreadDocumentDiscount(in.items, invoice.taxEnabled, invoice.discountType,
+                                                                           invoice.discountPercent, invoice.discountAmount);
         in.bank = getDefaultBankForPrinting();
         readCompanyAndConfiguration(in, "SALES_INVOICE", "SALES_INVOICE");
         in.header = {{"voucher_number", invoice.voucherNumber}, {"voucher_date", isoDate(invoice.voucherDate)},
                      {"payment_mode", invoice.paymentMode}, {"placeOfSupply", invoice.placeOfSupply}};
+        if (invoice.storedTax)
+            in.header.insert({{"cgst_total", invoice.storedTax->cgst}, {"sgst_total", invoice.storedTax->sgst},
+                              {"igst_total", invoice.storedTax->igst}, {"vat_total", invoice.storedTax->vat}});
         putDiscountHeader(in.header, invoice.discountType, invoice.discountPercent, discount, invoice.taxRegime,
                           invoice.taxEnabled, invoice.narration, invoice.referenceDocumentNumber);
         in.party = partyMap(optionalId(invoice.partyCode), invoice.customerName, invoice.address, invoice.phone,

@@ -14,6 +14,15 @@ struct InvoiceItem {
     QString unit;
     double taxPercent = 0;
     double discountAmount = 0; // the line's share of the document discount
+    std::optional<double> taxAmount; // the line's tax as stored; none for a line not yet posted
+};
+
+// The tax totals of a stored invoice, as posted.
+struct StoredInvoiceTax {
+    double cgst = 0;
+    double sgst = 0;
+    double igst = 0;
+    double vat = 0;
 };
 
 // Print record of a sales invoice, filled by the invoice desks from the screen or the saved invoice.
@@ -35,4 +44,8 @@ struct SalesInvoice {
     double discountAmount = 0; // the document discount in money
     QString referenceDocumentNumber;
     QString narration;
+    // A stored invoice prints its stored figures: the lines carry their discount shares and taxes, the discount
+    // amount is the one posted, and this holds the tax split. None for an invoice not yet posted, whose
+    // discount is spread over the lines as the posting would.
+    std::optional<StoredInvoiceTax> storedTax;
 };

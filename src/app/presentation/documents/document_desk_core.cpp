@@ -221,7 +221,7 @@ QVariantMap DocumentDeskCore::totals() const
         const double percent = std::clamp(typedReal(_discountPercentText).value_or(0), 0.0, 100.0);
         const double amount = std::max(typedReal(_discountAmountText).value_or(0), 0.0);
         return TaxAccountingEngine::calculateTaxBreakdownMetrics(DocumentLine::rows(_lines), _isTaxEnabled, _discountType,
-                                                                 percent, amount);
+                                                                 percent, amount, _decimalPlaces);
     }
     double gross = 0;
     for (const DocumentLine& line : _lines)

@@ -1,6 +1,7 @@
 #include "presentation/masters/parties_screen.h"
 
 #include "data/app_exception.h"
+#include "data/party_ledger.h"
 #include "data/posting.h"
 #include "data/sql.h"
 #include "domain/money.h"
@@ -11,56 +12,12 @@
 namespace {
 
 const QString failedMessage = QStringLiteral("Posting Data to Finance module failed.. Party not Created");
-constexpr int capitalAccount = 3001;
-
-// The block of codes, the parent header and the sign of the opening balance of each party type.
-struct PartyBlock {
-    int lowest;
-    QString parentHeader;
-    int sign;
-};
-
-PartyBlock blockOf(const QString& partyType)
-{
-    if (partyType == QLatin1String("SUPPLIER"))
-        return {200000, QStringLiteral("LIABILITIES"), -1};
-    return {100000, QStringLiteral("ASSETS"), +1};
-}
 
 // Trimmed text, or NULL when blank.
 QVariant optionalText(const QString& text, bool upperCase = false)
 {
     const QString trimmed = upperCase ? text.trimmed().toUpper() : text.trimmed();
     return trimmed.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(trimmed);
-}
-
-// The next code of the block: one above the highest code in use (gaps below it are never reused).
-int nextPartyCode(Transaction& txn, const PartyBlock& block)
-{
-    const QVariant highest = sql::scalar(txn.db(),
-                                         QStringLiteral("SELECT MAX(code) as max_code FROM chart_of_accounts "
-                                                        "WHERE code >= ? AND code < ?"),
-                                         {block.lowest, block.lowest + 100000});
-    const int code = highest.isNull() ? block.lowest + 1 : highest.toInt() + 1;
-    if (code >= block.lowest + 100000)
-        throw AppException(QStringLiteral("No account code is left in the block %1 to %2.")
-                               .arg(block.lowest)
-                               .arg(block.lowest + 99999));
-    return code;
-}
-
-void ensureCapitalAccount(Transaction& txn)
-{
-    if (sql::scalar(txn.db(), QStringLiteral("SELECT code FROM chart_of_accounts WHERE code = ?"), {capitalAccount})
-            .isValid())
-        return;
-    sql::insert(txn.db(), QStringLiteral("chart_of_accounts"),
-                {{"code", capitalAccount},
-                 {"name", QStringLiteral("Owner's Capital Contribution / Equity")},
-                 {"parent_header", QStringLiteral("EQUITY")},
-                 {"account_type", QStringLiteral("EQUITY")},
-                 {"opening_balance", 0.0},
-                 {"current_balance", 0.0}});
 }
 
 } // namespace
@@ -118,48 +75,18 @@ bool PartiesScreenState::_saveNewParty(const QVariantMap& values)
         double allocated = 0;
         for (const QVariantMap& bill : std::as_const(billAllocations))
             allocated += bill.value(QStringLiteral("amount")).toDouble();
-        if (billAllocations.isEmpty() || !Money::same(allocated, opening, 0.01)) {
+        if (billAllocations.isEmpty() || !Money::same(allocated, opening, decimalPlaces)) {
             userReport().error(QStringLiteral("Please distribute the Billwise details for the Opening Balances"));
             return false;
         }
     }
 
-    const PartyBlock block = blockOf(partyType);
-    const QDateTime now = _clock ? _clock() : QDateTime::currentDateTime();
+    PartyLedger::NewParty party{partyType, values, opening, {}, _clock ? _clock() : QDateTime::currentDateTime()};
+    for (const QVariantMap& bill : std::as_const(billAllocations))
+        party.bills.append({bill.value(QStringLiteral("bill_no")).toString(), bill.value(QStringLiteral("bill_date")).toString(),
+                            bill.value(QStringLiteral("amount")).toDouble()});
     try {
-        Posting::run([&](Transaction& txn) {
-            const int code = nextPartyCode(txn, block);
-            QVariantMap party = values;
-            party.insert(QStringLiteral("code"), code);
-            party.insert(QStringLiteral("parent_header"), block.parentHeader);
-            party.insert(QStringLiteral("account_type"), partyType);
-            party.insert(QStringLiteral("opening_balance"), opening);
-            // The opening journal below moves the balance to opening × sign, as every posting moves balances.
-            party.insert(QStringLiteral("current_balance"), 0.0);
-            sql::insert(txn.db(), QStringLiteral("chart_of_accounts"), party);
-            if (!(opening > 0))
-                return;
-
-            ensureCapitalAccount(txn);
-            const QString voucherNumber = QStringLiteral("JV/OP/%1").arg(code);
-            const qint64 headerId = Posting::insertJournalHeader(
-                txn, voucherNumber, now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")), QStringLiteral("JOURNAL"),
-                QStringLiteral("Opening Balance assigned for %1: %2").arg(partyType, values.value("name").toString()));
-            const int debitAccount = block.sign > 0 ? code : capitalAccount;
-            const int creditAccount = block.sign > 0 ? capitalAccount : code;
-            Posting::postJournalLine(txn, headerId, debitAccount, opening, +1);
-            Posting::postJournalLine(txn, headerId, creditAccount, opening, -1);
-            for (const QVariantMap& bill : std::as_const(billAllocations)) {
-                Posting::PartyBill row;
-                row.voucherNumber = voucherNumber;
-                row.partyCode = code;
-                row.billNo = bill.value(QStringLiteral("bill_no")).toString();
-                row.billDate = bill.value(QStringLiteral("bill_date")).toString();
-                row.amount = bill.value(QStringLiteral("amount")).toDouble();
-                row.accountSign = block.sign;
-                Posting::insertPartyBill(txn, row);
-            }
-        });
+        Posting::run([&](Transaction& txn) { PartyLedger::createParty(txn, party); });
     } catch (const std::exception& error) {
         qWarning().noquote() << "Party save failed:" << error.what();
         userReport().error(failedMessage);

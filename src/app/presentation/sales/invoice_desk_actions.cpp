@@ -99,6 +99,7 @@ void InvoiceDeskActions::_loadHistoricalSalesInvoiceToWorkspace(qint64 voucherId
             _state.showStoredInvoice(*invoice);
             _workflow.reset();
             _stored = draftOf(_state);
+            _stored->inventoryVoucherId = voucherId;
         }
     } catch (const std::exception& error) {
         const QString text = AppUtils::errorText(error);

@@ -3,6 +3,7 @@
 #include "data/app_exception.h"
 #include "data/database_helper.h"
 #include "domain/app_utils.h"
+#include "domain/money.h"
 #include "domain/number_text.h"
 #include "domain/tax_accounting_engine.h"
 
@@ -49,7 +50,6 @@ SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::run()
     const SaleDraft draft = _host.draft();
     QVariantList postedMetricLines;
     try {
-        const double subtotal = draft.metrics.value(QStringLiteral("subtotal")).toDouble();
         const double tax = draft.metrics.value(QStringLiteral("tax")).toDouble();
         const double grandTotal = draft.metrics.value(QStringLiteral("grand_total")).toDouble();
         const QString voucherDate = storedVoucherDate(draft.invoiceDate.date(), QTime::currentTime());
@@ -75,7 +75,8 @@ SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::run()
         if (draft.paymentMode == QLatin1String("CREDIT") && *draft.partyCode <= 1002)
             throw AppException(QStringLiteral("A credit sale needs a customer account: select the customer before saving."));
         const CreditLimitCheckResult credit = DatabaseHelper::instance().checkCustomerCreditLimit(*draft.partyCode, grandTotal);
-        if (credit.creditLimit > 0 && credit.projectedBalance - credit.creditLimit > 1e-6)
+        if (credit.creditLimit > 0
+            && Money::compare(credit.projectedBalance, credit.creditLimit, DatabaseHelper::companyDecimals(DatabaseHelper::instance().database())) > 0)
             if (!_host.isShown() || !_host.authoriseCreditLimit(credit))
                 return Outcome::creditRefused;
 
@@ -103,6 +104,9 @@ SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::run()
         posting.voucherDate = voucherDate;
         posting.voucherNumber = draft.voucherNumber;
         posting.deliveryOrderIds = draft.importedDeliveryOrderIds;
+        posting.taxEnabled = draft.taxEnabled;
+        posting.discountType = draft.discountType;
+        posting.discountPercent = postedMetrics.value(QStringLiteral("discount_percent")).toDouble();
         const QVariantMap result = InventoryQueries::saveSalesInvoiceTransaction(posting);
 
         PostedSale sale;
@@ -111,19 +115,20 @@ SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::run()
         sale.invoice.metrics = postedMetrics;
         sale.invoice.voucherNumber = result.value(QStringLiteral("voucher_number")).toString();
         sale.inventoryVoucherId = result.value(QStringLiteral("inventory_voucher_id")).toLongLong();
+        sale.invoice.inventoryVoucherId = sale.inventoryVoucherId;
         sale.soldLines = stock.cartItems;
         sale.totalCost = stock.totalCost;
         sale.partyRow = party;
         sale.completedSale = {{QStringLiteral("voucher_number"), sale.invoice.voucherNumber},
                               {QStringLiteral("voucher_date"), voucherDate},
-                              {QStringLiteral("total_amount"), grandTotal},
+                              {QStringLiteral("total_amount"), result.value(QStringLiteral("grand_total"))},
                               {QStringLiteral("payment_mode"), draft.paymentMode},
-                              {QStringLiteral("cgst_total"), breakdown.cgst},
-                              {QStringLiteral("sgst_total"), breakdown.sgst},
-                              {QStringLiteral("igst_total"), breakdown.igst},
-                              {QStringLiteral("vat_total"), breakdown.vat},
-                              {QStringLiteral("subtotal"), subtotal - draft.discountAmount},
-                              {QStringLiteral("discount_amount"), draft.discountAmount}};
+                              {QStringLiteral("cgst_total"), result.value(QStringLiteral("cgst_total"))},
+                              {QStringLiteral("sgst_total"), result.value(QStringLiteral("sgst_total"))},
+                              {QStringLiteral("igst_total"), result.value(QStringLiteral("igst_total"))},
+                              {QStringLiteral("vat_total"), result.value(QStringLiteral("vat_total"))},
+                              {QStringLiteral("subtotal"), result.value(QStringLiteral("net_revenue"))},
+                              {QStringLiteral("discount_amount"), result.value(QStringLiteral("discount_amount"))}};
         _posted = sale;
     } catch (const std::exception& error) {
         reportFailure(_host, error);
@@ -134,8 +139,6 @@ SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::run()
     if (_host.isShown())
         _host.enterSavedState(*_posted);
     try {
-        InventoryQueries::recordSalesInvoiceTaxFlagAndDiscounts(_posted->inventoryVoucherId, draft.taxEnabled,
-                                                                postedMetricLines);
         if (!_host.isShown())
             return Outcome::saved;
         const auto profile = DatabaseHelper::instance().getCompanyProfile();
@@ -192,26 +195,11 @@ SalesInvoice salesInvoicePrintRecord(const SaleDraft& draft)
     invoice.address = text("address");
     invoice.phone = text("phone");
     invoice.taxNumber = text("gstin");
-    const QString state = text("state_region");
-    invoice.placeOfSupply = (state.isEmpty() ? QStringLiteral("TAMIL NADU") : state).trimmed().toUpper();
+    const QString state = text("state_region").trimmed();
+    invoice.placeOfSupply = state.isEmpty()
+        ? profileText(DatabaseHelper::instance().getCompanyProfile(), QStringLiteral("state_region"), QStringLiteral("TAMIL NADU"))
+        : state.toUpper();
     invoice.paymentMode = draft.paymentMode;
-    for (const QVariantMap& line : draft.cart) {
-        InvoiceItem item;
-        const QVariant id = line.value(QStringLiteral("id"));
-        if (!id.isNull())
-            item.productId = id.toLongLong();
-        const QVariant name = line.value(QStringLiteral("name"));
-        item.name = name.isNull() ? QStringLiteral("Item") : name.toString();
-        item.sellingPrice = NumberText::lenient(line.value(QStringLiteral("price")));
-        const QVariant qty = line.value(QStringLiteral("qty"));
-        item.quantity = qty.isNull() ? 1 : static_cast<int>(qty.toDouble());
-        const QVariant unit = line.value(QStringLiteral("unit"));
-        item.unit = unit.isNull() ? QStringLiteral("PCS") : unit.toString();
-        item.taxPercent = NumberText::lenient(line.value(QStringLiteral("tax_percent")));
-        item.discountAmount = NumberText::lenient(line.value(QStringLiteral("discount_amount")));
-        qDebug().noquote() << QStringLiteral("Discount Amount ") + NumberText::real(item.discountAmount);
-        invoice.lines.append(item);
-    }
     invoice.taxEnabled = draft.taxEnabled;
     invoice.taxRegime = draft.taxRegime;
     invoice.discountType = draft.discountType;
@@ -219,5 +207,42 @@ SalesInvoice salesInvoicePrintRecord(const SaleDraft& draft)
     invoice.discountAmount = draft.discountAmount;
     invoice.referenceDocumentNumber = draft.refDocNumber;
     invoice.narration = draft.narration;
+
+    const auto lineOf = [](const QVariant& id, const QVariant& name, const QVariant& price, const QVariant& qty,
+                           const QVariant& unit, const QVariant& taxPercent, const QVariant& discount) {
+        InvoiceItem item;
+        if (!id.isNull())
+            item.productId = id.toLongLong();
+        item.name = name.isNull() ? QStringLiteral("Item") : name.toString();
+        item.sellingPrice = NumberText::lenient(price);
+        item.quantity = qty.isNull() ? 1 : static_cast<int>(qty.toDouble());
+        item.unit = unit.isNull() ? QStringLiteral("PCS") : unit.toString();
+        item.taxPercent = NumberText::lenient(taxPercent);
+        item.discountAmount = NumberText::lenient(discount);
+        qDebug().noquote() << QStringLiteral("Discount Amount ") + NumberText::real(item.discountAmount);
+        return item;
+    };
+    if (draft.inventoryVoucherId > 0) {
+        const auto header = InventoryQueries::getInventoryVoucher(draft.inventoryVoucherId);
+        if (!header)
+            throw AppException(QStringLiteral("Sales invoice %1 is no longer stored.").arg(draft.voucherNumber));
+        const auto stored = [&header](const char* key) { return NumberText::lenient(header->value(QLatin1String(key))); };
+        invoice.discountAmount = stored("discount_amount");
+        invoice.storedTax = StoredInvoiceTax{stored("cgst_total"), stored("sgst_total"), stored("igst_total"), stored("vat_total")};
+        for (const QVariantMap& row : InventoryQueries::getInventoryVoucherItemsWithProducts(draft.inventoryVoucherId)) {
+            InvoiceItem item = lineOf(row.value(QStringLiteral("product_id")), row.value(QStringLiteral("item_name")),
+                                      row.value(QStringLiteral("rate")), row.value(QStringLiteral("quantity")),
+                                      row.value(QStringLiteral("item_prod_unit")), row.value(QStringLiteral("tax_rate")),
+                                      row.value(QStringLiteral("discount_amount")));
+            item.taxAmount = NumberText::lenient(row.value(QStringLiteral("tax_amount")));
+            invoice.lines.append(item);
+        }
+        return invoice;
+    }
+    for (const QVariantMap& line : draft.cart)
+        invoice.lines.append(lineOf(line.value(QStringLiteral("id")), line.value(QStringLiteral("name")),
+                                    line.value(QStringLiteral("price")), line.value(QStringLiteral("qty")),
+                                    line.value(QStringLiteral("unit")), line.value(QStringLiteral("tax_percent")),
+                                    line.value(QStringLiteral("discount_amount"))));
     return invoice;
 }

@@ -32,6 +32,7 @@ struct SaleDraft {
     QString currencySymbol = QStringLiteral("₹");
     int decimalPlaces = 2;
     QList<qint64> importedDeliveryOrderIds;
+    qint64 inventoryVoucherId = 0;    // the stored invoice (saved or reopened); 0 while it is not stored
 };
 
 // A posted sales invoice: what the completed-sale dialog shows and what PRINT prints afterwards.
@@ -67,9 +68,9 @@ public:
 };
 
 // The SAVE of both sales invoice forms: checks the cart, splits the tax, checks stock and the credit limit,
-// posts the invoice (its imported delivery orders marked in the same transaction), puts the screen into its
-// saved state as soon as the posting has committed, records the tax flag and the discount shares, and opens
-// the completed-sale dialog unless the company prints in "POS" mode. An invoice is posted at most once: once
+// posts the invoice (its tax flag, discount shares and imported delivery order marks in the same transaction),
+// puts the screen into its saved state as soon as the posting has committed, and opens the completed-sale
+// dialog unless the company prints in "POS" mode. An invoice is posted at most once: once
 // posted (or while a save runs, or while the screen shows a stored invoice) SAVE does nothing until NEW.
 class SalesInvoiceSaveWorkflow {
 public:
@@ -107,6 +108,7 @@ private:
     std::optional<PostedSale> _posted;
 };
 
-// The print record of PRINT on the desk: the invoice as the draft holds it (for a saved invoice, the draft
-// as posted or as reopened).
+// The print record of PRINT on the desk: the invoice as the draft holds it. The place of supply is the customer's
+// state, else the company's own. A stored invoice (inventoryVoucherId set) prints its stored lines, discount and
+// tax split, so every print of it shows what was posted.
 SalesInvoice salesInvoicePrintRecord(const SaleDraft& draft);
