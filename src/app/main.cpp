@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "domain/app_utils.h"
 #include "domain/application_boot_service.h"
 #include "domain/update_manager.h"
 #include "presentation/shell/company_manager_screen.h"
@@ -146,6 +147,33 @@ void AppBootRouter::finishBoot()
     _layout->setCurrentWidget(manager);
 }
 
+namespace {
+
+// Receives the application object's handlerFailed signal, which is connected by its name: the host declares it.
+class HandlerFailureToasts : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+public slots:
+    void show(const QString& operation, const QString& message)
+    {
+        Q_UNUSED(operation) // the host has written it to the console
+        AppUtils::toastError(nullptr, QStringLiteral("An unexpected error stopped this action: ") + message);
+    }
+};
+
+} // namespace
+
+void showHandlerFailuresAsToasts(QObject* application)
+{
+    if (!application || application->metaObject()->indexOfSignal("handlerFailed(QString,QString)") < 0
+        || application->findChild<HandlerFailureToasts*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    auto* toasts = new HandlerFailureToasts(application);
+    QObject::connect(application, SIGNAL(handlerFailed(QString,QString)), toasts, SLOT(show(QString,QString)));
+}
+
 extern "C" Q_DECL_EXPORT QWidget* quarvo_app_main(int /*argc*/, char** /*argv*/)
 {
     // The command-line arguments are not interpreted by the application.
@@ -161,5 +189,8 @@ extern "C" Q_DECL_EXPORT QWidget* quarvo_app_main(int /*argc*/, char** /*argv*/)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("probe"));
     Icons::loadBundledFonts();
+    showHandlerFailuresAsToasts(QCoreApplication::instance());
     return new QuarvoApp;
 }
+
+#include "main.moc"

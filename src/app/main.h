@@ -62,5 +62,10 @@ private:
     StartupScreen* _startup;
 };
 
+// Shows each failure that the application object announces through its handlerFailed(operation, message) signal
+// (an exception that escaped an event handler) as an error toast over the main window. Nothing happens under an
+// application object without that signal.
+void showHandlerFailuresAsToasts(QObject* application);
+
 // The entry the host calls: prepares the application and returns its root view.
 extern "C" Q_DECL_EXPORT QWidget* quarvo_app_main(int argc, char** argv);

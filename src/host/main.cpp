@@ -1,12 +1,11 @@
 #include "host_window.h"
+#include "platform/guarded_application_qt.h"
 #include "platform/host_services_qt.h"
-
-#include <QApplication>
 
 int main(int argc, char* argv[])
 {
     host::attachDebugConsole();
-    QApplication application(argc, argv);
+    host::GuardedApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QString::fromUtf8(host::kCompanyName));
     QCoreApplication::setApplicationName(QString::fromUtf8(host::kProductName));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(host::kProductVersion));

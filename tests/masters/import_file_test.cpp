@@ -49,6 +49,9 @@ TEST(CsvReader, RefusesEmptyBinaryAndBrokenText)
         {"\xEF\xBB\xBF", "CSV file is empty."},
         {QByteArray("PK\x03\x04\0\0", 6), "The selected file is not a CSV text file."},
         {"caf\xE9,1", "The CSV file is not valid UTF-8 text."},
+        // Line breaks alone, under the size limit: refused once past the rows a worksheet holds.
+        {QByteArray(60 * 1024 * 1024, '\n'), "The CSV file has more than 1048576 rows."},
+        {"a" + QByteArray(20'000, ','), "The CSV file has a row of more than 16384 cells."},
     };
     for (const auto& c : cases) {
         try {
@@ -65,23 +68,26 @@ TEST(ProductImportCells, CleansAndReadsNumbers)
     EXPECT_EQ(ProductImport::cleanText(QVariant()), "");
     EXPECT_EQ(ProductImport::cleanText(QString::fromUtf8("\xEF\xBB\xBF  Cement\r")), "Cement");
     EXPECT_EQ(ProductImport::normalizeIdentity(QStringLiteral(" abc ")), "ABC");
-    const struct { const char* text; double decimal; qint64 whole; } cases[] = {
+    using std::nullopt;
+    const struct { const char* text; std::optional<double> decimal; std::optional<qint64> whole; } cases[] = {
         {"", 0, 0},
         {"250", 250, 250},
         {"250.0", 250, 250},
-        {"12.5", 12.5, 13},
-        {"\xE2\x82\xB9 1,250.50", 1250.5, 1251},
+        {"12.5", 12.5, nullopt},
+        {"\xE2\x82\xB9 1,250.50", 1250.5, nullopt},
+        {"1,00,000", 100000, 100000},
         {"18%", 18, 18},
-        {"250 pcs", 250, 250},
         {"-2", -2, -2},
-        {"1.2.3", 0, 0},
-        {"1-2", 0, 0},
-        {"abc", 0, 0},
+        {"250 pcs", nullopt, nullopt},
+        {"1.2.3", nullopt, nullopt},
+        {"1-2", nullopt, nullopt},
+        {"abc", nullopt, nullopt},
+        {"ten", nullopt, nullopt},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_DOUBLE_EQ(ProductImport::doubleOrZero(text), c.decimal) << c.text;
-        EXPECT_EQ(ProductImport::intOrZero(text), c.whole) << c.text;
+        EXPECT_EQ(ProductImport::cellNumber(text), c.decimal) << c.text;
+        EXPECT_EQ(ProductImport::cellWholeNumber(text), c.whole) << c.text;
     }
 }
 
@@ -128,14 +134,17 @@ protected:
         zipClose(zip, nullptr);
         return file;
     }
-    QString workbookWithSheet(const char* name, const QByteArray& sheet)
+    QString workbookWithSheet(const char* name, const QByteArray& sheet, const QByteArray& sharedStrings = {})
     {
-        return writeZip(name, {
+        std::vector<std::pair<const char*, QByteArray>> parts = {
             {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
             {"xl/_rels/workbook.xml.rels",
              "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
             {"xl/worksheets/sheet1.xml", sheet},
-        });
+        };
+        if (!sharedStrings.isEmpty())
+            parts.emplace_back("xl/sharedStrings.xml", sharedStrings);
+        return writeZip(name, parts);
     }
     QString failure(const QString& file)
     {
@@ -208,6 +217,23 @@ TEST_F(XlsxReaderTest, RefusesBrokenAndHostileFiles)
     QByteArray bomb = "<worksheet><sheetData>";
     bomb.append(QByteArray(XlsxReader::maxPartBytes + 1, ' '));
     EXPECT_EQ(failure(workbookWithSheet("bomb.xlsx", bomb)), "The Excel workbook is too large to import.");
+}
+
+// A file of a few kilobytes whose cells all use one long shared string: what the cells would hold is counted while
+// reading, so it is refused before it grows.
+TEST_F(XlsxReaderTest, SharedStringsCountAtEveryCellThatUsesThem)
+{
+    const auto workbook = [this](const char* name, qsizetype length, int cells) {
+        const QByteArray sheet = "<worksheet><sheetData>"
+            + QByteArray("<row><c t=\"s\"><v>0</v></c></row>").repeated(cells) + "</sheetData></worksheet>";
+        return workbookWithSheet(name, sheet, "<sst><si><t>" + QByteArray(length, 'x') + "</t></si></sst>");
+    };
+    EXPECT_EQ(failure(workbook("long.xlsx", 1024 * 1024, 100'000)),
+              "The Excel workbook holds a cell of more than 32767 characters.");
+    EXPECT_EQ(failure(workbook("many.xlsx", 30'000, 100'000)), "The Excel workbook is too large to import.");
+    const Rows rows = XlsxReader::readFile(workbook("fine.xlsx", 30'000, 3));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].first().size(), 30'000);
 }
 
 }

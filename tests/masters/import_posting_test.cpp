@@ -69,6 +69,33 @@ TEST_F(ProductImportTest, ReportsEveryRejectedRowInFileOrder)
     EXPECT_EQ(count("products"), 1);
 }
 
+// Rows that would be stored other than the file means are listed with the others, never read as 0 or shifted.
+TEST_F(ProductImportTest, ShortRowsUnreadableNumbersAndNegativeStockAreRowErrors)
+{
+    const auto mapped = convertPositionalRows(CsvReader::parse("name,code,hsn,barcode,alt,price,cost,stock,tax,bin\n"
+                                                               "Cement,C1,2523,890,440.00,380.00,250,28.0,A-1\n"
+                                                               "Tile,T1,,,,abc,2,4,5,\n"
+                                                               "Pipe,P1,,,,1,2,ten,5,\n"
+                                                               "Wire,W1,,,,1,2,-3,5,\n"
+                                                               "Nut,N1,,,,1,2,2.5,5,\n"
+                                                               "Bolt,B1,,,,1,2,3,eighteen,\n"
+                                                               "Good,G1,,,,\"1,250.50\",2,3,18%,\n"),
+                                              1);
+    try {
+        validateRows(db(), mapped);
+        ADD_FAILURE() << "accepted";
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), "PRODUCT IMPORT VALIDATION FAILED\n\n"
+                               "Row 2: expected 10 cells as in the header row, but found 9.\n"
+                               "Row 3: Sale Price \"abc\" is not a number.\n"
+                               "Row 4: Stock \"ten\" is not a whole number.\n"
+                               "Row 5: Stock cannot be negative.\n"
+                               "Row 6: Stock \"2.5\" is not a whole number.\n"
+                               "Row 7: Tax Percent \"eighteen\" is not a number.");
+    }
+    EXPECT_EQ(count("products"), 0);
+}
+
 TEST_F(ProductImportTest, ListsTheFirstHundredErrorsAndCountsTheRest)
 {
     const QString message = failure(QByteArray("x,\n").repeated(150));
@@ -84,9 +111,8 @@ TEST_F(ProductImportTest, PostsProductsOpeningStockAndItsValue)
     const PostedImport posted = import("name,code\n"
                                        "Cement,C1,2523,890,ALT,440.00,5,10,28.0,A-1\n"
                                        "Tile,T1,,,,1,2.5,4.0\n"
-                                       "Pipe,P1,,,,1,10,-2\n"
                                        "Wire,W1\n");
-    EXPECT_EQ(count("products"), 5); // the header row was read as a product: no header row was declared
+    EXPECT_EQ(count("products"), 4); // the header row was read as a product: no header row was declared
     const auto cement = sql::row(db(), QStringLiteral("SELECT * FROM products WHERE item_code = 'C1'"));
     ASSERT_TRUE(cement);
     EXPECT_EQ(cement->value("name"), "CEMENT");
@@ -101,19 +127,19 @@ TEST_F(ProductImportTest, PostsProductsOpeningStockAndItsValue)
     EXPECT_TRUE(voucher->value("voucher_number").toString().startsWith("IV-BLK-"));
     EXPECT_EQ(voucher->value("voucher_date"), "2026-05-04");
     EXPECT_EQ(voucher->value("tax_regime"), "INDIAN_GST");
-    EXPECT_DOUBLE_EQ(voucher->value("total_amount").toDouble(), 50 + 10 - 20);
+    EXPECT_DOUBLE_EQ(voucher->value("total_amount").toDouble(), 50 + 10);
     EXPECT_EQ(count("inventory_voucher_items"), 2);
 
     const auto lines = sql::rows(db(), QStringLiteral("SELECT account_code, amount, account_sign, quantity FROM voucher_lines "
                                                       "WHERE header_id = ? ORDER BY id"), {posted.journalId});
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].value("account_code").toInt(), 1003);
-    EXPECT_DOUBLE_EQ(lines[0].value("amount").toDouble(), 40);
-    EXPECT_DOUBLE_EQ(lines[0].value("quantity").toDouble(), 12);
+    EXPECT_DOUBLE_EQ(lines[0].value("amount").toDouble(), 60);
+    EXPECT_DOUBLE_EQ(lines[0].value("quantity").toDouble(), 14);
     EXPECT_EQ(lines[1].value("account_code").toInt(), 3001);
     EXPECT_EQ(lines[1].value("account_sign").toInt(), -1);
-    EXPECT_DOUBLE_EQ(balance(1003), 40);
-    EXPECT_DOUBLE_EQ(balance(3001), -40);
+    EXPECT_DOUBLE_EQ(balance(1003), 60);
+    EXPECT_DOUBLE_EQ(balance(3001), -60);
 }
 
 TEST_F(ProductImportTest, StockWithoutValueWritesNoJournal)

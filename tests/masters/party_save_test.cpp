@@ -92,8 +92,7 @@ TEST_F(PartySave, WithoutAnOpeningBalanceOnlyTheAccountIsWritten)
     BooksChecker books(db());
     const double capitalBefore = balance(3001);
     const int headersBefore = sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers").toInt();
-    // An amount written with a thousands separator does not read as a number and counts as zero.
-    for (const char* opening : {"", "0", "1,000"})
+    for (const char* opening : {"", "0", "0.00"})
         ASSERT_TRUE(saveNew("CUSTOMER", QStringLiteral("Walk in %1").arg(opening), opening)) << opening;
     EXPECT_EQ(partyCount(), 3);
     EXPECT_DOUBLE_EQ(account(100003).value("current_balance").toDouble(), 0.0);
@@ -102,6 +101,24 @@ TEST_F(PartySave, WithoutAnOpeningBalanceOnlyTheAccountIsWritten)
     EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM party_outstanding_ledger").toInt(), 0);
     EXPECT_DOUBLE_EQ(balance(3001), capitalBefore);
     EXPECT_TRUE(books.booksAreSound());
+}
+
+// Amounts typed with thousands separators are the amounts people mean, not zero.
+TEST_F(PartySave, GroupedAmountsReadAsWritten)
+{
+    state->_clearFormFields();
+    state->nameField = QStringLiteral("grouped traders");
+    state->creditLimitField = QStringLiteral("1,00,000");
+    state->setOpeningBalanceText(QStringLiteral("5,000"));
+    EXPECT_TRUE(state->showsBillsBanner());
+    state->setBillAllocations({bill("INV-1", "2026-01-10", 3000), bill("INV-2", "2026-02-11", 2000)});
+    ASSERT_TRUE(state->_commitNewPartyToDatabaseLedger());
+    const QVariantMap party = account(100001);
+    EXPECT_DOUBLE_EQ(party.value("opening_balance").toDouble(), 5000);
+    EXPECT_DOUBLE_EQ(party.value("current_balance").toDouble(), 5000);
+    EXPECT_DOUBLE_EQ(party.value("credit_limit").toDouble(), 100000);
+    EXPECT_TRUE(sql::row(db(), "SELECT id FROM voucher_headers WHERE voucher_number = 'JV/OP/100001'"));
+    EXPECT_TRUE(BooksChecker(db()).booksAreSound());
 }
 
 TEST_F(PartySave, CodesFollowTheHighestCodeOfTheTypesBlock)
@@ -155,13 +172,20 @@ TEST_F(PartySave, BadInputIsRefusedWithoutWriting)
         QList<QVariantMap> bills;
         QString toast;
         QString nameError;
+        QString creditLimit = {};
+        QString creditError = {};
+        QString openingError = {};
     };
+    const QString unreadable = QStringLiteral("Enter a valid amount");
     const QList<Case> cases = {
         {"blank name", "   ", "", {}, {}, "Please enter party name"},
         {"opening without bills", "acme", "5000", {}, "Please distribute the Billwise details for the Opening Balances", {}},
         {"bills short of the opening", "acme", "5000", {bill("A", "2026-01-01", 4000)},
          "Please distribute the Billwise details for the Opening Balances", {}},
         {"negative opening", "acme", "-10", {}, "Opening balance cannot be negative.", {}},
+        {"unreadable opening", "acme", "5.000,00", {bill("A", "2026-01-01", 5000)}, {}, {}, {}, {}, unreadable},
+        {"unreadable credit limit", "acme", "", {}, {}, {}, "ten lakh", unreadable},
+        {"every field at once", "", "five", {}, {}, "Please enter party name", "1e5", unreadable, unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,10 +193,13 @@ TEST_F(PartySave, BadInputIsRefusedWithoutWriting)
         state->_clearFormFields();
         state->nameField = c.name;
         state->setOpeningBalanceText(c.opening);
+        state->creditLimitField = c.creditLimit;
         state->billAllocations = c.bills; // as if the allocations were left over from another amount
         EXPECT_FALSE(state->_commitNewPartyToDatabaseLedger());
         EXPECT_EQ(toasts, c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
         EXPECT_EQ(state->nameError, c.nameError);
+        EXPECT_EQ(state->creditLimitError, c.creditError);
+        EXPECT_EQ(state->openingBalanceError, c.openingError);
         EXPECT_EQ(state->nameField, c.name);
         EXPECT_FALSE(state->isSaving);
         EXPECT_TRUE(books.unchangedSince(before));

@@ -24,12 +24,12 @@ TEST_F(PartyForm, NamesTaxNumbersAndStatesAreStoredTrimmedInCapitals)
     EXPECT_DOUBLE_EQ(saved.value("credit_limit").toDouble(), 2500.5);
     EXPECT_EQ(saved.value("state_region").toString(), "KERALA");
 
-    // Blank optional texts become NULL, an unreadable credit limit 0, and a form without a state takes the
-    // list's first entry.
+    // Blank optional texts become NULL, a blank credit limit 0, and a form without a state takes the list's first
+    // entry.
     state->_clearFormFields();
     state->nameField = "b";
     state->phoneField = state->taxNumberField = state->addressField = state->emailField = "   ";
-    state->creditLimitField = "lots";
+    state->creditLimitField = "  ";
     state->selectedState.reset();
     ASSERT_TRUE(state->_commitNewPartyToDatabaseLedger());
     const QVariantMap bare = account(100002);

@@ -10,7 +10,7 @@ TEST_F(ProductMasterTest, NewProductWithoutStockWritesOnlyTheProduct)
     fillNew("  usb cable ", " CAB-1 ");
     state->setField(F::AlternateCode, "   ");
     state->setField(F::BinLocation, " R1 ");
-    state->setField(F::SellingPrice, "250");
+    state->setField(F::SellingPrice, "1,250.50");
     state->setField(F::TaxPercent, "");
     state->setSelectedUnit("NOS");
     ASSERT_TRUE(state->_processSingleProductCreationRoutine());
@@ -21,7 +21,7 @@ TEST_F(ProductMasterTest, NewProductWithoutStockWritesOnlyTheProduct)
     EXPECT_TRUE(p.value("alternate_code").isNull());
     EXPECT_EQ(p.value("bin_location").toString(), "R1");
     EXPECT_EQ(p.value("unit").toString(), "NOS");
-    EXPECT_DOUBLE_EQ(p.value("selling_price").toDouble(), 250.0);
+    EXPECT_DOUBLE_EQ(p.value("selling_price").toDouble(), 1250.5);
     EXPECT_DOUBLE_EQ(p.value("tax_percent").toDouble(), 18.0); // blank tax takes the preset rate
     EXPECT_EQ(count("inventory_vouchers") + count("voucher_headers") + count("voucher_lines"), 0);
     EXPECT_EQ(toasts, QStringList{"Products and account entries posted Successfully!"});
@@ -133,12 +133,14 @@ TEST_F(ProductMasterTest, BadInputShowsTheFieldMessageAndWritesNothing)
         {F::ItemCode, "", "Required"},
         {F::HsnCode, " ", "Required"},
         {F::SellingPrice, "12,5", "Enter a valid number"},
+        {F::SellingPrice, "1e3", "Enter a valid number"},
         {F::SellingPrice, "-1", "Must not be negative"},
         {F::CostRate, "abc", "Enter a valid number"},
         {F::CostRate, "-0.5", "Must not be negative"},
         {F::StockQty, "ten", "Enter a whole number"},
         {F::StockQty, "10.5", "Enter a whole number"},
         {F::StockQty, "-5", "Must not be negative"},
+        {F::TaxPercent, "eighteen", "Enter a valid number"},
     };
     for (const auto& c : cases) {
         fillNew("Drill", "DR-1", "", "2", "3");

@@ -116,8 +116,8 @@ TEST_F(Screen, CountAndRateCellsTakeOnlyWhatTheirFilterLetsThrough)
     state->pickProduct(0, productRow(bolt));
     const struct { const char* text; bool rate; bool taken; double value; } cases[] = {
         {"12", false, true, 12},   {"", false, true, 0},       {"-5", false, false, 0}, {"7.5", false, false, 0},
-        {"abc", false, false, 0},  {"12.5", true, true, 12.5}, {"1.2.3", true, true, 0}, {"-1", true, false, 12.5},
-        {".", true, true, 0},
+        {"abc", false, false, 0},  {"12.5", true, true, 12.5}, {"1.2.3", true, false, 12.5}, {"-1", true, false, 12.5},
+        {".", true, false, 12.5},
     };
     for (const auto& c : cases) {
         const bool taken = c.rate ? state->setCostRate(0, c.text) : state->setPhysicalCount(0, c.text);
@@ -127,6 +127,7 @@ TEST_F(Screen, CountAndRateCellsTakeOnlyWhatTheirFilterLetsThrough)
         }
     }
     EXPECT_DOUBLE_EQ(state->lines()[0].physicalQty, 0);
+    EXPECT_DOUBLE_EQ(state->lines()[0].costRate, 12.5); // a refused rate leaves the last one read
 }
 
 TEST_F(Screen, ProductSearchMatchesNameCodeOrBarcodeUpToEight)

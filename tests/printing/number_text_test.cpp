@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 TEST(NumberText, FixedRoundsHalvesAwayFromZeroByTheHeldValue)
 {
     const struct {
@@ -28,6 +30,47 @@ TEST(NumberText, RealAndPercentForms)
     EXPECT_EQ(NumberText::wholePercent(18), "18%");
     EXPECT_EQ(NumberText::wholePercent(12.5), "13%");
     EXPECT_EQ(NumberText::wholePercent(0), "0%");
+}
+
+TEST(NumberText, ReadsWhatPeopleTypeAndRefusesTheRest)
+{
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"5000", 5000},           {" 5,000 ", 5000},        {"1,00,000", 100000},     {"10,00,00,000", 100000000},
+        {"1,000,000", 1000000},   {"12,345.50", 12345.5},   {"-1,250.75", -1250.75},  {"+7", 7},
+        {"0.5", 0.5},             {".5", 0.5},              {"5.", 5},                {"-0.25", -0.25},
+        {"", std::nullopt},       {"   ", std::nullopt},    {"abc", std::nullopt},    {"ten", std::nullopt},
+        {"5,00", std::nullopt},   {"1,0000", std::nullopt}, {",500", std::nullopt},   {"5,000,", std::nullopt},
+        {"1,,000", std::nullopt}, {"100,00,000", std::nullopt}, {"1,000,00,000", std::nullopt},
+        {"5.000,00", std::nullopt}, {"1.2.3", std::nullopt}, {"5 000", std::nullopt}, {"1e5", std::nullopt},
+        {"nan", std::nullopt},    {"inf", std::nullopt},    {"-", std::nullopt},      {".", std::nullopt},
+        {"12abc", std::nullopt},  {"--5", std::nullopt},    {"5-", std::nullopt},     {"0x10", std::nullopt},
+        {"1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000",
+         std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberText::read(QString::fromUtf8(c.text)), c.value) << c.text;
+    EXPECT_EQ(NumberText::read(QStringLiteral(" "), 0.0), 0.0);
+    EXPECT_EQ(NumberText::read(QStringLiteral("x"), 0.0), std::nullopt);
+}
+
+TEST(NumberText, ReadsWholeNumbers)
+{
+    const struct {
+        const char* text;
+        std::optional<qint64> value;
+    } cases[] = {
+        {"10", 10},           {"10.0", 10},           {"1,250", 1250},            {"-2", -2},
+        {"10.5", std::nullopt}, {"2.5", std::nullopt}, {"", std::nullopt},         {"ten", std::nullopt},
+        {"9007199254740992", 9007199254740992LL},     {"9007199254740994", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberText::readWhole(QString::fromUtf8(c.text)), c.value) << c.text;
+    EXPECT_EQ(NumberText::readWhole(QString(), 0), 0);
 }
 
 TEST(NumberText, LenientReading)

@@ -96,6 +96,20 @@ TEST_F(DeskLinesTest, QuantityMustBeAWholeNumberAboveZero)
     EXPECT_TRUE(state.lines().isEmpty());
 }
 
+// A blank price takes the product's; a price that does not read is refused, never replaced by another figure.
+TEST_F(DeskLinesTest, UnreadablePriceIsRefused)
+{
+    for (const char* price : {"abc", "1.5.0", "12,34", "nan"}) {
+        SCOPED_TRACE(price);
+        const Check check = add("1", price);
+        EXPECT_EQ(check.outcome, Check::refused);
+        EXPECT_EQ(check.message, "Please enter a valid selling price.");
+    }
+    EXPECT_TRUE(state.lines().isEmpty());
+    ASSERT_EQ(add("2", "1,250.50").outcome, Check::accepted);
+    EXPECT_DOUBLE_EQ(state.lines().first().price, 1250.5);
+}
+
 TEST_F(DeskLinesTest, StockIsCheckedAsOfTheInvoiceDateWithTheCartCounted)
 {
     ASSERT_TRUE(state.setInvoiceDate(QDate(2026, 4, 20)));
@@ -132,8 +146,6 @@ TEST_F(DeskLinesTest, PriceBelowCostAsksForAuthorisation)
         {"99.99", Check::needsLossAuthorisation, 99.99},
         {"-5", Check::refused, -5},                 // a negative price can never be saved
         {"", Check::accepted, 150},                 // empty: the selling price
-        {"abc", Check::accepted, 150},
-        {"nan", Check::accepted, 150},              // never a price that is not a number
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.price);
@@ -166,7 +178,10 @@ TEST_F(DeskLinesTest, LineUpdateChecksQuantityPriceAndAddedStock)
         {"15", "", Check::accepted, "", 15, 150}, // 7 more, 10 in stock
         {"19", "", Check::refused, "Cannot adjust quantity.\nAdditional quantity requested: 11\nAvailable stock: 10", 19, 150},
         {"", "", Check::accepted, "", 8, 150},    // cleared fields keep the line's values
-        {"abc", "x", Check::accepted, "", 8, 150},
+        {"abc", "", Check::refused, "Please enter a valid quantity greater than 0.", 0, 150},
+        {"5", "x", Check::refused, "Please enter a valid selling price.", 5, 0},
+        {"1,0", "", Check::refused, "Please enter a valid quantity greater than 0.", 0, 150},
+        {"5", "1,250", Check::accepted, "", 5, 1250},
         {"0", "", Check::refused, "Please enter a valid quantity greater than 0.", 0, 150},
         {"-2", "", Check::refused, "Please enter a valid quantity greater than 0.", -2, 150},
         {"5", "-1", Check::refused, "Selling price cannot be negative.", 5, -1},

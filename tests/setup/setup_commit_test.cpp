@@ -70,7 +70,7 @@ TEST_P(SetupRegimeProfile, WritesTheProfileAndOpeningBalances)
     wizard->setTaxEnabled(c.taxOn);
     if (c.taxOn)
         wizard->taxNumberField = QStringLiteral(" 33abcde1234f1z5 ");
-    wizard->cashOpeningField = QStringLiteral("5000");
+    wizard->cashOpeningField = QStringLiteral("5,000");
     wizard->bankOpeningField = QStringLiteral(" 20000.50 ");
     wizard->bankNameField = QStringLiteral(" hdfc bank ");
     QSignalSpy completed(wizard.get(), &SetupScreenState::setupCompleted);
@@ -196,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, SetupBadInput, ::testing::Values(
     BadInputCase{3, F::CashOpening, "", "Provide a valid decimal entry."},
     BadInputCase{3, F::CashOpening, "-100", "Opening balance cannot be negative."},
     BadInputCase{3, F::BankOpening, "12a", "Provide a valid decimal entry."},
+    BadInputCase{3, F::BankOpening, "5.000,00", "Provide a valid decimal entry."},
     BadInputCase{3, F::BankOpening, "-0.5", "Opening balance cannot be negative."}));
 
 TEST_F(SetupWizardTest, CommitWithoutItsMastersOrYearWritesNothing)

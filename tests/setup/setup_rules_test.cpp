@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SetupFieldRules, ::testing::Values(
     RuleCase{Field::CashOpening, "abc", "Provide a valid decimal entry."},
     RuleCase{Field::CashOpening, "12,50", "Provide a valid decimal entry."},
     RuleCase{Field::CashOpening, " 1500.75 ", ""},
-    RuleCase{Field::CashOpening, "1e3", ""},
+    RuleCase{Field::CashOpening, "1,500", ""},
+    RuleCase{Field::CashOpening, "1e3", "Provide a valid decimal entry."},
     RuleCase{Field::CashOpening, "-10", "Opening balance cannot be negative."},
     RuleCase{Field::BankOpening, "0.00", ""},
     RuleCase{Field::BankOpening, "-0.01", "Opening balance cannot be negative."},
@@ -88,10 +89,6 @@ TEST(SetupFormats, RatesAndDecimals)
     EXPECT_EQ(SetupScreenState::formatRate(9), "9.0");
     EXPECT_EQ(SetupScreenState::formatRate(18), "18.0");
     EXPECT_EQ(SetupScreenState::formatRate(7.25), "7.25");
-    EXPECT_DOUBLE_EQ(SetupScreenState::parseDecimal(" -2.5e1 ").value(), -25.0);
-    EXPECT_DOUBLE_EQ(SetupScreenState::parseDecimal(".5").value(), 0.5);
-    EXPECT_FALSE(SetupScreenState::parseDecimal("1e999"));
-    EXPECT_FALSE(SetupScreenState::parseDecimal("Infinity"));
 }
 
 TEST(RegionalStates, ListsByRegime)

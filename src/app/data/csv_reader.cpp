@@ -6,6 +6,115 @@
 #include <QStringDecoder>
 
 namespace CsvReader {
+namespace {
+
+constexpr qsizetype readPiece = 1024 * 1024;
+
+AppException tooLarge()
+{
+    return AppException(QStringLiteral("The CSV file is too large to import (more than %1 MB).")
+                            .arg(maxFileBytes / (1024 * 1024)));
+}
+
+// Parses the text piece by piece as it is decoded, so that only the rows read are held, never the whole text.
+// A blank line is held as a row without cells, which costs no allocation of its own.
+class Parser {
+public:
+    void feed(QByteArrayView bytes)
+    {
+        if (bytes.contains('\0'))
+            throw AppException(QStringLiteral("The selected file is not a CSV text file."));
+        const QString text = _decoder.decode(bytes);
+        if (_decoder.hasError())
+            throw AppException(QStringLiteral("The CSV file is not valid UTF-8 text."));
+        for (const QChar c : text)
+            take(c);
+    }
+
+    std::vector<QStringList> finish()
+    {
+        if (_rowHasField)
+            endRow();
+        if (!_hasText)
+            throw AppException(QStringLiteral("CSV file is empty."));
+        flushBlankRows();
+        return std::move(_rows);
+    }
+
+private:
+    void take(QChar c)
+    {
+        if (!c.isSpace() && c != QChar(0xFEFF))
+            _hasText = true;
+        if (_quoted) {
+            if (_quoteSeen) {
+                _quoteSeen = false;
+                if (c == u'"') {
+                    _field += u'"';
+                    return;
+                }
+                _quoted = false; // the quote closed the field; c is read as outside it
+            } else if (c == u'"') {
+                _quoteSeen = true;
+                return;
+            } else {
+                _field += c;
+                return;
+            }
+        }
+        if (c == u'"' && _field.isEmpty()) {
+            _quoted = true;
+            _rowHasField = true;
+        } else if (c == u',') {
+            if (_row.size() + 1 >= maxCells)
+                throw AppException(QStringLiteral("The CSV file has a row of more than %1 cells.").arg(maxCells));
+            _row.append(_field);
+            _field.clear();
+            _rowHasField = true;
+        } else if (c == u'\n') {
+            endRow();
+        } else {
+            _field += c;
+            _rowHasField = true;
+        }
+    }
+
+    void endRow()
+    {
+        if (_row.isEmpty() && _field.isEmpty()) {
+            ++_blankRows;
+        } else {
+            flushBlankRows();
+            _row.append(_field);
+            _rows.push_back(_row);
+        }
+        if (qint64(_rows.size()) + _blankRows > maxRows)
+            throw AppException(QStringLiteral("The CSV file has more than %1 rows.").arg(maxRows));
+        _row.clear();
+        _field.clear();
+        _rowHasField = false;
+    }
+
+    // Blank rows are counted, and stored only once a row or the end of the text follows them: a file of line breaks
+    // is refused before it holds anything.
+    void flushBlankRows()
+    {
+        _rows.resize(_rows.size() + _blankRows);
+        _blankRows = 0;
+    }
+
+    QStringDecoder _decoder{QStringDecoder::Utf8};
+    std::vector<QStringList> _rows;
+    qint64 _blankRows = 0;
+    QStringList _row;
+    QString _field;
+    bool _quoted = false;      // inside a quoted field
+    bool _quoteSeen = false;   // inside a quoted field, a quote that may be the first of a doubled pair
+    bool _rowHasField = false; // something has been read since the last record separator
+    bool _hasText = false;     // a character other than blanks and byte order marks has been read
+};
+
+} // namespace
 
 std::vector<QStringList> readFile(const QString& path)
 {
@@ -13,77 +122,29 @@ std::vector<QStringList> readFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw AppException(QStringLiteral("The CSV file could not be opened: %1").arg(file.errorString()));
     if (file.size() > maxFileBytes)
-        throw AppException(QStringLiteral("The CSV file is too large to import (more than %1 MB).")
-                               .arg(maxFileBytes / (1024 * 1024)));
-    return parse(file.read(maxFileBytes + 1));
+        throw tooLarge();
+    Parser parser;
+    qint64 total = 0;
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(readPiece);
+        if (chunk.isEmpty())
+            break;
+        total += chunk.size();
+        if (total > maxFileBytes)
+            throw tooLarge();
+        parser.feed(chunk);
+    }
+    return parser.finish();
 }
 
 std::vector<QStringList> parse(const QByteArray& bytes)
 {
     if (bytes.size() > maxFileBytes)
-        throw AppException(QStringLiteral("The CSV file is too large to import (more than %1 MB).")
-                               .arg(maxFileBytes / (1024 * 1024)));
-    if (bytes.contains('\0'))
-        throw AppException(QStringLiteral("The selected file is not a CSV text file."));
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        throw AppException(QStringLiteral("The CSV file is not valid UTF-8 text."));
-    if (text.trimmed().isEmpty() || text.trimmed() == QChar(0xFEFF))
-        throw AppException(QStringLiteral("CSV file is empty."));
-
-    std::vector<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;      // inside a quoted field
-    bool rowHasField = false; // something has been read since the last record separator
-    const qsizetype n = text.size();
-    // The character at `i` and those after it up to the next special one, taken in one piece.
-    const auto takeRun = [&](qsizetype& i, const auto& special) {
-        qsizetype end = i + 1;
-        while (end < n && !special(text.at(end)))
-            ++end;
-        field += QStringView(text).sliced(i, end - i);
-        i = end - 1;
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < n && text.at(i + 1) == u'"') {
-                    field += u'"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                takeRun(i, [](QChar x) { return x == u'"'; });
-            }
-            continue;
-        }
-        if (c == u'"' && field.isEmpty()) {
-            quoted = true;
-            rowHasField = true;
-        } else if (c == u',') {
-            row.append(field);
-            field.clear();
-            rowHasField = true;
-        } else if (c == u'\n') {
-            row.append(field);
-            rows.push_back(row);
-            row.clear();
-            field.clear();
-            rowHasField = false;
-        } else {
-            takeRun(i, [](QChar x) { return x == u'"' || x == u',' || x == u'\n'; });
-            rowHasField = true;
-        }
-    }
-    if (rowHasField) {
-        row.append(field);
-        rows.push_back(row);
-    }
-    return rows;
+        throw tooLarge();
+    Parser parser;
+    for (qsizetype at = 0; at < bytes.size(); at += readPiece)
+        parser.feed(QByteArrayView(bytes).sliced(at, std::min(readPiece, bytes.size() - at)));
+    return parser.finish();
 }
 
 }

@@ -17,8 +17,8 @@ Transaction::~Transaction()
         return;
     try {
         sql::exec(_db, QStringLiteral("ROLLBACK"));
-    } catch (const AppException& e) {
-        qWarning().noquote() << "Rollback failed:" << e.message();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Rollback failed:" << e.what();
     }
 }
 

@@ -21,6 +21,29 @@ AppException notAWorkbook()
     return AppException(QStringLiteral("The selected file is not a valid Excel (.xlsx) workbook."));
 }
 
+AppException tooLarge()
+{
+    return AppException(QStringLiteral("The Excel workbook is too large to import."));
+}
+
+// Counts decoded text against the limits: `added` characters that make a cell (or shared string) `cellLength`
+// long, no cell longer than a cell holds, all of it together bounded.
+class TextBudget {
+public:
+    void add(qsizetype added, qsizetype cellLength)
+    {
+        if (cellLength > maxCellChars)
+            throw AppException(QStringLiteral("The Excel workbook holds a cell of more than %1 characters.")
+                                   .arg(maxCellChars));
+        _total += added;
+        if (_total > maxTextChars)
+            throw tooLarge();
+    }
+
+private:
+    qint64 _total = 0;
+};
+
 struct ZipCloser {
     void operator()(void* zip) const { unzClose(static_cast<unzFile>(zip)); }
 };
@@ -39,7 +62,7 @@ std::optional<QByteArray> readPart(unzFile zip, const QString& name)
     if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         throw notAWorkbook();
     if (static_cast<qint64>(info.uncompressed_size) > maxPartBytes)
-        throw AppException(QStringLiteral("The Excel workbook is too large to import."));
+        throw tooLarge();
     if (unzOpenCurrentFile(zip) != UNZ_OK)
         throw notAWorkbook();
     QByteArray bytes;
@@ -54,7 +77,7 @@ std::optional<QByteArray> readPart(unzFile zip, const QString& name)
             break;
         if (bytes.size() + got > maxPartBytes) {
             unzCloseCurrentFile(zip);
-            throw AppException(QStringLiteral("The Excel workbook is too large to import."));
+            throw tooLarge();
         }
         bytes.append(buffer, got);
     }
@@ -114,6 +137,7 @@ private:
 QStringList readSharedStrings(const QByteArray& bytes)
 {
     QStringList strings;
+    TextBudget budget;
     PartReader xml(bytes);
     QString current;
     bool inPhonetic = false;
@@ -126,8 +150,10 @@ QStringList readSharedStrings(const QByteArray& bytes)
             inPhonetic = false;
         else if (xml.isStart(u"t")) {
             const QString t = xml.text();
-            if (!inPhonetic)
+            if (!inPhonetic) {
+                budget.add(t.size(), current.size() + t.size());
                 current += t;
+            }
         } else if (xml.isEnd(u"si"))
             strings.append(current);
     }
@@ -197,6 +223,8 @@ QString firstSheetPath(unzFile zip)
 std::vector<QStringList> readSheet(const QByteArray& bytes, const QStringList& shared)
 {
     std::map<qint64, std::map<int, QString>> cells; // row (0-based) -> column -> value
+    qint64 cellCount = 0;
+    TextBudget budget;
     int width = 0;
     PartReader xml(bytes);
     qint64 row = -1;
@@ -233,7 +261,11 @@ std::vector<QStringList> readSheet(const QByteArray& bytes, const QStringList& s
             }
             if (value.isEmpty())
                 continue;
-            cells[row][column] += value;
+            QString& cell = cells[row][column];
+            if (cell.isEmpty() && ++cellCount > maxGridCells)
+                throw AppException(QStringLiteral("The Excel worksheet is too large to import."));
+            budget.add(value.size(), cell.size() + value.size());
+            cell += value;
             width = std::max(width, column + 1);
         }
     }

@@ -9,11 +9,15 @@
 // last used row, each as wide as the widest used column, empty cells as empty text. Shared strings, inline strings,
 // numbers and booleans are read; formulas give their cached value. A file that is not a workbook, a part that unpacks
 // beyond the size limit, an XML part with a document type, deep nesting or an oversized grid fails with AppException.
+// What is decoded is bounded while it is read: text per cell, total text of the shared strings and of the cells
+// (a shared string counts at its full length at every cell that uses it) and the number of cells.
 namespace XlsxReader {
 
 inline constexpr qint64 maxPartBytes = 128 * 1024 * 1024;
 inline constexpr int maxXmlDepth = 64;
 inline constexpr qint64 maxGridCells = 5'000'000;
+inline constexpr qsizetype maxCellChars = 32'767;
+inline constexpr qint64 maxTextChars = 64 * 1024 * 1024;
 
 std::vector<QStringList> readFile(const QString& path);
 

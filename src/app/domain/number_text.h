@@ -3,7 +3,10 @@
 #include <QString>
 #include <QVariant>
 
-// Numbers as printed documents and lists write them, and the lenient reading of numbers out of row maps.
+#include <optional>
+
+// Numbers as printed documents and lists write them, the one reading of numbers that people type, and the
+// lenient reading of numbers stored in row maps.
 namespace NumberText {
 
 // Fixed-point with exactly `decimals` decimals, rounded to the nearest; an exact half goes away from zero
@@ -17,7 +20,15 @@ QString money(const QString& symbol, double value, int decimals);
 QString real(double value);
 // Rounded to a whole number as fixed() rounds, with a percent sign: 18 → "18%", 12.5 → "13%".
 QString wholePercent(double value);
-// The value's text form read as a real number; absent, empty or unreadable gives 0 (5, 5.0 and "5" read 5).
+// A number as a person types it: blanks around it, an optional sign, digits with "." as the decimal point, and the
+// digits before the point either plain or grouped by commas in threes or the Indian way ("5,000", "1,00,000",
+// "12,345.50"). Everything else gives nothing: letters, other separators ("5.000,00", "1,0000"), exponents, NaN,
+// infinity and values beyond a double's range. Blank text gives `whenBlank`.
+std::optional<double> read(QStringView text, std::optional<double> whenBlank = std::nullopt);
+// The same reading for a whole number: "10" and "10.0" give 10; a fraction or a value beyond ±2^53 gives nothing.
+std::optional<qint64> readWhole(QStringView text, std::optional<qint64> whenBlank = std::nullopt);
+// A stored value (a number or its text) read as a real number; absent, empty or unreadable gives 0 (5, 5.0 and
+// "5" read 5). Only for values the program wrote itself, never for what a person typed.
 double lenient(const QVariant& value);
 
 } // namespace NumberText

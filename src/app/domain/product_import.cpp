@@ -4,6 +4,7 @@
 #include "data/csv_reader.h"
 #include "data/sql.h"
 #include "data/xlsx_reader.h"
+#include "domain/number_text.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -11,22 +12,6 @@
 #include <cmath>
 
 namespace ProductImport {
-namespace {
-
-// The characters of a cleaned number text that are kept, as a plain number or an empty text.
-QString numberPart(const QVariant& value, bool keepPoint)
-{
-    const QString text = cleanText(value);
-    QString kept;
-    kept.reserve(text.size());
-    for (const QChar c : text) {
-        if ((c >= u'0' && c <= u'9') || c == u'-' || (keepPoint && c == u'.'))
-            kept += c;
-    }
-    return kept;
-}
-
-}
 
 QString cleanText(const QVariant& value)
 {
@@ -42,19 +27,29 @@ QString normalizeIdentity(const QVariant& value)
     return cleanText(value).toUpper();
 }
 
-double doubleOrZero(const QVariant& value)
+namespace {
+
+// The cleaned text of a number cell without a leading "₹" or a trailing "%".
+QString numberCellText(const QVariant& value)
 {
-    bool ok = false;
-    const double number = numberPart(value, true).toDouble(&ok);
-    return ok && std::isfinite(number) ? number : 0.0;
+    QString text = cleanText(value);
+    if (text.startsWith(u'₹'))
+        text.remove(0, 1);
+    if (text.endsWith(u'%'))
+        text.chop(1);
+    return text;
 }
 
-qint64 intOrZero(const QVariant& value)
+} // namespace
+
+std::optional<double> cellNumber(const QVariant& value)
 {
-    const double number = doubleOrZero(value);
-    if (std::fabs(number) > 9.0e15)
-        return 0;
-    return std::llround(number);
+    return NumberText::read(numberCellText(value), 0.0);
+}
+
+std::optional<qint64> cellWholeNumber(const QVariant& value)
+{
+    return NumberText::readWhole(numberCellText(value), 0);
 }
 
 std::vector<QStringList> readRawRows(const QString& path)
@@ -70,6 +65,7 @@ std::vector<QStringList> readRawRows(const QString& path)
 std::vector<MappedRow> convertPositionalRows(const std::vector<QStringList>& rows, int firstDataRow)
 {
     std::vector<MappedRow> mapped;
+    const int headerCells = firstDataRow > 0 && size_t(firstDataRow) <= rows.size() ? int(rows[firstDataRow - 1].size()) : 0;
     for (size_t i = std::max(firstDataRow, 0); i < rows.size(); ++i) {
         const QStringList& row = rows[i];
         QStringList cells;
@@ -88,9 +84,10 @@ std::vector<MappedRow> convertPositionalRows(const std::vector<QStringList>& row
                     .arg(i + 1)
                     .arg(columnCount)
                     .arg(row.size()));
+        const int cellCount = int(cells.size());
         while (cells.size() < columnCount)
             cells.append(QString());
-        mapped.push_back({int(i + 1), cells});
+        mapped.push_back({int(i + 1), cells, cellCount, headerCells});
     }
     return mapped;
 }
@@ -103,6 +100,34 @@ namespace {
 QVariant textOrNull(const QString& text)
 {
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+// Reads the four number cells into the record; the message of the first that cannot be taken, else empty text.
+QString readNumbers(const QStringList& cells, ProductRecord& record)
+{
+    const auto notANumber = [&cells](int column, const char* caption) {
+        return QStringLiteral("%1 \"%2\" is not a number.").arg(QLatin1String(caption), cells.at(column));
+    };
+    const std::optional<double> selling = cellNumber(cells.at(5));
+    if (!selling)
+        return notANumber(5, "Sale Price");
+    const std::optional<double> cost = cellNumber(cells.at(6));
+    if (!cost)
+        return notANumber(6, "Cost Price");
+    const std::optional<qint64> stock = cellWholeNumber(cells.at(7));
+    if (!stock)
+        return QStringLiteral("Stock \"%1\" is not a whole number.").arg(cells.at(7));
+    // Negative stock would count in the stock value without a stock line to explain it.
+    if (*stock < 0)
+        return QStringLiteral("Stock cannot be negative.");
+    const std::optional<double> tax = cellNumber(cells.at(8));
+    if (!tax)
+        return notANumber(8, "Tax Percent");
+    record.sellingPrice = *selling;
+    record.purchasePrice = *cost;
+    record.stockQuantity = *stock;
+    record.taxPercent = *tax;
+    return QString();
 }
 
 struct StoredProduct {
@@ -162,6 +187,14 @@ ValidatedImport validateRows(const QSqlDatabase& db, const std::vector<MappedRow
         record.fileRow = n;
         record.name = c.at(0).toUpper();
         record.itemCode = c.at(1);
+        // A row short of a cell would be read shifted into the wrong columns.
+        if (row.headerCells > 0 && row.cellCount != row.headerCells) {
+            errors << QStringLiteral("Row %1: expected %2 cells as in the header row, but found %3.")
+                          .arg(n)
+                          .arg(row.headerCells)
+                          .arg(row.cellCount);
+            continue;
+        }
         if (record.name.isEmpty()) {
             errors << QStringLiteral("Row %1: Item Name is mandatory.").arg(n);
             continue;
@@ -174,11 +207,12 @@ ValidatedImport validateRows(const QSqlDatabase& db, const std::vector<MappedRow
         record.hsnCode = textOrNull(c.at(2));
         record.barcode = textOrNull(barcode);
         record.alternateCode = textOrNull(c.at(4));
-        record.sellingPrice = doubleOrZero(c.at(5));
-        record.purchasePrice = doubleOrZero(c.at(6));
-        record.stockQuantity = intOrZero(c.at(7));
-        record.taxPercent = doubleOrZero(c.at(8));
         record.binLocation = textOrNull(c.at(9));
+        const QString numberError = readNumbers(c, record);
+        if (!numberError.isEmpty()) {
+            errors << QStringLiteral("Row %1: ").arg(n) + numberError;
+            continue;
+        }
 
         const QString codeKey = normalizeIdentity(record.itemCode);
         if (const auto first = firstCodeRow.constFind(codeKey); first != firstCodeRow.cend()) {

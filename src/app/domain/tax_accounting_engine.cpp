@@ -3,6 +3,7 @@
 #include "data/app_exception.h"
 #include "data/posting.h"
 #include "domain/money.h"
+#include "domain/number_text.h"
 
 #include <optional>
 #include <tuple>
@@ -25,9 +26,7 @@ std::optional<double> readNumber(const QVariant& value)
 {
     if (isNumber(value))
         return value.toDouble();
-    bool ok = false;
-    const double parsed = value.toString().trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(parsed) : std::nullopt;
+    return NumberText::read(value.toString());
 }
 
 // A quantity: missing counts as 0, anything present must be a number.

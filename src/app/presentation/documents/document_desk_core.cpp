@@ -24,11 +24,7 @@ DocumentDeskCore::DocumentDeskCore(QString voucherType, bool lockWhenSaved, QObj
 
 std::optional<double> DocumentDeskCore::typedReal(const QString& text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return NumberText::read(text);
 }
 
 // ---- Company settings and number preview -------------------------------------------------------------------

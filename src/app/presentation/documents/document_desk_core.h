@@ -155,7 +155,7 @@ signals:
 
 protected:
     void notify(Changes what) { emit changed(what); }
-    // Typed text read as a real number; nothing when it is not one (infinities and NaN included).
+    // Typed text read as a number the way every form reads one (NumberText::read); nothing when it is not one.
     static std::optional<double> typedReal(const QString& text);
 
 private:

@@ -2,7 +2,7 @@
 #include "presentation/masters/bill_allocation_dialog.h"
 
 #include "domain/app_utils.h"
-#include "presentation/setup/setup_screen.h"
+#include "domain/number_text.h"
 #include "presentation/widgets/date_picker_dialog.h"
 
 #include <QHBoxLayout>
@@ -48,7 +48,7 @@ bool BillAllocationState::canConfirm() const
 
 BillAllocationState::AddResult BillAllocationState::add()
 {
-    const std::optional<double> amount = SetupScreenState::parseDecimal(amountField);
+    const std::optional<double> amount = NumberText::read(amountField);
     billNoError = billNoField.trimmed().isEmpty() ? QStringLiteral("Required") : QString();
     amountError = amount && *amount > 0 ? QString() : QStringLiteral("Invalid");
     if (!billNoError.isEmpty() || !amountError.isEmpty())

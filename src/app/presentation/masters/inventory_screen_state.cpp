@@ -4,6 +4,7 @@
 #include "data/database_helper.h"
 #include "data/product_master_store.h"
 #include "data/db_inventory.h"
+#include "domain/app_utils.h"
 #include "domain/product_import_posting.h"
 #include "domain/product_master_service.h"
 #include "domain/number_text.h"
@@ -18,16 +19,14 @@ const QString required = QStringLiteral("Required");
 // A price or quantity field: blank counts as 0; any other text must be a number of at least 0.
 std::optional<double> readAmount(const QString& text, QString& error, bool whole)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double value = whole ? static_cast<double>(trimmed.toLongLong(&ok)) : trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
+    std::optional<double> value = NumberText::read(text, 0.0);
+    if (whole && value && !NumberText::readWhole(text, 0))
+        value.reset();
+    if (!value) {
         error = whole ? QStringLiteral("Enter a whole number") : QStringLiteral("Enter a valid number");
         return std::nullopt;
     }
-    if (value < 0) {
+    if (*value < 0) {
         error = QStringLiteral("Must not be negative");
         return std::nullopt;
     }
@@ -110,8 +109,8 @@ void InventoryScreenState::_loadTaxConfiguration()
             const QVariant places = profile->value(QStringLiteral("decimal_places"));
             _decimalPlaces = places.isNull() ? 2 : places.toInt();
         }
-    } catch (const AppException& e) {
-        qWarning().noquote() << "Company settings could not be read:" << e.message();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Company settings could not be read:" << AppUtils::errorText(e);
     }
     _fields[SellingPrice] = QString::number(0.0, 'f', _decimalPlaces);
     _fields[CostRate] = QString::number(0.0, 'f', _decimalPlaces);
@@ -129,8 +128,8 @@ void InventoryScreenState::_loadUnits()
         _unitCodes = codes;
         if (!_unitCodes.isEmpty())
             _selectedUnit = _unitCodes.first();
-    } catch (const AppException& e) {
-        qWarning().noquote() << "Units could not be read:" << e.message();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Units could not be read:" << AppUtils::errorText(e);
     }
     emit unitsChanged();
 }
@@ -140,8 +139,8 @@ void InventoryScreenState::_refreshActiveInventoryRecords()
     setBusy(true);
     try {
         _products.setProducts(ProductCatalogue::load(DatabaseHelper::instance().database()));
-    } catch (const AppException& e) {
-        qWarning().noquote() << "Products could not be read:" << e.message();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Products could not be read:" << AppUtils::errorText(e);
     }
     setBusy(false);
 }
@@ -184,8 +183,8 @@ void InventoryScreenState::editProduct(qint64 id)
     try {
         if (const auto product = ProductMasterStore::productById(DatabaseHelper::instance().database(), id))
             _populateProductFieldsForEditing(*product);
-    } catch (const AppException& e) {
-        reportFailure(e.message());
+    } catch (const std::exception& e) {
+        reportFailure(AppUtils::errorText(e));
     }
 }
 
@@ -220,6 +219,9 @@ bool InventoryScreenState::validate(bool creating)
     QString error;
     if (!readAmount(_fields[SellingPrice], error, false))
         _errors.insert(SellingPrice, error);
+    // A blank tax rate takes the preset rate; text that is not a number is refused.
+    if (!NumberText::read(_fields[TaxPercent], 0.0))
+        _errors.insert(TaxPercent, QStringLiteral("Enter a valid number"));
     if (creating) {
         if (!readAmount(_fields[CostRate], error, false))
             _errors.insert(CostRate, error);
@@ -247,9 +249,7 @@ ProductDraft InventoryScreenState::readDraft(bool creating) const
         draft.cost = readAmount(_fields[CostRate], unused, false).value_or(0.0);
         draft.stock = readAmount(_fields[StockQty], unused, true).value_or(0.0);
     }
-    bool taxOk = false;
-    const double tax = _fields[TaxPercent].trimmed().toDouble(&taxOk);
-    draft.taxPercent = taxOk && std::isfinite(tax) ? tax : presetTaxRate();
+    draft.taxPercent = NumberText::read(_fields[TaxPercent], presetTaxRate()).value_or(presetTaxRate());
     draft.unit = _selectedUnit;
     return draft;
 }
@@ -268,8 +268,8 @@ bool InventoryScreenState::_processSingleProductCreationRoutine()
         _clearAndResetFormState();
         _refreshActiveInventoryRecords();
         userReport().info(QStringLiteral("Products and account entries posted Successfully!"));
-    } catch (const AppException& e) {
-        reportFailure(e.message());
+    } catch (const std::exception& e) {
+        reportFailure(AppUtils::errorText(e));
     }
     setBusy(false);
     return saved;
@@ -288,8 +288,8 @@ bool InventoryScreenState::_processProductUpdateRoutine()
         _clearAndResetFormState();
         _refreshActiveInventoryRecords();
         userReport().success(QStringLiteral("Product updated... Successfully"));
-    } catch (const AppException& e) {
-        reportFailure(e.message());
+    } catch (const std::exception& e) {
+        reportFailure(AppUtils::errorText(e));
     }
     setBusy(false);
     return updated;
@@ -314,9 +314,9 @@ bool InventoryScreenState::_executeBulkProductImportRoutine(
             userReport().info(QStringLiteral("🎉 Bulk import completed: %1 products integrated safely.")
                                             .arg(import.records.size()));
         }
-    } catch (const AppException& e) {
-        qWarning().noquote() << "PRODUCT BULK IMPORT ERROR: " + e.message();
-        reportFailure(e.message());
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "PRODUCT BULK IMPORT ERROR: " + AppUtils::errorText(e);
+        reportFailure(AppUtils::errorText(e));
     }
     setBusy(false);
     return imported;

@@ -325,9 +325,14 @@ QWidget* PartiesScreen::_buildForm()
     auto* grid = new QGridLayout;
     const auto caption = [](const QString& text) { return new QLabel(text); };
     _name = _denseField(QString());
-    _nameError = new QLabel;
+    const auto errorLabel = [] {
+        auto* label = new QLabel;
+        label->setStyleSheet(QStringLiteral("color: #c62828; font-size: 11px;"));
+        label->hide();
+        return label;
+    };
+    _nameError = errorLabel();
     _nameError->setObjectName(QStringLiteral("partyNameError"));
-    _nameError->setStyleSheet(QStringLiteral("color: #c62828; font-size: 11px;"));
     grid->addWidget(caption(QStringLiteral("Party / Business Legal Name *")), 0, 0, 1, 2);
     grid->addWidget(_name, 1, 0, 1, 2);
     grid->addWidget(_nameError, 2, 0, 1, 2);
@@ -372,6 +377,10 @@ QWidget* PartiesScreen::_buildForm()
     };
     _creditLimit = amountField(QStringLiteral("Credit Limit"), &_creditPrefix, 0);
     _opening = amountField(QStringLiteral("Opening Ledger Balance"), &_openingPrefix, 1);
+    _creditLimitError = errorLabel();
+    _openingError = errorLabel();
+    amounts->addWidget(_creditLimitError, 2, 0);
+    amounts->addWidget(_openingError, 2, 1);
     layout->addLayout(amounts);
 
     _banner = new QFrame;
@@ -552,8 +561,13 @@ void PartiesScreen::_refreshForm()
     sync(_email, s.emailField);
     sync(_creditLimit, s.creditLimitField);
     sync(_opening, s.openingBalanceField);
-    _nameError->setText(s.nameError);
-    _nameError->setVisible(!s.nameError.isEmpty());
+    const auto showError = [](QLabel* label, const QString& text) {
+        label->setText(text);
+        label->setVisible(!text.isEmpty());
+    };
+    showError(_nameError, s.nameError);
+    showError(_creditLimitError, s.creditLimitError);
+    showError(_openingError, s.openingBalanceError);
     _opening->setEnabled(!s.isEditing);
     _creditPrefix->setText(s.currencySymbol + QLatin1Char(' '));
     _openingPrefix->setText(s.currencySymbol + QLatin1Char(' '));

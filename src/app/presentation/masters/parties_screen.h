@@ -55,6 +55,8 @@ public:
     std::optional<QString> selectedState;
     QList<QVariantMap> billAllocations; // {bill_no, bill_date, amount}
     QString nameError;                  // the message under the name field after a refused save
+    QString creditLimitError;           // the message under the credit limit after a refused save
+    QString openingBalanceError;        // the message under the opening balance after a refused save
     bool isSaving = false;              // a save is running: the save button is disabled
 
     // Tax context of the company.
@@ -96,7 +98,7 @@ public:
     // The value when the list holds it, otherwise the list's first entry.
     static std::optional<QString> pickFromList(const QStringList& list, const QString& value);
 
-    // The opening balance field as an amount (0 when empty or unreadable).
+    // The opening balance field as an amount (0 when empty or unreadable; a save refuses unreadable text).
     double openingAmount() const;
     // The bills banner shows when a new party has an opening balance above zero.
     bool showsBillsBanner() const;
@@ -122,6 +124,9 @@ signals:
 private:
     QVariantMap _normalisedFormValues() const;
     void _resetForm();
+    void _clearFieldErrors();
+    // Sets the message of every field the save cannot read; true when there is none.
+    bool _validateForm();
     bool _saveNewParty(const QVariantMap& values);
     bool _saveEditedParty(const QVariantMap& values);
 
@@ -198,6 +203,8 @@ private:
     QPushButton* _supplierCard = nullptr;
     QLineEdit* _name = nullptr;
     QLabel* _nameError = nullptr;
+    QLabel* _creditLimitError = nullptr;
+    QLabel* _openingError = nullptr;
     QLineEdit* _phone = nullptr;
     QLineEdit* _taxNumber = nullptr;
     QLineEdit* _address = nullptr;

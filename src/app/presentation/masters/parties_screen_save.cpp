@@ -5,7 +5,7 @@
 #include "data/posting.h"
 #include "data/sql.h"
 #include "domain/money.h"
-#include "presentation/setup/setup_screen.h"
+#include "domain/number_text.h"
 
 #include <QDebug>
 
@@ -31,22 +31,34 @@ QVariantMap PartiesScreenState::_normalisedFormValues() const
         {"address", optionalText(addressField)},
         {"gstin", optionalText(taxNumberField, true)},
         {"email", optionalText(emailField)},
-        {"credit_limit", SetupScreenState::parseDecimal(creditLimitField).value_or(0.0)},
+        {"credit_limit", NumberText::read(creditLimitField, 0.0).value_or(0.0)},
         {"state_region", state.trimmed().toUpper()},
         {"allocation_type", QStringLiteral("PARTY")},
     };
+}
+
+bool PartiesScreenState::_validateForm()
+{
+    _clearFieldErrors();
+    const QString unreadable = QStringLiteral("Enter a valid amount");
+    if (nameField.trimmed().isEmpty())
+        nameError = QStringLiteral("Please enter party name");
+    if (!NumberText::read(creditLimitField, 0.0))
+        creditLimitError = unreadable;
+    // The opening balance is saved only with a new party.
+    if (!isEditing && !NumberText::read(openingBalanceField, 0.0))
+        openingBalanceError = unreadable;
+    return nameError.isEmpty() && creditLimitError.isEmpty() && openingBalanceError.isEmpty();
 }
 
 bool PartiesScreenState::_commitNewPartyToDatabaseLedger()
 {
     if (isSaving)
         return false;
-    if (nameField.trimmed().isEmpty()) {
-        nameError = QStringLiteral("Please enter party name");
+    if (!_validateForm()) {
         emit changed();
         return false;
     }
-    nameError.clear();
     isSaving = true;
     emit changed();
     const QVariantMap values = _normalisedFormValues();

@@ -3,7 +3,7 @@
 #include "data/database_helper.h"
 #include "data/sql.h"
 #include "domain/regional_states.h"
-#include "presentation/setup/setup_screen.h"
+#include "domain/number_text.h"
 
 #include <QDebug>
 #include <QLocale>
@@ -76,8 +76,15 @@ void PartiesScreenState::_resetForm()
         field->clear();
     selectedState = pickFromList(_getCurrentRegionList(), companyState.trimmed().toUpper());
     billAllocations.clear();
-    nameError.clear();
+    _clearFieldErrors();
     emit changed();
+}
+
+void PartiesScreenState::_clearFieldErrors()
+{
+    nameError.clear();
+    creditLimitError.clear();
+    openingBalanceError.clear();
 }
 
 void PartiesScreenState::_clearFormFields()
@@ -120,7 +127,7 @@ void PartiesScreenState::editParty(const QVariantMap& row)
     creditLimitField = decimalText(row.value(QStringLiteral("credit_limit")).toDouble());
     openingBalanceField = decimalText(row.value(QStringLiteral("opening_balance")).toDouble());
     billAllocations.clear();
-    nameError.clear();
+    _clearFieldErrors();
     emit changed();
     showTab(CreateTab);
 }
@@ -211,7 +218,7 @@ std::optional<QString> PartiesScreenState::pickFromList(const QStringList& list,
 
 double PartiesScreenState::openingAmount() const
 {
-    return SetupScreenState::parseDecimal(openingBalanceField).value_or(0.0);
+    return NumberText::read(openingBalanceField).value_or(0.0);
 }
 
 bool PartiesScreenState::showsBillsBanner() const

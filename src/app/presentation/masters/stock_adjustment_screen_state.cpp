@@ -4,6 +4,7 @@
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
 #include "domain/app_utils.h"
+#include "domain/number_text.h"
 
 #include <QDebug>
 #include <QHash>
@@ -14,14 +15,6 @@ namespace {
 const QString kStockAdjustment = QStringLiteral("STOCK_ADJUSTMENT");
 const QString kDefaultReason = QStringLiteral("Physical count correction");
 constexpr int kMaxMatches = 8;
-
-// A number cell's text: empty, blank or not a number reads as 0.
-double cellNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0;
-}
 
 bool sameQuantity(double a, double b)
 {
@@ -314,7 +307,11 @@ bool StockAdjustmentScreenState::setPhysicalCount(int index, const QString& text
     static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
     if (viewMode() || index < 0 || index >= _lines.size() || !_lines[index].productId || !digits.match(text).hasMatch())
         return false;
-    _lines[index].physicalQty = cellNumber(text);
+    // An emptied cell counts 0; a count beyond what a double holds exactly is refused.
+    const std::optional<qint64> count = NumberText::readWhole(text, 0);
+    if (!count)
+        return false;
+    _lines[index].physicalQty = double(*count);
     emit lineChanged(index);
     emit formChanged();
     return true;
@@ -325,7 +322,11 @@ bool StockAdjustmentScreenState::setCostRate(int index, const QString& text)
     static const QRegularExpression digitsAndStops(QStringLiteral("^[0-9.]*$"));
     if (index < 0 || index >= _lines.size() || !_lines[index].productId || !digitsAndStops.match(text).hasMatch())
         return false;
-    _lines[index].costRate = cellNumber(text);
+    // An emptied cell counts 0; text with more than one point is refused and the rate stays.
+    const std::optional<double> rate = NumberText::read(text, 0.0);
+    if (!rate)
+        return false;
+    _lines[index].costRate = *rate;
     emit lineChanged(index);
     emit formChanged();
     return true;

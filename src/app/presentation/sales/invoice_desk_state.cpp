@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -20,12 +21,16 @@ const QString kUpi = QStringLiteral("UPI");
 const QString kCredit = QStringLiteral("CREDIT");
 constexpr double kTolerance = 1e-9;
 
-std::optional<int> parseWhole(const QString& text)
+// A typed quantity: a whole number that an int holds (blank text gives `whenBlank`), else nothing.
+std::optional<int> parseWhole(const QString& text, std::optional<qint64> whenBlank = std::nullopt)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    const std::optional<qint64> value = NumberText::readWhole(text, whenBlank);
+    if (!value || *value > std::numeric_limits<int>::max() || *value < std::numeric_limits<int>::min())
+        return std::nullopt;
+    return int(*value);
 }
+
+const QString kUnreadablePrice = QStringLiteral("Please enter a valid selling price.");
 
 QString text(const QVariant& value, const QString& fallback = {})
 {
@@ -129,10 +134,17 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
 {
     LineCheck check;
     check.quantity = parseWhole(quantityText).value_or(0);
-    check.price = typedReal(priceText).value_or(NumberText::lenient(product.value(QStringLiteral("selling_price"))));
+    // A blank price takes the product's; a price that does not read is refused, never replaced.
+    const std::optional<double> price =
+        NumberText::read(priceText, NumberText::lenient(product.value(QStringLiteral("selling_price"))));
+    check.price = price.value_or(0);
     check.reference = referenceText.trimmed();
     if (check.quantity <= 0) {
         check.message = QStringLiteral("Please enter a valid quantity greater than 0");
+        return check;
+    }
+    if (!price) {
+        check.message = kUnreadablePrice;
         return check;
     }
 
@@ -180,11 +192,17 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
         return check;
     const DocumentLine& line = lines()[index];
     const int oldQuantity = static_cast<int>(line.quantity);
-    check.quantity = parseWhole(quantityText).value_or(oldQuantity);
-    check.price = typedReal(priceText).value_or(line.price);
+    // A cleared field keeps the line's value; text that does not read is refused.
+    check.quantity = parseWhole(quantityText, oldQuantity).value_or(0);
+    const std::optional<double> price = NumberText::read(priceText, line.price);
+    check.price = price.value_or(0);
     check.reference = referenceText.trimmed();
     if (check.quantity <= 0) {
         check.message = QStringLiteral("Please enter a valid quantity greater than 0.");
+        return check;
+    }
+    if (!price) {
+        check.message = kUnreadablePrice;
         return check;
     }
     if (check.price < 0) {

@@ -117,8 +117,6 @@ public:
 
     // The rule of one field over its text: the message, or an empty text when it passes.
     static QString fieldError(Field field, const QString& text);
-    // A decimal number: optional sign, digits with an optional fraction and exponent, blanks around ignored.
-    static std::optional<double> parseDecimal(const QString& text);
     // The financial year a regime proposes on a day: January to December of that year under the Gulf and
     // US regimes, otherwise April to March around the day.
     static std::pair<QDate, QDate> proposedFinancialYear(const QString& regime, const QDate& today);

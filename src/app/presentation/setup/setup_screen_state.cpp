@@ -3,6 +3,7 @@
 #include "data/app_exception.h"
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
+#include "domain/number_text.h"
 #include "domain/regional_states.h"
 #include "model/company_info_model.h"
 
@@ -310,18 +311,6 @@ QString SetupScreenState::formatRate(double rate)
 
 // ---- Validation and steps ----
 
-std::optional<double> SetupScreenState::parseDecimal(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    if (!matchesWhole(QStringLiteral("[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?"), trimmed))
-        return std::nullopt;
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 QString SetupScreenState::fieldError(Field field, const QString& text)
 {
     const QString trimmed = text.trimmed();
@@ -345,7 +334,7 @@ QString SetupScreenState::fieldError(Field field, const QString& text)
         return trimmed.isEmpty() ? QStringLiteral("Mandatory registration identifier required.") : QString();
     case Field::CashOpening:
     case Field::BankOpening: {
-        const std::optional<double> amount = parseDecimal(trimmed);
+        const std::optional<double> amount = NumberText::read(trimmed);
         if (!amount)
             return QStringLiteral("Provide a valid decimal entry.");
         // A negative opening would leave the opening journal without its balancing line.
@@ -467,8 +456,8 @@ bool SetupScreenState::_commitSetupWizardData()
     bool ok = false;
     try {
         const QDateTime now = QDateTime::currentDateTime();
-        const double cashOpening = parseDecimal(cashOpeningField).value_or(0.0);
-        const double bankOpening = parseDecimal(bankOpeningField).value_or(0.0);
+        const double cashOpening = NumberText::read(cashOpeningField).value_or(0.0);
+        const double bankOpening = NumberText::read(bankOpeningField).value_or(0.0);
         const QVariantMap profile = buildProfileMap(now);
         DatabaseHelper::instance().saveCompanyProfile(bankNameField.trimmed(), profile, bankOpening, cashOpening);
         RegistryDatabaseHelper::instance().markSetupCompleted(databaseFile);
