@@ -5,13 +5,19 @@
 #include "presentation/shell/dashboard_screen.h"
 #include "presentation/shell/screen_registry.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+
 namespace {
 
 using ShowcaseTest = TradingCompanyTest;
 
 // Not a check: shows one screen of a trading company in a 1280 x 720 window for a person, or for
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen ("manager",
-// "dashboard", "product", "sales") and QUARVO_SHOWCASE_SECONDS (default 10) says how long to stay.
+// "dashboard", "product", "sales", or a screen with one of its pop-ups open: "discount" (the sales desk's
+// discount list), "unit" (the new-unit form), "bills" (a party's bill mapping)) and QUARVO_SHOWCASE_SECONDS
+// (default 10) says how long to stay.
 TEST_F(ShowcaseTest, ShowScreen)
 {
     const QString which = qEnvironmentVariable("QUARVO_SHOWCASE");
@@ -28,12 +34,31 @@ TEST_F(ShowcaseTest, ShowScreen)
         AppNavigator::setRoot(new CompanyManagerScreen);
     else
         AppNavigator::setRoot(new DashboardScreen);
-    const QString pushed = which == QStringLiteral("product") ? QStringLiteral("InventoryScreen")
-                           : which == QStringLiteral("sales") ? QStringLiteral("BillingScreen")
-                                                              : QString();
-    if (!pushed.isEmpty())
-        AppNavigator::push(ScreenRegistry::create(pushed));
+    const QMap<QString, QString> screens{{QStringLiteral("product"), QStringLiteral("InventoryScreen")},
+                                         {QStringLiteral("sales"), QStringLiteral("BillingScreen")},
+                                         {QStringLiteral("discount"), QStringLiteral("BillingScreen")},
+                                         {QStringLiteral("unit"), QStringLiteral("UnitsMasterScreen")},
+                                         {QStringLiteral("bills"), QStringLiteral("PartiesScreen")}};
+    if (screens.contains(which))
+        AppNavigator::push(ScreenRegistry::create(screens.value(which)));
     stack.show();
+    // The pop-up opens once the screen is up, as a person would open it.
+    QTimer::singleShot(500, qApp, [which] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* window : windows) {
+            if (which == QStringLiteral("discount")) {
+                for (auto* box : window->findChildren<QComboBox*>())
+                    if (box->itemText(0) == QStringLiteral("No Discount"))
+                        box->showPopup();
+            }
+            const QString button = which == QStringLiteral("unit")    ? QStringLiteral("New Unit")
+                                   : which == QStringLiteral("bills") ? QStringLiteral("MAP BILLS")
+                                                                      : QString();
+            for (auto* push : window->findChildren<QPushButton*>())
+                if (!button.isEmpty() && push->text() == button)
+                    push->click();
+        }
+    });
     QTimer::singleShot(qEnvironmentVariableIntValue("QUARVO_SHOWCASE_SECONDS") * 1000 ?: 10000, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
     AppNavigator::attach(nullptr);

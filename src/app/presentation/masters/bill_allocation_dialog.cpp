@@ -88,7 +88,6 @@ BillAllocationDialog::BillAllocationDialog(QWidget* parent, double openingAmount
 {
     setModal(true);
     setWindowTitle(QStringLiteral("Distribute Opening Balance"));
-    resize(620, 520);
     auto* layout = new QVBoxLayout(this);
 
     auto* title = new QLabel(QStringLiteral("Distribute Opening Balance (%1)").arg(_amountText(openingAmount)));
@@ -143,9 +142,11 @@ BillAllocationDialog::BillAllocationDialog(QWidget* parent, double openingAmount
     _list->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     _list->installEventFilter(this);
     layout->addWidget(_list);
+    // The headings stay; an empty list says so inside the list's own area.
     _empty = new QLabel(QStringLiteral("No bill allocations added."));
     _empty->setAlignment(Qt::AlignCenter);
-    layout->addWidget(_empty);
+    (new QVBoxLayout(_list->viewport()))->addWidget(_empty);
+    layout->addStretch(1);
 
     auto* actions = new QHBoxLayout;
     actions->addStretch();
@@ -168,6 +169,7 @@ BillAllocationDialog::BillAllocationDialog(QWidget* parent, double openingAmount
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(_confirm, &QPushButton::clicked, this, &BillAllocationDialog::confirm);
     _refresh();
+    resize(620, sizeHint().height());
 }
 
 QString BillAllocationDialog::_amountText(double value) const
@@ -251,7 +253,6 @@ void BillAllocationDialog::_refresh()
                            new QStandardItem(QString::number(entry.value(QStringLiteral("amount")).toDouble(), 'f', _decimalPlaces)),
                            remove});
     }
-    _list->setVisible(!_state.entries.isEmpty());
     _empty->setVisible(_state.entries.isEmpty());
     _confirm->setEnabled(_state.canConfirm());
 }

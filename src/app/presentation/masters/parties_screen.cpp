@@ -171,6 +171,8 @@ PartiesScreen::PartiesScreen(QWidget* parent)
     splitter->addWidget(_tabs);
     splitter->setStretchFactor(0, 5);
     splitter->setStretchFactor(1, 6);
+    // The panes start in the same 5 : 6 share (the form's own size would otherwise squeeze the register).
+    splitter->setSizes({5000, 6000});
     _body->addWidget(splitter);
     layout->addWidget(_body, 1);
 

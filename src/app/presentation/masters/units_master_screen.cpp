@@ -84,7 +84,9 @@ public:
         : QDialog(parent), _state(state), _unit(unit)
     {
         setWindowTitle(unit ? QStringLiteral("Edit Unit") : QStringLiteral("Create New Unit"));
+        setMinimumWidth(400);
         auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 20, 24, 20);
         auto* title = new QLabel(windowTitle(), this);
         title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
         layout->addWidget(title);

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <functional>
@@ -46,8 +47,16 @@ QWidget* _denseFieldDecoration(const QString& label, QWidget* field, QWidget* pa
     caption->setBuddy(field);
     layout->addWidget(caption);
     layout->addWidget(field);
-    field->setStyleSheet(field->metaObject()->className() + QStringLiteral(" { ") + kField + QStringLiteral(" } ")
-                         + field->metaObject()->className() + kFieldFocus);
+    QString style = field->metaObject()->className() + QStringLiteral(" { ") + kField + QStringLiteral(" } ")
+                    + field->metaObject()->className() + kFieldFocus;
+    // A styled drop-down's list is drawn as plain rows, so its highlighted entry takes the colours given here
+    // (the menu-like rows would paint white text on the field's light fill).
+    if (auto* box = qobject_cast<QComboBox*>(field)) {
+        box->setItemDelegate(new QStyledItemDelegate(box));
+        style += QStringLiteral(" QComboBox QAbstractItemView { background: white; color: #263238;"
+                                " selection-background-color: #1565c0; selection-color: white; }");
+    }
+    field->setStyleSheet(style);
     return box;
 }
 
