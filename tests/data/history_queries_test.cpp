@@ -111,8 +111,8 @@ TEST_F(HistoryQueriesTest, DocumentHistoryCarriesParentNumber)
 TEST_F(HistoryQueriesTest, ReturnSourcesAndTheirLines)
 {
     DatabaseHelper& h = DatabaseHelper::instance();
-    // Every outward document can be returned against, purchase returns included; newest first.
-    EXPECT_EQ(numbers(h.getSalesInvoicesForReturns()), QStringList({"INV-0001", "X-9", "PRN-0001", "INV-0002"}));
+    // Every outward document but a purchase return can be returned against; newest first.
+    EXPECT_EQ(numbers(h.getSalesInvoicesForReturns()), QStringList({"INV-0001", "X-9", "INV-0002"}));
     // Inward documents that are not themselves returns.
     EXPECT_EQ(numbers(h.getPurchaseInvoicesForReturns()), QStringList({"PUR-0001"}));
 

@@ -36,7 +36,8 @@ qint64 TradingCompanyTest::addProduct(const QString& name, double stock, double 
 }
 
 QVariantMap TradingCompanyTest::sell(const QList<QVariantMap>& cart, const QString& mode, std::optional<int> party,
-                                     const QString& discountType, double discountValue, const QString& previewed)
+                                     const QString& discountType, double discountValue, const QString& previewed,
+                                     bool taxEnabled)
 {
     const auto profile = sql::row(db(), "SELECT tax_regime, state_region FROM company_profile").value();
     const QString regime = profile["tax_regime"].toString().trimmed().toUpper();
@@ -45,7 +46,7 @@ QVariantMap TradingCompanyTest::sell(const QList<QVariantMap>& cart, const QStri
               : QString();
     const int decimals = DatabaseHelper::companyDecimals(db());
     const QVariantMap metrics =
-        TaxAccountingEngine::calculateTaxBreakdownMetrics(cart, true, discountType, discountValue, discountValue, decimals);
+        TaxAccountingEngine::calculateTaxBreakdownMetrics(cart, taxEnabled, discountType, discountValue, discountValue, decimals);
     InventoryQueries::SalesInvoicePosting invoice;
     invoice.cartLines = cart;
     invoice.metrics = metrics;
@@ -62,6 +63,7 @@ QVariantMap TradingCompanyTest::sell(const QList<QVariantMap>& cart, const QStri
     invoice.discountType = discountType;
     invoice.discountPercent = metrics["discount_percent"].toDouble();
     invoice.taxRegime = regime;
+    invoice.taxEnabled = taxEnabled;
     invoice.voucherDate = "2026-05-10T11:30:00.000";
     invoice.voucherNumber = previewed.isNull() ? DatabaseHelper::instance().getNextVoucherNumberPlaceholder("SALES_INVOICE") : previewed;
     return InventoryQueries::saveSalesInvoiceTransaction(invoice);

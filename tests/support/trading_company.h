@@ -21,7 +21,9 @@ protected:
     // A product with its opening stock; returns its id.
     qint64 addProduct(const QString& name, double stock, double purchasePrice, double sellingPrice, double taxPercent = 18);
     // Posts the cart ("id", "name", "qty", "price", "tax_percent", "cost_rate") as the save workflow does: figures
-    // in the company's decimals, the tax split by the place-of-supply rule, the previewed number (or the next).
+    // in the company's decimals, the tax split by the place-of-supply rule, the previewed number (or the next),
+    // with tax charged or (taxEnabled false) not.
     QVariantMap sell(const QList<QVariantMap>& cart, const QString& mode, std::optional<int> party,
-                     const QString& discountType = "NONE", double discountValue = 0, const QString& previewed = QString());
+                     const QString& discountType = "NONE", double discountValue = 0, const QString& previewed = QString(),
+                     bool taxEnabled = true);
 };

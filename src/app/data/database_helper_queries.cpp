@@ -49,8 +49,9 @@ QList<QVariantMap> DatabaseHelper::getAllProducts()
 
 QList<QVariantMap> DatabaseHelper::getSalesInvoicesForReturns()
 {
+    // A purchase return is outward too, but its goods went back to a supplier: it is never returned against.
     return sql::rows(database(), QStringLiteral("SELECT * FROM inventory_vouchers WHERE voucher_direction = 'OUTWARD' "
-                                                "ORDER BY voucher_date DESC"));
+                                                "AND voucher_type <> 'PURCHASE_RETURN' ORDER BY voucher_date DESC"));
 }
 
 QList<QVariantMap> DatabaseHelper::getSaleItemsForInvoice(qint64 documentId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/sales_return_refund.h"
 #include "domain/tax_accounting_engine.h"
 
 #include <QList>
@@ -45,6 +46,31 @@ struct SalesInvoicePosting {
 // "voucher_header_id", "voucher_number", "subtotal", "discount_amount", "net_revenue", "tax", "cgst_total",
 // "sgst_total", "igst_total", "vat_total", "grand_total" (the amounts as stored).
 QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice);
+
+// A sales document as a credit note against it sees it: its products with what is left to return and what was paid
+// for them (SalesReturnRefund). Throws when there is no such document, or it is not a sale (only outward documents
+// are sold goods, and a purchase return, though outward, goes back to a supplier).
+SalesReturnRefund::ReturnableSale getReturnableSale(qint64 voucherId);
+
+// One sales return (credit note) as the return screen hands it over.
+struct SalesReturnPosting {
+    qint64 invoiceId = 0;          // the sales document returned against
+    QString paymentMode;           // "CREDIT": credited to the party; otherwise refunded from refundAccountCode
+    QString narration;
+    QHash<qint64, int> quantities; // product id → whole units returned
+    int refundAccountCode = 1001;  // the cash or bank account that pays a refund
+    std::optional<int> partyCode;  // the account the document was billed to
+};
+// Posts a credit note in one transaction: the next SALES_RETURN number, the INWARD document (its parent the sale,
+// the sale's tax flag and split) and its lines, the journal (sales 4001 and the input tax accounts debited by what
+// was paid for the goods, the party or the refund account credited by the total, the goods back into stock 1003
+// from cost of goods sold 5001 at the products' current purchase price), the party's credit in the bill-wise
+// ledger for a "CREDIT" return, and the stock. The refund is worked out here from the stored sale
+// (SalesReturnRefund), never taken from the caller. Refused before anything is written: a document that is not a
+// sale, no quantity above 0, a negative quantity, a product not on the sale, more of a product than is left to
+// return, a party other than the sale's. Result: "voucher_number", "inventory_voucher_id", "voucher_header_id",
+// "net_returned", "tax", "total_amount", "cgst_total", "sgst_total", "igst_total", "vat_total".
+QVariantMap executeSalesReturnAndAddStock(const SalesReturnPosting& salesReturn);
 
 // A stock-check problem of one cart line.
 struct InvoiceStockProblem {
