@@ -125,7 +125,7 @@ TEST_F(GlyphTest, EveryCharacterOfTheScreensIsInItsFont)
         dashboard->state().selectCategory(category);
         expectEveryGlyph(dashboard);
     }
-    for (const char* id : {"InventoryScreen", "PartiesScreen", "BillingScreen", "StockAdjustmentScreen", "UnitsMasterScreen",
+    for (const char* id : {"InventoryScreen", "PartiesScreen", "BillingScreen", "StockAdjustmentScreen", "UnitsMasterScreen", "SalesReturnScreen",
                            "VoucherConfiguration"})
         expectScreen(ScreenRegistry::create(id));
     expectScreen(new SetupScreen("NEW CO", "new.db"));

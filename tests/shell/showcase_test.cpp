@@ -3,6 +3,7 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/shell/dashboard_screen.h"
+#include "presentation/sales/sales_return_screen.h"
 #include "presentation/shell/screen_registry.h"
 
 #include <QApplication>
@@ -16,7 +17,8 @@ using ShowcaseTest = TradingCompanyTest;
 // Not a check: shows one screen of a trading company in a 1280 x 720 window for a person, or for
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen ("manager",
 // "dashboard", "product", "sales", or a screen with one of its pop-ups open: "discount" (the sales desk's
-// discount list), "unit" (the new-unit form), "bills" (a party's bill mapping)) and QUARVO_SHOWCASE_SECONDS
+// discount list), "unit" (the new-unit form), "bills" (a party's bill mapping), "return" (a credit note being
+// entered), "credits" (the stored credit notes)) and QUARVO_SHOWCASE_SECONDS
 // (default 10) says how long to stay.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -25,7 +27,11 @@ TEST_F(ShowcaseTest, ShowScreen)
         GTEST_SKIP() << "set QUARVO_SHOWCASE to look at a screen";
     addCustomer(100001, "Anand Stores");
     addProduct("Brake Pad", 100, 150, 240);
-    addProduct("Clutch Plate", 0.4, 900, 1250);
+    const qint64 pad = addProduct("Clutch Plate", 0.4, 900, 1250);
+    if (which == QStringLiteral("return") || which == QStringLiteral("credits"))
+        sell({{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 4}, {"price", 240}, {"tax_percent", 18}},
+              {{"id", pad}, {"name", "Clutch Plate"}, {"qty", 2}, {"price", 1250}, {"tax_percent", 18}}},
+             "CREDIT", 100001, "AMOUNT", 100);
     QStackedWidget stack;
     stack.setWindowTitle(QStringLiteral("Quarvo"));
     stack.setGeometry(0, 0, 1280, 720);
@@ -38,7 +44,9 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("sales"), QStringLiteral("BillingScreen")},
                                          {QStringLiteral("discount"), QStringLiteral("BillingScreen")},
                                          {QStringLiteral("unit"), QStringLiteral("UnitsMasterScreen")},
-                                         {QStringLiteral("bills"), QStringLiteral("PartiesScreen")}};
+                                         {QStringLiteral("bills"), QStringLiteral("PartiesScreen")},
+                                         {QStringLiteral("return"), QStringLiteral("SalesReturnScreen")},
+                                         {QStringLiteral("credits"), QStringLiteral("SalesReturnScreen")}};
     if (screens.contains(which))
         AppNavigator::push(ScreenRegistry::create(screens.value(which)));
     stack.show();
@@ -46,6 +54,19 @@ TEST_F(ShowcaseTest, ShowScreen)
     QTimer::singleShot(500, qApp, [which] {
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (QWidget* window : windows) {
+            for (auto* returns : window->findChildren<SalesReturnScreen*>()) {
+                SalesReturnScreenState& state = returns->state();
+                for (const QVariantMap& account : state.allAccounts())
+                    if (account.value("code").toInt() == 100001)
+                        state._handleAccountSelection(account);
+                state._handleInvoiceSelectionAndPopulate(state.filteredInvoices().value(0));
+                state.increaseQuantity(0);
+                state.increaseQuantity(1);
+                if (which == QStringLiteral("credits")) {
+                    state._commitSalesReturnToLedger();
+                    returns->_openHistoricalCreditNoteLookup();
+                }
+            }
             if (which == QStringLiteral("discount")) {
                 for (auto* box : window->findChildren<QComboBox*>())
                     if (box->itemText(0) == QStringLiteral("No Discount"))

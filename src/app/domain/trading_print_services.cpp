@@ -266,12 +266,19 @@ std::optional<QByteArray> SalesReturnPrintService::printSalesReturnVoucher(const
     return runPrint(QStringLiteral("ERR: Sales return print pipeline failed: "), [&] {
         TradingInputs in;
         readCompanyAndConfiguration(in, "SALES_RETURN", "SALES RETURN");
-        for (const SalesReturnItem& line : note.lines)
+        for (const SalesReturnItem& line : note.lines) {
             in.items << item(optionalId(line.productId), line.name, line.rate, line.quantity, line.unit,
                              line.taxPercent, note.taxEnabled);
+            if (note.storedTax)
+                in.items.last().insert({{"discount_amount", line.discountAmount}, {"tax_amount", line.taxAmount.value_or(0)}});
+        }
         in.header = {{"voucher_number", note.voucherNumber}, {"voucher_date", isoDate(note.voucherDate)},
                      {"payment_mode", note.paymentMode}, {"original_invoice_ref", note.originalInvoiceNumber},
                      {"placeOfSupply", note.state}};
+        if (note.storedTax)
+            in.header.insert({{"discount_amount", note.discountAmount}, {"cgst_total", note.storedTax->cgst},
+                              {"sgst_total", note.storedTax->sgst}, {"igst_total", note.storedTax->igst},
+                              {"vat_total", note.storedTax->vat}});
         in.party = partyMap(optionalId(note.partyCode), note.partyName, note.address, note.phone, note.taxNumber);
         in.party.insert(QStringLiteral("placeOfSupply"), note.state);
         return in;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/sales_invoice_model.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -13,6 +15,8 @@ struct SalesReturnItem {
     int quantity = 0;
     QString unit;      // "Pcs" when missing
     double taxPercent = 0;
+    double discountAmount = 0;       // the discount share of the sale given back with the line
+    std::optional<double> taxAmount; // the line's tax as stored; none for a line not yet posted
 };
 
 // Print record of a credit note, filled by the sales return screen.
@@ -29,4 +33,8 @@ struct SalesReturnVoucher {
     QString paymentMode;            // the refund mode
     QList<SalesReturnItem> lines;
     bool taxEnabled = false;
+    // A stored credit note prints its stored figures: the lines' discount shares and taxes, their sum as the
+    // discount, and this tax split.
+    double discountAmount = 0;
+    std::optional<StoredInvoiceTax> storedTax;
 };

@@ -24,9 +24,14 @@ QList<QVariantMap> fetchRows(const QString& voucherType)
 
 QList<LookupColumn> columns(const DocumentHistoryOptions& options)
 {
-    return {{options.numberCaption, QStringLiteral("voucher_number"), 2, LookupColumnType::text, Qt::AlignLeft, true, true},
-            {options.partyCaption, QStringLiteral("party_name"), 4, LookupColumnType::text, Qt::AlignLeft},
-            {options.totalCaption, QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight}};
+    QList<LookupColumn> list{
+        {options.numberCaption, QStringLiteral("voucher_number"), 2, LookupColumnType::text, Qt::AlignLeft, true, true},
+        {options.partyCaption, QStringLiteral("party_name"), 4, LookupColumnType::text, Qt::AlignLeft},
+        {options.totalCaption, QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight}};
+    if (!options.referenceCaption.isEmpty())
+        list.insert(1, {options.referenceCaption, QStringLiteral("reference_invoice_number"), 2, LookupColumnType::text,
+                        Qt::AlignLeft, false, true});
+    return list;
 }
 
 QList<QVariantMap> search(const QList<QVariantMap>& rows, const QString& text)
@@ -51,7 +56,8 @@ void open(QWidget* screen, const DocumentHistoryOptions& options, const QString&
     auto* window = new VoucherLookupWindow(rows, columns(options), [rows](const QDateTime&, const QDateTime&, const QString& text) {
         return search(rows, text);
     });
-    window->lookup()->setRowDelegate(new DocumentHistoryTile(options.noPartyName, currencySymbol, decimalPlaces));
+    window->lookup()->setRowDelegate(
+        new DocumentHistoryTile(options.noPartyName, currencySymbol, decimalPlaces, !options.referenceCaption.isEmpty()));
     DesktopWindowManager::show(screen, options.title, window, 900, 550, [onPicked = std::move(onPicked)](const QVariant& result) {
         if (result.isValid() && onPicked)
             onPicked(result.toMap().value(QStringLiteral("id")).toLongLong());
@@ -60,14 +66,21 @@ void open(QWidget* screen, const DocumentHistoryOptions& options, const QString&
 
 } // namespace DocumentHistory
 
-DocumentHistoryTile::DocumentHistoryTile(QString noPartyName, QString currencySymbol, int decimalPlaces, QObject* parent)
+DocumentHistoryTile::DocumentHistoryTile(QString noPartyName, QString currencySymbol, int decimalPlaces, bool withReference,
+                                         QObject* parent)
     : QStyledItemDelegate(parent), _noPartyName(std::move(noPartyName)), _currencySymbol(std::move(currencySymbol)),
-      _decimalPlaces(decimalPlaces)
+      _decimalPlaces(decimalPlaces), _withReference(withReference)
 {
 }
 
 QString DocumentHistoryTile::cellText(const QVariantMap& row, int column) const
 {
+    if (_withReference) {
+        if (column == 1)
+            return row.value(QStringLiteral("reference_invoice_number")).toString();
+        if (column > 1)
+            --column;
+    }
     switch (column) {
     case 0:
         return row.value(QStringLiteral("voucher_number")).toString();

@@ -20,6 +20,7 @@ struct DocumentHistoryOptions {
     QString title;        // the window's title
     QString emptyMessage; // reported (as information) instead of opening when nothing is stored
     QString numberCaption;
+    QString referenceCaption; // when given: a column of the document each one refers to (reference_invoice_number)
     QString partyCaption;
     QString totalCaption = QStringLiteral("Total Amount");
     QString noPartyName;  // the party column of a document without one
@@ -30,7 +31,7 @@ namespace DocumentHistory {
 // Every stored document of the voucher type, newest first, with its party's name; a failing read is logged and
 // gives no rows.
 QList<QVariantMap> fetchRows(const QString& voucherType);
-// Number (bold, monospace), party, total.
+// Number (bold, monospace), the reference when the options name one (monospace), party, total.
 QList<LookupColumn> columns(const DocumentHistoryOptions& options);
 // The rows whose voucher_number or party_name contains the text, in any letter case, in their order.
 QList<QVariantMap> search(const QList<QVariantMap>& rows, const QString& text);
@@ -46,7 +47,9 @@ void open(QWidget* screen, const DocumentHistoryOptions& options, const QString&
 class DocumentHistoryTile : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    DocumentHistoryTile(QString noPartyName, QString currencySymbol, int decimalPlaces, QObject* parent = nullptr);
+    // withReference: the reference column follows the number.
+    DocumentHistoryTile(QString noPartyName, QString currencySymbol, int decimalPlaces, bool withReference = false,
+                        QObject* parent = nullptr);
     // The text a cell of a row shows.
     QString cellText(const QVariantMap& row, int column) const;
 
@@ -57,4 +60,5 @@ private:
     QString _noPartyName;
     QString _currencySymbol;
     int _decimalPlaces;
+    bool _withReference;
 };

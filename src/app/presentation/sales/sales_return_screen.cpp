@@ -1,0 +1,575 @@
+#include "presentation/sales/sales_return_screen.h"
+
+#include "data/database_helper.h"
+#include "domain/document_file_name.h"
+#include "domain/number_text.h"
+#include "domain/trading_print_services.h"
+#include "model/sales_return_model.h"
+#include "presentation/documents/document_history.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/printing/pdf_preview_screen.h"
+#include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/icons.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+QUARVO_REGISTER_SCREEN(SalesReturnScreen);
+
+namespace {
+
+enum LineColumn { itemColumn, rateColumn, quantityColumn, creditColumn, lineColumns };
+constexpr int rowRole = Qt::UserRole;
+
+// An account of column 1: the kind's icon, the name, "Code: …" under it and the kind as a badge at the right;
+// the selected account on teal.
+class AccountTile : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, 52}; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariantMap account = index.data(rowRole).toMap();
+        const QString kind = account.value(QStringLiteral("account_type")).toString();
+        const QColor badge(SalesReturnScreenState::_getAccountBadgeColor(kind));
+        const bool selected = index.data(Qt::UserRole + 1).toBool();
+        const QRect r = option.rect.adjusted(4, 2, -4, -2);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(selected ? QColor("#0d9488") : QColor("#e2e8f0"));
+        painter->setBrush(selected ? QColor("#ccfbf1") : (option.state & QStyle::State_HasFocus ? QColor("#f1f5f9") : QColor(Qt::white)));
+        painter->drawRoundedRect(r, 6, 6);
+        const QString upper = kind.toUpper();
+        const char16_t glyph = upper.contains(QLatin1String("BANK")) ? Icons::accountBalance
+                             : upper.contains(QLatin1String("CASH")) ? Icons::payments : Icons::person;
+        painter->setFont(Icons::font(22));
+        painter->setPen(badge);
+        painter->drawText(QRect(r.left() + 8, r.top(), 28, r.height()), Qt::AlignCenter, Icons::text(glyph));
+        const QString badgeText = QString(kind).replace(QLatin1Char('_'), QLatin1Char(' '));
+        QFont small = option.font;
+        small.setPointSizeF(option.font.pointSizeF() * 0.8);
+        const int badgeWidth = QFontMetrics(small).horizontalAdvance(badgeText) + 12;
+        const QRect badgeRect(r.right() - badgeWidth - 6, r.center().y() - 9, badgeWidth, 18);
+        QFont bold = option.font;
+        bold.setBold(true);
+        const QRect text(r.left() + 42, r.top() + 4, badgeRect.left() - r.left() - 46, r.height() - 8);
+        painter->setFont(bold);
+        painter->setPen(QColor("#0f172a"));
+        painter->drawText(text.adjusted(0, 0, 0, -text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(bold).elidedText(account.value(QStringLiteral("name")).toString(), Qt::ElideRight, text.width()));
+        painter->setFont(small);
+        painter->setPen(QColor("#64748b"));
+        painter->drawText(text.adjusted(0, text.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          QStringLiteral("Code: ") + account.value(QStringLiteral("code")).toString());
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(badge.lighter(175));
+        painter->drawRoundedRect(badgeRect, 9, 9);
+        painter->setPen(badge.darker(130));
+        painter->drawText(badgeRect, Qt::AlignCenter, badgeText);
+        painter->restore();
+    }
+};
+
+// An outward document of column 2: its number and date, the total at the right; the selected one dark.
+class InvoiceCard : public QStyledItemDelegate {
+public:
+    InvoiceCard(const SalesReturnScreenState& state, QObject* parent) : QStyledItemDelegate(parent), _state(state) {}
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, 52}; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariantMap invoice = index.data(rowRole).toMap();
+        const bool selected = index.data(Qt::UserRole + 1).toBool();
+        const QRect r = option.rect.adjusted(4, 2, -4, -2);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(selected ? QColor("#0f172a") : QColor("#e2e8f0"));
+        painter->setBrush(selected ? QColor("#1e293b") : (option.state & QStyle::State_HasFocus ? QColor("#f1f5f9") : QColor(Qt::white)));
+        painter->drawRoundedRect(r, 6, 6);
+        const QRect text = r.adjusted(10, 4, -10, -4);
+        QFont bold = option.font;
+        bold.setBold(true);
+        const QVariant number = invoice.value(QStringLiteral("voucher_number"));
+        const QString amount = _state.money(NumberText::lenient(invoice.value(QStringLiteral("total_amount"))));
+        painter->setFont(bold);
+        painter->setPen(selected ? QColor(Qt::white) : QColor("#0f172a"));
+        painter->drawText(text.adjusted(0, 0, 0, -text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                          number.isNull() ? QStringLiteral("SRN-XXXX") : number.toString());
+        painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter, amount);
+        painter->setFont(option.font);
+        painter->setPen(selected ? QColor("#cbd5e1") : QColor("#64748b"));
+        painter->drawText(text.adjusted(0, text.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          QStringLiteral("Date: ") + invoice.value(QStringLiteral("voucher_date")).toString().section(QLatin1Char('T'), 0, 0));
+        painter->restore();
+    }
+
+private:
+    const SalesReturnScreenState& _state;
+};
+
+// The RETURN QTY cell: a minus, the quantity, a plus; a click on the left or right third steps the quantity.
+class QuantityCell : public QStyledItemDelegate {
+public:
+    QuantityCell(std::function<void(int row, bool up)> step, QObject* parent)
+        : QStyledItemDelegate(parent), _step(std::move(step)) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        plain.text.clear();
+        option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, option.widget);
+        const bool enabled = index.data(Qt::UserRole + 1).toBool();
+        const int third = option.rect.width() / 3;
+        painter->save();
+        painter->setFont(Icons::font(18));
+        painter->setPen(enabled ? QColor("#0d9488") : QColor("#cbd5e1"));
+        painter->drawText(QRect(option.rect.left(), option.rect.top(), third, option.rect.height()), Qt::AlignCenter,
+                          Icons::text(Icons::remove));
+        painter->drawText(QRect(option.rect.left() + 2 * third, option.rect.top(), third, option.rect.height()), Qt::AlignCenter,
+                          Icons::text(0xe145)); // add
+        QFont bold = option.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->setPen(QColor("#0f172a"));
+        painter->drawText(option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+    bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option, const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x() - option.rect.left();
+        const int third = option.rect.width() / 3;
+        if (x < third)
+            _step(index.row(), false);
+        else if (x >= 2 * third)
+            _step(index.row(), true);
+        return true;
+    }
+
+private:
+    std::function<void(int, bool)> _step;
+};
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; font-weight: bold;"));
+    return label;
+}
+
+QWidget* box(const QString& title, QLabel* value, QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setStyleSheet(QStringLiteral("QFrame { background: #f8fafc; border: 1px solid #e2e8f0; border-radius: 6px; }"
+                                        "QLabel { border: none; }"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(10, 6, 10, 6);
+    layout->addWidget(caption(title, frame));
+    value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    layout->addWidget(value);
+    return frame;
+}
+
+} // namespace
+
+SalesReturnScreen::SalesReturnScreen(QWidget* parent)
+    : QWidget(parent), _messages([this](ToastType type, const QString& text) { showMessage(type, text); }), _toasts(this)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("titleBar"));
+    bar->setStyleSheet(QStringLiteral("#titleBar { background: #0f172a; } #titleBar QLabel { color: #e2e8f0; }"
+                                      "#titleBar QPushButton { color: #e2e8f0; border: none; padding: 6px 10px; }"));
+    auto* barLayout = new QHBoxLayout(bar);
+    auto* back = new QPushButton(Icons::icon(Icons::arrowBack, QColor("#e2e8f0")), QStringLiteral("Dashboard"), bar);
+    back->setFocusPolicy(Qt::NoFocus);
+    connect(back, &QPushButton::clicked, this, [this] { AppNavigator::pop(this); });
+    barLayout->addWidget(back);
+    barLayout->addWidget(new QLabel(QStringLiteral("Dashboard  ›  <b>SALES RETURN / CREDIT NOTE</b>"), bar));
+    barLayout->addStretch();
+    layout->addWidget(bar);
+
+    _body = new QStackedWidget(this);
+    auto* loading = new QWidget(_body);
+    auto* progress = new QProgressBar(loading);
+    progress->setRange(0, 0);
+    progress->setMaximumWidth(240);
+    (new QVBoxLayout(loading))->addWidget(progress, 0, Qt::AlignCenter);
+    _body->addWidget(loading);
+
+    auto* columns = new QWidget(_body);
+    auto* columnsLayout = new QHBoxLayout(columns);
+
+    // Column 1: accounts.
+    auto* accountColumn = new QWidget(columns);
+    auto* accountLayout = new QVBoxLayout(accountColumn);
+    accountLayout->setContentsMargins(0, 0, 0, 0);
+    accountLayout->addWidget(caption(QStringLiteral("1. SELECT ACCOUNT ENTITY"), accountColumn));
+    _accountSearch = new QLineEdit(accountColumn);
+    _accountSearch->setPlaceholderText(QStringLiteral("Search ledger, cash or bank names..."));
+    connect(_accountSearch, &QLineEdit::textChanged, &_state, &SalesReturnScreenState::setAccountSearchText);
+    accountLayout->addWidget(_accountSearch);
+    _accounts = new QListWidget(accountColumn);
+    _accounts->setItemDelegate(new AccountTile(_accounts));
+    _accounts->setFrameShape(QFrame::NoFrame);
+    _accounts->setUniformItemSizes(true);
+    _accounts->setSelectionMode(QAbstractItemView::NoSelection);
+    _accounts->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(_accounts, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        _state._handleAccountSelection(item->data(rowRole).toMap());
+    });
+    connect(_accounts, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        _state._handleAccountSelection(item->data(rowRole).toMap());
+    });
+    accountLayout->addWidget(_accounts);
+    columnsLayout->addWidget(accountColumn, 3);
+
+    // Column 2: the account's outward documents.
+    auto* invoiceColumn = new QWidget(columns);
+    auto* invoiceLayout = new QVBoxLayout(invoiceColumn);
+    invoiceLayout->setContentsMargins(0, 0, 0, 0);
+    invoiceLayout->addWidget(caption(QStringLiteral("2. SELECT REF INVOICE"), invoiceColumn));
+    _invoiceStack = new QStackedWidget(invoiceColumn);
+    _invoiceHint = new QLabel(_invoiceStack);
+    _invoiceHint->setAlignment(Qt::AlignCenter);
+    _invoiceHint->setWordWrap(true);
+    _invoiceHint->setStyleSheet(QStringLiteral("color: #64748b;"));
+    _invoiceStack->addWidget(_invoiceHint);
+    _invoices = new QListWidget(_invoiceStack);
+    _invoices->setItemDelegate(new InvoiceCard(_state, _invoices));
+    _invoices->setFrameShape(QFrame::NoFrame);
+    _invoices->setUniformItemSizes(true);
+    _invoices->setSelectionMode(QAbstractItemView::NoSelection);
+    const auto pickInvoice = [this](QListWidgetItem* item) { _state._handleInvoiceSelectionAndPopulate(item->data(rowRole).toMap()); };
+    connect(_invoices, &QListWidget::itemActivated, this, pickInvoice);
+    connect(_invoices, &QListWidget::itemClicked, this, pickInvoice);
+    _invoiceStack->addWidget(_invoices);
+    invoiceLayout->addWidget(_invoiceStack);
+    columnsLayout->addWidget(invoiceColumn, 3);
+
+    // Column 3: the credit note.
+    auto* noteColumn = new QWidget(columns);
+    auto* noteLayout = new QVBoxLayout(noteColumn);
+    noteLayout->setContentsMargins(0, 0, 0, 0);
+    auto* boxes = new QHBoxLayout;
+    _number = new QLabel(noteColumn);
+    _date = new QLabel(noteColumn);
+    boxes->addWidget(box(QStringLiteral("CREDIT NOTE NO:"), _number, noteColumn));
+    auto* dateBox = box(QStringLiteral("VOUCHER DATE"), _date, noteColumn);
+    auto* calendar = new QLabel(Icons::text(Icons::dateRange), dateBox);
+    calendar->setStyleSheet(Icons::style(18) + QStringLiteral("color: #64748b;"));
+    static_cast<QVBoxLayout*>(dateBox->layout())->addWidget(calendar, 0, Qt::AlignRight);
+    boxes->addWidget(dateBox);
+    noteLayout->addLayout(boxes);
+    auto* partyBar = new QFrame(noteColumn);
+    partyBar->setStyleSheet(QStringLiteral("QFrame { background: #ecfdf5; border-radius: 6px; } QLabel { font-weight: bold; }"));
+    auto* partyLayout = new QHBoxLayout(partyBar);
+    _customer = new QLabel(partyBar);
+    _mode = new QLabel(partyBar);
+    partyLayout->addWidget(_customer, 1);
+    partyLayout->addWidget(_mode);
+    noteLayout->addWidget(partyBar);
+
+    _lineStack = new QStackedWidget(noteColumn);
+    auto* noLines = new QLabel(QStringLiteral("Select a specific reference invoice header\nto unpack returnable line items."), _lineStack);
+    noLines->setAlignment(Qt::AlignCenter);
+    noLines->setStyleSheet(QStringLiteral("color: #64748b;"));
+    _lineStack->addWidget(noLines);
+    _lines = new QTableWidget(0, lineColumns, _lineStack);
+    _lines->setHorizontalHeaderLabels({QStringLiteral("ITEM PARTICULARS DESCRIPTION"), QStringLiteral("RATE"),
+                                       QStringLiteral("RETURN QTY"), QStringLiteral("CREDIT")});
+    _lines->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: #1e293b; color: white; "
+                                                             "font-weight: bold; padding: 6px; border: none; }"));
+    _lines->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    _lines->horizontalHeader()->setSectionResizeMode(itemColumn, QHeaderView::Stretch);
+    _lines->setColumnWidth(rateColumn, 120);
+    _lines->setColumnWidth(quantityColumn, 150);
+    _lines->setColumnWidth(creditColumn, 120);
+    _lines->verticalHeader()->hide();
+    _lines->verticalHeader()->setDefaultSectionSize(46);
+    _lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _lines->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _lines->setSelectionMode(QAbstractItemView::SingleSelection);
+    _lines->setTabKeyNavigation(false);
+    _lines->setItemDelegateForColumn(quantityColumn,
+                                     new QuantityCell([this](int row, bool up) { stepQuantity(row, up); }, _lines));
+    _lines->installEventFilter(this);
+    _lineStack->addWidget(_lines);
+    noteLayout->addWidget(_lineStack, 1);
+
+    _reason = new QLineEdit(noteColumn);
+    _reason->setPlaceholderText(QStringLiteral("Notes on the reason for the return..."));
+    connect(_reason, &QLineEdit::textEdited, &_state, &SalesReturnScreenState::setReason);
+    noteLayout->addWidget(_reason);
+    columnsLayout->addWidget(noteColumn, 6);
+    _body->addWidget(columns);
+    layout->addWidget(_body, 1);
+
+    // Footer: totals and actions, shown while loading too.
+    auto* footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("footer"));
+    footer->setStyleSheet(QStringLiteral("#footer { background: #f1f5f9; border-top: 1px solid #cbd5e1; }"));
+    auto* footerLayout = new QHBoxLayout(footer);
+    footerLayout->setSpacing(24);
+    const auto figure = [&](const QString& title, QLabel*& value, QLabel** titleLabel = nullptr) {
+        auto* column = new QVBoxLayout;
+        QLabel* heading = caption(title, footer);
+        column->addWidget(heading);
+        value = new QLabel(footer);
+        value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+        column->addWidget(value);
+        footerLayout->addLayout(column);
+        if (titleLabel)
+            *titleLabel = heading;
+    };
+    figure(QStringLiteral("NET SUBTOTAL"), _subtotal);
+    figure(QStringLiteral("EST. TAX POOL"), _tax, &_taxCaption);
+    figure(QStringLiteral("TOTAL CREDIT NOTE VALUE"), _total, &_totalCaption);
+    footerLayout->addStretch();
+    _new = new QPushButton(QStringLiteral("NEW RETURN"), footer);
+    _open = new QPushButton(QStringLiteral("OPEN"), footer);
+    _print = new QPushButton(Icons::icon(Icons::print, QColor("#334155")), QStringLiteral("PRINT"), footer);
+    _post = new QPushButton(QStringLiteral("POST CREDIT NOTE"), footer);
+    _post->setStyleSheet(QStringLiteral("QPushButton { background: #dc2626; color: white; font-weight: bold; padding: 8px 16px; }"
+                                        "QPushButton:disabled { background: #fca5a5; }"));
+    for (QPushButton* button : {_new, _open, _print, _post})
+        footerLayout->addWidget(button);
+    connect(_new, &QPushButton::clicked, &_state, &SalesReturnScreenState::_resetSalesReturnScreen);
+    connect(_open, &QPushButton::clicked, this, &SalesReturnScreen::_openHistoricalCreditNoteLookup);
+    connect(_print, &QPushButton::clicked, this, &SalesReturnScreen::printCreditNote);
+    connect(_post, &QPushButton::clicked, &_state, &SalesReturnScreenState::_commitSalesReturnToLedger);
+    layout->addWidget(footer);
+
+    _message = new QLabel(this);
+    _message->setWordWrap(true);
+    _message->hide();
+    layout->addWidget(_message);
+    _messageTimer = new QTimer(this);
+    _messageTimer->setSingleShot(true);
+    _messageTimer->setInterval(messageMilliseconds);
+    connect(_messageTimer, &QTimer::timeout, _message, &QWidget::hide);
+
+    setTabOrder(_accountSearch, _accounts);
+    setTabOrder(_accounts, _invoices);
+    setTabOrder(_invoices, _lines);
+    setTabOrder(_lines, _reason);
+    setTabOrder(_reason, _new);
+    setTabOrder(_new, _open);
+    setTabOrder(_open, _print);
+    setTabOrder(_print, _post);
+
+    _state.setUserReport(&_messages);
+    _state.setToastReport(&_toasts);
+    connect(&_state, &DocumentDeskCore::changed, this, &SalesReturnScreen::refresh);
+    refresh(DocumentDeskCore::Everything);
+}
+
+void SalesReturnScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_started)
+        return;
+    _started = true;
+    QTimer::singleShot(0, this, [this] {
+        _state._loadCoreReturnDirectoryData();
+        _accountSearch->setFocus();
+    });
+}
+
+bool SalesReturnScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _lines && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Plus || key == Qt::Key_Minus) && _lines->currentRow() >= 0) {
+            stepQuantity(_lines->currentRow(), key == Qt::Key_Plus);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SalesReturnScreen::stepQuantity(int row, bool up)
+{
+    if (up)
+        _state.increaseQuantity(row);
+    else
+        _state.decreaseQuantity(row);
+}
+
+void SalesReturnScreen::refresh(DocumentDeskCore::Changes what)
+{
+    _body->setCurrentIndex(_state.isLoading() ? 0 : 1);
+    const bool locked = _state.isReadOnly();
+    if (what & (DocumentDeskCore::Party | DocumentDeskCore::Status))
+        syncAccounts();
+    if (what & (DocumentDeskCore::Party | DocumentDeskCore::Lines | DocumentDeskCore::Status))
+        syncInvoices();
+    if (what & (DocumentDeskCore::Lines | DocumentDeskCore::Totals | DocumentDeskCore::Status))
+        syncLines();
+    if (what & DocumentDeskCore::Header) {
+        _number->setText(_state.voucherNumber());
+        _date->setText(_state.voucherDate().toString(QStringLiteral("dd-MM-yyyy")));
+        if (_reason->text() != _state.narration())
+            _reason->setText(_state.narration());
+    }
+    if (_accountSearch->text() != _state.accountSearchText()) {
+        const QSignalBlocker block(_accountSearch);
+        _accountSearch->setText(_state.accountSearchText());
+    }
+    _customer->setText(QStringLiteral("CUSTOMER: ")
+                       + (_state.selectedAccount() ? _state.selectedAccount()->value(QStringLiteral("name")).toString()
+                                                   : QStringLiteral("None Selected")));
+    _mode->setText(QStringLiteral("MODE: ") + _state.paymentMode());
+    _accountSearch->setEnabled(!locked);
+    _accounts->setEnabled(!locked);
+    _invoices->setEnabled(!locked);
+    _reason->setEnabled(!locked);
+    syncFooter();
+}
+
+void SalesReturnScreen::syncAccounts()
+{
+    const QString selected = _state.selectedAccount() ? _state.selectedAccount()->value(QStringLiteral("code")).toString() : QString();
+    _accounts->clear();
+    for (const QVariantMap& account : _state.filteredAccounts()) {
+        auto* item = new QListWidgetItem(account.value(QStringLiteral("name")).toString(), _accounts);
+        item->setData(rowRole, account);
+        item->setData(Qt::UserRole + 1, !selected.isEmpty() && account.value(QStringLiteral("code")).toString() == selected);
+    }
+}
+
+void SalesReturnScreen::syncInvoices()
+{
+    if (!_state.selectedAccount()) {
+        _invoiceHint->setText(QStringLiteral("Please select an account entry first."));
+        _invoiceStack->setCurrentIndex(0);
+        return;
+    }
+    if (_state.filteredInvoices().isEmpty()) {
+        _invoiceHint->setText(QStringLiteral("No historical sales invoices found matching this profile reference."));
+        _invoiceStack->setCurrentIndex(0);
+        return;
+    }
+    const QString selected = _state.selectedInvoice() ? _state.selectedInvoice()->value(QStringLiteral("id")).toString() : QString();
+    _invoices->clear();
+    for (const QVariantMap& invoice : _state.filteredInvoices()) {
+        auto* item = new QListWidgetItem(invoice.value(QStringLiteral("voucher_number")).toString(), _invoices);
+        item->setData(rowRole, invoice);
+        item->setData(Qt::UserRole + 1, !selected.isEmpty() && invoice.value(QStringLiteral("id")).toString() == selected);
+    }
+    _invoiceStack->setCurrentIndex(1);
+}
+
+void SalesReturnScreen::syncLines()
+{
+    const QList<ReturnLine>& lines = _state.returnItems();
+    _lineStack->setCurrentIndex(_state.selectedInvoice() ? 1 : 0);
+    const int current = _lines->currentRow();
+    if (_lines->rowCount() != lines.size())
+        _lines->setRowCount(int(lines.size()));
+    const QList<double> credits = _state.lineCredits();
+    const auto cell = [this](int row, int column, const QString& text, Qt::Alignment alignment) {
+        QTableWidgetItem* item = _lines->item(row, column);
+        if (!item) {
+            item = new QTableWidgetItem;
+            _lines->setItem(row, column, item);
+        }
+        item->setText(text);
+        item->setTextAlignment(alignment | Qt::AlignVCenter);
+        return item;
+    };
+    for (int row = 0; row < lines.size(); ++row) {
+        const ReturnLine& line = lines.at(row);
+        QString second = QStringLiteral("Tax: ") + QString::number(line.taxPercent) + QLatin1Char('%');
+        if (line.cap)
+            second.prepend(QStringLiteral("Cap: %1 | ").arg(*line.cap));
+        QTableWidgetItem* name = cell(row, itemColumn, line.name + QLatin1Char('\n') + second, Qt::AlignLeft);
+        QFont bold = _lines->font();
+        bold.setBold(true);
+        name->setFont(bold);
+        cell(row, rateColumn, _state.money(line.rate), Qt::AlignRight);
+        cell(row, quantityColumn, QString::number(line.qty), Qt::AlignCenter)->setData(Qt::UserRole + 1, !_state.isReadOnly());
+        cell(row, creditColumn, _state.money(credits.value(row)), Qt::AlignRight);
+    }
+    if (current >= 0 && current < lines.size())
+        _lines->setCurrentCell(current, quantityColumn);
+}
+
+void SalesReturnScreen::syncFooter()
+{
+    _subtotal->setText(_state.money(_state._totalReturnAmount()));
+    _tax->setText(_state.money(_state._totalTaxAmount()));
+    _taxCaption->setVisible(_state.showsTax());
+    _tax->setVisible(_state.showsTax());
+    _totalCaption->setText(_state.showsTax() ? QStringLiteral("TOTAL CREDIT NOTE VALUE") : QStringLiteral("TOTAL RETURN VALUE"));
+    _total->setText(_state.money(_state._grandTotalWithTax()));
+    _print->setEnabled(_state.canPrint());
+    _post->setEnabled(_state.canPost());
+}
+
+void SalesReturnScreen::showMessage(ToastType type, const QString& text)
+{
+    const char* colour = type == ToastType::error ? "#dc2626" : type == ToastType::warning ? "#d97706" : "#0d9488";
+    _message->setText(text);
+    _message->setStyleSheet(QStringLiteral("QLabel { color: white; padding: 10px; font-weight: bold; background: %1; }")
+                                .arg(QLatin1String(colour)));
+    _message->show();
+    _messageTimer->start();
+}
+
+QString SalesReturnScreen::messageText() const
+{
+    return _message->isHidden() ? QString() : _message->text();
+}
+
+void SalesReturnScreen::_openHistoricalCreditNoteLookup()
+{
+    DocumentHistoryOptions options;
+    options.voucherType = QStringLiteral("SALES_RETURN");
+    options.title = QStringLiteral("Historical Sales Credit Notes");
+    options.emptyMessage = QStringLiteral("No historical sales return entries discovered.");
+    options.numberCaption = QStringLiteral("Credit Note No");
+    options.referenceCaption = QStringLiteral("Ref Invoice");
+    options.partyCaption = QStringLiteral("Customer Name");
+    options.totalCaption = QStringLiteral("Total Returned");
+    QPointer<SalesReturnScreen> self(this);
+    DocumentHistory::open(this, options, _state.currencySymbol(), _state.decimalPlaces(), _messages, [self](qint64 id) {
+        if (self)
+            self->_state._loadHistoricalCreditNoteToWorkspace(id);
+    });
+}
+
+void SalesReturnScreen::printCreditNote()
+{
+    try {
+        const std::optional<SalesReturnVoucher> record = _state.printRecord();
+        if (!record)
+            return;
+        const std::optional<QByteArray> bytes = SalesReturnPrintService().printSalesReturnVoucher(*record);
+        if (bytes)
+            AppNavigator::push(new PdfPreviewScreen(*bytes, documentFileName(QStringLiteral("SalesReturn_"), record->voucherNumber)));
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("Print payload mapping fault: ") + QString::fromUtf8(error.what());
+    }
+}

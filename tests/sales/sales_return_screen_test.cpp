@@ -1,0 +1,96 @@
+#include "support/trading_company.h"
+#include "support/widget_helpers.h"
+
+#include "data/sql.h"
+#include "presentation/sales/sales_return_screen.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+class SalesReturnScreenTest : public TradingCompanyTest {
+protected:
+    void SetUp() override
+    {
+        TradingCompanyTest::SetUp();
+        addCustomer(100001, "LOCAL TRADERS", "TAMIL NADU");
+        gear = addProduct("GEAR", 100, 40, 100, 18);
+        sell({{{"id", gear}, {"name", "GEAR"}, {"qty", 2}, {"price", 100}, {"tax_percent", 18}}}, "CREDIT", 100001);
+    }
+    QPushButton* button(QWidget& screen, const QString& text)
+    {
+        for (auto* b : screen.findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+    qint64 gear = 0;
+};
+
+// Keyboard all the way: pick the customer and its invoice with Enter, + and - on the line, Tab in screen order;
+// the footer and buttons follow the state, and the message bar goes after its 4 seconds.
+TEST_F(SalesReturnScreenTest, KeyboardReturnAndMessageBar)
+{
+    SalesReturnScreen screen;
+    screen.resize(1280, 720);
+    screen.show();
+    QCoreApplication::processEvents();
+    auto* accounts = screen.findChildren<QListWidget*>().at(0);
+    auto* invoices = screen.findChildren<QListWidget*>().at(1);
+    auto* lines = screen.findChild<QTableWidget*>();
+    ASSERT_GT(accounts->count(), 0);
+    EXPECT_FALSE(button(screen, "POST CREDIT NOTE")->isEnabled());
+
+    screen.state().setAccountSearchText("local");
+    ASSERT_EQ(accounts->count(), 1);
+    accounts->setFocus();
+    accounts->setCurrentRow(0);
+    QTest::keyClick(accounts, Qt::Key_Return);
+    EXPECT_EQ(screen.state().paymentMode(), "CREDIT");
+    ASSERT_EQ(invoices->count(), 1);
+    invoices->setCurrentRow(0);
+    QTest::keyClick(invoices, Qt::Key_Return);
+    ASSERT_EQ(lines->rowCount(), 1);
+    EXPECT_TRUE(lines->isVisible());
+    EXPECT_TRUE(button(screen, "POST CREDIT NOTE")->isEnabled());
+    expectTabOrderFollowsScreen(&screen);
+
+    lines->setCurrentCell(0, 2);
+    QTest::keyClick(lines, Qt::Key_Plus);
+    QTest::keyClick(lines, Qt::Key_Plus);
+    QTest::keyClick(lines, Qt::Key_Plus);
+    QTest::keyClick(lines, Qt::Key_Minus);
+    EXPECT_EQ(lines->item(0, 2)->text(), "1");
+    EXPECT_EQ(lines->item(0, 3)->text(), "₹ 100.00");
+    QStringList footer;
+    for (auto* label : screen.findChildren<QLabel*>())
+        if (label->isVisible())
+            footer << label->text();
+    EXPECT_TRUE(footer.contains("TOTAL CREDIT NOTE VALUE"));
+    EXPECT_TRUE(footer.contains("₹ 118.00"));
+
+    button(screen, "POST CREDIT NOTE")->click();
+    EXPECT_EQ(screen.messageText(), "Credit Note posted successfully! Actions unlocked below.");
+    EXPECT_FALSE(button(screen, "POST CREDIT NOTE")->isEnabled());
+    EXPECT_TRUE(button(screen, "PRINT")->isEnabled());
+    EXPECT_FALSE(accounts->isEnabled());
+    fireTimer(screen.messageTimer());
+    EXPECT_EQ(screen.messageText(), "");
+
+    // With the company's tax off and no invoice picked, the last caption reads as a return without tax.
+    sql::exec(db(), "UPDATE company_profile SET tax_enabled = 0");
+    button(screen, "NEW RETURN")->click();
+    EXPECT_TRUE(accounts->isEnabled());
+    footer.clear();
+    for (auto* label : screen.findChildren<QLabel*>())
+        if (label->isVisible())
+            footer << label->text();
+    EXPECT_TRUE(footer.contains("TOTAL RETURN VALUE"));
+    EXPECT_FALSE(footer.contains("EST. TAX POOL"));
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "support/books_checker.h"
+#include "support/pdf_text.h"
+#include "support/trading_company.h"
+
+#include "data/sql.h"
+#include "domain/trading_print_services.h"
+#include "model/sales_return_model.h"
+#include "presentation/sales/sales_return_screen_state.h"
+
+namespace {
+
+QVariantMap line(qint64 id, const QString& name, double qty, double price, double taxPercent)
+{
+    return {{"id", id}, {"name", name}, {"qty", qty}, {"price", price}, {"tax_percent", taxPercent}, {"cost_rate", 0}};
+}
+
+class SalesReturnStateTest : public TradingCompanyTest {
+protected:
+    void SetUp() override
+    {
+        TradingCompanyTest::SetUp();
+        addCustomer(100001, "LOCAL TRADERS", "TAMIL NADU");
+        gear = addProduct("GEAR", 100, 40, 100, 18);
+        belt = addProduct("BELT", 50, 10, 25, 5);
+        // GEAR on two lines (2 + 1), BELT 4; 30 off.
+        invoice = sell({line(gear, "GEAR", 2, 100, 18), line(belt, "BELT", 4, 25, 5), line(gear, "GEAR", 1, 100, 18)}, "CREDIT",
+                       100001, "AMOUNT", 30);
+        counterSale = sell({line(belt, "BELT", 40, 25, 5)}, "CASH", 1001);
+        state.setUserReport(&bar);
+        state.setToastReport(&toasts);
+        state._loadCoreReturnDirectoryData();
+    }
+
+    QVariantMap account(int code)
+    {
+        for (const QVariantMap& a : state.allAccounts())
+            if (a["code"].toInt() == code)
+                return a;
+        return {};
+    }
+    // Picks the account and its invoice with that id.
+    void pick(int code, const QVariantMap& posted)
+    {
+        state._handleAccountSelection(account(code));
+        for (const QVariantMap& row : state.filteredInvoices())
+            if (row["id"] == posted["inventory_voucher_id"])
+                state._handleInvoiceSelectionAndPopulate(row);
+    }
+    int returns() { return sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers WHERE voucher_type = 'SALES_RETURN'").toInt(); }
+
+    qint64 gear = 0, belt = 0;
+    QVariantMap invoice, counterSale;
+    QStringList messages, toastMessages;
+    FunctionReport bar{[this](ToastType, const QString& m) { messages << m; }};
+    FunctionReport toasts{[this](ToastType, const QString& m) { toastMessages << m; }};
+    SalesReturnScreenState state;
+};
+
+TEST_F(SalesReturnStateTest, AccountsInvoicesAndCappedQuantities)
+{
+    // Customers, cash and bank; the search matches names or codes.
+    state.setAccountSearchText(" 100");
+    QList<int> codes;
+    for (const QVariantMap& a : state.filteredAccounts())
+        codes << a["code"].toInt();
+    EXPECT_EQ(codes, (QList<int>{1001, 100001, 1002})); // by name: Cash-in-Hand, LOCAL TRADERS, TEST BANK
+
+    // The cash account lists its counter sales and refunds from itself; a purchase return is never offered.
+    sql::insert(db(), "inventory_vouchers",
+                {{"voucher_number", "DN/1"}, {"voucher_type", "PURCHASE_RETURN"}, {"party_code", 1001}, {"voucher_date", "2026-05-11"},
+                 {"total_amount", 100}, {"payment_mode", "CASH"}, {"voucher_direction", "OUTWARD"}, {"tax_regime", "INDIAN_GST"}});
+    state._loadCoreReturnDirectoryData();
+    state._handleAccountSelection(account(1001));
+    EXPECT_EQ(state.paymentMode(), "CASH");
+    EXPECT_EQ(state.refundAccountCode(), 1001);
+    ASSERT_EQ(state.filteredInvoices().size(), 1);
+    EXPECT_EQ(state.filteredInvoices()[0]["voucher_number"], counterSale["voucher_number"]);
+
+    // A customer credits; GEAR's two lines make one line with one cap.
+    pick(100001, invoice);
+    EXPECT_EQ(state.paymentMode(), "CREDIT");
+    EXPECT_EQ(state.refundAccountCode(), 1001);
+    ASSERT_EQ(state.returnItems().size(), 2);
+    EXPECT_EQ(state.returnItems()[0].cap, 3);
+    EXPECT_EQ(state.returnItems()[1].cap, 4);
+    EXPECT_EQ(state.narration(), "Return Ref Inward: " + invoice["voucher_number"].toString());
+    EXPECT_TRUE(state.canPost());
+    for (int i = 0; i < 5; ++i)
+        state.increaseQuantity(0);
+    EXPECT_EQ(state.returnItems()[0].qty, 3);
+    EXPECT_FALSE(state.decreaseQuantity(1));
+    state.increaseQuantity(1);
+    // GEAR 3 of 300 less 22.50 of the discount, BELT 1 of 100 less 7.50 / 4: what was paid, taxed as it was.
+    EXPECT_NEAR(state._totalReturnAmount(), 277.50 + 23.13, 1e-9);
+    EXPECT_EQ(state.lineCredits(), (QList<double>{277.50, 23.13}));
+    EXPECT_NEAR(state._totalTaxAmount(), 49.95 + 1.16, 1e-9);
+    EXPECT_NEAR(state._grandTotalWithTax(), 351.74, 1e-9);
+}
+
+TEST_F(SalesReturnStateTest, PostLocksTheNoteAndPrintsWhatWasPosted)
+{
+    BooksChecker books(db());
+    pick(100001, invoice);
+    const auto before = books.snapshot();
+    state._commitSalesReturnToLedger();
+    EXPECT_EQ(messages, QStringList{"Verification Error: Returns cart payload count must be greater than zero."});
+    EXPECT_TRUE(books.unchangedSince(before));
+
+    state.increaseQuantity(0);
+    state._commitSalesReturnToLedger();
+    EXPECT_EQ(messages.last(), "Credit Note posted successfully! Actions unlocked below.");
+    EXPECT_EQ(state.voucherNumber(), "SRN/26-27/0001");
+    EXPECT_TRUE(state.isReadOnly());
+    EXPECT_FALSE(state.isLoading());
+    EXPECT_FALSE(state.canPost());
+    EXPECT_TRUE(state.canPrint());
+    EXPECT_FALSE(state.increaseQuantity(0));
+    state._commitSalesReturnToLedger(); // a second press posts nothing more
+    EXPECT_EQ(returns(), 1);
+    EXPECT_TRUE(books.booksAreSound());
+
+    // The printed note carries the posted figures: 92.50 + 16.65 tax.
+    const std::optional<SalesReturnVoucher> record = state.printRecord();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->originalInvoiceNumber, invoice["voucher_number"].toString());
+    EXPECT_EQ(record->partyName, "LOCAL TRADERS");
+    const std::optional<QByteArray> pdf = SalesReturnPrintService().printSalesReturnVoucher(*record);
+    ASSERT_TRUE(pdf);
+    const QString text = pdfPageTexts(*pdf).join('\n');
+    EXPECT_TRUE(text.contains("SRN/26-27/0001"));
+    EXPECT_TRUE(text.contains("109.15")) << text.toStdString();
+
+    // NEW RETURN unlocks and shows the next number; the GEAR left is 2.
+    state._resetSalesReturnScreen();
+    EXPECT_FALSE(state.isReadOnly());
+    EXPECT_EQ(state.voucherNumber(), "SRN/26-27/0002");
+    pick(100001, invoice);
+    EXPECT_EQ(state.returnItems()[0].cap, 2);
+}
+
+TEST_F(SalesReturnStateTest, RefusedAndFailedCommitsWriteNothing)
+{
+    BooksChecker books(db());
+    // Cash refund above what the cash account holds (5,000 + the counter sale 1,050).
+    pick(1001, counterSale);
+    for (int i = 0; i < 40; ++i)
+        state.increaseQuantity(0);
+    sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = 1000 WHERE code = 1001");
+    const auto lowCash = books.snapshot();
+    state._commitSalesReturnToLedger();
+    EXPECT_EQ(toastMessages, QStringList{"Insufficient balance in Cash-in-Hand for this refund. Available: ₹ 1000.00 | Refund: ₹ 1050.00"});
+    EXPECT_TRUE(books.unchangedSince(lowCash));
+    EXPECT_FALSE(state.isSaved());
+
+    // A posting that fails inside its transaction, after its journal: the red bar, nothing written.
+    sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = 6050 WHERE code = 1001");
+    sql::exec(db(), "CREATE TRIGGER full_disk BEFORE INSERT ON inventory_voucher_items BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    const auto failing = books.snapshot();
+    state._commitSalesReturnToLedger();
+    EXPECT_EQ(messages.join("|").toStdString(), "Threshold Guard Failure: Exception: disk full");
+    EXPECT_TRUE(books.unchangedSince(failing));
+    EXPECT_FALSE(state.isSaved());
+    EXPECT_FALSE(state.isLoading());
+    EXPECT_TRUE(state.canPost());
+}
+
+TEST_F(SalesReturnStateTest, ReopenedNoteShowsItsStoredFigures)
+{
+    pick(100001, invoice);
+    state.increaseQuantity(0);
+    state.increaseQuantity(1);
+    state.setReason("broken teeth");
+    state._commitSalesReturnToLedger();
+    const qint64 id = state.savedNoteId().value();
+    const double total = state._grandTotalWithTax();
+
+    state._resetSalesReturnScreen();
+    // The product has been renamed since; the note keeps its own line name.
+    sql::exec(db(), "UPDATE products SET name = 'GEAR MK2' WHERE id = ?", {gear});
+    ASSERT_TRUE(state._loadHistoricalCreditNoteToWorkspace(id));
+    EXPECT_EQ(messages.last(), "Credit Note SRN/26-27/0001 loaded successfully into cart view.");
+    EXPECT_TRUE(state.isReadOnly());
+    EXPECT_EQ(state.voucherNumber(), "SRN/26-27/0001");
+    EXPECT_EQ(state.narration(), "broken teeth");
+    EXPECT_EQ(state.accountSearchText(), "LOCAL TRADERS");
+    ASSERT_EQ(state.returnItems().size(), 2);
+    EXPECT_EQ(state.returnItems()[0].name, "GEAR");
+    EXPECT_FALSE(state.returnItems()[0].cap.has_value());
+    EXPECT_NEAR(state._grandTotalWithTax(), total, 1e-9);
+    EXPECT_NEAR(state._totalReturnAmount() + state._totalTaxAmount(), total, 1e-9);
+    EXPECT_EQ(state.lineCredits(), (QList<double>{92.50, 23.13}));
+    EXPECT_TRUE(state.canPrint());
+    EXPECT_EQ(state.printRecord()->originalInvoiceNumber, invoice["voucher_number"].toString());
+
+    // An id that is no credit note changes nothing.
+    EXPECT_FALSE(state._loadHistoricalCreditNoteToWorkspace(invoice["inventory_voucher_id"].toLongLong()));
+    EXPECT_EQ(state.voucherNumber(), "SRN/26-27/0001");
+}
+
+} // namespace
