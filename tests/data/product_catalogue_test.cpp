@@ -1,4 +1,6 @@
 #include "data/product_catalogue.h"
+#include "data/sql.h"
+#include "support/app_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,40 @@ TEST(ProductCatalogue, RowGivesTheProductsColumnsWithNulls)
     EXPECT_TRUE(row.value("tax_percent").isNull());
     EXPECT_DOUBLE_EQ(row.value("purchase_price").toDouble(), 2.5);
     EXPECT_DOUBLE_EQ(row.value("stock_quantity").toDouble(), 12);
+}
+
+using ProductCatalogueFile = CompanyTest;
+
+// The catalogue reads a company file's cells as its rows hold them: NULL apart from empty text, numbers kept in
+// text columns as their text, text beyond ASCII, numbers stored as text, a missing tax rate.
+TEST_F(ProductCatalogueFile, LoadReadsEveryCellAsStored)
+{
+    sql::exec(db(), QStringLiteral("INSERT INTO products (id, name, item_code, barcode, unit, bin_location, purchase_price, "
+                                   "selling_price, stock_quantity, tax_percent) VALUES "
+                                   "(7, 'Écrou Ø8', '', NULL, 'KGS', 'R-2', 12.5, '20.25', 3.5, NULL), "
+                                   "(8, 'Bolt', 4711, 890123, NULL, NULL, 0, 1, -2, 5)"));
+    const ProductCatalogue::Shared catalogue = ProductCatalogue::load(db());
+    ASSERT_EQ(catalogue->size(), 2);
+    const CatalogueProduct& bolt = catalogue->at(0);
+    const CatalogueProduct& nut = catalogue->at(1);
+    EXPECT_EQ(bolt.id, 8);
+    EXPECT_EQ(bolt.itemCode, "4711");
+    EXPECT_EQ(bolt.barcode, "890123");
+    EXPECT_TRUE(bolt.unit.isNull());
+    EXPECT_TRUE(bolt.binLocation.isNull());
+    EXPECT_EQ(bolt.stockQuantity, -2);
+    EXPECT_EQ(bolt.taxPercent, 5.0);
+    EXPECT_EQ(nut.name, QStringLiteral("Écrou Ø8"));
+    EXPECT_TRUE(nut.itemCode.isEmpty());
+    EXPECT_FALSE(nut.itemCode.isNull());
+    EXPECT_TRUE(nut.barcode.isNull());
+    EXPECT_EQ(nut.unit, "KGS");
+    EXPECT_EQ(nut.binLocation, "R-2");
+    EXPECT_EQ(nut.purchasePrice, 12.5);
+    EXPECT_EQ(nut.sellingPrice, 20.25);
+    EXPECT_EQ(nut.stockQuantity, 3.5);
+    EXPECT_FALSE(nut.taxPercent.has_value());
+    EXPECT_EQ(catalogue->search(QStringLiteral("écrou"), Fields::NameAndCodes), std::vector<int>{1});
 }
 
 } // namespace

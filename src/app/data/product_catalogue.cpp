@@ -1,6 +1,7 @@
 #include "data/product_catalogue.h"
 
 #include "data/app_exception.h"
+#include "data/direct_sqlite.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -38,7 +39,9 @@ void sortByName(const std::vector<CatalogueProduct>& products, SortKey* begin, S
 {
     for (SortKey* k = begin; k != end; ++k)
         k->key = keyAt(products[size_t(k->index)].name, depth);
-    std::sort(begin, end, [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
+    // Names often share their beginnings (a brand, a kind): a piece they all share needs no sorting.
+    if (std::any_of(begin, end, [begin](const SortKey& k) { return k.key != begin->key; }))
+        std::sort(begin, end, [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
     for (SortKey* run = begin; run != end;) {
         SortKey* next = std::find_if(run + 1, end, [run](const SortKey& k) { return k.key != run->key; });
         if (next - run > 1 && (run->key & 0x1FFFFF) != 0)
@@ -93,26 +96,40 @@ QVariant textValue(const QString& text)
 
 ProductCatalogue::Shared ProductCatalogue::load(const QSqlDatabase& db)
 {
+    static const QString select = QStringLiteral("SELECT id, name, item_code, barcode, unit, bin_location, purchase_price, "
+                                                 "selling_price, stock_quantity, tax_percent FROM products ORDER BY id");
+    std::vector<CatalogueProduct> products;
+    if (QSqlQuery count(db); count.exec(QStringLiteral("SELECT count(*) FROM products")) && count.next())
+        products.reserve(size_t(count.value(0).toLongLong()));
+    const auto read = [&products](const auto& cells) {
+        CatalogueProduct& product = products.emplace_back();
+        product.id = cells.integer(0);
+        product.name = cells.text(1);
+        product.itemCode = cells.text(2);
+        product.barcode = cells.text(3);
+        product.unit = cells.text(4);
+        product.binLocation = cells.text(5);
+        product.purchasePrice = cells.real(6);
+        product.sellingPrice = cells.real(7);
+        product.stockQuantity = cells.real(8);
+        if (!cells.isNull(9))
+            product.taxPercent = cells.real(9);
+    };
+#ifdef QUARVO_DIRECT_SQLITE
+    if (sqlite3* handle = directHandle(db)) {
+        DirectStatement statement(handle, select);
+        while (statement.step())
+            read(statement);
+        return std::make_shared<const ProductCatalogue>(std::move(products));
+    }
+#endif
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT id, name, item_code, barcode, unit, bin_location, purchase_price, selling_price, "
-                                   "stock_quantity, tax_percent FROM products ORDER BY id")))
+    if (!query.exec(select))
         throw AppException(query.lastError().text());
-    std::vector<CatalogueProduct> products;
-    while (query.next()) {
-        CatalogueProduct& product = products.emplace_back();
-        product.id = query.value(0).toLongLong();
-        product.name = query.value(1).toString();
-        product.itemCode = query.value(2).toString();
-        product.barcode = query.value(3).toString();
-        product.unit = query.value(4).toString();
-        product.binLocation = query.value(5).toString();
-        product.purchasePrice = query.value(6).toDouble();
-        product.sellingPrice = query.value(7).toDouble();
-        product.stockQuantity = query.value(8).toDouble();
-        if (const QVariant tax = query.value(9); !tax.isNull())
-            product.taxPercent = tax.toDouble();
-    }
+    const QueryCells cells{query};
+    while (query.next())
+        read(cells);
     if (query.lastError().isValid())
         throw AppException(query.lastError().text());
     return std::make_shared<const ProductCatalogue>(std::move(products));

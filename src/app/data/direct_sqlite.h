@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+
+// Hot paths (the product catalogue) read through SQLite itself where Qt's driver runs on the SQLite this module
+// links, skipping a QVariant per cell; elsewhere they read through QSqlQuery. Both read a cell alike.
+
+// The cells of a query's current row.
+struct QueryCells {
+    const QSqlQuery& query;
+    qint64 integer(int column) const { return query.value(column).toLongLong(); }
+    double real(int column) const { return query.value(column).toDouble(); }
+    // Null where the cell is NULL.
+    QString text(int column) const { return query.value(column).toString(); }
+    bool isNull(int column) const { return query.isNull(column); }
+};
+
+#ifdef QUARVO_DIRECT_SQLITE
+#include <sqlite3.h>
+
+// The connection's SQLite handle when Qt's driver uses this module's SQLite, else nullptr.
+sqlite3* directHandle(const QSqlDatabase& db);
+
+// One prepared statement on a direct handle; a failure to prepare or step throws AppException.
+class DirectStatement {
+public:
+    DirectStatement(sqlite3* db, const QString& sql);
+    ~DirectStatement();
+    DirectStatement(const DirectStatement&) = delete;
+    DirectStatement& operator=(const DirectStatement&) = delete;
+
+    // Moves to the next row: false when there is none.
+    bool step();
+    qint64 integer(int column) const { return sqlite3_column_int64(_statement, column); }
+    double real(int column) const { return sqlite3_column_double(_statement, column); }
+    QString text(int column) const;
+    bool isNull(int column) const { return sqlite3_column_type(_statement, column) == SQLITE_NULL; }
+
+private:
+    sqlite3* _db;
+    sqlite3_stmt* _statement = nullptr;
+};
+#endif
