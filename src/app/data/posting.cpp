@@ -52,14 +52,16 @@ qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const
                           {voucherNumber, voucherDate, voucherType, narration});
 }
 
-qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, double amount, int sign, double quantity)
+qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, double amount, int sign, double quantity,
+                       const QVariant& partyLinkCode)
 {
     requireAmountAndSign(amount, sign, QStringLiteral("Journal line for account %1").arg(accountCode));
     amount = Money::round(amount, decimals(txn));
     const qint64 lineId = sql::insertRow(
         txn.db(),
-        QStringLiteral("INSERT INTO voucher_lines (header_id, account_code, amount, account_sign, quantity) VALUES (?, ?, ?, ?, ?)"),
-        {headerId, accountCode, amount, sign, quantity});
+        QStringLiteral("INSERT INTO voucher_lines (header_id, account_code, amount, account_sign, quantity, party_link_code) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        {headerId, accountCode, amount, sign, quantity, partyLinkCode});
     const int changed = sql::exec(
         txn.db(), QStringLiteral("UPDATE chart_of_accounts SET current_balance = COALESCE(current_balance, 0) + ? WHERE code = ?"),
         {amount * sign, accountCode});
@@ -160,13 +162,15 @@ void moveStock(Transaction& txn, qint64 productId, double movement)
         throw AppException(QStringLiteral("Product %1 not found.").arg(productId));
 }
 
-qint64 insertPartyBill(Transaction& txn, const PartyBill& bill)
+qint64 insertPartyBill(Transaction& txn, const PartyBill& bill, const QVariant& clearingVoucherId)
 {
     return sql::insertRow(txn.db(),
                           QStringLiteral("INSERT INTO party_outstanding_ledger (voucher_number, party_code, bill_no, bill_date, "
-                                         "amount, account_sign, cleared_amount, voucher_line_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                         "amount, account_sign, cleared_amount, voucher_line_id, clearing_voucher_id) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                           {bill.voucherNumber, bill.partyCode, bill.billNo.isNull() ? QStringLiteral("") : bill.billNo,
-                           bill.billDate, bill.amount, bill.accountSign, bill.clearedAmount, bill.voucherLineId});
+                           bill.billDate, bill.amount, bill.accountSign, bill.clearedAmount, bill.voucherLineId,
+                           clearingVoucherId});
 }
 
 void markSourceConverted(Transaction& txn, SourceTable table, qint64 sourceId, const QString& sourceType,

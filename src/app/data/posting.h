@@ -41,12 +41,13 @@ int decimals(Transaction& txn);
 qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const QString& voucherDate,
                            const QString& voucherType, const QString& narration);
 
-// Writes one journal line (amount 0 or more, rounded to the company's decimals; sign +1 debit, -1 credit) and adds
-// the rounded amount × sign to the account's current_balance. Returns the line's id. Throws, writing nothing, when
-// the amount is negative or not a number, the sign is neither +1 nor -1, or the chart of accounts has no such
-// account. The caller hands over parts that add up in minor units, so its journal balances.
+// Writes one journal line (amount 0 or more, rounded to the company's decimals; sign +1 debit, -1 credit; the party
+// it concerns, when there is one, in party_link_code) and adds the rounded amount × sign to the account's
+// current_balance. Returns the line's id. Throws, writing nothing, when the amount is negative or not a number, the
+// sign is neither +1 nor -1, or the chart of accounts has no such account. The caller hands over parts that add up
+// in minor units, so its journal balances.
 qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, double amount, int sign,
-                       double quantity = 0.0);
+                       double quantity = 0.0, const QVariant& partyLinkCode = QVariant());
 
 // Undoes a posted journal: every account it names moves back by the amount × sign of each of its lines, and its
 // lines and header are removed. Throws when there is no such journal.
@@ -136,7 +137,9 @@ struct PartyBill {
     double clearedAmount = 0;
     QVariant voucherLineId;
 };
-qint64 insertPartyBill(Transaction& txn, const PartyBill& bill);
+// Inserts the bill row; a settlement row written by a receipt or payment names that voucher's header in
+// clearingVoucherId.
+qint64 insertPartyBill(Transaction& txn, const PartyBill& bill, const QVariant& clearingVoucherId = QVariant());
 
 // Conversion marks: the consuming document marks its source row posted by one guarded update that must
 // change exactly one row (the row with that id, of the expected type, not yet posted); otherwise the

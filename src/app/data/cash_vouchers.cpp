@@ -1,0 +1,149 @@
+#include "data/cash_vouchers.h"
+
+#include "data/app_exception.h"
+#include "data/database_helper.h"
+#include "data/posting.h"
+#include "data/sql.h"
+#include "domain/money.h"
+
+namespace CashVouchers {
+namespace {
+
+// Text stored as text, never NULL: empty stays "".
+QVariant text(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+QString upperTrimmed(const QVariant& value)
+{
+    return value.toString().trimmed().toUpper();
+}
+
+// The account type of a chart_of_accounts row, upper case; empty when there is no such account.
+QString accountType(Transaction& txn, int code)
+{
+    return upperTrimmed(sql::scalar(txn.db(), QStringLiteral("SELECT account_type FROM chart_of_accounts WHERE code = ?"), {code}));
+}
+
+void checkVoucher(Transaction& txn, const CashVoucher& voucher, int decimals)
+{
+    if (Money::minor(voucher.amount, decimals) <= 0)
+        throw AppException(QStringLiteral("The voucher amount must be greater than zero."));
+    const QString account = accountType(txn, voucher.accountCode);
+    if (account != QLatin1String("CASH") && account != QLatin1String("BANK"))
+        throw AppException(QStringLiteral("Account %1 is not a cash or bank account.").arg(voucher.accountCode));
+    const QString partyType = voucher.kind == Kind::Receipt ? QStringLiteral("CUSTOMER") : QStringLiteral("SUPPLIER");
+    if (accountType(txn, voucher.partyCode) != partyType)
+        throw AppException(QStringLiteral("Account %1 is not a %2 account.").arg(voucher.partyCode).arg(partyType.toLower()));
+    qint64 settled = 0;
+    for (const Settlement& s : voucher.settlements) {
+        if (Money::minor(s.amount, decimals) <= 0 || (s.side != 1 && s.side != -1))
+            throw AppException(QStringLiteral("Bill %1: %2 on side %3 cannot be settled.").arg(s.billNo).arg(s.amount).arg(s.side));
+        settled += Money::minor(s.amount, decimals) * s.side;
+    }
+    if (settled != Money::minor(voucher.amount, decimals) * partySide(voucher.kind))
+        throw AppException(QStringLiteral("The bills settled do not add up to the voucher amount."));
+}
+
+} // namespace
+
+QString voucherType(Kind kind)
+{
+    return kind == Kind::Receipt ? QStringLiteral("RECEIPT") : QStringLiteral("PAYMENT");
+}
+
+QString sequenceType(Kind kind)
+{
+    return kind == Kind::Receipt ? QStringLiteral("CASH_RECEIPT") : QStringLiteral("CASH_PAYMENT");
+}
+
+int partySide(Kind kind)
+{
+    return kind == Kind::Receipt ? -1 : 1;
+}
+
+Posted post(const CashVoucher& voucher)
+{
+    return Posting::run([&](Transaction& txn) {
+        const int d = Posting::decimals(txn);
+        checkVoucher(txn, voucher, d);
+        const bool cash = accountType(txn, voucher.accountCode) == QLatin1String("CASH");
+        Posted posted;
+        posted.voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, sequenceType(voucher.kind));
+        const QString bank = voucher.kind == Kind::Payment ? QString::number(voucher.accountCode)
+                           : cash                          ? QString()
+                                                           : voucher.instrumentBank.trimmed();
+        posted.headerId = sql::insert(
+            txn.db(), QStringLiteral("voucher_headers"),
+            {{"voucher_number", posted.voucherNumber}, {"voucher_date", voucher.voucherDate},
+             {"voucher_type", voucherType(voucher.kind)}, {"narration", text(voucher.narration.trimmed())},
+             {"instrument_type", cash ? QVariant(QMetaType::fromType<QString>()) : voucher.instrumentType},
+             {"instrument_no", text(cash ? QString() : voucher.instrumentNo.trimmed())},
+             {"instrument_date", cash ? QVariant(QMetaType::fromType<QString>()) : voucher.instrumentDate},
+             {"instrument_bank", text(bank)}});
+        const int side = partySide(voucher.kind);
+        Posting::postJournalLine(txn, posted.headerId, voucher.accountCode, voucher.amount, -side);
+        const qint64 partyLine =
+            Posting::postJournalLine(txn, posted.headerId, voucher.partyCode, voucher.amount, side, 0.0, voucher.partyCode);
+        for (int i = 0; i < voucher.settlements.size(); ++i) {
+            const Settlement& s = voucher.settlements.at(i);
+            const double amount = Money::round(s.amount, d);
+            const QString billNo = s.billNo.isEmpty() ? QStringLiteral("ADVANCE-%1-%2").arg(posted.voucherNumber).arg(i + 1) : s.billNo;
+            Posting::insertPartyBill(txn, {posted.voucherNumber, voucher.partyCode, billNo, s.billDate, amount, s.side, amount, partyLine},
+                                     posted.headerId);
+        }
+        return posted;
+    });
+}
+
+QList<OpenBill> openBills(int partyCode)
+{
+    const QSqlDatabase db = DatabaseHelper::instance().database();
+    const int d = DatabaseHelper::companyDecimals(db);
+    QList<OpenBill> bills;
+    const sql::Rows rows = sql::rows(
+        db, QStringLiteral("SELECT bill_no, MIN(bill_date) AS bill_date, SUM(amount * account_sign) AS balance "
+                           "FROM party_outstanding_ledger WHERE party_code = ? GROUP BY bill_no "
+                           "HAVING SUM(amount * account_sign) <> 0 ORDER BY MIN(bill_date)"),
+        {partyCode});
+    for (const sql::Row& row : rows) {
+        const double balance = row.value(QStringLiteral("balance")).toDouble();
+        // A sum of stored amounts can leave a residue far below the minor unit: such a bill is settled.
+        if (Money::minor(balance, d) != 0)
+            bills.append({row.value(QStringLiteral("bill_no")).toString(), row.value(QStringLiteral("bill_date")).toString(), balance});
+    }
+    return bills;
+}
+
+QList<QVariantMap> history(Kind kind)
+{
+    const bool receipt = kind == Kind::Receipt;
+    const QString statement = QStringLiteral(
+        "SELECT vh.id, vh.voucher_number, vh.voucher_date, vh.instrument_type, vh.instrument_no, vh.instrument_date, %1"
+        "vh.narration, party_line.amount AS total_received, coa.name AS %2, asset.name AS asset_name, "
+        "party_line.party_link_code "
+        "FROM voucher_headers vh "
+        "INNER JOIN voucher_lines party_line ON party_line.header_id = vh.id AND party_line.account_sign = %3 "
+        "AND party_line.party_link_code IS NOT NULL "
+        "INNER JOIN chart_of_accounts coa ON party_line.party_link_code = coa.code "
+        "INNER JOIN voucher_lines mode_line ON mode_line.header_id = vh.id AND mode_line.account_sign = %4 "
+        "INNER JOIN chart_of_accounts asset ON mode_line.account_code = asset.code "
+        "WHERE vh.voucher_type = ? ORDER BY vh.id DESC")
+        .arg(receipt ? QStringLiteral("vh.instrument_bank, ") : QString(),
+             receipt ? QStringLiteral("customer_name") : QStringLiteral("supplier_name"))
+        .arg(partySide(kind))
+        .arg(-partySide(kind));
+    return sql::rows(DatabaseHelper::instance().database(), statement, {voucherType(kind)});
+}
+
+QList<QVariantMap> settledBills(qint64 headerId)
+{
+    return sql::rows(DatabaseHelper::instance().database(),
+                     QStringLiteral("SELECT bill_no, bill_date, amount, account_sign FROM party_outstanding_ledger "
+                                    "WHERE clearing_voucher_id = ? "
+                                    "AND voucher_line_id IN (SELECT id FROM voucher_lines WHERE header_id = ?) ORDER BY id"),
+                     {headerId, headerId});
+}
+
+} // namespace CashVouchers
