@@ -126,7 +126,7 @@ TEST_F(GlyphTest, EveryCharacterOfTheScreensIsInItsFont)
         expectEveryGlyph(dashboard);
     }
     for (const char* id : {"InventoryScreen", "PartiesScreen", "BillingScreen", "StockAdjustmentScreen", "UnitsMasterScreen", "SalesReturnScreen",
-                           "VoucherConfiguration"})
+                           "VoucherConfiguration", "CashReceiptScreen", "CashPaymentScreen"})
         expectScreen(ScreenRegistry::create(id));
     expectScreen(new SetupScreen("NEW CO", "new.db"));
     expectScreen(new PdfPreviewScreen(QByteArray(), "x.pdf"));

@@ -46,7 +46,9 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("unit"), QStringLiteral("UnitsMasterScreen")},
                                          {QStringLiteral("bills"), QStringLiteral("PartiesScreen")},
                                          {QStringLiteral("return"), QStringLiteral("SalesReturnScreen")},
-                                         {QStringLiteral("credits"), QStringLiteral("SalesReturnScreen")}};
+                                         {QStringLiteral("credits"), QStringLiteral("SalesReturnScreen")},
+                                         {QStringLiteral("receipt"), QStringLiteral("CashReceiptScreen")},
+                                         {QStringLiteral("payment"), QStringLiteral("CashPaymentScreen")}};
     if (screens.contains(which))
         AppNavigator::push(ScreenRegistry::create(screens.value(which)));
     stack.show();

@@ -312,6 +312,7 @@ void CashVoucherScreenState::setSplit(int row, const QString& text)
     if (row < 0 || row >= _allocationRows.size())
         return;
     _allocationRows[row].split = text;
+    _allocationRows[row].error.clear(); // a changed split waits for the next SAVE to be judged again
     emit rowChanged(row);
     emit totalsChanged();
 }
@@ -333,8 +334,11 @@ void CashVoucherScreenState::setManualBillNo(int row, const QString& text)
 
 void CashVoucherScreenState::setManualBillDate(int row, const QString& text)
 {
-    if (row >= 0 && row < _allocationRows.size() && _allocationRows.at(row).manual)
+    if (row >= 0 && row < _allocationRows.size() && _allocationRows.at(row).manual) {
         _allocationRows[row].manualBillDate = text;
+        _allocationRows[row].error.clear();
+        emit rowChanged(row);
+    }
 }
 
 void CashVoucherScreenState::_allocateFullAmount(int row)

@@ -1,0 +1,495 @@
+#include "presentation/accounting/cash_voucher_screen.h"
+
+#include "domain/number_text.h"
+#include "presentation/accounting/allocation_grid.h"
+#include "presentation/accounting/cash_voucher_dialogs.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/icons.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+QUARVO_REGISTER_SCREEN(CashReceiptScreen);
+QUARVO_REGISTER_SCREEN(CashPaymentScreen);
+
+namespace {
+
+constexpr int kNumberRole = Qt::UserRole + 1;
+constexpr int kDateRole = Qt::UserRole + 2;
+constexpr int kAmountRole = Qt::UserRole + 3;
+
+// A field with its caption above it.
+QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* label = new QLabel(caption, box);
+    label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; font-weight: bold;"));
+    label->setBuddy(field);
+    layout->addWidget(label);
+    layout->addWidget(field);
+    return box;
+}
+
+QLabel* sectionHeading(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px; color: #0f172a;"));
+    return label;
+}
+
+// A history entry: the party and the amount (green) over the number and the date.
+class HistoryEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 2 * option.fontMetrics.height() + 18};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        if (option.state & (QStyle::State_Selected | QStyle::State_HasFocus))
+            painter->fillRect(option.rect, QColor(0xf1, 0xf5, 0xf9));
+        const QRect area = option.rect.adjusted(8, 6, -8, -6);
+        const int lineHeight = option.fontMetrics.height();
+        const QRect first(area.left(), area.top(), area.width(), lineHeight);
+        const QRect second(area.left(), area.top() + lineHeight + 4, area.width(), lineHeight);
+        painter->setFont(Icons::font(lineHeight));
+        painter->setPen(QColor(0x64, 0x74, 0x8b));
+        painter->drawText(QRect(first.left(), first.top(), lineHeight, lineHeight), Qt::AlignCenter, Icons::text(Icons::person));
+
+        QFont bold = option.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        const QString amount = index.data(kAmountRole).toString();
+        const int amountWidth = QFontMetrics(bold).horizontalAdvance(amount) + 8;
+        painter->setPen(QColor(0x16, 0xa3, 0x4a));
+        painter->drawText(first, Qt::AlignRight | Qt::AlignVCenter, amount);
+        painter->setPen(option.palette.color(QPalette::Text));
+        const QRect name = first.adjusted(lineHeight + 6, 0, -amountWidth, 0);
+        painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(bold).elidedText(index.data().toString(), Qt::ElideRight, name.width()));
+
+        painter->setFont(option.font);
+        painter->setPen(QColor(0x64, 0x74, 0x8b));
+        painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter, index.data(kNumberRole).toString());
+        painter->drawText(second, Qt::AlignRight | Qt::AlignVCenter, index.data(kDateRole).toString());
+        painter->setPen(QColor(0xe2, 0xe8, 0xf0));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
+
+const QString kPrimaryButton = QStringLiteral(
+    "QPushButton { background: #0f172a; color: white; font-weight: bold; padding: 8px 18px; border-radius: 4px; }"
+    "QPushButton:disabled { background: #94a3b8; }"
+    "QPushButton:focus { outline: 2px solid #f59e0b; }");
+
+} // namespace
+
+CashReceiptScreen::CashReceiptScreen(QWidget* parent) : CashVoucherScreen(new CashReceiptScreenState, parent) {}
+
+CashPaymentScreen::CashPaymentScreen(QWidget* parent) : CashVoucherScreen(new CashPaymentScreenState, parent) {}
+
+CashVoucherScreen::CashVoucherScreen(CashVoucherScreenState* state, QWidget* parent) : QWidget(parent), _state(state)
+{
+    _state->setParent(this);
+    _state->setUserReport(&_toasts);
+    const bool receipt = _state->receipt();
+
+    auto* layout = new QVBoxLayout(this);
+    auto* titleBar = new QHBoxLayout;
+    auto* dashboard = new QPushButton(Icons::icon(Icons::arrowBack, QColor(0x0f, 0x17, 0x2a)), QStringLiteral("Dashboard"), this);
+    titleBar->addWidget(dashboard);
+    auto* title = new QLabel(QStringLiteral("Dashboard › %1").arg(receipt ? QStringLiteral("RECEIPT ENTRY") : QStringLiteral("PAYMENT ENTRY")), this);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    titleBar->addWidget(title);
+    titleBar->addStretch();
+    layout->addLayout(titleBar);
+    connect(dashboard, &QPushButton::clicked, this, [this] { AppNavigator::pop(this); });
+
+    _body = new QStackedWidget(this);
+    auto* loading = new QWidget(_body);
+    auto* loadingLayout = new QVBoxLayout(loading);
+    auto* progress = new QProgressBar(loading);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(240);
+    loadingLayout->addStretch();
+    loadingLayout->addWidget(progress, 0, Qt::AlignCenter);
+    loadingLayout->addStretch();
+    _body->addWidget(loading);
+    auto* content = new QWidget(_body);
+    auto* columns = new QHBoxLayout(content);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(buildHistory(), 2);
+    columns->addWidget(buildForm(), 5);
+    _body->addWidget(content);
+    layout->addWidget(_body, 1);
+
+    auto* saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveKey, &QShortcut::activated, this, &CashVoucherScreen::save);
+    auto* partyKey = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    partyKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(partyKey, &QShortcut::activated, this, [this] {
+        if (_party->isEnabled())
+            openPartyDialog();
+    });
+
+    connect(_state, &CashVoucherScreenState::formChanged, this, &CashVoucherScreen::syncForm);
+    connect(_state, &CashVoucherScreenState::totalsChanged, this, &CashVoucherScreen::syncTotals);
+    connect(_state, &CashVoucherScreenState::historyChanged, this, &CashVoucherScreen::syncHistory);
+    connect(_state, &CashVoucherScreenState::rowsReset, this, &CashVoucherScreen::syncGrid);
+    syncForm();
+    syncGrid();
+    syncTotals();
+    syncHistory();
+}
+
+void CashVoucherScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_opened)
+        return;
+    _opened = true;
+    _state->open();
+}
+
+QWidget* CashVoucherScreen::buildHistory()
+{
+    const bool receipt = _state->receipt();
+    auto* pane = new QFrame(this);
+    pane->setObjectName(QStringLiteral("historyPane"));
+    pane->setStyleSheet(QStringLiteral("#historyPane { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    auto* layout = new QVBoxLayout(pane);
+    auto* header = new QHBoxLayout;
+    auto* icon = new QLabel(Icons::text(Icons::receiptLong), pane);
+    icon->setStyleSheet(Icons::style(20));
+    header->addWidget(icon);
+    header->addWidget(sectionHeading(receipt ? QStringLiteral("RECENT RECEIPTS") : QStringLiteral("RECENT PAYMENTS"), pane));
+    header->addStretch();
+    _historyBadge = new QLabel(pane);
+    _historyBadge->setStyleSheet(QStringLiteral("background: #e2e8f0; border-radius: 8px; padding: 1px 8px; font-weight: bold;"));
+    header->addWidget(_historyBadge);
+    layout->addLayout(header);
+
+    _historyArea = new QStackedWidget(pane);
+    auto* empty = new QLabel(receipt ? QStringLiteral("No cash receipts found.") : QStringLiteral("No cash payments found."), _historyArea);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setStyleSheet(QStringLiteral("color: #64748b;"));
+    _historyArea->addWidget(empty);
+    _history = new QListView(_historyArea);
+    _historyModel = new QStandardItemModel(_history);
+    _history->setModel(_historyModel);
+    _history->setItemDelegate(new HistoryEntryDelegate(_history));
+    _history->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _history->setUniformItemSizes(true);
+    _history->setFrameShape(QFrame::NoFrame);
+    _historyArea->addWidget(_history);
+    layout->addWidget(_historyArea, 1);
+    connect(_history, &QListView::clicked, this, [this](const QModelIndex& index) { openVoucherDetails(index.row()); });
+    connect(_history, &QListView::activated, this, [this](const QModelIndex& index) { openVoucherDetails(index.row()); });
+    return pane;
+}
+
+QWidget* CashVoucherScreen::buildForm()
+{
+    const bool receipt = _state->receipt();
+    auto* form = new QFrame(this);
+    form->setObjectName(QStringLiteral("entryForm"));
+    form->setStyleSheet(QStringLiteral("#entryForm { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    auto* layout = new QVBoxLayout(form);
+    layout->addWidget(sectionHeading(receipt ? QStringLiteral("1. RECEIPT DETAILS") : QStringLiteral("1. PAYMENT DETAILS"), form));
+
+    _party = new QPushButton(form);
+    _party->setIcon(Icons::icon(receipt ? Icons::person : Icons::storefront, QColor(0x47, 0x55, 0x69)));
+    _party->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 10px; }"));
+    _party->setToolTip(QStringLiteral("F2"));
+    connect(_party, &QPushButton::clicked, this, [this] { openPartyDialog(); });
+    _account = new QComboBox(form);
+    connect(_account, &QComboBox::activated, this, [this](int index) { _state->selectAccount(_account->itemData(index).toInt()); });
+    _voucherDate = new QLineEdit(form);
+    _voucherDate->setReadOnly(true);
+    QAction* calendar = _voucherDate->addAction(Icons::icon(Icons::dateRange, QColor(0x47, 0x55, 0x69)), QLineEdit::TrailingPosition);
+    calendar->setToolTip(QStringLiteral("Pick a date (F4)"));
+    connect(calendar, &QAction::triggered, this, &CashVoucherScreen::pickVoucherDate);
+    _voucherDate->installEventFilter(this);
+    auto* first = new QHBoxLayout;
+    QWidget* partyField = captioned(receipt ? QStringLiteral("Customer Account *") : QStringLiteral("Supplier Account *"), _party, form);
+    QWidget* accountField = captioned(QStringLiteral("Payment Mode"), _account, form);
+    if (receipt) {
+        first->addWidget(partyField, 3);
+        first->addWidget(accountField, 2);
+    } else {
+        first->addWidget(accountField, 2);
+        first->addWidget(partyField, 3);
+        QWidget::setTabOrder(_account, _party);
+    }
+    first->addWidget(captioned(QStringLiteral("Voucher Date"), _voucherDate, form), 1);
+    QWidget::setTabOrder(receipt ? static_cast<QWidget*>(_account) : _party, _voucherDate);
+    layout->addLayout(first);
+
+    auto* second = new QHBoxLayout;
+    _instrumentType = new QComboBox(form);
+    _instrumentType->addItem(QStringLiteral("Cheque"), QStringLiteral("CHEQUE"));
+    _instrumentType->addItem(QStringLiteral("UPI"), QStringLiteral("UPI"));
+    _instrumentType->addItem(QStringLiteral("NEFT"), QStringLiteral("NEFT"));
+    _instrumentType->addItem(QStringLiteral("RTGS"), QStringLiteral("RTGS"));
+    connect(_instrumentType, &QComboBox::activated, this,
+            [this](int index) { _state->setInstrumentType(_instrumentType->itemData(index).toString()); });
+    _instrumentNo = new QLineEdit(form);
+    connect(_instrumentNo, &QLineEdit::textEdited, _state, &CashVoucherScreenState::setInstrumentNo);
+    _instrumentDate = new QLineEdit(form);
+    _instrumentDate->setReadOnly(true);
+    _instrumentDate->installEventFilter(this);
+    _instrumentBank = new QLineEdit(form);
+    connect(_instrumentBank, &QLineEdit::textEdited, _state, &CashVoucherScreenState::setInstrumentBank);
+    second->addWidget(captioned(QStringLiteral("Instrument Type"), _instrumentType, form), 1);
+    second->addWidget(captioned(QStringLiteral("Instrument / Ref No"), _instrumentNo, form), 1);
+    second->addWidget(captioned(QStringLiteral("Instrument Date"), _instrumentDate, form), 1);
+    QWidget* bankField = captioned(QStringLiteral("Instrument Bank"), _instrumentBank, form);
+    second->addWidget(bankField, 1);
+    bankField->setVisible(receipt);
+    layout->addLayout(second);
+
+    auto* third = new QHBoxLayout;
+    _narration = new QLineEdit(form);
+    connect(_narration, &QLineEdit::textEdited, _state, &CashVoucherScreenState::setNarration);
+    _amount = new QLineEdit(form);
+    _amount->setAlignment(Qt::AlignRight);
+    _amount->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    connect(_amount, &QLineEdit::textEdited, _state, &CashVoucherScreenState::setAmountText);
+    third->addWidget(captioned(QStringLiteral("General Narration Remarks Memo"), _narration, form), 3);
+    auto* amountBox = new QWidget(form);
+    auto* amountRow = new QHBoxLayout(amountBox);
+    amountRow->setContentsMargins(0, 0, 0, 0);
+    _amountSymbol = new QLabel(amountBox);
+    _amountSymbol->setStyleSheet(QStringLiteral("font-weight: bold; color: #475569;"));
+    amountRow->addWidget(_amountSymbol);
+    amountRow->addWidget(_amount, 1);
+    third->addWidget(captioned(QStringLiteral("Total Amount Paid *"), amountBox, form), 1);
+    layout->addLayout(third);
+
+    auto* gridBar = new QHBoxLayout;
+    gridBar->addWidget(sectionHeading(QStringLiteral("2. OUTSTANDING DISTRIBUTION MATRIX"), form));
+    gridBar->addStretch();
+    _fetch = new QPushButton(Icons::icon(Icons::refresh, QColor(0x0f, 0x17, 0x2a)), QStringLiteral("FETCH BILLS"), form);
+    _addRow = new QPushButton(QStringLiteral("+ ADD ROW"), form);
+    connect(_fetch, &QPushButton::clicked, _state, &CashVoucherScreenState::_fetchUnsettledInvoices);
+    connect(_addRow, &QPushButton::clicked, _state, &CashVoucherScreenState::_addNewBlankManualBillRow);
+    gridBar->addWidget(_fetch);
+    gridBar->addWidget(_addRow);
+    layout->addLayout(gridBar);
+
+    _gridArea = new QStackedWidget(form);
+    _gridMessage = new QLabel(_gridArea);
+    _gridMessage->setAlignment(Qt::AlignCenter);
+    _gridMessage->setWordWrap(true);
+    _gridMessage->setStyleSheet(QStringLiteral("color: #64748b; border: 1px dashed #cbd5e1; border-radius: 6px; padding: 16px;"));
+    _gridArea->addWidget(_gridMessage);
+    _model = new AllocationModel(*_state, this);
+    _grid = new QTableView(_gridArea);
+    _grid->setModel(_model);
+    _grid->setItemDelegate(new AllocationDelegate(_grid));
+    _grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    _grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    _grid->verticalHeader()->hide();
+    _grid->verticalHeader()->setDefaultSectionSize(2 * fontMetrics().height() + 12);
+    _grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    _grid->horizontalHeader()->setSectionResizeMode(AllocationModel::Type, QHeaderView::Fixed);
+    _grid->horizontalHeader()->setSectionResizeMode(AllocationModel::Full, QHeaderView::Fixed);
+    _grid->setColumnWidth(AllocationModel::Type, 80);
+    _grid->setColumnWidth(AllocationModel::Full, 44);
+    _grid->setTabKeyNavigation(true);
+    _grid->setWordWrap(true);
+    _grid->installEventFilter(this);
+    connect(_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.column() == AllocationModel::Allocate)
+            _state->_allocateFullAmount(index.row());
+    });
+    connect(_grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == AllocationModel::Full)
+            _state->_allocateFullAmount(index.row());
+    });
+    _gridArea->addWidget(_grid);
+    layout->addWidget(_gridArea, 1);
+
+    auto* totals = new QHBoxLayout;
+    _allocated = new QLabel(form);
+    _remaining = new QLabel(form);
+    totals->addWidget(_allocated);
+    totals->addSpacing(24);
+    totals->addWidget(_remaining);
+    totals->addStretch();
+    _save = new QPushButton(Icons::icon(Icons::save, Qt::white), receipt ? QStringLiteral("SAVE RECEIPT") : QStringLiteral("SAVE PAYMENT"), form);
+    _save->setStyleSheet(kPrimaryButton);
+    _save->setToolTip(QStringLiteral("Ctrl+S"));
+    connect(_save, &QPushButton::clicked, this, &CashVoucherScreen::save);
+    totals->addWidget(_save);
+    layout->addLayout(totals);
+    return form;
+}
+
+bool CashVoucherScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto opensPicker = [event] {
+        if (event->type() == QEvent::MouseButtonRelease)
+            return true;
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4 || key == Qt::Key_Space;
+    };
+    if (watched == _voucherDate && opensPicker()) {
+        pickVoucherDate();
+        return true;
+    }
+    if (watched == _instrumentDate && opensPicker()) {
+        pickInstrumentDate();
+        return true;
+    }
+    // Keys reach the grid itself only while no cell is being edited.
+    if (watched == _grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QModelIndex current = _grid->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid() && current.column() == AllocationModel::Full) {
+            _state->_allocateFullAmount(current.row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CashVoucherScreen::pickVoucherDate()
+{
+    DatePickerDialog dialog(this, QStringLiteral("Voucher Date"), QDate::currentDate(), QDate(2000, 1, 1), QDate(2101, 1, 1));
+    if (dialog.exec() == QDialog::Accepted)
+        _state->setVoucherDate(dialog.selectedDate());
+}
+
+void CashVoucherScreen::pickInstrumentDate()
+{
+    if (_state->_isCashPaymentMode())
+        return;
+    DatePickerDialog dialog(this, QStringLiteral("Instrument Date"), _state->instrumentDate().value_or(QDate::currentDate()),
+                            QDate(2000, 1, 1), QDate(2100, 1, 1));
+    if (dialog.exec() == QDialog::Accepted)
+        _state->setInstrumentDate(dialog.selectedDate());
+}
+
+QWidget* CashVoucherScreen::openPartyDialog()
+{
+    auto* dialog = new PartyPickerDialog(this, *_state);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+QWidget* CashVoucherScreen::openVoucherDetails(int row)
+{
+    if (row < 0 || row >= _state->pastVouchers().size())
+        return nullptr;
+    auto* dialog = new VoucherDetailDialog(this, *_state, _state->pastVouchers().at(row));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+void CashVoucherScreen::save()
+{
+    if (_save->isEnabled())
+        _state->_submitItemizedAllocation();
+}
+
+void CashVoucherScreen::syncForm()
+{
+    const CashVoucherScreenState& s = *_state;
+    _body->setCurrentIndex(s.isLoading() ? 0 : 1);
+    _party->setText(s.selectedPartyName());
+    if (_account->count() != s.cashBankAccounts().size()) {
+        _account->clear();
+        for (const QVariantMap& account : s.cashBankAccounts())
+            _account->addItem(account.value(QStringLiteral("name")).toString(), account.value(QStringLiteral("code")));
+    }
+    _account->setCurrentIndex(s.cashBankCode() ? _account->findData(*s.cashBankCode()) : -1);
+    _voucherDate->setText(s.voucherDateText());
+    const bool cash = s._isCashPaymentMode();
+    _instrumentType->setEnabled(!cash);
+    _instrumentType->setCurrentIndex(cash || !s.instrumentType() ? -1 : _instrumentType->findData(*s.instrumentType()));
+    _instrumentNo->setEnabled(!cash);
+    _instrumentBank->setEnabled(!cash);
+    if (_instrumentNo->text() != s.instrumentNo())
+        _instrumentNo->setText(s.instrumentNo());
+    if (_instrumentBank->text() != s.instrumentBank())
+        _instrumentBank->setText(s.instrumentBank());
+    _instrumentDate->setText(!cash && s.instrumentDate() ? s.instrumentDate()->toString(QStringLiteral("dd-MM-yyyy")) : QString());
+    _instrumentDate->setEnabled(!cash);
+    if (_narration->text() != s.narration())
+        _narration->setText(s.narration());
+    _amountSymbol->setText(s.currencySymbol());
+    if (_amount->text() != s.amountText())
+        _amount->setText(s.amountText());
+    _fetch->setEnabled(s.selectedPartyCode().has_value());
+    _addRow->setEnabled(s.selectedPartyCode().has_value());
+    syncTotals();
+}
+
+void CashVoucherScreen::syncGrid()
+{
+    const bool rows = !_state->allocationRows().isEmpty();
+    _gridMessage->setText(_state->allocationOpen()
+                              ? QStringLiteral("No rows added yet.")
+                              : QStringLiteral("Click \"FETCH BILLS\" or \"+ ADD ROW\" to prepare the outstanding grid mapping."));
+    _gridArea->setCurrentWidget(_state->allocationOpen() && rows ? static_cast<QWidget*>(_grid) : _gridMessage);
+}
+
+void CashVoucherScreen::syncTotals()
+{
+    const CashVoucherScreenState& s = *_state;
+    _allocated->setText(QStringLiteral("TOTAL SPLIT ALLOCATED: <b>%1</b>")
+                            .arg(NumberText::money(s.currencySymbol(), std::fabs(s._totalVoucherPaymentAllocatedSum()), s.decimalPlaces())));
+    const double remaining = s._unallocatedRemainingPool();
+    _remaining->setText(QStringLiteral("REMAINING UNALLOCATED: <b>%1</b>").arg(NumberText::money(s.currencySymbol(), remaining, s.decimalPlaces())));
+    _remaining->setStyleSheet(remaining == 0 ? QStringLiteral("color: #16a34a;") : QStringLiteral("color: #d97706;"));
+    _save->setEnabled(s.canSave());
+}
+
+void CashVoucherScreen::syncHistory()
+{
+    const CashVoucherScreenState& s = *_state;
+    const QString party = s.receipt() ? QStringLiteral("customer_name") : QStringLiteral("supplier_name");
+    _historyModel->clear();
+    for (const QVariantMap& voucher : s.pastVouchers()) {
+        auto* item = new QStandardItem(voucher.value(party).toString());
+        item->setData(voucher.value(QStringLiteral("voucher_number")).toString(), kNumberRole);
+        item->setData(shownDate(voucher.value(QStringLiteral("voucher_date"))), kDateRole);
+        item->setData(NumberText::money(s.currencySymbol(), NumberText::lenient(voucher.value(QStringLiteral("total_received"))), s.decimalPlaces()),
+                      kAmountRole);
+        _historyModel->appendRow(item);
+    }
+    _historyBadge->setText(QString::number(s.pastVouchers().size()));
+    _historyArea->setCurrentIndex(s.pastVouchers().isEmpty() ? 0 : 1);
+}

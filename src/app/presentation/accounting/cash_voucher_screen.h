@@ -1,0 +1,106 @@
+#pragma once
+
+#include "presentation/accounting/cash_voucher_screen_state.h"
+
+#include <QWidget>
+
+class AllocationModel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QStandardItemModel;
+class QTableView;
+
+// The receipt and payment entry page (one design for both kinds): the history of saved vouchers on the left;
+// on the right the voucher details, the allocation of its amount over the party's bills, the totals and SAVE.
+// Keys: Ctrl+S saves, F2 opens the party dialog; in the grid Enter on the last column (or a double click on the
+// split) allocates the full amount; Enter or F4 on a date field opens its date picker.
+class CashVoucherScreen : public QWidget {
+    Q_OBJECT
+public:
+    CashVoucherScreenState& state() { return *_state; }
+    QPushButton* partyButton() const { return _party; }
+    QComboBox* accountBox() const { return _account; }
+    QComboBox* instrumentTypeBox() const { return _instrumentType; }
+    QLineEdit* instrumentNoEdit() const { return _instrumentNo; }
+    QLineEdit* instrumentDateEdit() const { return _instrumentDate; }
+    QLineEdit* instrumentBankEdit() const { return _instrumentBank; }
+    QLineEdit* voucherDateEdit() const { return _voucherDate; }
+    QLineEdit* narrationEdit() const { return _narration; }
+    QLineEdit* amountEdit() const { return _amount; }
+    QPushButton* fetchButton() const { return _fetch; }
+    QPushButton* addRowButton() const { return _addRow; }
+    QPushButton* saveButton() const { return _save; }
+    QTableView* grid() const { return _grid; }
+    QLabel* gridMessage() const { return _gridMessage; }
+    QLabel* allocatedLabel() const { return _allocated; }
+    QLabel* remainingLabel() const { return _remaining; }
+    QListView* historyView() const { return _history; }
+    QLabel* historyBadge() const { return _historyBadge; }
+    QStackedWidget* body() const { return _body; }
+
+    // Opens the party dialog / the detail dialog of the history entry at `row` (returned, open).
+    QWidget* openPartyDialog();
+    QWidget* openVoucherDetails(int row);
+
+protected:
+    CashVoucherScreen(CashVoucherScreenState* state, QWidget* parent);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildHistory();
+    QWidget* buildForm();
+    void syncForm();
+    void syncTotals();
+    void syncHistory();
+    void syncGrid();
+    void pickVoucherDate();
+    void pickInstrumentDate();
+    void save();
+
+    CashVoucherScreenState* _state;
+    bool _opened = false;
+    QStackedWidget* _body = nullptr;
+    QPushButton* _party = nullptr;
+    QComboBox* _account = nullptr;
+    QLineEdit* _voucherDate = nullptr;
+    QComboBox* _instrumentType = nullptr;
+    QLineEdit* _instrumentNo = nullptr;
+    QLineEdit* _instrumentDate = nullptr;
+    QLineEdit* _instrumentBank = nullptr;
+    QLineEdit* _narration = nullptr;
+    QLineEdit* _amount = nullptr;
+    QLabel* _amountSymbol = nullptr;
+    QPushButton* _fetch = nullptr;
+    QPushButton* _addRow = nullptr;
+    QStackedWidget* _gridArea = nullptr;
+    QLabel* _gridMessage = nullptr;
+    AllocationModel* _model = nullptr;
+    QTableView* _grid = nullptr;
+    QLabel* _allocated = nullptr;
+    QLabel* _remaining = nullptr;
+    QPushButton* _save = nullptr;
+    QStackedWidget* _historyArea = nullptr;
+    QListView* _history = nullptr;
+    QStandardItemModel* _historyModel = nullptr;
+    QLabel* _historyBadge = nullptr;
+    ToastReport _toasts{this};
+};
+
+// "RECEIPT": money received from a customer into a cash or bank account.
+class CashReceiptScreen : public CashVoucherScreen {
+    Q_OBJECT
+public:
+    explicit CashReceiptScreen(QWidget* parent = nullptr);
+};
+
+// "PAYMENT": money paid to a supplier out of a cash or bank account.
+class CashPaymentScreen : public CashVoucherScreen {
+    Q_OBJECT
+public:
+    explicit CashPaymentScreen(QWidget* parent = nullptr);
+};
