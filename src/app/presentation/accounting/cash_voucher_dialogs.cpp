@@ -225,7 +225,8 @@ VoucherDetailDialog::VoucherDetailDialog(QWidget* parent, const CashVoucherScree
     _bills->setModel(model);
     _bills->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _bills->verticalHeader()->hide();
-    _bills->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    _bills->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    _bills->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     _bills->setMaximumHeight(180);
     _noBills = new QLabel(QStringLiteral("On-Account Disbursement (No bills linked)"), this);
     _noBills->setAlignment(Qt::AlignCenter);
