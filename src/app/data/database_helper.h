@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/report_rows.h"
 #include "model/credit_limit_check_result.h"
 
 #include <QDate>
@@ -111,6 +112,19 @@ public:
     // Accounts: every account (by parent_header, then name), and the cash and bank accounts by name.
     QList<QVariantMap> getAllChartOfAccounts();
     QList<QVariantMap> getCashAndBankAccounts();
+    // The finance accounts (codes below 100000: no customer or supplier), by parent_header, then name.
+    QList<QVariantMap> getAllFinanceChartOfAccounts();
+
+    // Report reads. Periods run over calendar days, both ends included: a document stored as a bare day and one
+    // stored with a time of day fall on their day alike, and a stored date that is no date falls in no period.
+    // The stock movements of a product (by id, or by the exact item name), oldest first, with running stock.
+    QList<ProductMovementRow> getProductMovementLedger(qint64 productId, const QString& itemName);
+    // Every outward stock document of the period, newest first.
+    QList<SalesReportRow> getInventorySalesReport(const QDate& from, const QDate& to);
+    // Sales and service invoices of the period, oldest first.
+    QList<Gstr1Row> getGstr1Report(const QDate& from, const QDate& to);
+    // Output GST of the period's sales and service invoices, input GST of its purchase bills.
+    Gstr3bSummary getGstr3bSummary(const QDate& from, const QDate& to);
 
     // Factory reset: empties every table of the open company and writes the seed rows again, in one
     // transaction (a failing step leaves the data as it was and throws). The profile stays empty.

@@ -77,6 +77,23 @@ Rows rows(const QSqlDatabase& db, const QString& statement, const QVariantList& 
     return readAll(run(db, statement, binds), -1);
 }
 
+void each(const QSqlDatabase& db, const QString& statement, const QVariantList& binds,
+          const std::function<void(const QSqlQuery& row)>& row)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw AppException(errorText(query.lastError()));
+    for (int i = 0; i < binds.size(); ++i)
+        query.bindValue(i, binds.at(i));
+    if (!query.exec())
+        throw AppException(errorText(query.lastError()));
+    while (query.next())
+        row(query);
+    if (query.lastError().isValid())
+        throw AppException(errorText(query.lastError()));
+}
+
 std::optional<Row> row(const QSqlDatabase& db, const QString& statement, const QVariantList& binds)
 {
     Rows found = readAll(run(db, statement, binds), 1);

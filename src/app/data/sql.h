@@ -5,9 +5,11 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 class QSqlError;
+class QSqlQuery;
 
 // Statement helpers over one connection. Every value is bound; names of tables and columns come
 // from the code. Failures throw AppException carrying SQLite's message. Prepared statements are
@@ -25,6 +27,10 @@ Rows rows(const QSqlDatabase& db, const QString& statement, const QVariantList& 
 std::optional<Row> row(const QSqlDatabase& db, const QString& statement, const QVariantList& binds = {});
 // The first column of the first row; an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& binds = {});
+// Runs a statement and hands each row to `row` in turn (read forward only, nothing kept): for reports that read
+// many rows into records of their own.
+void each(const QSqlDatabase& db, const QString& statement, const QVariantList& binds,
+          const std::function<void(const QSqlQuery& row)>& row);
 // Inserts the map's columns into the table and returns the new row id.
 qint64 insert(const QSqlDatabase& db, const QString& table, const QVariantMap& values);
 // Runs an INSERT statement with its values bound and returns the new row id.

@@ -1,0 +1,105 @@
+// Report reads of DatabaseHelper: product movements, daily sales and the GST return figures.
+#include "data/database_helper.h"
+
+#include "data/sql.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// A period of calendar days as bounds on stored date texts ("yyyy-MM-dd", alone or followed by a time): the
+// first day and the day after the last, compared as text, so every stored form of a day falls on its day and
+// the date index serves the range. A stored text that is no date is left out.
+QString periodCondition(const QString& column)
+{
+    return QStringLiteral("%1 >= ? AND %1 < ? AND date(%1) IS NOT NULL").arg(column);
+}
+
+QVariantList periodBinds(const QDate& from, const QDate& to)
+{
+    return {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)};
+}
+
+} // namespace
+
+QList<ProductMovementRow> DatabaseHelper::getProductMovementLedger(qint64 productId, const QString& itemName)
+{
+    QList<ProductMovementRow> rows;
+    double running = 0;
+    sql::each(database(),
+              QStringLiteral("SELECT i.product_id, i.item_name, i.quantity * i.stock_multiplier, i.rate, i.cost_rate, "
+                             "v.voucher_number, v.voucher_date FROM inventory_voucher_items i "
+                             "JOIN inventory_vouchers v ON v.id = i.voucher_id "
+                             "WHERE i.product_id = ? OR i.item_name = ? ORDER BY v.voucher_date ASC, v.id ASC, i.id ASC"),
+              {productId, itemName}, [&](const QSqlQuery& q) {
+                  ProductMovementRow row;
+                  row.productId = q.value(0);
+                  row.itemName = q.value(1).toString();
+                  row.stock = q.value(2).toDouble();
+                  row.rate = q.value(3).toDouble();
+                  row.costRate = q.value(4).toDouble();
+                  row.voucherNumber = q.value(5).isNull() ? QStringLiteral("SYS-TRK") : q.value(5).toString();
+                  row.voucherDate = q.value(6).isNull() ? QStringLiteral("-") : q.value(6).toString();
+                  running += row.stock;
+                  row.runningTotal = running;
+                  rows.push_back(row);
+              });
+    return rows;
+}
+
+QList<SalesReportRow> DatabaseHelper::getInventorySalesReport(const QDate& from, const QDate& to)
+{
+    QList<SalesReportRow> rows;
+    sql::each(database(),
+              QStringLiteral("SELECT v.id, v.voucher_number, v.voucher_date, v.total_amount, v.payment_mode, v.party_code, "
+                             "a.name FROM inventory_vouchers v LEFT JOIN chart_of_accounts a ON a.code = v.party_code "
+                             "WHERE v.voucher_direction = 'OUTWARD' AND %1 ORDER BY v.voucher_date DESC, v.id DESC")
+                  .arg(periodCondition(QStringLiteral("v.voucher_date"))),
+              periodBinds(from, to), [&rows](const QSqlQuery& q) {
+                  rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                                  q.value(3).toDouble(), q.value(4).toString(), q.value(5), q.value(6)});
+              });
+    return rows;
+}
+
+QList<Gstr1Row> DatabaseHelper::getGstr1Report(const QDate& from, const QDate& to)
+{
+    QList<Gstr1Row> rows;
+    sql::each(database(),
+              QStringLiteral("SELECT v.voucher_number, v.voucher_date, v.total_amount, COALESCE(v.cgst_total, 0.0), "
+                             "COALESCE(v.sgst_total, 0.0), COALESCE(v.igst_total, 0.0), COALESCE(v.vat_total, 0.0), "
+                             "v.party_code, a.name, a.gstin, a.state_region, v.voucher_type "
+                             "FROM inventory_vouchers v LEFT JOIN chart_of_accounts a ON a.code = v.party_code "
+                             "WHERE v.voucher_type IN ('SALES_INVOICE', 'SERVICE_INVOICE') AND %1 "
+                             "ORDER BY v.voucher_date ASC, v.id ASC")
+                  .arg(periodCondition(QStringLiteral("v.voucher_date"))),
+              periodBinds(from, to), [&rows](const QSqlQuery& q) {
+                  rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
+                                  q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble(),
+                                  q.value(6).toDouble(), q.value(7), q.value(8), q.value(9), q.value(10),
+                                  q.value(11).toString()});
+              });
+    return rows;
+}
+
+Gstr3bSummary DatabaseHelper::getGstr3bSummary(const QDate& from, const QDate& to)
+{
+    Gstr3bSummary summary;
+    const QString sums = QStringLiteral("SELECT TOTAL(total_amount), TOTAL(cgst_total), TOTAL(sgst_total), "
+                                        "TOTAL(igst_total) FROM inventory_vouchers WHERE voucher_type IN (%1) AND %2");
+    const QString period = periodCondition(QStringLiteral("voucher_date"));
+    sql::each(database(), sums.arg(QStringLiteral("'SALES_INVOICE', 'SERVICE_INVOICE'"), period), periodBinds(from, to),
+              [&summary](const QSqlQuery& q) {
+                  summary.grossTurnover = q.value(0).toDouble();
+                  summary.outCgst = q.value(1).toDouble();
+                  summary.outSgst = q.value(2).toDouble();
+                  summary.outIgst = q.value(3).toDouble();
+              });
+    sql::each(database(), sums.arg(QStringLiteral("'PURCHASE_BILL'"), period), periodBinds(from, to),
+              [&summary](const QSqlQuery& q) {
+                  summary.itcCgst = q.value(1).toDouble();
+                  summary.itcSgst = q.value(2).toDouble();
+                  summary.itcIgst = q.value(3).toDouble();
+              });
+    return summary;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// Rows of the report queries of DatabaseHelper and FinanceQueries: plain records, since a report may hold
+// hundreds of thousands of them. A column that may be absent (no such account, a null value) is a QVariant.
+
+// One stock movement of a product, with the running stock after it.
+struct ProductMovementRow {
+    QVariant productId;
+    QString itemName;
+    double stock = 0;        // quantity × stock_multiplier: positive in, negative out
+    double rate = 0;
+    double costRate = 0;
+    QString voucherNumber;   // "SYS-TRK" when the document has none
+    QString voucherDate;     // as stored; "-" when absent
+    double runningTotal = 0; // stock of this row and all rows before it
+};
+
+// One outward stock document of the daily sales list.
+struct SalesReportRow {
+    qint64 id = 0;
+    QString voucherNumber;
+    QString voucherDate;
+    double totalAmount = 0;
+    QString paymentMode;
+    QVariant partyCode;
+    QVariant partyName; // null when the party code has no account
+};
+
+// One sales or service invoice of the GSTR-1 list.
+struct Gstr1Row {
+    QString invoiceNo;
+    QString invoiceDate;
+    double invoiceValue = 0;
+    double cgstTotal = 0;
+    double sgstTotal = 0;
+    double igstTotal = 0;
+    double vatTotal = 0;
+    QVariant partyCode;
+    QVariant partyName;     // the account's name, gstin and state; null when the party code has no account
+    QVariant partyGstin;
+    QVariant placeOfSupply;
+    QString voucherType;
+};
+
+// The GSTR-3B figures of a period: output tax on sales and service invoices, input tax on purchase bills.
+struct Gstr3bSummary {
+    double grossTurnover = 0;
+    double outCgst = 0;
+    double outSgst = 0;
+    double outIgst = 0;
+    double itcCgst = 0;
+    double itcSgst = 0;
+    double itcIgst = 0;
+};
+
+// One line of an account's ledger statement.
+struct LedgerPosting {
+    QString voucherNumber;
+    QString voucherDate;
+    QString voucherType;
+    QString narration;
+    double amount = 0;
+    int accountSign = 1;
+};
+
+// An account's ledger statement over a period: the balance brought forward and the lines of the period.
+struct GeneralLedgerReport {
+    QString accountName;
+    QString accountType;
+    double openingBalance = 0;
+    QList<LedgerPosting> postingsList;
+};
+
+// An account with the net of every line ever posted to it (amount × account_sign: debit positive).
+struct AccountMovement {
+    int code = 0;
+    QString name;
+    QString parentHeader;
+    QString accountType;
+    double movement = 0;
+};
