@@ -16,7 +16,7 @@ using ShowcaseTest = TradingCompanyTest;
 
 // Not a check: shows one screen of a trading company in a 1280 x 720 window for a person, or for
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen ("manager",
-// "dashboard", "product", "sales", or a screen with one of its pop-ups open: "discount" (the sales desk's
+// "dashboard", "product", "sales", "financial" (the statements after two sales), or a screen with one of its pop-ups open: "discount" (the sales desk's
 // discount list), "unit" (the new-unit form), "bills" (a party's bill mapping), "return" (a credit note being
 // entered), "credits" (the stored credit notes)) and QUARVO_SHOWCASE_SECONDS
 // (default 10) says how long to stay.
@@ -49,6 +49,13 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("credits"), QStringLiteral("SalesReturnScreen")},
                                          {QStringLiteral("receipt"), QStringLiteral("CashReceiptScreen")},
                                          {QStringLiteral("payment"), QStringLiteral("CashPaymentScreen")}};
+    if (which == QStringLiteral("financial")) {
+        sell({{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 4}, {"price", 240}, {"tax_percent", 18}, {"cost_rate", 150}}},
+             "CREDIT", 100001);
+        sell({{{"id", pad}, {"name", "Clutch Plate"}, {"qty", 0.4}, {"price", 1250}, {"tax_percent", 18}, {"cost_rate", 900}}},
+             "CASH", std::nullopt);
+        AppNavigator::push(ScreenRegistry::create(QStringLiteral("FinancialCockpitScreen")));
+    }
     if (screens.contains(which))
         AppNavigator::push(ScreenRegistry::create(screens.value(which)));
     stack.show();

@@ -485,7 +485,11 @@ public:
             if (fill.alpha() > 0)
                 p.fillRect(QRectF(rect.left(), y, rect.width(), h), fill);
             paintCells(ctx, widths, row, QRectF(rect.left(), y, rect.width(), h));
+            if (row.ruleAbove.visible())
+                ctx.drawLine({rect.left(), y + row.ruleAbove.width / 2}, {rect.right(), y + row.ruleAbove.width / 2}, row.ruleAbove);
             y += h;
+            if (row.ruleBelow.visible())
+                ctx.drawLine({rect.left(), y - row.ruleBelow.width / 2}, {rect.right(), y - row.ruleBelow.width / 2}, row.ruleBelow);
             Line below;
             if (isHeader)
                 below = s.headerRule;

@@ -175,6 +175,8 @@ struct TableColumn {
 struct TableRow {
     QList<BlockPtr> cells;
     QColor fill = Qt::transparent; // overrides the stripe
+    Line ruleAbove = {};           // rules of this row alone, drawn over the table's own
+    Line ruleBelow = {};
 };
 struct TableStyle {
     QMarginsF cellPadding{4, 6, 4, 6};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "data/pdf_builder.h"
+#include "domain/financial_statements.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// The financial report PDFs, each laid in the report frame (PdfReportLayout), and the table cells, amounts and
+// rows the report builders share. The builders read nothing from the database and compute no figure: they
+// print the rows and totals they are given. Static operations only.
+class PdfFinancialHelper {
+public:
+    PdfFinancialHelper() = delete;
+
+    // The statements in the company's currency symbol ("₹" when absent) and decimals (2 when absent); an
+    // account whose balance is 0 is left out. Throw AppException when a font or the document fails.
+    static QByteArray generateTrialBalancePdf(const QVariantMap& company, const QList<StatementRow>& rows,
+                                              double totalDebit, double totalCredit);
+    static QByteArray generateProfitAndLossPdf(const QVariantMap& company, const QList<StatementRow>& incomeRows,
+                                               const QList<StatementRow>& expenseRows, double totalIncome,
+                                               double totalCostOfSales, double grossResult,
+                                               double totalOperatingExpenses, double netResult);
+    static QByteArray generateBalanceSheetPdf(const QVariantMap& company, const QList<StatementRow>& assetRows,
+                                              const QList<StatementRow>& liabilityRows,
+                                              const QList<StatementRow>& equityRows, double netResult,
+                                              double totalAssets, double totalFinancing);
+
+    // ---- Shared by the report builders ----
+    struct CellOptions {
+        Qt::Alignment alignment = Qt::AlignVCenter | Qt::AlignLeft;
+        std::optional<qreal> fontSize; // default: 8 pt for a header cell, 6 pt for any other
+        bool isBold = false;
+        bool isHeader = false;         // white bold text for a row on a dark background
+        QColor textColor = Qt::black;
+    };
+    // The text of one table cell (the table gives it 6 pt inner margin left and right, 5 pt top and bottom).
+    static pdf::BlockPtr _cell(const QString& text, const CellOptions& options);
+    static pdf::BlockPtr _cell(const QString& text) { return _cell(text, CellOptions{}); }
+    // "<symbol> <|amount| with the decimals>", in parentheses when the amount is below 0: "₹ (1250.50)".
+    static QString _fmtAmount(const QString& symbol, int decimals, double amount);
+
+    // The four-column statement table (Code, Financial Particulars, Sub Total, Amount) and its rows.
+    static pdf::BlockPtr statementTable(const pdf::TableRow& header, const QList<pdf::TableRow>& rows);
+    static pdf::TableRow _buildHeaderRow();
+    static pdf::TableRow _buildSectionRow(const QString& title);
+    static pdf::TableRow _buildAccountRow(const QString& label, const QString& amountText, const QString& codeText);
+    static pdf::TableRow _buildTotalRow(const QString& amountText, const QString& label);
+    static pdf::TableRow _buildHighlightRow(const QString& amountText, const QColor& background, const QString& label);
+
+    static const QColor red;   // #D32F2F
+    static const QColor green; // #388E3C
+
+private:
+    static pdf::TableRow _buildTrialBalanceHeaderRow();
+    static pdf::TableRow _buildTrialBalanceAccountRow(const QString& codeText, const QString& name,
+                                                      const QString& debitText, const QString& creditText);
+    static pdf::TableRow _buildTrialBalanceTotalRow(const QString& debitTotalText, const QString& creditTotalText);
+};

@@ -1,0 +1,91 @@
+#include "presentation/reports/financial_cockpit_state.h"
+
+#include "data/database_helper.h"
+#include "data/pdf_financial_helper.h"
+#include "domain/app_utils.h"
+#include "domain/money.h"
+#include "domain/number_text.h"
+
+#include <QDateTime>
+#include <cmath>
+
+const QColor FinancialCockpitScreenState::green(0x38, 0x8E, 0x3C);
+const QColor FinancialCockpitScreenState::red(0xD3, 0x2F, 0x2F);
+
+FinancialCockpitScreenState::FinancialCockpitScreenState(QObject* parent)
+    : QObject(parent), _clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+{
+}
+
+void FinancialCockpitScreenState::setSelectedTab(int tab)
+{
+    if (tab == _selectedTab || tab < TrialBalance || tab > BalanceSheet)
+        return;
+    _selectedTab = tab;
+    emit changed();
+}
+
+void FinancialCockpitScreenState::_loadVectorFinancialStatements()
+{
+    _isLoading = true;
+    emit changed();
+    try {
+        if (const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile()) {
+            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
+            const QVariant decimals = profile->value(QStringLiteral("decimal_places"));
+            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
+            _decimalPlaces = decimals.isNull() ? Money::defaultDecimals : decimals.toInt();
+        }
+        _statements = FinancialStatements::load();
+    } catch (const std::exception& error) {
+        _statements = {};
+        userReport().error(AppUtils::errorText(error));
+    }
+    _isLoading = false;
+    emit changed();
+}
+
+std::optional<FinancialCockpitScreenState::PrintOut> FinancialCockpitScreenState::_triggerDirectReportPrintingPipeline()
+{
+    try {
+        const QVariantMap company = DatabaseHelper::instance().getCompanyProfile().value_or(QVariantMap());
+        const FinancialStatements& s = _statements;
+        const QString stamp = QString::number(_clock()) + QStringLiteral(".pdf");
+        switch (_selectedTab) {
+        case ProfitAndLoss:
+            return PrintOut{PdfFinancialHelper::generateProfitAndLossPdf(company, s.incomeRows, s.expenseRows, s.totalIncome,
+                                                                          s.totalCostOfSales, s.grossResult,
+                                                                          s.totalOperatingExpenses, s.netResult),
+                            QStringLiteral("Profit_And_Loss_") + stamp};
+        case BalanceSheet:
+            return PrintOut{PdfFinancialHelper::generateBalanceSheetPdf(company, s.assetRows, s.liabilityRows, s.equityRows,
+                                                                         s.netResult, s.totalAssets, s.totalFinancing),
+                            QStringLiteral("Balance_Sheet_") + stamp};
+        default:
+            return PrintOut{PdfFinancialHelper::generateTrialBalancePdf(company, s.trialBalanceRows, s.totalDebit,
+                                                                         s.totalCredit),
+                            QStringLiteral("Trial_Balance_") + stamp};
+        }
+    } catch (const std::exception& error) {
+        userReport().error(QStringLiteral("Print Generation Error : ") + AppUtils::errorText(error));
+        return std::nullopt;
+    }
+}
+
+QString FinancialCockpitScreenState::amountText(double amount) const
+{
+    return _currencySymbol + NumberText::fixed(amount, _decimalPlaces);
+}
+
+QString FinancialCockpitScreenState::signedText(double amount) const
+{
+    if (Money::minor(amount, _decimalPlaces) < 0)
+        return QLatin1Char('(') + amountText(std::fabs(amount)) + QLatin1Char(')');
+    return amountText(amount);
+}
+
+QColor FinancialCockpitScreenState::sideColour(NaturalBalance side, double amount)
+{
+    const bool onSide = side == NaturalBalance::credit ? amount < 0 : amount >= 0;
+    return onSide ? green : red;
+}

@@ -1,0 +1,124 @@
+#include "presentation/reports/statement_lines_model.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <numeric>
+
+StatementLinesModel::StatementLinesModel(QStringList headings, int firstAmountColumn, QObject* parent)
+    : QAbstractTableModel(parent), _headings(std::move(headings)), _firstAmountColumn(firstAmountColumn)
+{
+}
+
+void StatementLinesModel::setLines(QList<StatementLine> lines)
+{
+    beginResetModel();
+    _lines = std::move(lines);
+    endResetModel();
+}
+
+int StatementLinesModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(_lines.size());
+}
+
+int StatementLinesModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(_headings.size());
+}
+
+QVariant StatementLinesModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= _lines.size())
+        return {};
+    const StatementLine& line = _lines.at(index.row());
+    const int column = index.column();
+    const bool amount = column >= _firstAmountColumn && line.span != StatementLine::Span::all;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (line.span == StatementLine::Span::label && column == columnCount() - 1)
+            return line.cells.value(line.cells.size() - 1);
+        return line.cells.value(column);
+    case Qt::ForegroundRole: {
+        const QColor colour = !amount && line.labelForeground.isValid() ? line.labelForeground : line.foreground;
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
+    case Qt::BackgroundRole:
+        return line.background.isValid() ? QVariant(line.background) : QVariant();
+    case Qt::FontRole:
+        if (line.bold) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignVCenter | (amount ? Qt::AlignRight : Qt::AlignLeft));
+    default:
+        return {};
+    }
+}
+
+QVariant StatementLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole)
+        return _headings.value(section);
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignVCenter | (section >= _firstAmountColumn ? Qt::AlignRight : Qt::AlignLeft));
+    return {};
+}
+
+StatementTableView::StatementTableView(StatementLinesModel* model, QList<double> shares, QWidget* parent)
+    : QTableView(parent), _model(model), _shares(std::move(shares))
+{
+    setModel(model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setShowGrid(false);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { font-weight: bold; color: #475569; "
+                                                     "background: #f1f5f9; border: none; padding: 6px; }"));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(model, &QAbstractItemModel::modelReset, this, &StatementTableView::applySpans);
+    bool headed = false;
+    for (int c = 0; c < model->columnCount(); ++c)
+        headed = headed || !model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty();
+    horizontalHeader()->setVisible(headed);
+}
+
+void StatementTableView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    applyShares();
+}
+
+void StatementTableView::applySpans()
+{
+    clearSpans();
+    const int columns = _model->columnCount();
+    for (int row = 0; row < _model->lines().size(); ++row) {
+        switch (_model->lines().at(row).span) {
+        case StatementLine::Span::all: setSpan(row, 0, 1, columns); break;
+        case StatementLine::Span::label: setSpan(row, 0, 1, columns - 1); break;
+        case StatementLine::Span::none: break;
+        }
+    }
+}
+
+void StatementTableView::applyShares()
+{
+    const double total = std::accumulate(_shares.begin(), _shares.end(), 0.0);
+    const int width = viewport()->width();
+    int used = 0;
+    for (int c = 0; c < _shares.size(); ++c) {
+        const int w = c + 1 == _shares.size() ? width - used : int(width * _shares[c] / total);
+        setColumnWidth(c, w);
+        used += w;
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <QStringList>
+#include <QTableView>
+
+// One line of a statement as the cockpit shows it: its cell texts, colours and weight. A heading spans every
+// column; a total spans its label over every column but the last.
+struct StatementLine {
+    enum class Span { none, label, all };
+    QStringList cells;
+    QColor foreground = {};       // invalid: the view's text colour
+    QColor labelForeground = {};  // the first cells' colour when it differs from the amount's; invalid: foreground
+    QColor background = {};       // invalid: none
+    bool bold = false;
+    Span span = Span::none;
+};
+
+// The lines of one statement table; the columns from `firstAmountColumn` on are amounts, aligned right.
+class StatementLinesModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    StatementLinesModel(QStringList headings, int firstAmountColumn, QObject* parent = nullptr);
+
+    void setLines(QList<StatementLine> lines);
+    const QList<StatementLine>& lines() const { return _lines; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QStringList _headings;
+    int _firstAmountColumn;
+    QList<StatementLine> _lines;
+};
+
+// A read-only table of statement lines whose columns share its width in fixed proportions.
+class StatementTableView : public QTableView {
+    Q_OBJECT
+public:
+    StatementTableView(StatementLinesModel* model, QList<double> shares, QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applySpans();
+    void applyShares();
+
+    StatementLinesModel* _model;
+    QList<double> _shares;
+};
