@@ -4,6 +4,7 @@
 #include "data/db_inventory.h"
 #include "data/party_ledger.h"
 #include "data/posting.h"
+#include "domain/app_paths.h"
 #include "domain/product_import_posting.h"
 #include "domain/tax_accounting_engine.h"
 
@@ -18,6 +19,14 @@ QString customerState(int code)
 }
 
 } // namespace
+
+void create(const QString& folder, const QString& fileName)
+{
+    AppPaths::setApplicationSupportOverride(folder);
+    DatabaseHelper::instance().openCompanyDatabase(0, fileName);
+    seed();
+    DatabaseHelper::instance().closeCurrentDatabase();
+}
 
 void seed()
 {
@@ -98,26 +107,30 @@ QVariantMap figures(const Invoice& invoice)
                                                              invoice.discountValue);
 }
 
+QString post(const Invoice& invoice)
+{
+    InventoryQueries::SalesInvoicePosting posting;
+    posting.cartLines = invoice.cart;
+    posting.metrics = figures(invoice);
+    posting.narration = "bench";
+    posting.partyCode = invoice.party;
+    posting.partyName = "Customer";
+    posting.discountAmount = posting.metrics.value("discount").toDouble();
+    posting.discountType = invoice.discountType;
+    posting.discountPercent = posting.metrics.value("discount_percent").toDouble();
+    posting.paymentMode = invoice.mode;
+    posting.refDocDate = "2026-05-10";
+    posting.taxBreakdown = TaxAccountingEngine::computeBreakdown(invoice.interState, "INDIAN_GST",
+                                                                 posting.metrics.value("tax").toDouble());
+    posting.taxRegime = "INDIAN_GST";
+    posting.voucherDate = "2026-05-10T10:00:00.000";
+    return InventoryQueries::saveSalesInvoiceTransaction(posting).value("voucher_number").toString();
+}
+
 void postThroughProgram(const QList<Invoice>& invoices)
 {
-    for (const Invoice& invoice : invoices) {
-        InventoryQueries::SalesInvoicePosting posting;
-        posting.cartLines = invoice.cart;
-        posting.metrics = figures(invoice);
-        posting.narration = "bench";
-        posting.partyCode = invoice.party;
-        posting.partyName = "Customer";
-        posting.discountAmount = posting.metrics.value("discount").toDouble();
-        posting.discountType = invoice.discountType;
-        posting.discountPercent = posting.metrics.value("discount_percent").toDouble();
-        posting.paymentMode = invoice.mode;
-        posting.refDocDate = "2026-05-10";
-        posting.taxBreakdown = TaxAccountingEngine::computeBreakdown(invoice.interState, "INDIAN_GST",
-                                                                     posting.metrics.value("tax").toDouble());
-        posting.taxRegime = "INDIAN_GST";
-        posting.voucherDate = "2026-05-10T10:00:00.000";
-        InventoryQueries::saveSalesInvoiceTransaction(posting);
-    }
+    for (const Invoice& invoice : invoices)
+        post(invoice);
 }
 
 } // namespace BenchCompany

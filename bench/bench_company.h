@@ -22,6 +22,9 @@ struct Invoice {
     double discountValue = 0;
 };
 
+// Makes the company file <folder>/Companies/<fileName> through the program and sets it up as seed() does;
+// leaves it closed and the application-support folder pointed at <folder>.
+void create(const QString& folder, const QString& fileName);
 // Sets up the open company: profile (Indian GST, Tamil Nadu), customers 100001… (odd codes in Karnataka),
 // products 1… with their opening stock posted.
 void seed();
@@ -29,6 +32,8 @@ void seed();
 QList<Invoice> makeInvoices(int count);
 // The figures of an invoice through the tax engine.
 QVariantMap figures(const Invoice& invoice);
+// Posts one invoice on the open company as the save does, in one transaction; returns its voucher number.
+QString post(const Invoice& invoice);
 // Posts every invoice on the open company as the save does, one transaction each.
 void postThroughProgram(const QList<Invoice>& invoices);
 

@@ -17,7 +17,7 @@ QList<Measurement>& measurements()
 }
 
 struct Option {
-    const char* name; // with the leading "--" and the trailing "="
+    const char* name; // with the leading "--" and the trailing "=" (or without it when the value may be left out)
     std::function<bool(const QString& value)> set;
 };
 
@@ -28,6 +28,12 @@ const QList<Option>& optionTable()
         {"--keep=", [](const QString& v) { options().keep = v; return !v.isEmpty(); }},
         {"--open=", [](const QString& v) { options().open = v; return !v.isEmpty(); }},
         {"--pdf=", [](const QString& v) { options().pdf = v; return !v.isEmpty(); }},
+        {"--durability", [](const QString& v) {
+             bool ok = v.isEmpty();
+             options().durability = ok ? 5 : v.startsWith('=') ? v.mid(1).toInt(&ok) : 0;
+             return ok && options().durability > 0;
+         }},
+        {"--posting-child=", [](const QString& v) { options().postingChild = v; return !v.isEmpty(); }},
     };
     return table;
 }

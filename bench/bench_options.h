@@ -11,6 +11,8 @@ struct BenchOptions {
     QString keep;      // --keep=<file>: leave the on-disk company file there instead of deleting it
     QString open;      // --open=<file>: open that company file as the program does, print the time and exit
     QString pdf;       // --pdf=<file>: write one rendered invoice there
+    int durability = 0;  // --durability[=<rounds>]: kill a posting child that many times (default 5), check, exit
+    QString postingChild; // --posting-child=<folder>: (internal) the child that durability kills
 };
 
 const BenchOptions& benchOptions();

@@ -1,4 +1,5 @@
 #include "bench_options.h"
+#include "durability_bench.h"
 #include "open_company.h"
 
 #include <QGuiApplication>
@@ -22,6 +23,10 @@ int main(int argc, char** argv)
     }
     if (!benchOptions().open.isEmpty())
         return openCompanyFileAndReport(benchOptions().open);
+    if (benchOptions().durability > 0)
+        return runDurabilityRounds(benchOptions().durability);
+    if (!benchOptions().postingChild.isEmpty())
+        return runPostingChild(benchOptions().postingChild);
     benchmark::Initialize(&argc, argv);
     registerMeasurements();
     benchmark::RunSpecifiedBenchmarks();

@@ -31,15 +31,6 @@ struct Rate {
 };
 Rate rates[2][2]; // [storage][side]
 
-// A new company file under <folder>/Companies, made and set up through the program; closed again.
-void createCompany(const QString& folder, const QString& fileName)
-{
-    AppPaths::setApplicationSupportOverride(folder);
-    DatabaseHelper::instance().openCompanyDatabase(0, fileName);
-    BenchCompany::seed();
-    DatabaseHelper::instance().closeCurrentDatabase();
-}
-
 // Everything the floor writes for one invoice, worked out before the clock starts.
 struct FloorInvoice {
     QString number, mode;
@@ -152,7 +143,7 @@ void BM_SalesInvoicePosting(benchmark::State& state, Storage storage, Side side)
     const QList<Invoice> invoices = BenchCompany::makeInvoices(count);
     QTemporaryDir folder(folderFor(storage) + QStringLiteral("/quarvo-bench-XXXXXX"));
     const QString fileName = side == Side::Program ? QStringLiteral("bench.db") : QStringLiteral("floor.db");
-    createCompany(folder.path(), fileName);
+    BenchCompany::create(folder.path(), fileName);
     const QString path = QDir(folder.path()).filePath(QStringLiteral("Companies/") + fileName);
     const QList<FloorInvoice> floor = side == Side::Floor ? floorInvoices(invoices) : QList<FloorInvoice>();
     QSqlDatabase bare;
