@@ -135,6 +135,36 @@ QList<QVariantMap> getStockAdjustmentVouchers();
 // stock_multiplier, cost_rate, and the product's current_stock and unit (null when the product is gone).
 QList<QVariantMap> getStockAdjustmentItems(qint64 adjustmentId);
 
+// One supplier's bill as the purchase screen hands it over.
+struct PurchaseBillPosting {
+    // "id" (product), "name", "qty" and "cost" (per unit before tax) are required; "tax_percent" is the rate the
+    // screen showed and is the rate posted (absent: the product's rate, 18 when it has none).
+    QList<QVariantMap> lines;
+    QString paymentMode;                  // "CASH", "UPI" or "CREDIT"
+    std::optional<int> payingAccountCode; // cash or bank account; none: 1001 unless a supplier is credited
+    std::optional<int> partyCode;         // the supplier
+    std::optional<qint64> purchaseOrderId; // the imported purchase order, marked converted with the bill
+    QString billDate;                     // yyyy-MM-dd: the supplier's bill date, the journal's date
+    QString supplierBillNumber;           // blank: the bill is filed under its own voucher number
+    bool taxApplies = false;
+    QString voucherDate;                  // yyyy-MM-dd: the day the goods are booked in
+};
+// Posts a purchase bill in one transaction: takes the next PURCHASE_BILL number, writes the stock document and its
+// lines, the journal (stock 1003 and input tax 1004-1007 debited; the supplier credited with a payable bill for
+// CREDIT with a supplier, else the paying account), raises each product's stock and sets its purchase price to the
+// moving-average cost and its selling price to that cost plus the company's default markup (both to 3 decimals),
+// and marks the imported order converted. Figures as purchaseTotals works them out. Refused before anything is
+// written: no lines, a line without a product, or a quantity, cost or rate that is missing, not a number or below
+// 0 (a quantity of 0 included), an unknown product. Returns the voucher number taken.
+QString executePurchaseAndAddStock(const PurchaseBillPosting& bill);
+
+// Stores a new purchase order (OPEN, not posted) with its lines under the next PURCHASE_ORDER number; moves no
+// stock and writes no journal. Lines: "product_id" (else "id", required), "name" ("Item"), "qty" (1 when not a
+// number), "cost" (0), "tax_percent" (0). The tax totals and grand total are the caller's. Returns the order's id.
+qint64 executeDocumentVoucher(bool nonTax, const QList<QVariantMap>& lines, int partyCode, const QString& taxRegime,
+                              const QString& orderDate, double cgst, double igst, double sgst, double grandTotal,
+                              double vat);
+
 // The lines of a purchase that can be returned: those whose product still exists, under the product's
 // current name (product_id, item_name, quantity, rate, tax_rate).
 QList<QVariantMap> getPurchaseItemsForInvoice(qint64 documentId);

@@ -20,6 +20,7 @@ QVariantMap voucherColumns(Transaction& txn, const VoucherRow& row)
             {"cgst_total", Money::round(row.tax.cgst, d)}, {"sgst_total", Money::round(row.tax.sgst, d)},
             {"igst_total", Money::round(row.tax.igst, d)}, {"vat_total", Money::round(row.tax.vat, d)},
             {"parent_voucher_id", row.parentVoucherId}, {"tax_enabled_at_creation", row.taxEnabledAtCreation},
+            {"is_non_tax", row.isNonTax},
             {"bill_no", row.billNo}, {"bill_date", row.billDate}, {"ref_doc_number", row.refDocNumber},
             {"ref_doc_date", row.refDocDate}, {"narration", row.narration}, {"discount_type", row.discountType},
             {"discount_percent", row.discountPercent}, {"discount_amount", Money::round(row.discountAmount, d)},

@@ -67,6 +67,7 @@ struct VoucherRow {
     TaxBreakdownResult tax;    // the four tax totals
     QVariant parentVoucherId;  // the document this one reverses
     QVariant taxEnabledAtCreation;
+    int isNonTax = 0;          // 1: entered without tax
     QVariant billNo;
     QVariant billDate;
     QVariant refDocNumber;

@@ -10,9 +10,9 @@ struct PurchaseItem {
     std::optional<qint64> productId; // the line's "product_id", else its "id"
     QString name;                    // "Item" when missing
     double costRate = 0;             // 0 when not a number
-    int quantity = 0;                // 1 when not a whole number
-    QString unit;                    // "PCS" when missing
-    double taxPercent = 0;           // 18 when not a number
+    double quantity = 1;             // as received (2.5 stays 2.5)
+    QString unit = QStringLiteral("PCS");
+    double taxPercent = 18;
 };
 
 // Print record of a purchase bill, filled by the purchase screen.

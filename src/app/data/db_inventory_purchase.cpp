@@ -1,0 +1,215 @@
+#include "data/db_inventory.h"
+
+#include "data/app_exception.h"
+#include "data/posting.h"
+#include "data/sql.h"
+#include "domain/money.h"
+#include "domain/number_text.h"
+#include "domain/purchase_totals.h"
+
+#include <cmath>
+
+namespace InventoryQueries {
+namespace {
+
+const QString kPurchaseBill = QStringLiteral("PURCHASE_BILL");
+const QString kPurchaseOrder = QStringLiteral("PURCHASE_ORDER");
+constexpr int kCashAccount = 1001;
+constexpr int kStockAccount = 1003;
+constexpr double kDefaultMarkupPercent = 20;
+constexpr double kDefaultPurchaseTaxPercent = 18;
+constexpr int kPriceDecimals = 3;
+
+struct BillLine {
+    qint64 productId;
+    QString name;
+    double qty, cost;
+    std::optional<double> taxPercent; // none: the product's
+};
+
+// A required figure of a bill line: a finite number of 0 or more.
+double requiredFigure(const QVariantMap& line, const QString& key, const QString& what, int lineNumber)
+{
+    const QVariant value = line.value(key);
+    bool ok = false;
+    const double number = value.isNull() ? 0 : value.toDouble(&ok);
+    if (!ok || !std::isfinite(number) || number < 0)
+        throw AppException(QStringLiteral("Invalid %1 on line %2 (%3): \"%4\".")
+                               .arg(what).arg(lineNumber).arg(line.value(QStringLiteral("name")).toString(), value.toString()));
+    return number;
+}
+
+QList<BillLine> readBillLines(const QList<QVariantMap>& lines)
+{
+    if (lines.isEmpty())
+        throw AppException(QStringLiteral("Cannot post a purchase bill without lines."));
+    QList<BillLine> bill;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariantMap& line = lines.at(i);
+        bool idOk = false;
+        const qint64 productId = line.value(QStringLiteral("id")).toLongLong(&idOk);
+        if (!idOk || productId <= 0)
+            throw AppException(QStringLiteral("Line %1 (%2) has no valid product.").arg(i + 1).arg(line.value(QStringLiteral("name")).toString()));
+        const QString name = line.value(QStringLiteral("name")).toString();
+        const double qty = requiredFigure(line, QStringLiteral("qty"), QStringLiteral("quantity"), i + 1);
+        if (qty <= 0)
+            throw AppException(QStringLiteral("Invalid quantity on line %1 (%2): it must be above 0.").arg(i + 1).arg(name));
+        std::optional<double> taxPercent;
+        if (line.contains(QStringLiteral("tax_percent")))
+            taxPercent = requiredFigure(line, QStringLiteral("tax_percent"), QStringLiteral("tax rate"), i + 1);
+        bill.append({productId, name.isEmpty() ? QStringLiteral("Item") : name, qty,
+                     requiredFigure(line, QStringLiteral("cost"), QStringLiteral("cost"), i + 1), taxPercent});
+    }
+    return bill;
+}
+
+// The first company_profile value of a column, or the fallback when there is no row or it is null.
+QVariant profileValue(Transaction& txn, const QString& column, const QVariant& fallback)
+{
+    const QVariant value = sql::scalar(txn.db(), QStringLiteral("SELECT %1 FROM company_profile LIMIT 1").arg(column));
+    return value.isNull() ? fallback : value;
+}
+
+} // namespace
+
+QString executePurchaseAndAddStock(const PurchaseBillPosting& bill)
+{
+    QList<BillLine> lines = readBillLines(bill.lines);
+
+    return Posting::run([&](Transaction& txn) {
+        const QString voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kPurchaseBill);
+        const QString supplierBillNo = bill.supplierBillNumber.trimmed();
+        const QString billNo = supplierBillNo.isEmpty() ? voucherNumber : supplierBillNo;
+
+        const QString regime = profileValue(txn, QStringLiteral("tax_regime"), QStringLiteral("INDIAN_GST")).toString();
+        const QString companyState =
+            profileValue(txn, QStringLiteral("state_region"), QStringLiteral("TAMIL NADU")).toString().trimmed().toUpper();
+        QString partyState;
+        if (bill.partyCode)
+            partyState = sql::scalar(txn.db(), QStringLiteral("SELECT state_region FROM chart_of_accounts WHERE code = ?"),
+                                     {*bill.partyCode}).toString();
+        const bool interState = TaxAccountingEngine::isInterState(regime, companyState, partyState);
+
+        // Every product must exist; a line without a rate of its own takes the product's.
+        QList<qint64> ids;
+        for (const BillLine& line : lines)
+            ids << line.productId;
+        const QHash<qint64, QVariantMap> products = Posting::productRows(txn.db(), ids, QStringLiteral("tax_percent"));
+        QList<PurchaseLineFigures> figures;
+        for (BillLine& line : lines) {
+            const auto product = products.constFind(line.productId);
+            if (product == products.constEnd())
+                throw AppException(QStringLiteral("Product %1 (%2) does not exist.").arg(line.productId).arg(line.name));
+            if (!bill.taxApplies) {
+                line.taxPercent = 0.0;
+            } else if (!line.taxPercent) {
+                const QVariant rate = product->value(QStringLiteral("tax_percent"));
+                line.taxPercent = rate.isNull() ? kDefaultPurchaseTaxPercent : rate.toDouble();
+            }
+            figures.append({line.cost, line.qty, *line.taxPercent});
+        }
+        const int decimals = Posting::decimals(txn);
+        const PurchaseTotals totals = purchaseTotals(figures, bill.taxApplies, interState, regime, decimals);
+
+        const QVariant partyCode = bill.partyCode ? QVariant(*bill.partyCode) : QVariant();
+        Posting::VoucherRow document;
+        document.voucherNumber = voucherNumber;
+        document.voucherType = kPurchaseBill;
+        document.partyCode = partyCode;
+        document.voucherDate = bill.voucherDate;
+        document.totalAmount = totals.grandTotal;
+        document.paymentMode = bill.paymentMode;
+        document.direction = QStringLiteral("INWARD");
+        document.taxRegime = regime;
+        document.tax = totals.tax;
+        document.isNonTax = bill.taxApplies ? 0 : 1;
+        document.billNo = billNo;
+        document.billDate = bill.billDate;
+        const qint64 voucherId = Posting::insertInventoryVoucher(txn, document);
+
+        const qint64 headerId = Posting::insertJournalHeader(
+            txn, voucherNumber, bill.billDate, QStringLiteral("JOURNAL"),
+            QStringLiteral("Inward Purchase Ref %1 | Invoice: %2").arg(voucherNumber, bill.supplierBillNumber));
+        Posting::postJournalLine(txn, headerId, kStockAccount, totals.subtotal, +1);
+        TaxAccountingEngine::postTaxLiabilityBalances(+1, headerId, true, totals.tax, txn, totals.totalTax);
+        if (bill.paymentMode == QLatin1String("CREDIT") && bill.partyCode) {
+            Posting::postJournalLine(txn, headerId, *bill.partyCode, totals.grandTotal, -1);
+            Posting::insertPartyBill(txn, {voucherNumber, *bill.partyCode, billNo, bill.billDate, totals.grandTotal, -1,
+                                           0.0, QVariant()});
+        } else {
+            Posting::postJournalLine(txn, headerId, bill.payingAccountCode.value_or(kCashAccount), totals.grandTotal, -1);
+        }
+
+        const double markup = profileValue(txn, QStringLiteral("default_markup_percent"), kDefaultMarkupPercent).toDouble();
+        for (int i = 0; i < lines.size(); ++i) {
+            const BillLine& line = lines.at(i);
+            // Read again per line: a product on two lines sees the first line's stock and cost.
+            const auto product = sql::row(txn.db(), QStringLiteral("SELECT COALESCE(stock_quantity, 0) AS stock, "
+                                                                   "COALESCE(purchase_price, 0) AS price FROM products WHERE id = ?"),
+                                          {line.productId});
+            const double stock = product->value(QStringLiteral("stock")).toDouble();
+            const double price = product->value(QStringLiteral("price")).toDouble();
+            const double newCost = stock > 0 ? (price * stock + line.cost * line.qty) / (stock + line.qty) : line.cost;
+            Posting::insertStockItem(txn, voucherId, {line.productId, line.name, line.qty, line.cost, +1, *line.taxPercent,
+                                                      totals.lineTax.at(i), newCost, QVariant()});
+            Posting::moveStock(txn, line.productId, line.qty);
+            sql::exec(txn.db(), QStringLiteral("UPDATE products SET purchase_price = ?, selling_price = ? WHERE id = ?"),
+                      {Money::round(newCost, kPriceDecimals), Money::round(newCost * (1 + markup / 100), kPriceDecimals),
+                       line.productId});
+        }
+
+        if (bill.purchaseOrderId)
+            Posting::markSourceConverted(
+                txn, Posting::SourceTable::DocumentVouchers, *bill.purchaseOrderId, kPurchaseOrder,
+                Posting::NotYetPosted::Zero, kPurchaseBill, voucherNumber,
+                QStringLiteral("Purchase Order #%1 could not be marked as converted to Purchase Bill %2.")
+                    .arg(*bill.purchaseOrderId).arg(voucherNumber));
+        return voucherNumber;
+    });
+}
+
+qint64 executeDocumentVoucher(bool nonTax, const QList<QVariantMap>& lines, int partyCode, const QString& taxRegime,
+                              const QString& orderDate, double cgst, double igst, double sgst, double grandTotal,
+                              double vat)
+{
+    // A figure read through its text form; the fallback when it is not a number.
+    const auto figure = [](const QVariantMap& line, const QString& key, double fallback) {
+        return NumberText::read(line.value(key).toString()).value_or(fallback);
+    };
+    return Posting::run([&](Transaction& txn) {
+        Posting::VoucherRow header;
+        header.voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kPurchaseOrder);
+        header.voucherType = kPurchaseOrder;
+        header.partyCode = partyCode;
+        header.voucherDate = orderDate;
+        header.totalAmount = grandTotal;
+        header.paymentMode = QStringLiteral("CREDIT");
+        header.direction = QStringLiteral("INWARD");
+        header.taxRegime = taxRegime;
+        header.tax = {cgst, sgst, igst, vat};
+        header.isNonTax = nonTax ? 1 : 0;
+        const qint64 orderId = Posting::insertDocumentVoucher(txn, header);
+
+        const int decimals = Posting::decimals(txn);
+        for (const QVariantMap& line : lines) {
+            const QVariant product = line.contains(QStringLiteral("product_id")) ? line.value(QStringLiteral("product_id"))
+                                                                                 : line.value(QStringLiteral("id"));
+            bool ok = false;
+            const qint64 productId = product.toLongLong(&ok);
+            if (!ok || productId <= 0)
+                throw AppException(QStringLiteral("A purchase order line has no product."));
+            const QString name = line.value(QStringLiteral("name")).toString();
+            const double qty = figure(line, QStringLiteral("qty"), 1);
+            const double cost = figure(line, QStringLiteral("cost"), 0);
+            const double taxPercent = figure(line, QStringLiteral("tax_percent"), 0);
+            sql::insertRow(txn.db(),
+                           QStringLiteral("INSERT INTO document_voucher_items (voucher_id, product_id, item_name, quantity, rate, "
+                                          "stock_multiplier, tax_rate, tax_amount, cost_rate) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?)"),
+                           {orderId, productId, name.isEmpty() ? QStringLiteral("Item") : name, qty, cost, taxPercent,
+                            Money::round(qty * cost * taxPercent / 100, decimals), cost});
+        }
+        return orderId;
+    });
+}
+
+} // namespace InventoryQueries
