@@ -1,0 +1,132 @@
+#include "presentation/purchasing/purchase_dialogs.h"
+
+#include "domain/number_text.h"
+#include "presentation/purchasing/purchase_screen_state.h"
+#include "presentation/widgets/icons.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <algorithm>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+// ---- Add-item dialog ------------------------------------------------------------------------------------------
+
+PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, PurchaseScreenState& state, const CatalogueProduct& product)
+    : QDialog(parent), _state(state), _product(product)
+{
+    setWindowTitle(QStringLiteral("Item: %1").arg(product.name));
+    setModal(true);
+    setFixedWidth(410);
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("Item: %1").arg(product.name), this);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    title->setWordWrap(true);
+    layout->addWidget(title);
+    auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    _quantity = new QLineEdit(QStringLiteral("1"), this);
+    _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    _cost = new QLineEdit(NumberText::real(product.purchasePrice), this);
+    _cost->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    form->addRow(QStringLiteral("Incoming Quantity (Units) *"), _quantity);
+    form->addRow(QStringLiteral("Incoming Cost Rate Per Unit *"), _cost);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("CANCEL"), this);
+    cancel->setAutoDefault(false);
+    auto* confirmButton = new QPushButton(QStringLiteral("CONFIRM ARRAYS BATCH"), this);
+    confirmButton->setDefault(true);
+    confirmButton->setStyleSheet(QStringLiteral("background: #c2410c; color: white; padding: 6px 14px;"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirmButton);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirmButton, &QPushButton::clicked, this, &PurchaseItemDialog::confirm);
+    _quantity->selectAll();
+}
+
+void PurchaseItemDialog::confirm()
+{
+    if (_state._addItemToPurchaseCart(_product, _quantity->text(), _cost->text()))
+        accept();
+}
+
+// ---- Supplier picker ------------------------------------------------------------------------------------------
+
+SupplierPickerDialog::SupplierPickerDialog(QWidget* parent, PurchaseScreenState& state) : QDialog(parent), _state(state)
+{
+    setWindowTitle(QStringLiteral("Link Account Profile Head"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("Link Account Profile Head"), this);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    layout->addWidget(title);
+    auto* content = new QWidget(this);
+    content->setFixedSize(440, 380);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    _search = new QLineEdit(content);
+    _search->setPlaceholderText(QStringLiteral("Search Name or Phone..."));
+    contentLayout->addWidget(_search);
+    _stack = new QStackedWidget(content);
+    _list = new QListWidget(_stack);
+    _list->setIconSize(QSize(22, 22));
+    auto* none = new QLabel(QStringLiteral("No matching accounts profiles found."), _stack);
+    none->setAlignment(Qt::AlignCenter);
+    none->setStyleSheet(QStringLiteral("color: #90a4ae;"));
+    _stack->addWidget(_list);
+    _stack->addWidget(none);
+    contentLayout->addWidget(_stack, 1);
+    layout->addWidget(content);
+    auto* buttons = new QHBoxLayout;
+    auto* reset = new QPushButton(QStringLiteral("RESET TO IMMEDIATE SPOT CASH BUY"), this);
+    reset->setAutoDefault(false);
+    buttons->addWidget(reset);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    connect(_search, &QLineEdit::textChanged, this, &SupplierPickerDialog::refill);
+    connect(_search, &QLineEdit::returnPressed, this, [this] { pick(std::max(_list->currentRow(), 0)); });
+    connect(_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { pick(_list->row(item)); });
+    connect(_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pick(_list->row(item)); });
+    connect(reset, &QPushButton::clicked, this, &SupplierPickerDialog::resetToCash);
+    refill();
+}
+
+void SupplierPickerDialog::refill()
+{
+    _shown = _state.filterSuppliers(_search->text());
+    _list->clear();
+    const QIcon lorry = Icons::icon(Icons::localShipping, QColor(0xc2, 0x41, 0x0c));
+    for (const QVariantMap& supplier : std::as_const(_shown)) {
+        const QString state = supplier.value(QStringLiteral("state_region")).isNull()
+                                  ? _state.companyState()
+                                  : supplier.value(QStringLiteral("state_region")).toString();
+        _list->addItem(new QListWidgetItem(lorry, QStringLiteral("%1\nState: %2 | %3")
+                                                      .arg(supplier.value(QStringLiteral("name")).toString(), state,
+                                                           supplier.value(QStringLiteral("account_type")).toString())));
+    }
+    if (!_shown.isEmpty())
+        _list->setCurrentRow(0);
+    _stack->setCurrentIndex(_shown.isEmpty() ? 1 : 0);
+}
+
+void SupplierPickerDialog::pick(int row)
+{
+    if (row < 0 || row >= _shown.size())
+        return;
+    _state.linkSupplier(_shown.at(row));
+    accept();
+}
+
+void SupplierPickerDialog::resetToCash()
+{
+    _state.resetToCashPurchase();
+    accept();
+}
