@@ -15,11 +15,11 @@ namespace {
 using ShowcaseTest = TradingCompanyTest;
 
 // Not a check: shows one screen of a trading company in a 1280 x 720 window for a person, or for
-// scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen ("manager",
-// "dashboard", "product", "sales", "financial" (the statements after two sales), or a screen with one of its pop-ups open: "discount" (the sales desk's
-// discount list), "unit" (the new-unit form), "bills" (a party's bill mapping), "return" (a credit note being
-// entered), "credits" (the stored credit notes)) and QUARVO_SHOWCASE_SECONDS
-// (default 10) says how long to stay.
+// scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "dashboard",
+// "product", "sales", "receipt", "payment", "financial" (the statements after two sales), or a screen with one of
+// its pop-ups or entries open: "discount" (the sales desk's discount list), "unit" (the new-unit form), "bills" (a
+// party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes).
+// QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
     const QString which = qEnvironmentVariable("QUARVO_SHOWCASE");
