@@ -16,11 +16,6 @@ QString fmt(const QVariant& v)
     return QString::number(v.toDouble(), 'g', 10);
 }
 
-QVariantMap line(qint64 id, const QString& name, QVariant qty, QVariant price, double taxPercent, double costRate = 0)
-{
-    return {{"id", id}, {"name", name}, {"qty", qty}, {"price", price}, {"tax_percent", taxPercent}, {"cost_rate", costRate}};
-}
-
 class SalesInvoicePostingTest : public TradingCompanyTest {
 protected:
     void SetUp() override
@@ -50,32 +45,32 @@ TEST_F(SalesInvoicePostingTest, MixedSequenceKeepsTheBooks)
     };
 
     // Cash over the counter, GST within the state.
-    const QVariantMap cash = post(sell({line(gear, "GEAR", 2, 100, 18, 40), line(belt, "BELT", 4, 25, 5, 10)}, "CASH", std::nullopt));
+    const QVariantMap cash = post(sell({cartLine(gear, "GEAR", 2, 100, 18, 40), cartLine(belt, "BELT", 4, 25, 5, 10)}, "CASH", std::nullopt));
     EXPECT_NEAR(cash["grand_total"].toDouble(), 200 + 36 + 100 + 5, 1e-9);
     EXPECT_NEAR(balance(2001), -20.5, 1e-9);
     EXPECT_NEAR(balance(2002), -20.5, 1e-9);
     // UPI to a named local customer, 10 % off: the bill is settled at once.
-    const QVariantMap upi = post(sell({line(gear, "GEAR", 1, 100, 18, 40), line(oil, "OIL", 3, 60, 12)}, "UPI", 100001, "PERCENT", 10));
+    const QVariantMap upi = post(sell({cartLine(gear, "GEAR", 1, 100, 18, 40), cartLine(oil, "OIL", 3, 60, 12)}, "UPI", 100001, "PERCENT", 10));
     EXPECT_NEAR(balance(1002), 20000 + upi["grand_total"].toDouble(), 1e-9); // on top of the opening bank balance
     // Credit to a customer in another state, an amount off: the whole tax is IGST, the bill stays open.
-    const QVariantMap credit = post(sell({line(belt, "BELT", 10, 25, 5, 10), line(gear, "GEAR", 1, 100, 18, 40)}, "CREDIT", 100002, "AMOUNT", 35));
+    const QVariantMap credit = post(sell({cartLine(belt, "BELT", 10, 25, 5, 10), cartLine(gear, "GEAR", 1, 100, 18, 40)}, "CREDIT", 100002, "AMOUNT", 35));
     EXPECT_NEAR(balance(100002), credit["grand_total"].toDouble(), 1e-9);
     EXPECT_NEAR(balance(2003), -credit["tax"].toDouble(), 1e-9);
 
     // A failing line leaves nothing behind and does not consume a number.
     const auto before = books.snapshot();
-    EXPECT_THROW(sell({line(gear, "GEAR", 1, 100, 18, 40), line(4242, "GHOST", 2, 25, 5)}, "CASH", std::nullopt), AppException);
+    EXPECT_THROW(sell({cartLine(gear, "GEAR", 1, 100, 18, 40), cartLine(4242, "GHOST", 2, 25, 5)}, "CASH", std::nullopt), AppException);
     EXPECT_TRUE(books.unchangedSince(before));
 
     setCompanyTax("UAE_VAT", "DUBAI");
-    const QVariantMap vat = post(sell({line(gear, "GEAR", 1, 100, 5, 40)}, "CASH", 100002));
+    const QVariantMap vat = post(sell({cartLine(gear, "GEAR", 1, 100, 5, 40)}, "CASH", 100002));
     EXPECT_NEAR(balance(2004), -5, 1e-9);
     EXPECT_NEAR(vat["grand_total"].toDouble(), 105, 1e-9);
     setCompanyTax("OMAN_VAT", "MUSCAT");
-    post(sell({line(oil, "OIL", 2, 60, 5), line(oil, "OIL", 1, 60, 5)}, "CREDIT", 100001, "AMOUNT", 20));
+    post(sell({cartLine(oil, "OIL", 2, 60, 5), cartLine(oil, "OIL", 1, 60, 5)}, "CREDIT", 100001, "AMOUNT", 20));
     EXPECT_NEAR(balance(2004), -5 - 8, 1e-9);
     // Credit without a party falls back to the cash account and writes no bill.
-    post(sell({line(belt, "BELT", 1, 25, 0, 10)}, "CREDIT", std::nullopt));
+    post(sell({cartLine(belt, "BELT", 1, 25, 0, 10)}, "CREDIT", std::nullopt));
 
     EXPECT_EQ(numbers, QStringList({"INV/26-27/0001", "INV/26-27/0002", "INV/26-27/0003", "INV/26-27/0004", "INV/26-27/0005", "INV/26-27/0006"}));
     EXPECT_EQ(counter(), 6);
@@ -91,7 +86,7 @@ TEST_F(SalesInvoicePostingTest, MixedSequenceKeepsTheBooks)
 
 TEST_F(SalesInvoicePostingTest, WritesTheDocumentItemsAndJournalAsGiven)
 {
-    const QVariantMap result = sell({line(gear, "GEAR", 2, 100, 18, 40), line(oil, "OIL", 1, 60, 12)}, "CREDIT", 100002, "AMOUNT", 10);
+    const QVariantMap result = sell({cartLine(gear, "GEAR", 2, 100, 18, 40), cartLine(oil, "OIL", 1, 60, 12)}, "CREDIT", 100002, "AMOUNT", 10);
     const auto doc = sql::row(db(), "SELECT * FROM inventory_vouchers WHERE id = ?", {result["inventory_voucher_id"]}).value();
     EXPECT_EQ(doc["voucher_type"].toString(), "SALES_INVOICE");
     EXPECT_EQ(doc["voucher_direction"].toString(), "OUTWARD");
@@ -120,12 +115,12 @@ TEST_F(SalesInvoicePostingTest, WritesTheDocumentItemsAndJournalAsGiven)
 TEST_F(SalesInvoicePostingTest, PartEdgeCasesOfRevenueTaxAndCost)
 {
     // Everything discounted: the revenue line is written with 0; no cost lines without cost rates.
-    const QVariantMap free = sell({line(oil, "OIL", 1, 60, 12)}, "CASH", std::nullopt, "PERCENT", 100);
+    const QVariantMap free = sell({cartLine(oil, "OIL", 1, 60, 12)}, "CASH", std::nullopt, "PERCENT", 100);
     EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_lines WHERE header_id = ?", {free["voucher_header_id"]}).toInt(), 2);
     EXPECT_EQ(sql::scalar(db(), "SELECT amount FROM voucher_lines WHERE header_id = ? AND account_code = 4001", {free["voucher_header_id"]}).toDouble(), 0.0);
 
     // Three cart lines, two metric lines: the third line's tax comes from its own figures and stays out of revenue.
-    QList<QVariantMap> cart = {line(gear, "GEAR", 1, 100, 18), line(belt, "BELT", 2, 25, 5), line(oil, "OIL", 2, 50, 10)};
+    QList<QVariantMap> cart = {cartLine(gear, "GEAR", 1, 100, 18), cartLine(belt, "BELT", 2, 25, 5), cartLine(oil, "OIL", 2, 50, 10)};
     QVariantMap metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart.mid(0, 2), true);
     InventoryQueries::SalesInvoicePosting invoice;
     invoice.cartLines = cart;
@@ -142,8 +137,8 @@ TEST_F(SalesInvoicePostingTest, TakesTheCurrentNumberWhenThePreviewIsStale)
 {
     // Two screens previewed the same number; the second to save gets the next one.
     const QString preview = DatabaseHelper::instance().getNextVoucherNumberPlaceholder("SALES_INVOICE");
-    EXPECT_EQ(sell({line(gear, "GEAR", 1, 100, 18)}, "CASH", std::nullopt, "NONE", 0, preview)["voucher_number"].toString(), preview);
-    const QVariantMap second = sell({line(belt, "BELT", 1, 25, 5)}, "CASH", std::nullopt, "NONE", 0, preview);
+    EXPECT_EQ(sell({cartLine(gear, "GEAR", 1, 100, 18)}, "CASH", std::nullopt, "NONE", 0, preview)["voucher_number"].toString(), preview);
+    const QVariantMap second = sell({cartLine(belt, "BELT", 1, 25, 5)}, "CASH", std::nullopt, "NONE", 0, preview);
     EXPECT_EQ(second["voucher_number"].toString(), "INV/26-27/0002");
     EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(DISTINCT voucher_number) FROM inventory_vouchers").toInt(), 2);
     EXPECT_EQ(sql::scalar(db(), "SELECT voucher_number FROM voucher_headers WHERE id = ?", {second["voucher_header_id"]}).toString(), "INV/26-27/0002");
@@ -159,16 +154,16 @@ TEST_F(SalesInvoicePostingTest, RefusesBadInputAndRollsBackFailuresWhole)
     struct Case { const char* what; QList<QVariantMap> cart; QString mode; std::optional<int> party; QString message; };
     const QList<Case> cases = {
         {"empty cart", {}, "CASH", std::nullopt, "Cannot process an empty cart document transaction."},
-        {"negative quantity", {line(gear, "GEAR", 1, 100, 18), line(belt, "BELT", -1, 25, 5)}, "CASH", std::nullopt, "Invalid quantity on line 2 (BELT): \"-1\"."},
-        {"quantity not a number", {line(gear, "GEAR", "two", 100, 18)}, "CASH", std::nullopt, "Invalid quantity on line 1 (GEAR): \"two\"."},
-        {"infinite quantity", {line(gear, "GEAR", inf, 100, 18)}, "CASH", std::nullopt, "Invalid quantity on line 1 (GEAR): \"inf\"."},
-        {"price not finite", {line(gear, "GEAR", 1, nan, 18)}, "CASH", std::nullopt, "Invalid price on line 1 (GEAR): \"nan\"."},
-        {"negative price", {line(gear, "GEAR", 1, -5, 18)}, "CASH", std::nullopt, "Invalid price on line 1 (GEAR): \"-5\"."},
-        {"unknown product", {line(gear, "GEAR", 1, 100, 18), line(9999, "GHOST", 1, 5, 0)}, "CASH", std::nullopt, "Product 9999 (GHOST) does not exist."},
-        {"no product", {line(0, "GHOST", 1, 5, 0)}, "CASH", std::nullopt, "Line 1 (GHOST) has no valid product."},
-        {"no name", {line(gear, "", 1, 5, 0)}, "CASH", std::nullopt, "Line 1 has no item name."},
+        {"negative quantity", {cartLine(gear, "GEAR", 1, 100, 18), cartLine(belt, "BELT", -1, 25, 5)}, "CASH", std::nullopt, "Invalid quantity on line 2 (BELT): \"-1\"."},
+        {"quantity not a number", {cartLine(gear, "GEAR", "two", 100, 18)}, "CASH", std::nullopt, "Invalid quantity on line 1 (GEAR): \"two\"."},
+        {"infinite quantity", {cartLine(gear, "GEAR", inf, 100, 18)}, "CASH", std::nullopt, "Invalid quantity on line 1 (GEAR): \"inf\"."},
+        {"price not finite", {cartLine(gear, "GEAR", 1, nan, 18)}, "CASH", std::nullopt, "Invalid price on line 1 (GEAR): \"nan\"."},
+        {"negative price", {cartLine(gear, "GEAR", 1, -5, 18)}, "CASH", std::nullopt, "Invalid price on line 1 (GEAR): \"-5\"."},
+        {"unknown product", {cartLine(gear, "GEAR", 1, 100, 18), cartLine(9999, "GHOST", 1, 5, 0)}, "CASH", std::nullopt, "Product 9999 (GHOST) does not exist."},
+        {"no product", {cartLine(0, "GHOST", 1, 5, 0)}, "CASH", std::nullopt, "Line 1 (GHOST) has no valid product."},
+        {"no name", {cartLine(gear, "", 1, 5, 0)}, "CASH", std::nullopt, "Line 1 has no item name."},
         // Failing inside the transaction, after rows and the number were written: all of it rolls back.
-        {"credit to an unknown account", {line(gear, "GEAR", 1, 100, 18)}, "CREDIT", 100999, "Account 100999 does not exist in the chart of accounts."},
+        {"credit to an unknown account", {cartLine(gear, "GEAR", 1, 100, 18)}, "CREDIT", 100999, "Account 100999 does not exist in the chart of accounts."},
     };
     for (const Case& c : cases) {
         InventoryQueries::SalesInvoicePosting invoice; // no figures: the posting's own checks speak first
@@ -185,7 +180,7 @@ TEST_F(SalesInvoicePostingTest, RefusesBadInputAndRollsBackFailuresWhole)
         }
         EXPECT_TRUE(books.unchangedSince(before)) << c.what;
     }
-    EXPECT_EQ(sell({line(gear, "GEAR", 1, 100, 18)}, "CASH", std::nullopt)["voucher_number"].toString(), "INV/26-27/0001");
+    EXPECT_EQ(sell({cartLine(gear, "GEAR", 1, 100, 18)}, "CASH", std::nullopt)["voucher_number"].toString(), "INV/26-27/0001");
 }
 
 } // namespace

@@ -8,11 +8,6 @@
 
 namespace {
 
-QVariantMap line(qint64 id, const QString& name, double qty, double price, double taxPercent, double costRate = 0)
-{
-    return {{"id", id}, {"name", name}, {"qty", qty}, {"price", price}, {"tax_percent", taxPercent}, {"cost_rate", costRate}};
-}
-
 class SalesReturnPostingTest : public TradingCompanyTest {
 protected:
     void SetUp() override
@@ -73,7 +68,7 @@ TEST_F(SalesReturnPostingTest, RefundIsWhatWasPaidForTheReturnedGoods)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setCompanyTax(c.regime, c.state);
-        const QVariantMap invoice = sell({line(gear, "GEAR", 2, 100, c.gearTax, 40), line(belt, "BELT", 4, 25, c.beltTax, 10)},
+        const QVariantMap invoice = sell({cartLine(gear, "GEAR", 2, 100, c.gearTax, 40), cartLine(belt, "BELT", 4, 25, c.beltTax, 10)},
                                          "CREDIT", c.party, "AMOUNT", 30, QString(), c.taxOn);
         ASSERT_TRUE(books.booksAreSound());
         const qint64 invoiceId = invoice["inventory_voucher_id"].toLongLong();
@@ -112,8 +107,8 @@ TEST_F(SalesReturnPostingTest, RefundIsWhatWasPaidForTheReturnedGoods)
 // product's current purchase price, the return is dated the day it is posted.
 TEST_F(SalesReturnPostingTest, CashRefundAndCreditNoteWriteTheirJournal)
 {
-    const qint64 counterSale = sell({line(gear, "GEAR", 3, 100, 18, 40)}, "CASH", 1001)["inventory_voucher_id"].toLongLong();
-    const QVariantMap credit = sell({line(gear, "GEAR", 3, 100, 18, 40)}, "CREDIT", 100001);
+    const qint64 counterSale = sell({cartLine(gear, "GEAR", 3, 100, 18, 40)}, "CASH", 1001)["inventory_voucher_id"].toLongLong();
+    const QVariantMap credit = sell({cartLine(gear, "GEAR", 3, 100, 18, 40)}, "CREDIT", 100001);
     sql::exec(db(), "UPDATE products SET purchase_price = 45 WHERE id = ?", {gear});
     BooksChecker books(db());
     const double cash = balance(1001);
@@ -150,7 +145,7 @@ TEST_F(SalesReturnPostingTest, CashRefundAndCreditNoteWriteTheirJournal)
 // One cap per product per invoice: lines of one product share what is left, whole units only.
 TEST_F(SalesReturnPostingTest, LinesOfOneProductShareOneCap)
 {
-    const QVariantMap invoice = sell({line(gear, "GEAR", 2, 100, 18), line(belt, "BELT", 2.5, 20, 5), line(gear, "GEAR", 3, 90, 18)},
+    const QVariantMap invoice = sell({cartLine(gear, "GEAR", 2, 100, 18), cartLine(belt, "BELT", 2.5, 20, 5), cartLine(gear, "GEAR", 3, 90, 18)},
                                      "CREDIT", 100001);
     const qint64 id = invoice["inventory_voucher_id"].toLongLong();
     const auto caps = [&] {
@@ -178,7 +173,7 @@ TEST_F(SalesReturnPostingTest, LinesOfOneProductShareOneCap)
 // Bad input and documents that are not sales: refused, nothing written, no number taken.
 TEST_F(SalesReturnPostingTest, RefusedReturnsWriteNothing)
 {
-    const qint64 invoice = sell({line(gear, "GEAR", 2, 100, 18)}, "CREDIT", 100001)["inventory_voucher_id"].toLongLong();
+    const qint64 invoice = sell({cartLine(gear, "GEAR", 2, 100, 18)}, "CREDIT", 100001)["inventory_voucher_id"].toLongLong();
     const qint64 purchaseReturn = sql::insert(
         db(), "inventory_vouchers",
         {{"voucher_number", "DN/1"}, {"voucher_type", "PURCHASE_RETURN"}, {"party_code", 1001}, {"voucher_date", "2026-05-10"},

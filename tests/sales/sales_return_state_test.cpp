@@ -9,11 +9,6 @@
 
 namespace {
 
-QVariantMap line(qint64 id, const QString& name, double qty, double price, double taxPercent)
-{
-    return {{"id", id}, {"name", name}, {"qty", qty}, {"price", price}, {"tax_percent", taxPercent}, {"cost_rate", 0}};
-}
-
 class SalesReturnStateTest : public TradingCompanyTest {
 protected:
     void SetUp() override
@@ -23,9 +18,9 @@ protected:
         gear = addProduct("GEAR", 100, 40, 100, 18);
         belt = addProduct("BELT", 50, 10, 25, 5);
         // GEAR on two lines (2 + 1), BELT 4; 30 off.
-        invoice = sell({line(gear, "GEAR", 2, 100, 18), line(belt, "BELT", 4, 25, 5), line(gear, "GEAR", 1, 100, 18)}, "CREDIT",
+        invoice = sell({cartLine(gear, "GEAR", 2, 100, 18), cartLine(belt, "BELT", 4, 25, 5), cartLine(gear, "GEAR", 1, 100, 18)}, "CREDIT",
                        100001, "AMOUNT", 30);
-        counterSale = sell({line(belt, "BELT", 40, 25, 5)}, "CASH", 1001);
+        counterSale = sell({cartLine(belt, "BELT", 40, 25, 5)}, "CASH", 1001);
         state.setUserReport(&bar);
         state.setToastReport(&toasts);
         state._loadCoreReturnDirectoryData();

@@ -7,6 +7,13 @@
 #include <QVariantMap>
 #include <optional>
 
+// One cart line as a desk hands it to the posting (a quantity or price may be text, as typed).
+inline QVariantMap cartLine(qint64 id, const QString& name, const QVariant& qty, const QVariant& price, double taxPercent,
+                            double costRate = 0)
+{
+    return {{"id", id}, {"name", name}, {"qty", qty}, {"price", price}, {"tax_percent", taxPercent}, {"cost_rate", costRate}};
+}
+
 // A new company ready to trade, set up as the wizard does: a profile (tax on, Indian GST, Tamil Nadu, financial
 // year 2026-04-01 to 2027-03-31), cash 5,000 and bank/UPI account 1002 with 20,000 as opening balances; with
 // helpers that add customers and products.
