@@ -1,6 +1,7 @@
 #include "cash_voucher_fixture.h"
 
 #include "data/app_exception.h"
+#include "data/party_ledger.h"
 #include "data/sql.h"
 #include "domain/voucher_print_service.h"
 #include "support/pdf_text.h"
@@ -58,7 +59,7 @@ TEST_F(CashVoucherPosting, ReceiptWritesHeaderLinesBalancesAndSettlementsAndLowe
     EXPECT_EQ(settled[1]["amount"].toDouble(), 50);
 
     // A is settled; B stays open with 30.
-    const auto open = CashVouchers::openBills(kCustomer);
+    const auto open = PartyLedger::openBills(kCustomer);
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open[0].billNo, "B");
     EXPECT_EQ(open[0].balance, 30);
@@ -87,7 +88,7 @@ TEST_F(CashVoucherPosting, PaymentDebitsTheSupplierAndKeepsThePayingAccountAsIns
     EXPECT_EQ(header["instrument_bank"].toString(), "1001");
     EXPECT_EQ(balance(kCash), cashBefore - 250);
     EXPECT_EQ(balance(kSupplier), 250);
-    const auto open = CashVouchers::openBills(kSupplier);
+    const auto open = PartyLedger::openBills(kSupplier);
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open[0].balance, -150);
     EXPECT_TRUE(books.booksAreSound());
@@ -120,7 +121,7 @@ TEST_F(CashVoucherPosting, AdvancesGetNumbersOfTheirVoucherAndLineAndNettedBills
     EXPECT_EQ(advances[0]["bill_no"].toString(), "ADVANCE-REC/26-27/0001-3");
     EXPECT_EQ(advances[1]["bill_no"].toString(), "ADVANCE-REC/26-27/0001-4");
     QStringList open;
-    for (const auto& bill : CashVouchers::openBills(kCustomer))
+    for (const auto& bill : PartyLedger::openBills(kCustomer))
         open << QStringLiteral("%1 %2").arg(bill.billNo).arg(bill.balance);
     EXPECT_EQ(open, QStringList({"OLD-7 10", "ADVANCE-REC/26-27/0001-3 -5", "ADVANCE-REC/26-27/0001-4 -5"}));
     EXPECT_TRUE(books.booksAreSound());
@@ -170,7 +171,7 @@ TEST_F(CashVoucherPosting, AmountsCountInTheCompanysMinorUnits)
     BooksChecker books(db());
     // 0.1 + 0.2 settles 0.3 exactly, and a bill whose rows leave a residue below the minor unit is not open.
     CashVouchers::post(voucher(Kind::Receipt, 0.3, {{"A", "2026-04-10", 0.1, -1}, {"A", "2026-04-10", 0.2, -1}}));
-    EXPECT_TRUE(CashVouchers::openBills(kCustomer).isEmpty());
+    EXPECT_TRUE(PartyLedger::openBills(kCustomer).isEmpty());
     EXPECT_NE(sql::scalar(db(), "SELECT SUM(amount * account_sign) FROM party_outstanding_ledger WHERE bill_no = 'A'").toDouble(), 0.0);
     // Stored in thousandths: 1.2346 is 1.235 on both lines.
     CashVouchers::post(voucher(Kind::Receipt, 1.2346, {{"", "2026-05-03", 1.2346, -1}}));

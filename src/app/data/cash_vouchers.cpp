@@ -97,25 +97,6 @@ Posted post(const CashVoucher& voucher)
     });
 }
 
-QList<OpenBill> openBills(int partyCode)
-{
-    const QSqlDatabase db = DatabaseHelper::instance().database();
-    const int d = DatabaseHelper::companyDecimals(db);
-    QList<OpenBill> bills;
-    const sql::Rows rows = sql::rows(
-        db, QStringLiteral("SELECT bill_no, MIN(bill_date) AS bill_date, SUM(amount * account_sign) AS balance "
-                           "FROM party_outstanding_ledger WHERE party_code = ? GROUP BY bill_no "
-                           "HAVING SUM(amount * account_sign) <> 0 ORDER BY MIN(bill_date)"),
-        {partyCode});
-    for (const sql::Row& row : rows) {
-        const double balance = row.value(QStringLiteral("balance")).toDouble();
-        // A sum of stored amounts can leave a residue far below the minor unit: such a bill is settled.
-        if (Money::minor(balance, d) != 0)
-            bills.append({row.value(QStringLiteral("bill_no")).toString(), row.value(QStringLiteral("bill_date")).toString(), balance});
-    }
-    return bills;
-}
-
 QList<QVariantMap> history(Kind kind)
 {
     const bool receipt = kind == Kind::Receipt;

@@ -56,15 +56,6 @@ struct Posted {
 // numbering or database failure.
 Posted post(const CashVoucher& voucher);
 
-// An open bill of a party: its number, earliest bill date and signed balance (amount × account_sign summed).
-struct OpenBill {
-    QString billNo;
-    QString billDate;
-    double balance = 0;
-};
-// The party's bills whose balance is not zero in the company's minor units, oldest first.
-QList<OpenBill> openBills(int partyCode);
-
 // Saved receipts (or payments), newest first, one row per voucher: id, voucher_number, voucher_date, narration,
 // instrument_type, instrument_no, instrument_date, instrument_bank (receipts only), total_received, the party's
 // name as customer_name (receipts) or supplier_name (payments), asset_name and party_link_code.

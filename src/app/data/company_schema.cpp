@@ -337,6 +337,9 @@ QStringList lookupIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_lines_header ON voucher_lines(header_id)"),
         // An account's lines with what its balance needs: ledger statements and the statements' per-account sums.
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_lines_account ON voucher_lines(account_code, amount, account_sign)"),
+        // A party's bills in bill order with what their balances need: open bills and the ageing of all parties.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_party_bills ON party_outstanding_ledger(party_code, bill_no, bill_date, "
+                       "amount, account_sign)"),
     };
 }
 

@@ -1,8 +1,13 @@
 #include "data/direct_sqlite.h"
 
-#ifdef QUARVO_DIRECT_SQLITE
-
 #include "data/app_exception.h"
+
+void throwQueryError(const QSqlQuery& query)
+{
+    throw AppException(query.lastError().text());
+}
+
+#ifdef QUARVO_DIRECT_SQLITE
 
 #include <QSqlDriver>
 

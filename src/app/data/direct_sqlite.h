@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 
 // Hot paths (the product catalogue) read through SQLite itself where Qt's driver runs on the SQLite this module
 // links, skipping a QVariant per cell; elsewhere they read through QSqlQuery. Both read a cell alike.
+
+// Throws AppException with the query's error.
+[[noreturn]] void throwQueryError(const QSqlQuery& query);
 
 // The cells of a query's current row.
 struct QueryCells {
@@ -42,3 +46,29 @@ private:
     sqlite3_stmt* _statement = nullptr;
 };
 #endif
+
+// Runs the query and hands each row's cells (DirectStatement or QueryCells) to `read`: through SQLite itself
+// where this file is built with QUARVO_DIRECT_SQLITE and the connection allows it, else through QSqlQuery.
+// Throws AppException when the query fails.
+template <typename Read>
+void eachRowCells(const QSqlDatabase& db, const QString& select, Read&& read)
+{
+#ifdef QUARVO_DIRECT_SQLITE
+    if (sqlite3* handle = directHandle(db)) {
+        DirectStatement statement(handle, select);
+        while (statement.step())
+            read(statement);
+        return;
+    }
+#endif
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(select))
+        throwQueryError(query);
+    const QueryCells cells{query};
+    while (query.next())
+        read(cells);
+    if (query.lastError().isValid())
+        throwQueryError(query);
+}
+

@@ -1,10 +1,18 @@
 #include "data/party_ledger.h"
 
 #include "data/app_exception.h"
+#include "data/database_helper.h"
+#include "data/direct_sqlite.h"
 #include "data/posting.h"
 #include "data/sql.h"
+#include "domain/money.h"
 
+#include <QHash>
+#include <QSqlQuery>
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 namespace PartyLedger {
 namespace {
@@ -91,6 +99,104 @@ int createParty(Transaction& txn, const NewParty& party)
         Posting::insertPartyBill(txn, row);
     }
     return code;
+}
+
+} // namespace PartyLedger
+
+namespace PartyLedger {
+
+QList<OpenBill> openBills(int partyCode)
+{
+    const QSqlDatabase db = DatabaseHelper::instance().database();
+    const int d = DatabaseHelper::companyDecimals(db);
+    struct Found {
+        OpenBill bill;
+        QDate day;
+        qint64 firstId;
+    };
+    std::vector<Found> found;
+    // Each bill number's rows summed, dated by the earliest, named by the voucher of the first row.
+    sql::each(db,
+              QStringLiteral("SELECT b.bill_no, b.bill_date, f.voucher_number, b.balance, b.first_id FROM "
+                             "(SELECT bill_no, MIN(bill_date) AS bill_date, MIN(id) AS first_id, "
+                             "TOTAL(amount * account_sign) AS balance FROM party_outstanding_ledger WHERE party_code = ? "
+                             "GROUP BY bill_no) b JOIN party_outstanding_ledger f ON f.id = b.first_id"),
+              {partyCode}, [&](const QSqlQuery& q) {
+                  // A sum of stored amounts can leave a residue far below the minor unit: such a bill is settled.
+                  const qint64 minor = Money::minor(q.value(3).toDouble(), d);
+                  if (minor == 0)
+                      return;
+                  const QString date = q.value(1).toString();
+                  const QDate day = BillAgeing::billDay(date);
+                  found.push_back({{q.value(0).toString(), date, day.toString(Qt::ISODate), q.value(2).toString(),
+                                    Money::fromMinor(minor, d)},
+                                   day,
+                                   q.value(4).toLongLong()});
+              });
+    // Oldest first, undated bills before all others, then in posting order.
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return std::pair(a.day.isValid() ? a.day.toJulianDay() : LLONG_MIN, a.firstId)
+               < std::pair(b.day.isValid() ? b.day.toJulianDay() : LLONG_MIN, b.firstId);
+    });
+    QList<OpenBill> bills;
+    bills.reserve(qsizetype(found.size()));
+    for (Found& f : found)
+        bills.append(std::move(f.bill));
+    return bills;
+}
+
+QList<PartyAgeing> ageing(const QString& accountType, const QDateTime& now)
+{
+    const QSqlDatabase db = DatabaseHelper::instance().database();
+    const int d = DatabaseHelper::companyDecimals(db);
+    QList<PartyAgeing> parties;
+    QHash<qint64, qsizetype> rowOf;
+    sql::each(db,
+              QStringLiteral("SELECT code, name FROM chart_of_accounts WHERE account_type = ? "
+                             "ORDER BY parent_header, name, code"),
+              {accountType}, [&](const QSqlQuery& q) {
+                  PartyAgeing party{q.value(0).toInt(), q.value(1).isNull() ? QStringLiteral("N/A") : q.value(1).toString(),
+                                    BillAgeing::Buckets(d)};
+                  rowOf.insert(party.code, parties.size());
+                  parties.append(std::move(party));
+              });
+
+    // Every bill-wise row in party and bill order, straight from the covering index: the rows of a bill are
+    // adjacent, so each bill is summed and dated by its earliest row, then aged once its last row has passed.
+    const BillAgeing::Thresholds limits = BillAgeing::Thresholds::at(now);
+    PartyAgeing* party = nullptr;
+    qint64 partyCode = -1;
+    QString billNo;
+    QString billDate;
+    double balance = 0;
+    const auto closeBill = [&] {
+        if (party)
+            party->buckets.add(limits.of(BillAgeing::billDay(billDate)), balance);
+    };
+    eachRowCells(db,
+                 QStringLiteral("SELECT party_code, bill_no, bill_date, amount * account_sign FROM party_outstanding_ledger "
+                                "ORDER BY party_code, bill_no"),
+                 [&](const auto& cells) {
+                     const qint64 code = cells.integer(0);
+                     QString bill = cells.text(1);
+                     QString date = cells.text(2);
+                     if (code != partyCode || bill != billNo) {
+                         closeBill();
+                         if (code != partyCode) {
+                             partyCode = code;
+                             const auto row = rowOf.constFind(code);
+                             party = row == rowOf.constEnd() ? nullptr : &parties[*row];
+                         }
+                         billNo = std::move(bill);
+                         billDate = std::move(date);
+                         balance = 0;
+                     } else if (date < billDate) {
+                         billDate = std::move(date);
+                     }
+                     balance += cells.real(3);
+                 });
+    closeBill();
+    return parties;
 }
 
 } // namespace PartyLedger

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/transaction.h"
+#include "domain/bill_ageing.h"
 
 #include <QDateTime>
 #include <QList>
@@ -30,5 +31,27 @@ struct NewParty {
 // 3001, made when missing) and one bill-wise row per opening bill, inside the caller's transaction. An opening
 // that is negative or not finite is refused. Returns the new code.
 int createParty(Transaction& txn, const NewParty& party);
+
+// An open bill of a party: its bill-wise rows of one bill number, whatever their dates (a settlement dated later
+// belongs to the bill it settles).
+struct OpenBill {
+    QString billNo;
+    QString billDate;      // the earliest stored bill date, as stored
+    QString billDay;       // that date's day as yyyy-MM-dd; empty when it is no readable date
+    QString voucherNumber; // the voucher of the bill's first row
+    double balance = 0;    // amount × account_sign summed, in the company's minor units: debit above 0
+};
+// The party's bills whose balance is not 0 in the company's minor units, oldest first (undated bills first).
+QList<OpenBill> openBills(int partyCode);
+
+// A party of one account type with its open bills aged at `now`.
+struct PartyAgeing {
+    int code = 0;
+    QString name;
+    BillAgeing::Buckets buckets;
+};
+// Every account of the type ("CUSTOMER" or "SUPPLIER") by parent_header, then name, also those without open
+// bills, with the open amount of their bills by age: one pass over the bill-wise ledger for all parties.
+QList<PartyAgeing> ageing(const QString& accountType, const QDateTime& now);
 
 } // namespace PartyLedger

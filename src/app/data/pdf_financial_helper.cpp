@@ -210,3 +210,143 @@ QByteArray PdfFinancialHelper::generateBalanceSheetPdf(const QVariantMap& compan
     table << _buildTotalRow(amount(totalFinancing), QStringLiteral("TOTAL FINANCING (LIAB & EQUITY)"));
     return statement(company, QStringLiteral("Balance Sheet Statement"), _buildHeaderRow(), table);
 }
+
+namespace {
+
+const QColor kNetGreen(0x1B, 0x5E, 0x20);
+const QColor kNetRed(0xB7, 0x1C, 0x1C);
+
+pdf::BlockPtr line(const QString& text, qreal size, bool isBold, const QColor& color, Qt::Alignment alignment)
+{
+    return pdf::text(text, {size, isBold, color}, alignment);
+}
+
+// "<amount> Dr" for 0 or above, "<amount> Cr" below 0.
+QString sided(const Amounts& amount, double value)
+{
+    return amount(value) + (value >= 0 ? QStringLiteral(" Dr") : QStringLiteral(" Cr"));
+}
+
+pdf::BlockPtr partyBlock(const QString& partyCode, const QString& accountType, const QVariantMap& party)
+{
+    const Qt::Alignment left = Qt::AlignLeft;
+    const QVariant name = party.value(QStringLiteral("name"));
+    const QVariant address = party.value(QStringLiteral("address"));
+    const QString phone = party.value(QStringLiteral("phone")).toString();
+    const QString gstin = party.value(QStringLiteral("gstin")).toString();
+    QList<pdf::BlockPtr> issuedTo{
+        line(QStringLiteral("STATEMENT ISSUED TO:"), 7.5, true, L::slate, left),
+        line((name.isNull() ? QStringLiteral("Walk-in Party") : name.toString()).toUpper(), 11, true, Qt::black, left),
+        line(address.isNull()              ? QStringLiteral("Address not Registered")
+             : address.toString().isEmpty() ? QStringLiteral("No Address Specified")
+                                            : address.toString(),
+             8.5, false, L::slate, left)};
+    if (!phone.isEmpty())
+        issuedTo << line(QStringLiteral("Phone: ") + phone, 8.5, false, L::slate, left);
+    if (!gstin.isEmpty())
+        issuedTo << line(QStringLiteral("GSTIN/TRN: ") + gstin, 8.5, true, Qt::black, left);
+    const Qt::Alignment right = Qt::AlignRight;
+    const pdf::BlockPtr classification = pdf::column({
+        line(QStringLiteral("ACCOUNT CLASSIFICATION"), 7.5, true, L::slate, right),
+        line(QStringLiteral("Code: ") + partyCode, 9, true, Qt::black, right),
+        line(QStringLiteral("Type: ") + accountType, 9, false, Qt::black, right),
+    });
+    return pdf::box(pdf::row({pdf::flex(pdf::column(issuedTo)), pdf::flex(classification)}, 10),
+                    {QMarginsF(10, 10, 10, 10), L::paleSlate, {0.5, L::ruleGrey}});
+}
+
+} // namespace
+
+pdf::BlockPtr PdfFinancialHelper::_buildPdfAgingCell(const QString& label, const QString& symbol, int decimals, double amount)
+{
+    return pdf::column({line(label, 7.5, false, L::slate, Qt::AlignHCenter), pdf::gap(2),
+                        line(_fmtAmount(symbol, decimals, amount), 9.5, true, L::dark, Qt::AlignHCenter)});
+}
+
+QByteArray PdfFinancialHelper::generateOutstandingStatementPdf(const QString& partyCode, const QString& accountType,
+                                                               const BillAgeing::Buckets& ageing,
+                                                               const QVariantMap& company,
+                                                               const QList<OutstandingRow>& rows,
+                                                               const QVariantMap& party, double netBalance)
+{
+    const Amounts amount(company);
+    const auto agingCell = [&](const char* label, double value) {
+        return pdf::flex(_buildPdfAgingCell(QString::fromUtf8(label), amount.symbol, amount.decimals, value));
+    };
+    const pdf::BlockPtr ageingRow = pdf::box(
+        pdf::row({agingCell("0 - 30 Days", ageing.age30()), agingCell("31 - 60 Days", ageing.age60()),
+                  agingCell("61 - 90 Days", ageing.age90()), agingCell("Over 90 Days", ageing.ageAbove90())}),
+        {QMarginsF(8, 8, 8, 8), Qt::transparent, {0.5, L::ruleGrey}});
+
+    pdf::Table table;
+    table.columns = {{65, 0}, {100, 0}, {100, 0}, {100, 0}, {0, 1}};
+    table.header = pdf::TableRow{{header(QStringLiteral("Bill Date")), header(QStringLiteral("Bill Ref.")),
+                                  header(QStringLiteral("Debit (+)"), kRight), header(QStringLiteral("Credit (-)"), kRight),
+                                  header(QStringLiteral("Running Balance"), kRight)},
+                                 L::dark};
+    table.style.cellPadding = QMarginsF(6, 5, 6, 5);
+    table.style.rowRule = {0.35, L::ruleGrey};
+    CellOptions body;
+    body.fontSize = 8;
+    CellOptions bodyBold = body;
+    bodyBold.isBold = true;
+    CellOptions bodyRight = body;
+    bodyRight.alignment = kRight;
+    CellOptions bodyRightBold = bodyRight;
+    bodyRightBold.isBold = true;
+    const auto dash = [&](double value) { return value > 0 ? amount(value) : QStringLiteral("-"); };
+    for (const OutstandingRow& row : rows)
+        table.rows << pdf::TableRow{{_cell(row.billDate, body), _cell(row.billNo, bodyBold), _cell(dash(row.dr), bodyRight),
+                                     _cell(dash(row.cr), bodyRight), _cell(sided(amount, row.balance), bodyRightBold)}};
+
+    const pdf::BlockPtr net = pdf::box(
+        pdf::row({pdf::flex(line(QStringLiteral("NET STATEMENT OUTSTANDING POSITION:"), 9.5, true, L::dark, Qt::AlignLeft)),
+                  pdf::natural(line(sided(amount, netBalance), 10.5, true, netBalance >= 0 ? kNetGreen : kNetRed,
+                                    Qt::AlignRight))},
+                 8, Qt::AlignVCenter),
+        {QMarginsF(8, 8, 8, 8), L::paleSlate, {0.8, L::dark}});
+
+    return PdfReportLayout::buildReport({partyBlock(partyCode, accountType, party), pdf::gap(12), ageingRow, pdf::gap(14),
+                                         pdf::table(std::move(table)), pdf::gap(12), net},
+                                        company, QStringLiteral("OUTSTANDING STATEMENT"));
+}
+
+QByteArray PdfFinancialHelper::generateGlobalAgingReportPdf(const QVariantMap& company, const QString& accountType,
+                                                            const QList<PartyLedger::PartyAgeing>& rows,
+                                                            const BillAgeing::Buckets& totals)
+{
+    const Amounts amount(company);
+    const bool customers = accountType == QLatin1String("CUSTOMER");
+    const auto formatCell = [&](double value) { return value == 0 ? QStringLiteral("-") : amount(value); };
+    const auto amountCells = [&](const BillAgeing::Buckets& b, bool allBold) {
+        return QList<pdf::BlockPtr>{allBold ? bold(formatCell(b.age30()), kRight) : right(formatCell(b.age30())),
+                                    allBold ? bold(formatCell(b.age60()), kRight) : right(formatCell(b.age60())),
+                                    allBold ? bold(formatCell(b.age90()), kRight) : right(formatCell(b.age90())),
+                                    allBold ? bold(formatCell(b.ageAbove90()), kRight) : right(formatCell(b.ageAbove90())),
+                                    bold(formatCell(b.total()), kRight)};
+    };
+
+    pdf::Table table;
+    table.columns = {{50, 0}, {0, 1}, {100, 0}, {100, 0}, {100, 0}, {100, 0}, {100, 0}};
+    table.header = pdf::TableRow{{header(QStringLiteral("Code")),
+                                  header(customers ? QStringLiteral("Customer Name") : QStringLiteral("Supplier Name")),
+                                  header(QStringLiteral("0 - 30 Days"), kRight), header(QStringLiteral("31 - 60 Days"), kRight),
+                                  header(QStringLiteral("61 - 90 Days"), kRight), header(QStringLiteral("Over 90 Days"), kRight),
+                                  header(QStringLiteral("Total Balance"), kRight)},
+                                 L::dark};
+    table.style.cellPadding = QMarginsF(6, 5, 6, 5);
+    table.style.rowRule = {0.35, L::ruleGrey};
+    table.rows << pdf::TableRow{{_cell(QString()),
+                                 bold(customers ? QStringLiteral("ACTIVE CUSTOMER PORTFOLIO") : QStringLiteral("ACTIVE SUPPLIER PORTFOLIO")),
+                                 _cell(QString()), _cell(QString()), _cell(QString()), _cell(QString()), _cell(QString())},
+                                L::paleSlate};
+    for (const PartyLedger::PartyAgeing& party : rows)
+        table.rows << pdf::TableRow{QList<pdf::BlockPtr>{_cell(QStringLiteral("#%1").arg(party.code)), _cell(party.name.toUpper())}
+                                    + amountCells(party.buckets, false)};
+    table.rows << totalLook(QList<pdf::BlockPtr>{bold(QString()), bold(QStringLiteral("SYSTEM GRAND TOTALS"))}
+                            + amountCells(totals, true));
+    return PdfReportLayout::buildReport({pdf::table(std::move(table))}, company,
+                                        customers ? QStringLiteral("CUSTOMER AGEING REPORT")
+                                                  : QStringLiteral("SUPPLIER AGEING REPORT"),
+                                        pdf::PageFormat::a4({}, true));
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/party_ledger.h"
 #include "data/pdf_builder.h"
+#include "data/report_rows.h"
 #include "domain/financial_statements.h"
 
 #include <QByteArray>
@@ -29,6 +31,20 @@ public:
                                               const QList<StatementRow>& liabilityRows,
                                               const QList<StatementRow>& equityRows, double netResult,
                                               double totalAssets, double totalFinancing);
+
+    // "OUTSTANDING STATEMENT" (A4 portrait): the party block (`party` is its chart_of_accounts row, or just its
+    // name and type), the four ageing amounts, the open bills with their running balance and the net position.
+    static QByteArray generateOutstandingStatementPdf(const QString& partyCode, const QString& accountType,
+                                                      const BillAgeing::Buckets& ageing, const QVariantMap& company,
+                                                      const QList<OutstandingRow>& rows, const QVariantMap& party,
+                                                      double netBalance);
+    // One ageing amount of the statement: the label over the amount.
+    static pdf::BlockPtr _buildPdfAgingCell(const QString& label, const QString& symbol, int decimals, double amount);
+    // "CUSTOMER AGEING REPORT" or "SUPPLIER AGEING REPORT" (A4 landscape): every party with its buckets and
+    // total, then the totals of all of them.
+    static QByteArray generateGlobalAgingReportPdf(const QVariantMap& company, const QString& accountType,
+                                                   const QList<PartyLedger::PartyAgeing>& rows,
+                                                   const BillAgeing::Buckets& totals);
 
     // ---- Shared by the report builders ----
     struct CellOptions {

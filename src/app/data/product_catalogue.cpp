@@ -115,23 +115,7 @@ ProductCatalogue::Shared ProductCatalogue::load(const QSqlDatabase& db)
         if (!cells.isNull(9))
             product.taxPercent = cells.real(9);
     };
-#ifdef QUARVO_DIRECT_SQLITE
-    if (sqlite3* handle = directHandle(db)) {
-        DirectStatement statement(handle, select);
-        while (statement.step())
-            read(statement);
-        return std::make_shared<const ProductCatalogue>(std::move(products));
-    }
-#endif
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(select))
-        throw AppException(query.lastError().text());
-    const QueryCells cells{query};
-    while (query.next())
-        read(cells);
-    if (query.lastError().isValid())
-        throw AppException(query.lastError().text());
+    eachRowCells(db, select, read);
     return std::make_shared<const ProductCatalogue>(std::move(products));
 }
 

@@ -30,6 +30,16 @@ struct SalesReportRow {
     QVariant partyName; // null when the party code has no account
 };
 
+// One open bill of a party's outstanding statement, with the running balance after it (debit above 0).
+struct OutstandingRow {
+    QString billDate;      // yyyy-MM-dd, or "N/A" when the bill has no readable date
+    QString billNo;
+    QString voucherNumber; // the voucher that raised the bill
+    double dr = 0;
+    double cr = 0;
+    double balance = 0;
+};
+
 // One sales or service invoice of the GSTR-1 list.
 struct Gstr1Row {
     QString invoiceNo;

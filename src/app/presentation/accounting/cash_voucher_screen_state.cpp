@@ -3,6 +3,7 @@
 #include "data/app_date.h"
 #include "data/app_exception.h"
 #include "data/database_helper.h"
+#include "data/party_ledger.h"
 #include "domain/money.h"
 #include "domain/number_text.h"
 
@@ -257,16 +258,16 @@ void CashVoucherScreenState::_fetchUnsettledInvoices()
                                      : QStringLiteral("Please select a Supplier Account to Proceed"));
         return;
     }
-    QList<CashVouchers::OpenBill> bills;
+    QList<PartyLedger::OpenBill> bills;
     try {
-        bills = CashVouchers::openBills(*_selectedPartyCode);
+        bills = PartyLedger::openBills(*_selectedPartyCode);
     } catch (const AppException& e) {
         qWarning().noquote() << "Open bills load error:" << e.message();
         userReport().error(e.message());
         return;
     }
     _clearDynamicRowAllocationWidgets();
-    for (const CashVouchers::OpenBill& bill : bills) {
+    for (const PartyLedger::OpenBill& bill : bills) {
         AllocationRow row;
         row.key = bill.billNo;
         row.billNo = bill.billNo;

@@ -5,6 +5,7 @@
 #include "domain/app_utils.h"
 #include "domain/money.h"
 #include "domain/number_text.h"
+#include "presentation/reports/report_currency.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -30,12 +31,10 @@ void FinancialCockpitScreenState::_loadVectorFinancialStatements()
     _isLoading = true;
     emit changed();
     try {
-        if (const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile()) {
-            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
-            const QVariant decimals = profile->value(QStringLiteral("decimal_places"));
-            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
-            _decimalPlaces = decimals.isNull() ? Money::defaultDecimals : decimals.toInt();
-        }
+        ReportCurrency currency{_currencySymbol, _decimalPlaces};
+        currency.load();
+        _currencySymbol = currency.symbol;
+        _decimalPlaces = currency.decimals;
         _statements = FinancialStatements::load();
     } catch (const std::exception& error) {
         _statements = {};

@@ -39,13 +39,17 @@ QVariant StatementLinesModel::data(const QModelIndex& index, int role) const
             return line.cells.value(line.cells.size() - 1);
         return line.cells.value(column);
     case Qt::ForegroundRole: {
+        if (const QColor own = line.cellForeground.value(column); own.isValid())
+            return own;
         const QColor colour = !amount && line.labelForeground.isValid() ? line.labelForeground : line.foreground;
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
+    case Qt::DecorationRole:
+        return column == 0 && !line.icon.isNull() ? QVariant(line.icon) : QVariant();
     case Qt::BackgroundRole:
         return line.background.isValid() ? QVariant(line.background) : QVariant();
     case Qt::FontRole:
-        if (line.bold) {
+        if (line.bold || column == line.boldColumn) {
             QFont font;
             font.setBold(true);
             return font;
@@ -56,6 +60,14 @@ QVariant StatementLinesModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+void StatementLinesModel::setHeading(int column, const QString& heading)
+{
+    if (column < 0 || column >= _headings.size() || _headings.at(column) == heading)
+        return;
+    _headings[column] = heading;
+    emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 QVariant StatementLinesModel::headerData(int section, Qt::Orientation orientation, int role) const

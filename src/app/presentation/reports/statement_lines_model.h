@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QIcon>
 #include <QList>
 #include <QStringList>
 #include <QTableView>
@@ -16,6 +17,9 @@ struct StatementLine {
     QColor background = {};       // invalid: none
     bool bold = false;
     Span span = Span::none;
+    QList<QColor> cellForeground = {}; // per column; a valid colour overrides the line's
+    int boldColumn = -1;               // one column in bold on a line that is not
+    QIcon icon = {};                   // before the first cell's text
 };
 
 // The lines of one statement table; the columns from `firstAmountColumn` on are amounts, aligned right.
@@ -25,6 +29,7 @@ public:
     StatementLinesModel(QStringList headings, int firstAmountColumn, QObject* parent = nullptr);
 
     void setLines(QList<StatementLine> lines);
+    void setHeading(int column, const QString& heading);
     const QList<StatementLine>& lines() const { return _lines; }
 
     int rowCount(const QModelIndex& parent = {}) const override;

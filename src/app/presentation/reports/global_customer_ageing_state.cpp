@@ -1,0 +1,68 @@
+#include "presentation/reports/global_customer_ageing_state.h"
+
+#include "data/database_helper.h"
+#include "data/pdf_financial_helper.h"
+#include "domain/app_utils.h"
+#include "domain/number_text.h"
+
+#include <QDebug>
+#include <cmath>
+
+GlobalCustomerAgingScreenState::GlobalCustomerAgingScreenState(QObject* parent)
+    : QObject(parent), _clock([] { return QDateTime::currentDateTime(); })
+{
+}
+
+void GlobalCustomerAgingScreenState::_generateGlobalAgingPipeline()
+{
+    _isLoading = true;
+    emit changed();
+    QList<PartyLedger::PartyAgeing> rows;
+    BillAgeing::Buckets totals;
+    try {
+        _currency.load();
+        rows = PartyLedger::ageing(_accountType, _clock());
+        totals = BillAgeing::Buckets(_currency.decimals);
+        for (const PartyLedger::PartyAgeing& party : rows)
+            totals.add(party.buckets);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Ageing report load error:" << AppUtils::errorText(error);
+        userReport().error(AppUtils::errorText(error));
+        rows.clear();
+        totals = BillAgeing::Buckets(_currency.decimals);
+    }
+    _rows = rows;
+    _totals = totals;
+    _isLoading = false;
+    emit changed();
+}
+
+void GlobalCustomerAgingScreenState::setAccountType(const QString& type)
+{
+    if (type == _accountType)
+        return;
+    _accountType = type;
+    emit changed();
+    _generateGlobalAgingPipeline();
+}
+
+QString GlobalCustomerAgingScreenState::_formatCurrency(double amount) const
+{
+    if (amount == 0)
+        return QStringLiteral("-");
+    const QString text = NumberText::money(_currency.symbol, std::fabs(amount), _currency.decimals);
+    return amount < 0 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
+}
+
+std::optional<GlobalCustomerAgingScreenState::PrintOut> GlobalCustomerAgingScreenState::_triggerGlobalAgingPdfExport()
+{
+    try {
+        const QVariantMap company = DatabaseHelper::instance().getCompanyProfile().value_or(QVariantMap());
+        return PrintOut{PdfFinancialHelper::generateGlobalAgingReportPdf(company, _accountType, _rows, _totals),
+                        QStringLiteral("Global_%1_Aging_Report.pdf").arg(_accountType)};
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "❌ PDF Error:" << AppUtils::errorText(error);
+        userReport().error(QStringLiteral("Failed to Generate PDF"));
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,144 @@
+#include "presentation/reports/outstanding_statement_state.h"
+
+#include "data/database_helper.h"
+#include "data/pdf_financial_helper.h"
+#include "domain/app_utils.h"
+#include "domain/money.h"
+#include "domain/number_text.h"
+
+#include <QDebug>
+#include <cmath>
+
+OutstandingStatementScreenState::OutstandingStatementScreenState(QObject* parent)
+    : QObject(parent), _clock([] { return QDateTime::currentDateTime(); })
+{
+}
+
+void OutstandingStatementScreenState::_loadAvailableTradingParties()
+{
+    _isLoading = true;
+    emit partiesChanged();
+    QList<QVariantMap> parties;
+    try {
+        const QList<QVariantMap> accounts = DatabaseHelper::instance().getAllChartOfAccounts();
+        _currency.load();
+        for (const QVariantMap& account : accounts) {
+            const QString type = account.value(QStringLiteral("account_type")).toString();
+            if (type == QLatin1String("CUSTOMER") || type == QLatin1String("SUPPLIER"))
+                parties << account;
+        }
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Outstanding statement parties load error:" << AppUtils::errorText(error);
+        userReport().error(AppUtils::errorText(error));
+    }
+    _allParties = parties;
+    _shownParties = parties;
+    _isLoading = false;
+    emit partiesChanged();
+}
+
+void OutstandingStatementScreenState::_filterLeftRegistrySearch(const QString& text)
+{
+    const QString query = text.toLower().trimmed();
+    if (query.isEmpty()) {
+        _shownParties = _allParties;
+    } else {
+        _shownParties.clear();
+        for (const QVariantMap& party : _allParties)
+            for (const char* key : {"name", "code", "account_type"})
+                if (party.value(QString::fromLatin1(key)).toString().toLower().contains(query)) {
+                    _shownParties << party;
+                    break;
+                }
+    }
+    emit partiesChanged();
+}
+
+void OutstandingStatementScreenState::selectParty(const QVariantMap& party)
+{
+    const QVariant name = party.value(QStringLiteral("name"));
+    const QVariant type = party.value(QStringLiteral("account_type"));
+    _selectedPartyCode = party.value(QStringLiteral("code")).toInt();
+    _selectedPartyName = name.isNull() ? QStringLiteral("N/A") : name.toString();
+    _selectedAccountType = type.isNull() ? QStringLiteral("CUSTOMER") : type.toString();
+    emit statementChanged();
+    _fetchLedgerStatementsForSelectedParty(*_selectedPartyCode);
+}
+
+void OutstandingStatementScreenState::_fetchLedgerStatementsForSelectedParty(int partyCode)
+{
+    _isLoading = true;
+    emit statementChanged();
+    QList<PartyLedger::OpenBill> bills;
+    try {
+        bills = PartyLedger::openBills(partyCode);
+    } catch (const std::exception& error) {
+        // No other party's figures stay under this party's name.
+        qWarning().noquote() << "Outstanding statement load error:" << AppUtils::errorText(error);
+        userReport().error(AppUtils::errorText(error));
+    }
+    _rebuildLedgerStatementRows(bills);
+}
+
+void OutstandingStatementScreenState::_rebuildLedgerStatementRows(const QList<PartyLedger::OpenBill>& bills)
+{
+    const int d = _currency.decimals;
+    const QDateTime now = _clock();
+    QList<OutstandingRow> rows;
+    BillAgeing::Buckets buckets(d);
+    qint64 running = 0; // in minor units, so that bills that cancel out leave exactly 0
+    for (const PartyLedger::OpenBill& bill : bills) {
+        const double amount = bill.balance;
+        running += Money::minor(amount, d);
+        buckets.add(BillAgeing::bucket(bill.billDay, now), amount);
+        rows.append({bill.billDay.isEmpty() ? QStringLiteral("N/A") : bill.billDay,
+                     bill.billNo.isEmpty() ? QStringLiteral("-") : bill.billNo,
+                     bill.voucherNumber.isEmpty() ? QStringLiteral("-") : bill.voucherNumber, amount > 0 ? amount : 0,
+                     amount < 0 ? -amount : 0, Money::fromMinor(running, d)});
+    }
+    _rows = rows;
+    _buckets = buckets;
+    _netBalance = Money::fromMinor(running, d);
+    _isLoading = false;
+    emit statementChanged();
+}
+
+bool OutstandingStatementScreenState::canExport() const
+{
+    return _selectedPartyCode && !_rows.isEmpty();
+}
+
+std::optional<OutstandingStatementScreenState::PrintOut> OutstandingStatementScreenState::_executePdfPrinterTaskRoutine()
+{
+    if (!canExport())
+        return std::nullopt;
+    try {
+        const QVariantMap company = DatabaseHelper::instance().getCompanyProfile().value_or(QVariantMap());
+        const QString code = QString::number(*_selectedPartyCode);
+        QVariantMap party{{QStringLiteral("name"), _selectedPartyName}, {QStringLiteral("account_type"), _selectedAccountType}};
+        for (const QVariantMap& row : _allParties)
+            if (row.value(QStringLiteral("code")).toString() == code) {
+                party = row;
+                break;
+            }
+        const QByteArray bytes = PdfFinancialHelper::generateOutstandingStatementPdf(
+            code, _selectedAccountType, _buckets, company, _rows, party, _netBalance);
+        return PrintOut{bytes, QStringLiteral("Outstanding_Statement_%1_%2.pdf").arg(code).arg(_clock().toMSecsSinceEpoch())};
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "❌ PDF Generation Error:" << AppUtils::errorText(error);
+        userReport().info(QStringLiteral("Failed to Generate Outstanding Statement"));
+        return std::nullopt;
+    }
+}
+
+QString OutstandingStatementScreenState::money(double amount) const
+{
+    return NumberText::money(_currency.symbol, std::fabs(amount), _currency.decimals);
+}
+
+QString OutstandingStatementScreenState::sided(double amount, bool zeroIsDebit) const
+{
+    const qint64 minor = Money::minor(amount, _currency.decimals);
+    const bool debit = minor > 0 || (minor == 0 && zeroIsDebit);
+    return money(amount) + (debit ? QStringLiteral(" Dr") : QStringLiteral(" Cr"));
+}

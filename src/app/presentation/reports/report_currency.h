@@ -1,0 +1,24 @@
+#pragma once
+
+#include "data/database_helper.h"
+#include "domain/money.h"
+
+#include <QString>
+
+// The currency symbol and decimals a report writes its amounts in: the company profile's, and "₹" and 2 for a
+// value the profile leaves out. Without a profile the values held stay.
+struct ReportCurrency {
+    QString symbol = QStringLiteral("₹");
+    int decimals = Money::defaultDecimals;
+
+    // Throws what reading the profile throws.
+    void load()
+    {
+        if (const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile()) {
+            const QVariant s = profile->value(QStringLiteral("currency_symbol"));
+            const QVariant d = profile->value(QStringLiteral("decimal_places"));
+            symbol = s.isNull() ? QStringLiteral("₹") : s.toString();
+            decimals = d.isNull() ? Money::defaultDecimals : d.toInt();
+        }
+    }
+};
