@@ -5,14 +5,13 @@
 #include "presentation/reports/statement_lines_model.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/screen_parts.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -65,14 +64,7 @@ FinancialCockpitScreen::FinancialCockpitScreen(QWidget* parent) : QWidget(parent
     connect(refreshButton, &QPushButton::clicked, &_state, &FinancialCockpitScreenState::_loadVectorFinancialStatements);
 
     _body = new QStackedWidget(this);
-    auto* loading = new QWidget(_body);
-    auto* loadingLayout = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    _body->addWidget(loading);
+    _body->addWidget(busyPage(_body));
 
     _tabs = new QTabWidget(_body);
     // Trial balance: the accounts with a balance, then the fixed totals line.
@@ -113,14 +105,9 @@ FinancialCockpitScreen::FinancialCockpitScreen(QWidget* parent) : QWidget(parent
     layout->addWidget(_body, 1);
     connect(_tabs, &QTabWidget::currentChanged, &_state, &FinancialCockpitScreenState::setSelectedTab);
 
-    const auto shortcut = [this](const QKeySequence& keys, auto slot) {
-        auto* s = new QShortcut(keys, this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, slot);
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
-    shortcut(QKeySequence(Qt::Key_F5), [this] { _state._loadVectorFinancialStatements(); });
-    shortcut(QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
+    addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
+    addScreenKey(this, QKeySequence(Qt::Key_F5), [this] { _state._loadVectorFinancialStatements(); });
+    addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
 
     connect(&_state, &FinancialCockpitScreenState::changed, this, &FinancialCockpitScreen::refresh);
     refresh();

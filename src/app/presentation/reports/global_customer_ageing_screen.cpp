@@ -5,13 +5,12 @@
 #include "presentation/reports/statement_lines_model.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/screen_parts.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -64,14 +63,7 @@ GlobalCustomerAgingScreen::GlobalCustomerAgingScreen(QWidget* parent) : QWidget(
     connect(printButton, &QPushButton::clicked, this, &GlobalCustomerAgingScreen::print);
 
     _body = new QStackedWidget(this);
-    auto* loading = new QWidget(_body);
-    auto* loadingLayout = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    _body->addWidget(loading);
+    _body->addWidget(busyPage(_body));
 
     auto* card = new QWidget(_body);
     auto* cardLayout = new QVBoxLayout(card);
@@ -90,13 +82,8 @@ GlobalCustomerAgingScreen::GlobalCustomerAgingScreen(QWidget* parent) : QWidget(
     _body->addWidget(card);
     layout->addWidget(_body, 1);
 
-    const auto shortcut = [this](const QKeySequence& keys, auto slot) {
-        auto* s = new QShortcut(keys, this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, slot);
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
-    shortcut(QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
+    addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
+    addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
 
     connect(&_state, &GlobalCustomerAgingScreenState::changed, this, &GlobalCustomerAgingScreen::refresh);
     refresh();

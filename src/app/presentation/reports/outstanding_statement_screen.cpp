@@ -7,13 +7,13 @@
 #include "presentation/reports/statement_lines_model.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/screen_parts.h"
 
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -36,18 +36,6 @@ QLabel* placeholder(const QString& text, QWidget* parent)
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 14px;"));
     return label;
-}
-
-QWidget* busy(QWidget* parent)
-{
-    auto* page = new QWidget(parent);
-    auto* layout = new QVBoxLayout(page);
-    auto* bar = new QProgressBar(page);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(160);
-    layout->addWidget(bar, 0, Qt::AlignCenter);
-    return page;
 }
 
 } // namespace
@@ -160,7 +148,7 @@ OutstandingStatementScreen::OutstandingStatementScreen(QWidget* parent) : QWidge
     pageLayout->addLayout(boxes);
 
     _table = new QStackedWidget(page);
-    _table->addWidget(busy(_table));
+    _table->addWidget(busyPage(_table));
     _table->addWidget(placeholder(QStringLiteral("No transactional journal lines matching search criteria."), _table));
     _bills = new StatementLinesModel({QStringLiteral("Date"), QStringLiteral("Voucher Sequence ID"), QStringLiteral("Ref Invoice"),
                                       QStringLiteral("Debit (+)"), QStringLiteral("Credit (-)"), QStringLiteral("Running Balance")},
@@ -172,14 +160,9 @@ OutstandingStatementScreen::OutstandingStatementScreen(QWidget* parent) : QWidge
     _statement->addWidget(page);
     body->addWidget(_statement, 1);
 
-    const auto shortcut = [this](const QKeySequence& keys, auto slot) {
-        auto* s = new QShortcut(keys, this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, slot);
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { _search->setFocus(); _search->selectAll(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { exportStatement(); });
-    shortcut(QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
+    addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_F), [this] { _search->setFocus(); _search->selectAll(); });
+    addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { exportStatement(); });
+    addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
     // Down from the filter goes into the list.
     auto* down = new QShortcut(QKeySequence(Qt::Key_Down), _search);
     down->setContext(Qt::WidgetShortcut);

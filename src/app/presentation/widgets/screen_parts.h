@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QWidget>
+#include <functional>
+
+// Small parts every screen uses.
+
+// A page that shows only a running progress bar, for a screen's body while it loads.
+QWidget* busyPage(QWidget* parent);
+
+// A key of the screen: it acts while the keyboard focus lies anywhere inside the screen.
+void addScreenKey(QWidget* screen, const QKeySequence& keys, std::function<void()> action);
