@@ -4,6 +4,7 @@
 #include "domain/money.h"
 #include "domain/number_text.h"
 
+#include <QDateTime>
 #include <cmath>
 
 const QColor PdfFinancialHelper::red(0xD3, 0x2F, 0x2F);
@@ -349,4 +350,83 @@ QByteArray PdfFinancialHelper::generateGlobalAgingReportPdf(const QVariantMap& c
                                         customers ? QStringLiteral("CUSTOMER AGEING REPORT")
                                                   : QStringLiteral("SUPPLIER AGEING REPORT"),
                                         pdf::PageFormat::a4({}, true));
+}
+
+QString PdfFinancialHelper::_rowDate(const QString& stored)
+{
+    if (stored.isNull())
+        return {};
+    QDate day = QDate::fromString(stored, Qt::ISODate);
+    if (!day.isValid())
+        day = QDateTime::fromString(stored, Qt::ISODateWithMs).date();
+    if (day.isValid())
+        return day.toString(QStringLiteral("dd-MM-yyyy"));
+    return stored.section(QLatin1Char('T'), 0, 0);
+}
+
+QString PdfFinancialHelper::_mode(const SalesReportRow& row)
+{
+    return row.paymentMode.isNull() ? QStringLiteral("CASH") : row.paymentMode.trimmed().toUpper();
+}
+
+QByteArray PdfFinancialHelper::generateDailySalesReportPdf(const QVariantMap& company, int documentCount, const QDate& from,
+                                                           const QDate& to, const QList<SalesReportRow>& rows,
+                                                           const DailySalesTotals& totals)
+{
+    const Amounts amount(company);
+    const QString dayFormat = QStringLiteral("dd-MM-yyyy");
+    const QString period = from == to ? from.toString(dayFormat)
+                                      : from.toString(dayFormat) + QStringLiteral("  To  ") + to.toString(dayFormat);
+    const auto caption = [](const QString& text, qreal size, Qt::Alignment alignment) {
+        return line(text, size, true, Qt::black, alignment);
+    };
+    const pdf::BlockPtr band = pdf::box(
+        pdf::row({pdf::flex(pdf::column({caption(QStringLiteral("REPORT PERIOD"), 7, Qt::AlignLeft),
+                                         caption(period, 10, Qt::AlignLeft)})),
+                  pdf::flex(pdf::column({caption(QStringLiteral("DOCUMENTS"), 7, Qt::AlignRight),
+                                         caption(QString::number(documentCount), 11, Qt::AlignRight)}))}),
+        {QMarginsF(10, 8, 10, 8), L::paleSlate, {0.5, L::ruleGrey}});
+
+    pdf::Table split;
+    split.columns = {{0, 1}, {0, 1}, {0, 1}, {0, 1}};
+    split.style.cellPadding = QMarginsF(6, 5, 6, 5);
+    split.style.frame = {0.5, L::ruleGrey};
+    split.style.columnRule = {0.5, L::ruleGrey};
+    split.style.rowRule = {0.5, L::ruleGrey};
+    split.rows << pdf::TableRow{{bold(QStringLiteral("Cash")), right(amount(totals.cash)), bold(QStringLiteral("Bank / UPI")),
+                                 right(amount(totals.bank))}};
+    split.rows << pdf::TableRow{{bold(QStringLiteral("Credit")), right(amount(totals.credit)), bold(QStringLiteral("Other")),
+                                 right(amount(totals.other))}};
+    split.rows << pdf::TableRow{{bold(QStringLiteral("TOTAL SALES")), bold(amount(totals.grand), kRight),
+                                 bold(QStringLiteral("Documents")), bold(QString::number(documentCount), kRight)},
+                                L::paleBlue,
+                                {0.8, L::dark}};
+
+    pdf::Table documents;
+    documents.columns = {{58, 0}, {72, 0}, {0, 2.3}, {62, 0}, {78, 0}};
+    documents.header = pdf::TableRow{{header(QStringLiteral("Date")), header(QStringLiteral("Document")),
+                                      header(QStringLiteral("Customer")), header(QStringLiteral("Payment")),
+                                      header(QStringLiteral("Amount"), kRight)},
+                                     L::dark};
+    documents.style.cellPadding = QMarginsF(6, 5, 6, 5);
+    documents.style.rowRule = {0.35, L::ruleGrey};
+    for (const SalesReportRow& row : rows)
+        documents.rows << pdf::TableRow{{_cell(_rowDate(row.voucherDate)),
+                                         _cell(row.voucherNumber.isNull() ? QStringLiteral("—") : row.voucherNumber),
+                                         _cell(row.partyName.isNull() ? QStringLiteral("Walk-in Customer") : row.partyName.toString()),
+                                         _cell(_mode(row)), right(amount(row.totalAmount))},
+                                        Qt::transparent,
+                                        {},
+                                        {0.4, L::ruleGrey}};
+
+    const pdf::BlockPtr total = pdf::box(
+        pdf::row({pdf::flex(line(QStringLiteral("TOTAL SALES"), 9.5, true, Qt::black, Qt::AlignLeft)),
+                  pdf::natural(line(amount(totals.grand), 11, true, Qt::black, Qt::AlignRight))},
+                 8, Qt::AlignVCenter),
+        {QMarginsF(8, 6, 8, 6), L::paleSlate, {}});
+    return PdfReportLayout::buildReport(
+        {band, pdf::gap(10), pdf::table(std::move(split)), pdf::gap(14),
+         line(QStringLiteral("SALES DOCUMENTS"), 9.5, true, Qt::black, Qt::AlignLeft), pdf::gap(5),
+         pdf::table(std::move(documents)), pdf::gap(10), pdf::rule({0.8, L::dark}), total, pdf::rule({0.8, L::dark})},
+        company, QStringLiteral("Daily Sales Report"));
 }

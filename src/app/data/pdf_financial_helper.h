@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -45,6 +46,24 @@ public:
     static QByteArray generateGlobalAgingReportPdf(const QVariantMap& company, const QString& accountType,
                                                    const QList<PartyLedger::PartyAgeing>& rows,
                                                    const BillAgeing::Buckets& totals);
+
+    // "Daily Sales Report" (A4 portrait): the period and count, the split by payment mode, the documents in the
+    // order given and the grand total, as given (nothing is recomputed).
+    struct DailySalesTotals {
+        double cash = 0;
+        double bank = 0;
+        double credit = 0;
+        double other = 0;
+        double grand = 0;
+    };
+    static QByteArray generateDailySalesReportPdf(const QVariantMap& company, int documentCount, const QDate& from,
+                                                  const QDate& to, const QList<SalesReportRow>& rows,
+                                                  const DailySalesTotals& totals);
+    // A stored document date as dd-MM-yyyy; a text that is no ISO date or date-time up to its first "T"; empty
+    // for none.
+    static QString _rowDate(const QString& stored);
+    // A row's payment mode as shown and printed: trimmed and upper-cased, "CASH" when it has none.
+    static QString _mode(const SalesReportRow& row);
 
     // ---- Shared by the report builders ----
     struct CellOptions {

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "data/report_rows.h"
+#include "presentation/framework/user_report.h"
+#include "presentation/reports/report_currency.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <optional>
+
+// State of the daily sales report: the outward documents of the days from..to (newest first), their value by
+// payment group, the selected document, and the load and print operations.
+class DailySalesReportScreenState : public QObject, public ReportsToUser {
+    Q_OBJECT
+public:
+    enum class PaymentGroup { cash, bank, credit, other };
+
+    explicit DailySalesReportScreenState(QObject* parent = nullptr);
+
+    QDate fromDate() const { return _from; }
+    QDate toDate() const { return _to; }
+    bool isLoading() const { return _isLoading; }
+    bool isPrinting() const { return _isPrinting; }
+    const QList<SalesReportRow>& rows() const { return _rows; }
+    // The selected document (by id), or nothing.
+    const SalesReportRow* selectedRow() const;
+    void selectRow(int index);
+    double total(PaymentGroup group) const;
+    double grandTotal() const;
+    int documentCount() const { return int(_rows.size()); }
+    const ReportCurrency& currency() const { return _currency; }
+
+    // Rows and totals of the held days, replaced together; the selection kept by id, else the newest document.
+    // A failed load says "Unable to load sales report: <error>" and keeps what was held.
+    void _loadReport();
+    // A picked day: the other bound follows it when they would cross; then reloads.
+    void setFromDate(const QDate& day);
+    void setToDate(const QDate& day);
+
+    struct PrintOut {
+        QByteArray bytes;
+        QString fileName;
+    };
+    // The held rows and totals as a PDF, "Daily_Sales_Report_<from>_<to>.pdf"; nothing after reporting why.
+    std::optional<PrintOut> _printPdf();
+    void setPrinting(bool printing);
+
+    // Credit, bank / UPI (BANK, UPI, CARD, ONLINE), cash, or other, by the shown payment mode.
+    static PaymentGroup paymentGroup(const QString& mode);
+    // "dd-MM-yyyy", or "<from>  →  <to>" for two days.
+    QString _rangeText() const;
+    // "<symbol> <value>" with the company's decimals, a minus sign kept.
+    QString _money(double value) const;
+    static QString _party(const SalesReportRow& row);
+
+signals:
+    void changed();
+
+private:
+    QDate _from;
+    QDate _to;
+    bool _isLoading = true;
+    bool _isPrinting = false;
+    QList<SalesReportRow> _rows;
+    std::optional<qint64> _selectedId;
+    qint64 _totals[4] = {0, 0, 0, 0}; // minor units, by PaymentGroup
+    ReportCurrency _currency;
+};
