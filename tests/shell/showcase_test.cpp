@@ -4,6 +4,7 @@
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/shell/dashboard_screen.h"
 #include "presentation/reports/daily_sales_report_screen.h"
+#include "presentation/reports/document_viewer_screen.h"
 #include "presentation/reports/outstanding_statement_screen.h"
 #include "presentation/sales/sales_return_screen.h"
 #include "presentation/shell/screen_registry.h"
@@ -18,7 +19,7 @@ using ShowcaseTest = TradingCompanyTest;
 
 // Not a check: shows one screen of a trading company in a 1280 x 720 window for a person, or for
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "dashboard",
-// "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily" (the reports after two sales), or a screen with one of
+// "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents" (the reports after two sales), or a screen with one of
 // its pop-ups or entries open: "discount" (the sales desk's discount list), "unit" (the new-unit form), "bills" (a
 // party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
@@ -54,7 +55,8 @@ TEST_F(ShowcaseTest, ShowScreen)
     const QMap<QString, QString> reports{{QStringLiteral("financial"), QStringLiteral("FinancialCockpitScreen")},
                                          {QStringLiteral("outstanding"), QStringLiteral("OutstandingStatementScreen")},
                                          {QStringLiteral("ageing"), QStringLiteral("GlobalCustomerAgingScreen")},
-                                         {QStringLiteral("daily"), QStringLiteral("DailySalesReportScreen")}};
+                                         {QStringLiteral("daily"), QStringLiteral("DailySalesReportScreen")},
+                                         {QStringLiteral("documents"), QStringLiteral("DocumentViewerScreen")}};
     if (reports.contains(which)) {
         sell({{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 4}, {"price", 240}, {"tax_percent", 18}, {"cost_rate", 150}}},
              "CREDIT", 100001);
@@ -82,6 +84,8 @@ TEST_F(ShowcaseTest, ShowScreen)
                     returns->_openHistoricalCreditNoteLookup();
                 }
             }
+            for (auto* viewer : window->findChildren<DocumentViewerScreen*>())
+                viewer->state().setPeriodStart(QDate(2026, 1, 1));
             for (auto* daily : window->findChildren<DailySalesReportScreen*>())
                 daily->state().setFromDate(QDate(2026, 1, 1));
             for (auto* outstanding : window->findChildren<OutstandingStatementScreen*>())

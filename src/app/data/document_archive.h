@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+
+// Reads of the stored trading, stock and service documents (inventory_vouchers) for the document history viewer.
+// It writes nothing.
+namespace DocumentArchive {
+
+// A stored document with its party account's name, phone and region. A column that may be null is a QVariant.
+struct Document {
+    qint64 id = 0;
+    QVariant voucherNumber;
+    QString voucherType;
+    QVariant voucherDate;
+    QVariant paymentMode;
+    double totalAmount = 0;
+    double cgstTotal = 0;
+    double sgstTotal = 0;
+    double igstTotal = 0;
+    double vatTotal = 0;
+    QVariant partyCode;
+    QVariant jobId;
+    QVariant partyName;
+    QVariant partyPhone;
+    QVariant partyState;
+};
+
+// A document's line as the viewer shows it: an item line (quantity without its sign, the product's unit) or a
+// service line (cost head, quantity with its sign, unit "SERVICE", its own amount).
+struct DisplayLine {
+    QString name;
+    QString costHead;           // service lines: "GENERAL" when none
+    double qty = 0;
+    QString unit;
+    double price = 0;
+    std::optional<double> amount; // service lines: the line's amount, or qty × price when it has none
+    double taxPercent = 0;
+    double total() const { return amount ? *amount : price * qty; }
+};
+
+// The lines, party account and job card of one document.
+struct Details {
+    QList<DisplayLine> lines;
+    std::optional<QVariantMap> party;
+    std::optional<QVariantMap> jobCard;
+};
+
+// "SERVICE_QUOTATION", "SERVICE_DELIVERY_ORDER" or "SERVICE_INVOICE", in any case.
+bool isServiceDocument(const QString& voucherType);
+
+// Up to `limit` documents of the days from..to (both included), newest stored first (by id), after `beforeId`
+// when given. A document dated by a text that starts with no ISO date is in every period; one without a date in
+// none.
+QList<Document> documents(const QDate& from, const QDate& to, std::optional<qint64> beforeId, int limit);
+
+// The document's lines (service lines for a service document, else its items), its party account and, for a
+// service document, its job card.
+Details details(const Document& document);
+
+} // namespace DocumentArchive

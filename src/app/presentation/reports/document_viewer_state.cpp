@@ -1,0 +1,119 @@
+#include "presentation/reports/document_viewer_state.h"
+
+#include "domain/app_utils.h"
+#include "domain/number_text.h"
+
+#include <QDebug>
+#include <QHash>
+
+DocumentViewerScreenState::DocumentViewerScreenState(const QDate& today, QObject* parent)
+    : QObject(parent), _start(today.addDays(-30)), _end(today)
+{
+}
+
+void DocumentViewerScreenState::_loadDocumentHistory()
+{
+    _isLoading = true;
+    emit changed();
+    try {
+        ReportCurrency currency = _currency;
+        currency.load();
+        _currency = currency;
+        readFirstPage();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Error loading document history:" << AppUtils::errorText(error);
+    }
+    _isLoading = false;
+    emit changed();
+}
+
+void DocumentViewerScreenState::_applyTimelineChronologicalRangeFilters()
+{
+    try {
+        readFirstPage();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Error loading document history:" << AppUtils::errorText(error);
+    }
+    emit changed();
+}
+
+void DocumentViewerScreenState::readFirstPage()
+{
+    const QList<DocumentArchive::Document> page = DocumentArchive::documents(_start, _end, std::nullopt, pageSize);
+    _shown = page;
+    _hasMore = page.size() == pageSize;
+    if (_shown.isEmpty()) {
+        _selected.reset();
+        _details = {};
+    } else {
+        _handleSelectDocument(_shown.first());
+    }
+}
+
+void DocumentViewerScreenState::fetchMore()
+{
+    if (!_hasMore || _shown.isEmpty())
+        return;
+    try {
+        const QList<DocumentArchive::Document> page = DocumentArchive::documents(_start, _end, _shown.last().id, pageSize);
+        _shown += page;
+        _hasMore = page.size() == pageSize;
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Error loading document history:" << AppUtils::errorText(error);
+        _hasMore = false;
+    }
+    emit changed();
+}
+
+void DocumentViewerScreenState::setPeriodStart(const QDate& day)
+{
+    _start = day;
+    _applyTimelineChronologicalRangeFilters();
+}
+
+void DocumentViewerScreenState::setPeriodEnd(const QDate& day)
+{
+    _end = day;
+    _applyTimelineChronologicalRangeFilters();
+}
+
+void DocumentViewerScreenState::_handleSelectDocument(const DocumentArchive::Document& document)
+{
+    _selected = document;
+    try {
+        _details = DocumentArchive::details(document);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Error loading document details:" << AppUtils::errorText(error);
+        _details = {};
+    }
+    emit changed();
+}
+
+QString DocumentViewerScreenState::_documentTitle(const QString& voucherType)
+{
+    static const QHash<QString, QString> titles{
+        {QStringLiteral("SERVICE_QUOTATION"), QStringLiteral("SERVICE QUOTATION")},
+        {QStringLiteral("SERVICE_DELIVERY_ORDER"), QStringLiteral("SERVICE DELIVERY ORDER")},
+        {QStringLiteral("SERVICE_INVOICE"), QStringLiteral("SERVICE INVOICE")},
+        {QStringLiteral("PURCHASE_ORDER"), QStringLiteral("PURCHASE ORDER")},
+        {QStringLiteral("PURCHASE_BILL"), QStringLiteral("PURCHASE")},
+        {QStringLiteral("PURCHASE_REQUISITION"), QStringLiteral("PURCHASE REQUISITION")},
+        {QStringLiteral("GRN_LOCAL"), QStringLiteral("GOODS RECEIVED NOTE")},
+        {QStringLiteral("GRN_IMPORT"), QStringLiteral("GOODS RECEIVED NOTE — IMPORT")},
+        {QStringLiteral("SALES_INVOICE"), QStringLiteral("SALES INVOICE")},
+        {QStringLiteral("CASH_INVOICE"), QStringLiteral("SALES INVOICE")},
+        {QStringLiteral("CREDIT_INVOICE"), QStringLiteral("SALES INVOICE")},
+        {QStringLiteral("SALES_RETURN"), QStringLiteral("SALES RETURN")},
+        {QStringLiteral("CASH_INVOICE_RETURN"), QStringLiteral("SALES RETURN")},
+        {QStringLiteral("CREDIT_INVOICE_RETURN"), QStringLiteral("SALES RETURN")},
+        {QStringLiteral("PURCHASE_RETURN"), QStringLiteral("PURCHASE RETURN")},
+        {QStringLiteral("STOCK_ADJUSTMENT"), QStringLiteral("STOCK ADJUSTMENT")},
+        {QStringLiteral("STOCK_TRANSFER"), QStringLiteral("STOCK TRANSFER")},
+    };
+    return titles.value(voucherType.toUpper(), QStringLiteral("QUARVO DOCUMENT"));
+}
+
+QString DocumentViewerScreenState::amount(double value) const
+{
+    return NumberText::money(_currency.symbol, value, _currency.decimals);
+}

@@ -1,0 +1,106 @@
+#include "report_books.h"
+
+#include "data/sql.h"
+#include "presentation/reports/document_viewer_screen.h"
+#include "presentation/reports/statement_lines_model.h"
+
+namespace {
+
+class DocumentViewerTest : public ReportBooksTest {};
+
+QStringList numbers(const DocumentViewerScreenState& state)
+{
+    QStringList list;
+    for (const DocumentArchive::Document& d : state.shownDocuments())
+        list << d.voucherNumber.toString();
+    return list;
+}
+
+TEST_F(DocumentViewerTest, PeriodKeepsWholeDaysDropsUndatedKeepsUnreadableAndPagesNewestFirst)
+{
+    const QDate today(2026, 12, 13);
+    document("SALES_INVOICE", "OUTWARD", "2026-11-13", 1, "START");
+    document("SALES_INVOICE", "OUTWARD", "2026-11-12T23:59:59.000", 1, "BEFORE");
+    document("SALES_INVOICE", "OUTWARD", "2026-12-13T23:59:59.999", 1, "END");
+    document("SALES_INVOICE", "OUTWARD", "2026-12-14", 1, "AFTER");
+    document("SALES_INVOICE", "OUTWARD", "13/12/2026", 1, "UNREADABLE");
+
+    DocumentViewerScreenState state(today);
+    EXPECT_EQ(state.periodStart(), QDate(2026, 11, 13));
+    state._loadDocumentHistory();
+    EXPECT_EQ(numbers(state), QStringList({"UNREADABLE", "END", "START"}));
+    ASSERT_TRUE(state.selectedDocument());
+    EXPECT_EQ(state.selectedDocument()->voucherNumber.toString(), "UNREADABLE");
+
+    // A start after the end lists only what has no readable day.
+    state.setPeriodStart(QDate(2026, 12, 14));
+    EXPECT_EQ(numbers(state), QStringList({"UNREADABLE"}));
+
+    // Pages of 200 over the day 14 December, newest first, the next one read on demand.
+    for (int i = 0; i < DocumentViewerScreenState::pageSize + 5; ++i)
+        document("STOCK_ADJUSTMENT", "INWARD", "2026-12-14", 0, QStringLiteral("ADJ/%1").arg(i));
+    state.setPeriodEnd(QDate(2026, 12, 14));
+    EXPECT_EQ(state.shownDocuments().size(), DocumentViewerScreenState::pageSize);
+    EXPECT_TRUE(state.hasMore());
+    EXPECT_EQ(state.shownDocuments().first().voucherNumber.toString(), "ADJ/204");
+    state.fetchMore();
+    EXPECT_EQ(state.shownDocuments().size(), DocumentViewerScreenState::pageSize + 7); // with AFTER and UNREADABLE
+    EXPECT_FALSE(state.hasMore());
+    EXPECT_EQ(state.shownDocuments().last().voucherNumber.toString(), "AFTER");
+}
+
+TEST_F(DocumentViewerTest, SheetShowsItemAndServiceDocumentsWithTheirDefaults)
+{
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const qint64 pad = product("BRAKE PAD");
+    const qint64 sale = document("sales_invoice", "OUTWARD", today + "T10:00:00.000", 130, QVariant(),
+                                 {{"cgst_total", 0.0}, {"sgst_total", 0.0}, {"igst_total", 0.0}, {"vat_total", 0.0}});
+    item(sale, pad, "BRAKE PAD", -3, -1);
+    sql::exec(db(), "UPDATE inventory_voucher_items SET tax_rate = 18");
+    const qint64 gone = sql::insert(db(), "inventory_voucher_items",
+                                    {{"voucher_id", sale}, {"product_id", 9999}, {"item_name", "OLD PART"}, {"quantity", 1.5},
+                                     {"rate", 0}, {"stock_multiplier", -1}});
+    (void)gone;
+
+    DocumentViewerScreen screen;
+    const DocumentArchive::Document* shown = screen.state().selectedDocument();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->id, sale);
+    EXPECT_EQ(screen.listModel()->lines()[0].cells[0], QStringLiteral("VCH-%1  [CASH]").arg(sale));
+    EXPECT_TRUE(screen.listModel()->lines()[0].cells[1].startsWith("WALK-IN CUSTOMER\nDate: "));
+    const QString sheet = screen.sheetText();
+    for (const char* expected : {"SALES INVOICE", "#N/A", "PAYMENT: CASH", "COUNTER CASH WALK-IN", "Phone Contact: +91 N/A",
+                                 "Tax Registry Region: LOCAL_ZONE", "Taxable Subtotal:\n₹ 130.00", "NET INCLUSIVE TOTAL:\n₹ 130.00"})
+        EXPECT_TRUE(sheet.contains(QString::fromUtf8(expected))) << expected << "\n" << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains("GSTIN Profile"));
+    EXPECT_FALSE(sheet.contains("CGST Central"));
+    const QList<StatementLine>& lines = screen.linesModel()->lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].cells, QStringList({"BRAKE PAD\nTax Config Rate: 18.0%", "₹ 10.00", "3.0 PCS", "₹ 30.00"}));
+    EXPECT_EQ(lines[1].cells[2], "1.5 PCS");
+
+    // A service invoice reads its service lines, its party and its job card.
+    addAccount(100001, "ASHA STORES", "ASSETS", "CUSTOMER");
+    sql::exec(db(), "UPDATE chart_of_accounts SET phone = '9876543210', state_region = 'Kerala', gstin = '32ABCDE1234F1Z5' "
+                    "WHERE code = 100001");
+    const qint64 job = sql::insert(db(), "job_card", {{"job_no", "JOB/7"}, {"job_title", "Engine overhaul"},
+                                                      {"job_date", today}, {"customer_code", 100001}});
+    const qint64 service = document("SERVICE_INVOICE", "OUTWARD", today, 118, "SRV/1",
+                                    {{"party_code", 100001}, {"job_id", job}, {"cgst_total", 9.0}, {"sgst_total", 9.0},
+                                     {"payment_mode", "credit"}});
+    sql::insert(db(), "service_voucher_items", {{"voucher_id", service}, {"cost_head", "LABOUR"}, {"description", "Overhaul"},
+                                                {"quantity", 2}, {"rate", 50}, {"amount", 100}});
+    screen.state()._loadDocumentHistory();
+    ASSERT_EQ(screen.state().selectedDocument()->id, service);
+    const QString serviceSheet = screen.sheetText();
+    for (const char* expected : {"SERVICE INVOICE", "#SRV/1", "PAYMENT: CREDIT", "ASHA STORES", "+91 9876543210", "KERALA",
+                                 "GSTIN Profile: 32ABCDE1234F1Z5", "CGST Central:\n₹ 9.00", "SGST State:\n₹ 9.00",
+                                 "Taxable Subtotal:\n₹ 100.00", "JOB NO: JOB/7", "JOB: Engine overhaul"})
+        EXPECT_TRUE(serviceSheet.contains(QString::fromUtf8(expected))) << expected << "\n" << serviceSheet.toStdString();
+    EXPECT_EQ(screen.linesModel()->lines()[0].cells,
+              QStringList({"Overhaul\nCost Head: LABOUR", "₹ 50.00", "2.0 SERVICE", "₹ 100.00"}));
+    EXPECT_EQ(DocumentViewerScreenState::_documentTitle("MATERIAL_ISSUE"), "QUARVO DOCUMENT");
+    EXPECT_EQ(DocumentViewerScreenState::_documentTitle("grn_import"), "GOODS RECEIVED NOTE — IMPORT");
+}
+
+} // namespace
