@@ -47,6 +47,22 @@ struct SalesInvoicePosting {
 // "sgst_total", "igst_total", "vat_total", "grand_total" (the amounts as stored).
 QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice);
 
+// One sale of the point-of-sale counter: a basket paid in full by cash or UPI.
+struct PosSalePosting {
+    QList<QVariantMap> basket; // "id", "name", "qty", "price", "cost_rate", "tax_percent", "item_reference"
+    QVariantMap metrics;       // calculateTaxBreakdownMetrics of the basket (no discount) in the company's decimals
+    QString paymentMode;       // "CASH" or "UPI"
+    bool taxEnabled = false;   // the company's tax switch at the sale
+    QString taxRegime;         // the profile's regime, "INDIAN_GST" when it has none
+    QString voucherDate;       // ISO-8601 local date-time
+};
+// Posts a counter sale as a sales invoice to the cash account 1001 (its party_code), within the company's state, in
+// one transaction, through the same steps as saveSalesInvoiceTransaction: the next SALES_INVOICE number, the
+// OUTWARD document with its tax flag, the item rows, the journal (1001 for cash or 1002 for UPI debited by the
+// total, sales and output tax credited, cost of goods sold against stock), the stock decrease (no stock check) and
+// the counter; no party bill. Refuses a payment mode other than "CASH" or "UPI". Result as saveSalesInvoiceTransaction's.
+QVariantMap savePosSaleTransaction(const PosSalePosting& sale);
+
 // A sales document as a credit note against it sees it: its products with what is left to return and what was paid
 // for them (SalesReturnRefund). Throws when there is no such document, or it is not a sale (only outward documents
 // are sold goods, and a purchase return, though outward, goes back to a supplier).

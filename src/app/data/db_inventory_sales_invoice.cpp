@@ -75,9 +75,10 @@ void requireProducts(Transaction& txn, const QList<CartLine>& cart)
             throw AppException(QStringLiteral("Product %1 (%2) does not exist.").arg(line.productId).arg(line.name));
 }
 
-} // namespace
-
-QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice)
+// The sale's posting, shared by the invoice desks and the counter: they differ only in the journal's narration,
+// given the stored document's id.
+template <typename Narration>
+QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journalNarration)
 {
     const QList<CartLine> cart = readCart(invoice.cartLines);
     const QVariantList metricLines = invoice.metrics.value(QStringLiteral("lines")).toList();
@@ -146,9 +147,8 @@ QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice)
             Posting::insertStockItem(txn, voucherId, item);
         }
 
-        const qint64 headerId = Posting::insertJournalHeader(
-            txn, voucherNumber, invoice.voucherDate, kSalesInvoice,
-            QStringLiteral("Aggregated POS Counter checkout sale to %1 (Inv Ref ID: #%2)").arg(invoice.partyName).arg(voucherId));
+        const qint64 headerId =
+            Posting::insertJournalHeader(txn, voucherNumber, invoice.voucherDate, kSalesInvoice, journalNarration(voucherId));
         int paymentAccount = 1001;
         if (invoice.paymentMode == QLatin1String("UPI"))
             paymentAccount = 1002;
@@ -191,6 +191,33 @@ QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice)
                            {QStringLiteral("igst_total"), split.igst},
                            {QStringLiteral("vat_total"), split.vat},
                            {QStringLiteral("grand_total"), grandTotal}};
+    });
+}
+
+} // namespace
+
+QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice)
+{
+    return postSale(invoice, [&invoice](qint64 voucherId) {
+        return QStringLiteral("Aggregated POS Counter checkout sale to %1 (Inv Ref ID: #%2)").arg(invoice.partyName).arg(voucherId);
+    });
+}
+
+QVariantMap savePosSaleTransaction(const PosSalePosting& sale)
+{
+    if (sale.paymentMode != QLatin1String("CASH") && sale.paymentMode != QLatin1String("UPI"))
+        throw AppException(QStringLiteral("A counter sale is paid by CASH or UPI, not \"%1\".").arg(sale.paymentMode));
+    // A counter sale is an invoice to the cash account, within the company's state, without discount.
+    SalesInvoicePosting invoice;
+    invoice.cartLines = sale.basket;
+    invoice.metrics = sale.metrics;
+    invoice.partyCode = 1001;
+    invoice.paymentMode = sale.paymentMode;
+    invoice.taxRegime = sale.taxRegime;
+    invoice.taxEnabled = sale.taxEnabled;
+    invoice.voucherDate = sale.voucherDate;
+    return postSale(invoice, [&sale](qint64 voucherId) {
+        return QStringLiteral("Fast POS Counter sale via %1 (Ref ID: #%2)").arg(sale.paymentMode).arg(voucherId);
     });
 }
 
