@@ -1,8 +1,11 @@
 #include "support/trading_company.h"
 
+#include "data/db_inventory.h"
+#include "data/sql.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/shell/dashboard_screen.h"
+#include "presentation/purchasing/purchase_return_screen.h"
 #include "presentation/reports/daily_sales_report_screen.h"
 #include "presentation/reports/document_viewer_screen.h"
 #include "presentation/reports/outstanding_statement_screen.h"
@@ -21,7 +24,8 @@ using ShowcaseTest = TradingCompanyTest;
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "dashboard",
 // "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents" (the reports after two sales), or a screen with one of
 // its pop-ups or entries open: "discount" (the sales desk's discount list), "unit" (the new-unit form), "bills" (a
-// party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes).
+// party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes), "debit" (a
+// debit note being entered against a supplier's bill), "debits" (the stored debit notes).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -35,6 +39,20 @@ TEST_F(ShowcaseTest, ShowScreen)
         sell({{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 4}, {"price", 240}, {"tax_percent", 18}},
               {{"id", pad}, {"name", "Clutch Plate"}, {"qty", 2}, {"price", 1250}, {"tax_percent", 18}}},
              "CREDIT", 100001, "AMOUNT", 100);
+    const bool debitNote = which == QStringLiteral("debit") || which == QStringLiteral("debits");
+    if (debitNote) {
+        sql::insert(db(), "chart_of_accounts", {{"code", 200001}, {"name", "Chennai Wholesale"}, {"parent_header", "LIABILITIES"},
+                                                {"account_type", "SUPPLIER"}, {"current_balance", 0.0}, {"state_region", "TAMIL NADU"}});
+        InventoryQueries::PurchaseBillPosting bill;
+        bill.lines = {{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 10}, {"cost", 150}, {"tax_percent", 18}},
+                      {{"id", pad}, {"name", "Clutch Plate"}, {"qty", 2.5}, {"cost", 900}, {"tax_percent", 18}}};
+        bill.paymentMode = QStringLiteral("CREDIT");
+        bill.partyCode = 200001;
+        bill.billDate = bill.voucherDate = QStringLiteral("2026-05-05");
+        bill.supplierBillNumber = QStringLiteral("CW-481");
+        bill.taxApplies = true;
+        InventoryQueries::executePurchaseAndAddStock(bill);
+    }
     QStackedWidget stack;
     stack.setWindowTitle(QStringLiteral("Quarvo"));
     stack.setGeometry(0, 0, 1280, 720);
@@ -50,6 +68,8 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("bills"), QStringLiteral("PartiesScreen")},
                                          {QStringLiteral("return"), QStringLiteral("SalesReturnScreen")},
                                          {QStringLiteral("credits"), QStringLiteral("SalesReturnScreen")},
+                                         {QStringLiteral("debit"), QStringLiteral("PurchaseReturnScreen")},
+                                         {QStringLiteral("debits"), QStringLiteral("PurchaseReturnScreen")},
                                          {QStringLiteral("receipt"), QStringLiteral("CashReceiptScreen")},
                                          {QStringLiteral("payment"), QStringLiteral("CashPaymentScreen")}};
     const QMap<QString, QString> reports{{QStringLiteral("financial"), QStringLiteral("FinancialCockpitScreen")},
@@ -90,6 +110,19 @@ TEST_F(ShowcaseTest, ShowScreen)
                 daily->state().setFromDate(QDate(2026, 1, 1));
             for (auto* outstanding : window->findChildren<OutstandingStatementScreen*>())
                 outstanding->state().selectParty(outstanding->state().shownParties().value(0));
+            for (auto* returns : window->findChildren<PurchaseReturnScreen*>()) {
+                PurchaseReturnScreenState& state = returns->state();
+                for (const QVariantMap& account : state.eligibleAccounts())
+                    if (account.value("code").toInt() == 200001)
+                        state._handleAccountSelection(account);
+                state._handleInvoiceSelectionAndPopulate(state.accountBills().value(0));
+                state.increaseQuantity(0);
+                state.setQuantityText(1, QStringLiteral("1.5"));
+                if (which == QStringLiteral("debits")) {
+                    state._commitPurchaseReturnToLedger();
+                    returns->_openHistoricalDebitNoteLookup();
+                }
+            }
             if (which == QStringLiteral("discount")) {
                 for (auto* box : window->findChildren<QComboBox*>())
                     if (box->itemText(0) == QStringLiteral("No Discount"))
