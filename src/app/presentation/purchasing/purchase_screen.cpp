@@ -19,8 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -44,16 +42,11 @@ QColor stockColour(double stock)
     return stock <= 0 ? kRed : stock <= 5 ? kOrange : kGreen;
 }
 
-QIcon dot(const QColor& colour)
+PurchaseDialogTexts billDialogTexts()
 {
-    QPixmap pixmap(10, 10);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colour);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(1, 1, 8, 8);
-    return QIcon(pixmap);
+    return {QStringLiteral("Incoming Quantity (Units)"), QStringLiteral("Incoming Cost Rate Per Unit"),
+            QStringLiteral("CONFIRM ARRAYS BATCH"), QStringLiteral("Link Account Profile Head"),
+            QStringLiteral("No matching accounts profiles found."), QStringLiteral("RESET TO IMMEDIATE SPOT CASH BUY")};
 }
 
 QString unitText(const QString& unit)
@@ -85,75 +78,9 @@ QLabel* placeholder(const QString& text, QWidget* parent)
 
 } // namespace
 
-// ---- Catalogue model ------------------------------------------------------------------------------------------
-
-PurchaseCatalogueModel::PurchaseCatalogueModel(const PurchaseScreenState& state, QObject* parent)
-    : QAbstractTableModel(parent), _state(state)
-{
-}
-
-int PurchaseCatalogueModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(_state.listedProducts().size());
-}
-
-int PurchaseCatalogueModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : columnCount_;
-}
-
-std::optional<CatalogueProduct> PurchaseCatalogueModel::product(int row) const
-{
-    if (row < 0 || row >= rowCount())
-        return std::nullopt;
-    return _state.catalogue()->at(_state.listedProducts()[size_t(row)]);
-}
-
-QVariant PurchaseCatalogueModel::data(const QModelIndex& index, int role) const
-{
-    const std::optional<CatalogueProduct> product = index.isValid() ? this->product(index.row()) : std::nullopt;
-    if (!product)
-        return {};
-    const double stock = product->stockQuantity;
-    if (role == Qt::DisplayRole) {
-        switch (index.column()) {
-        case itemColumn:
-            return product->name + QLatin1Char('\n') + product->itemCode;
-        case costColumn:
-            return _state.money(product->purchasePrice);
-        case stockColumn:
-            return PurchaseScreenState::formatQuantity(stock) + QLatin1Char(' ') + unitText(product->unit);
-        }
-    }
-    if (role == Qt::DecorationRole && index.column() == itemColumn)
-        return dot(stockColour(stock));
-    if (role == Qt::ForegroundRole && index.column() == stockColumn)
-        return stockColour(stock);
-    if (role == Qt::TextAlignmentRole && index.column() != itemColumn)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    return {};
-}
-
-QVariant PurchaseCatalogueModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal)
-        return {};
-    if (role == Qt::DisplayRole)
-        return QStringList{QStringLiteral("ITEM"), QStringLiteral("COST"), QStringLiteral("STOCK")}.value(section);
-    if (role == Qt::TextAlignmentRole)
-        return int(section == itemColumn ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-    return {};
-}
-
-void PurchaseCatalogueModel::reload()
-{
-    beginResetModel();
-    endResetModel();
-}
-
 // ---- Cart model -----------------------------------------------------------------------------------------------
 
-PurchaseCartModel::PurchaseCartModel(const PurchaseScreenState& state, QObject* parent)
+PurchaseCartModel::PurchaseCartModel(const PurchaseDeskState& state, QObject* parent)
     : QAbstractTableModel(parent), _state(state)
 {
 }
@@ -307,9 +234,17 @@ QWidget* PurchaseScreen::buildCataloguePane()
     connect(_search, &QLineEdit::textChanged, &_state, &PurchaseScreenState::setSearchText);
     layout->addWidget(_search);
     _catalogueStack = new QStackedWidget(pane);
-    _catalogueModel = new PurchaseCatalogueModel(_state, this);
+    _catalogueModel = new CatalogueListModel(
+        QStringLiteral("ITEM"), [](const CatalogueProduct& product) { return product.itemCode; },
+        {{QStringLiteral("COST"), [this](const CatalogueProduct& product) { return _state.money(product.purchasePrice); }},
+         {QStringLiteral("STOCK"),
+          [](const CatalogueProduct& product) {
+              return PurchaseScreenState::formatQuantity(product.stockQuantity) + QLatin1Char(' ') + unitText(product.unit);
+          },
+          true}},
+        stockColour, this);
     _catalogue = tableView(_catalogueModel, _catalogueStack);
-    _catalogue->horizontalHeader()->setSectionResizeMode(PurchaseCatalogueModel::itemColumn, QHeaderView::Stretch);
+    _catalogue->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     _catalogue->installEventFilter(this);
     connect(_catalogue, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (const auto product = _catalogueModel->product(index.row()))
@@ -485,7 +420,7 @@ void PurchaseScreen::refresh(DocumentDeskCore::Changes what)
             const QSignalBlocker block(_search);
             _search->setText(_state.searchText());
         }
-        _catalogueModel->reload();
+        _catalogueModel->sync(_state.catalogue(), _state.listedProducts());
         _badge->setText(QString::number(_catalogueModel->rowCount()));
         _catalogueStack->setCurrentIndex(_catalogueModel->rowCount() > 0 ? 1 : 0);
     }
@@ -548,7 +483,10 @@ void PurchaseScreen::_addItemToPurchaseCart(const CatalogueProduct& product)
 {
     if (_dialog && _dialog->isVisible())
         return;
-    auto* dialog = new PurchaseItemDialog(this, _state, product);
+    auto* dialog = new PurchaseItemDialog(this, billDialogTexts(), product,
+                                          [this](const CatalogueProduct& item, const QString& quantity, const QString& cost) {
+                                              return _state._addItemToPurchaseCart(item, quantity, cost);
+                                          });
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     _dialog = dialog;
     connect(dialog, &QDialog::finished, this, [this] { _search->setFocus(Qt::OtherFocusReason); });
@@ -559,7 +497,9 @@ void PurchaseScreen::_openSearchablePartyDialog()
 {
     if (_dialog && _dialog->isVisible())
         return;
-    auto* dialog = new SupplierPickerDialog(this, _state);
+    auto* dialog = new SupplierPickerDialog(
+        this, _state, billDialogTexts(), [this](const QVariantMap& account) { _state.linkSupplier(account); },
+        [this] { _state.resetToCashPurchase(); });
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     _dialog = dialog;
     dialog->open();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/documents/catalogue_list_model.h"
 #include "presentation/purchasing/purchase_screen_state.h"
 
 #include <QAbstractTableModel>
@@ -14,31 +15,13 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 
-// The catalogue of the purchase desk: ITEM (stock dot, name, item code), COST, STOCK.
-class PurchaseCatalogueModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    enum Column { itemColumn, costColumn, stockColumn, columnCount_ };
-    explicit PurchaseCatalogueModel(const PurchaseScreenState& state, QObject* parent = nullptr);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    void reload();
-    // The catalogue product shown at `row` (none when there is none).
-    std::optional<CatalogueProduct> product(int row) const;
-
-private:
-    const PurchaseScreenState& _state;
-};
-
-// The cart of the purchase desk: ITEM NAME (with the tax rate below), the minus control, QTY, the plus control,
-// RATE, TOTAL.
+// The cart of the purchase bill and order desks: ITEM NAME (with the tax rate below), the minus control, QTY, the
+// plus control, RATE, TOTAL.
 class PurchaseCartModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { itemColumn, minusColumn, qtyColumn, plusColumn, rateColumn, totalColumn, columnCount_ };
-    explicit PurchaseCartModel(const PurchaseScreenState& state, QObject* parent = nullptr);
+    explicit PurchaseCartModel(const PurchaseDeskState& state, QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -46,7 +29,7 @@ public:
     void reload();
 
 private:
-    const PurchaseScreenState& _state;
+    const PurchaseDeskState& _state;
 };
 
 // "PURCHASE ENTRY": the product catalogue (two fifths) and the bill panel (three fifths). Keyboard: type in the
@@ -104,7 +87,7 @@ private:
     QLineEdit* _search = nullptr;
     QStackedWidget* _catalogueStack = nullptr;
     QTableView* _catalogue = nullptr;
-    PurchaseCatalogueModel* _catalogueModel = nullptr;
+    CatalogueListModel* _catalogueModel = nullptr;
     QLabel* _voucherNumber = nullptr;
     QPushButton* _voucherDate = nullptr;
     QLineEdit* _supplierBill = nullptr;
