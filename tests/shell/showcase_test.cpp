@@ -1,8 +1,11 @@
 #include "support/trading_company.h"
 
+#include "data/sql.h"
+
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/shell/dashboard_screen.h"
+#include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/reports/daily_sales_report_screen.h"
 #include "presentation/reports/document_viewer_screen.h"
 #include "presentation/reports/outstanding_statement_screen.h"
@@ -21,7 +24,8 @@ using ShowcaseTest = TradingCompanyTest;
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "dashboard",
 // "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents" (the reports after two sales), or a screen with one of
 // its pop-ups or entries open: "discount" (the sales desk's discount list), "unit" (the new-unit form), "bills" (a
-// party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes).
+// party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes), "purchase" (the
+// purchase bill desk), "order" (a purchase order being entered), "orders" (the stored purchase orders).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -29,6 +33,8 @@ TEST_F(ShowcaseTest, ShowScreen)
     if (which.isEmpty())
         GTEST_SKIP() << "set QUARVO_SHOWCASE to look at a screen";
     addCustomer(100001, "Anand Stores");
+    sql::insert(db(), "chart_of_accounts", {{"code", 200001}, {"name", "KOCHI SPARES"}, {"parent_header", "LIABILITIES"},
+                                            {"account_type", "SUPPLIER"}, {"current_balance", 0.0}, {"state_region", "KERALA"}});
     addProduct("Brake Pad", 100, 150, 240);
     const qint64 pad = addProduct("Clutch Plate", 0.4, 900, 1250);
     if (which == QStringLiteral("return") || which == QStringLiteral("credits"))
@@ -51,7 +57,10 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("return"), QStringLiteral("SalesReturnScreen")},
                                          {QStringLiteral("credits"), QStringLiteral("SalesReturnScreen")},
                                          {QStringLiteral("receipt"), QStringLiteral("CashReceiptScreen")},
-                                         {QStringLiteral("payment"), QStringLiteral("CashPaymentScreen")}};
+                                         {QStringLiteral("payment"), QStringLiteral("CashPaymentScreen")},
+                                         {QStringLiteral("purchase"), QStringLiteral("PurchaseScreen")},
+                                         {QStringLiteral("order"), QStringLiteral("PurchaseOrderScreen")},
+                                         {QStringLiteral("orders"), QStringLiteral("PurchaseOrderScreen")}};
     const QMap<QString, QString> reports{{QStringLiteral("financial"), QStringLiteral("FinancialCockpitScreen")},
                                          {QStringLiteral("outstanding"), QStringLiteral("OutstandingStatementScreen")},
                                          {QStringLiteral("ageing"), QStringLiteral("GlobalCustomerAgingScreen")},
@@ -90,6 +99,17 @@ TEST_F(ShowcaseTest, ShowScreen)
                 daily->state().setFromDate(QDate(2026, 1, 1));
             for (auto* outstanding : window->findChildren<OutstandingStatementScreen*>())
                 outstanding->state().selectParty(outstanding->state().shownParties().value(0));
+            for (auto* orders : window->findChildren<PurchaseOrderScreen*>()) {
+                PurchaseOrderScreenState& state = orders->state();
+                state._addItemToOrderCart(state.catalogue()->at(0), "4", "150");
+                state._addItemToOrderCart(state.catalogue()->at(1), "2.5", "900");
+                if (!state.suppliers().isEmpty())
+                    state.chooseSupplier(state.suppliers().first());
+                if (which == QStringLiteral("orders")) {
+                    state._submitPurchaseOrder();
+                    orders->_openHistoricalPurchaseOrderLookup();
+                }
+            }
             if (which == QStringLiteral("discount")) {
                 for (auto* box : window->findChildren<QComboBox*>())
                     if (box->itemText(0) == QStringLiteral("No Discount"))

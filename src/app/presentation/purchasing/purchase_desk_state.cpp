@@ -5,6 +5,7 @@
 #include "domain/number_text.h"
 
 #include <QDebug>
+#include <cmath>
 
 namespace {
 
@@ -83,6 +84,13 @@ void PurchaseDeskState::setSearchText(const QString& text)
     _searchText = text;
     refilter();
     notify(Catalogue);
+}
+
+QString PurchaseDeskState::formatQuantity(double quantity)
+{
+    if (quantity == std::trunc(quantity))
+        return QString::number(qint64(quantity));
+    return NumberText::fixed(quantity, 3);
 }
 
 void PurchaseDeskState::refilter()

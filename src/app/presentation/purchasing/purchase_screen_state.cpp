@@ -7,7 +7,6 @@
 
 #include <QDebug>
 #include <QScopeGuard>
-#include <cmath>
 
 namespace {
 
@@ -41,13 +40,6 @@ void PurchaseScreenState::_loadPurchaseScreenDependencies()
         qWarning().noquote() << QStringLiteral("Purchase screen load failure: ") + QString::fromUtf8(error.what());
         userReport().error(QStringLiteral("Purchase entry could not be loaded: ") + QString::fromUtf8(error.what()));
     }
-}
-
-QString PurchaseScreenState::formatQuantity(double quantity)
-{
-    if (quantity == std::trunc(quantity))
-        return QString::number(qint64(quantity));
-    return NumberText::fixed(quantity, 3);
 }
 
 // ---- Lines ----------------------------------------------------------------------------------------------------

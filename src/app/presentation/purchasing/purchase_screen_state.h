@@ -32,8 +32,6 @@ public:
     // names and barcodes.
     void _loadPurchaseScreenDependencies();
     void _onProductSearchFilterChanged() { setSearchText(searchText()); }
-    // A stock quantity as the catalogue shows it: 12 for 12.0, 2.500 for 2.5.
-    static QString formatQuantity(double quantity);
 
     // ---- Lines -------------------------------------------------------------------------------------------------
     // CONFIRM of the add-item dialog for a catalogue product: the typed quantity (a real number) and cost. A
