@@ -176,7 +176,7 @@ TEST_F(DashboardScreenTest, TilesAndSidebarWorkFromTheKeyboard)
     dashboard->state().selectCategory("MASTERS");
     QCoreApplication::processEvents();
     QWidget* products = tile("PRODUCTS / ITEMS");
-    for (int i = 0; i < 20 && QApplication::focusWidget() != products; ++i)
+    for (int i = 0; i < 40 && QApplication::focusWidget() != products; ++i) // every enabled tile on the way
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), products);
     QTest::keyClick(products, Qt::Key_Return);
