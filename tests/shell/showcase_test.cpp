@@ -9,8 +9,11 @@
 #include "presentation/reports/daily_sales_report_screen.h"
 #include "presentation/reports/document_viewer_screen.h"
 #include "presentation/reports/outstanding_statement_screen.h"
+#include "presentation/sales/fast_pos_billing_screen.h"
 #include "presentation/sales/sales_return_screen.h"
 #include "presentation/shell/screen_registry.h"
+
+#include "data/sql.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,7 +28,8 @@ using ShowcaseTest = TradingCompanyTest;
 // "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents" (the reports after two sales), or a screen with one of
 // its pop-ups or entries open: "discount" (the sales desk's discount list), "unit" (the new-unit form), "bills" (a
 // party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes), "purchase" (the
-// purchase bill desk), "order" (a purchase order being entered), "orders" (the stored purchase orders).
+// purchase bill desk), "order" (a purchase order being entered), "orders" (the stored purchase orders), "pos" (the counter with a basket
+// scanned).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -60,7 +64,10 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("payment"), QStringLiteral("CashPaymentScreen")},
                                          {QStringLiteral("purchase"), QStringLiteral("PurchaseScreen")},
                                          {QStringLiteral("order"), QStringLiteral("PurchaseOrderScreen")},
-                                         {QStringLiteral("orders"), QStringLiteral("PurchaseOrderScreen")}};
+                                         {QStringLiteral("orders"), QStringLiteral("PurchaseOrderScreen")},
+                                         {QStringLiteral("pos"), QStringLiteral("FastPosBillingScreen")}};
+    if (which == QStringLiteral("pos"))
+        sql::exec(db(), "UPDATE products SET item_code = 'P' || id, barcode = '890' || id");
     const QMap<QString, QString> reports{{QStringLiteral("financial"), QStringLiteral("FinancialCockpitScreen")},
                                          {QStringLiteral("outstanding"), QStringLiteral("OutstandingStatementScreen")},
                                          {QStringLiteral("ageing"), QStringLiteral("GlobalCustomerAgingScreen")},
@@ -110,6 +117,9 @@ TEST_F(ShowcaseTest, ShowScreen)
                     orders->_openHistoricalPurchaseOrderLookup();
                 }
             }
+            for (auto* counter : window->findChildren<FastPosBillingScreen*>())
+                for (const char* code : {"8901", "8902", "p1", "8901"})
+                    counter->state()._handleBarcodeSubmitted(QString::fromLatin1(code));
             if (which == QStringLiteral("discount")) {
                 for (auto* box : window->findChildren<QComboBox*>())
                     if (box->itemText(0) == QStringLiteral("No Discount"))
