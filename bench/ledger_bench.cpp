@@ -7,6 +7,7 @@
 #include "data/sql.h"
 #include "data/transaction.h"
 #include "domain/app_paths.h"
+#include "presentation/reports/general_ledger_state.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int kJournals = 500000; // two lines each; every fifth debits cash
 constexpr int kCustomers = 2000;
-constexpr int kPageRows = 256;
 
 struct Figures {
     double openMs = -1, customerMs = -1, printMs = -1;
@@ -67,12 +67,14 @@ void openCompany()
 const QDate kFrom(2020, 1, 1);
 const QDate kTo(2024, 12, 31);
 
-// Opening a statement: its figures and the first page of its lines.
+// Opening a statement as the screen does: its figures, and the first row shown (its page read).
 int openStatement(int account)
 {
-    const LedgerSummary summary = FinanceQueries::ledgerSummary(account, kFrom, kTo);
-    benchmark::DoNotOptimize(FinanceQueries::ledgerPage(summary, nullptr, 0, kPageRows).size());
-    return summary.postingCount;
+    GeneralLedgerScreenState state(kTo);
+    state.setPeriodDate(true, kFrom);
+    state._fetchAndGenerateLedgerStatementReport(account);
+    benchmark::DoNotOptimize(state.postings()->index(0, LedgerLinesModel::VoucherColumn).data());
+    return state.statement()->postingCount;
 }
 
 // The best of the runs, in milliseconds.
@@ -94,8 +96,13 @@ void BM_LedgerOpen(benchmark::State& state)
 {
     openCompany();
     figures.openMs = bestMs(state, [] { figures.lines = openStatement(1001); });
-    figures.customerMs = bestMs(state, [] { figures.customerLines = openStatement(100007); });
     state.counters["lines"] = figures.lines;
+}
+
+void BM_LedgerOpenCustomer(benchmark::State& state)
+{
+    openCompany();
+    figures.customerMs = bestMs(state, [] { figures.customerLines = openStatement(100007); });
 }
 
 void BM_LedgerPrintRead(benchmark::State& state)
@@ -109,6 +116,7 @@ void BM_LedgerPrintRead(benchmark::State& state)
 [[maybe_unused]] const int registered = addMeasurement({
     [](const BenchOptions&) {
         benchmark::RegisterBenchmark("BM_LedgerOpen", BM_LedgerOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+        benchmark::RegisterBenchmark("BM_LedgerOpenCustomer", BM_LedgerOpenCustomer)->Unit(benchmark::kMillisecond)->Iterations(5);
         benchmark::RegisterBenchmark("BM_LedgerPrintRead", BM_LedgerPrintRead)->Unit(benchmark::kMillisecond)->Iterations(2);
     },
     [] {

@@ -3,6 +3,7 @@
 #include "data/sql.h"
 
 #include "presentation/framework/app_navigator.h"
+#include "presentation/reports/general_ledger_screen.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/shell/dashboard_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
@@ -25,7 +26,8 @@ using ShowcaseTest = TradingCompanyTest;
 
 // Not a check: shows one screen of a trading company in a 1280 x 720 window for a person, or for
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "dashboard",
-// "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents" (the reports after two sales), or a screen with one of
+// "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents", "ledger" (the
+// customer's statement), "items" (the item ledger) (the reports after two sales), or a screen with one of
 // its pop-ups or entries open: "discount" (the sales desk's discount list), "unit" (the new-unit form), "bills" (a
 // party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes), "purchase" (the
 // purchase bill desk), "order" (a purchase order being entered), "orders" (the stored purchase orders), "pos" (the counter with a basket
@@ -72,7 +74,9 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("outstanding"), QStringLiteral("OutstandingStatementScreen")},
                                          {QStringLiteral("ageing"), QStringLiteral("GlobalCustomerAgingScreen")},
                                          {QStringLiteral("daily"), QStringLiteral("DailySalesReportScreen")},
-                                         {QStringLiteral("documents"), QStringLiteral("DocumentViewerScreen")}};
+                                         {QStringLiteral("documents"), QStringLiteral("DocumentViewerScreen")},
+                                         {QStringLiteral("ledger"), QStringLiteral("GeneralLedgerScreen")},
+                                         {QStringLiteral("items"), QStringLiteral("ItemLedgerScreen")}};
     if (reports.contains(which)) {
         sell({{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 4}, {"price", 240}, {"tax_percent", 18}, {"cost_rate", 150}}},
              "CREDIT", 100001);
@@ -87,6 +91,8 @@ TEST_F(ShowcaseTest, ShowScreen)
     QTimer::singleShot(500, qApp, [which] {
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (QWidget* window : windows) {
+            for (auto* ledger : window->findChildren<GeneralLedgerScreen*>())
+                ledger->state()._fetchAndGenerateLedgerStatementReport(100001);
             for (auto* returns : window->findChildren<SalesReturnScreen*>()) {
                 SalesReturnScreenState& state = returns->state();
                 for (const QVariantMap& account : state.allAccounts())
