@@ -113,7 +113,7 @@ TEST_F(HistoryQueriesTest, ReturnSourcesAndTheirLines)
     DatabaseHelper& h = DatabaseHelper::instance();
     // Every outward document but a purchase return can be returned against; newest first.
     EXPECT_EQ(numbers(h.getSalesInvoicesForReturns()), QStringList({"INV-0001", "X-9", "INV-0002"}));
-    // Inward documents that are not themselves returns.
+    // Purchase bills only: never a return, opening stock or an import.
     EXPECT_EQ(numbers(h.getPurchaseInvoicesForReturns()), QStringList({"PUR-0001"}));
 
     const auto bolt = sql::insert(db(), "products", {{"name", "Hex Bolt M8"}, {"purchase_price", 2.0}, {"selling_price", 3.0},

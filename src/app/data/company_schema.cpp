@@ -334,6 +334,8 @@ QStringList lookupIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_voucher_items_voucher ON inventory_voucher_items(voucher_id)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_voucher_items_product ON inventory_voucher_items(product_id)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_headers_date ON voucher_headers(voucher_date)"),
+        // A document's journal by its number.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_headers_number ON voucher_headers(voucher_number)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_lines_header ON voucher_lines(header_id)"),
         // An account's lines in voucher order with what its balance needs: ledger statements walk an account's
         // lines and their vouchers in step, and the statements sum every account from it alone.

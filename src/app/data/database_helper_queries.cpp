@@ -60,10 +60,19 @@ QList<QVariantMap> DatabaseHelper::getSaleItemsForInvoice(qint64 documentId)
                      {documentId});
 }
 
+// Purchase bills (only PURCHASE_BILL: never opening stock or imports), newest first, each with "return_account_code":
+// the account a debit note against it goes back to, the supplier of a CREDIT bill with a supplier, else the cash or
+// bank account that paid it (the account its journal credited).
 QList<QVariantMap> DatabaseHelper::getPurchaseInvoicesForReturns()
 {
-    return sql::rows(database(), QStringLiteral("SELECT * FROM inventory_vouchers WHERE voucher_direction = 'INWARD' "
-                                                "AND parent_voucher_id IS NULL ORDER BY voucher_date DESC"));
+    return sql::rows(database(),
+                     QStringLiteral("SELECT v.*, CASE WHEN v.payment_mode = 'CREDIT' AND v.party_code IS NOT NULL "
+                                    "THEN v.party_code ELSE (SELECT l.account_code FROM voucher_headers h "
+                                    "JOIN voucher_lines l ON l.header_id = h.id "
+                                    "WHERE h.voucher_number = v.voucher_number AND l.account_sign = -1 "
+                                    "ORDER BY l.id LIMIT 1) END AS return_account_code "
+                                    "FROM inventory_vouchers v WHERE v.voucher_type = 'PURCHASE_BILL' "
+                                    "ORDER BY v.voucher_date DESC, v.id DESC"));
 }
 
 QList<QVariantMap> DatabaseHelper::getDocumentVoucherHistory(const QString& voucherType, const QDateTime& fromDate,

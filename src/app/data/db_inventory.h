@@ -174,6 +174,33 @@ struct PurchaseBillPosting {
 // 0 (a quantity of 0 included), an unknown product. Returns the voucher number taken.
 QString executePurchaseAndAddStock(const PurchaseBillPosting& bill);
 
+// A purchase bill as a debit note against it sees it: its products with what is left to return and what was paid
+// for them (the supplier's bill in the place of the sale). Throws when there is no such document or it is not a
+// purchase bill.
+SalesReturnRefund::ReturnableSale getReturnableBill(qint64 billId);
+
+// One purchase return (debit note) as the return screen hands it over.
+struct PurchaseReturnPosting {
+    qint64 billId = 0;                // the purchase bill returned against
+    QString paymentMode;              // "CREDIT": the supplier is debited; otherwise refundAccountCode receives the refund
+    QString narration;
+    QHash<qint64, double> quantities; // product id → units returned (fractions where the bill has them)
+    int refundAccountCode = 1001;     // the cash or bank account that receives a refund
+    std::optional<int> partyCode;     // the account picked: the bill's supplier, or the cash or bank account
+};
+// Posts a debit note in one transaction: the next PURCHASE_RETURN number, the OUTWARD document (its parent the
+// bill, the bill's tax split) and its lines, the journal (the supplier or the refund account debited by the total,
+// stock 1003 credited by what was paid for the goods, the tax credited to the output tax accounts 2001-2004), for
+// "CREDIT" the debit note in the supplier's bill-wise ledger (recorded as settled), the stock lowered and each
+// product's purchase price backed out to the moving-average cost of what stays. The value is worked out here from
+// the stored bill (what was paid for the quantity, as for a credit note), never taken from the caller. Refused
+// before anything is written: a document that is not a purchase bill, no quantity above 0, a negative quantity, a
+// product not on the bill, a "CREDIT" party other than the bill's supplier, a quantity above the product's stock
+// ("Insufficient stock for ..."), more of a product than is left to return on the bill (every line of it counted;
+// "Debit Note Guard Constraint Breach: ..."). Result: "voucher_number", "inventory_voucher_id",
+// "voucher_header_id", "net_returned", "tax", "total_amount", "cgst_total", "sgst_total", "igst_total", "vat_total".
+QVariantMap executePurchaseReturnAndSubtractStock(const PurchaseReturnPosting& purchaseReturn);
+
 // Stores a new purchase order (OPEN, not posted) with its lines under the next PURCHASE_ORDER number; moves no
 // stock and writes no journal. Lines: "product_id" (else "id", required), "name" ("Item"), "qty" (1 when not a
 // number), "cost" (0), "tax_percent" (0). The tax totals and grand total are the caller's. The expected delivery

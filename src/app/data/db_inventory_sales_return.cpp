@@ -2,6 +2,7 @@
 
 #include "data/app_exception.h"
 #include "data/posting.h"
+#include "data/returnable_document.h"
 #include "data/sql.h"
 #include "domain/money.h"
 
@@ -9,40 +10,28 @@
 #include <QHash>
 
 namespace InventoryQueries {
-namespace {
 
-using SalesReturnRefund::ReturnableProduct;
-using SalesReturnRefund::ReturnableSale;
-
-const QString kSalesReturn = QStringLiteral("SALES_RETURN");
-
-ReturnableSale readReturnableSale(const QSqlDatabase& db, qint64 voucherId, int decimals)
+SalesReturnRefund::ReturnableSale returnableDocument(const QSqlDatabase& db, const QVariantMap& voucher, int multiplier,
+                                                     int decimals)
 {
-    const auto voucher = sql::row(db, QStringLiteral("SELECT * FROM inventory_vouchers WHERE id = ?"), {voucherId});
-    if (!voucher)
-        throw AppException(QStringLiteral("Sales document #%1 was not found.").arg(voucherId));
-    const QString type = voucher->value(QStringLiteral("voucher_type")).toString();
-    if (voucher->value(QStringLiteral("voucher_direction")).toString() != QLatin1String("OUTWARD")
-        || type == QLatin1String("PURCHASE_RETURN"))
-        throw AppException(QStringLiteral("%1 is not a sales document and cannot be returned.")
-                               .arg(voucher->value(QStringLiteral("voucher_number")).toString()));
-
-    ReturnableSale sale;
-    sale.voucher = *voucher;
+    using SalesReturnRefund::ReturnableProduct;
+    const qint64 voucherId = voucher.value(QStringLiteral("id")).toLongLong();
+    SalesReturnRefund::ReturnableSale sale;
+    sale.voucher = voucher;
     const QList<QVariantMap> items = sql::rows(
         db, QStringLiteral("SELECT product_id, item_name, quantity, rate, tax_rate, tax_amount, discount_amount "
-                           "FROM inventory_voucher_items WHERE voucher_id = ? AND stock_multiplier = -1 ORDER BY id"),
-        {voucherId});
+                           "FROM inventory_voucher_items WHERE voucher_id = ? AND stock_multiplier = ? ORDER BY id"),
+        {voucherId, multiplier});
     // The document's own tax flag; a bill stored without one charged tax when any of its lines carries tax.
-    const QVariant flag = voucher->value(QStringLiteral("tax_enabled_at_creation"));
+    const QVariant flag = voucher.value(QStringLiteral("tax_enabled_at_creation"));
     if (!flag.isNull())
         sale.taxEnabled = flag.toInt() == 1;
     else
         sale.taxEnabled = std::any_of(items.cbegin(), items.cend(), [](const QVariantMap& item) {
             return item.value(QStringLiteral("tax_amount")).toDouble() > 0;
         });
-    sale.interState = voucher->value(QStringLiteral("igst_total")).toDouble() > 0;
-    const QString regime = voucher->value(QStringLiteral("tax_regime")).toString().trimmed().toUpper();
+    sale.interState = voucher.value(QStringLiteral("igst_total")).toDouble() > 0;
+    const QString regime = voucher.value(QStringLiteral("tax_regime")).toString().trimmed().toUpper();
     sale.taxRegime = regime.isEmpty() ? QStringLiteral("INDIAN_GST") : regime;
 
     QHash<qint64, int> position;
@@ -79,18 +68,38 @@ ReturnableSale readReturnableSale(const QSqlDatabase& db, qint64 voucherId, int 
         product.rate = product.soldQty > 0 ? grossOf.at(i) / product.soldQty : 0;
     }
 
-    // What the earlier credit notes of the document took back.
+    // What the earlier returns against the document took back.
     const QList<QVariantMap> returned = sql::rows(
         db, QStringLiteral("SELECT i.product_id, SUM(i.quantity) AS qty FROM inventory_voucher_items i "
                            "JOIN inventory_vouchers v ON v.id = i.voucher_id "
-                           "WHERE v.parent_voucher_id = ? AND i.stock_multiplier = 1 GROUP BY i.product_id"),
-        {voucherId});
+                           "WHERE v.parent_voucher_id = ? AND i.stock_multiplier = ? GROUP BY i.product_id"),
+        {voucherId, -multiplier});
     for (const QVariantMap& row : returned) {
         const auto at = position.constFind(row.value(QStringLiteral("product_id")).toLongLong());
         if (at != position.constEnd())
-            sale.products[*at].returnedQty = row.value(QStringLiteral("qty")).toDouble();
+            sale.products[*at].returnedQty = std::fabs(row.value(QStringLiteral("qty")).toDouble());
     }
     return sale;
+}
+
+namespace {
+
+using SalesReturnRefund::ReturnableProduct;
+using SalesReturnRefund::ReturnableSale;
+
+const QString kSalesReturn = QStringLiteral("SALES_RETURN");
+
+ReturnableSale readReturnableSale(const QSqlDatabase& db, qint64 voucherId, int decimals)
+{
+    const auto voucher = sql::row(db, QStringLiteral("SELECT * FROM inventory_vouchers WHERE id = ?"), {voucherId});
+    if (!voucher)
+        throw AppException(QStringLiteral("Sales document #%1 was not found.").arg(voucherId));
+    const QString type = voucher->value(QStringLiteral("voucher_type")).toString();
+    if (voucher->value(QStringLiteral("voucher_direction")).toString() != QLatin1String("OUTWARD")
+        || type == QLatin1String("PURCHASE_RETURN"))
+        throw AppException(QStringLiteral("%1 is not a sales document and cannot be returned.")
+                               .arg(voucher->value(QStringLiteral("voucher_number")).toString()));
+    return returnableDocument(db, *voucher, -1, decimals);
 }
 
 // Checks the quantities against what is left to return, before anything is written.

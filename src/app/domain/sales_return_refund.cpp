@@ -24,7 +24,12 @@ int ReturnableProduct::cap() const
     return int(std::max<qint64>(0, left));
 }
 
-LineRefund refundFor(const ReturnableProduct& product, int qty, int decimals)
+double ReturnableProduct::left() const
+{
+    return std::max(0.0, std::fabs(soldQty) - std::fabs(returnedQty));
+}
+
+LineRefund refundFor(const ReturnableProduct& product, double qty, int decimals)
 {
     const auto share = [&](double paid) {
         const qint64 after = paidFor(paid, product.returnedQty + qty, product.soldQty, decimals);
@@ -45,11 +50,19 @@ LineRefund refundFor(const ReturnableProduct& product, int qty, int decimals)
 
 Refund refund(const ReturnableSale& sale, const QHash<qint64, int>& quantities, int decimals)
 {
+    QHash<qint64, double> units;
+    for (auto it = quantities.cbegin(); it != quantities.cend(); ++it)
+        units.insert(it.key(), it.value());
+    return refund(sale, units, decimals);
+}
+
+Refund refund(const ReturnableSale& sale, const QHash<qint64, double>& quantities, int decimals)
+{
     Refund result;
     qint64 netUnits = 0;
     qint64 taxUnits = 0;
     for (const ReturnableProduct& product : sale.products) {
-        const int qty = quantities.value(product.productId);
+        const double qty = quantities.value(product.productId);
         if (qty <= 0)
             continue;
         const LineRefund line = refundFor(product, qty, decimals);

@@ -9,7 +9,8 @@
 
 // What a customer gets back for goods returned against a sales document: what they paid for the returned
 // quantity (its amount less its share of the document discount, and its tax as the document charged it), in the
-// company's minor units. The paid figures of a product are shared out by quantity with the rounding carried
+// company's minor units. A debit note against a purchase bill is worked out the same way, with the supplier's
+// bill in the place of the sale. The paid figures of a product are shared out by quantity with the rounding carried
 // over from one credit note to the next, so the credit notes of a document never return more than was paid,
 // and returning everything gives back exactly what was paid.
 namespace SalesReturnRefund {
@@ -26,6 +27,8 @@ struct ReturnableProduct {
     double paidTax = 0;       // 0 when the document charged no tax
     // Whole units left to return: the sold and the returned quantities without their fractions, not below 0.
     int cap() const;
+    // What is left to return with its fraction, not below 0.
+    double left() const;
 };
 
 // A sales document as a return sees it.
@@ -41,7 +44,7 @@ struct ReturnableSale {
 struct LineRefund {
     qint64 productId = 0;
     QString name;
-    int quantity = 0;
+    double quantity = 0;
     double rate = 0;
     double taxPercent = 0;
     double gross = 0;         // quantity × rate, rounded
@@ -59,8 +62,9 @@ struct Refund {
 };
 
 // The refund of `qty` more units of the product after its earlier returns.
-LineRefund refundFor(const ReturnableProduct& product, int qty, int decimals);
-// The refund of the quantities (product id → whole units; products not on the sale or at 0 are left out).
+LineRefund refundFor(const ReturnableProduct& product, double qty, int decimals);
+// The refund of the quantities (product id → units; products not on the sale or at 0 are left out).
+Refund refund(const ReturnableSale& sale, const QHash<qint64, double>& quantities, int decimals);
 Refund refund(const ReturnableSale& sale, const QHash<qint64, int>& quantities, int decimals);
 
 } // namespace SalesReturnRefund
