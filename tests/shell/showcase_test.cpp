@@ -1,20 +1,19 @@
 #include "support/trading_company.h"
 
+#include "data/db_inventory.h"
 #include "data/sql.h"
-
 #include "presentation/framework/app_navigator.h"
-#include "presentation/reports/general_ledger_screen.h"
-#include "presentation/shell/company_manager_screen.h"
-#include "presentation/shell/dashboard_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
+#include "presentation/purchasing/purchase_return_screen.h"
 #include "presentation/reports/daily_sales_report_screen.h"
 #include "presentation/reports/document_viewer_screen.h"
+#include "presentation/reports/general_ledger_screen.h"
 #include "presentation/reports/outstanding_statement_screen.h"
 #include "presentation/sales/fast_pos_billing_screen.h"
 #include "presentation/sales/sales_return_screen.h"
+#include "presentation/shell/company_manager_screen.h"
+#include "presentation/shell/dashboard_screen.h"
 #include "presentation/shell/screen_registry.h"
-
-#include "data/sql.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,7 +30,7 @@ using ShowcaseTest = TradingCompanyTest;
 // its pop-ups or entries open: "discount" (the sales desk's discount list), "unit" (the new-unit form), "bills" (a
 // party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes), "purchase" (the
 // purchase bill desk), "order" (a purchase order being entered), "orders" (the stored purchase orders), "pos" (the counter with a basket
-// scanned).
+// scanned), "debit" (a debit note being entered against a supplier's bill), "debits" (the stored debit notes).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -47,6 +46,20 @@ TEST_F(ShowcaseTest, ShowScreen)
         sell({{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 4}, {"price", 240}, {"tax_percent", 18}},
               {{"id", pad}, {"name", "Clutch Plate"}, {"qty", 2}, {"price", 1250}, {"tax_percent", 18}}},
              "CREDIT", 100001, "AMOUNT", 100);
+    const bool debitNote = which == QStringLiteral("debit") || which == QStringLiteral("debits");
+    if (debitNote) {
+        sql::insert(db(), "chart_of_accounts", {{"code", 200001}, {"name", "Chennai Wholesale"}, {"parent_header", "LIABILITIES"},
+                                                {"account_type", "SUPPLIER"}, {"current_balance", 0.0}, {"state_region", "TAMIL NADU"}});
+        InventoryQueries::PurchaseBillPosting bill;
+        bill.lines = {{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 10}, {"cost", 150}, {"tax_percent", 18}},
+                      {{"id", pad}, {"name", "Clutch Plate"}, {"qty", 2.5}, {"cost", 900}, {"tax_percent", 18}}};
+        bill.paymentMode = QStringLiteral("CREDIT");
+        bill.partyCode = 200001;
+        bill.billDate = bill.voucherDate = QStringLiteral("2026-05-05");
+        bill.supplierBillNumber = QStringLiteral("CW-481");
+        bill.taxApplies = true;
+        InventoryQueries::executePurchaseAndAddStock(bill);
+    }
     QStackedWidget stack;
     stack.setWindowTitle(QStringLiteral("Quarvo"));
     stack.setGeometry(0, 0, 1280, 720);
@@ -62,6 +75,8 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("bills"), QStringLiteral("PartiesScreen")},
                                          {QStringLiteral("return"), QStringLiteral("SalesReturnScreen")},
                                          {QStringLiteral("credits"), QStringLiteral("SalesReturnScreen")},
+                                         {QStringLiteral("debit"), QStringLiteral("PurchaseReturnScreen")},
+                                         {QStringLiteral("debits"), QStringLiteral("PurchaseReturnScreen")},
                                          {QStringLiteral("receipt"), QStringLiteral("CashReceiptScreen")},
                                          {QStringLiteral("payment"), QStringLiteral("CashPaymentScreen")},
                                          {QStringLiteral("purchase"), QStringLiteral("PurchaseScreen")},
@@ -126,6 +141,19 @@ TEST_F(ShowcaseTest, ShowScreen)
             for (auto* counter : window->findChildren<FastPosBillingScreen*>())
                 for (const char* code : {"8901", "8902", "p1", "8901"})
                     counter->state()._handleBarcodeSubmitted(QString::fromLatin1(code));
+            for (auto* returns : window->findChildren<PurchaseReturnScreen*>()) {
+                PurchaseReturnScreenState& state = returns->state();
+                for (const QVariantMap& account : state.eligibleAccounts())
+                    if (account.value("code").toInt() == 200001)
+                        state._handleAccountSelection(account);
+                state._handleInvoiceSelectionAndPopulate(state.accountBills().value(0));
+                state.increaseQuantity(0);
+                state.setQuantityText(1, QStringLiteral("1.5"));
+                if (which == QStringLiteral("debits")) {
+                    state._commitPurchaseReturnToLedger();
+                    returns->_openHistoricalDebitNoteLookup();
+                }
+            }
             if (which == QStringLiteral("discount")) {
                 for (auto* box : window->findChildren<QComboBox*>())
                     if (box->itemText(0) == QStringLiteral("No Discount"))

@@ -114,6 +114,23 @@ QVariantMap partyMap(const QVariant& id, const QString& name, const QString& add
     return {{"id", id}, {"name", name}, {"address", address}, {"phone", phone}, {"gstin", taxNumber}};
 }
 
+// The lines of a return note and, for a stored note, its stored figures: each line's discount share and tax, the
+// discount and the tax split of the note.
+template <typename Note>
+void putReturnLines(TradingInputs& in, const Note& note)
+{
+    for (const auto& line : note.lines) {
+        in.items << item(optionalId(line.productId), line.name, line.rate, line.quantity, line.unit, line.taxPercent,
+                         note.taxEnabled);
+        if (note.storedTax)
+            in.items.last().insert({{"discount_amount", line.discountAmount}, {"tax_amount", line.taxAmount.value_or(0)}});
+    }
+    if (note.storedTax)
+        in.header.insert({{"discount_amount", note.discountAmount}, {"cgst_total", note.storedTax->cgst},
+                          {"sgst_total", note.storedTax->sgst}, {"igst_total", note.storedTax->igst},
+                          {"vat_total", note.storedTax->vat}});
+}
+
 } // namespace
 
 std::optional<QVariantMap> defaultBankForPrinting()
@@ -250,12 +267,10 @@ std::optional<QByteArray> PurchaseReturnPrintService::printPurchaseReturnVoucher
     return runPrint(QStringLiteral("ERR: Purchase return print pipeline failed: "), [&] {
         TradingInputs in;
         readCompanyAndConfiguration(in, "PURCHASE_RETURN", "PURCHASE RETURN");
-        for (const PurchaseReturnItem& line : note.lines)
-            in.items << item(optionalId(line.productId), line.name, line.rate, line.quantity, line.unit,
-                             line.taxPercent, note.taxEnabled);
         in.header = {{"voucher_number", note.voucherNumber}, {"voucher_date", isoDate(note.voucherDate)},
                      {"payment_mode", note.paymentMode}, {"original_bill_ref", note.originalBillNumber},
                      {"placeOfSupply", note.state}};
+        putReturnLines(in, note);
         in.party = partyMap(optionalId(note.partyCode), note.partyName, note.address, note.phone, note.taxNumber);
         in.party.insert(QStringLiteral("placeOfSupply"), note.state);
         return in;
@@ -268,19 +283,10 @@ std::optional<QByteArray> SalesReturnPrintService::printSalesReturnVoucher(const
     return runPrint(QStringLiteral("ERR: Sales return print pipeline failed: "), [&] {
         TradingInputs in;
         readCompanyAndConfiguration(in, "SALES_RETURN", "SALES RETURN");
-        for (const SalesReturnItem& line : note.lines) {
-            in.items << item(optionalId(line.productId), line.name, line.rate, line.quantity, line.unit,
-                             line.taxPercent, note.taxEnabled);
-            if (note.storedTax)
-                in.items.last().insert({{"discount_amount", line.discountAmount}, {"tax_amount", line.taxAmount.value_or(0)}});
-        }
         in.header = {{"voucher_number", note.voucherNumber}, {"voucher_date", isoDate(note.voucherDate)},
                      {"payment_mode", note.paymentMode}, {"original_invoice_ref", note.originalInvoiceNumber},
                      {"placeOfSupply", note.state}};
-        if (note.storedTax)
-            in.header.insert({{"discount_amount", note.discountAmount}, {"cgst_total", note.storedTax->cgst},
-                              {"sgst_total", note.storedTax->sgst}, {"igst_total", note.storedTax->igst},
-                              {"vat_total", note.storedTax->vat}});
+        putReturnLines(in, note);
         in.party = partyMap(optionalId(note.partyCode), note.partyName, note.address, note.phone, note.taxNumber);
         in.party.insert(QStringLiteral("placeOfSupply"), note.state);
         return in;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/sales_invoice_model.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -10,9 +12,11 @@ struct PurchaseReturnItem {
     std::optional<qint64> productId;
     QString name;    // "Item" when missing
     double rate = 0; // the purchase price returned
-    int quantity = 0;
+    double quantity = 0;
     QString unit;    // "Pcs" when missing
     double taxPercent = 0;
+    double discountAmount = 0;       // what the line came to less than rate × quantity (a minor unit at most)
+    std::optional<double> taxAmount; // the line's tax as stored
 };
 
 // Print record of a debit note (purchase return), filled by the purchase return screen.
@@ -29,4 +33,7 @@ struct PurchaseReturnVoucher {
     QString paymentMode;
     QList<PurchaseReturnItem> lines;
     bool taxEnabled = false;
+    // A stored debit note prints its stored figures: the lines' differences and taxes, and this tax split.
+    double discountAmount = 0;
+    std::optional<StoredInvoiceTax> storedTax;
 };

@@ -10,6 +10,8 @@
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/return_desk_widgets.h"
+#include "presentation/widgets/screen_parts.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -19,15 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,186 +34,22 @@ QUARVO_REGISTER_SCREEN(SalesReturnScreen);
 namespace {
 
 enum LineColumn { itemColumn, rateColumn, quantityColumn, creditColumn, lineColumns };
-constexpr int rowRole = Qt::UserRole;
-
-// An account of column 1: the kind's icon, the name, "Code: …" under it and the kind as a badge at the right;
-// the selected account on teal.
-class AccountTile : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, 52}; }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QVariantMap account = index.data(rowRole).toMap();
-        const QString kind = account.value(QStringLiteral("account_type")).toString();
-        const QColor badge(SalesReturnScreenState::_getAccountBadgeColor(kind));
-        const bool selected = index.data(Qt::UserRole + 1).toBool();
-        const QRect r = option.rect.adjusted(4, 2, -4, -2);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(selected ? QColor("#0d9488") : QColor("#e2e8f0"));
-        painter->setBrush(selected ? QColor("#ccfbf1") : (option.state & QStyle::State_HasFocus ? QColor("#f1f5f9") : QColor(Qt::white)));
-        painter->drawRoundedRect(r, 6, 6);
-        const QString upper = kind.toUpper();
-        const char16_t glyph = upper.contains(QLatin1String("BANK")) ? Icons::accountBalance
-                             : upper.contains(QLatin1String("CASH")) ? Icons::payments : Icons::person;
-        painter->setFont(Icons::font(22));
-        painter->setPen(badge);
-        painter->drawText(QRect(r.left() + 8, r.top(), 28, r.height()), Qt::AlignCenter, Icons::text(glyph));
-        const QString badgeText = QString(kind).replace(QLatin1Char('_'), QLatin1Char(' '));
-        QFont small = option.font;
-        small.setPointSizeF(option.font.pointSizeF() * 0.8);
-        const int badgeWidth = QFontMetrics(small).horizontalAdvance(badgeText) + 12;
-        const QRect badgeRect(r.right() - badgeWidth - 6, r.center().y() - 9, badgeWidth, 18);
-        QFont bold = option.font;
-        bold.setBold(true);
-        const QRect text(r.left() + 42, r.top() + 4, badgeRect.left() - r.left() - 46, r.height() - 8);
-        painter->setFont(bold);
-        painter->setPen(QColor("#0f172a"));
-        painter->drawText(text.adjusted(0, 0, 0, -text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(bold).elidedText(account.value(QStringLiteral("name")).toString(), Qt::ElideRight, text.width()));
-        painter->setFont(small);
-        painter->setPen(QColor("#64748b"));
-        painter->drawText(text.adjusted(0, text.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          QStringLiteral("Code: ") + account.value(QStringLiteral("code")).toString());
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(badge.lighter(175));
-        painter->drawRoundedRect(badgeRect, 9, 9);
-        painter->setPen(badge.darker(130));
-        painter->drawText(badgeRect, Qt::AlignCenter, badgeText);
-        painter->restore();
-    }
-};
-
-// An outward document of column 2: its number and date, the total at the right; the selected one dark.
-class InvoiceCard : public QStyledItemDelegate {
-public:
-    InvoiceCard(const SalesReturnScreenState& state, QObject* parent) : QStyledItemDelegate(parent), _state(state) {}
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, 52}; }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QVariantMap invoice = index.data(rowRole).toMap();
-        const bool selected = index.data(Qt::UserRole + 1).toBool();
-        const QRect r = option.rect.adjusted(4, 2, -4, -2);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(selected ? QColor("#0f172a") : QColor("#e2e8f0"));
-        painter->setBrush(selected ? QColor("#1e293b") : (option.state & QStyle::State_HasFocus ? QColor("#f1f5f9") : QColor(Qt::white)));
-        painter->drawRoundedRect(r, 6, 6);
-        const QRect text = r.adjusted(10, 4, -10, -4);
-        QFont bold = option.font;
-        bold.setBold(true);
-        const QVariant number = invoice.value(QStringLiteral("voucher_number"));
-        const QString amount = _state.money(NumberText::lenient(invoice.value(QStringLiteral("total_amount"))));
-        painter->setFont(bold);
-        painter->setPen(selected ? QColor(Qt::white) : QColor("#0f172a"));
-        painter->drawText(text.adjusted(0, 0, 0, -text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                          number.isNull() ? QStringLiteral("SRN-XXXX") : number.toString());
-        painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter, amount);
-        painter->setFont(option.font);
-        painter->setPen(selected ? QColor("#cbd5e1") : QColor("#64748b"));
-        painter->drawText(text.adjusted(0, text.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          QStringLiteral("Date: ") + invoice.value(QStringLiteral("voucher_date")).toString().section(QLatin1Char('T'), 0, 0));
-        painter->restore();
-    }
-
-private:
-    const SalesReturnScreenState& _state;
-};
-
-// The RETURN QTY cell: a minus, the quantity, a plus; a click on the left or right third steps the quantity.
-class QuantityCell : public QStyledItemDelegate {
-public:
-    QuantityCell(std::function<void(int row, bool up)> step, QObject* parent)
-        : QStyledItemDelegate(parent), _step(std::move(step)) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem plain = option;
-        initStyleOption(&plain, index);
-        plain.text.clear();
-        option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, option.widget);
-        const bool enabled = index.data(Qt::UserRole + 1).toBool();
-        const int third = option.rect.width() / 3;
-        painter->save();
-        painter->setFont(Icons::font(18));
-        painter->setPen(enabled ? QColor("#0d9488") : QColor("#cbd5e1"));
-        painter->drawText(QRect(option.rect.left(), option.rect.top(), third, option.rect.height()), Qt::AlignCenter,
-                          Icons::text(Icons::remove));
-        painter->drawText(QRect(option.rect.left() + 2 * third, option.rect.top(), third, option.rect.height()), Qt::AlignCenter,
-                          Icons::text(0xe145)); // add
-        QFont bold = option.font;
-        bold.setBold(true);
-        painter->setFont(bold);
-        painter->setPen(QColor("#0f172a"));
-        painter->drawText(option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
-        painter->restore();
-    }
-    bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option, const QModelIndex& index) override
-    {
-        if (event->type() != QEvent::MouseButtonRelease)
-            return false;
-        const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x() - option.rect.left();
-        const int third = option.rect.width() / 3;
-        if (x < third)
-            _step(index.row(), false);
-        else if (x >= 2 * third)
-            _step(index.row(), true);
-        return true;
-    }
-
-private:
-    std::function<void(int, bool)> _step;
-};
-
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; font-weight: bold;"));
-    return label;
-}
-
-QWidget* box(const QString& title, QLabel* value, QWidget* parent)
-{
-    auto* frame = new QFrame(parent);
-    frame->setStyleSheet(QStringLiteral("QFrame { background: #f8fafc; border: 1px solid #e2e8f0; border-radius: 6px; }"
-                                        "QLabel { border: none; }"));
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(10, 6, 10, 6);
-    layout->addWidget(caption(title, frame));
-    value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
-    layout->addWidget(value);
-    return frame;
-}
+using namespace ReturnDesk;
 
 } // namespace
 
 SalesReturnScreen::SalesReturnScreen(QWidget* parent)
-    : QWidget(parent), _messages([this](ToastType type, const QString& text) { showMessage(type, text); }), _toasts(this)
+    : QWidget(parent), _messages([this](ToastType type, const QString& text) { _messageBar->showMessage(type, text); }),
+      _toasts(this)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("titleBar"));
-    bar->setStyleSheet(QStringLiteral("#titleBar { background: #0f172a; } #titleBar QLabel { color: #e2e8f0; }"
-                                      "#titleBar QPushButton { color: #e2e8f0; border: none; padding: 6px 10px; }"));
-    auto* barLayout = new QHBoxLayout(bar);
-    auto* back = new QPushButton(Icons::icon(Icons::arrowBack, QColor("#e2e8f0")), QStringLiteral("Dashboard"), bar);
-    back->setFocusPolicy(Qt::NoFocus);
-    connect(back, &QPushButton::clicked, this, [this] { AppNavigator::pop(this); });
-    barLayout->addWidget(back);
-    barLayout->addWidget(new QLabel(QStringLiteral("Dashboard  ›  <b>SALES RETURN / CREDIT NOTE</b>"), bar));
-    barLayout->addStretch();
-    layout->addWidget(bar);
+    layout->addWidget(titleBar(QStringLiteral("SALES RETURN / CREDIT NOTE"), this, [this] { AppNavigator::pop(this); }));
 
     _body = new QStackedWidget(this);
-    auto* loading = new QWidget(_body);
-    auto* progress = new QProgressBar(loading);
-    progress->setRange(0, 0);
-    progress->setMaximumWidth(240);
-    (new QVBoxLayout(loading))->addWidget(progress, 0, Qt::AlignCenter);
-    _body->addWidget(loading);
+    _body->addWidget(busyPage(_body));
 
     auto* columns = new QWidget(_body);
     auto* columnsLayout = new QHBoxLayout(columns);
@@ -231,7 +64,8 @@ SalesReturnScreen::SalesReturnScreen(QWidget* parent)
     connect(_accountSearch, &QLineEdit::textChanged, &_state, &SalesReturnScreenState::setAccountSearchText);
     accountLayout->addWidget(_accountSearch);
     _accounts = new QListWidget(accountColumn);
-    _accounts->setItemDelegate(new AccountTile(_accounts));
+    _accounts->setItemDelegate(new AccountTile(&SalesReturnScreenState::_getAccountBadgeColor, QColor("#0d9488"),
+                                               QColor("#ccfbf1"), _accounts));
     _accounts->setFrameShape(QFrame::NoFrame);
     _accounts->setUniformItemSizes(true);
     _accounts->setSelectionMode(QAbstractItemView::NoSelection);
@@ -257,7 +91,8 @@ SalesReturnScreen::SalesReturnScreen(QWidget* parent)
     _invoiceHint->setStyleSheet(QStringLiteral("color: #64748b;"));
     _invoiceStack->addWidget(_invoiceHint);
     _invoices = new QListWidget(_invoiceStack);
-    _invoices->setItemDelegate(new InvoiceCard(_state, _invoices));
+    _invoices->setItemDelegate(new DocumentCard([this](double amount) { return _state.money(amount); },
+                                                QStringLiteral("SRN-XXXX"), _invoices));
     _invoices->setFrameShape(QFrame::NoFrame);
     _invoices->setUniformItemSizes(true);
     _invoices->setSelectionMode(QAbstractItemView::NoSelection);
@@ -361,14 +196,8 @@ SalesReturnScreen::SalesReturnScreen(QWidget* parent)
     connect(_post, &QPushButton::clicked, &_state, &SalesReturnScreenState::_commitSalesReturnToLedger);
     layout->addWidget(footer);
 
-    _message = new QLabel(this);
-    _message->setWordWrap(true);
-    _message->hide();
-    layout->addWidget(_message);
-    _messageTimer = new QTimer(this);
-    _messageTimer->setSingleShot(true);
-    _messageTimer->setInterval(messageMilliseconds);
-    connect(_messageTimer, &QTimer::timeout, _message, &QWidget::hide);
+    _messageBar = new MessageBar(this);
+    layout->addWidget(_messageBar);
 
     setTabOrder(_accountSearch, _accounts);
     setTabOrder(_accounts, _invoices);
@@ -455,7 +284,7 @@ void SalesReturnScreen::syncAccounts()
     for (const QVariantMap& account : _state.filteredAccounts()) {
         auto* item = new QListWidgetItem(account.value(QStringLiteral("name")).toString(), _accounts);
         item->setData(rowRole, account);
-        item->setData(Qt::UserRole + 1, !selected.isEmpty() && account.value(QStringLiteral("code")).toString() == selected);
+        item->setData(selectedRole, !selected.isEmpty() && account.value(QStringLiteral("code")).toString() == selected);
     }
 }
 
@@ -476,7 +305,7 @@ void SalesReturnScreen::syncInvoices()
     for (const QVariantMap& invoice : _state.filteredInvoices()) {
         auto* item = new QListWidgetItem(invoice.value(QStringLiteral("voucher_number")).toString(), _invoices);
         item->setData(rowRole, invoice);
-        item->setData(Qt::UserRole + 1, !selected.isEmpty() && invoice.value(QStringLiteral("id")).toString() == selected);
+        item->setData(selectedRole, !selected.isEmpty() && invoice.value(QStringLiteral("id")).toString() == selected);
     }
     _invoiceStack->setCurrentIndex(1);
 }
@@ -509,7 +338,7 @@ void SalesReturnScreen::syncLines()
         bold.setBold(true);
         name->setFont(bold);
         cell(row, rateColumn, _state.money(line.rate), Qt::AlignRight);
-        cell(row, quantityColumn, QString::number(line.qty), Qt::AlignCenter)->setData(Qt::UserRole + 1, !_state.isReadOnly());
+        cell(row, quantityColumn, QString::number(line.qty), Qt::AlignCenter)->setData(selectedRole, !_state.isReadOnly());
         cell(row, creditColumn, _state.money(credits.value(row)), Qt::AlignRight);
     }
     if (current >= 0 && current < lines.size())
@@ -528,19 +357,14 @@ void SalesReturnScreen::syncFooter()
     _post->setEnabled(_state.canPost());
 }
 
-void SalesReturnScreen::showMessage(ToastType type, const QString& text)
-{
-    const char* colour = type == ToastType::error ? "#dc2626" : type == ToastType::warning ? "#d97706" : "#0d9488";
-    _message->setText(text);
-    _message->setStyleSheet(QStringLiteral("QLabel { color: white; padding: 10px; font-weight: bold; background: %1; }")
-                                .arg(QLatin1String(colour)));
-    _message->show();
-    _messageTimer->start();
-}
-
 QString SalesReturnScreen::messageText() const
 {
-    return _message->isHidden() ? QString() : _message->text();
+    return _messageBar->shownText();
+}
+
+QTimer* SalesReturnScreen::messageTimer() const
+{
+    return _messageBar->timer();
 }
 
 void SalesReturnScreen::_openHistoricalCreditNoteLookup()

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class MessageBar;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -21,8 +22,6 @@ class QTimer;
 class SalesReturnScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int messageMilliseconds = 4000;
-
     explicit SalesReturnScreen(QWidget* parent = nullptr);
 
     SalesReturnScreenState& state() { return _state; }
@@ -32,7 +31,7 @@ public:
     void printCreditNote();
     // The bottom message bar's text ("" when hidden).
     QString messageText() const;
-    QTimer* messageTimer() const { return _messageTimer; }
+    QTimer* messageTimer() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,7 +43,6 @@ private:
     void syncInvoices();
     void syncLines();
     void syncFooter();
-    void showMessage(ToastType type, const QString& text);
     void stepQuantity(int row, bool up);
 
     SalesReturnScreenState _state;
@@ -74,6 +72,5 @@ private:
     QPushButton* _open = nullptr;
     QPushButton* _print = nullptr;
     QPushButton* _post = nullptr;
-    QLabel* _message = nullptr;
-    QTimer* _messageTimer = nullptr;
+    MessageBar* _messageBar = nullptr;
 };

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "domain/desktop_toast.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QStyledItemDelegate>
+#include <functional>
+
+class QTimer;
+
+// The pieces the return desks (credit notes and debit notes) share: the account tiles, the reference document
+// cards, the quantity cell with its steppers, the captioned boxes and the bottom message bar. An item of the
+// account and document lists carries its row map under rowRole and whether it is the selected one under
+// selectedRole.
+namespace ReturnDesk {
+
+constexpr int rowRole = Qt::UserRole;
+constexpr int selectedRole = Qt::UserRole + 1;
+
+// An account: the kind's icon, the name, "Code: …" under it and the kind as a badge at the right (its "_" shown as
+// spaces) in the colour badgeColour gives the kind; the selected account outlined in `accent` on `selectedFill`.
+class AccountTile : public QStyledItemDelegate {
+public:
+    AccountTile(std::function<QString(const QString& kind)> badgeColour, QColor accent, QColor selectedFill,
+                QObject* parent);
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, 52}; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    std::function<QString(const QString&)> _badgeColour;
+    QColor _accent;
+    QColor _selectedFill;
+};
+
+// A reference document: its number (the placeholder when it has none) and "Date: …", its total at the right as
+// `money` writes it; the selected one dark.
+class DocumentCard : public QStyledItemDelegate {
+public:
+    DocumentCard(std::function<QString(double)> money, QString noNumber, QObject* parent);
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, 52}; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    std::function<QString(double)> _money;
+    QString _noNumber;
+};
+
+// The return quantity: a minus, the quantity, a plus; a click on the left or right third steps it (selectedRole
+// false draws the steppers disabled). With `typed`, the cell also takes a typed quantity (double-click, F2 or a
+// digit), handed over as text.
+class QuantityCell : public QStyledItemDelegate {
+public:
+    QuantityCell(std::function<void(int row, bool up)> step, QObject* parent,
+                 std::function<void(int row, const QString& text)> typed = {});
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option, const QModelIndex& index) override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    std::function<void(int, bool)> _step;
+    std::function<void(int, const QString&)> _typed;
+};
+
+// The dark bar over a return desk: a "Dashboard" button with a back arrow that calls `back`, and the trail
+// "Dashboard › <title>".
+QWidget* titleBar(const QString& title, QWidget* parent, std::function<void()> back);
+// A small grey bold caption.
+QLabel* caption(const QString& text, QWidget* parent);
+// A light box with a caption over a value label.
+QWidget* box(const QString& title, QLabel* value, QWidget* parent);
+
+} // namespace ReturnDesk
+
+// The bottom message bar of a screen: one message at a time in the colour of its kind (red error, amber warning,
+// teal otherwise), hidden again after `milliseconds`.
+class MessageBar : public QLabel {
+    Q_OBJECT
+public:
+    static constexpr int defaultMilliseconds = 4000;
+    explicit MessageBar(QWidget* parent, int milliseconds = defaultMilliseconds);
+    void showMessage(ToastType type, const QString& text);
+    // The text shown ("" when hidden).
+    QString shownText() const;
+    QTimer* timer() const { return _timer; }
+
+private:
+    QTimer* _timer = nullptr;
+};
