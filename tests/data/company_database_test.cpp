@@ -83,7 +83,7 @@ TEST_F(CompanyDatabase, NewFileHasExactlyTheTablesColumnsAndIndexes)
                                     "idx_inventory_vouchers_date inventory_vouchers", "idx_job_customer job_card",
                                     "idx_job_date job_card", "idx_job_status job_card", "idx_party_bills party_outstanding_ledger",
                                     "idx_voucher_headers_date voucher_headers", "idx_voucher_headers_number voucher_headers",
-                                    "idx_voucher_lines_account voucher_lines",
+                                    "idx_voucher_lines_account_voucher voucher_lines",
                                     "idx_voucher_lines_header voucher_lines"}));
     EXPECT_EQ(sql::scalar(db(), "PRAGMA user_version").toInt(), 9);
 }

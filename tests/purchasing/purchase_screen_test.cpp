@@ -1,6 +1,8 @@
 #include "purchasing/purchase_fixture.h"
 #include "support/widget_helpers.h"
 
+#include "presentation/documents/document_history.h"
+#include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_screen.h"
 
 #include <QCheckBox>
@@ -44,6 +46,55 @@ TEST_F(PurchaseScreenTest, ShowsTheBillAndSavesItOnce)
     screen->saveButton()->click();
     EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers").toInt(), 1);
     EXPECT_DOUBLE_EQ(productRow(gear)["stock_quantity"].toDouble(), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PurchaseScreenTest, OrderScreenSavesOnceAndListsOrdersWithTheirConversion)
+{
+    const qint64 gear = addProduct("GEAR", 3, 50, 70, 18);
+    ShownWindow shown;
+    auto* screen = new PurchaseOrderScreen(&shown.window);
+    screen->resize(1200, 760);
+    screen->show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(screen->state().isLoading());
+    EXPECT_EQ(screen->catalogueView()->model()->headerData(0, Qt::Horizontal).toString(), "ITEM / CODE");
+    PurchaseOrderScreenState& state = screen->state();
+    state._addItemToOrderCart(state.catalogue()->at(0), "2", "100");
+    EXPECT_EQ(screen->totalsText(), QStringLiteral("Sub-Total Estimate: ₹ 200.00\nCGST (Central Tax Split): ₹ 18.00\n"
+                                                   "SGST (State Tax Split): ₹ 18.00\nESTIMATED ORDER VALUE: ₹ 236.00"));
+    screen->taxSwitch()->setChecked(false);
+    EXPECT_EQ(screen->totalsText(), QStringLiteral("Sub-Total Estimate: ₹ 200.00\nESTIMATED ORDER VALUE: ₹ 200.00"));
+    state.chooseSupplier(state.supplierRow(localSupplier).value());
+    EXPECT_EQ(screen->supplierCard()->text().trimmed(), "CHENNAI WHOLESALE [Supplier]");
+    expectTabOrderFollowsScreen(screen->findChild<QWidget*>("orderPanel"));
+    screen->saveButton()->click();
+    EXPECT_FALSE(screen->saveButton()->isEnabled());
+    screen->saveButton()->click();
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM document_vouchers").toInt(), 1);
+    EXPECT_EQ(sql::scalar(db(), "SELECT is_non_tax FROM document_vouchers").toInt(), 1);
+    EXPECT_DOUBLE_EQ(productRow(gear)["stock_quantity"].toDouble(), 3); // an order moves no stock
+
+    // The history rows tell whether a bill took the order over.
+    DocumentHistoryOptions options;
+    options.taxCaption = "Taxation";
+    options.conversionStatus = true;
+    options.noPartyName = "Supplier";
+    const DocumentHistoryTile tile(options, "AED", 3);
+    const QVariantMap open{{"voucher_number", "PO/1"}, {"is_non_tax", 1}, {"total_amount", 1234.5}, {"posted", 0}};
+    EXPECT_EQ(tile.cellText(open, 0), "PO/1  NOT POSTED");
+    EXPECT_EQ(tile.cellText(open, 1), "Supplier");
+    EXPECT_EQ(tile.cellText(open, 2), "NO TAX");
+    EXPECT_EQ(tile.cellText(open, 3), "AED 1234.500");
+    QVariantMap converted = open;
+    converted.insert({{"posted", "1"}, {"posted_document_number", " PUR/26-27/0004 "}, {"is_non_tax", QVariant()}});
+    EXPECT_EQ(tile.cellText(converted, 0), "PO/1  POSTED → PUR/26-27/0004");
+    EXPECT_EQ(tile.cellText(converted, 2), "TAXED");
+    converted.remove("posted_document_number");
+    EXPECT_EQ(tile.cellText(converted, 0), "PO/1  POSTED");
 }
 
 } // namespace

@@ -21,7 +21,7 @@ TEST_F(ReportQueriesTest, LedgerPeriodTakesWholeCalendarDaysWhateverFormTheDateI
 {
     journal("MAR31", "2026-03-31T23:59:59.900", {{1001, 100, 1}, {4001, 100, -1}});
     journal("MAY01", "2026-05-01", {{1001, 7, 1}, {4001, 7, -1}});
-    journal("APR30-T", "2026-04-30T23:59:59.500", {{1001, 30, -1}, {4001, 30, 1}});
+    journal("APR30-T", "2026-04-30T23:59:59.500", {{1001, 30.25, -1}, {4001, 30.25, 1}});
     journal("APR30-SPACE", "2026-04-30 08:00:00", {{1001, 20, 1}, {4001, 20, -1}});
     journal("APR01", "2026-04-01", {{1001, 10, 1}, {4001, 10, -1}});
     journal("APR01-T", "2026-04-01T00:00:00.000", {{1001, 5, 1}, {4001, 5, -1}});
@@ -29,46 +29,138 @@ TEST_F(ReportQueriesTest, LedgerPeriodTakesWholeCalendarDaysWhateverFormTheDateI
 
     const GeneralLedgerReport report =
         FinanceQueries::generateGeneralLedgerReport(1001, QDate(2026, 4, 1), QDate(2026, 4, 30));
-    EXPECT_EQ(report.accountName, "Cash-in-Hand");
-    EXPECT_EQ(report.accountType, "CASH");
-    EXPECT_DOUBLE_EQ(report.openingBalance, 100.0);
-    // By date-time, then by posting order: a bare day is the start of its day.
+    const LedgerSummary& s = report.summary;
+    EXPECT_EQ(s.accountName, "Cash-in-Hand");
+    EXPECT_EQ(s.accountType, "CASH");
+    EXPECT_EQ(s.openingBalance, 100.0);
+    EXPECT_EQ(s.debitTotal, 35.0);
+    EXPECT_EQ(s.creditTotal, 30.25);
+    EXPECT_EQ(s.closingBalance, 104.75);
+    EXPECT_EQ(s.postingCount, 4);
+    // Start day from its first moment, end day to its last; by date, then posting order.
     EXPECT_EQ(numbers(report.postingsList), QStringList({"APR01", "APR01-T", "APR30-SPACE", "APR30-T"}));
     EXPECT_EQ(report.postingsList.last().accountSign, -1);
-    EXPECT_DOUBLE_EQ(report.postingsList.last().amount, 30.0);
+    EXPECT_EQ(report.postingsList.last().amount, 30.25);
     EXPECT_EQ(report.postingsList.first().narration, "APR01");
+
+    // A period of the day before alone holds that day's line; the period after it starts with it brought forward.
+    const GeneralLedgerReport dayBefore =
+        FinanceQueries::generateGeneralLedgerReport(1001, QDate(2026, 3, 31), QDate(2026, 3, 31));
+    EXPECT_EQ(numbers(dayBefore.postingsList), QStringList({"MAR31"}));
+    EXPECT_EQ(dayBefore.summary.openingBalance, 0.0);
+    EXPECT_EQ(dayBefore.summary.closingBalance, 100.0);
+    // A start after the end: no lines, everything before the start brought forward.
+    const GeneralLedgerReport backwards =
+        FinanceQueries::generateGeneralLedgerReport(1001, QDate(2026, 5, 1), QDate(2026, 4, 1));
+    EXPECT_TRUE(backwards.postingsList.isEmpty());
+    EXPECT_EQ(backwards.summary.postingCount, 0);
+    EXPECT_EQ(backwards.summary.openingBalance, 104.75);
+    EXPECT_EQ(backwards.summary.closingBalance, 104.75);
+}
+
+TEST_F(ReportQueriesTest, LedgerTotalsAreRoundedOnceAndTheClosingBalanceAddsUpInMinorUnits)
+{
+    for (int i = 0; i < 10; ++i)
+        journal(QStringLiteral("JV/%1").arg(i), "2026-04-02", {{1001, 0.1, 1}, {4001, 0.1, -1}});
+    journal("JV/C", "2026-04-03", {{1001, 0.3, -1}, {4001, 0.3, 1}});
+    const LedgerSummary s = FinanceQueries::ledgerSummary(1001, QDate(2026, 4, 1), QDate(2026, 4, 30));
+    EXPECT_EQ(s.debitTotal, 1.0);
+    EXPECT_EQ(s.creditTotal, 0.3);
+    EXPECT_EQ(s.closingBalance, 0.7);
+}
+
+TEST_F(ReportQueriesTest, LedgerPagesFollowOneAnotherToTheWholeStatementWhicheverWayTheyAreRead)
+{
+    // Back-dated vouchers and two lines of one voucher on the account.
+    const char* dates[] = {"2026-04-09", "2026-04-02T10:00:00.000", "2026-04-05", "2026-04-02", "2026-04-09T08:00:00.000"};
+    int n = 0;
+    for (int round = 0; round < 5; ++round)
+        for (const char* date : dates) {
+            ++n;
+            journal(QStringLiteral("JV/%1").arg(n), date, {{1001, double(n), 1}, {1001, 0.5, -1}, {4001, n - 0.5, -1}});
+        }
+    const LedgerSummary sparse = FinanceQueries::ledgerSummary(1001, QDate(2026, 4, 1), QDate(2026, 4, 30));
+    ASSERT_EQ(sparse.postingCount, 50);
+    LedgerSummary dense = sparse;
+    dense.postingCount = 1000000; // read by walking the vouchers
+    const QList<LedgerPosting> whole = FinanceQueries::ledgerPage(sparse, nullptr, 0, -1);
+    ASSERT_EQ(whole.size(), 50);
+    for (int i = 1; i < whole.size(); ++i) {
+        const LedgerPosting& a = whole[i - 1];
+        const LedgerPosting& b = whole[i];
+        EXPECT_TRUE(a.voucherDate < b.voucherDate || (a.voucherDate == b.voucherDate && a.headerId < b.headerId) ||
+                    (a.headerId == b.headerId && a.lineId < b.lineId))
+            << i;
+    }
+    for (const LedgerSummary* statement : {&sparse, &std::as_const(dense)}) {
+        EXPECT_EQ(FinanceQueries::ledgerPage(*statement, nullptr, 0, -1).size(), 50);
+        QList<LedgerPosting> paged = FinanceQueries::ledgerPage(*statement, nullptr, 0, 7);
+        while (paged.size() < 50) {
+            const QList<LedgerPosting> next = FinanceQueries::ledgerPage(*statement, &paged.last(), 0, 7);
+            ASSERT_FALSE(next.isEmpty());
+            paged += next;
+        }
+        // The same lines read backwards from the end, page after page.
+        QList<LedgerPosting> backwards = FinanceQueries::ledgerPage(*statement, nullptr, 0, 7, true);
+        while (backwards.size() < 50) {
+            const QList<LedgerPosting> next = FinanceQueries::ledgerPage(*statement, &backwards.last(), 0, 7, true);
+            ASSERT_FALSE(next.isEmpty());
+            backwards += next;
+        }
+        // A page reached by skipping from a known line, or back from the end, is the same page.
+        const QList<LedgerPosting> skipped = FinanceQueries::ledgerPage(*statement, &paged[6], 14, 7);
+        const QList<LedgerPosting> tail = FinanceQueries::ledgerPage(*statement, nullptr, 22, 7, true);
+        ASSERT_EQ(skipped.size(), 7);
+        ASSERT_EQ(tail.size(), 7);
+        for (int i = 0; i < 50; ++i) {
+            EXPECT_EQ(paged[i].lineId, whole[i].lineId) << i;
+            EXPECT_EQ(backwards[49 - i].lineId, whole[i].lineId) << i;
+            if (i >= 21 && i < 28) {
+                EXPECT_EQ(skipped[i - 21].lineId, whole[i].lineId) << i;
+                EXPECT_EQ(tail[27 - i].lineId, whole[i].lineId) << i;
+            }
+        }
+    }
 }
 
 TEST_F(ReportQueriesTest, LedgerOfAnAccountWithoutLinesIsEmptyAndAnUnknownAccountIsRefused)
 {
     const GeneralLedgerReport empty = FinanceQueries::generateGeneralLedgerReport(3002, QDate(2026, 4, 1), QDate(2026, 4, 30));
-    EXPECT_EQ(empty.openingBalance, 0.0);
+    EXPECT_EQ(empty.summary.openingBalance, 0.0);
+    EXPECT_EQ(empty.summary.closingBalance, 0.0);
     EXPECT_TRUE(empty.postingsList.isEmpty());
     try {
-        FinanceQueries::generateGeneralLedgerReport(99999, QDate(2026, 4, 1), QDate(2026, 4, 30));
+        FinanceQueries::ledgerSummary(99999, QDate(2026, 4, 1), QDate(2026, 4, 30));
         FAIL() << "no error";
     } catch (const AppException& e) {
         EXPECT_EQ(e.message(), "Target ledger chart profile not found.");
     }
 }
 
-TEST_F(ReportQueriesTest, ProductMovementsRunOldestFirstAndMatchByIdOrExactName)
+TEST_F(ReportQueriesTest, ProductMovementsRunOldestFirstForThatProductAlone)
 {
-    const qint64 bolt = product("O'BRIEN BOLT");
-    const qint64 other = product("NUT");
-    item(document("MATERIAL_ISSUE", "OUTWARD", "2026-04-02", 0, "ISS/1"), bolt, "O'BRIEN BOLT", 5, -1);
-    item(document("MATERIAL_RETURN", "INWARD", "2026-04-03", 0, QVariant()), other, "O'BRIEN BOLT", 2, 1);
-    item(document("SALES_INVOICE", "OUTWARD", "2026-04-01", 0, "INV/1"), other, "NUT", 9, -1);
+    const qint64 bolt = product("BOLT");
+    const qint64 twin = product("BOLT"); // another product of the same name
+    const qint64 sameDay = document("SALES_INVOICE", "OUTWARD", "2026-04-02", 0, "INV/2");
+    item(document("MATERIAL_ISSUE", "OUTWARD", "2026-04-03", 0, "ISS/1"), bolt, "BOLT", 5, -1);
+    item(document("PURCHASE_BILL", "INWARD", "2026-04-02", 0, QVariant()), bolt, "BOLT", 10, 1);
+    item(sameDay, bolt, "BOLT", 2, -1);
+    item(sameDay, bolt, "BOLT", 1.5, -1);
+    item(document("PURCHASE_BILL", "INWARD", "2026-04-01", 0, "PUR/9"), twin, "BOLT", 99, 1);
 
-    const QList<ProductMovementRow> rows = DatabaseHelper::instance().getProductMovementLedger(bolt, "O'BRIEN BOLT");
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].voucherNumber, "ISS/1");
-    EXPECT_DOUBLE_EQ(rows[0].stock, -5);
-    EXPECT_DOUBLE_EQ(rows[0].runningTotal, -5);
-    EXPECT_DOUBLE_EQ(rows[0].costRate, 7.5);
-    EXPECT_EQ(rows[1].voucherNumber, "SYS-TRK");
-    EXPECT_DOUBLE_EQ(rows[1].stock, 2);
-    EXPECT_DOUBLE_EQ(rows[1].runningTotal, -3);
+    const QList<ProductMovementRow> rows = DatabaseHelper::instance().getProductMovementLedger(bolt);
+    QStringList seen;
+    QList<double> running;
+    for (const ProductMovementRow& r : rows) {
+        seen << r.voucherNumber;
+        running << r.runningTotal;
+    }
+    // By date, then document, then line: the running stock never depends on the order rows were written in.
+    EXPECT_EQ(seen, QStringList({"INV/2", "INV/2", "SYS-TRK", "ISS/1"}));
+    EXPECT_EQ(running, QList<double>({-2, -3.5, 6.5, 1.5}));
+    EXPECT_EQ(rows[0].costRate, 7.5);
+    EXPECT_EQ(rows[2].stock, 10.0);
+    EXPECT_EQ(DatabaseHelper::instance().getProductMovementLedger(twin).size(), 1);
 }
 
 TEST_F(ReportQueriesTest, DailySalesListsTheDaysOutwardDocumentsInEveryStoredDateForm)

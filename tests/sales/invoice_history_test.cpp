@@ -85,18 +85,18 @@ TEST(InvoiceHistory, SearchMatchesNumberOrCustomerInAnyCase)
     ASSERT_EQ(DocumentHistory::search(rows, "TRADERS").size(), 1);
     EXPECT_EQ(DocumentHistory::search(rows, "0004")[0]["id"], 2);
     EXPECT_TRUE(DocumentHistory::search(rows, "20").isEmpty()); // the amount is not searched
-    const DocumentHistoryTile tile(options().noPartyName, "AED", 3);
+    const DocumentHistoryTile tile(options(), "AED", 3);
     EXPECT_EQ(tile.cellText(rows[1], 1), "Walk-In Customer");
     EXPECT_EQ(tile.cellText(rows[1], 2), "AED 20.000");
 }
 
 TEST_F(InvoiceSaveTest, ASavedInvoiceReopensAsItWasPosted)
 {
-    EXPECT_TRUE(DocumentHistory::fetchRows(options().voucherType).isEmpty());
+    EXPECT_TRUE(DocumentHistory::fetchRows(options()).isEmpty());
     fill({line(gear, "GEAR", 2, 100), line(belt, "BELT", 4, 25, 5)}, 100001, "CREDIT", "AMOUNT", 30);
     host.current.refDocNumber = "PO-7";
     ASSERT_EQ(save(), SalesInvoiceSaveWorkflow::Outcome::saved);
-    const auto rows = DocumentHistory::fetchRows(options().voucherType);
+    const auto rows = DocumentHistory::fetchRows(options());
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0]["party_name"], "LOCAL TRADERS");
     const auto invoice = reopen(rows[0]["id"].toLongLong(), host.current.customerAccounts, 2);

@@ -176,7 +176,8 @@ TEST_F(DashboardScreenTest, TilesAndSidebarWorkFromTheKeyboard)
     dashboard->state().selectCategory("MASTERS");
     QCoreApplication::processEvents();
     QWidget* products = tile("PRODUCTS / ITEMS");
-    for (int i = 0; i < 40 && QApplication::focusWidget() != products; ++i)
+    // Every available tile takes a Tab: the bound leaves room for the screens still to come.
+    for (int i = 0; i < 80 && QApplication::focusWidget() != products; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), products);
     QTest::keyClick(products, Qt::Key_Return);

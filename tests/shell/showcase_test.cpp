@@ -3,13 +3,16 @@
 #include "data/db_inventory.h"
 #include "data/sql.h"
 #include "presentation/framework/app_navigator.h"
-#include "presentation/shell/company_manager_screen.h"
-#include "presentation/shell/dashboard_screen.h"
+#include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_return_screen.h"
 #include "presentation/reports/daily_sales_report_screen.h"
 #include "presentation/reports/document_viewer_screen.h"
+#include "presentation/reports/general_ledger_screen.h"
 #include "presentation/reports/outstanding_statement_screen.h"
+#include "presentation/sales/fast_pos_billing_screen.h"
 #include "presentation/sales/sales_return_screen.h"
+#include "presentation/shell/company_manager_screen.h"
+#include "presentation/shell/dashboard_screen.h"
 #include "presentation/shell/screen_registry.h"
 
 #include <QApplication>
@@ -22,10 +25,12 @@ using ShowcaseTest = TradingCompanyTest;
 
 // Not a check: shows one screen of a trading company in a 1280 x 720 window for a person, or for
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "dashboard",
-// "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents" (the reports after two sales), or a screen with one of
+// "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents", "ledger" (the
+// customer's statement), "items" (the item ledger) (the reports after two sales), or a screen with one of
 // its pop-ups or entries open: "discount" (the sales desk's discount list), "unit" (the new-unit form), "bills" (a
-// party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes), "debit" (a
-// debit note being entered against a supplier's bill), "debits" (the stored debit notes).
+// party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes), "purchase" (the
+// purchase bill desk), "order" (a purchase order being entered), "orders" (the stored purchase orders), "pos" (the counter with a basket
+// scanned), "debit" (a debit note being entered against a supplier's bill), "debits" (the stored debit notes).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -33,6 +38,8 @@ TEST_F(ShowcaseTest, ShowScreen)
     if (which.isEmpty())
         GTEST_SKIP() << "set QUARVO_SHOWCASE to look at a screen";
     addCustomer(100001, "Anand Stores");
+    sql::insert(db(), "chart_of_accounts", {{"code", 200001}, {"name", "KOCHI SPARES"}, {"parent_header", "LIABILITIES"},
+                                            {"account_type", "SUPPLIER"}, {"current_balance", 0.0}, {"state_region", "KERALA"}});
     addProduct("Brake Pad", 100, 150, 240);
     const qint64 pad = addProduct("Clutch Plate", 0.4, 900, 1250);
     if (which == QStringLiteral("return") || which == QStringLiteral("credits"))
@@ -71,12 +78,20 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("debit"), QStringLiteral("PurchaseReturnScreen")},
                                          {QStringLiteral("debits"), QStringLiteral("PurchaseReturnScreen")},
                                          {QStringLiteral("receipt"), QStringLiteral("CashReceiptScreen")},
-                                         {QStringLiteral("payment"), QStringLiteral("CashPaymentScreen")}};
+                                         {QStringLiteral("payment"), QStringLiteral("CashPaymentScreen")},
+                                         {QStringLiteral("purchase"), QStringLiteral("PurchaseScreen")},
+                                         {QStringLiteral("order"), QStringLiteral("PurchaseOrderScreen")},
+                                         {QStringLiteral("orders"), QStringLiteral("PurchaseOrderScreen")},
+                                         {QStringLiteral("pos"), QStringLiteral("FastPosBillingScreen")}};
+    if (which == QStringLiteral("pos"))
+        sql::exec(db(), "UPDATE products SET item_code = 'P' || id, barcode = '890' || id");
     const QMap<QString, QString> reports{{QStringLiteral("financial"), QStringLiteral("FinancialCockpitScreen")},
                                          {QStringLiteral("outstanding"), QStringLiteral("OutstandingStatementScreen")},
                                          {QStringLiteral("ageing"), QStringLiteral("GlobalCustomerAgingScreen")},
                                          {QStringLiteral("daily"), QStringLiteral("DailySalesReportScreen")},
-                                         {QStringLiteral("documents"), QStringLiteral("DocumentViewerScreen")}};
+                                         {QStringLiteral("documents"), QStringLiteral("DocumentViewerScreen")},
+                                         {QStringLiteral("ledger"), QStringLiteral("GeneralLedgerScreen")},
+                                         {QStringLiteral("items"), QStringLiteral("ItemLedgerScreen")}};
     if (reports.contains(which)) {
         sell({{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 4}, {"price", 240}, {"tax_percent", 18}, {"cost_rate", 150}}},
              "CREDIT", 100001);
@@ -91,6 +106,8 @@ TEST_F(ShowcaseTest, ShowScreen)
     QTimer::singleShot(500, qApp, [which] {
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (QWidget* window : windows) {
+            for (auto* ledger : window->findChildren<GeneralLedgerScreen*>())
+                ledger->state()._fetchAndGenerateLedgerStatementReport(100001);
             for (auto* returns : window->findChildren<SalesReturnScreen*>()) {
                 SalesReturnScreenState& state = returns->state();
                 for (const QVariantMap& account : state.allAccounts())
@@ -110,6 +127,20 @@ TEST_F(ShowcaseTest, ShowScreen)
                 daily->state().setFromDate(QDate(2026, 1, 1));
             for (auto* outstanding : window->findChildren<OutstandingStatementScreen*>())
                 outstanding->state().selectParty(outstanding->state().shownParties().value(0));
+            for (auto* orders : window->findChildren<PurchaseOrderScreen*>()) {
+                PurchaseOrderScreenState& state = orders->state();
+                state._addItemToOrderCart(state.catalogue()->at(0), "4", "150");
+                state._addItemToOrderCart(state.catalogue()->at(1), "2.5", "900");
+                if (!state.suppliers().isEmpty())
+                    state.chooseSupplier(state.suppliers().first());
+                if (which == QStringLiteral("orders")) {
+                    state._submitPurchaseOrder();
+                    orders->_openHistoricalPurchaseOrderLookup();
+                }
+            }
+            for (auto* counter : window->findChildren<FastPosBillingScreen*>())
+                for (const char* code : {"8901", "8902", "p1", "8901"})
+                    counter->state()._handleBarcodeSubmitted(QString::fromLatin1(code));
             for (auto* returns : window->findChildren<PurchaseReturnScreen*>()) {
                 PurchaseReturnScreenState& state = returns->state();
                 for (const QVariantMap& account : state.eligibleAccounts())

@@ -337,8 +337,11 @@ QStringList lookupIndexes()
         // A document's journal by its number.
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_headers_number ON voucher_headers(voucher_number)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_lines_header ON voucher_lines(header_id)"),
-        // An account's lines with what its balance needs: ledger statements and the statements' per-account sums.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_lines_account ON voucher_lines(account_code, amount, account_sign)"),
+        // An account's lines in voucher order with what its balance needs: ledger statements walk an account's
+        // lines and their vouchers in step, and the statements sum every account from it alone.
+        QStringLiteral("DROP INDEX IF EXISTS idx_voucher_lines_account"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_lines_account_voucher "
+                       "ON voucher_lines(account_code, header_id, amount, account_sign)"),
         // A party's bills in bill order with what their balances need: open bills and the ageing of all parties.
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_party_bills ON party_outstanding_ledger(party_code, bill_no, bill_date, "
                        "amount, account_sign)"),

@@ -117,8 +117,9 @@ public:
 
     // Report reads. Periods run over calendar days, both ends included: a document stored as a bare day and one
     // stored with a time of day fall on their day alike, and a stored date that is no date falls in no period.
-    // The stock movements of a product (by id, or by the exact item name), oldest first, with running stock.
-    QList<ProductMovementRow> getProductMovementLedger(qint64 productId, const QString& itemName);
+    // The stock movements of one product (by id: another product of the same name is not its), oldest first
+    // (stored date text, then document, then line), each with the running stock after it.
+    QList<ProductMovementRow> getProductMovementLedger(qint64 productId);
     // Every outward stock document of the period, newest first.
     QList<SalesReportRow> getInventorySalesReport(const QDate& from, const QDate& to);
     // Sales and service invoices of the period, oldest first.

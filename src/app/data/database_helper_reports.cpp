@@ -22,7 +22,7 @@ QVariantList periodBinds(const QDate& from, const QDate& to)
 
 } // namespace
 
-QList<ProductMovementRow> DatabaseHelper::getProductMovementLedger(qint64 productId, const QString& itemName)
+QList<ProductMovementRow> DatabaseHelper::getProductMovementLedger(qint64 productId)
 {
     QList<ProductMovementRow> rows;
     double running = 0;
@@ -30,8 +30,8 @@ QList<ProductMovementRow> DatabaseHelper::getProductMovementLedger(qint64 produc
               QStringLiteral("SELECT i.product_id, i.item_name, i.quantity * i.stock_multiplier, i.rate, i.cost_rate, "
                              "v.voucher_number, v.voucher_date FROM inventory_voucher_items i "
                              "JOIN inventory_vouchers v ON v.id = i.voucher_id "
-                             "WHERE i.product_id = ? OR i.item_name = ? ORDER BY v.voucher_date ASC, v.id ASC, i.id ASC"),
-              {productId, itemName}, [&](const QSqlQuery& q) {
+                             "WHERE i.product_id = ? ORDER BY v.voucher_date, v.id, i.id"),
+              {productId}, [&](const QSqlQuery& q) {
                   ProductMovementRow row;
                   row.productId = q.value(0);
                   row.itemName = q.value(1).toString();

@@ -6,39 +6,101 @@
 #include "domain/money.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace FinanceQueries {
 
-GeneralLedgerReport generateGeneralLedgerReport(int accountCode, const QDate& from, const QDate& to)
+namespace {
+
+// Accounts with more lines than this in a period are paged by walking the period's vouchers in date order;
+// fewer are read through the account's own lines and sorted, which is quicker for a sparse account.
+constexpr int kWalkVouchersAbove = 20000;
+
+// The statement's lines of the period, joined to their vouchers; %1 is the FROM clause that fixes the plan.
+const char* const kStatementLines =
+    "SELECT h.voucher_number, h.voucher_date, h.voucher_type, h.narration, l.amount, l.account_sign, h.id, l.id "
+    "FROM %1 WHERE l.header_id = h.id AND l.account_code = ? AND h.voucher_date >= ? AND h.voucher_date < ? "
+    "AND date(h.voucher_date) IS NOT NULL";
+
+} // namespace
+
+LedgerSummary ledgerSummary(int accountCode, const QDate& from, const QDate& to)
 {
     const QSqlDatabase db = DatabaseHelper::instance().database();
     const std::optional<sql::Row> account =
         sql::row(db, QStringLiteral("SELECT name, account_type FROM chart_of_accounts WHERE code = ?"), {accountCode});
     if (!account)
         throw AppException(QStringLiteral("Target ledger chart profile not found."));
-    GeneralLedgerReport report;
+    LedgerSummary summary;
+    summary.accountCode = accountCode;
+    summary.from = from;
+    summary.to = to;
     const QVariant name = account->value(QStringLiteral("name"));
     const QVariant type = account->value(QStringLiteral("account_type"));
-    report.accountName = name.isNull() ? QStringLiteral("Unknown Account") : name.toString();
-    report.accountType = type.isNull() ? QStringLiteral("GENERAL") : type.toString();
+    summary.accountName = name.isNull() ? QStringLiteral("Unknown Account") : name.toString();
+    summary.accountType = type.isNull() ? QStringLiteral("GENERAL") : type.toString();
 
+    // One pass over the account's lines up to the end of the period, in voucher order, each with its voucher's
+    // date. Bounds are date texts: the first day and the day after the last.
     const QString start = from.toString(Qt::ISODate);
-    const QString end = to.addDays(1).toString(Qt::ISODate);
-    report.openingBalance =
-        sql::scalar(db, QStringLiteral("SELECT TOTAL(l.amount * l.account_sign) FROM voucher_lines l "
-                                       "JOIN voucher_headers h ON h.id = l.header_id "
-                                       "WHERE l.account_code = ? AND h.voucher_date < ? AND date(h.voucher_date) IS NOT NULL"),
-                    {accountCode, start})
-            .toDouble();
+    const QString end = std::max(from, to.addDays(1)).toString(Qt::ISODate);
+    const int decimals = DatabaseHelper::companyDecimals(db);
     sql::each(db,
-              QStringLiteral("SELECT h.voucher_number, h.voucher_date, h.voucher_type, h.narration, l.amount, "
-                             "l.account_sign FROM voucher_lines l JOIN voucher_headers h ON h.id = l.header_id "
-                             "WHERE l.account_code = ? AND h.voucher_date >= ? AND h.voucher_date < ? "
-                             "AND date(h.voucher_date) IS NOT NULL ORDER BY datetime(h.voucher_date), h.id, l.id"),
-              {accountCode, start, end}, [&report](const QSqlQuery& q) {
-                  report.postingsList.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                 q.value(3).toString(), q.value(4).toDouble(), q.value(5).toInt()});
+              QStringLiteral("SELECT TOTAL(CASE WHEN h.voucher_date < ? THEN l.amount * l.account_sign END), "
+                             "TOTAL(CASE WHEN h.voucher_date >= ? AND l.account_sign = 1 THEN l.amount END), "
+                             "TOTAL(CASE WHEN h.voucher_date >= ? AND l.account_sign <> 1 THEN l.amount END), "
+                             "COUNT(CASE WHEN h.voucher_date >= ? THEN 1 END) "
+                             "FROM voucher_lines l INDEXED BY idx_voucher_lines_account_voucher CROSS JOIN voucher_headers h "
+                             "WHERE h.id = l.header_id AND l.account_code = ? AND h.voucher_date < ? "
+                             "AND date(h.voucher_date) IS NOT NULL"),
+              {start, start, start, start, accountCode, end}, [&](const QSqlQuery& q) {
+                  summary.openingBalance = Money::round(q.value(0).toDouble(), decimals);
+                  summary.debitTotal = Money::round(q.value(1).toDouble(), decimals);
+                  summary.creditTotal = Money::round(q.value(2).toDouble(), decimals);
+                  summary.postingCount = q.value(3).toInt();
               });
+    summary.closingBalance = Money::fromMinor(Money::minor(summary.openingBalance, decimals) +
+                                                  Money::minor(summary.debitTotal, decimals) -
+                                                  Money::minor(summary.creditTotal, decimals),
+                                              decimals);
+    return summary;
+}
+
+QList<LedgerPosting> ledgerPage(const LedgerSummary& statement, const LedgerPosting* after, int skip, int limit,
+                                bool backwards)
+{
+    const QString from = statement.postingCount > kWalkVouchersAbove
+        ? QStringLiteral("voucher_headers h INDEXED BY idx_voucher_headers_date CROSS JOIN voucher_lines l")
+        : QStringLiteral("voucher_lines l INDEXED BY idx_voucher_lines_account_voucher CROSS JOIN voucher_headers h");
+    QString select = QString::fromLatin1(kStatementLines).arg(from);
+    QVariantList binds{statement.accountCode, statement.from.toString(Qt::ISODate),
+                       statement.to.addDays(1).toString(Qt::ISODate)};
+    if (after) {
+        // The first term lets the date index start (or end) at the line's day.
+        select += backwards ? QStringLiteral(" AND h.voucher_date <= ? AND (h.voucher_date < ? OR (h.voucher_date = ? AND "
+                                             "(h.id < ? OR (h.id = ? AND l.id < ?))))")
+                            : QStringLiteral(" AND h.voucher_date >= ? AND (h.voucher_date > ? OR (h.voucher_date = ? AND "
+                                             "(h.id > ? OR (h.id = ? AND l.id > ?))))");
+        binds << after->voucherDate << after->voucherDate << after->voucherDate << after->headerId << after->headerId
+              << after->lineId;
+    }
+    select += backwards ? QStringLiteral(" ORDER BY h.voucher_date DESC, h.id DESC, l.id DESC LIMIT ? OFFSET ?")
+                        : QStringLiteral(" ORDER BY h.voucher_date, h.id, l.id LIMIT ? OFFSET ?");
+    binds << limit << skip;
+    QList<LedgerPosting> page;
+    if (limit > 0)
+        page.reserve(limit);
+    sql::each(DatabaseHelper::instance().database(), select, binds, [&page](const QSqlQuery& q) {
+        page.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        q.value(4).toDouble(), q.value(5).toInt(), q.value(6).toLongLong(), q.value(7).toLongLong()});
+    });
+    return page;
+}
+
+GeneralLedgerReport generateGeneralLedgerReport(int accountCode, const QDate& from, const QDate& to)
+{
+    GeneralLedgerReport report{ledgerSummary(accountCode, from, to), {}};
+    report.postingsList = ledgerPage(report.summary, nullptr, 0, -1);
     return report;
 }
 

@@ -203,10 +203,16 @@ QVariantMap executePurchaseReturnAndSubtractStock(const PurchaseReturnPosting& p
 
 // Stores a new purchase order (OPEN, not posted) with its lines under the next PURCHASE_ORDER number; moves no
 // stock and writes no journal. Lines: "product_id" (else "id", required), "name" ("Item"), "qty" (1 when not a
-// number), "cost" (0), "tax_percent" (0). The tax totals and grand total are the caller's. Returns the order's id.
+// number), "cost" (0), "tax_percent" (0). The tax totals and grand total are the caller's. The expected delivery
+// date (yyyy-MM-dd; blank: none) is kept in valid_until. Returns the order's id.
 qint64 executeDocumentVoucher(bool nonTax, const QList<QVariantMap>& lines, int partyCode, const QString& taxRegime,
                               const QString& orderDate, double cgst, double igst, double sgst, double grandTotal,
-                              double vat);
+                              double vat, const QString& expectedDelivery = QString());
+
+// A stored commercial document (document_vouchers row) of one voucher type, and its item rows in stored order with
+// the product's current name and unit as "item_prod_name" and "item_prod_unit" (null when the product is gone).
+std::optional<QVariantMap> getDocumentVoucher(qint64 voucherId, const QString& voucherType);
+QList<QVariantMap> getDocumentVoucherItemsWithProducts(qint64 voucherId);
 
 // The lines of a purchase that can be returned: those whose product still exists, under the product's
 // current name (product_id, item_name, quantity, rate, tax_rate).

@@ -170,7 +170,7 @@ QString executePurchaseAndAddStock(const PurchaseBillPosting& bill)
 
 qint64 executeDocumentVoucher(bool nonTax, const QList<QVariantMap>& lines, int partyCode, const QString& taxRegime,
                               const QString& orderDate, double cgst, double igst, double sgst, double grandTotal,
-                              double vat)
+                              double vat, const QString& expectedDelivery)
 {
     // A figure read through its text form; the fallback when it is not a number.
     const auto figure = [](const QVariantMap& line, const QString& key, double fallback) {
@@ -188,6 +188,8 @@ qint64 executeDocumentVoucher(bool nonTax, const QList<QVariantMap>& lines, int 
         header.taxRegime = taxRegime;
         header.tax = {cgst, sgst, igst, vat};
         header.isNonTax = nonTax ? 1 : 0;
+        if (!expectedDelivery.trimmed().isEmpty())
+            header.validUntil = expectedDelivery.trimmed();
         const qint64 orderId = Posting::insertDocumentVoucher(txn, header);
 
         const int decimals = Posting::decimals(txn);
@@ -210,6 +212,20 @@ qint64 executeDocumentVoucher(bool nonTax, const QList<QVariantMap>& lines, int 
         }
         return orderId;
     });
+}
+
+std::optional<QVariantMap> getDocumentVoucher(qint64 voucherId, const QString& voucherType)
+{
+    return sql::row(DatabaseHelper::instance().database(),
+                    QStringLiteral("SELECT * FROM document_vouchers WHERE id = ? AND voucher_type = ?"), {voucherId, voucherType});
+}
+
+QList<QVariantMap> getDocumentVoucherItemsWithProducts(qint64 voucherId)
+{
+    return sql::rows(DatabaseHelper::instance().database(),
+                     QStringLiteral("SELECT dvi.*, p.name AS item_prod_name, p.unit AS item_prod_unit FROM document_voucher_items dvi "
+                                    "LEFT JOIN products p ON dvi.product_id = p.id WHERE dvi.voucher_id = ? ORDER BY dvi.id"),
+                     {voucherId});
 }
 
 } // namespace InventoryQueries

@@ -105,8 +105,9 @@ int createParty(Transaction& txn, const NewParty& party)
 
 namespace PartyLedger {
 
-QList<OpenBill> openBills(int partyCode)
+QList<OpenBill> openBills(int partyCode, BillDate billDate)
 {
+    const bool latest = billDate == BillDate::Latest;
     const QSqlDatabase db = DatabaseHelper::instance().database();
     const int d = DatabaseHelper::companyDecimals(db);
     struct Found {
@@ -115,12 +116,13 @@ QList<OpenBill> openBills(int partyCode)
         qint64 firstId;
     };
     std::vector<Found> found;
-    // Each bill number's rows summed, dated by the earliest, named by the voucher of the first row.
+    // Each bill number's rows summed, dated by the earliest (latest), named by the voucher of the first row.
     sql::each(db,
               QStringLiteral("SELECT b.bill_no, b.bill_date, f.voucher_number, b.balance, b.first_id FROM "
-                             "(SELECT bill_no, MIN(bill_date) AS bill_date, MIN(id) AS first_id, "
+                             "(SELECT bill_no, %1(bill_date) AS bill_date, MIN(id) AS first_id, "
                              "TOTAL(amount * account_sign) AS balance FROM party_outstanding_ledger WHERE party_code = ? "
-                             "GROUP BY bill_no) b JOIN party_outstanding_ledger f ON f.id = b.first_id"),
+                             "GROUP BY bill_no) b JOIN party_outstanding_ledger f ON f.id = b.first_id")
+                  .arg(latest ? QStringLiteral("MAX") : QStringLiteral("MIN")),
               {partyCode}, [&](const QSqlQuery& q) {
                   // A sum of stored amounts can leave a residue far below the minor unit: such a bill is settled.
                   const qint64 minor = Money::minor(q.value(3).toDouble(), d);
@@ -133,10 +135,13 @@ QList<OpenBill> openBills(int partyCode)
                                    day,
                                    q.value(4).toLongLong()});
               });
-    // Oldest first, undated bills before all others, then in posting order.
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return std::pair(a.day.isValid() ? a.day.toJulianDay() : LLONG_MIN, a.firstId)
-               < std::pair(b.day.isValid() ? b.day.toJulianDay() : LLONG_MIN, b.firstId);
+    // Oldest first, undated bills before all others, then in posting order (or by bill number).
+    std::sort(found.begin(), found.end(), [latest](const Found& a, const Found& b) {
+        const qint64 dayA = a.day.isValid() ? a.day.toJulianDay() : LLONG_MIN;
+        const qint64 dayB = b.day.isValid() ? b.day.toJulianDay() : LLONG_MIN;
+        if (dayA != dayB)
+            return dayA < dayB;
+        return latest ? a.bill.billNo < b.bill.billNo : a.firstId < b.firstId;
     });
     QList<OpenBill> bills;
     bills.reserve(qsizetype(found.size()));

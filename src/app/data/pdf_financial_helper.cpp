@@ -430,3 +430,68 @@ QByteArray PdfFinancialHelper::generateDailySalesReportPdf(const QVariantMap& co
          pdf::table(std::move(documents)), pdf::gap(10), pdf::rule({0.8, L::dark}), total, pdf::rule({0.8, L::dark})},
         company, QStringLiteral("Daily Sales Report"));
 }
+
+QByteArray PdfFinancialHelper::generateGeneralLedgerPdf(int accountCode, const QString& accountName,
+                                                        const QVariantMap& company, const QDate& periodStart,
+                                                        const QList<LedgerPosting>& postings, const QDate& periodEnd,
+                                                        double closingBalance, double openingBalance,
+                                                        double creditTotal, double debitTotal)
+{
+    const Amounts format(company);
+    const auto amount = [&format](double value) { return NumberText::money(format.symbol, value, format.decimals); };
+    const auto dash = QStringLiteral("-");
+    // A balance under Debit when above 0, under Credit when below; "-" in both for 0.
+    const auto balanceCells = [&](double balance, const CellOptions& look) -> QList<pdf::BlockPtr> {
+        const qint64 units = Money::minor(balance, format.decimals);
+        return {_cell(units > 0 ? amount(balance) : dash, look), _cell(units < 0 ? amount(-balance) : dash, look)};
+    };
+    const auto day = [](const QDate& date) { return date.toString(QStringLiteral("dd-MM-yyyy")); };
+
+    const pdf::BlockPtr account = pdf::box(
+        pdf::column({pdf::text(QStringLiteral("ACCOUNT PROFILE: ") + accountName, {10, true, L::dark}), pdf::gap(2),
+                     pdf::text(QStringLiteral("Account Code: %1 | Statement Period: %2 to %3")
+                                   .arg(accountCode).arg(day(periodStart), day(periodEnd)),
+                               {8.5, false, L::slate})}),
+        {QMarginsF(8, 8, 8, 8), L::paleSlate, {0.5, L::ruleGrey}, 4});
+
+    CellOptions boldRight;
+    boldRight.isBold = true;
+    boldRight.alignment = kRight;
+    CellOptions small;
+    small.fontSize = 6;
+    QList<pdf::TableRow> rows;
+    rows << pdf::TableRow{QList<pdf::BlockPtr>{_cell(QString()), _cell(QString()),
+                                               _cell(QStringLiteral("Opening Balance As of ") + day(periodStart), small)}
+                              + balanceCells(openingBalance, boldRight),
+                          L::paleSlate};
+    for (const LedgerPosting& posting : postings) {
+        const bool debit = posting.accountSign == 1;
+        rows << pdf::TableRow{{_cell(posting.voucherDate.section(QLatin1Char('T'), 0, 0)),
+                               _cell(posting.voucherNumber.isEmpty() ? QStringLiteral("--") : posting.voucherNumber),
+                               _cell(posting.narration.isEmpty() ? QStringLiteral("General Allocation Entry.") : posting.narration),
+                               right(debit ? amount(posting.amount) : dash), right(debit ? dash : amount(posting.amount))},
+                              Qt::transparent, {}, {0.4, L::ruleGrey}};
+    }
+    rows << totalLook({_cell(QString()), _cell(QString()), _cell(QStringLiteral("TOTALS Debits and Credits")),
+                       right(amount(debitTotal)), right(amount(creditTotal))});
+    CellOptions boldSmall = small;
+    boldSmall.isBold = true;
+    CellOptions boldSmallRight = boldSmall;
+    boldSmallRight.alignment = kRight;
+    rows << totalLook(QList<pdf::BlockPtr>{bold(QString()), bold(QString()),
+                                           _cell(QStringLiteral("Statement Closing Balance:"), boldSmall)}
+                      + balanceCells(closingBalance, boldSmallRight));
+
+    pdf::Table table;
+    table.columns = {{65, 0}, {75, 0}, {0, 2.5}, {75, 0}, {75, 0}};
+    table.header = pdf::TableRow{{header(QStringLiteral("Date")), header(QStringLiteral("Voucher No.")),
+                                  header(QStringLiteral("Particulars / Narration")),
+                                  header(QStringLiteral("Debit (Dr)"), kRight), header(QStringLiteral("Credit (Cr)"), kRight)},
+                                 L::dark};
+    table.rows = rows;
+    table.style.cellPadding = QMarginsF(6, 5, 6, 5);
+    table.style.rowRule = {0.35, L::ruleGrey};
+    table.style.repeatHeader = false;
+    return PdfReportLayout::buildReport({account, pdf::gap(10), pdf::table(std::move(table))}, company,
+                                        QStringLiteral("General Ledger Statement"));
+}

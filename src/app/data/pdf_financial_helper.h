@@ -65,6 +65,15 @@ public:
     // A row's payment mode as shown and printed: trimmed and upper-cased, "CASH" when it has none.
     static QString _mode(const SalesReportRow& row);
 
+    // An account's statement: the account and period, the balance brought forward, the lines in the order given,
+    // the debit and credit totals and the closing balance, as given (nothing is worked out again). A balance stands
+    // under Debit when above 0 and under Credit when below; amounts are never in parentheses. Throws AppException
+    // when a font or the document fails.
+    static QByteArray generateGeneralLedgerPdf(int accountCode, const QString& accountName, const QVariantMap& company,
+                                               const QDate& periodStart, const QList<LedgerPosting>& postings,
+                                               const QDate& periodEnd, double closingBalance, double openingBalance,
+                                               double creditTotal, double debitTotal);
+
     // ---- Shared by the report builders ----
     struct CellOptions {
         Qt::Alignment alignment = Qt::AlignVCenter | Qt::AlignLeft;

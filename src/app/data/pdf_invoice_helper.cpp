@@ -110,6 +110,9 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
     v.documentDate = AppDate::format(isAbsent(date) ? QVariant(QDateTime::currentDateTime()) : date);
     const QVariant mode = header.value(QStringLiteral("payment_mode"));
     v.paymentMode = (isAbsent(mode) ? QStringLiteral("CASH") : mode.toString()).toUpper();
+    const QVariant delivery = header.value(QStringLiteral("expected_delivery"));
+    if (!isBlank(delivery))
+        v.expectedDelivery = AppDate::format(delivery);
 
     // A blank place of supply counts as none: the document is then supplied in the company's own state, as the
     // posting decides it.
@@ -216,11 +219,14 @@ QImage PdfInvoiceHelper::_readLogo(const QVariantMap& company, const VoucherConf
 
 pdf::BlockPtr PdfInvoiceHelper::_buildTitleBlock(const PrintedTradingValues& values)
 {
-    const pdf::BlockPtr lines = pdf::column({
+    QList<pdf::BlockPtr> rows = {
         pdf::text(QStringLiteral("Doc No : ") + values.documentNumber, style(9, true), Qt::AlignRight),
         pdf::text(QStringLiteral("Date : ") + values.documentDate, style(9), Qt::AlignRight),
         pdf::text(QStringLiteral("Payment Mode : ") + values.paymentMode, style(9), Qt::AlignRight),
-    });
+    };
+    if (!values.expectedDelivery.isEmpty())
+        rows << pdf::text(QStringLiteral("Expected Delivery : ") + values.expectedDelivery, style(9), Qt::AlignRight);
+    const pdf::BlockPtr lines = pdf::column(rows);
     return pdf::column({
         pdf::align(pdf::text(values.title, style(18, true, kInk), Qt::AlignRight), Qt::AlignRight),
         pdf::gap(6),

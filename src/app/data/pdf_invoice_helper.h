@@ -23,6 +23,7 @@ struct PrintedTradingValues {
     QString documentNumber;
     QString documentDate; // dd/MM/yyyy
     QString paymentMode;  // upper-cased
+    QString expectedDelivery; // dd/MM/yyyy of the header's "expected_delivery" (an order's); empty: none
     QString companyState;
     QString placeOfSupply;
     bool interState = false;

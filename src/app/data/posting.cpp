@@ -54,15 +54,15 @@ qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const
 }
 
 qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, double amount, int sign, double quantity,
-                       const QVariant& partyLinkCode)
+                       const QVariant& partyLinkCode, const QVariant& narration)
 {
     requireAmountAndSign(amount, sign, QStringLiteral("Journal line for account %1").arg(accountCode));
     amount = Money::round(amount, decimals(txn));
     const qint64 lineId = sql::insertRow(
         txn.db(),
-        QStringLiteral("INSERT INTO voucher_lines (header_id, account_code, amount, account_sign, quantity, party_link_code) "
-                       "VALUES (?, ?, ?, ?, ?, ?)"),
-        {headerId, accountCode, amount, sign, quantity, partyLinkCode});
+        QStringLiteral("INSERT INTO voucher_lines (header_id, account_code, amount, account_sign, quantity, party_link_code, "
+                       "narration) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {headerId, accountCode, amount, sign, quantity, partyLinkCode, narration});
     const int changed = sql::exec(
         txn.db(), QStringLiteral("UPDATE chart_of_accounts SET current_balance = COALESCE(current_balance, 0) + ? WHERE code = ?"),
         {amount * sign, accountCode});
@@ -107,7 +107,7 @@ qint64 insertJobLedgerEntry(Transaction& txn, const JobLedgerEntry& entry)
                         {"voucher_id", entry.voucherId}, {"voucher_line_id", entry.voucherLineId},
                         {"job_head", entry.jobHead}, {"narration", entry.narration},
                         {"amount", Money::round(entry.amount, decimals(txn))}, {"account_sign", entry.accountSign},
-                        {"created_by", QStringLiteral("ADMIN")},
+                        {"created_by", entry.createdBy},
                         {"created_on", QDateTime::currentDateTime().toString(Qt::ISODateWithMs)}});
 }
 

@@ -42,12 +42,13 @@ qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const
                            const QString& voucherType, const QString& narration);
 
 // Writes one journal line (amount 0 or more, rounded to the company's decimals; sign +1 debit, -1 credit; the party
-// it concerns, when there is one, in party_link_code) and adds the rounded amount × sign to the account's
+// it concerns, when there is one, in party_link_code; the line's own narration, when it has one) and adds the rounded amount × sign to the account's
 // current_balance. Returns the line's id. Throws, writing nothing, when the amount is negative or not a number, the
 // sign is neither +1 nor -1, or the chart of accounts has no such account. The caller hands over parts that add up
 // in minor units, so its journal balances.
 qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, double amount, int sign,
-                       double quantity = 0.0, const QVariant& partyLinkCode = QVariant());
+                       double quantity = 0.0, const QVariant& partyLinkCode = QVariant(),
+                       const QVariant& narration = QVariant());
 
 // Undoes a posted journal: every account it names moves back by the amount × sign of each of its lines, and its
 // lines and header are removed. Throws when there is no such journal.
@@ -95,8 +96,9 @@ struct JobLedgerEntry {
     QString narration;
     double amount = 0;         // 0 or more; rounded to the company's decimals
     int accountSign = 1;
+    QVariant createdBy = QStringLiteral("ADMIN"); // null: entered by hand in a journal
 };
-// Inserts the row (created by "ADMIN", now) and returns its id. Throws on an amount that is negative or not a
+// Inserts the row (created now, by createdBy) and returns its id. Throws on an amount that is negative or not a
 // number, or a sign other than +1 / -1.
 qint64 insertJobLedgerEntry(Transaction& txn, const JobLedgerEntry& entry);
 

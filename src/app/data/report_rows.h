@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -67,21 +68,38 @@ struct Gstr3bSummary {
     double itcIgst = 0;
 };
 
-// One line of an account's ledger statement.
+// One line of an account's ledger statement. Statement order is the stored date text, then the voucher, then
+// the line; the last three fields are that line's place in it.
 struct LedgerPosting {
-    QString voucherNumber;
+    QString voucherNumber; // null when the voucher has none
     QString voucherDate;
     QString voucherType;
-    QString narration;
+    QString narration;     // null when the voucher has none
     double amount = 0;
-    int accountSign = 1;
+    int accountSign = 1;   // 1 debit, anything else credit
+    qint64 headerId = 0;
+    qint64 lineId = 0;
 };
 
-// An account's ledger statement over a period: the balance brought forward and the lines of the period.
-struct GeneralLedgerReport {
+// An account's statement over a period of calendar days, summed over every line of it: the balance brought
+// forward, the period's debit and credit totals, the closing balance (each rounded to the company's decimals,
+// the closing one worked out in minor units) and the number of the period's lines.
+struct LedgerSummary {
+    int accountCode = 0;
     QString accountName;
     QString accountType;
+    QDate from;
+    QDate to;
     double openingBalance = 0;
+    double debitTotal = 0;
+    double creditTotal = 0;
+    double closingBalance = 0;
+    int postingCount = 0;
+};
+
+// An account's ledger statement over a period with every line of it, as printed.
+struct GeneralLedgerReport {
+    LedgerSummary summary;
     QList<LedgerPosting> postingsList;
 };
 

@@ -236,9 +236,11 @@ std::optional<QByteArray> PurchaseOrderPrintService::printPurchaseOrder(const Pu
             in.items << item(optionalId(line.productId), line.name, line.rate, line.quantity, line.unit,
                              line.taxPercent, order.taxApplicable);
         in.header = {{"voucher_number", order.voucherNumber}, {"voucher_date", isoDate(order.voucherDate)},
-                     {"payment_mode", QStringLiteral("AS PER AGREEMENT")}};
+                     {"payment_mode", QStringLiteral("AS PER AGREEMENT")}, {"placeOfSupply", order.state},
+                     {"expected_delivery", isoDate(order.expectedDelivery)}};
         in.party = partyMap(order.partyCode, order.partyName, order.address, order.phone, order.taxNumber);
         in.party.insert(QStringLiteral("email"), order.email);
+        in.party.insert(QStringLiteral("placeOfSupply"), order.state);
         return in;
     });
 }

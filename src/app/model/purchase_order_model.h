@@ -25,6 +25,8 @@ struct PurchaseOrder {
     QString phone;
     QString taxNumber;
     QString email;
+    QString state;              // the supplier's state: the place of supply of the printed tax split
+    QDateTime expectedDelivery; // invalid: none
     QList<PurchaseOrderItem> lines;
     bool taxApplicable = false;
 };

@@ -72,6 +72,10 @@ QVariant AllocationModel::data(const QModelIndex& index, int role) const
         return {};
     }
     switch (role) {
+    case SideEditRole:
+        return column == Type;
+    case PlaceholderRole:
+        return column == Allocate ? QStringLiteral("Split") : column == Reference ? QStringLiteral("Bill No *") : QStringLiteral("YYYY-MM-DD");
     case Qt::ToolTipRole:
         if (column == Full)
             return QStringLiteral("Allocate Full Amount");
@@ -140,21 +144,19 @@ QVariant AllocationModel::headerData(int section, Qt::Orientation orientation, i
 
 QWidget* AllocationDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    if (index.column() == AllocationModel::Type) {
+    if (index.data(SideEditRole).toBool()) {
         auto* box = new QComboBox(parent);
         box->addItem(QStringLiteral("Dr"), 1);
         box->addItem(QStringLiteral("Cr"), -1);
         return box;
     }
     auto* edit = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
-    if (edit && index.column() == AllocationModel::Allocate) {
+    if (!edit)
+        return nullptr;
+    edit->setPlaceholderText(index.data(PlaceholderRole).toString());
+    if (index.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight) {
         edit->setAlignment(Qt::AlignRight);
-        edit->setPlaceholderText(QStringLiteral("Split"));
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    } else if (edit && index.column() == AllocationModel::Reference) {
-        edit->setPlaceholderText(QStringLiteral("Bill No *"));
-    } else if (edit && index.column() == AllocationModel::Date) {
-        edit->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
     }
     return edit;
 }

@@ -25,7 +25,12 @@ private:
     CashVoucherScreenState& _state;
 };
 
-// Edits the side with a Dr/Cr list and every other editable cell with a line field.
+// How AllocationDelegate edits a cell, as the model tells it: a side (a Dr/Cr list over the edit values +1 and -1)
+// when SideEditRole is true, else a line field showing PlaceholderRole (for amounts, aligned right when the model
+// aligns the cell right).
+enum AllocationEditRole { SideEditRole = Qt::UserRole + 40, PlaceholderRole };
+
+// Edits the cells of an allocation grid (receipts and payments, and the journal's bill allocation).
 class AllocationDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

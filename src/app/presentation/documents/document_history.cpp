@@ -10,12 +10,27 @@
 #include <QDebug>
 #include <QStyle>
 
+namespace {
+
+// Taken over by another document (a purchase order by its bill).
+bool isConverted(const QVariantMap& row)
+{
+    return int(NumberText::lenient(row.value(QStringLiteral("posted")))) == 1;
+}
+
+} // namespace
+
 namespace DocumentHistory {
 
-QList<QVariantMap> fetchRows(const QString& voucherType)
+QList<QVariantMap> fetchRows(const DocumentHistoryOptions& options)
 {
     try {
-        return DatabaseHelper::instance().getInventoryVoucherHistory(voucherType);
+        DatabaseHelper& helper = DatabaseHelper::instance();
+        QList<QVariantMap> rows = options.documentVouchers ? helper.getDocumentVoucherHistory(options.voucherType)
+                                                           : helper.getInventoryVoucherHistory(options.voucherType);
+        if (options.openOnly)
+            rows.removeIf(isConverted);
+        return rows;
     } catch (const std::exception& error) {
         qWarning().noquote() << QStringLiteral("Error fetching historical list: ") + AppUtils::errorText(error);
         return {};
@@ -25,9 +40,11 @@ QList<QVariantMap> fetchRows(const QString& voucherType)
 QList<LookupColumn> columns(const DocumentHistoryOptions& options)
 {
     QList<LookupColumn> list{
-        {options.numberCaption, QStringLiteral("voucher_number"), 2, LookupColumnType::text, Qt::AlignLeft, true, true},
+        {options.numberCaption, QStringLiteral("voucher_number"), options.conversionStatus ? 5 : 2, LookupColumnType::text, Qt::AlignLeft, true, true},
         {options.partyCaption, QStringLiteral("party_name"), 4, LookupColumnType::text, Qt::AlignLeft},
         {options.totalCaption, QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight}};
+    if (!options.taxCaption.isEmpty())
+        list.insert(2, {options.taxCaption, QStringLiteral("is_non_tax"), 2, LookupColumnType::text, Qt::AlignLeft});
     if (!options.referenceCaption.isEmpty())
         list.insert(1, {options.referenceCaption, QStringLiteral("reference_invoice_number"), 2, LookupColumnType::text,
                         Qt::AlignLeft, false, true});
@@ -48,16 +65,15 @@ QList<QVariantMap> search(const QList<QVariantMap>& rows, const QString& text)
 void open(QWidget* screen, const DocumentHistoryOptions& options, const QString& currencySymbol, int decimalPlaces,
           UserReport& report, std::function<void(qint64 voucherId)> onPicked)
 {
-    const QList<QVariantMap> rows = fetchRows(options.voucherType);
+    const QList<QVariantMap> rows = fetchRows(options);
     if (rows.isEmpty()) {
-        report.info(options.emptyMessage);
+        report.report(options.emptyReport, options.emptyMessage);
         return;
     }
     auto* window = new VoucherLookupWindow(rows, columns(options), [rows](const QDateTime&, const QDateTime&, const QString& text) {
         return search(rows, text);
     });
-    window->lookup()->setRowDelegate(
-        new DocumentHistoryTile(options.noPartyName, currencySymbol, decimalPlaces, !options.referenceCaption.isEmpty()));
+    window->lookup()->setRowDelegate(new DocumentHistoryTile(options, currencySymbol, decimalPlaces));
     DesktopWindowManager::show(screen, options.title, window, 900, 550, [onPicked = std::move(onPicked)](const QVariant& result) {
         if (result.isValid() && onPicked)
             onPicked(result.toMap().value(QStringLiteral("id")).toLongLong());
@@ -66,31 +82,45 @@ void open(QWidget* screen, const DocumentHistoryOptions& options, const QString&
 
 } // namespace DocumentHistory
 
-DocumentHistoryTile::DocumentHistoryTile(QString noPartyName, QString currencySymbol, int decimalPlaces, bool withReference,
+DocumentHistoryTile::DocumentHistoryTile(const DocumentHistoryOptions& options, QString currencySymbol, int decimalPlaces,
                                          QObject* parent)
-    : QStyledItemDelegate(parent), _noPartyName(std::move(noPartyName)), _currencySymbol(std::move(currencySymbol)),
-      _decimalPlaces(decimalPlaces), _withReference(withReference)
+    : QStyledItemDelegate(parent), _noPartyName(options.noPartyName), _currencySymbol(std::move(currencySymbol)),
+      _decimalPlaces(decimalPlaces), _conversionStatus(options.conversionStatus)
 {
+    _cells << Cell::number;
+    if (!options.referenceCaption.isEmpty())
+        _cells << Cell::reference;
+    _cells << Cell::party;
+    if (!options.taxCaption.isEmpty())
+        _cells << Cell::tax;
+    _cells << Cell::total;
 }
 
 QString DocumentHistoryTile::cellText(const QVariantMap& row, int column) const
 {
-    if (_withReference) {
-        if (column == 1)
-            return row.value(QStringLiteral("reference_invoice_number")).toString();
-        if (column > 1)
-            --column;
+    switch (_cells.value(column, Cell::total)) {
+    case Cell::number: {
+        const QString number = row.value(QStringLiteral("voucher_number")).toString();
+        if (!_conversionStatus)
+            return number;
+        if (!isConverted(row))
+            return number + QStringLiteral("  NOT POSTED");
+        const QString by = row.value(QStringLiteral("posted_document_number")).toString().trimmed();
+        return number + (by.isEmpty() ? QStringLiteral("  POSTED") : QStringLiteral("  POSTED → ") + by);
     }
-    switch (column) {
-    case 0:
-        return row.value(QStringLiteral("voucher_number")).toString();
-    case 1: {
+    case Cell::reference:
+        return row.value(QStringLiteral("reference_invoice_number")).toString();
+    case Cell::party: {
         const QVariant name = row.value(QStringLiteral("party_name"));
         return name.isNull() ? _noPartyName : name.toString();
     }
-    default:
-        return NumberText::money(_currencySymbol, NumberText::lenient(row.value(QStringLiteral("total_amount"))), _decimalPlaces);
+    case Cell::tax:
+        return int(NumberText::lenient(row.value(QStringLiteral("is_non_tax")))) == 1 ? QStringLiteral("NO TAX")
+                                                                                       : QStringLiteral("TAXED");
+    case Cell::total:
+        break;
     }
+    return NumberText::money(_currencySymbol, NumberText::lenient(row.value(QStringLiteral("total_amount"))), _decimalPlaces);
 }
 
 void DocumentHistoryTile::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
@@ -98,6 +128,13 @@ void DocumentHistoryTile::initStyleOption(QStyleOptionViewItem* option, const QM
     QStyledItemDelegate::initStyleOption(option, index);
     option->text = cellText(index.data(Qt::UserRole).toMap(), index.column());
     option->textElideMode = Qt::ElideRight;
+    const Cell cell = _cells.value(index.column(), Cell::total);
+    const QVariantMap row = index.data(Qt::UserRole).toMap();
+    if (cell == Cell::tax || (cell == Cell::number && _conversionStatus)) {
+        // Orange for a document without tax or not yet taken over, green otherwise.
+        const bool orange = cell == Cell::tax ? option->text == QLatin1String("NO TAX") : !isConverted(row);
+        option->palette.setColor(QPalette::Text, orange ? QColor(0xef, 0x6c, 0x00) : QColor(0x2e, 0x7d, 0x32));
+    }
     if (index.column() == 0) {
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->icon = option->widget ? option->widget->style()->standardIcon(QStyle::SP_FileIcon) : QIcon();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/desktop_toast.h"
 #include "presentation/framework/lookup/lookup_column.h"
 
 #include <QList>
@@ -16,22 +17,28 @@ class UserReport;
 // picked goes back to the desk, which reopens the document in its saved view. A desk gives its voucher type
 // and the texts of its window.
 struct DocumentHistoryOptions {
-    QString voucherType;  // inventory_vouchers.voucher_type, e.g. "SALES_INVOICE"
+    QString voucherType;  // inventory_vouchers.voucher_type, e.g. "SALES_INVOICE" (document_vouchers with the flag below)
+    bool documentVouchers = false; // a commercial document (order, quotation): document_vouchers
+    bool openOnly = false;         // only the documents not yet converted (posted 0)
     QString title;        // the window's title
-    QString emptyMessage; // reported (as information) instead of opening when nothing is stored
+    QString emptyMessage; // reported instead of opening when nothing is stored
+    ToastType emptyReport = ToastType::info;
     QString numberCaption;
     QString referenceCaption; // when given: a column of the document each one refers to (reference_invoice_number)
     QString partyCaption;
+    QString taxCaption;        // when given: a column of the tax choice, "NO TAX" or "TAXED" (is_non_tax)
+    bool conversionStatus = false; // the number's cell tells whether another document took the document over
     QString totalCaption = QStringLiteral("Total Amount");
     QString noPartyName;  // the party column of a document without one
 };
 
 namespace DocumentHistory {
 
-// Every stored document of the voucher type, newest first, with its party's name; a failing read is logged and
-// gives no rows.
-QList<QVariantMap> fetchRows(const QString& voucherType);
-// Number (bold, monospace), the reference when the options name one (monospace), party, total.
+// Every stored document of the options' kind, newest first, with its party's name (only the open ones when the
+// options say so); a failing read is logged and gives no rows.
+QList<QVariantMap> fetchRows(const DocumentHistoryOptions& options);
+// Number (bold, monospace), the reference when the options name one (monospace), party, the tax choice when the
+// options name it, total.
 QList<LookupColumn> columns(const DocumentHistoryOptions& options);
 // The rows whose voucher_number or party_name contains the text, in any letter case, in their order.
 QList<QVariantMap> search(const QList<QVariantMap>& rows, const QString& text);
@@ -42,13 +49,13 @@ void open(QWidget* screen, const DocumentHistoryOptions& options, const QString&
 
 } // namespace DocumentHistory
 
-// A history row of the lookup window: a document mark and the number, the party (the options' name for none),
-// the total as the desks write amounts.
+// A history row of the lookup window: a document mark and the number (followed by its conversion when the
+// options ask for it: "POSTED → <number>", "POSTED" or "NOT POSTED"), the reference, the party (the options' name
+// for none), the tax choice, the total as the desks write amounts.
 class DocumentHistoryTile : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    // withReference: the reference column follows the number.
-    DocumentHistoryTile(QString noPartyName, QString currencySymbol, int decimalPlaces, bool withReference = false,
+    DocumentHistoryTile(const DocumentHistoryOptions& options, QString currencySymbol, int decimalPlaces,
                         QObject* parent = nullptr);
     // The text a cell of a row shows.
     QString cellText(const QVariantMap& row, int column) const;
@@ -57,8 +64,10 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
+    enum class Cell { number, reference, party, tax, total };
+    QList<Cell> _cells;
     QString _noPartyName;
     QString _currencySymbol;
     int _decimalPlaces;
-    bool _withReference;
+    bool _conversionStatus;
 };

@@ -1,5 +1,6 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/printing/pdf_preview_screen.h"
+#include "presentation/printing/pdf_printing.h"
 
 #include "data/app_exception.h"
 #include "domain/app_utils.h"
@@ -248,24 +249,33 @@ void PdfPreviewScreen::printPdf()
     refreshControls();
 }
 
-// Prints the pages as they are: each page rendered from the bytes and scaled to fit the printer's page.
 void PdfPreviewScreen::printTo(QPrinter& printer)
 {
-    if (_document->status() != QPdfDocument::Status::Ready)
+    printPdfPages(_bytes, printer);
+}
+
+void printPdfPages(const QByteArray& pdf, QPrinter& printer)
+{
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() != QPdfDocument::Status::Ready)
         throw AppException(QStringLiteral("The document could not be read."));
     QPainter painter;
     if (!painter.begin(&printer))
         throw AppException(QStringLiteral("The printer could not be started."));
     const int dpi = std::min(printer.resolution(), 300);
     const QRectF area(0, 0, printer.width(), printer.height());
-    for (int i = 0; i < _document->pageCount(); ++i) {
+    for (int i = 0; i < document.pageCount(); ++i) {
         if (i > 0 && !printer.newPage())
             throw AppException(QStringLiteral("The printer refused a new page."));
-        const QSize pixels = (_document->pagePointSize(i) * dpi / 72.0).toSize();
+        const QSize pixels = (document.pagePointSize(i) * dpi / 72.0).toSize();
         QImage page(pixels, QImage::Format_ARGB32_Premultiplied);
         page.fill(Qt::white);
         QPainter onPage(&page);
-        onPage.drawImage(0, 0, _document->render(i, pixels));
+        onPage.drawImage(0, 0, document.render(i, pixels));
         onPage.end();
         const QSizeF fitted = QSizeF(pixels).scaled(area.size(), Qt::KeepAspectRatio);
         painter.drawImage(QRectF(area.topLeft(), fitted), page);

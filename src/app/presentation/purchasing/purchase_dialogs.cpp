@@ -1,7 +1,7 @@
 #include "presentation/purchasing/purchase_dialogs.h"
 
 #include "domain/number_text.h"
-#include "presentation/purchasing/purchase_screen_state.h"
+#include "presentation/purchasing/purchase_desk_state.h"
 #include "presentation/widgets/icons.h"
 
 #include <QFormLayout>
@@ -16,8 +16,9 @@
 
 // ---- Add-item dialog ------------------------------------------------------------------------------------------
 
-PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, PurchaseScreenState& state, const CatalogueProduct& product)
-    : QDialog(parent), _state(state), _product(product)
+PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogTexts& texts, const CatalogueProduct& product,
+                                       Add add)
+    : QDialog(parent), _add(std::move(add)), _product(product)
 {
     setWindowTitle(QStringLiteral("Item: %1").arg(product.name));
     setModal(true);
@@ -33,14 +34,14 @@ PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, PurchaseScreenState& sta
     _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _cost = new QLineEdit(NumberText::real(product.purchasePrice), this);
     _cost->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    form->addRow(QStringLiteral("Incoming Quantity (Units) *"), _quantity);
-    form->addRow(QStringLiteral("Incoming Cost Rate Per Unit *"), _cost);
+    form->addRow(texts.quantityCaption + QStringLiteral(" *"), _quantity);
+    form->addRow(texts.costCaption + QStringLiteral(" *"), _cost);
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("CANCEL"), this);
     cancel->setAutoDefault(false);
-    auto* confirmButton = new QPushButton(QStringLiteral("CONFIRM ARRAYS BATCH"), this);
+    auto* confirmButton = new QPushButton(texts.confirmCaption, this);
     confirmButton->setDefault(true);
     confirmButton->setStyleSheet(QStringLiteral("background: #c2410c; color: white; padding: 6px 14px;"));
     buttons->addWidget(cancel);
@@ -53,18 +54,20 @@ PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, PurchaseScreenState& sta
 
 void PurchaseItemDialog::confirm()
 {
-    if (_state._addItemToPurchaseCart(_product, _quantity->text(), _cost->text()))
+    if (_add(_product, _quantity->text(), _cost->text()))
         accept();
 }
 
 // ---- Supplier picker ------------------------------------------------------------------------------------------
 
-SupplierPickerDialog::SupplierPickerDialog(QWidget* parent, PurchaseScreenState& state) : QDialog(parent), _state(state)
+SupplierPickerDialog::SupplierPickerDialog(QWidget* parent, const PurchaseDeskState& state, const PurchaseDialogTexts& texts,
+                                           std::function<void(const QVariantMap&)> onPick, std::function<void()> onReset)
+    : QDialog(parent), _state(state), _pick(std::move(onPick)), _reset(std::move(onReset))
 {
-    setWindowTitle(QStringLiteral("Link Account Profile Head"));
+    setWindowTitle(texts.supplierTitle);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Link Account Profile Head"), this);
+    auto* title = new QLabel(texts.supplierTitle, this);
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
     layout->addWidget(title);
     auto* content = new QWidget(this);
@@ -77,7 +80,7 @@ SupplierPickerDialog::SupplierPickerDialog(QWidget* parent, PurchaseScreenState&
     _stack = new QStackedWidget(content);
     _list = new QListWidget(_stack);
     _list->setIconSize(QSize(22, 22));
-    auto* none = new QLabel(QStringLiteral("No matching accounts profiles found."), _stack);
+    auto* none = new QLabel(texts.noSupplierText, _stack);
     none->setAlignment(Qt::AlignCenter);
     none->setStyleSheet(QStringLiteral("color: #90a4ae;"));
     _stack->addWidget(_list);
@@ -85,7 +88,7 @@ SupplierPickerDialog::SupplierPickerDialog(QWidget* parent, PurchaseScreenState&
     contentLayout->addWidget(_stack, 1);
     layout->addWidget(content);
     auto* buttons = new QHBoxLayout;
-    auto* reset = new QPushButton(QStringLiteral("RESET TO IMMEDIATE SPOT CASH BUY"), this);
+    auto* reset = new QPushButton(texts.resetCaption, this);
     reset->setAutoDefault(false);
     buttons->addWidget(reset);
     buttons->addStretch();
@@ -95,7 +98,7 @@ SupplierPickerDialog::SupplierPickerDialog(QWidget* parent, PurchaseScreenState&
     connect(_search, &QLineEdit::returnPressed, this, [this] { pick(std::max(_list->currentRow(), 0)); });
     connect(_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { pick(_list->row(item)); });
     connect(_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pick(_list->row(item)); });
-    connect(reset, &QPushButton::clicked, this, &SupplierPickerDialog::resetToCash);
+    connect(reset, &QPushButton::clicked, this, &SupplierPickerDialog::resetSelection);
     refill();
 }
 
@@ -121,12 +124,12 @@ void SupplierPickerDialog::pick(int row)
 {
     if (row < 0 || row >= _shown.size())
         return;
-    _state.linkSupplier(_shown.at(row));
+    _pick(_shown.at(row));
     accept();
 }
 
-void SupplierPickerDialog::resetToCash()
+void SupplierPickerDialog::resetSelection()
 {
-    _state.resetToCashPurchase();
+    _reset();
     accept();
 }

@@ -5,47 +5,62 @@
 #include <QDialog>
 #include <QList>
 #include <QVariantMap>
+#include <functional>
 
-class PurchaseScreenState;
+class PurchaseDeskState;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
 
-// The add-item dialog: "Item: <name>", the incoming quantity and cost; CONFIRM puts the line into the cart (or
-// replaces the product's line) and closes; a text that is not a number is refused and the dialog stays open.
+// The captions of a buying desk's dialogs.
+struct PurchaseDialogTexts {
+    QString quantityCaption; // the add-item dialog's fields and confirm button
+    QString costCaption;
+    QString confirmCaption;
+    QString supplierTitle;   // the supplier picker's title, empty list text and reset action
+    QString noSupplierText;
+    QString resetCaption;
+};
+
+// The add-item dialog: "Item: <name>", the quantity and cost (the product's purchase price to start with);
+// confirm hands both texts to the desk, which puts the line into the cart and closes the dialog, or refuses a text
+// that is not a number and keeps it open.
 class PurchaseItemDialog : public QDialog {
     Q_OBJECT
 public:
-    PurchaseItemDialog(QWidget* parent, PurchaseScreenState& state, const CatalogueProduct& product);
+    using Add = std::function<bool(const CatalogueProduct&, const QString& quantity, const QString& cost)>;
+    PurchaseItemDialog(QWidget* parent, const PurchaseDialogTexts& texts, const CatalogueProduct& product, Add add);
     QLineEdit* quantityField() const { return _quantity; }
     QLineEdit* costField() const { return _cost; }
-    // "CONFIRM ARRAYS BATCH".
     void confirm();
 
 private:
-    PurchaseScreenState& _state;
+    Add _add;
     CatalogueProduct _product;
     QLineEdit* _quantity;
     QLineEdit* _cost;
 };
 
-// "Link Account Profile Head": the suppliers, searched by name, phone or state; a picked row links the supplier,
-// "RESET TO IMMEDIATE SPOT CASH BUY" makes the bill a cash purchase again. Either closes the dialog.
+// The supplier picker: the desk's suppliers, searched by name, phone or state; a picked row goes to `pick`, the
+// reset action to `reset`. Either closes the dialog.
 class SupplierPickerDialog : public QDialog {
     Q_OBJECT
 public:
-    SupplierPickerDialog(QWidget* parent, PurchaseScreenState& state);
+    SupplierPickerDialog(QWidget* parent, const PurchaseDeskState& state, const PurchaseDialogTexts& texts,
+                         std::function<void(const QVariantMap&)> pick, std::function<void()> reset);
     QLineEdit* searchField() const { return _search; }
     QListWidget* list() const { return _list; }
     void pick(int row);
-    void resetToCash();
+    void resetSelection();
 
 private:
     void refill();
 
-    PurchaseScreenState& _state;
+    const PurchaseDeskState& _state;
+    std::function<void(const QVariantMap&)> _pick;
+    std::function<void()> _reset;
     QList<QVariantMap> _shown;
     QLineEdit* _search;
     QStackedWidget* _stack;

@@ -1,66 +1,21 @@
 #pragma once
 
+#include "presentation/purchasing/purchase_desk_screen.h"
 #include "presentation/purchasing/purchase_screen_state.h"
 
-#include <QAbstractTableModel>
-#include <QPointer>
-#include <QWidget>
-
-class QCheckBox;
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
-class QTableView;
 
-// The catalogue of the purchase desk: ITEM (stock dot, name, item code), COST, STOCK.
-class PurchaseCatalogueModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    enum Column { itemColumn, costColumn, stockColumn, columnCount_ };
-    explicit PurchaseCatalogueModel(const PurchaseScreenState& state, QObject* parent = nullptr);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    void reload();
-    // The catalogue product shown at `row` (none when there is none).
-    std::optional<CatalogueProduct> product(int row) const;
-
-private:
-    const PurchaseScreenState& _state;
-};
-
-// The cart of the purchase desk: ITEM NAME (with the tax rate below), the minus control, QTY, the plus control,
-// RATE, TOTAL.
-class PurchaseCartModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    enum Column { itemColumn, minusColumn, qtyColumn, plusColumn, rateColumn, totalColumn, columnCount_ };
-    explicit PurchaseCartModel(const PurchaseScreenState& state, QObject* parent = nullptr);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    void reload();
-
-private:
-    const PurchaseScreenState& _state;
-};
-
-// "PURCHASE ENTRY": the product catalogue (two fifths) and the bill panel (three fifths). Keyboard: type in the
-// search field, Down moves into the catalogue, Enter opens the add-item dialog of the current product; in the
-// cart "-" and "+" change the current line's quantity and Delete removes it.
-class PurchaseScreen : public QWidget {
+// "PURCHASE ENTRY": the product catalogue (two fifths) and the bill panel (three fifths): number and voucher date,
+// supplier bill number and bill date, the supplier card, the cart, the totals, the payment modes and NEW,
+// IMPORT PO, OPEN, PRINT and SAVE.
+class PurchaseScreen : public PurchaseDeskScreen {
     Q_OBJECT
 public:
     explicit PurchaseScreen(QWidget* parent = nullptr);
     PurchaseScreenState& state() { return _state; }
 
-    QLineEdit* searchField() const { return _search; }
-    QTableView* catalogueView() const { return _catalogue; }
-    QTableView* cartView() const { return _cartView; }
     QLineEdit* supplierBillField() const { return _supplierBill; }
     QPushButton* supplierCard() const { return _supplierCard; }
     QPushButton* voucherDateButton() const { return _voucherDate; }
@@ -68,9 +23,6 @@ public:
     QPushButton* modeButton(const QString& mode) const;
     QPushButton* saveButton() const { return _save; }
     QPushButton* printButton() const { return _print; }
-    QCheckBox* taxSwitch() const { return _taxSwitch; }
-    // Every totals row shown, "label value" per line.
-    QString totalsText() const;
 
     // Opens the add-item dialog of a catalogue product.
     void _addItemToPurchaseCart(const CatalogueProduct& product);
@@ -80,42 +32,30 @@ public:
     // SAVE and PRINT.
     void save();
     void print();
+    // IMPORT PO: the open purchase orders in a lookup (after asking, when the cart of a bill being entered holds
+    // lines); the one picked is brought into the bill.
+    void _openPurchaseOrderImportLookup();
+    // OPEN: the stored bills in a lookup; the one picked is shown read-only.
+    void _openHistoricalPurchaseInvoiceLookup();
+    // NEW.
+    void _handleManualClearAndNewPurchaseSession() { _state._handleManualClearAndNewPurchaseSession(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void load() override { _state._loadPurchaseScreenDependencies(); }
+    void openProduct(const CatalogueProduct& product) override { _addItemToPurchaseCart(product); }
 
 private:
-    QWidget* buildCataloguePane();
     QWidget* buildBillPanel();
     void refresh(DocumentDeskCore::Changes what);
-    void refreshTotals();
     void onSupplierCard();
 
     PurchaseScreenState _state;
     ToastReport _report{this};
-    bool _started = false;
-    QPointer<QDialog> _dialog;
-    QStackedWidget* _body = nullptr;
-    QWidget* _taxBox = nullptr;
-    QCheckBox* _taxSwitch = nullptr;
-    QLabel* _taxWord = nullptr;
-    QLabel* _badge = nullptr;
-    QLineEdit* _search = nullptr;
-    QStackedWidget* _catalogueStack = nullptr;
-    QTableView* _catalogue = nullptr;
-    PurchaseCatalogueModel* _catalogueModel = nullptr;
     QLabel* _voucherNumber = nullptr;
     QPushButton* _voucherDate = nullptr;
     QLineEdit* _supplierBill = nullptr;
     QPushButton* _billDate = nullptr;
     QPushButton* _supplierCard = nullptr;
-    QStackedWidget* _cartStack = nullptr;
-    QTableView* _cartView = nullptr;
-    PurchaseCartModel* _cartModel = nullptr;
-    QWidget* _taxLines = nullptr;
-    QList<QPair<QLabel*, QLabel*>> _totalRows; // sub-total, CGST, SGST, IGST, VAT
-    QLabel* _grandTotal = nullptr;
     QList<QPushButton*> _modes;
     QPushButton* _print = nullptr;
     QPushButton* _save = nullptr;

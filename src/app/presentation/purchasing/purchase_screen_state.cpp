@@ -2,11 +2,11 @@
 
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
+#include "data/sql.h"
 #include "domain/number_text.h"
 
 #include <QDebug>
 #include <QScopeGuard>
-#include <cmath>
 
 namespace {
 
@@ -22,7 +22,7 @@ QString value(const QVariantMap& row, const char* key)
 } // namespace
 
 PurchaseScreenState::PurchaseScreenState(QObject* parent)
-    : DocumentDeskCore(QStringLiteral("PURCHASE_BILL"), true, parent)
+    : PurchaseDeskState(QStringLiteral("PURCHASE_BILL"), false, parent)
 {
 }
 
@@ -32,38 +32,8 @@ void PurchaseScreenState::_loadPurchaseScreenDependencies()
 {
     setLoading(true);
     try {
-        DatabaseHelper& helper = DatabaseHelper::instance();
-        ProductCatalogue::Shared catalogue = ProductCatalogue::load(helper.database());
-        const QList<QVariantMap> accounts = helper.getAllChartOfAccounts();
-        QList<QVariantMap> cashAndBank = helper.getCashAndBankAccounts();
-        const std::optional<QVariantMap> profile = helper.getCompanyProfile();
-        QString preview = QStringLiteral("PUR/26-27/0001");
-        try {
-            preview = readNumberPreview();
-        } catch (const std::exception& error) {
-            qDebug().noquote() << QStringLiteral("Sequence preview query bypassed or missing method declaration: ")
-                                      + QString::fromUtf8(error.what());
-        }
-
-        _catalogue = std::move(catalogue);
-        _searchKeys.clear();
-        _searchKeys.reserve(size_t(_catalogue->size()));
-        _listed.clear();
-        for (int i = 0; i < _catalogue->size(); ++i) {
-            const CatalogueProduct& product = _catalogue->at(i);
-            _searchKeys.push_back(product.name.toLower() + QChar(0x1f) + product.barcode.toLower());
-            _listed.push_back(i);
-        }
-        _cashAndBankAccounts = std::move(cashAndBank);
-        _suppliers.clear();
-        for (const QVariantMap& account : accounts)
-            if (value(account, "account_type") == QLatin1String("SUPPLIER"))
-                _suppliers << account;
-        setVoucherNumber(preview);
-        if (profile) {
-            applyCompanySettings(*profile);
-            _taxApplies = isTaxEnabled();
-        }
+        loadDesk(QStringLiteral("PUR/26-27/0001"), QStringLiteral("Sequence preview query bypassed or missing method declaration: "));
+        _cashAndBankAccounts = DatabaseHelper::instance().getCashAndBankAccounts();
         setLoading(false);
         notify(Everything);
     } catch (const std::exception& error) {
@@ -72,101 +42,16 @@ void PurchaseScreenState::_loadPurchaseScreenDependencies()
     }
 }
 
-void PurchaseScreenState::setSearchText(const QString& text)
-{
-    _searchText = text;
-    _onProductSearchFilterChanged();
-}
-
-void PurchaseScreenState::_onProductSearchFilterChanged()
-{
-    const QString query = _searchText.trimmed().toLower();
-    _listed.clear();
-    for (int i = 0; i < _catalogue->size(); ++i)
-        if (query.isEmpty() || _searchKeys[size_t(i)].contains(query))
-            _listed.push_back(i);
-    notify(Catalogue);
-}
-
-QString PurchaseScreenState::formatQuantity(double quantity)
-{
-    if (quantity == std::trunc(quantity))
-        return QString::number(qint64(quantity));
-    return NumberText::fixed(quantity, 3);
-}
-
 // ---- Lines ----------------------------------------------------------------------------------------------------
 
 bool PurchaseScreenState::_addItemToPurchaseCart(const CatalogueProduct& product, const QString& quantityText,
                                                  const QString& costText)
 {
-    if (isReadOnly())
-        return true;
-    const std::optional<double> quantity = NumberText::read(quantityText.trimmed());
-    if (!quantity) {
-        userReport().warning(QStringLiteral("Incoming Quantity (Units) must be a number."));
-        return false;
-    }
-    const std::optional<double> cost = NumberText::read(costText.trimmed());
-    if (!cost || *cost < 0) {
-        userReport().warning(QStringLiteral("Incoming Cost Rate Per Unit must be a number of 0 or more."));
-        return false;
-    }
-    if (*quantity <= 0)
-        return true;
-    DocumentLine line;
-    line.productId = product.id;
-    line.name = product.name;
-    line.unit = product.unit.trimmed().isEmpty() ? QStringLiteral("PCS") : product.unit;
-    line.quantity = *quantity;
-    line.price = *cost;
-    line.cost = *cost;
-    line.taxPercent = product.taxPercent.value_or(defaultTaxPercent);
-    const int at = lineOfProduct(product.id);
-    if (at >= 0)
-        replaceLine(at, line);
-    else
-        addLine(line);
-    setSearchText(QString());
-    return true;
+    return putProductLine(product, quantityText, costText, QStringLiteral("Incoming Quantity (Units)"),
+                          QStringLiteral("Incoming Cost Rate Per Unit"), defaultTaxPercent);
 }
 
-void PurchaseScreenState::decreaseQuantity(int index)
-{
-    if (index < 0 || index >= lines().size())
-        return;
-    DocumentLine line = lines().at(index);
-    if (line.quantity > 1) {
-        line.quantity -= 1;
-        replaceLine(index, line);
-    } else {
-        removeLine(index);
-    }
-}
-
-void PurchaseScreenState::increaseQuantity(int index)
-{
-    if (index < 0 || index >= lines().size())
-        return;
-    DocumentLine line = lines().at(index);
-    line.quantity += 1;
-    replaceLine(index, line);
-}
-
-// ---- Supplier, payment, tax switch ----------------------------------------------------------------------------
-
-QList<QVariantMap> PurchaseScreenState::filterSuppliers(const QString& text) const
-{
-    const QString query = text.trimmed().toLower();
-    if (query.isEmpty())
-        return _suppliers;
-    QList<QVariantMap> found;
-    for (const QVariantMap& supplier : _suppliers)
-        if (value(supplier, "name").toLower().contains(query) || value(supplier, "phone").contains(query)
-            || value(supplier, "state_region").toLower().contains(query))
-            found << supplier;
-    return found;
-}
+// ---- Supplier, payment ----------------------------------------------------------------------------------------
 
 void PurchaseScreenState::linkSupplier(const QVariantMap& account)
 {
@@ -215,33 +100,6 @@ std::optional<QVariantMap> PurchaseScreenState::firstBankAccount() const
         if (value(account, "account_type") == QLatin1String("BANK"))
             return account;
     return std::nullopt;
-}
-
-bool PurchaseScreenState::setTaxApplies(bool applies)
-{
-    if (isSaved())
-        return false;
-    _taxApplies = applies;
-    notify(Header | Lines | Totals);
-    return true;
-}
-
-// ---- Totals ---------------------------------------------------------------------------------------------------
-
-double PurchaseScreenState::_totalRawProductCostAmount() const
-{
-    double total = 0.0;
-    for (const DocumentLine& line : lines())
-        total += line.cost * line.quantity;
-    return total;
-}
-
-PurchaseTotals PurchaseScreenState::_calculateInwardTaxBreakdownMetrics() const
-{
-    QList<PurchaseLineFigures> figures;
-    for (const DocumentLine& line : lines())
-        figures.append({line.cost, line.quantity, line.taxPercent});
-    return purchaseTotals(figures, _taxApplies, isInterState(), taxRegime(), decimalPlaces());
 }
 
 // ---- Save and print -------------------------------------------------------------------------------------------
@@ -308,7 +166,7 @@ std::optional<QString> PurchaseScreenState::_submitWholesalePurchase()
         bill.purchaseOrderId = _importedOrderId;
         bill.billDate = refDocDate().date().toString(Qt::ISODate);
         bill.supplierBillNumber = refDocNumber().trimmed();
-        bill.taxApplies = _taxApplies;
+        bill.taxApplies = taxApplies();
         bill.voucherDate = voucherDate().date().toString(Qt::ISODate);
         const QString number = InventoryQueries::executePurchaseAndAddStock(bill);
 
@@ -325,16 +183,6 @@ std::optional<QString> PurchaseScreenState::_submitWholesalePurchase()
     }
 }
 
-std::optional<QVariantMap> PurchaseScreenState::linkedSupplierRow() const
-{
-    const std::optional<int> code = selectedPartyCode();
-    if (code)
-        for (const QVariantMap& supplier : _suppliers)
-            if (supplier.value(QStringLiteral("code")).toInt() == *code)
-                return supplier;
-    return std::nullopt;
-}
-
 PurchaseInvoice PurchaseScreenState::printRecord() const
 {
     PurchaseInvoice record;
@@ -342,7 +190,7 @@ PurchaseInvoice PurchaseScreenState::printRecord() const
     record.voucherDate = refDocDate();
     record.partyCode = selectedPartyCode().value_or(0);
     record.partyName = _supplierCardText;
-    const QVariantMap supplier = linkedSupplierRow().value_or(QVariantMap());
+    const QVariantMap supplier = supplierRow(selectedPartyCode()).value_or(QVariantMap());
     record.address = value(supplier, "address");
     record.phone = value(supplier, "phone");
     record.taxNumber = value(supplier, "gstin");
@@ -362,6 +210,165 @@ PurchaseInvoice PurchaseScreenState::printRecord() const
         item.taxPercent = line.taxPercent;
         record.lines << item;
     }
-    record.taxApplicable = _taxApplies;
+    record.taxApplicable = taxApplies();
     return record;
+}
+
+// ---- Purchase order import, stored bills, NEW -----------------------------------------------------------------
+
+QList<QVariantMap> PurchaseScreenState::openPurchaseOrders()
+{
+    QList<QVariantMap> open;
+    for (const QVariantMap& row : DatabaseHelper::instance().getDocumentVoucherHistory(QStringLiteral("PURCHASE_ORDER")))
+        if (storedWhole(row.value(QStringLiteral("posted"))) == 0)
+            open << row;
+    return open;
+}
+
+bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
+{
+    const bool wasLoading = isLoading();
+    setLoading(true);
+    const auto finished = qScopeGuard([this, wasLoading] { setLoading(wasLoading); });
+    try {
+        const std::optional<QVariantMap> order = InventoryQueries::getDocumentVoucher(orderId, QStringLiteral("PURCHASE_ORDER"));
+        if (!order) {
+            userReport().error(QStringLiteral("Purchase Order record not found."));
+            return false;
+        }
+        if (storedWhole(order->value(QStringLiteral("posted"))) == 1) {
+            const QVariant type = order->value(QStringLiteral("posted_document_type"));
+            const QString number = value(*order, "posted_document_number");
+            userReport().warning(number.isEmpty()
+                                     ? QStringLiteral("This Purchase Order has already been converted.")
+                                     : QStringLiteral("This Purchase Order has already been converted to %1 %2.")
+                                           .arg(type.isNull() ? QStringLiteral("PURCHASE_BILL") : type.toString(), number));
+            return false;
+        }
+        const QList<QVariantMap> items = InventoryQueries::getDocumentVoucherItemsWithProducts(orderId);
+        if (items.isEmpty()) {
+            userReport().warning(QStringLiteral("The selected Purchase Order contains no items."));
+            return false;
+        }
+        bool codeOk = false;
+        const int partyCode = order->value(QStringLiteral("party_code")).toInt(&codeOk);
+        if (!codeOk || order->value(QStringLiteral("party_code")).isNull()) {
+            userReport().error(QStringLiteral("The selected Purchase Order has no valid supplier."));
+            return false;
+        }
+        const std::optional<QVariantMap> account = sql::row(
+            DatabaseHelper::instance().database(), QStringLiteral("SELECT * FROM chart_of_accounts WHERE code = ?"), {partyCode});
+        if (!account) {
+            userReport().error(QStringLiteral("Supplier linked to the Purchase Order was not found."));
+            return false;
+        }
+        QList<DocumentLine> lines;
+        for (const QVariantMap& item : items) {
+            const DocumentLine line = storedLine(item);
+            if (line.productId <= 0 || line.quantity <= 0) {
+                qDebug().noquote() << QStringLiteral("Skipping purchase order line without a product or quantity: ") + line.name;
+                continue;
+            }
+            lines << line;
+        }
+        if (lines.isEmpty()) {
+            userReport().warning(QStringLiteral("No valid items were found in the selected Purchase Order."));
+            return false;
+        }
+        QString preview = voucherNumber();
+        try {
+            preview = readNumberPreview();
+        } catch (const std::exception& error) {
+            qDebug().noquote() << QStringLiteral("Sequence preview failure: ") + QString::fromUtf8(error.what());
+        }
+
+        const QString name = account->value(QStringLiteral("name")).isNull() ? QStringLiteral("Supplier") : value(*account, "name");
+        setSaved(false);
+        _postedNumber.clear();
+        setLines(lines);
+        setParty(partyCode, name, value(*account, "state_region"));
+        setTaxAppliesQuietly(storedWhole(order->value(QStringLiteral("is_non_tax"))) == 0);
+        _supplierCardText = name + QStringLiteral(" [SUPPLIER]");
+        _paymentMode = kCredit;
+        const QDate today = QDate::currentDate();
+        setVoucherDate(today);
+        setReferenceDate(today);
+        setReferenceNumber(QString());
+        setVoucherNumber(preview);
+        _importedOrderId = orderId;
+        notify(Everything);
+        userReport().success(QStringLiteral("Purchase Order %1 imported successfully.").arg(value(*order, "voucher_number")));
+        qDebug().noquote() << QStringLiteral("Purchase order %1 imported into the purchase bill.").arg(orderId);
+        return true;
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("Purchase order import failure: ") + QString::fromUtf8(error.what());
+        userReport().error(QStringLiteral("Failed to import Purchase Order."));
+        return false;
+    }
+}
+
+bool PurchaseScreenState::_loadHistoricalPurchaseInvoiceToWorkspace(qint64 voucherId)
+{
+    const bool wasLoading = isLoading();
+    setLoading(true);
+    const auto finished = qScopeGuard([this, wasLoading] { setLoading(wasLoading); });
+    try {
+        const std::optional<QVariantMap> bill = InventoryQueries::getInventoryVoucher(voucherId);
+        if (!bill || value(*bill, "voucher_type") != QLatin1String("PURCHASE_BILL")) {
+            userReport().warning(QStringLiteral("Purchase voucher not found."));
+            return false;
+        }
+        StoredDocument document;
+        for (const QVariantMap& item : InventoryQueries::getInventoryVoucherItemsWithProducts(voucherId))
+            document.lines << storedLine(item);
+        QString cardText = QStringLiteral("CASH PURCHASE");
+        bool codeOk = false;
+        const int partyCode = bill->value(QStringLiteral("party_code")).toInt(&codeOk);
+        if (codeOk && !bill->value(QStringLiteral("party_code")).isNull()) {
+            document.partyCode = partyCode;
+            const std::optional<QVariantMap> account = sql::row(
+                DatabaseHelper::instance().database(), QStringLiteral("SELECT name, state_region FROM chart_of_accounts WHERE code = ?"),
+                {partyCode});
+            if (account && !value(*account, "name").isEmpty())
+                cardText = value(*account, "name");
+            document.partyName = cardText;
+            document.partyState = account ? value(*account, "state_region") : QString();
+        }
+        document.voucherNumber = value(*bill, "voucher_number");
+        const QDate voucherDay = QDate::fromString(value(*bill, "voucher_date").left(10), Qt::ISODate);
+        document.voucherDate = voucherDay.isValid() ? voucherDay.startOfDay() : QDateTime::currentDateTime();
+        const QDate billDay = QDate::fromString(value(*bill, "bill_date").left(10), Qt::ISODate);
+        document.refDocDate = billDay.isValid() ? billDay.startOfDay() : document.voucherDate;
+        document.refDocNumber = value(*bill, "bill_no");
+        document.taxEnabled = isTaxEnabled();
+        document.discountType = QStringLiteral("NONE");
+
+        setTaxAppliesQuietly(storedWhole(bill->value(QStringLiteral("is_non_tax"))) == 0);
+        _supplierCardText = cardText;
+        _paymentMode = bill->value(QStringLiteral("payment_mode")).isNull() ? kCash : value(*bill, "payment_mode");
+        _postedNumber = document.voucherNumber;
+        _importedOrderId.reset();
+        showStoredDocument(document);
+        userReport().success(QStringLiteral("Inward transaction loaded successfully!"));
+        return true;
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("Purchase bill reopen failure: ") + QString::fromUtf8(error.what());
+        userReport().error(QStringLiteral("Failed to map historical record to purchase cart."));
+        return false;
+    }
+}
+
+void PurchaseScreenState::_handleManualClearAndNewPurchaseSession()
+{
+    const QDateTime billDate = refDocDate();
+    clearDocument();
+    setReferenceDate(billDate.date());
+    _supplierCardText = QStringLiteral("CASH PURCHASE");
+    _paymentMode = kCash;
+    setTaxAppliesQuietly(false);
+    _importedOrderId.reset();
+    _postedNumber.clear();
+    notify(Everything);
+    _loadPurchaseScreenDependencies();
+    userReport().success(QStringLiteral("New purchase entry enabled.."));
 }

@@ -1,27 +1,24 @@
 #pragma once
 
-#include "data/product_catalogue.h"
-#include "domain/purchase_totals.h"
 #include "model/purchase_invoice_model.h"
-#include "presentation/documents/document_desk_core.h"
-#include "presentation/framework/user_report.h"
+#include "presentation/purchasing/purchase_desk_state.h"
 
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
-#include <vector>
 
 // The state of the purchase bill desk: the supplier's bill being entered (lines of products received with their
 // quantity, cost and tax rate; the supplier or the cash / UPI payment; the supplier's bill number and date as the
 // document's reference; the voucher date), the product catalogue with its search, the supplier list, the tax
-// switch, the totals, the save that posts the bill and the print record of the posted bill.
+// switch, the totals, the save that posts the bill, a purchase order imported into the bill, a stored bill
+// reopened, NEW, and the print record of the posted bill.
 //
 // The document desk core holds the lines, the supplier (with its state as the place of supply), the dates, the
 // supplier's bill number (reference number and date) and the saved state; a saved bill is read-only, so what is
 // printed is what was posted. A line's rate is the rate the posting uses: a product without a tax rate enters at
 // 18 %, the rate the posting would give it.
-class PurchaseScreenState : public DocumentDeskCore, public ReportsToUser {
+class PurchaseScreenState : public PurchaseDeskState {
     Q_OBJECT
 public:
     static constexpr int cashAccountCode = 1001;
@@ -31,30 +28,18 @@ public:
 
     // ---- Loading and catalogue ---------------------------------------------------------------------------------
     // Reads the products, the accounts, the company profile and the next number; a failing read is reported and
-    // leaves the desk loading; a failing number preview shows "PUR/26-27/0001".
+    // leaves the desk loading; a failing number preview shows "PUR/26-27/0001". The catalogue search looks at
+    // names and barcodes.
     void _loadPurchaseScreenDependencies();
-    const ProductCatalogue::Shared& catalogue() const { return _catalogue; }
-    // Catalogue indices that the search lets through (name or barcode contains the text), in catalogue order.
-    const std::vector<int>& listedProducts() const { return _listed; }
-    QString searchText() const { return _searchText; }
-    void setSearchText(const QString& text);
-    void _onProductSearchFilterChanged();
-    // A stock quantity as the catalogue shows it: 12 for 12.0, 2.500 for 2.5.
-    static QString formatQuantity(double quantity);
+    void _onProductSearchFilterChanged() { setSearchText(searchText()); }
 
     // ---- Lines -------------------------------------------------------------------------------------------------
     // CONFIRM of the add-item dialog for a catalogue product: the typed quantity (a real number) and cost. A
     // quantity of 0 or below adds nothing; text that is not a number is refused with a warning (false). The line
     // of a product already in the cart takes the new quantity and cost.
     bool _addItemToPurchaseCart(const CatalogueProduct& product, const QString& quantityText, const QString& costText);
-    // The minus and plus controls: one unit less (the line goes at 1 or less) or more.
-    void decreaseQuantity(int index);
-    void increaseQuantity(int index);
 
-    // ---- Supplier, payment, tax switch -------------------------------------------------------------------------
-    const QList<QVariantMap>& suppliers() const { return _suppliers; }
-    // The suppliers whose name or state (any case) or phone contains the text; all of them for a blank text.
-    QList<QVariantMap> filterSuppliers(const QString& text) const;
+    // ---- Supplier, payment -------------------------------------------------------------------------------------
     // Links a supplier row: payment on CREDIT, card "<name> [<account_type>]".
     void linkSupplier(const QVariantMap& account);
     // "RESET TO IMMEDIATE SPOT CASH BUY": no supplier, CASH.
@@ -67,13 +52,9 @@ public:
     // The first BANK account of the cash and bank accounts (name order), if any.
     std::optional<QVariantMap> firstBankAccount() const;
 
-    bool taxApplies() const { return _taxApplies; }
-    // The tax switch; refused on a saved bill.
-    bool setTaxApplies(bool applies);
-
     // ---- Totals ------------------------------------------------------------------------------------------------
-    double _totalRawProductCostAmount() const;
-    PurchaseTotals _calculateInwardTaxBreakdownMetrics() const;
+    double _totalRawProductCostAmount() const { return rawCostAmount(); }
+    PurchaseTotals _calculateInwardTaxBreakdownMetrics() const { return purchaseFigures(); }
 
     // ---- Save and print ----------------------------------------------------------------------------------------
     // SAVE can run: loaded, not saved, no save running.
@@ -87,18 +68,23 @@ public:
     // details (the company's own state for a bill without a supplier).
     PurchaseInvoice printRecord() const;
 
-private:
-    std::optional<QVariantMap> linkedSupplierRow() const;
+    // ---- Purchase order import, stored bills, NEW --------------------------------------------------------------
+    // The purchase orders not yet converted into a bill (newest first, with party_name); throws when the read fails.
+    static QList<QVariantMap> openPurchaseOrders();
+    // Brings an open order into the desk for a new bill: its supplier (on CREDIT), its lines at their ordered
+    // quantity, rate and tax rate, its tax choice, the dates now, no supplier bill number, a fresh number; the save
+    // marks the order converted. Each refusal is reported and leaves the desk as it was. True when imported.
+    bool _loadPurchaseOrderForImport(qint64 orderId);
+    // Shows a stored bill, read-only: its number, dates, supplier bill number, supplier, payment mode, tax choice
+    // and lines as stored. True when shown.
+    bool _loadHistoricalPurchaseInvoiceToWorkspace(qint64 voucherId);
+    // NEW: an empty cash bill (the bill date kept), no order link, then the desk is read again.
+    void _handleManualClearAndNewPurchaseSession();
 
-    ProductCatalogue::Shared _catalogue = std::make_shared<const ProductCatalogue>();
-    std::vector<QString> _searchKeys; // per catalogue product: lower-case name, a separator, lower-case barcode
-    std::vector<int> _listed;
-    QString _searchText;
-    QList<QVariantMap> _suppliers;
+private:
     QList<QVariantMap> _cashAndBankAccounts;
     QString _supplierCardText = QStringLiteral("CASH PURCHASE/ CLICK TO SELECT SUPPLIER FOR CREDIT PURCHASE");
     QString _paymentMode = QStringLiteral("CASH");
-    bool _taxApplies = false;
     bool _saving = false;
     std::optional<qint64> _importedOrderId;
     QString _postedNumber;

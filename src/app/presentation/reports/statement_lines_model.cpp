@@ -81,8 +81,8 @@ QVariant StatementLinesModel::headerData(int section, Qt::Orientation orientatio
     return {};
 }
 
-StatementTableView::StatementTableView(StatementLinesModel* model, QList<double> shares, QWidget* parent)
-    : QTableView(parent), _model(model), _shares(std::move(shares))
+StatementTableView::StatementTableView(QAbstractItemModel* model, QList<double> shares, QWidget* parent)
+    : QTableView(parent), _shares(std::move(shares))
 {
     setModel(model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -113,9 +113,12 @@ void StatementTableView::resizeEvent(QResizeEvent* event)
 void StatementTableView::applySpans()
 {
     clearSpans();
-    const int columns = _model->columnCount();
-    for (int row = 0; row < _model->lines().size(); ++row) {
-        switch (_model->lines().at(row).span) {
+    const auto* statement = qobject_cast<const StatementLinesModel*>(model());
+    if (!statement)
+        return;
+    const int columns = statement->columnCount();
+    for (int row = 0; row < statement->lines().size(); ++row) {
+        switch (statement->lines().at(row).span) {
         case StatementLine::Span::all: setSpan(row, 0, 1, columns); break;
         case StatementLine::Span::label: setSpan(row, 0, 1, columns - 1); break;
         case StatementLine::Span::none: break;

@@ -43,11 +43,12 @@ private:
     QList<StatementLine> _lines;
 };
 
-// A read-only table of statement lines whose columns share its width in fixed proportions.
+// A read-only report table whose columns share its width in fixed proportions; over statement lines it spans
+// their headings and totals.
 class StatementTableView : public QTableView {
     Q_OBJECT
 public:
-    StatementTableView(StatementLinesModel* model, QList<double> shares, QWidget* parent = nullptr);
+    StatementTableView(QAbstractItemModel* model, QList<double> shares, QWidget* parent = nullptr);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -56,6 +57,5 @@ private:
     void applySpans();
     void applyShares();
 
-    StatementLinesModel* _model;
     QList<double> _shares;
 };

@@ -15,8 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -28,7 +26,7 @@ QUARVO_REGISTER_SCREEN(BillingScreen);
 
 namespace {
 
-enum CatalogueColumn { itemColumn, priceColumn, stockColumn, catalogueColumns };
+enum CatalogueColumn { itemColumn, priceColumn, stockColumn };
 
 QColor stockColour(double stock)
 {
@@ -37,93 +35,7 @@ QColor stockColour(double stock)
     return stock < 10 ? QColor(0xef, 0x6c, 0x00) : QColor(0x2e, 0x7d, 0x32);
 }
 
-QIcon dot(const QColor& colour)
-{
-    QPixmap pixmap(10, 10);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colour);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(1, 1, 8, 8);
-    return QIcon(pixmap);
-}
-
 } // namespace
-
-// ---- Catalogue model ----------------------------------------------------------------------------------------
-
-ProductCatalogueModel::ProductCatalogueModel(const BillingScreenState& state, QObject* parent)
-    : QAbstractTableModel(parent), _state(state)
-{
-}
-
-int ProductCatalogueModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(_rows.size());
-}
-
-int ProductCatalogueModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : catalogueColumns;
-}
-
-QVariant ProductCatalogueModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    const CatalogueProduct& product = _catalogue->at(_rows[size_t(index.row())]);
-    const double stock = product.stockQuantity;
-    if (role == Qt::DisplayRole) {
-        switch (index.column()) {
-        case itemColumn: {
-            QString second = product.itemCode;
-            const QString bin = product.binLocation.trimmed();
-            if (!bin.isEmpty())
-                second += QStringLiteral("  @ ") + bin; // the location mark in the row's own font
-            return product.name + QLatin1Char('\n') + second;
-        }
-        case priceColumn:
-            return _state.money(product.sellingPrice);
-        case stockColumn:
-            return NumberText::real(stock) + QLatin1Char(' ') + (product.unit.isNull() ? QStringLiteral("PCS") : product.unit);
-        }
-    }
-    if (role == Qt::DecorationRole && index.column() == itemColumn)
-        return dot(stockColour(stock));
-    if (role == Qt::ForegroundRole && index.column() == stockColumn)
-        return stockColour(stock);
-    if (role == Qt::TextAlignmentRole && index.column() != itemColumn)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    return {};
-}
-
-QVariant ProductCatalogueModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal)
-        return {};
-    if (role == Qt::DisplayRole)
-        return QStringList{QStringLiteral("ITEM"), QStringLiteral("PRICE"), QStringLiteral("STOCK")}.value(section);
-    if (role == Qt::TextAlignmentRole)
-        return int(section == itemColumn ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-    return {};
-}
-
-QVariantMap ProductCatalogueModel::product(int row) const
-{
-    return row >= 0 && row < rowCount() ? _catalogue->row(_rows[size_t(row)]) : QVariantMap();
-}
-
-bool ProductCatalogueModel::sync()
-{
-    if (_catalogue == _state.catalogue() && _rows == _state.listedProducts())
-        return false;
-    beginResetModel();
-    _catalogue = _state.catalogue();
-    _rows = _state.listedProducts();
-    endResetModel();
-    return true;
-}
 
 // ---- Screen -------------------------------------------------------------------------------------------------
 
@@ -184,7 +96,20 @@ BillingScreen::BillingScreen(QWidget* parent) : QWidget(parent)
     });
 
     _catalogueStack = new QStackedWidget(catalogue);
-    _catalogueModel = new ProductCatalogueModel(_state, this);
+    _catalogueModel = new CatalogueListModel(
+        QStringLiteral("ITEM"),
+        [](const CatalogueProduct& product) {
+            const QString bin = product.binLocation.trimmed();
+            return bin.isEmpty() ? product.itemCode : product.itemCode + QStringLiteral("  @ ") + bin;
+        },
+        {{QStringLiteral("PRICE"), [this](const CatalogueProduct& product) { return _state.money(product.sellingPrice); }},
+         {QStringLiteral("STOCK"),
+          [](const CatalogueProduct& product) {
+              return NumberText::real(product.stockQuantity) + QLatin1Char(' ')
+                     + (product.unit.isNull() ? QStringLiteral("PCS") : product.unit);
+          },
+          true}},
+        stockColour, this);
     _catalogue = new QTableView(_catalogueStack);
     _catalogue->setModel(_catalogueModel);
     _catalogue->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -199,7 +124,7 @@ BillingScreen::BillingScreen(QWidget* parent) : QWidget(parent)
     _catalogue->horizontalHeader()->setSectionResizeMode(stockColumn, QHeaderView::Interactive);
     _catalogue->installEventFilter(this);
     connect(_catalogue, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { _showQuantityAndPriceCaptureDialog(_catalogueModel->product(index.row())); });
+            [this](const QModelIndex& index) { _showQuantityAndPriceCaptureDialog(_catalogueModel->productRow(index.row())); });
     auto* none = new QLabel(Icons::html(Icons::searchOff, 40) + QStringLiteral("<br>No matching products"), _catalogueStack);
     none->setAlignment(Qt::AlignCenter);
     none->setStyleSheet(QStringLiteral("color: #90a4ae;"));
@@ -246,7 +171,7 @@ void BillingScreen::refresh(DocumentDeskCore::Changes what)
             _search->setText(_state.searchText());
             _textAtCursor = _search->text();
         }
-        if (_catalogueModel->sync() && _catalogueModel->rowCount() > 0)
+        if (_catalogueModel->sync(_state.catalogue(), _state.listedProducts()) && _catalogueModel->rowCount() > 0)
             _catalogue->setCurrentIndex(_catalogueModel->index(0, 0));
         _badge->setText(QString::number(_catalogueModel->rowCount()));
         _catalogueStack->setCurrentIndex(_catalogueModel->rowCount() > 0 ? 1 : 0);
@@ -283,7 +208,7 @@ bool BillingScreen::eventFilter(QObject* watched, QEvent* event)
     }
     if ((watched == _search || watched == _catalogue) && enter) {
         const int row = std::max(_catalogue->currentIndex().row(), 0);
-        _showQuantityAndPriceCaptureDialog(_catalogueModel->product(row));
+        _showQuantityAndPriceCaptureDialog(_catalogueModel->productRow(row));
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "presentation/documents/catalogue_list_model.h"
 #include "presentation/sales/invoice_desk_state.h"
 
-#include <QAbstractTableModel>
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
@@ -15,25 +15,6 @@ class QStackedWidget;
 class QTableView;
 
 // The catalogue of an invoice desk as a table: ITEM (stock dot, name, item code and bin), PRICE, STOCK.
-class ProductCatalogueModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    explicit ProductCatalogueModel(const BillingScreenState& state, QObject* parent = nullptr);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    // Takes the state's listed products when they have changed; true when the rows were replaced.
-    bool sync();
-    // The `products` row shown at `row` (empty when there is none).
-    QVariantMap product(int row) const;
-
-private:
-    const BillingScreenState& _state;
-    ProductCatalogue::Shared _catalogue = std::make_shared<const ProductCatalogue>();
-    std::vector<int> _rows; // catalogue indices
-
-};
 
 // The general sales invoice desk: the whole catalogue on the left, searched as the user types, and the invoice
 // pane on the right. Keyboard: type in the search field, Down or Enter moves into the catalogue, Enter on a
@@ -71,7 +52,7 @@ private:
     QLabel* _badge;
     QStackedWidget* _catalogueStack;
     QTableView* _catalogue;
-    ProductCatalogueModel* _catalogueModel;
+    CatalogueListModel* _catalogueModel;
     InvoiceDeskPane* _pane;
     InvoiceDeskActions* _actions;
 };

@@ -1,0 +1,79 @@
+#include "data/pdf_pos_receipt.h"
+
+#include "data/pdf_builder.h"
+#include "domain/number_text.h"
+
+namespace {
+
+using namespace pdf;
+
+TextStyle style(qreal size, bool bold = false)
+{
+    return {size, bold};
+}
+
+BlockPtr centred(const QString& content, const TextStyle& textStyle)
+{
+    return text(content, textStyle, Qt::AlignHCenter);
+}
+
+BlockPtr dashedRule()
+{
+    return rule({0.5, Qt::black, 3});
+}
+
+// A caption at the left edge and its amount at the right edge.
+BlockPtr amountRow(const QString& caption, const TextStyle& captionStyle, const QString& amount, const TextStyle& amountStyle)
+{
+    return row({flex(text(caption, captionStyle)), natural(text(amount, amountStyle, Qt::AlignRight))}, 4, Qt::AlignVCenter);
+}
+
+} // namespace
+
+QByteArray PdfPosReceipt::generateReceiptPdf(const PosReceipt& receipt)
+{
+    const auto money = [&receipt](double value) { return NumberText::money(receipt.currencySymbol, value, receipt.decimals); };
+    const QString companyName = receipt.companyName.isEmpty() ? QStringLiteral("QUARVO ENTERPRISE") : receipt.companyName;
+
+    Document document({QSizeF(pageWidth, pageHeight), QMarginsF(6, 6, 6, 6)}, theme(FontSet::Cairo));
+    document.setTitle(QStringLiteral("Document"));
+    document.add(centred(companyName.toUpper(), style(11, true)));
+    if (!receipt.phone.isEmpty())
+        document.add(centred(QStringLiteral("Phone: ") + receipt.phone, style(7)));
+    if (!receipt.taxNumber.isEmpty())
+        document.add(centred(QStringLiteral("GSTIN: ") + receipt.taxNumber, style(7)));
+    document.add(gap(4));
+    document.add(centred(QStringLiteral("POS TAX INVOICE"), style(9, true)));
+    document.add(centred(QStringLiteral("No: ") + receipt.voucherNumber, style(8)));
+    document.add(centred(QStringLiteral("Date: ") + receipt.printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")), style(7)));
+    document.add(dashedRule());
+
+    // The items: a table, so that a long basket breaks between rows onto the next page.
+    Table items;
+    items.columns = {{0, 4}, {0, 1}, {0, 2}};
+    const TextStyle head = style(7, true);
+    items.header = TableRow{{text(QStringLiteral("ITEM"), head), text(QStringLiteral("QTY"), head, Qt::AlignHCenter),
+                             text(QStringLiteral("TOTAL"), head, Qt::AlignRight)}};
+    for (const PosReceipt::Line& line : receipt.lines)
+        items.rows.append(TableRow{{text(line.name, style(7), Qt::AlignLeft, 2),
+                                    text(NumberText::fixed(line.qty, 0), style(7), Qt::AlignHCenter),
+                                    text(NumberText::fixed(line.price * line.qty, receipt.decimals), style(7), Qt::AlignRight)}});
+    items.style.cellPadding = QMarginsF(0, 2, 0, 2);
+    items.style.verticalAlign = Qt::AlignTop;
+    items.style.headerRule = {0.5, Qt::black, 3};
+    items.style.bottomRule = {0.5, Qt::black, 3};
+    items.style.repeatHeader = true;
+    document.add(table(items));
+
+    document.add(amountRow(QStringLiteral("Subtotal:"), style(7), money(receipt.subtotal), style(7)));
+    if (receipt.taxEnabled && receipt.tax > 0)
+        document.add(amountRow(QStringLiteral("Tax:"), style(7), money(receipt.tax), style(7)));
+    document.add(gap(2));
+    document.add(amountRow(QStringLiteral("GRAND TOTAL:"), style(8, true), money(receipt.grandTotal), style(9, true)));
+    document.add(gap(4));
+    document.add(centred(QStringLiteral("Payment Mode: ") + receipt.paymentMode, style(7)));
+    document.add(dashedRule());
+    document.add(gap(4));
+    document.add(centred(QStringLiteral("Thank You! Visit Again."), style(7, true)));
+    return document.render();
+}

@@ -1,0 +1,354 @@
+#include "presentation/accounting/multi_journal_voucher_screen_state.h"
+
+#include "data/app_exception.h"
+#include "data/database_helper.h"
+#include "data/db_job.h"
+#include "domain/money.h"
+#include "domain/number_text.h"
+
+#include <QDebug>
+
+MultiJournalVoucherScreenState::MultiJournalVoucherScreenState(QObject* parent) : QObject(parent)
+{
+    setClock(_clock);
+}
+
+void MultiJournalVoucherScreenState::setClock(std::function<QDateTime()> clock)
+{
+    _clock = std::move(clock);
+    _voucherDate = _clock().date();
+}
+
+QString MultiJournalVoucherScreenState::money(double amount) const
+{
+    return NumberText::money(_currencySymbol, amount, _decimalPlaces);
+}
+
+void MultiJournalVoucherScreenState::_loadDependencies()
+{
+    _isLoading = true;
+    emit formChanged();
+    try {
+        DatabaseHelper& helper = DatabaseHelper::instance();
+        if (const std::optional<QVariantMap> profile = helper.getCompanyProfile()) {
+            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
+            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
+            bool ok = false;
+            const int places = profile->value(QStringLiteral("decimal_places")).toString().toInt(&ok);
+            _decimalPlaces = ok ? places : Money::defaultDecimals;
+        }
+        _allAccounts = MultiJournals::accounts();
+        _shownAccounts = _allAccounts;
+        _loadHistoricalJournals();
+        _voucherNumberPreview = helper.getNextVoucherNumberPlaceholder(QStringLiteral("JOURNAL_ENTRY"));
+    } catch (const AppException& e) {
+        qWarning().noquote() << "Multi journal load error:" << e.message();
+        userReport().info(QStringLiteral("Unable to load journal data."));
+    }
+    _isLoading = false;
+    emit formChanged();
+    emit linesChanged();
+}
+
+void MultiJournalVoucherScreenState::resetAccountSearch()
+{
+    _shownAccounts = _allAccounts;
+}
+
+void MultiJournalVoucherScreenState::_filterAccounts(const QString& text)
+{
+    const QString query = text.trimmed().toLower();
+    if (query.isEmpty()) {
+        _shownAccounts = _allAccounts;
+        return;
+    }
+    _shownAccounts.clear();
+    for (const Account& account : _allAccounts) {
+        if (account.name.toLower().contains(query) || QString::number(account.code).contains(query))
+            _shownAccounts.append(account);
+    }
+}
+
+void MultiJournalVoucherScreenState::selectAccount(const Account& account)
+{
+    _selectedAccountCode = account.code;
+    _selectedAccountName = account.name;
+    emit formChanged();
+}
+
+void MultiJournalVoucherScreenState::setAmountText(const QString& text)
+{
+    _amountText = text;
+}
+
+void MultiJournalVoucherScreenState::setEntrySide(int side)
+{
+    if (side == 1 || side == -1)
+        _entrySide = side;
+}
+
+void MultiJournalVoucherScreenState::setLineNarration(const QString& text)
+{
+    _lineNarration = text;
+}
+
+void MultiJournalVoucherScreenState::setVoucherNarration(const QString& text)
+{
+    _voucherNarration = text;
+}
+
+void MultiJournalVoucherScreenState::setVoucherDate(const QDate& date)
+{
+    if (!date.isValid())
+        return;
+    _voucherDate = date;
+    emit formChanged();
+}
+
+bool MultiJournalVoucherScreenState::_addJournalLine()
+{
+    if (!_selectedAccountCode) {
+        userReport().info(QStringLiteral("Please select an account."));
+        return false;
+    }
+    const qint64 amount = Money::minor(NumberText::read(_amountText).value_or(0), _decimalPlaces);
+    if (amount <= 0) {
+        userReport().info(QStringLiteral("Enter an amount greater than zero."));
+        return false;
+    }
+    Line line;
+    line.accountCode = *_selectedAccountCode;
+    line.accountName = _selectedAccountName;
+    line.amount = Money::fromMinor(amount, _decimalPlaces);
+    line.accountSign = _entrySide;
+    line.narration = _lineNarration.trimmed();
+    _journalLines.append(line);
+    _selectedAccountCode.reset();
+    _selectedAccountName = QStringLiteral("Select Account...");
+    _amountText = QStringLiteral("0.00");
+    _lineNarration.clear();
+    emit linesChanged();
+    emit formChanged();
+    return true;
+}
+
+void MultiJournalVoucherScreenState::_removeJournalLine(int index)
+{
+    if (index < 0 || index >= _journalLines.size())
+        return;
+    _journalLines.removeAt(index);
+    emit linesChanged();
+}
+
+qint64 MultiJournalVoucherScreenState::sideMinor(int side) const
+{
+    qint64 total = 0;
+    for (const Line& line : _journalLines) {
+        if (line.accountSign == side)
+            total += Money::minor(line.amount, _decimalPlaces);
+    }
+    return total;
+}
+
+double MultiJournalVoucherScreenState::_totalDebit() const
+{
+    return Money::fromMinor(sideMinor(1), _decimalPlaces);
+}
+
+double MultiJournalVoucherScreenState::_totalCredit() const
+{
+    return Money::fromMinor(sideMinor(-1), _decimalPlaces);
+}
+
+bool MultiJournalVoucherScreenState::_isBalanced() const
+{
+    return sideMinor(1) == sideMinor(-1);
+}
+
+const MultiJournals::Account* MultiJournalVoucherScreenState::_findAccountByCode(const QString& code) const
+{
+    for (const Account& account : _allAccounts) {
+        if (QString::number(account.code) == code.trimmed())
+            return &account;
+    }
+    return nullptr;
+}
+
+QString MultiJournalVoucherScreenState::_getAllocationType(const Line& line) const
+{
+    const Account* account = _findAccountByCode(QString::number(line.accountCode));
+    if (!account || account->allocationType.isNull())
+        return QStringLiteral("NONE");
+    return account->allocationType.toString().trimmed().toUpper();
+}
+
+std::optional<QString> MultiJournalVoucherScreenState::saveProblem() const
+{
+    if (_journalLines.isEmpty())
+        return QStringLiteral("Add at least one journal line.");
+    if (sideMinor(1) <= 0 || sideMinor(-1) <= 0)
+        return QStringLiteral("Debit and Credit totals must be greater than zero.");
+    if (!_isBalanced())
+        return QStringLiteral("Journal is not balanced. Debit and Credit totals must be equal.");
+    const auto sided = [this](qint64 minor) {
+        return QStringLiteral("%1 %2").arg(money(Money::fromMinor(std::abs(minor), _decimalPlaces)),
+                                           minor >= 0 ? QStringLiteral("Dr") : QStringLiteral("Cr"));
+    };
+    for (int i = 0; i < _journalLines.size(); ++i) {
+        const Line& line = _journalLines.at(i);
+        if (!_isPartyAccount(line))
+            continue;
+        const qint64 value = MultiJournals::signedMinor(line.amount, line.accountSign, _decimalPlaces);
+        const qint64 allocated = MultiJournals::netMinor(line.partyAllocations, _decimalPlaces);
+        if (value != allocated)
+            return QStringLiteral("Party line %1 (%2) is not fully allocated.\n\nJournal value: %3\nNet allocated: %4")
+                .arg(i + 1).arg(line.accountName, sided(value), sided(allocated));
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> MultiJournalVoucherScreenState::_saveJournalVoucher()
+{
+    if (_saving || _isLoading)
+        return std::nullopt;
+    if (const std::optional<QString> problem = saveProblem()) {
+        userReport().info(*problem);
+        return std::nullopt;
+    }
+    _saving = true;
+    emit formChanged();
+    MultiJournals::Journal journal;
+    journal.voucherDate = _voucherDate.toString(Qt::ISODate);
+    journal.narration = _voucherNarration;
+    journal.lines = _journalLines;
+    try {
+        const MultiJournals::Posted posted = MultiJournals::post(journal);
+        userReport().info(QStringLiteral("Multi-line journal voucher saved successfully."));
+        return posted.headerId;
+    } catch (const AppException& e) {
+        qWarning().noquote() << "Multi journal save error:" << e.message();
+        userReport().info(QStringLiteral("Unable to save journal voucher."));
+        _saving = false;
+        emit formChanged();
+        return std::nullopt;
+    }
+}
+
+void MultiJournalVoucherScreenState::_finishSave()
+{
+    _journalLines.clear();
+    _voucherNarration.clear();
+    _amountText = QStringLiteral("0.00");
+    _selectedAccountCode.reset();
+    _selectedAccountName = QStringLiteral("Select Account...");
+    _loadDependencies();
+    _saving = false;
+    emit formChanged();
+    emit linesChanged();
+}
+
+std::unique_ptr<JournalBillAllocation> MultiJournalVoucherScreenState::_openBillAllocation(int index)
+{
+    if (index < 0 || index >= _journalLines.size())
+        return nullptr;
+    const Line& line = _journalLines.at(index);
+    QList<PartyLedger::OpenBill> bills;
+    try {
+        bills = PartyLedger::openBills(line.accountCode, PartyLedger::BillDate::Latest);
+    } catch (const AppException& e) {
+        qWarning().noquote() << "Fetch party bills error:" << e.message();
+        userReport().info(QStringLiteral("Unable to fetch party bills."));
+        return nullptr;
+    }
+    auto popup = std::make_unique<JournalBillAllocation>(line, bills, _currencySymbol, _decimalPlaces, _clock().date());
+    popup->setUserReport(&userReport());
+    return popup;
+}
+
+std::unique_ptr<JournalJobAllocation> MultiJournalVoucherScreenState::_openJobAllocation(int index)
+{
+    if (index < 0 || index >= _journalLines.size())
+        return nullptr;
+    QList<QVariantMap> jobCards;
+    try {
+        jobCards = JobQueries::getAllJobCards();
+    } catch (const AppException& e) {
+        qWarning().noquote() << "Load job cards error:" << e.message();
+        userReport().info(QStringLiteral("Unable to load job cards."));
+        return nullptr;
+    }
+    if (jobCards.isEmpty()) {
+        userReport().info(QStringLiteral("No job cards are available. Please create a job first."));
+        return nullptr;
+    }
+    auto popup = std::make_unique<JournalJobAllocation>(_journalLines.at(index), std::move(jobCards), _currencySymbol, _decimalPlaces);
+    popup->setUserReport(&userReport());
+    return popup;
+}
+
+void MultiJournalVoucherScreenState::setPartyAllocations(int index, const QList<MultiJournals::BillAllocation>& allocations)
+{
+    if (index < 0 || index >= _journalLines.size())
+        return;
+    _journalLines[index].partyAllocations = allocations;
+    emit linesChanged();
+}
+
+void MultiJournalVoucherScreenState::setJobAllocations(int index, const QList<MultiJournals::JobAllocation>& allocations)
+{
+    if (index < 0 || index >= _journalLines.size())
+        return;
+    _journalLines[index].jobAllocations = allocations;
+    emit linesChanged();
+}
+
+void MultiJournalVoucherScreenState::_loadHistoricalJournals()
+{
+    _historyLoading = true;
+    emit historyChanged();
+    try {
+        _allHistory = MultiJournals::history();
+        _shownHistory = _allHistory;
+    } catch (const AppException& e) {
+        qWarning().noquote() << "Historical journal load error:" << e.message();
+    }
+    _historyLoading = false;
+    emit historyChanged();
+}
+
+void MultiJournalVoucherScreenState::_filterHistoricalJournals(const QString& text)
+{
+    _historySearch = text;
+    const QString query = text.trimmed().toLower();
+    _shownHistory.clear();
+    for (const MultiJournals::HistoryRow& row : _allHistory) {
+        if (query.isEmpty() || row.voucherNumber.toLower().contains(query) || row.narration.toLower().contains(query))
+            _shownHistory.append(row);
+    }
+    emit historyChanged();
+}
+
+std::optional<MultiJournalVoucherScreenState::OpenedJournal> MultiJournalVoucherScreenState::_openHistoricalJournal(qint64 id)
+{
+    try {
+        const std::optional<QVariantMap> header = MultiJournals::header(id);
+        if (!header) {
+            userReport().info(QStringLiteral("Journal voucher was not found."));
+            return std::nullopt;
+        }
+        if (header->value(QStringLiteral("voucher_type")).toString().trimmed().toUpper() != QLatin1String("JOURNAL_ENTRY")) {
+            userReport().info(QStringLiteral("This is not a multi-line journal voucher."));
+            return std::nullopt;
+        }
+        return OpenedJournal{*header, MultiJournals::detailLines(id)};
+    } catch (const AppException& e) {
+        qWarning().noquote() << "Historical journal open error:" << e.message();
+        userReport().info(QStringLiteral("Unable to open the journal voucher."));
+        return std::nullopt;
+    }
+}
+
+QString MultiJournalVoucherScreenState::reprintFileName(const QVariantMap& header)
+{
+    return header.value(QStringLiteral("voucher_number")).toString().replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".pdf");
+}

@@ -1,0 +1,386 @@
+#include "presentation/purchasing/purchase_desk_screen.h"
+
+#include "domain/number_text.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/widgets/icons.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr char16_t kAddIcon = 0xe145; // "add" of the icon font
+const QColor kRed(0xc6, 0x28, 0x28);
+const QColor kOrange(0xef, 0x6c, 0x00);
+const QColor kGreen(0x2e, 0x7d, 0x32);
+
+QTableView* tableView(QAbstractItemModel* model, QWidget* parent)
+{
+    auto* view = new QTableView(parent);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setTabKeyNavigation(false);
+    view->setShowGrid(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(40);
+    return view;
+}
+
+QLabel* placeholder(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: #90a4ae;"));
+    return label;
+}
+
+} // namespace
+
+namespace PurchaseDeskLook {
+
+QColor stockColour(double stock)
+{
+    return stock <= 0 ? kRed : stock <= 5 ? kOrange : kGreen;
+}
+
+QString unitText(const QString& unit)
+{
+    return unit.trimmed().isEmpty() ? QStringLiteral("PCS") : unit.toUpper();
+}
+
+} // namespace PurchaseDeskLook
+
+// ---- Cart model -----------------------------------------------------------------------------------------------
+
+PurchaseCartModel::PurchaseCartModel(const PurchaseDeskState& state, QObject* parent)
+    : QAbstractTableModel(parent), _state(state)
+{
+}
+
+int PurchaseCartModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(_state.lines().size());
+}
+
+int PurchaseCartModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columnCount_;
+}
+
+QVariant PurchaseCartModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const DocumentLine& line = _state.lines().at(index.row());
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+        case itemColumn:
+            return line.name + QLatin1Char('\n')
+                   + (_state.taxApplies() ? QStringLiteral("Tax: %1%").arg(NumberText::real(line.taxPercent))
+                                          : QStringLiteral("Tax not applicable"));
+        case qtyColumn:
+            return PurchaseDeskState::formatQuantity(line.quantity);
+        case rateColumn:
+            return _state.money(line.cost);
+        case totalColumn:
+            return _state.money(line.cost * line.quantity);
+        }
+    }
+    if (role == Qt::DecorationRole && index.column() == minusColumn)
+        return Icons::icon(Icons::remove, kRed, 18);
+    if (role == Qt::DecorationRole && index.column() == plusColumn)
+        return Icons::icon(kAddIcon, kGreen, 18);
+    if (role == Qt::ToolTipRole && index.column() == minusColumn)
+        return QStringLiteral("One less (-)");
+    if (role == Qt::ToolTipRole && index.column() == plusColumn)
+        return QStringLiteral("One more (+)");
+    if (role == Qt::ForegroundRole && index.column() == itemColumn && !_state.taxApplies())
+        return kOrange;
+    if (role == Qt::TextAlignmentRole)
+        return int(index.column() == itemColumn ? Qt::AlignLeft | Qt::AlignVCenter
+                   : index.column() == qtyColumn ? Qt::AlignCenter
+                                                 : Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant PurchaseCartModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return QStringList{QStringLiteral("ITEM NAME"), QString(), QStringLiteral("QTY"), QString(), QStringLiteral("RATE"),
+                       QStringLiteral("TOTAL")}
+        .value(section);
+}
+
+void PurchaseCartModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+// ---- Screen ---------------------------------------------------------------------------------------------------
+
+QWidget* PurchaseDeskScreen::cartWidget(PurchaseDeskState& state, QWidget* panel, const QString& emptyText)
+{
+    _cartStack = new QStackedWidget(panel);
+    _cartModel = new PurchaseCartModel(state, this);
+    _cartView = tableView(_cartModel, _cartStack);
+    auto* header = _cartView->horizontalHeader();
+    header->setSectionResizeMode(PurchaseCartModel::itemColumn, QHeaderView::Stretch);
+    for (const int column : {int(PurchaseCartModel::minusColumn), int(PurchaseCartModel::plusColumn)}) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, 32);
+    }
+    _cartView->installEventFilter(this);
+    connect(_cartView, &QTableView::clicked, this, [this, &state](const QModelIndex& index) {
+        if (index.column() == PurchaseCartModel::minusColumn)
+            state.decreaseQuantity(index.row());
+        else if (index.column() == PurchaseCartModel::plusColumn)
+            state.increaseQuantity(index.row());
+    });
+    _cartStack->addWidget(placeholder(emptyText, _cartStack));
+    _cartStack->addWidget(_cartView);
+    return _cartStack;
+}
+
+QWidget* PurchaseDeskScreen::totalsWidget(QWidget* panel, const QStringList& captions, const QString& grandCaption,
+                                          bool subtotalAlways)
+{
+    _subtotalAlways = subtotalAlways;
+    auto* totals = new QWidget(panel);
+    auto* grid = new QGridLayout(totals);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* caption = new QLabel(captions[i], totals);
+        auto* amount = new QLabel(totals);
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(caption, i, 0);
+        grid->addWidget(amount, i, 1);
+        _totalRows.append(qMakePair(caption, amount));
+    }
+    _grandCaption = new QLabel(grandCaption, totals);
+    _grandCaption->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    _grandTotal = new QLabel(totals);
+    _grandTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _grandTotal->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px; color: #c2410c;"));
+    grid->addWidget(_grandCaption, int(captions.size()), 0);
+    grid->addWidget(_grandTotal, int(captions.size()), 1);
+    return totals;
+}
+
+void PurchaseDeskScreen::buildDesk(PurchaseDeskState& state, const QString& title, const QString& searchHint,
+                                   CatalogueListModel* catalogue, QWidget* panel)
+{
+    _desk = &state;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("topBar"));
+    bar->setStyleSheet(QStringLiteral("#topBar { background: #eceff1; border-bottom: 1px solid #cfd8dc; }"));
+    auto* barLayout = new QHBoxLayout(bar);
+    auto* back = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Dashboard"), bar);
+    back->setFocusPolicy(Qt::NoFocus);
+    back->setFlat(true);
+    connect(back, &QPushButton::clicked, this, [this] { AppNavigator::pop(this); });
+    barLayout->addWidget(back);
+    barLayout->addWidget(new QLabel(QStringLiteral("Dashboard  ›  <b>%1</b>").arg(title), bar));
+    barLayout->addStretch();
+    _taxBox = new QWidget(bar);
+    auto* taxLayout = new QHBoxLayout(_taxBox);
+    taxLayout->setContentsMargins(0, 0, 0, 0);
+    _taxSwitch = new QCheckBox(QStringLiteral("Tax"), _taxBox);
+    _taxWord = new QLabel(_taxBox);
+    taxLayout->addWidget(_taxSwitch);
+    taxLayout->addWidget(_taxWord);
+    connect(_taxSwitch, &QCheckBox::toggled, this, [this](bool on) {
+        if (!_desk->setTaxApplies(on))
+            refreshDesk(DocumentDeskCore::Header);
+    });
+    barLayout->addWidget(_taxBox);
+    layout->addWidget(bar);
+
+    _body = new QStackedWidget(this);
+    auto* loading = new QWidget(_body);
+    auto* loadingLayout = new QVBoxLayout(loading);
+    auto* progress = new QProgressBar(loading);
+    progress->setRange(0, 0);
+    progress->setMaximumWidth(240);
+    loadingLayout->addWidget(progress, 0, Qt::AlignCenter);
+    _body->addWidget(loading);
+    auto* form = new QWidget(_body);
+    auto* formLayout = new QHBoxLayout(form);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto* pane = new QWidget(form);
+    auto* paneLayout = new QVBoxLayout(pane);
+    auto* heading = new QHBoxLayout;
+    auto* caption = new QLabel(QStringLiteral("PRODUCT CATALOG"), pane);
+    caption->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    _badge = new QLabel(pane);
+    _badge->setStyleSheet(QStringLiteral("background: #c2410c; color: white; border-radius: 8px; padding: 1px 8px;"));
+    heading->addWidget(caption);
+    heading->addWidget(_badge);
+    heading->addStretch();
+    paneLayout->addLayout(heading);
+    _search = new QLineEdit(pane);
+    _search->setPlaceholderText(searchHint);
+    _search->addAction(Icons::icon(Icons::search, QColor(0x60, 0x7d, 0x8b)), QLineEdit::LeadingPosition);
+    _search->installEventFilter(this);
+    connect(_search, &QLineEdit::textChanged, &state, &PurchaseDeskState::setSearchText);
+    paneLayout->addWidget(_search);
+    _catalogueStack = new QStackedWidget(pane);
+    _catalogueModel = catalogue;
+    _catalogueModel->setParent(this);
+    _catalogue = tableView(_catalogueModel, _catalogueStack);
+    _catalogue->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    _catalogue->installEventFilter(this);
+    connect(_catalogue, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (const auto product = _catalogueModel->product(index.row()))
+            openProduct(*product);
+    });
+    _catalogueStack->addWidget(placeholder(QStringLiteral("No products found."), _catalogueStack));
+    _catalogueStack->addWidget(_catalogue);
+    paneLayout->addWidget(_catalogueStack, 1);
+
+    formLayout->addWidget(pane, 2);
+    formLayout->addWidget(panel, 3);
+    _body->addWidget(form);
+    layout->addWidget(_body, 1);
+    setTabOrder(_search, _catalogue);
+}
+
+void PurchaseDeskScreen::refreshDesk(DocumentDeskCore::Changes what)
+{
+    const PurchaseDeskState& state = *_desk;
+    if (what & DocumentDeskCore::Status)
+        _body->setCurrentIndex(state.isLoading() ? 0 : 1);
+    if (what & (DocumentDeskCore::Header | DocumentDeskCore::Status)) {
+        _taxBox->setVisible(state.isTaxEnabled());
+        {
+            const QSignalBlocker block(_taxSwitch);
+            _taxSwitch->setChecked(state.taxApplies());
+        }
+        _taxSwitch->setEnabled(!state.isSaved());
+        _taxWord->setText(state.taxApplies() ? QStringLiteral("APPLICABLE") : QStringLiteral("NO TAX"));
+        _taxWord->setStyleSheet(state.taxApplies() ? QStringLiteral("color: #2e7d32; font-weight: bold;")
+                                                   : QStringLiteral("color: #ef6c00; font-weight: bold;"));
+    }
+    if (what & DocumentDeskCore::Catalogue) {
+        if (_search->text() != state.searchText()) {
+            const QSignalBlocker block(_search);
+            _search->setText(state.searchText());
+        }
+        _catalogueModel->sync(state.catalogue(), state.listedProducts());
+        _badge->setText(QString::number(_catalogueModel->rowCount()));
+        _catalogueStack->setCurrentIndex(_catalogueModel->rowCount() > 0 ? 1 : 0);
+    }
+    if (what & (DocumentDeskCore::Lines | DocumentDeskCore::Header)) {
+        const int row = _cartView->currentIndex().row();
+        _cartModel->reload();
+        if (_cartModel->rowCount() > 0)
+            _cartView->setCurrentIndex(_cartModel->index(std::clamp(row, 0, _cartModel->rowCount() - 1), 0));
+        _cartStack->setCurrentIndex(_cartModel->rowCount() > 0 ? 1 : 0);
+    }
+    if (what & (DocumentDeskCore::Totals | DocumentDeskCore::Header | DocumentDeskCore::Lines)) {
+        const PurchaseTotals totals = state.purchaseFigures();
+        const bool gst = state.taxRegime() == QLatin1String("INDIAN_GST");
+        const bool on = state.taxApplies();
+        const QList<std::pair<double, bool>> rows{{totals.subtotal, on || _subtotalAlways},
+                                                  {totals.tax.cgst, on && gst && totals.tax.cgst > 0},
+                                                  {totals.tax.sgst, on && gst && totals.tax.sgst > 0},
+                                                  {totals.tax.igst, on && gst && totals.tax.igst > 0},
+                                                  {totals.tax.vat, on && !gst && totals.tax.vat > 0}};
+        for (int i = 0; i < rows.size(); ++i) {
+            _totalRows[i].second->setText(state.money(rows[i].first));
+            _totalRows[i].first->setVisible(rows[i].second);
+            _totalRows[i].second->setVisible(rows[i].second);
+        }
+        _grandTotal->setText(state.money(totals.grandTotal));
+    }
+}
+
+QString PurchaseDeskScreen::totalsText() const
+{
+    QStringList rows;
+    for (const auto& [caption, amount] : _totalRows)
+        if (!caption->isHidden())
+            rows << caption->text() + QLatin1Char(' ') + amount->text();
+    rows << _grandCaption->text() + QLatin1Char(' ') + _grandTotal->text();
+    return rows.join(QLatin1Char('\n'));
+}
+
+void PurchaseDeskScreen::openDialog(QDialog* dialog)
+{
+    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    _dialog = dialog;
+    dialog->open();
+}
+
+void PurchaseDeskScreen::focusSearch()
+{
+    _search->setFocus(Qt::OtherFocusReason);
+}
+
+void PurchaseDeskScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_started)
+        return;
+    _started = true;
+    QTimer::singleShot(0, this, [this] {
+        load();
+        focusSearch();
+    });
+}
+
+bool PurchaseDeskScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == _search && key == Qt::Key_Down && _catalogueModel->rowCount() > 0) {
+        _catalogue->setFocus(Qt::OtherFocusReason);
+        _catalogue->setCurrentIndex(_catalogueModel->index(0, 0));
+        return true;
+    }
+    if ((watched == _search || watched == _catalogue) && enter) {
+        if (const auto product = _catalogueModel->product(std::max(_catalogue->currentIndex().row(), 0)))
+            openProduct(*product);
+        return true;
+    }
+    if (watched == _cartView && _cartView->currentIndex().isValid()) {
+        const int row = _cartView->currentIndex().row();
+        if (key == Qt::Key_Minus) {
+            _desk->decreaseQuantity(row);
+            return true;
+        }
+        if (key == Qt::Key_Plus || key == Qt::Key_Equal) {
+            _desk->increaseQuantity(row);
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            _desk->removeLine(row);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

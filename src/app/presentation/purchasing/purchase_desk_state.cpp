@@ -1,0 +1,214 @@
+#include "presentation/purchasing/purchase_desk_state.h"
+
+#include "data/database_helper.h"
+#include "data/sql.h"
+#include "domain/number_text.h"
+
+#include <QDebug>
+#include <cmath>
+
+namespace {
+
+QString value(const QVariantMap& row, const char* key)
+{
+    return row.value(QLatin1String(key)).toString();
+}
+
+} // namespace
+
+int PurchaseDeskState::storedWhole(const QVariant& stored)
+{
+    return int(NumberText::lenient(stored));
+}
+
+DocumentLine PurchaseDeskState::storedLine(const QVariantMap& item)
+{
+    DocumentLine line;
+    line.productId = item.value(QStringLiteral("product_id")).toLongLong();
+    QString name = value(item, "item_name");
+    if (name.isEmpty())
+        name = value(item, "item_prod_name");
+    line.name = name.isEmpty() ? QStringLiteral("Product Line") : name;
+    const QString unit = value(item, "item_prod_unit");
+    line.unit = unit.isEmpty() ? QStringLiteral("PCS") : unit;
+    line.quantity = NumberText::lenient(item.value(QStringLiteral("quantity")));
+    line.cost = NumberText::lenient(item.value(QStringLiteral("rate")));
+    line.price = line.cost;
+    line.taxPercent = NumberText::lenient(item.value(QStringLiteral("tax_rate")));
+    return line;
+}
+
+PurchaseDeskState::PurchaseDeskState(const QString& voucherType, bool searchItemCode, QObject* parent)
+    : DocumentDeskCore(voucherType, true, parent), _searchItemCode(searchItemCode)
+{
+}
+
+void PurchaseDeskState::loadDesk(const QString& fallbackNumber, const QString& previewFailure)
+{
+    DatabaseHelper& helper = DatabaseHelper::instance();
+    ProductCatalogue::Shared catalogue = ProductCatalogue::load(helper.database());
+    const QList<QVariantMap> accounts = helper.getAllChartOfAccounts();
+    const std::optional<QVariantMap> profile = helper.getCompanyProfile();
+    QString preview = fallbackNumber;
+    try {
+        preview = readNumberPreview();
+    } catch (const std::exception& error) {
+        qDebug().noquote() << previewFailure + QString::fromUtf8(error.what());
+    }
+
+    _catalogue = std::move(catalogue);
+    _searchKeys.clear();
+    _searchKeys.reserve(size_t(_catalogue->size()));
+    for (int i = 0; i < _catalogue->size(); ++i) {
+        const CatalogueProduct& product = _catalogue->at(i);
+        QString key = product.name.toLower() + QChar(0x1f) + product.barcode.toLower();
+        if (_searchItemCode)
+            key += QChar(0x1f) + product.itemCode.toLower();
+        _searchKeys.push_back(key);
+    }
+    _searchText.clear();
+    refilter();
+    _suppliers.clear();
+    for (const QVariantMap& account : accounts)
+        if (value(account, "account_type") == QLatin1String("SUPPLIER"))
+            _suppliers << account;
+    setVoucherNumber(preview);
+    if (profile) {
+        applyCompanySettings(*profile);
+        _taxApplies = isTaxEnabled();
+    }
+}
+
+void PurchaseDeskState::setSearchText(const QString& text)
+{
+    _searchText = text;
+    refilter();
+    notify(Catalogue);
+}
+
+QString PurchaseDeskState::formatQuantity(double quantity)
+{
+    if (quantity == std::trunc(quantity))
+        return QString::number(qint64(quantity));
+    return NumberText::fixed(quantity, 3);
+}
+
+void PurchaseDeskState::refilter()
+{
+    const QString query = _searchText.trimmed().toLower();
+    _listed.clear();
+    for (int i = 0; i < _catalogue->size(); ++i)
+        if (query.isEmpty() || _searchKeys[size_t(i)].contains(query))
+            _listed.push_back(i);
+}
+
+bool PurchaseDeskState::putProductLine(const CatalogueProduct& product, const QString& quantityText,
+                                       const QString& costText, const QString& quantityCaption,
+                                       const QString& costCaption, double defaultTaxPercent)
+{
+    if (isReadOnly())
+        return true;
+    const std::optional<double> quantity = NumberText::read(quantityText.trimmed());
+    if (!quantity) {
+        userReport().warning(quantityCaption + QStringLiteral(" must be a number."));
+        return false;
+    }
+    const std::optional<double> cost = NumberText::read(costText.trimmed());
+    if (!cost || *cost < 0) {
+        userReport().warning(costCaption + QStringLiteral(" must be a number of 0 or more."));
+        return false;
+    }
+    if (*quantity <= 0)
+        return true;
+    DocumentLine line;
+    line.productId = product.id;
+    line.name = product.name;
+    line.unit = product.unit.trimmed().isEmpty() ? QStringLiteral("PCS") : product.unit;
+    line.quantity = *quantity;
+    line.price = *cost;
+    line.cost = *cost;
+    line.taxPercent = product.taxPercent.value_or(defaultTaxPercent);
+    const int at = lineOfProduct(product.id);
+    if (at >= 0)
+        replaceLine(at, line);
+    else
+        addLine(line);
+    setSearchText(QString());
+    return true;
+}
+
+void PurchaseDeskState::decreaseQuantity(int index)
+{
+    if (index < 0 || index >= lines().size())
+        return;
+    DocumentLine line = lines().at(index);
+    if (line.quantity > 1) {
+        line.quantity -= 1;
+        replaceLine(index, line);
+    } else {
+        removeLine(index);
+    }
+}
+
+void PurchaseDeskState::increaseQuantity(int index)
+{
+    if (index < 0 || index >= lines().size())
+        return;
+    DocumentLine line = lines().at(index);
+    line.quantity += 1;
+    replaceLine(index, line);
+}
+
+QList<QVariantMap> PurchaseDeskState::filterSuppliers(const QString& text) const
+{
+    const QString query = text.trimmed().toLower();
+    if (query.isEmpty())
+        return _suppliers;
+    QList<QVariantMap> found;
+    for (const QVariantMap& supplier : _suppliers)
+        if (value(supplier, "name").toLower().contains(query) || value(supplier, "phone").contains(query)
+            || value(supplier, "state_region").toLower().contains(query))
+            found << supplier;
+    return found;
+}
+
+std::optional<QVariantMap> PurchaseDeskState::supplierRow(std::optional<int> code) const
+{
+    if (code)
+        for (const QVariantMap& supplier : _suppliers)
+            if (supplier.value(QStringLiteral("code")).toInt() == *code)
+                return supplier;
+    return std::nullopt;
+}
+
+QString PurchaseDeskState::accountState(int code)
+{
+    return sql::scalar(DatabaseHelper::instance().database(),
+                       QStringLiteral("SELECT state_region FROM chart_of_accounts WHERE code = ?"), {code})
+        .toString();
+}
+
+bool PurchaseDeskState::setTaxApplies(bool applies)
+{
+    if (isSaved())
+        return false;
+    _taxApplies = applies;
+    notify(Header | Lines | Totals);
+    return true;
+}
+
+double PurchaseDeskState::rawCostAmount() const
+{
+    double total = 0.0;
+    for (const DocumentLine& line : lines())
+        total += line.cost * line.quantity;
+    return total;
+}
+
+PurchaseTotals PurchaseDeskState::purchaseFigures() const
+{
+    QList<PurchaseLineFigures> figures;
+    for (const DocumentLine& line : lines())
+        figures.append({line.cost, line.quantity, line.taxPercent});
+    return purchaseTotals(figures, _taxApplies, isInterState(), taxRegime(), decimalPlaces());
+}

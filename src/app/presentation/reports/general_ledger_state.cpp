@@ -1,0 +1,120 @@
+#include "presentation/reports/general_ledger_state.h"
+
+#include "data/app_date.h"
+#include "data/database_helper.h"
+#include "data/db_finance.h"
+#include "data/pdf_financial_helper.h"
+#include "domain/app_utils.h"
+#include "domain/document_file_name.h"
+#include "domain/money.h"
+#include "domain/number_text.h"
+
+#include <QDebug>
+#include <cmath>
+
+GeneralLedgerScreenState::GeneralLedgerScreenState(const QDate& today, QObject* parent)
+    : QObject(parent), _periodStart(today.year(), today.month(), 1), _periodEnd(today)
+{
+    _postings.setReadFailure([this](const QString& error) {
+        userReport().info(QStringLiteral("Failed compiling dynamic data: ") + error);
+    });
+}
+
+void GeneralLedgerScreenState::_loadInitializationDependencies()
+{
+    try {
+        if (const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile()) {
+            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
+            const QVariant decimals = profile->value(QStringLiteral("decimal_places"));
+            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
+            _decimalPlaces = decimals.isNull() ? Money::defaultDecimals : decimals.toInt();
+            // Without a financial-year start the period keeps starting on the first of the month.
+            if (const QVariant yearStart = profile->value(QStringLiteral("fy_start_date")); !yearStart.isNull())
+                _periodStart = AppDate::parse(yearStart);
+        }
+        _allAccounts = FinanceQueries::getAccountsForLedgerLookup();
+        _isLoading = false;
+        _filterLeftPanelAccounts(_searchText);
+    } catch (const std::exception& error) {
+        _isLoading = false;
+        emit changed();
+        userReport().info(QStringLiteral("Initialization Failure: ") + AppUtils::errorText(error));
+    }
+}
+
+void GeneralLedgerScreenState::_filterLeftPanelAccounts(const QString& text)
+{
+    _searchText = text;
+    const QString query = text.trimmed().toLower();
+    _shownAccounts.clear();
+    for (const QVariantMap& account : std::as_const(_allAccounts)) {
+        const auto has = [&](const char* key) {
+            return account.value(QLatin1String(key)).toString().toLower().contains(query);
+        };
+        if (query.isEmpty() || has("name") || has("code") || has("parent_header"))
+            _shownAccounts << account;
+    }
+    emit changed();
+}
+
+void GeneralLedgerScreenState::_fetchAndGenerateLedgerStatementReport(int code)
+{
+    _isGenerating = true;
+    _selectedCode = code;
+    emit changed();
+    try {
+        _statement = FinanceQueries::ledgerSummary(code, _periodStart, _periodEnd);
+        _postings.setStatement(_statement, _currencySymbol, _decimalPlaces);
+    } catch (const std::exception& error) {
+        _selectedCode = _statement ? std::optional<int>(_statement->accountCode) : std::nullopt;
+        _isGenerating = false;
+        emit changed();
+        userReport().info(QStringLiteral("Failed compiling dynamic data: ") + AppUtils::errorText(error));
+        return;
+    }
+    _isGenerating = false;
+    emit changed();
+}
+
+void GeneralLedgerScreenState::setPeriodDate(bool start, const QDate& date)
+{
+    (start ? _periodStart : _periodEnd) = date;
+    emit changed();
+    if (_selectedCode)
+        _fetchAndGenerateLedgerStatementReport(*_selectedCode);
+}
+
+QString GeneralLedgerScreenState::money(double amount) const
+{
+    return NumberText::money(_currencySymbol, amount, _decimalPlaces);
+}
+
+QString GeneralLedgerScreenState::_formatToAbsoluteAccountingBalance(double balance) const
+{
+    const bool credit = Money::minor(balance, _decimalPlaces) < 0;
+    return money(std::fabs(balance)) + (credit ? QStringLiteral(" Cr.") : QStringLiteral(" Dr."));
+}
+
+std::optional<GeneralLedgerScreenState::PrintOut> GeneralLedgerScreenState::_printLedgerStatementDocument()
+{
+    if (!_statement || _statement->postingCount == 0) {
+        userReport().info(QStringLiteral("No transaction records available to print."));
+        return std::nullopt;
+    }
+    try {
+        const QVariantMap company = DatabaseHelper::instance().getCompanyProfile().value_or(QVariantMap());
+        // Every line of the period, with the figures read together with them.
+        const GeneralLedgerReport report =
+            FinanceQueries::generateGeneralLedgerReport(_statement->accountCode, _statement->from, _statement->to);
+        const LedgerSummary& s = report.summary;
+        const QByteArray bytes = PdfFinancialHelper::generateGeneralLedgerPdf(
+            s.accountCode, s.accountName, company, s.from, report.postingsList, s.to, s.closingBalance,
+            s.openingBalance, s.creditTotal, s.debitTotal);
+        return PrintOut{bytes, documentFileName(QStringLiteral("General_Ledger_"),
+                                                QString(s.accountName).replace(QLatin1Char(' '), QLatin1Char('_')))};
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("❌ General Ledger PDF Generation Error: ") + AppUtils::errorText(error);
+        userReport().info(QStringLiteral("Print Generation Error: ") + AppUtils::errorText(error));
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "data/report_rows.h"
+#include "presentation/framework/user_report.h"
+#include "presentation/reports/ledger_lines_model.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// State of the general ledger: the chart of accounts and its search, the period, the statement held for one
+// account (its summed figures, with its lines read in pages by `postings()`), the currency format, and the load
+// and print operations. A statement always carries the account and period it was read for, so figures are never
+// shown or printed under another account.
+class GeneralLedgerScreenState : public QObject, public ReportsToUser {
+    Q_OBJECT
+public:
+    // `today` is the end of the first period (the screen's creation day).
+    explicit GeneralLedgerScreenState(const QDate& today = QDate::currentDate(), QObject* parent = nullptr);
+
+    bool isLoading() const { return _isLoading; }
+    bool isGenerating() const { return _isGenerating; }
+    const QList<QVariantMap>& allAccounts() const { return _allAccounts; }
+    const QList<QVariantMap>& shownAccounts() const { return _shownAccounts; }
+    std::optional<int> selectedCode() const { return _selectedCode; }
+    QDate periodStart() const { return _periodStart; }
+    QDate periodEnd() const { return _periodEnd; }
+    const std::optional<LedgerSummary>& statement() const { return _statement; }
+    LedgerLinesModel* postings() { return &_postings; }
+    QString currencySymbol() const { return _currencySymbol; }
+    int decimalPlaces() const { return _decimalPlaces; }
+
+    // Reads the profile (currency symbol, decimals, and the period start from the financial year's start) and the
+    // accounts; the search text typed so far is applied to them. A failure reports "Initialization Failure: <error>".
+    void _loadInitializationDependencies();
+    // Shows the accounts whose name, code or group contains the text (trimmed, any case); all for an empty text.
+    void _filterLeftPanelAccounts(const QString& text);
+    // Selects the account and reads its statement for the held period. A failure reports "Failed compiling dynamic
+    // data: <error>" and keeps the statement held before, selected again with its own account.
+    void _fetchAndGenerateLedgerStatementReport(int code);
+    // A picked date: the period start or end becomes that day, and the selected account's statement is read again.
+    void setPeriodDate(bool start, const QDate& date);
+
+    // "<symbol> <value with the decimals>".
+    QString money(double amount) const;
+    // Money of the magnitude with " Dr." for 0 and above, " Cr." below: "₹ 80.00 Cr.".
+    QString _formatToAbsoluteAccountingBalance(double balance) const;
+
+    struct PrintOut {
+        QByteArray bytes;
+        QString fileName;
+    };
+    // The PDF of the held statement with every line of its period, named "General_Ledger_<account name>.pdf"
+    // (spaces and every character a file name cannot hold as "_"). Nothing after reporting "No transaction
+    // records available to print." (no statement or no line in it) or "Print Generation Error: <error>".
+    std::optional<PrintOut> _printLedgerStatementDocument();
+
+signals:
+    void changed();
+
+private:
+    bool _isLoading = true;
+    bool _isGenerating = false;
+    QList<QVariantMap> _allAccounts;
+    QList<QVariantMap> _shownAccounts;
+    std::optional<int> _selectedCode;
+    QDate _periodStart;
+    QDate _periodEnd;
+    std::optional<LedgerSummary> _statement;
+    LedgerLinesModel _postings;
+    QString _searchText;
+    QString _currencySymbol = QStringLiteral("₹");
+    int _decimalPlaces = 2;
+};

@@ -1,0 +1,384 @@
+#include "presentation/sales/fast_pos_billing_screen.h"
+
+#include "domain/number_text.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/printing/pdf_printing.h"
+#include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/icons.h"
+
+#include <QAbstractTableModel>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+QUARVO_REGISTER_SCREEN(FastPosBillingScreen);
+
+enum BasketColumn { itemColumn, priceColumn, quantityColumn, totalColumn, basketColumns };
+
+// The basket as a table: name, price, quantity with unit, line total.
+class BasketModel : public QAbstractTableModel {
+public:
+    BasketModel(const FastPosBillingScreenState& state, QObject* parent) : QAbstractTableModel(parent), _state(state) {}
+
+    void reload()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(_state.lines().size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : basketColumns; }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal)
+            return {};
+        if (role == Qt::TextAlignmentRole)
+            return alignment(section);
+        if (role != Qt::DisplayRole)
+            return {};
+        static const QStringList captions = {QStringLiteral("ITEM DESCRIPTION"), QStringLiteral("PRICE"), QStringLiteral("QTY"),
+                                             QStringLiteral("TOTAL")};
+        return captions.value(section);
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const DocumentLine& line = _state.lines().at(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+            switch (index.column()) {
+            case itemColumn: return line.name;
+            case priceColumn: return _state.currencySymbol() + QLatin1Char(' ') + NumberText::real(line.price);
+            case quantityColumn: return NumberText::fixed(line.quantity, 0) + QLatin1Char(' ') + line.unit;
+            default: return _state.money(line.gross());
+            }
+        case Qt::TextAlignmentRole:
+            return alignment(index.column());
+        case Qt::FontRole:
+            if (index.column() == itemColumn || index.column() == totalColumn) {
+                QFont bold;
+                bold.setBold(true);
+                return bold;
+            }
+            return {};
+        default:
+            return {};
+        }
+    }
+
+private:
+    static QVariant alignment(int column)
+    {
+        const Qt::Alignment horizontal = column == itemColumn ? Qt::AlignLeft : column == quantityColumn ? Qt::AlignHCenter : Qt::AlignRight;
+        return QVariant::fromValue(horizontal | Qt::AlignVCenter);
+    }
+
+    const FastPosBillingScreenState& _state;
+};
+
+namespace {
+
+// Icons of the bundled icon font that the shared list does not name.
+constexpr char16_t kBackspace = 0xe14a, kScanner = 0xf206, kCart = 0xe8cc;
+
+// The quantity and unit as a small badge.
+class QuantityBadge : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        plain.text.clear();
+        option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, option.widget);
+        const QString text = index.data().toString();
+        QFont font = option.font;
+        font.setBold(true);
+        const int width = QFontMetrics(font).horizontalAdvance(text) + 16;
+        const QRect badge(option.rect.center().x() - width / 2, option.rect.center().y() - 11, width, 22);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor("#e0f2fe"));
+        painter->drawRoundedRect(badge, 11, 11);
+        painter->setFont(font);
+        painter->setPen(QColor("#075985"));
+        painter->drawText(badge, Qt::AlignCenter, text);
+        painter->restore();
+    }
+};
+
+QLabel* label(const QString& text, const QString& style, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(style);
+    return label;
+}
+
+QPushButton* actionButton(char16_t icon, const QString& text, const QString& style, QWidget* parent)
+{
+    auto* button = new QPushButton(Icons::icon(icon, Qt::white, 20), text, parent);
+    button->setMinimumHeight(44);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(style);
+    return button;
+}
+
+} // namespace
+
+FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _toasts(this)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setObjectName(QStringLiteral("posCounter"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#posCounter { background: #f1f5f9; }"));
+
+    // Title bar, shown while loading too.
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("titleBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#titleBar { background: #0f172a; } #titleBar QLabel { color: #e2e8f0; }"
+                                      "#titleBar QPushButton { border: none; padding: 6px; }"));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(8, 6, 16, 6);
+    auto* back = new QPushButton(Icons::icon(Icons::arrowBack, QColor("#e2e8f0")), QString(), bar);
+    back->setFocusPolicy(Qt::NoFocus);
+    back->setToolTip(QStringLiteral("Back"));
+    connect(back, &QPushButton::clicked, this, [this] { AppNavigator::pop(this); });
+    barLayout->addWidget(back);
+    auto* posIcon = label(Icons::text(Icons::pointOfSale), Icons::style(22) + QStringLiteral("color: #4ade80;"), bar);
+    barLayout->addWidget(posIcon);
+    barLayout->addWidget(label(QStringLiteral("PRO TOUCH POS COUNTER"), QStringLiteral("font-weight: bold; font-size: 16px;"), bar));
+    barLayout->addStretch();
+    _sequence = label(QString(), QStringLiteral("font-weight: bold; font-size: 14px; color: #facc15;"), bar);
+    barLayout->addWidget(_sequence);
+    layout->addWidget(bar);
+
+    _body = new QStackedWidget(this);
+    auto* loading = new QWidget(_body);
+    auto* progress = new QProgressBar(loading);
+    progress->setRange(0, 0);
+    progress->setMaximumWidth(240);
+    (new QVBoxLayout(loading))->addWidget(progress, 0, Qt::AlignCenter);
+    _body->addWidget(loading);
+
+    auto* panels = new QWidget(_body);
+    auto* panelsLayout = new QHBoxLayout(panels);
+    panelsLayout->setContentsMargins(16, 16, 16, 16);
+    panelsLayout->setSpacing(16);
+
+    // Left: scan row and basket.
+    auto* left = new QWidget(panels);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    auto* scanRow = new QHBoxLayout;
+    _scan = new QLineEdit(left);
+    _scan->setPlaceholderText(QStringLiteral("Scan Barcode or Type Item Code..."));
+    _scan->addAction(Icons::icon(kScanner, QColor("#475569")), QLineEdit::LeadingPosition);
+    _scan->setMinimumHeight(44);
+    _scan->setStyleSheet(QStringLiteral("QLineEdit { font-size: 16px; padding: 4px 8px; border: 2px solid #cbd5e1; "
+                                        "border-radius: 6px; background: white; } QLineEdit:focus { border-color: #16a34a; }"));
+    connect(_scan, &QLineEdit::returnPressed, this, [this] { _state._handleBarcodeSubmitted(_scan->text()); });
+    scanRow->addWidget(_scan, 1);
+    auto* remove = actionButton(kBackspace, QStringLiteral("DELETE [F7]"),
+                                QStringLiteral("QPushButton { background: #dc2626; color: white; font-weight: bold; border-radius: 6px;"
+                                               " padding: 0 14px; } QPushButton:focus { border: 2px solid #0f172a; }"), left);
+    connect(remove, &QPushButton::clicked, &_state, &FastPosBillingScreenState::_removeLastEnteredItem);
+    scanRow->addWidget(remove);
+    leftLayout->addLayout(scanRow);
+
+    _basketStack = new QStackedWidget(left);
+    _basketStack->setStyleSheet(QStringLiteral("QStackedWidget { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    auto* empty = new QLabel(Icons::html(kCart, 56, QColor("#cbd5e1")) +
+                                 QStringLiteral("<br><span style='color:#64748b;'>Basket is empty. Scan items to populate.</span>"),
+                             _basketStack);
+    empty->setAlignment(Qt::AlignCenter);
+    _basketStack->addWidget(empty);
+    _basketModel = new BasketModel(_state, this);
+    _basket = new QTableView(_basketStack);
+    _basket->setModel(_basketModel);
+    _basket->setItemDelegateForColumn(quantityColumn, new QuantityBadge(_basket));
+    _basket->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: #1e293b; color: white; "
+                                                              "font-weight: bold; padding: 6px; border: none; }"));
+    _basket->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    _basket->horizontalHeader()->setSectionResizeMode(itemColumn, QHeaderView::Stretch);
+    _basket->verticalHeader()->hide();
+    _basket->verticalHeader()->setDefaultSectionSize(48);
+    _basket->setWordWrap(true);
+    _basket->setTextElideMode(Qt::ElideRight);
+    _basket->setShowGrid(false);
+    _basket->setStyleSheet(QStringLiteral("QTableView { border: none; } QTableView::item { border-bottom: 1px solid #e2e8f0; padding: 4px; }"));
+    _basket->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _basket->setSelectionMode(QAbstractItemView::NoSelection);
+    _basket->setFocusPolicy(Qt::NoFocus);
+    _basket->viewport()->installEventFilter(this);
+    _basketStack->addWidget(_basket);
+    leftLayout->addWidget(_basketStack, 1);
+    panelsLayout->addWidget(left, 6);
+
+    // Right: payment mode, totals, complete.
+    auto* right = new QFrame(panels);
+    right->setObjectName(QStringLiteral("settlement"));
+    right->setStyleSheet(QStringLiteral("#settlement { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(16, 16, 16, 16);
+    rightLayout->setSpacing(12);
+    rightLayout->addWidget(label(QStringLiteral("SETTLEMENT MODE"), QStringLiteral("color: #64748b; font-weight: bold;"), right));
+    auto* modes = new QHBoxLayout;
+    _cash = new QPushButton(QStringLiteral("CASH"), right);
+    _upi = new QPushButton(QStringLiteral("UPI / BANK"), right);
+    for (QPushButton* mode : {_cash, _upi}) {
+        mode->setMinimumHeight(44);
+        mode->setCursor(Qt::PointingHandCursor);
+        modes->addWidget(mode);
+    }
+    connect(_cash, &QPushButton::clicked, this, [this] { _state.setPaymentMode(QStringLiteral("CASH")); });
+    connect(_upi, &QPushButton::clicked, this, [this] { _state.setPaymentMode(QStringLiteral("UPI")); });
+    rightLayout->addLayout(modes);
+
+    auto* totals = new QFrame(right);
+    totals->setObjectName(QStringLiteral("totals"));
+    totals->setStyleSheet(QStringLiteral("#totals { background: #f8fafc; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    auto* totalsLayout = new QVBoxLayout(totals);
+    const auto amountRow = [totals](const QString& caption, QLabel*& value, const QString& valueStyle) {
+        auto* row = new QWidget(totals);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->addWidget(label(caption, QStringLiteral("color: #334155; font-size: 14px;"), row));
+        rowLayout->addStretch();
+        value = label(QString(), valueStyle, row);
+        rowLayout->addWidget(value);
+        return row;
+    };
+    totalsLayout->addWidget(amountRow(QStringLiteral("Subtotal"), _subtotal, QStringLiteral("font-size: 14px;")));
+    _taxRow = amountRow(QStringLiteral("Tax Amount"), _tax, QStringLiteral("font-size: 14px;"));
+    totalsLayout->addWidget(_taxRow);
+    auto* rule = new QFrame(totals);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("color: #cbd5e1;"));
+    totalsLayout->addWidget(rule);
+    totalsLayout->addWidget(amountRow(QStringLiteral("GRAND TOTAL"), _grandTotal,
+                                      QStringLiteral("font-size: 26px; font-weight: bold; color: #15803d;")));
+    rightLayout->addWidget(totals);
+    rightLayout->addStretch();
+    auto* complete = actionButton(Icons::print, QStringLiteral("COMPLETE && PRINT [F2]"),
+                                  QStringLiteral("QPushButton { background: #16a34a; color: white; font-weight: bold; font-size: 16px;"
+                                                 " border-radius: 6px; } QPushButton:focus { border: 2px solid #0f172a; }"), right);
+    complete->setMinimumHeight(56);
+    connect(complete, &QPushButton::clicked, &_state, &FastPosBillingScreenState::_executePosSaveAndPrint);
+    rightLayout->addWidget(complete);
+    panelsLayout->addWidget(right, 4);
+    _body->addWidget(panels);
+    layout->addWidget(_body, 1);
+
+    setTabOrder(_scan, remove);
+    setTabOrder(remove, _cash);
+    setTabOrder(_cash, _upi);
+    setTabOrder(_upi, complete);
+
+    const auto shortcut = [this](Qt::Key key, auto action) {
+        auto* s = new QShortcut(QKeySequence(key), this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, &_state, action);
+    };
+    shortcut(Qt::Key_F2, &FastPosBillingScreenState::_executePosSaveAndPrint);
+    shortcut(Qt::Key_F7, &FastPosBillingScreenState::_removeLastEnteredItem);
+    shortcut(Qt::Key_F4, &FastPosBillingScreenState::_requestFocus);
+
+    _state.setUserReport(&_toasts);
+    _state.setReceiptPrinter([this](const QByteArray& pdf) { printReceipt(pdf); });
+    connect(&_state, &DocumentDeskCore::changed, this, &FastPosBillingScreen::refresh);
+    connect(&_state, &FastPosBillingScreenState::scanCleared, _scan, &QLineEdit::clear);
+    connect(&_state, &FastPosBillingScreenState::focusRequested, this, [this] {
+        if (isVisible() && _scan->isVisible())
+            _scan->setFocus(Qt::OtherFocusReason);
+    });
+    refresh(DocumentDeskCore::Everything);
+}
+
+void FastPosBillingScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_started)
+        return;
+    _started = true;
+    QTimer::singleShot(0, this, [this] { _state._loadPosData(); });
+}
+
+bool FastPosBillingScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // PRICE and TOTAL take a fifth of the basket's width each, QTY three twentieths; the item takes the rest.
+    if (watched == _basket->viewport() && event->type() == QEvent::Resize) {
+        const int width = _basket->viewport()->width();
+        _basket->setColumnWidth(priceColumn, width / 5);
+        _basket->setColumnWidth(quantityColumn, width * 3 / 20);
+        _basket->setColumnWidth(totalColumn, width / 5);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FastPosBillingScreen::refresh(DocumentDeskCore::Changes what)
+{
+    if (what & (DocumentDeskCore::Header | DocumentDeskCore::Status))
+        _sequence->setText(QStringLiteral("Sequence No: ") + _state.voucherNumber());
+    if (what & DocumentDeskCore::Status)
+        _body->setCurrentIndex(_state.isLoading() ? 0 : 1);
+    if (what & (DocumentDeskCore::Lines | DocumentDeskCore::Header)) {
+        _basketModel->reload();
+        _basketStack->setCurrentIndex(_state.lines().isEmpty() ? 0 : 1);
+        if (!_state.lines().isEmpty())
+            _basket->scrollToBottom();
+    }
+    if (what & (DocumentDeskCore::Lines | DocumentDeskCore::Totals | DocumentDeskCore::Header))
+        syncTotals();
+    if (what & DocumentDeskCore::Party)
+        syncPaymentMode();
+}
+
+void FastPosBillingScreen::syncTotals()
+{
+    const QVariantMap totals = _state.totals();
+    _subtotal->setText(_state.money(totals.value(QStringLiteral("subtotal")).toDouble()));
+    _tax->setText(_state.money(totals.value(QStringLiteral("tax")).toDouble()));
+    _taxRow->setVisible(_state.isTaxEnabled());
+    _grandTotal->setText(_state.money(totals.value(QStringLiteral("grand_total")).toDouble()));
+}
+
+void FastPosBillingScreen::syncPaymentMode()
+{
+    const QString chosen = QStringLiteral("QPushButton { background: #16a34a; color: white; font-weight: bold; border-radius: 6px; }"
+                                          "QPushButton:focus { border: 2px solid #0f172a; }");
+    const QString other = QStringLiteral("QPushButton { background: #e2e8f0; color: #1e293b; font-weight: bold; border-radius: 6px; }"
+                                         "QPushButton:focus { border: 2px solid #0f172a; }");
+    const bool cash = _state.paymentMode() == QLatin1String("CASH");
+    _cash->setStyleSheet(cash ? chosen : other);
+    _upi->setStyleSheet(cash ? other : chosen);
+}
+
+void FastPosBillingScreen::printReceipt(const QByteArray& pdf)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Document"));
+    printer.setPageSize(QPageSize(QSizeF(80, 2000), QPageSize::Millimeter, QStringLiteral("80 mm roll")));
+    printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        printPdfPages(pdf, printer);
+}

@@ -1,0 +1,177 @@
+#include "presentation/sales/fast_pos_billing_screen_state.h"
+
+#include "data/database_helper.h"
+#include "data/db_inventory.h"
+#include "domain/app_utils.h"
+
+#include <QDebug>
+
+namespace {
+
+const QString kSalesInvoice = QStringLiteral("SALES_INVOICE");
+
+} // namespace
+
+FastPosBillingScreenState::FastPosBillingScreenState(QObject* parent)
+    : DocumentDeskCore(kSalesInvoice, false, parent), _allProducts(std::make_shared<const ProductCatalogue>())
+{
+    setVoucherNumber(QStringLiteral("INV/26-27/0000"));
+}
+
+void FastPosBillingScreenState::_loadPosData()
+{
+    setLoading(true);
+    readPosData();
+    setLoading(false);
+    _requestFocus();
+}
+
+void FastPosBillingScreenState::readPosData()
+{
+    try {
+        DatabaseHelper& helper = DatabaseHelper::instance();
+        ProductCatalogue::Shared products = ProductCatalogue::load(helper.database());
+        const std::optional<QVariantMap> profile = helper.getCompanyProfile();
+        const QString number = readNumberPreview();
+        setCatalogue(std::move(products));
+        _companyProfile = profile.value_or(QVariantMap());
+        // Without a profile, tax, currency and decimals keep what they were.
+        if (profile)
+            applyCompanySettings(*profile);
+        setVoucherNumber(number);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("POS load error: ") + AppUtils::errorText(error);
+        userReport().error(QStringLiteral("POS load error: ") + AppUtils::errorText(error));
+    }
+}
+
+void FastPosBillingScreenState::setCatalogue(ProductCatalogue::Shared products)
+{
+    _codes = ProductCodeIndex(*products);
+    _allProducts = std::move(products);
+    notify(Catalogue);
+}
+
+bool FastPosBillingScreenState::_handleBarcodeSubmitted(const QString& submitted)
+{
+    const QString key = submitted.trimmed().toLower();
+    if (key.isEmpty())
+        return false;
+    if (const std::optional<int> product = _codes.find(key))
+        _addItemToCart(*product);
+    else
+        userReport().error(QStringLiteral("Barcode not found: \"%1\"").arg(submitted));
+    emit scanCleared();
+    _requestFocus();
+    return true;
+}
+
+void FastPosBillingScreenState::_addItemToCart(int catalogueIndex)
+{
+    const CatalogueProduct& product = _allProducts->at(catalogueIndex);
+    const int existing = lineOfProduct(product.id);
+    if (existing >= 0) {
+        DocumentLine line = lines().at(existing);
+        line.quantity += 1;
+        replaceLine(existing, line);
+        return;
+    }
+    DocumentLine line;
+    line.productId = product.id;
+    line.name = product.name;
+    line.quantity = 1;
+    line.unit = product.unit.isEmpty() ? QStringLiteral("PCS") : product.unit;
+    line.price = product.sellingPrice;
+    line.cost = product.purchasePrice;
+    line.taxPercent = product.taxPercent.value_or(18);
+    addLine(line);
+}
+
+void FastPosBillingScreenState::_removeLastEnteredItem()
+{
+    if (lines().isEmpty()) {
+        userReport().info(QStringLiteral("Cart is already empty."));
+    } else {
+        const QString name = lines().constLast().name;
+        removeLine(int(lines().size()) - 1);
+        userReport().info(QStringLiteral("Removed: ") + name);
+    }
+    _requestFocus();
+}
+
+void FastPosBillingScreenState::setPaymentMode(const QString& mode)
+{
+    if (mode == _paymentMode || (mode != QLatin1String("CASH") && mode != QLatin1String("UPI")))
+        return;
+    _paymentMode = mode;
+    notify(Party);
+}
+
+void FastPosBillingScreenState::_executePosSaveAndPrint()
+{
+    if (isLoading())
+        return;
+    if (lines().isEmpty()) {
+        userReport().info(QStringLiteral("Cart tray is empty! Scan items to begin checkout."));
+        return;
+    }
+    setLoading(true);
+    const QList<DocumentLine> receiptLines = lines();
+    QVariantMap sale;
+    try {
+        const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
+        const QString regime = profile ? profile->value(QStringLiteral("tax_regime")).toString() : QString();
+        InventoryQueries::PosSalePosting posting;
+        posting.basket = DocumentLine::rows(receiptLines);
+        posting.metrics = totals();
+        posting.paymentMode = _paymentMode;
+        posting.taxEnabled = isTaxEnabled();
+        posting.taxRegime = regime.isEmpty() ? QStringLiteral("INDIAN_GST") : regime;
+        posting.voucherDate = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+        sale = InventoryQueries::savePosSaleTransaction(posting);
+    } catch (const std::exception& error) {
+        // Nothing was stored: the basket, the number and the payment mode stay for another try.
+        userReport().error(QStringLiteral("POS Transaction error: ") + AppUtils::errorText(error));
+        setLoading(false);
+        _requestFocus();
+        return;
+    }
+
+    // The sale is stored: the basket goes at once, so it cannot be posted a second time, and the counter shows
+    // the next number and the new stock before the receipt is printed.
+    const QString number = sale.value(QStringLiteral("voucher_number")).toString();
+    userReport().success(QStringLiteral("POS Invoice ") + number + QStringLiteral(" completed!"));
+    setLines({});
+    readPosData();
+    try {
+        _printDirectToThermalPrinter(number, receiptLines, sale.value(QStringLiteral("grand_total")).toDouble(),
+                                     sale.value(QStringLiteral("subtotal")).toDouble(), sale.value(QStringLiteral("tax")).toDouble());
+    } catch (const std::exception& error) {
+        userReport().error(QStringLiteral("POS Invoice %1: sale saved, receipt failed: %2").arg(number, AppUtils::errorText(error)));
+    }
+    setLoading(false);
+    _requestFocus();
+}
+
+void FastPosBillingScreenState::_printDirectToThermalPrinter(const QString& voucherNumber, const QList<DocumentLine>& lines,
+                                                             double grandTotal, double subtotal, double tax)
+{
+    PosReceipt receipt;
+    receipt.companyName = _companyProfile.value(QStringLiteral("company_name")).toString();
+    receipt.phone = _companyProfile.value(QStringLiteral("phone")).toString();
+    receipt.taxNumber = _companyProfile.value(QStringLiteral("gstin")).toString();
+    receipt.voucherNumber = voucherNumber;
+    receipt.printedAt = QDateTime::currentDateTime();
+    for (const DocumentLine& line : lines)
+        receipt.lines.append({line.name, line.quantity, line.price});
+    receipt.subtotal = subtotal;
+    receipt.tax = tax;
+    receipt.grandTotal = grandTotal;
+    receipt.currencySymbol = currencySymbol();
+    receipt.decimals = decimalPlaces();
+    receipt.taxEnabled = isTaxEnabled();
+    receipt.paymentMode = _paymentMode;
+    const QByteArray pdf = PdfPosReceipt::generateReceiptPdf(receipt);
+    if (_printer)
+        _printer(pdf);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "data/pdf_pos_receipt.h"
+#include "data/product_code_index.h"
+#include "presentation/documents/document_desk_core.h"
+#include "presentation/framework/user_report.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+// The state of the point-of-sale counter: the catalogue with its code index (a scan is one lookup), the company
+// profile, the basket (the core's lines, one per product), the payment mode, the sale (post, clear, reload, print
+// the receipt) and the focus requests for the scan field. The core holds the number preview, the company's tax
+// flag, currency and decimals, and the loading state. Messages go to the user report (the shared toasts).
+class FastPosBillingScreenState : public DocumentDeskCore, public ReportsToUser {
+    Q_OBJECT
+public:
+    // Hands the receipt's PDF to the printer (the print dialog); throws when it cannot be printed.
+    using ReceiptPrinter = std::function<void(const QByteArray& pdf)>;
+
+    explicit FastPosBillingScreenState(QObject* parent = nullptr);
+
+    void setReceiptPrinter(ReceiptPrinter printer) { _printer = std::move(printer); }
+
+    // Products, profile and the next number, in one update; a failed read is reported and leaves the counter as it was.
+    void _loadPosData();
+    // Enter in the scan field: the trimmed, lower-case text is looked up as a barcode or item code. A blank text does
+    // nothing (false); otherwise the product goes into the basket or "Barcode not found" is reported, and the
+    // field is cleared and focused.
+    bool _handleBarcodeSubmitted(const QString& submitted);
+    // One unit of the catalogue's product into the basket: a further unit on the product's line, or a new line.
+    void _addItemToCart(int catalogueIndex);
+    // F7: the whole last line off the basket.
+    void _removeLastEnteredItem();
+    // F4 and after every action: the scan field takes the focus.
+    void _requestFocus() { emit focusRequested(); }
+    // F2: posts the basket, clears it and shows the next number once the sale is stored, then prints the receipt.
+    // Does nothing while loading or posting.
+    void _executePosSaveAndPrint();
+    // Builds the receipt of a posted sale and hands it to the printer.
+    void _printDirectToThermalPrinter(const QString& voucherNumber, const QList<DocumentLine>& lines, double grandTotal,
+                                      double subtotal, double tax);
+
+    QString paymentMode() const { return _paymentMode; }
+    // "CASH" or "UPI".
+    void setPaymentMode(const QString& mode);
+    const QVariantMap& companyProfile() const { return _companyProfile; }
+    const ProductCatalogue& products() const { return *_allProducts; }
+    // The products scans look in (a load sets them), with their code index.
+    void setCatalogue(ProductCatalogue::Shared products);
+
+signals:
+    void focusRequested();
+    void scanCleared();
+
+private:
+    // The reads of a load, in one update; a failure is reported and changes nothing.
+    void readPosData();
+
+    ProductCatalogue::Shared _allProducts;
+    ProductCodeIndex _codes;
+    QVariantMap _companyProfile;
+    QString _paymentMode = QStringLiteral("CASH");
+    ReceiptPrinter _printer;
+};

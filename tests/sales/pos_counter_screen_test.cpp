@@ -1,0 +1,81 @@
+#include "support/trading_company.h"
+#include "support/widget_helpers.h"
+
+#include "data/sql.h"
+#include "presentation/sales/fast_pos_billing_screen.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+class PosCounterScreenTest : public TradingCompanyTest {};
+
+// The counter by keyboard: a scanner's Enter adds, F7 takes off, F4 returns to the field, F2 completes and prints.
+TEST_F(PosCounterScreenTest, KeyboardSale)
+{
+    const qint64 gear = addProduct("GEAR", 10, 4, 50, 18);
+    sql::exec(db(), "UPDATE products SET barcode = '8901' WHERE id = ?", {gear});
+    addProduct("BELT", 10, 4, 20, 5);
+    ShownWindow shown;
+    auto* screen = new FastPosBillingScreen(&shown.window);
+    shown.window.resize(1280, 720);
+    screen->resize(1280, 720);
+    screen->show();
+    int printed = 0;
+    screen->state().setReceiptPrinter([&printed](const QByteArray&) { ++printed; });
+    const auto label = [screen](const QString& prefix) {
+        for (auto* l : screen->findChildren<QLabel*>())
+            if (l->text().startsWith(prefix))
+                return l;
+        return static_cast<QLabel*>(nullptr);
+    };
+    ASSERT_TRUE(label("Sequence No: INV/26-27/0000"));
+    QCoreApplication::processEvents(); // the load after the first show
+    ASSERT_TRUE(label("Sequence No: INV/26-27/0001"));
+    QLineEdit* scan = screen->scanField();
+    EXPECT_TRUE(scan->hasFocus());
+    EXPECT_GT(screen->basketView()->parentWidget()->height(), 200);
+
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClicks(scan, " 8901");
+        QTest::keyClick(scan, Qt::Key_Return);
+    }
+    EXPECT_TRUE(scan->text().isEmpty());
+    QTest::keyClicks(scan, "belt");
+    QTest::keyClick(scan, Qt::Key_Return);
+    EXPECT_EQ(scan->text(), ""); // not found, cleared all the same
+    auto* model = screen->basketView()->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 0).data().toString(), "GEAR");
+    EXPECT_EQ(model->index(0, 1).data().toString(), "₹ 50.0");
+    EXPECT_EQ(model->index(0, 2).data().toString(), "3 PCS");
+    EXPECT_EQ(model->index(0, 3).data().toString(), "₹ 150.00");
+    EXPECT_TRUE(label("₹ 177.00")); // grand total with 18 % tax
+
+    // UPI by its button, F4 back to the scan field, F2 completes.
+    for (auto* b : screen->findChildren<QPushButton*>())
+        if (b->text() == "UPI / BANK")
+            b->click();
+    EXPECT_EQ(screen->state().paymentMode(), "UPI");
+    QTest::keyClick(scan, Qt::Key_F4);
+    EXPECT_TRUE(scan->hasFocus());
+    expectTabOrderFollowsScreen(screen);
+    QTest::keyClick(scan, Qt::Key_F2);
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(model->rowCount(), 0);
+    ASSERT_TRUE(label("Sequence No: INV/26-27/0002"));
+    EXPECT_TRUE(scan->hasFocus());
+    EXPECT_EQ(sql::scalar(db(), "SELECT payment_mode FROM inventory_vouchers").toString(), "UPI");
+
+    QTest::keyClick(scan, Qt::Key_Return); // blank: nothing
+    QTest::keyClicks(scan, "8901");
+    QTest::keyClick(scan, Qt::Key_Return);
+    ASSERT_EQ(model->rowCount(), 1);
+    QTest::keyClick(scan, Qt::Key_F7);
+    EXPECT_EQ(model->rowCount(), 0);
+}
+
+} // namespace

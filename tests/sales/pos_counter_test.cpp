@@ -1,0 +1,191 @@
+#include "support/books_checker.h"
+#include "support/pdf_text.h"
+#include "support/trading_company.h"
+
+#include "data/app_exception.h"
+#include "data/sql.h"
+#include "presentation/sales/fast_pos_billing_screen_state.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class PosCounterTest : public TradingCompanyTest {
+protected:
+    void SetUp() override
+    {
+        TradingCompanyTest::SetUp();
+        counter.setUserReport(&report);
+        counter.setReceiptPrinter([this](const QByteArray& pdf) {
+            if (!printerFailure.isEmpty())
+                throw AppException(printerFailure);
+            receipts << pdf;
+        });
+    }
+
+    qint64 product(const QString& name, const QVariant& itemCode, const QVariant& barcode, double price = 10, double tax = 18)
+    {
+        const qint64 id = addProduct(name, 5, 4, price, tax);
+        sql::exec(db(), "UPDATE products SET item_code = ?, barcode = ? WHERE id = ?", {itemCode, barcode, id});
+        return id;
+    }
+    QStringList basket() const
+    {
+        QStringList out;
+        for (const DocumentLine& line : counter.lines())
+            out << QStringLiteral("%1 x%2 %3 %4 %5").arg(line.name).arg(line.quantity).arg(line.price).arg(line.taxPercent).arg(line.unit);
+        return out;
+    }
+    std::string takeMessages() { return std::exchange(messages, {}).join(" | ").toStdString(); }
+
+    FastPosBillingScreenState counter;
+    QStringList messages;
+    FunctionReport report{[this](ToastType type, const QString& text) {
+        static const char* kinds[] = {"success", "error", "warning", "info"};
+        messages << QStringLiteral("%1: %2").arg(kinds[int(type)], text);
+    }};
+    QList<QByteArray> receipts;
+    QString printerFailure;
+};
+
+TEST_F(PosCounterTest, ScansMatchBarcodeOrItemCodeExactlyAfterTrimmingTheTypedText)
+{
+    product("ALPHA", "AC-1", "111 ");   // the stored blank stays part of the barcode
+    product("BRAVO", "X9", "222");
+    product("ZULU", "Z-1", "333");
+    product("ECHO", "333", QVariant()); // ECHO's item code is ZULU's barcode: ECHO sorts first
+    const qint64 plain = addProduct("PLAIN", 5, 0, 0, 0);
+    sql::exec(db(), "UPDATE products SET tax_percent = NULL, unit = NULL, item_code = 'P-1' WHERE id = ?", {plain});
+    counter._loadPosData();
+    takeMessages();
+    QSignalSpy cleared(&counter, &FastPosBillingScreenState::scanCleared);
+    QSignalSpy focused(&counter, &FastPosBillingScreenState::focusRequested);
+
+    struct Case { QString typed; QString found; };
+    const QList<Case> cases = {
+        {" ac-1 ", "ALPHA"}, {"Ac-1", "ALPHA"}, {"111", ""}, {"111 ", ""}, {"222", "BRAVO"}, {"\t222\n", "BRAVO"},
+        {"333", "ECHO"}, {"z-1", "ZULU"}, {"BRAVO", ""}, {"22", ""}, {"p-1", "PLAIN"},
+    };
+    for (const Case& c : cases) {
+        const int before = int(counter.lines().size());
+        const auto quantities = [this] { double q = 0; for (const auto& l : counter.lines()) q += l.quantity; return q; };
+        const double units = quantities();
+        EXPECT_TRUE(counter._handleBarcodeSubmitted(c.typed)) << c.typed.toStdString();
+        if (c.found.isEmpty()) {
+            EXPECT_EQ(takeMessages(), QStringLiteral("error: Barcode not found: \"%1\"").arg(c.typed).toStdString());
+            EXPECT_EQ(counter.lines().size(), before) << c.typed.toStdString();
+        } else {
+            EXPECT_EQ(takeMessages(), "") << c.typed.toStdString();
+            EXPECT_EQ(quantities(), units + 1) << c.typed.toStdString();
+            EXPECT_GE(counter.lineOfProduct(counter.lines().constLast().productId), 0);
+        }
+    }
+    EXPECT_EQ(cleared.size(), cases.size());
+    EXPECT_EQ(focused.size(), cases.size());
+    // One line per product in the order first scanned; a product without price, tax or unit: 0, 18 %, PCS.
+    EXPECT_EQ(basket(), QStringList({"ALPHA x2 10 18 PCS", "BRAVO x2 10 18 PCS", "ECHO x1 10 18 PCS", "ZULU x1 10 18 PCS",
+                                     "PLAIN x1 0 18 PCS"}));
+
+    // A blank field does nothing at all.
+    EXPECT_FALSE(counter._handleBarcodeSubmitted("   "));
+    EXPECT_EQ(cleared.size(), cases.size());
+    EXPECT_EQ(takeMessages(), "");
+}
+
+TEST_F(PosCounterTest, F7TakesTheWholeLastLineOff)
+{
+    product("GEAR", "G-1", "100");
+    product("BELT", "B-1", "200");
+    counter._loadPosData();
+    takeMessages();
+    for (const char* code : {"100", "200", "200", "200"})
+        counter._handleBarcodeSubmitted(code);
+    counter._removeLastEnteredItem();
+    EXPECT_EQ(basket(), QStringList({"GEAR x1 10 18 PCS"}));
+    counter._removeLastEnteredItem();
+    counter._removeLastEnteredItem();
+    EXPECT_EQ(takeMessages(), std::string("info: Removed: BELT" " | "
+                                         "info: Removed: GEAR" " | "
+                                         "info: Cart is already empty."));
+}
+
+TEST_F(PosCounterTest, LoadTakesTheCompanySettingsAndKeepsThemWithoutAProfile)
+{
+    EXPECT_EQ(counter.voucherNumber(), "INV/26-27/0000");
+    EXPECT_TRUE(counter.isLoading());
+    sql::exec(db(), "UPDATE company_profile SET tax_enabled = 0, currency_symbol = 'OMR', decimal_places = 3");
+    product("GEAR", "G-1", "100", 12.5);
+    counter._loadPosData();
+    EXPECT_FALSE(counter.isLoading());
+    EXPECT_EQ(counter.voucherNumber(), "INV/26-27/0001");
+    counter._handleBarcodeSubmitted("100");
+    counter._handleBarcodeSubmitted("100");
+    EXPECT_FALSE(counter.isTaxEnabled());
+    EXPECT_EQ(counter.money(counter.totals()["grand_total"].toDouble()), "OMR 25.000");
+    EXPECT_EQ(counter.totals()["tax"].toDouble(), 0.0);
+
+    // The numbering cannot be read without a profile: the counter says so and stays usable.
+    sql::exec(db(), "DELETE FROM company_profile");
+    takeMessages();
+    counter._loadPosData();
+    EXPECT_FALSE(counter.isLoading());
+    EXPECT_EQ(takeMessages(), "error: POS load error: Exception: Company profile not found.");
+    EXPECT_EQ(counter.currencySymbol(), "OMR");
+}
+
+// F2: the sale is stored, the basket cleared and the next number shown, then the receipt printed; a receipt that
+// fails leaves the sale stored and nothing to post twice; a posting that fails keeps the basket for another try.
+TEST_F(PosCounterTest, CompletesTheSaleThenPrintsTheReceipt)
+{
+    product("GEAR", "G-1", "100", 50, 18);
+    BooksChecker books(db());
+    counter._loadPosData();
+    takeMessages();
+
+    counter._executePosSaveAndPrint();
+    EXPECT_EQ(takeMessages(), std::string("info: Cart tray is empty! Scan items to begin checkout."));
+
+    counter._handleBarcodeSubmitted("100");
+    counter._handleBarcodeSubmitted("g-1");
+    counter.setPaymentMode("UPI");
+    counter._executePosSaveAndPrint();
+    EXPECT_EQ(takeMessages(), std::string("success: POS Invoice INV/26-27/0001 completed!"));
+    EXPECT_TRUE(counter.lines().isEmpty());
+    EXPECT_FALSE(counter.isLoading());
+    EXPECT_EQ(counter.voucherNumber(), "INV/26-27/0002");
+    EXPECT_EQ(counter.paymentMode(), "UPI");
+    EXPECT_DOUBLE_EQ(counter.products().at(0).stockQuantity, 3);
+    ASSERT_EQ(receipts.size(), 1);
+    const QString receipt = pdfPageTexts(receipts.at(0)).join('\n');
+    for (const char* expected : {"No: INV/26-27/0001", "GRAND TOTAL:", "₹ 118.00", "Tax:", "Payment Mode: UPI"})
+        EXPECT_TRUE(receipt.contains(QString::fromUtf8(expected))) << expected << "\n" << receipt.toStdString();
+    EXPECT_EQ(sql::scalar(db(), "SELECT total_amount FROM inventory_vouchers WHERE voucher_number = 'INV/26-27/0001'").toDouble(), 118.0);
+    EXPECT_TRUE(books.booksAreSound());
+
+    // The receipt fails after the sale is stored.
+    printerFailure = "Printer offline";
+    counter._handleBarcodeSubmitted("100");
+    counter._executePosSaveAndPrint();
+    EXPECT_EQ(takeMessages(), std::string("success: POS Invoice INV/26-27/0002 completed!" " | "
+                                         "error: POS Invoice INV/26-27/0002: sale saved, receipt failed: Exception: Printer offline"));
+    EXPECT_TRUE(counter.lines().isEmpty());
+    EXPECT_EQ(counter.voucherNumber(), "INV/26-27/0003");
+    counter._executePosSaveAndPrint();
+    EXPECT_EQ(takeMessages(), std::string("info: Cart tray is empty! Scan items to begin checkout."));
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers").toInt(), 2);
+
+    // The posting fails: nothing stored, the basket and the number stay.
+    printerFailure.clear();
+    sql::exec(db(), "CREATE TRIGGER refuse BEFORE INSERT ON inventory_vouchers BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+    const auto before = books.snapshot();
+    counter._handleBarcodeSubmitted("100");
+    counter._executePosSaveAndPrint();
+    EXPECT_EQ(takeMessages(), std::string("error: POS Transaction error: Exception: database is locked"));
+    EXPECT_EQ(basket(), QStringList({"GEAR x1 50 18 PCS"}));
+    EXPECT_EQ(counter.voucherNumber(), "INV/26-27/0003");
+    EXPECT_FALSE(counter.isLoading());
+    EXPECT_TRUE(books.unchangedSince(before));
+    EXPECT_EQ(receipts.size(), 1);
+}
+
+} // namespace
