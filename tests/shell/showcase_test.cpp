@@ -48,13 +48,13 @@ TEST_F(ShowcaseTest, ShowScreen)
              "CREDIT", 100001, "AMOUNT", 100);
     const bool debitNote = which == QStringLiteral("debit") || which == QStringLiteral("debits");
     if (debitNote) {
-        sql::insert(db(), "chart_of_accounts", {{"code", 200001}, {"name", "Chennai Wholesale"}, {"parent_header", "LIABILITIES"},
+        sql::insert(db(), "chart_of_accounts", {{"code", 200002}, {"name", "Chennai Wholesale"}, {"parent_header", "LIABILITIES"},
                                                 {"account_type", "SUPPLIER"}, {"current_balance", 0.0}, {"state_region", "TAMIL NADU"}});
         InventoryQueries::PurchaseBillPosting bill;
         bill.lines = {{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 10}, {"cost", 150}, {"tax_percent", 18}},
                       {{"id", pad}, {"name", "Clutch Plate"}, {"qty", 2.5}, {"cost", 900}, {"tax_percent", 18}}};
         bill.paymentMode = QStringLiteral("CREDIT");
-        bill.partyCode = 200001;
+        bill.partyCode = 200002;
         bill.billDate = bill.voucherDate = QStringLiteral("2026-05-05");
         bill.supplierBillNumber = QStringLiteral("CW-481");
         bill.taxApplies = true;
@@ -144,7 +144,7 @@ TEST_F(ShowcaseTest, ShowScreen)
             for (auto* returns : window->findChildren<PurchaseReturnScreen*>()) {
                 PurchaseReturnScreenState& state = returns->state();
                 for (const QVariantMap& account : state.eligibleAccounts())
-                    if (account.value("code").toInt() == 200001)
+                    if (account.value("code").toInt() == 200002)
                         state._handleAccountSelection(account);
                 state._handleInvoiceSelectionAndPopulate(state.accountBills().value(0));
                 state.increaseQuantity(0);
