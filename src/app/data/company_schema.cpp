@@ -331,6 +331,9 @@ QStringList lookupIndexes()
 {
     return {
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_vouchers_date ON inventory_vouchers(voucher_date)"),
+        // The returns of an issue, and a job's cost ledger.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_vouchers_parent ON inventory_vouchers(parent_voucher_id)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_job_ledger_job ON job_ledger(job_id)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_voucher_items_voucher ON inventory_voucher_items(voucher_id)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_voucher_items_product ON inventory_voucher_items(product_id)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_headers_date ON voucher_headers(voucher_date)"),
