@@ -3,6 +3,7 @@
 #include "data/db_inventory.h"
 #include "data/sql.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/accounting/multi_journal_voucher_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_return_screen.h"
 #include "presentation/reports/daily_sales_report_screen.h"
@@ -30,7 +31,9 @@ using ShowcaseTest = TradingCompanyTest;
 // its pop-ups or entries open: "discount" (the sales desk's discount list), "unit" (the new-unit form), "bills" (a
 // party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes), "purchase" (the
 // purchase bill desk), "order" (a purchase order being entered), "orders" (the stored purchase orders), "pos" (the counter with a basket
-// scanned), "debit" (a debit note being entered against a supplier's bill), "debits" (the stored debit notes).
+// scanned), "debit" (a debit note being entered against a supplier's bill), "debits" (the stored debit notes), "journal"
+// (three journal lines entered), "journalbills" / "journaljobs" (their bill and job allocation), "journalhistory" (a
+// saved journal opened from the history).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -82,9 +85,19 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("purchase"), QStringLiteral("PurchaseScreen")},
                                          {QStringLiteral("order"), QStringLiteral("PurchaseOrderScreen")},
                                          {QStringLiteral("orders"), QStringLiteral("PurchaseOrderScreen")},
-                                         {QStringLiteral("pos"), QStringLiteral("FastPosBillingScreen")}};
+                                         {QStringLiteral("pos"), QStringLiteral("FastPosBillingScreen")},
+                                         {QStringLiteral("journal"), QStringLiteral("MultiJournalVoucherScreen")},
+                                         {QStringLiteral("journalbills"), QStringLiteral("MultiJournalVoucherScreen")},
+                                         {QStringLiteral("journaljobs"), QStringLiteral("MultiJournalVoucherScreen")},
+                                         {QStringLiteral("journalhistory"), QStringLiteral("MultiJournalVoucherScreen")}};
     if (which == QStringLiteral("pos"))
         sql::exec(db(), "UPDATE products SET item_code = 'P' || id, barcode = '890' || id");
+    if (which.startsWith(QStringLiteral("journal"))) {
+        sql::exec(db(), "UPDATE chart_of_accounts SET allocation_type = 'PARTY' WHERE code = 100001");
+        sql::insert(db(), "party_outstanding_ledger", {{"voucher_number", "INV-7"}, {"party_code", 100001}, {"bill_no", "INV-7"},
+                                                       {"bill_date", "2026-05-01"}, {"amount", 700.0}, {"account_sign", 1}});
+        sql::insert(db(), "job_card", {{"job_no", "JOB-1"}, {"job_title", "PUMP OVERHAUL"}, {"job_date", "2026-05-01"}, {"customer_code", 100001}});
+    }
     const QMap<QString, QString> reports{{QStringLiteral("financial"), QStringLiteral("FinancialCockpitScreen")},
                                          {QStringLiteral("outstanding"), QStringLiteral("OutstandingStatementScreen")},
                                          {QStringLiteral("ageing"), QStringLiteral("GlobalCustomerAgingScreen")},
@@ -152,6 +165,31 @@ TEST_F(ShowcaseTest, ShowScreen)
                 if (which == QStringLiteral("debits")) {
                     state._commitPurchaseReturnToLedger();
                     returns->_openHistoricalDebitNoteLookup();
+                }
+            }
+            for (auto* journal : window->findChildren<MultiJournalVoucherScreen*>()) {
+                MultiJournalVoucherScreenState& state = journal->state();
+                const auto add = [&state](int code, const char* amount, int side, const char* narration) {
+                    for (const auto& account : state.allAccounts())
+                        if (account.code == code)
+                            state.selectAccount(account);
+                    state.setAmountText(QString::fromLatin1(amount));
+                    state.setEntrySide(side);
+                    state.setLineNarration(QString::fromLatin1(narration));
+                    state._addJournalLine();
+                };
+                add(4001, "1000", 1, "Counter sales moved");
+                add(100001, "600", -1, "Advance adjusted against invoice");
+                add(5002, "400", -1, "");
+                if (which == QStringLiteral("journalbills"))
+                    journal->openBillAllocation(1);
+                if (which == QStringLiteral("journaljobs"))
+                    journal->openJobAllocation(2);
+                if (which == QStringLiteral("journalhistory")) {
+                    state.setPartyAllocations(1, {{"INV-7", "2026-05-01", 600, -1, false}});
+                    if (const auto id = state._saveJournalVoucher())
+                        state._finishSave();
+                    journal->openHistoricalJournal(0);
                 }
             }
             if (which == QStringLiteral("discount")) {

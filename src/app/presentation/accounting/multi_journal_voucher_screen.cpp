@@ -1,0 +1,555 @@
+#include "presentation/accounting/multi_journal_voucher_screen.h"
+
+#include "domain/number_text.h"
+#include "presentation/accounting/journal_dialogs.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/printing/voucher_preview.h"
+#include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/icons.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QUARVO_REGISTER_SCREEN(MultiJournalVoucherScreen);
+
+namespace {
+
+// Icons of the icon font that only this screen draws.
+constexpr char16_t kWorkIcon = 0xe8f9, kPdfIcon = 0xe415;
+
+enum HistoryRole { NumberRole = Qt::UserRole + 1, DateRole, NarrationRole, CountRole, AmountRole };
+enum Column { NumberColumn, AccountColumn, NarrationColumn, DebitColumn, CreditColumn, ActionColumn, ColumnCount };
+constexpr int kAmountWidth = 150;
+constexpr int kActionWidth = 190;
+
+QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* label = new QLabel(caption, box);
+    label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; font-weight: bold;"));
+    label->setBuddy(field);
+    layout->addWidget(label);
+    layout->addWidget(field);
+    return box;
+}
+
+// A history entry: the number (blue) with a PDF mark, the date, the narration, and the line count with the total.
+class HistoryEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 4 * option.fontMetrics.height() + 24};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        if (option.state & (QStyle::State_Selected | QStyle::State_HasFocus))
+            painter->fillRect(option.rect, QColor(0xef, 0xf6, 0xff));
+        const QRect area = option.rect.adjusted(10, 6, -10, -6);
+        const int h = option.fontMetrics.height();
+        const auto row = [&](int n) { return QRect(area.left(), area.top() + n * (h + 4), area.width(), h); };
+        QFont bold = option.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->setPen(QColor(0x1d, 0x4e, 0xd8));
+        painter->drawText(row(0).adjusted(0, 0, -h - 4, 0), Qt::AlignLeft | Qt::AlignVCenter, index.data(NumberRole).toString());
+        painter->setFont(Icons::font(h));
+        painter->setPen(QColor(0xdc, 0x26, 0x26));
+        painter->drawText(QRect(row(0).right() - h, row(0).top(), h, h), Qt::AlignCenter, Icons::text(kPdfIcon));
+        painter->setFont(option.font);
+        painter->setPen(QColor(0x64, 0x74, 0x8b));
+        painter->drawText(row(1), Qt::AlignLeft | Qt::AlignVCenter, index.data(DateRole).toString());
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(row(2), Qt::AlignLeft | Qt::AlignVCenter,
+                          option.fontMetrics.elidedText(index.data(NarrationRole).toString(), Qt::ElideRight, area.width()));
+        painter->setPen(QColor(0x64, 0x74, 0x8b));
+        painter->drawText(row(3), Qt::AlignLeft | Qt::AlignVCenter, index.data(CountRole).toString());
+        painter->setFont(bold);
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(row(3), Qt::AlignRight | Qt::AlignVCenter, index.data(AmountRole).toString());
+        painter->setPen(QColor(0xe2, 0xe8, 0xf0));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
+
+QLabel* total(const QString& caption, const QColor& colour, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setFixedWidth(kAmountWidth);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setProperty("caption", caption);
+    label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()));
+    return label;
+}
+
+} // namespace
+
+MultiJournalVoucherScreen::MultiJournalVoucherScreen(QWidget* parent)
+    : QWidget(parent), _state(new MultiJournalVoucherScreenState(this))
+{
+    _state->setUserReport(&_toasts);
+    auto* layout = new QVBoxLayout(this);
+    auto* titleBar = new QHBoxLayout;
+    auto* dashboard = new QPushButton(Icons::icon(Icons::arrowBack, QColor(0x0f, 0x17, 0x2a)), QStringLiteral("Dashboard"), this);
+    titleBar->addWidget(dashboard);
+    auto* title = new QLabel(QStringLiteral("Dashboard › MULTI LINE JOURNAL ENTRY"), this);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    titleBar->addWidget(title);
+    titleBar->addStretch();
+    layout->addLayout(titleBar);
+    connect(dashboard, &QPushButton::clicked, this, [this] { AppNavigator::pop(this); });
+
+    _body = new QStackedWidget(this);
+    auto* loading = new QWidget(_body);
+    auto* loadingLayout = new QVBoxLayout(loading);
+    auto* progress = new QProgressBar(loading);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(240);
+    loadingLayout->addStretch();
+    loadingLayout->addWidget(progress, 0, Qt::AlignCenter);
+    loadingLayout->addStretch();
+    _body->addWidget(loading);
+    auto* content = new QWidget(_body);
+    auto* columns = new QHBoxLayout(content);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(buildHistoryPane());
+    columns->addWidget(buildEntry(), 1);
+    _body->addWidget(content);
+    layout->addWidget(_body, 1);
+
+    const auto shortcut = [this](const QKeySequence& keys, auto slot) {
+        auto* key = new QShortcut(keys, this);
+        key->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(key, &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
+    shortcut(QKeySequence(Qt::Key_F2), [this] {
+        if (_account->isEnabled())
+            openAccountPicker();
+    });
+
+    connect(_state, &MultiJournalVoucherScreenState::formChanged, this, &MultiJournalVoucherScreen::syncForm);
+    connect(_state, &MultiJournalVoucherScreenState::linesChanged, this, &MultiJournalVoucherScreen::syncLines);
+    connect(_state, &MultiJournalVoucherScreenState::historyChanged, this, &MultiJournalVoucherScreen::syncHistory);
+    syncForm();
+    syncLines();
+    syncHistory();
+}
+
+void MultiJournalVoucherScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_opened)
+        return;
+    _opened = true;
+    _state->open();
+}
+
+QWidget* MultiJournalVoucherScreen::buildHistoryPane()
+{
+    auto* pane = new QFrame(this);
+    pane->setObjectName(QStringLiteral("journalHistory"));
+    pane->setFixedWidth(280);
+    pane->setStyleSheet(QStringLiteral("#journalHistory { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 6);
+    auto* strip = new QLabel(QStringLiteral("<b>JOURNAL HISTORY</b><br><span style='color:#cbd5e1'>View and print saved journals</span>"), pane);
+    strip->setStyleSheet(QStringLiteral("background: #0f172a; color: white; padding: 10px; border-top-left-radius: 6px; border-top-right-radius: 6px;"));
+    layout->addWidget(strip);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(6, 0, 6, 0);
+    _historySearch = new QLineEdit(pane);
+    _historySearch->setPlaceholderText(QStringLiteral("Search voucher..."));
+    _historySearch->addAction(Icons::icon(Icons::search, QColor(0x64, 0x74, 0x8b)), QLineEdit::LeadingPosition);
+    searchRow->addWidget(_historySearch, 1);
+    auto* refresh = new QToolButton(pane);
+    refresh->setIcon(Icons::icon(Icons::refresh, QColor(0x0f, 0x17, 0x2a)));
+    refresh->setToolTip(QStringLiteral("Refresh"));
+    refresh->setAutoRaise(true);
+    searchRow->addWidget(refresh);
+    layout->addLayout(searchRow);
+    connect(_historySearch, &QLineEdit::textChanged, _state, &MultiJournalVoucherScreenState::_filterHistoricalJournals);
+    connect(refresh, &QToolButton::clicked, _state, &MultiJournalVoucherScreenState::_loadHistoricalJournals);
+
+    _historyArea = new QStackedWidget(pane);
+    auto* busy = new QProgressBar(_historyArea);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setMaximumHeight(6);
+    _historyArea->addWidget(busy);
+    auto* empty = new QLabel(QStringLiteral("%1<br>No journal vouchers").arg(Icons::html(Icons::history, 32, QColor(0x94, 0xa3, 0xb8))), _historyArea);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setStyleSheet(QStringLiteral("color: #64748b;"));
+    _historyArea->addWidget(empty);
+    _history = new QListView(_historyArea);
+    _historyModel = new QStandardItemModel(_history);
+    _history->setModel(_historyModel);
+    _history->setItemDelegate(new HistoryEntryDelegate(_history));
+    _history->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _history->setUniformItemSizes(true);
+    _history->setFrameShape(QFrame::NoFrame);
+    _historyArea->addWidget(_history);
+    layout->addWidget(_historyArea, 1);
+    connect(_history, &QListView::clicked, this, [this](const QModelIndex& index) { openHistoricalJournal(index.row()); });
+    connect(_history, &QListView::activated, this, [this](const QModelIndex& index) { openHistoricalJournal(index.row()); });
+    return pane;
+}
+
+QWidget* MultiJournalVoucherScreen::buildEntry()
+{
+    auto* form = new QFrame(this);
+    form->setObjectName(QStringLiteral("journalEntry"));
+    form->setStyleSheet(QStringLiteral("#journalEntry { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    auto* layout = new QVBoxLayout(form);
+
+    auto* header = new QHBoxLayout;
+    auto* numberBox = new QVBoxLayout;
+    auto* numberCaption = new QLabel(QStringLiteral("Journal Voucher No."), form);
+    numberCaption->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; font-weight: bold;"));
+    _number = new QLabel(form);
+    _number->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #0f172a;"));
+    numberBox->addWidget(numberCaption);
+    numberBox->addWidget(_number);
+    header->addLayout(numberBox);
+    header->addStretch();
+    _date = new QPushButton(Icons::icon(Icons::dateRange, QColor(0x47, 0x55, 0x69)), QString(), form);
+    _date->setToolTip(QStringLiteral("Voucher date (Enter or F4)"));
+    _date->installEventFilter(this);
+    connect(_date, &QPushButton::clicked, this, &MultiJournalVoucherScreen::pickVoucherDate);
+    header->addWidget(_date);
+    layout->addLayout(header);
+    _voucherNarration = new QPlainTextEdit(form);
+    _voucherNarration->setPlaceholderText(QStringLiteral("Enter overall narration"));
+    _voucherNarration->setTabChangesFocus(true);
+    _voucherNarration->setFixedHeight(2 * fontMetrics().lineSpacing() + 14);
+    connect(_voucherNarration, &QPlainTextEdit::textChanged, this,
+            [this] { _state->setVoucherNarration(_voucherNarration->toPlainText()); });
+    layout->addWidget(captioned(QStringLiteral("Voucher Narration"), _voucherNarration, form));
+
+    auto* entry = new QFrame(form);
+    entry->setObjectName(QStringLiteral("entryPanel"));
+    entry->setStyleSheet(QStringLiteral("#entryPanel { background: #f8fafc; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    auto* entryLayout = new QVBoxLayout(entry);
+    auto* first = new QHBoxLayout;
+    _account = new QLineEdit(entry);
+    _account->setReadOnly(true);
+    _account->setToolTip(QStringLiteral("F2"));
+    QAction* search = _account->addAction(Icons::icon(Icons::search, QColor(0x47, 0x55, 0x69)), QLineEdit::TrailingPosition);
+    connect(search, &QAction::triggered, this, &MultiJournalVoucherScreen::openAccountPicker);
+    _account->installEventFilter(this);
+    _amount = new QLineEdit(entry);
+    _amount->setAlignment(Qt::AlignRight);
+    _amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    connect(_amount, &QLineEdit::textEdited, _state, &MultiJournalVoucherScreenState::setAmountText);
+    _side = new QComboBox(entry);
+    _side->addItem(QStringLiteral("Debit (Dr)"), 1);
+    _side->addItem(QStringLiteral("Credit (Cr)"), -1);
+    connect(_side, &QComboBox::activated, this, [this](int index) { _state->setEntrySide(_side->itemData(index).toInt()); });
+    first->addWidget(captioned(QStringLiteral("Account"), _account, entry), 4);
+    first->addWidget(captioned(QStringLiteral("Amount"), _amount, entry), 2);
+    first->addWidget(captioned(QStringLiteral("Entry Type"), _side, entry), 2);
+    entryLayout->addLayout(first);
+    auto* second = new QHBoxLayout;
+    _lineNarration = new QLineEdit(entry);
+    _lineNarration->setPlaceholderText(QStringLiteral("Optional explanation"));
+    connect(_lineNarration, &QLineEdit::textEdited, _state, &MultiJournalVoucherScreenState::setLineNarration);
+    connect(_lineNarration, &QLineEdit::returnPressed, this, [this] {
+        if (_add->isEnabled() && _state->_addJournalLine())
+            _account->setFocus();
+    });
+    _add = new QPushButton(QStringLiteral("ADD"), entry);
+    _add->setStyleSheet(QStringLiteral("QPushButton { background: #0f172a; color: white; font-weight: bold; padding: 6px 22px; }"
+                                       "QPushButton:disabled { background: #94a3b8; }"));
+    connect(_add, &QPushButton::clicked, this, [this] {
+        if (_state->_addJournalLine())
+            _account->setFocus();
+    });
+    second->addWidget(captioned(QStringLiteral("Line Narration"), _lineNarration, entry), 1);
+    second->addWidget(_add, 0, Qt::AlignBottom);
+    entryLayout->addLayout(second);
+    layout->addWidget(entry);
+
+    _gridArea = new QStackedWidget(form);
+    auto* empty = new QLabel(QStringLiteral("<b>No journal lines added.</b><br>Select an account, enter an amount, choose Debit or "
+                                            "Credit and click ADD."),
+                             _gridArea);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setWordWrap(true);
+    empty->setStyleSheet(QStringLiteral("color: #64748b; border: 1px dashed #cbd5e1; border-radius: 6px; padding: 16px;"));
+    _gridArea->addWidget(empty);
+    _lines = new QStandardItemModel(0, ColumnCount, this);
+    _lines->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Account"), QStringLiteral("Line Narration"),
+                                       QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Action")});
+    _grid = new QTableView(_gridArea);
+    _grid->setModel(_lines);
+    _grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    _grid->verticalHeader()->hide();
+    _grid->verticalHeader()->setDefaultSectionSize(2 * fontMetrics().height() + 14);
+    _grid->setWordWrap(true);
+    QHeaderView* columnsHeader = _grid->horizontalHeader();
+    columnsHeader->setSectionResizeMode(QHeaderView::Stretch);
+    for (const int column : {int(NumberColumn), int(DebitColumn), int(CreditColumn), int(ActionColumn)})
+        columnsHeader->setSectionResizeMode(column, QHeaderView::Fixed);
+    _grid->setColumnWidth(NumberColumn, 40);
+    _grid->setColumnWidth(DebitColumn, kAmountWidth);
+    _grid->setColumnWidth(CreditColumn, kAmountWidth);
+    _grid->setColumnWidth(ActionColumn, kActionWidth);
+    _grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _grid->installEventFilter(this);
+    _gridArea->addWidget(_grid);
+    layout->addWidget(_gridArea, 1);
+
+    auto* totals = new QFrame(form);
+    totals->setObjectName(QStringLiteral("totalsBar"));
+    totals->setStyleSheet(QStringLiteral("#totalsBar { background: #f8fafc; border: 1px solid #e2e8f0; border-radius: 4px; }"));
+    auto* totalsRow = new QHBoxLayout(totals);
+    totalsRow->setContentsMargins(6, 4, _grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 6, 4);
+    totalsRow->setSpacing(0);
+    totalsRow->addStretch();
+    _totalDebit = total(QStringLiteral("TOTAL DEBIT"), QColor(0x16, 0xa3, 0x4a), totals);
+    _totalCredit = total(QStringLiteral("TOTAL CREDIT"), QColor(0xdc, 0x26, 0x26), totals);
+    totalsRow->addWidget(_totalDebit);
+    totalsRow->addWidget(_totalCredit);
+    _status = new QLabel(totals);
+    _status->setFixedWidth(kActionWidth);
+    _status->setAlignment(Qt::AlignCenter);
+    totalsRow->addWidget(_status);
+    layout->addWidget(totals);
+
+    _save = new QPushButton(Icons::icon(Icons::save, Qt::white), QStringLiteral("SAVE MULTI-LINE JOURNAL VOUCHER"), form);
+    _save->setToolTip(QStringLiteral("Ctrl+S"));
+    _save->setMinimumHeight(40);
+    connect(_save, &QPushButton::clicked, this, &MultiJournalVoucherScreen::save);
+    layout->addWidget(_save);
+    QWidget::setTabOrder(_date, _voucherNarration);
+    QWidget::setTabOrder(_voucherNarration, _account);
+    QWidget::setTabOrder(_account, _amount);
+    QWidget::setTabOrder(_amount, _side);
+    QWidget::setTabOrder(_side, _lineNarration);
+    QWidget::setTabOrder(_lineNarration, _add);
+    QWidget::setTabOrder(_add, _grid);
+    QWidget::setTabOrder(_grid, _save);
+    return form;
+}
+
+bool MultiJournalVoucherScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+    if (watched == _account && _account->isEnabled()
+        && (event->type() == QEvent::MouseButtonRelease || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        openAccountPicker();
+        return true;
+    }
+    if (watched == _date && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4)) {
+        pickVoucherDate();
+        return true;
+    }
+    if (watched == _grid && key == Qt::Key_Delete && _grid->currentIndex().isValid() && !_state->saving()) {
+        _state->_removeJournalLine(_grid->currentIndex().row());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MultiJournalVoucherScreen::pickVoucherDate()
+{
+    DatePickerDialog dialog(this, QStringLiteral("Voucher Date"), _state->voucherDate(), QDate(2000, 1, 1), QDate(2100, 1, 1));
+    if (dialog.exec() == QDialog::Accepted)
+        _state->setVoucherDate(dialog.selectedDate());
+}
+
+QWidget* MultiJournalVoucherScreen::openAccountPicker()
+{
+    auto* dialog = new JournalAccountPickerDialog(this, *_state);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this] { _amount->setFocus(); _amount->selectAll(); });
+    dialog->open();
+    return dialog;
+}
+
+QWidget* MultiJournalVoucherScreen::openBillAllocation(int line)
+{
+    std::shared_ptr<JournalBillAllocation> popup = _state->_openBillAllocation(line);
+    if (!popup)
+        return nullptr;
+    auto* dialog = new JournalBillAllocationDialog(this, *popup);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<MultiJournalVoucherScreenState> state(_state);
+    connect(dialog, &QDialog::accepted, this, [state, dialog, line, popup] {
+        if (state)
+            state->setPartyAllocations(line, dialog->result());
+    });
+    dialog->open();
+    return dialog;
+}
+
+QWidget* MultiJournalVoucherScreen::openJobAllocation(int line)
+{
+    std::shared_ptr<JournalJobAllocation> popup = _state->_openJobAllocation(line);
+    if (!popup)
+        return nullptr;
+    auto* dialog = new JournalJobAllocationDialog(this, *popup);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<MultiJournalVoucherScreenState> state(_state);
+    connect(dialog, &QDialog::accepted, this, [state, dialog, line, popup] {
+        if (state)
+            state->setJobAllocations(line, dialog->result());
+    });
+    dialog->open();
+    return dialog;
+}
+
+QWidget* MultiJournalVoucherScreen::openHistoricalJournal(int row)
+{
+    if (row < 0 || row >= _state->shownHistory().size())
+        return nullptr;
+    auto journal = _state->_openHistoricalJournal(_state->shownHistory().at(row).id);
+    if (!journal)
+        return nullptr;
+    auto* dialog = new JournalDetailDialog(this, *_state, *journal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+void MultiJournalVoucherScreen::save()
+{
+    if (!_save->isEnabled())
+        return;
+    const std::optional<qint64> id = _state->_saveJournalVoucher();
+    if (!id)
+        return;
+    QPointer<MultiJournalVoucherScreenState> state(_state);
+    if (!previewVoucher(this, *id, QStringLiteral("JournalVoucher.pdf"), [state] {
+            if (state)
+                state->_finishSave();
+        }))
+        _state->_finishSave();
+}
+
+void MultiJournalVoucherScreen::syncForm()
+{
+    const MultiJournalVoucherScreenState& s = *_state;
+    _body->setCurrentIndex(s.isLoading() ? 0 : 1);
+    _number->setText(s.voucherNumberPreview());
+    _date->setText(s.voucherDate().toString(QStringLiteral("dd/MM/yyyy")));
+    if (_voucherNarration->toPlainText() != s.voucherNarration()) {
+        const QSignalBlocker block(_voucherNarration);
+        _voucherNarration->setPlainText(s.voucherNarration());
+    }
+    _account->setText(s.selectedAccountName());
+    if (_amount->text() != s.amountText())
+        _amount->setText(s.amountText());
+    _side->setCurrentIndex(s.entrySide() == 1 ? 0 : 1);
+    if (_lineNarration->text() != s.lineNarration())
+        _lineNarration->setText(s.lineNarration());
+    // The lines are taken as they stand when SAVE is pressed: the entry is locked until the save has finished.
+    const bool editable = !s.saving();
+    for (QWidget* w : std::initializer_list<QWidget*>{_date, _voucherNarration, _account, _amount, _side, _lineNarration, _add, _grid})
+        w->setEnabled(editable);
+    _save->setEnabled(!s.saving() && !s.isLoading());
+    _save->setText(s.saving() ? QStringLiteral("SAVING JOURNAL...") : QStringLiteral("SAVE MULTI-LINE JOURNAL VOUCHER"));
+}
+
+void MultiJournalVoucherScreen::syncLines()
+{
+    const MultiJournalVoucherScreenState& s = *_state;
+    _lines->removeRows(0, _lines->rowCount());
+    for (int i = 0; i < s.journalLines().size(); ++i) {
+        const MultiJournals::Line& line = s.journalLines().at(i);
+        auto* number = new QStandardItem(QString::number(i + 1));
+        number->setTextAlignment(Qt::AlignCenter);
+        auto* account = new QStandardItem(QStringLiteral("%1\nCode: %2").arg(line.accountName).arg(line.accountCode));
+        auto* narration = new QStandardItem(line.narration);
+        narration->setToolTip(line.narration);
+        auto* debit = new QStandardItem(line.accountSign == 1 ? s.money(line.amount) : QString());
+        auto* credit = new QStandardItem(line.accountSign == -1 ? s.money(line.amount) : QString());
+        debit->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        credit->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        _lines->appendRow({number, account, narration, debit, credit, new QStandardItem});
+
+        auto* actions = new QWidget(_grid);
+        auto* row = new QHBoxLayout(actions);
+        row->setContentsMargins(4, 2, 4, 2);
+        auto* remove = new QToolButton(actions);
+        remove->setIcon(Icons::icon(Icons::del, QColor(0xdc, 0x26, 0x26)));
+        remove->setToolTip(QStringLiteral("Delete Journal Line"));
+        remove->setAutoRaise(true);
+        connect(remove, &QToolButton::clicked, this, [this, i] { _state->_removeJournalLine(i); });
+        row->addWidget(remove);
+        if (s._isPartyAccount(line) || s._isProjectAccount(line)) {
+            const bool party = s._isPartyAccount(line);
+            auto* allocate = new QPushButton(Icons::icon(party ? Icons::receipt : kWorkIcon, QColor(0x1d, 0x4e, 0xd8), 16),
+                                             party ? QStringLiteral("BILL") : QStringLiteral("JOB"), actions);
+            allocate->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #1d4ed8; color: #1d4ed8; border-radius: 4px; padding: 2px 8px; }"));
+            const bool done = party ? !line.partyAllocations.isEmpty() : !line.jobAllocations.isEmpty();
+            allocate->setToolTip(done ? QStringLiteral("Allocated") : QString());
+            connect(allocate, &QPushButton::clicked, this, [this, i, party] { party ? openBillAllocation(i) : openJobAllocation(i); });
+            row->addWidget(allocate);
+        }
+        row->addStretch();
+        _grid->setIndexWidget(_lines->index(i, ActionColumn), actions);
+    }
+    _gridArea->setCurrentIndex(s.journalLines().isEmpty() ? 0 : 1);
+
+    const auto amount = [](QLabel* label, const QString& value) {
+        label->setText(QStringLiteral("<span style='color:#64748b; font-size:10px'>%1</span><br>%2")
+                           .arg(label->property("caption").toString(), value.toHtmlEscaped()));
+    };
+    amount(_totalDebit, s.money(s._totalDebit()));
+    amount(_totalCredit, s.money(s._totalCredit()));
+    const bool balanced = s._isBalanced();
+    _status->setText(balanced ? Icons::messageHtml(QStringLiteral("✓ BALANCED"), 14)
+                              : QStringLiteral("DIFFERENCE: %1").arg(s.money(std::fabs(s._totalDebit() - s._totalCredit())).toHtmlEscaped()));
+    _status->setStyleSheet(balanced ? QStringLiteral("background: #dcfce7; color: #15803d; font-weight: bold; border-radius: 10px; padding: 4px;")
+                                    : QStringLiteral("background: #ffedd5; color: #c2410c; font-weight: bold; border-radius: 10px; padding: 4px;"));
+    _save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border-radius: 4px; }"
+                                        "QPushButton:disabled { background: #cbd5e1; }"
+                                        "QPushButton:focus { outline: 2px solid #f59e0b; }")
+                             .arg(balanced ? QStringLiteral("#1d4ed8") : QStringLiteral("#94a3b8")));
+}
+
+void MultiJournalVoucherScreen::syncHistory()
+{
+    const MultiJournalVoucherScreenState& s = *_state;
+    _historyModel->clear();
+    for (const MultiJournals::HistoryRow& row : s.shownHistory()) {
+        auto* item = new QStandardItem(row.voucherNumber);
+        item->setData(row.voucherNumber, NumberRole);
+        item->setData(row.voucherDate, DateRole);
+        item->setData(row.narration, NarrationRole);
+        item->setData(QStringLiteral("%1 lines").arg(row.lineCount), CountRole);
+        item->setData(s.money(row.totalAmount), AmountRole);
+        _historyModel->appendRow(item);
+    }
+    _historyArea->setCurrentIndex(s.historyLoading() ? 0 : s.shownHistory().isEmpty() ? 1 : 2);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "presentation/accounting/multi_journal_voucher_screen_state.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QStandardItemModel;
+class QTableView;
+
+// "JOURNAL ENTRY": the general journal. The saved journals on the left (search, detail, reprint); on the right the
+// voucher's number, date and narration, the entry of a line (account, amount, Dr/Cr, narration, ADD), the lines with
+// their BILL and JOB allocations and the totals, and SAVE. Keys: F2 opens the account picker, Enter in the line
+// narration adds the line, Delete removes the selected line, Ctrl+S saves; Enter or F4 on the date opens the picker.
+class MultiJournalVoucherScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit MultiJournalVoucherScreen(QWidget* parent = nullptr);
+
+    MultiJournalVoucherScreenState& state() { return *_state; }
+    QStackedWidget* body() const { return _body; }
+    QLabel* numberLabel() const { return _number; }
+    QPushButton* dateButton() const { return _date; }
+    QPlainTextEdit* voucherNarrationEdit() const { return _voucherNarration; }
+    QLineEdit* accountField() const { return _account; }
+    QLineEdit* amountEdit() const { return _amount; }
+    QComboBox* sideBox() const { return _side; }
+    QLineEdit* lineNarrationEdit() const { return _lineNarration; }
+    QPushButton* addButton() const { return _add; }
+    QTableView* grid() const { return _grid; }
+    QLabel* statusChip() const { return _status; }
+    QLabel* totalDebitLabel() const { return _totalDebit; }
+    QLabel* totalCreditLabel() const { return _totalCredit; }
+    QPushButton* saveButton() const { return _save; }
+    QLineEdit* historySearchEdit() const { return _historySearch; }
+    QListView* historyView() const { return _history; }
+
+    // The dialogs, opened (and returned) as the screen opens them; each one deletes itself when it closes.
+    QWidget* openAccountPicker();
+    QWidget* openBillAllocation(int line);
+    QWidget* openJobAllocation(int line);
+    QWidget* openHistoricalJournal(int row);
+    void save();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildHistoryPane();
+    QWidget* buildEntry();
+    void syncForm();
+    void syncLines();
+    void syncHistory();
+    void pickVoucherDate();
+
+    MultiJournalVoucherScreenState* _state;
+    bool _opened = false;
+    QStackedWidget* _body = nullptr;
+    QLabel* _number = nullptr;
+    QPushButton* _date = nullptr;
+    QPlainTextEdit* _voucherNarration = nullptr;
+    QLineEdit* _account = nullptr;
+    QLineEdit* _amount = nullptr;
+    QComboBox* _side = nullptr;
+    QLineEdit* _lineNarration = nullptr;
+    QPushButton* _add = nullptr;
+    QStackedWidget* _gridArea = nullptr;
+    QStandardItemModel* _lines = nullptr;
+    QTableView* _grid = nullptr;
+    QLabel* _totalDebit = nullptr;
+    QLabel* _totalCredit = nullptr;
+    QLabel* _status = nullptr;
+    QPushButton* _save = nullptr;
+    QLineEdit* _historySearch = nullptr;
+    QStackedWidget* _historyArea = nullptr;
+    QListView* _history = nullptr;
+    QStandardItemModel* _historyModel = nullptr;
+    ToastReport _toasts{this};
+};

@@ -1,0 +1,193 @@
+#include "multi_journal_fixture.h"
+#include "support/widget_helpers.h"
+
+#include "data/sql.h"
+#include "domain/desktop_toast.h"
+#include "presentation/accounting/journal_dialogs.h"
+#include "presentation/accounting/multi_journal_voucher_screen.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/printing/pdf_preview_screen.h"
+#include "presentation/shell/screen_registry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+class MultiJournalScreenTest : public MultiJournalTest {
+protected:
+    void SetUp() override
+    {
+        MultiJournalTest::SetUp();
+        stack.setGeometry(0, 0, 1280, 720);
+        AppNavigator::attach(&stack);
+        AppNavigator::setRoot(new QWidget);
+    }
+    void TearDown() override
+    {
+        AppNavigator::attach(nullptr);
+        MultiJournalTest::TearDown();
+    }
+    MultiJournalVoucherScreen* show()
+    {
+        auto* screen = qobject_cast<MultiJournalVoucherScreen*>(ScreenRegistry::create(QStringLiteral("MultiJournalVoucherScreen")));
+        AppNavigator::push(screen);
+        stack.show();
+        stack.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&stack));
+        QCoreApplication::processEvents();
+        return screen;
+    }
+    // F2, the search text and Enter; then the amount, the side and Enter in the line narration.
+    void enterLine(MultiJournalVoucherScreen* screen, const QString& search, const QString& amount, int sideIndex)
+    {
+        activate();
+        screen->accountField()->setFocus();
+        QTest::keyClick(screen->accountField(), Qt::Key_F2);
+        auto* picker = screen->findChild<JournalAccountPickerDialog*>();
+        ASSERT_NE(picker, nullptr);
+        QTest::keyClicks(picker->searchField(), search);
+        QTest::keyClick(picker->searchField(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QTest::keyClicks(screen->amountEdit(), amount);
+        screen->sideBox()->setCurrentIndex(sideIndex);
+        emit screen->sideBox()->activated(sideIndex);
+        QTest::keyClick(screen->lineNarrationEdit(), Qt::Key_Return);
+    }
+    // The offscreen platform does not hand activation back to the window when a dialog closes, and shortcuts
+    // only reach an active window.
+    void activate()
+    {
+        stack.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+    }
+    QString toast() const { return DesktopToast::current() ? DesktopToast::current()->message() : QString(); }
+    QStackedWidget stack;
+};
+
+TEST_F(MultiJournalScreenTest, LinesAreEnteredAllocatedAndSavedFromTheKeyboardThenPrinted)
+{
+    addBill(kCustomer, "INV-1", "2026-05-01", 700, 1);
+    auto* screen = show();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->body()->currentIndex(), 1);
+    EXPECT_EQ(screen->numberLabel()->text(), "JRN/26-27/0001");
+    EXPECT_EQ(screen->accountField()->text(), "Select Account...");
+    // Two columns, each read from the top.
+    expectTabOrderFollowsScreen(screen->findChild<QWidget*>("journalEntry"));
+    expectTabOrderFollowsScreen(screen->findChild<QWidget*>("journalHistory"));
+
+    enterLine(screen, "direct sales", "1000", 0);
+    enterLine(screen, "ravi", "600", 1);
+    enterLine(screen, "project exp", "400", 1);
+    ASSERT_EQ(screen->grid()->model()->rowCount(), 3);
+    EXPECT_EQ(screen->grid()->model()->index(1, 1).data().toString(), "RAVI STORES\nCode: 100001");
+    EXPECT_EQ(screen->grid()->model()->index(1, 4).data().toString(), "₹ 600.00");
+    EXPECT_TRUE(screen->statusChip()->text().contains("BALANCED"));
+    auto* bill = screen->grid()->indexWidget(screen->grid()->model()->index(1, 5))->findChild<QPushButton*>();
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->text(), "BILL");
+    EXPECT_EQ(screen->grid()->indexWidget(screen->grid()->model()->index(2, 5))->findChild<QPushButton*>()->text(), "JOB");
+    EXPECT_EQ(screen->grid()->indexWidget(screen->grid()->model()->index(0, 5))->findChild<QPushButton*>(), nullptr);
+
+    // Unallocated, the party line stops the save.
+    activate();
+    QTest::keyClick(screen, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(toast().startsWith("Party line 2 (RAVI STORES) is not fully allocated."));
+
+    auto* bills = qobject_cast<JournalBillAllocationDialog*>(screen->openBillAllocation(1));
+    ASSERT_NE(bills, nullptr);
+    EXPECT_EQ(bills->footer()->text(), "1 open bill");
+    auto* model = bills->table()->model();
+    EXPECT_EQ(model->index(0, 3).data().toString(), "₹ 700.00 Dr");
+    EXPECT_TRUE(model->setData(model->index(0, 4), "600"));
+    bills->apply();
+    EXPECT_EQ(screen->state().journalLines().at(1).partyAllocations.size(), 1);
+
+    auto* jobs = qobject_cast<JournalJobAllocationDialog*>(screen->openJobAllocation(2));
+    ASSERT_NE(jobs, nullptr);
+    EXPECT_EQ(jobs->statusLabel()->text(), "BALANCED");
+    auto* amount = jobs->rowsArea()->findChildren<QLineEdit*>().at(1);
+    amount->selectAll();
+    QTest::keyClicks(amount, "300");
+    EXPECT_EQ(jobs->statusLabel()->text(), "DIFFERENCE 100.00");
+    EXPECT_EQ(jobs->allocatedLabel()->text(), "Allocated: ₹ 300.00");
+    EXPECT_EQ(jobs->differenceLabel()->text(), "Difference: 100.00");
+    jobs->addRow();
+    amount = jobs->rowsArea()->findChildren<QLineEdit*>().at(3);
+    amount->selectAll();
+    QTest::keyClicks(amount, "100");
+    for (QComboBox* job : jobs->rowsArea()->findChildren<QComboBox*>()) {
+        if (job->placeholderText() == "Select job") {
+            job->setCurrentIndex(0);
+            emit job->activated(0);
+        }
+    }
+    jobs->apply();
+    ASSERT_EQ(screen->state().journalLines().at(2).jobAllocations.size(), 2);
+
+    activate();
+    QTest::keyClick(screen, Qt::Key_S, Qt::ControlModifier);
+    auto* preview = qobject_cast<PdfPreviewScreen*>(AppNavigator::top());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM job_ledger").toInt(), 2);
+    EXPECT_FALSE(screen->saveButton()->isEnabled());
+    EXPECT_EQ(screen->saveButton()->text(), "SAVING JOURNAL...");
+    EXPECT_FALSE(screen->addButton()->isEnabled());
+    QString suggested;
+    preview->setSaveDialog([&](QWidget*, const QString& name) {
+        suggested = name;
+        return QString();
+    });
+    preview->savePdf();
+    EXPECT_EQ(suggested, "JournalVoucher.pdf");
+    AppNavigator::pop();
+    EXPECT_TRUE(screen->saveButton()->isEnabled());
+    EXPECT_EQ(screen->grid()->model()->rowCount(), 0);
+    EXPECT_EQ(screen->numberLabel()->text(), "JRN/26-27/0002");
+    EXPECT_EQ(screen->historyView()->model()->rowCount(), 1);
+}
+
+TEST_F(MultiJournalScreenTest, HistoryIsSearchedOpenedAndReprintedUnderItsNumber)
+{
+    MultiJournals::Journal journal;
+    journal.voucherDate = "2026-06-10";
+    journal.narration = "Rent";
+    journal.lines = {line(kSales, 100, 1, "june"), line(kCash, 60, -1), line(kCash, 40, -1)};
+    MultiJournals::post(journal);
+    journal.narration = "Salary";
+    MultiJournals::post(journal);
+    auto* screen = show();
+    EXPECT_EQ(screen->historyView()->model()->rowCount(), 2);
+    QTest::keyClicks(screen->historySearchEdit(), "rent");
+    ASSERT_EQ(screen->historyView()->model()->rowCount(), 1);
+
+    auto* detail = qobject_cast<JournalDetailDialog*>(screen->openHistoricalJournal(0));
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(detail->table()->model()->rowCount(), 3);
+    EXPECT_EQ(detail->table()->model()->index(0, 2).data().toString(), "june");
+    EXPECT_EQ(detail->table()->model()->index(1, 2).data().toString(), "-");
+    EXPECT_EQ(detail->table()->model()->index(2, 4).data().toString(), "₹ 40.00");
+    EXPECT_TRUE(detail->totalsLabel()->text().contains("TOTAL DEBIT: ₹ 100.00"));
+    EXPECT_TRUE(detail->totalsLabel()->text().contains("TOTAL CREDIT: ₹ 100.00"));
+    detail->print();
+    auto* preview = qobject_cast<PdfPreviewScreen*>(AppNavigator::top());
+    ASSERT_NE(preview, nullptr);
+    QString suggested;
+    preview->setSaveDialog([&](QWidget*, const QString& name) {
+        suggested = name;
+        return QString();
+    });
+    preview->savePdf();
+    EXPECT_EQ(suggested, "JRN_26-27_0001.pdf");
+    AppNavigator::pop();
+    EXPECT_TRUE(detail->isVisible());
+}
+
+} // namespace
