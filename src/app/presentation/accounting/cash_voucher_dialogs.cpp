@@ -38,45 +38,35 @@ QString valueOr(const QVariant& value, const QString& missing)
 
 } // namespace
 
-PartyPickerDialog::PartyPickerDialog(QWidget* parent, CashVoucherScreenState& state) : QDialog(parent), _state(state)
+PartyPickerDialog::PartyPickerDialog(QWidget* parent, CashVoucherScreenState& state)
+    : SearchPickDialog(parent, state.partyDialogTitle(), QStringLiteral("Search by account name...")), _state(state)
 {
-    setModal(true);
-    setWindowTitle(state.partyDialogTitle());
     resize(560, 560);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading(state.partyDialogTitle(), this));
-    _search = new QLineEdit(this);
-    _search->setPlaceholderText(QStringLiteral("Search by account name..."));
-    _search->addAction(Icons::icon(Icons::search, QColor(0x64, 0x74, 0x8b)), QLineEdit::LeadingPosition);
-    _search->installEventFilter(this);
-    layout->addWidget(_search);
+    QVBoxLayout* layout = _layout;
 
     auto* area = new QWidget(this);
     auto* stack = new QStackedLayout(area);
     _model = new QStandardItemModel(this);
     _list = new QTableView(area);
     _list->setModel(_model);
-    _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _list->setSelectionBehavior(QAbstractItemView::SelectRows);
     _list->setSelectionMode(QAbstractItemView::SingleSelection);
     _list->setShowGrid(false);
     _list->verticalHeader()->hide();
     _list->horizontalHeader()->hide();
-    _list->installEventFilter(this);
+    setPickView(_list);
     _empty = new QLabel(QStringLiteral("No results found."), area);
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setStyleSheet(QStringLiteral("color: #64748b;"));
     stack->addWidget(_list);
     stack->addWidget(_empty);
     layout->addWidget(area, 1);
-    connect(_list, &QTableView::clicked, this, [this](const QModelIndex& index) { pick(index.row()); });
     connect(_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         _state.setPartySearch(text);
         refill();
     });
     _state.setPartySearch(QString());
     refill();
-    _search->setFocus();
 }
 
 void PartyPickerDialog::refill()
@@ -120,22 +110,6 @@ void PartyPickerDialog::pick(int row)
         return;
     _state.chooseParty(listed.at(row));
     accept();
-}
-
-bool PartyPickerDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            pick(_list->currentIndex().row());
-            return true;
-        }
-        if (watched == _search && (key == Qt::Key_Down || key == Qt::Key_Up)) {
-            _list->setFocus();
-            return false;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 VoucherDetailDialog::VoucherDetailDialog(QWidget* parent, const CashVoucherScreenState& state, const QVariantMap& voucher)

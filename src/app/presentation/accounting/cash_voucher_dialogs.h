@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/widgets/search_pick_dialog.h"
+
 #include <QDialog>
 #include <QList>
 #include <QVariantMap>
@@ -12,23 +14,18 @@ class QStandardItemModel;
 
 // The party dialog of the receipt and payment screens: a search field over the customers (or suppliers) with
 // their type and current balance. Type to search, Down into the list, Enter or a click picks; Escape closes.
-class PartyPickerDialog : public QDialog {
+class PartyPickerDialog : public SearchPickDialog {
     Q_OBJECT
 public:
     PartyPickerDialog(QWidget* parent, CashVoucherScreenState& state);
-    QLineEdit* searchField() const { return _search; }
     QTableView* list() const { return _list; }
     QLabel* emptyText() const { return _empty; }
-    void pick(int row);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void pick(int row) override;
 
 private:
     void refill();
 
     CashVoucherScreenState& _state;
-    QLineEdit* _search;
     QTableView* _list;
     QStandardItemModel* _model;
     QLabel* _empty;

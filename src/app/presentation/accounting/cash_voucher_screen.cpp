@@ -7,6 +7,7 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/screen_parts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -34,21 +35,6 @@ namespace {
 constexpr int kNumberRole = Qt::UserRole + 1;
 constexpr int kDateRole = Qt::UserRole + 2;
 constexpr int kAmountRole = Qt::UserRole + 3;
-
-// A field with its caption above it.
-QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent)
-{
-    auto* box = new QWidget(parent);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    auto* label = new QLabel(caption, box);
-    label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; font-weight: bold;"));
-    label->setBuddy(field);
-    layout->addWidget(label);
-    layout->addWidget(field);
-    return box;
-}
 
 QLabel* sectionHeading(const QString& text, QWidget* parent)
 {

@@ -230,27 +230,16 @@ private:
 } // namespace
 
 JournalAccountPickerDialog::JournalAccountPickerDialog(QWidget* parent, MultiJournalVoucherScreenState& state)
-    : QDialog(parent), _state(state)
+    : SearchPickDialog(parent, QStringLiteral("Select Account"), QStringLiteral("Search Account")), _state(state)
 {
-    setModal(true);
-    setWindowTitle(QStringLiteral("Select Account"));
     resize(540, 480);
-    auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Select Account"), this);
-    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px; color: #0f172a;"));
-    layout->addWidget(heading);
-    _search = new QLineEdit(this);
-    _search->setPlaceholderText(QStringLiteral("Search Account"));
-    _search->addAction(Icons::icon(Icons::search, kGrey), QLineEdit::LeadingPosition);
-    _search->installEventFilter(this);
-    layout->addWidget(_search);
+    QVBoxLayout* layout = _layout;
     _model = new QStandardItemModel(this);
     _list = new QListView(this);
     _list->setModel(_model);
-    _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _list->setUniformItemSizes(true);
     _list->setStyleSheet(QStringLiteral("QListView::item { border-bottom: 1px solid #e2e8f0; padding: 4px; }"));
-    _list->installEventFilter(this);
+    setPickView(_list);
     layout->addWidget(_list, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -259,14 +248,12 @@ JournalAccountPickerDialog::JournalAccountPickerDialog(QWidget* parent, MultiJou
     buttons->addWidget(close);
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) { pick(index.row()); });
     connect(_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         _state._filterAccounts(text);
         refill();
     });
     _state.resetAccountSearch();
     refill();
-    _search->setFocus();
 }
 
 void JournalAccountPickerDialog::refill()
@@ -285,22 +272,6 @@ void JournalAccountPickerDialog::pick(int row)
         return;
     _state.selectAccount(shown.at(row));
     accept();
-}
-
-bool JournalAccountPickerDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            pick(_list->currentIndex().row());
-            return true;
-        }
-        if (watched == _search && (key == Qt::Key_Down || key == Qt::Key_Up)) {
-            _list->setFocus();
-            return false;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 JournalBillAllocationDialog::JournalBillAllocationDialog(QWidget* parent, JournalBillAllocation& popup)

@@ -3,6 +3,8 @@
 #include "presentation/accounting/journal_allocations.h"
 #include "presentation/accounting/multi_journal_voucher_screen_state.h"
 
+#include "presentation/widgets/search_pick_dialog.h"
+
 #include <QDialog>
 
 class QGridLayout;
@@ -15,22 +17,17 @@ class QTableView;
 
 // The journal's account picker: every account by name, narrowed by name or code as one types. Down moves into the
 // list, Enter or a click picks, Escape or "Close" leaves the pick as it was.
-class JournalAccountPickerDialog : public QDialog {
+class JournalAccountPickerDialog : public SearchPickDialog {
     Q_OBJECT
 public:
     JournalAccountPickerDialog(QWidget* parent, MultiJournalVoucherScreenState& state);
-    QLineEdit* searchField() const { return _search; }
     QListView* list() const { return _list; }
-    void pick(int row);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void pick(int row) override;
 
 private:
     void refill();
 
     MultiJournalVoucherScreenState& _state;
-    QLineEdit* _search;
     QListView* _list;
     QStandardItemModel* _model;
 };

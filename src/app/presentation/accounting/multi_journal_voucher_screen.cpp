@@ -7,6 +7,7 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/screen_parts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -40,20 +40,6 @@ enum HistoryRole { NumberRole = Qt::UserRole + 1, DateRole, NarrationRole, Count
 enum Column { NumberColumn, AccountColumn, NarrationColumn, DebitColumn, CreditColumn, ActionColumn, ColumnCount };
 constexpr int kAmountWidth = 150;
 constexpr int kActionWidth = 190;
-
-QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent)
-{
-    auto* box = new QWidget(parent);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    auto* label = new QLabel(caption, box);
-    label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; font-weight: bold;"));
-    label->setBuddy(field);
-    layout->addWidget(label);
-    layout->addWidget(field);
-    return box;
-}
 
 // A history entry: the number (blue) with a PDF mark, the date, the narration, and the line count with the total.
 class HistoryEntryDelegate : public QStyledItemDelegate {
@@ -126,16 +112,7 @@ MultiJournalVoucherScreen::MultiJournalVoucherScreen(QWidget* parent)
     connect(dashboard, &QPushButton::clicked, this, [this] { AppNavigator::pop(this); });
 
     _body = new QStackedWidget(this);
-    auto* loading = new QWidget(_body);
-    auto* loadingLayout = new QVBoxLayout(loading);
-    auto* progress = new QProgressBar(loading);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedWidth(240);
-    loadingLayout->addStretch();
-    loadingLayout->addWidget(progress, 0, Qt::AlignCenter);
-    loadingLayout->addStretch();
-    _body->addWidget(loading);
+    _body->addWidget(busyPage(_body));
     auto* content = new QWidget(_body);
     auto* columns = new QHBoxLayout(content);
     columns->setContentsMargins(0, 0, 0, 0);
@@ -144,13 +121,8 @@ MultiJournalVoucherScreen::MultiJournalVoucherScreen(QWidget* parent)
     _body->addWidget(content);
     layout->addWidget(_body, 1);
 
-    const auto shortcut = [this](const QKeySequence& keys, auto slot) {
-        auto* key = new QShortcut(keys, this);
-        key->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(key, &QShortcut::activated, this, slot);
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
-    shortcut(QKeySequence(Qt::Key_F2), [this] {
+    addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
+    addScreenKey(this, QKeySequence(Qt::Key_F2), [this] {
         if (_account->isEnabled())
             openAccountPicker();
     });

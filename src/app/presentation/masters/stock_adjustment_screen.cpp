@@ -5,6 +5,7 @@
 #include "domain/number_text.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/screen_parts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -85,20 +86,6 @@ public:
         painter->restore();
     }
 };
-
-QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent)
-{
-    auto* box = new QWidget(parent);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    auto* label = new QLabel(caption, box);
-    label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; font-weight: bold;"));
-    label->setBuddy(field);
-    layout->addWidget(label);
-    layout->addWidget(field);
-    return box;
-}
 
 } // namespace
 

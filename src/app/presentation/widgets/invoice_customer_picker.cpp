@@ -6,9 +6,6 @@
 
 #include <QHBoxLayout>
 #include <QFrame>
-#include <QStyle>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -16,34 +13,18 @@
 #include <QVBoxLayout>
 
 InvoiceCustomerPicker::InvoiceCustomerPicker(QWidget* parent, InvoiceDeskState& state)
-    : QDialog(parent), _state(state), _customers(state.customerAccounts())
+    : SearchPickDialog(parent, QStringLiteral("Link Customer Account Profile"), QStringLiteral("Search customer name or phone...")),
+      _state(state), _customers(state.customerAccounts())
 {
-    setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Link Customer Account Profile"));
     resize(520, 560);
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Link Customer Account Profile"), this);
-    QFont font = title->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    title->setFont(font);
-    layout->addWidget(title);
-
-    _search = new QLineEdit(this);
-    _search->setPlaceholderText(QStringLiteral("Search customer name or phone..."));
-    _search->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
-    _search->installEventFilter(this);
-    layout->addWidget(_search);
-
+    QVBoxLayout* layout = _layout;
     _model = new QStandardItemModel(this);
     _list = new QListView(this);
     _list->setModel(_model);
-    _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _list->setUniformItemSizes(true);
-    _list->installEventFilter(this);
+    setPickView(_list);
     layout->addWidget(_list, 1);
-    connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) { pick(index.row()); });
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -65,7 +46,6 @@ InvoiceCustomerPicker::InvoiceCustomerPicker(QWidget* parent, InvoiceDeskState& 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(_search, &QLineEdit::textChanged, this, &InvoiceCustomerPicker::refill);
     refill();
-    _search->setFocus();
 }
 
 void InvoiceCustomerPicker::refill()
@@ -91,22 +71,6 @@ void InvoiceCustomerPicker::pick(int row)
         return;
     _state.pickCustomer(_listed.at(row));
     accept();
-}
-
-bool InvoiceCustomerPicker::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            pick(_list->currentIndex().row());
-            return true;
-        }
-        if (watched == _search && (key == Qt::Key_Down || key == Qt::Key_Up)) {
-            _list->setFocus();
-            return false;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 InvoiceCustomerPicker* _openSearchableCustomerLookupModal(QWidget* parent, InvoiceDeskState& state)

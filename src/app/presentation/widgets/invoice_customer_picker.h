@@ -1,29 +1,25 @@
 #pragma once
 
-#include <QDialog>
+#include "presentation/widgets/search_pick_dialog.h"
+
 #include <QList>
 #include <QVariantMap>
 
 class InvoiceDeskState;
-class QLineEdit;
 class QListView;
 class QStandardItemModel;
 
 // "Link Customer Account Profile": the customer picker of both invoice desks. Lists the desk's customer
 // accounts, narrowed by name as the user types; picking a row links the customer on credit, "ASSIGN CASH A/C"
 // returns to the walk-in cash account. Keyboard: type to search, Down into the list, Enter picks.
-class InvoiceCustomerPicker : public QDialog {
+class InvoiceCustomerPicker : public SearchPickDialog {
     Q_OBJECT
 public:
     InvoiceCustomerPicker(QWidget* parent, InvoiceDeskState& state);
-    QLineEdit* searchField() const { return _search; }
     QListView* list() const { return _list; }
     // The customers listed now, in order.
     const QList<QVariantMap>& listed() const { return _listed; }
-    void pick(int row);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void pick(int row) override;
 
 private:
     void refill();
@@ -31,7 +27,6 @@ private:
     InvoiceDeskState& _state;
     QList<QVariantMap> _customers; // the desk's customers when the picker opened
     QList<QVariantMap> _listed;
-    QLineEdit* _search;
     QListView* _list;
     QStandardItemModel* _model;
 };

@@ -11,3 +11,6 @@ QWidget* busyPage(QWidget* parent);
 
 // A key of the screen: it acts while the keyboard focus lies anywhere inside the screen.
 void addScreenKey(QWidget* screen, const QKeySequence& keys, std::function<void()> action);
+
+// A field with its caption above it (the caption is the field's buddy).
+QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent);
