@@ -5,6 +5,7 @@
 #include "domain/money.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <cmath>
 
 namespace Posting {
@@ -91,12 +92,39 @@ qint64 insertInventoryVoucher(Transaction& txn, const VoucherRow& row)
     return sql::insert(txn.db(), QStringLiteral("inventory_vouchers"), columns);
 }
 
-qint64 insertDocumentVoucher(Transaction& txn, const VoucherRow& row)
+namespace {
+
+QVariantMap documentColumns(Transaction& txn, const VoucherRow& row)
 {
     QVariantMap columns = voucherColumns(txn, row);
     columns.insert(QStringLiteral("valid_until"), row.validUntil);
     columns.insert(QStringLiteral("document_status"), row.documentStatus);
-    return sql::insert(txn.db(), QStringLiteral("document_vouchers"), columns);
+    columns.insert(QStringLiteral("contact_person"), row.contactPerson);
+    columns.insert(QStringLiteral("contact_number"), row.contactNumber);
+    return columns;
+}
+
+} // namespace
+
+qint64 insertDocumentVoucher(Transaction& txn, const VoucherRow& row)
+{
+    return sql::insert(txn.db(), QStringLiteral("document_vouchers"), documentColumns(txn, row));
+}
+
+void updateDocumentVoucher(Transaction& txn, qint64 id, const VoucherRow& row)
+{
+    QVariantMap columns = documentColumns(txn, row);
+    columns.remove(QStringLiteral("posted"));
+    QStringList assignments;
+    QVariantList binds;
+    for (auto column = columns.cbegin(); column != columns.cend(); ++column) {
+        assignments << column.key() + QStringLiteral(" = ?");
+        binds << column.value();
+    }
+    binds << id;
+    if (sql::exec(txn.db(), QStringLiteral("UPDATE document_vouchers SET %1 WHERE id = ?").arg(assignments.join(QStringLiteral(", "))),
+                  binds) != 1)
+        throw AppException(QStringLiteral("Document %1 does not exist.").arg(id));
 }
 
 qint64 insertJobLedgerEntry(Transaction& txn, const JobLedgerEntry& entry)
@@ -140,6 +168,16 @@ qint64 insertStockItem(Transaction& txn, qint64 voucherId, const StockItem& item
                            item.stockMultiplier, item.taxRate, item.taxAmount, item.itemReference, item.discountAmount});
 }
 
+qint64 insertDocumentItem(Transaction& txn, qint64 voucherId, const StockItem& item)
+{
+    return sql::insertRow(txn.db(),
+                          QStringLiteral("INSERT INTO document_voucher_items (voucher_id, product_id, item_name, quantity, rate, "
+                                         "stock_multiplier, tax_rate, tax_amount, discount_amount, cost_rate) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          {voucherId, item.productId, item.itemName, item.quantity, item.rate, item.stockMultiplier,
+                           item.taxRate, item.taxAmount, item.discountAmount, item.costRate});
+}
+
 QHash<qint64, QVariantMap> productRows(const QSqlDatabase& db, const QList<qint64>& ids, const QString& columns)
 {
     QHash<qint64, QVariantMap> products;
@@ -176,17 +214,22 @@ qint64 insertPartyBill(Transaction& txn, const PartyBill& bill, const QVariant& 
 
 void markSourceConverted(Transaction& txn, SourceTable table, qint64 sourceId, const QString& sourceType,
                          NotYetPosted notYetPosted, const QString& documentType, const QString& documentNumber,
-                         const QString& failureMessage)
+                         const QString& failureMessage, const QVariant& partyCode)
 {
     const QString tableName = table == SourceTable::DocumentVouchers ? QStringLiteral("document_vouchers")
                                                                      : QStringLiteral("inventory_vouchers");
-    const QString unposted = notYetPosted == NotYetPosted::Zero ? QStringLiteral("posted = 0")
-                                                                : QStringLiteral("(posted IS NULL OR posted = 0)");
+    QString unposted = notYetPosted == NotYetPosted::Zero ? QStringLiteral("posted = 0")
+                                                          : QStringLiteral("(posted IS NULL OR posted = 0)");
+    QVariantList binds{documentType, documentNumber, sourceId, sourceType};
+    if (!partyCode.isNull()) {
+        unposted += QStringLiteral(" AND party_code = ?");
+        binds << partyCode;
+    }
     const int changed = sql::exec(txn.db(),
                                   QStringLiteral("UPDATE %1 SET posted = 1, posted_document_type = ?, posted_document_number = ? "
                                                  "WHERE id = ? AND voucher_type = ? AND %2")
                                       .arg(tableName, unposted),
-                                  {documentType, documentNumber, sourceId, sourceType});
+                                  binds);
     if (changed != 1)
         throw AppException(failureMessage);
 }

@@ -80,10 +80,15 @@ struct VoucherRow {
     QVariant jobId;            // inventory_vouchers only
     QVariant validUntil;       // document_vouchers only
     QString documentStatus = QStringLiteral("OPEN"); // document_vouchers only
+    QVariant contactPerson;    // document_vouchers only
+    QVariant contactNumber;    // document_vouchers only
 };
 // Inserts the row (posted 0) and returns its id.
 qint64 insertInventoryVoucher(Transaction& txn, const VoucherRow& row);
 qint64 insertDocumentVoucher(Transaction& txn, const VoucherRow& row);
+// Rewrites every column insertDocumentVoucher writes, except the posted marks, of the row with this id. Throws when
+// there is no such row.
+void updateDocumentVoucher(Transaction& txn, qint64 id, const VoucherRow& row);
 
 // One job_ledger row: the job's cost (+1) or income and cost taken back (-1) under one head.
 struct JobLedgerEntry {
@@ -121,6 +126,8 @@ struct StockItem {
     double discountAmount = 0; // the line's share of the document discount
 };
 qint64 insertStockItem(Transaction& txn, qint64 voucherId, const StockItem& item);
+// One document_voucher_items row (a stored order or quotation: nothing moves).
+qint64 insertDocumentItem(Transaction& txn, qint64 voucherId, const StockItem& item);
 
 // The rows of the products with these ids (repeats allowed), by id: "id" and the given columns (a fixed list of
 // the caller's, never outside text). Ids without a product are simply absent.
@@ -146,11 +153,11 @@ qint64 insertPartyBill(Transaction& txn, const PartyBill& bill, const QVariant& 
 
 // Conversion marks: the consuming document marks its source row posted by one guarded update that must
 // change exactly one row (the row with that id, of the expected type, not yet posted); otherwise the
-// given message is thrown.
+// given message is thrown. With a party code, the row must also belong to that party.
 enum class SourceTable { DocumentVouchers, InventoryVouchers };
 enum class NotYetPosted { Zero, NullOrZero };
 void markSourceConverted(Transaction& txn, SourceTable table, qint64 sourceId, const QString& sourceType,
                          NotYetPosted notYetPosted, const QString& documentType, const QString& documentNumber,
-                         const QString& failureMessage);
+                         const QString& failureMessage, const QVariant& partyCode = QVariant());
 
 } // namespace Posting

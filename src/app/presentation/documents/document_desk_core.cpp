@@ -82,6 +82,15 @@ bool DocumentDeskCore::setReferenceDate(const QDate& day)
     return true;
 }
 
+bool DocumentDeskCore::clearReferenceDate()
+{
+    if (isReadOnly())
+        return false;
+    _refDocDate = QDateTime();
+    notify(Header);
+    return true;
+}
+
 bool DocumentDeskCore::setReferenceNumber(const QString& text)
 {
     if (isReadOnly())
@@ -211,14 +220,18 @@ double DocumentDeskCore::discountOn(double subtotal) const
     return 0;
 }
 
+QVariantMap DocumentDeskCore::engineTotals() const
+{
+    const double percent = std::clamp(typedReal(_discountPercentText).value_or(0), 0.0, 100.0);
+    const double amount = std::max(typedReal(_discountAmountText).value_or(0), 0.0);
+    return TaxAccountingEngine::calculateTaxBreakdownMetrics(DocumentLine::rows(_lines), _isTaxEnabled, _discountType,
+                                                             percent, amount, _decimalPlaces);
+}
+
 QVariantMap DocumentDeskCore::totals() const
 {
-    if (!_storedTotals) {
-        const double percent = std::clamp(typedReal(_discountPercentText).value_or(0), 0.0, 100.0);
-        const double amount = std::max(typedReal(_discountAmountText).value_or(0), 0.0);
-        return TaxAccountingEngine::calculateTaxBreakdownMetrics(DocumentLine::rows(_lines), _isTaxEnabled, _discountType,
-                                                                 percent, amount, _decimalPlaces);
-    }
+    if (!_storedTotals)
+        return engineTotals();
     double gross = 0;
     for (const DocumentLine& line : _lines)
         gross += line.gross();

@@ -95,6 +95,8 @@ public:
     // The document date becomes the day at 00:00 (an invalid day is ignored).
     bool setVoucherDate(const QDate& day);
     bool setReferenceDate(const QDate& day);
+    // No reference date (an invalid refDocDate()).
+    bool clearReferenceDate();
     bool setReferenceNumber(const QString& text);
     bool setNarration(const QString& text);
 
@@ -133,6 +135,8 @@ public:
     // each line's discount share, ...); for a document with stored totals, its stored tax and grand total, with
     // the subtotal worked back from them.
     QVariantMap totals() const;
+    // The figures of the tax engine for the lines and the discount, whatever totals are stored.
+    QVariantMap engineTotals() const;
     const std::optional<StoredTotals>& storedTotals() const { return _storedTotals; }
     bool setStoredTotals(const std::optional<StoredTotals>& totals);
 

@@ -1,0 +1,437 @@
+#include "presentation/quotations/commercial_desk_state.h"
+
+#include "data/commercial_documents.h"
+#include "data/database_helper.h"
+#include "data/sql.h"
+#include "domain/number_text.h"
+#include "domain/tax_accounting_engine.h"
+
+#include <QDebug>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace {
+
+CommercialDeskKind quotationKind(bool spareParts)
+{
+    CommercialDeskKind kind;
+    kind.voucherType = QStringLiteral("QUOTATION");
+    kind.isQuotation = true;
+    kind.spareParts = spareParts;
+    kind.customerPrompt = QStringLiteral("Click to Link Customer Account...");
+    kind.rateCaption = QStringLiteral("Quotation Unit Rate");
+    if (spareParts)
+        kind.lineTotalDecimals = 2;
+    kind.rejectionInDialog = true;
+    kind.rejection = QStringLiteral("Please enter valid positive values.");
+    kind.noCustomer = QStringLiteral("Please link a customer account code first.");
+    kind.emptyDocument = QStringLiteral("Cannot issue an empty quotation document.");
+    kind.savedMessage = QStringLiteral("Quotation saved successfully.");
+    kind.updatedMessage = QStringLiteral("Quotation updated successfully.");
+    kind.saveFailed = QStringLiteral("Unable to save Quotation.");
+    kind.notFound = QStringLiteral("Quotation to update was not found.");
+    kind.ready = QStringLiteral("Ready to create a new quotation.");
+    kind.newKeepsContacts = spareParts;
+    kind.referenceDateByDefault = true;
+    return kind;
+}
+
+CommercialDeskKind deliveryOrderKind(bool spareParts)
+{
+    CommercialDeskKind kind;
+    kind.voucherType = QStringLiteral("DELIVERY_ORDER");
+    kind.isQuotation = false;
+    kind.spareParts = spareParts;
+    kind.customerPrompt = QStringLiteral("Click to Choose Customer");
+    kind.rateCaption = QStringLiteral("Delivery Order Unit Rate");
+    kind.rejectionInDialog = false;
+    kind.rejection = QStringLiteral("Please enter a positive value to Qty and Rate");
+    kind.noCustomer = QStringLiteral("Please Select the Customer");
+    kind.emptyType = ToastType::info;
+    kind.emptyDocument = QStringLiteral("Delivery Order Can not be Empty");
+    kind.savedMessage = QStringLiteral("Delivery Order saved successfully.");
+    kind.updatedMessage = QStringLiteral("Delivery Order updated successfully.");
+    kind.saveFailed = QStringLiteral("Unable to save Delivery Order.");
+    kind.notFound = QStringLiteral("Delivery Order to update was not found.");
+    kind.ready = QStringLiteral("Ready to create a new Delivery Order.");
+    kind.newKeepsContacts = false;
+    kind.referenceDateByDefault = false;
+    return kind;
+}
+
+QString text(const QVariantMap& row, const char* key)
+{
+    return row.value(QLatin1String(key)).toString();
+}
+
+// A typed field as stored: trimmed, empty text (never NULL) when blank.
+QString stored(const QString& typed)
+{
+    const QString trimmed = typed.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("") : trimmed;
+}
+
+QString isoDay(const QDateTime& moment)
+{
+    return moment.date().toString(Qt::ISODate);
+}
+
+} // namespace
+
+const CommercialDeskKind& CommercialDeskKind::quotation(bool spareParts)
+{
+    static const CommercialDeskKind general = quotationKind(false), parts = quotationKind(true);
+    return spareParts ? parts : general;
+}
+
+const CommercialDeskKind& CommercialDeskKind::deliveryOrder(bool spareParts)
+{
+    static const CommercialDeskKind general = deliveryOrderKind(false), parts = deliveryOrderKind(true);
+    return spareParts ? parts : general;
+}
+
+CommercialDeskState::CommercialDeskState(const CommercialDeskKind& kind, QObject* parent)
+    : DocumentDeskCore(kind.voucherType, false, parent), _kind(kind),
+      _validUntil(QDateTime::currentDateTime().addDays(30))
+{
+    if (!_kind.referenceDateByDefault)
+        clearReferenceDate();
+    if (_kind.spareParts) {
+        _searchDebounce = new QTimer(this);
+        _searchDebounce->setSingleShot(true);
+        _searchDebounce->setInterval(searchDebounceMs);
+        connect(_searchDebounce, &QTimer::timeout, this, &CommercialDeskState::runSearchQuery);
+    }
+}
+
+// ---- Loading and NEW ----------------------------------------------------------------------------------------
+
+bool CommercialDeskState::_loadMasterAndHistoryData()
+{
+    ProductCatalogue::Shared products;
+    QList<QVariantMap> accounts;
+    std::optional<QVariantMap> profile;
+    QString number;
+    try {
+        DatabaseHelper& helper = DatabaseHelper::instance();
+        if (!_kind.spareParts)
+            products = ProductCatalogue::load(helper.database());
+        accounts = helper.getAllChartOfAccounts();
+        profile = helper.getCompanyProfile();
+        number = readNumberPreview();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("❌ Failure initializing quotation states: ") + QString::fromUtf8(error.what());
+        setLoading(false);
+        return false;
+    }
+    setVoucherNumber(number);
+    if (profile && !text(*profile, "decimal_places").isEmpty())
+        applyCompanySettings(*profile);
+    _customers.clear();
+    for (const QVariantMap& account : accounts)
+        if (text(account, "account_type") == QLatin1String("CUSTOMER"))
+            _customers.append(account);
+    if (_kind.spareParts) {
+        _searchResults.clear();
+        _selectedItemCode.clear();
+        _selectedItemName.clear();
+        _searchText.clear();
+    } else {
+        _catalogue = std::move(products);
+        _search.apply(*_catalogue, QString()); // the whole catalogue, whatever was typed meanwhile
+    }
+    if (!_kind.isQuotation)
+        setSaved(false);
+    setLoading(false);
+    notify(Everything);
+    return true;
+}
+
+void CommercialDeskState::_resetWorkspaceForm()
+{
+    const QDateTime referenceDate = refDocDate();
+    clearDocument();
+    _editingDocumentId.reset();
+    _isEditingExisting = false;
+    _saving = false;
+    _importedQuotationId.reset();
+    setVoucherNumber(QString());
+    _validUntil = voucherDate().addDays(30);
+    if (_kind.newKeepsContacts) {
+        if (referenceDate.isValid())
+            setReferenceDate(referenceDate.date());
+    } else {
+        _contactPerson.clear();
+        _contactNumber.clear();
+        if (!_kind.referenceDateByDefault)
+            clearReferenceDate();
+    }
+    if (_kind.spareParts) {
+        if (!_kind.isQuotation) { // the spare-parts quotation desk keeps its shelf until the load empties it
+            _searchText.clear();
+            _searchDebounce->stop();
+            _searchResults.clear();
+            _selectedItemCode.clear();
+            _selectedItemName.clear();
+        }
+    } else {
+        _searchText.clear();
+        _search.apply(*_catalogue, QString());
+    }
+    notify(Everything);
+}
+
+void CommercialDeskState::startNewDocument()
+{
+    _resetWorkspaceForm();
+    _loadMasterAndHistoryData();
+    userReport().info(_kind.ready);
+}
+
+// ---- Product shelf --------------------------------------------------------------------------------------------
+
+void CommercialDeskState::setSearchText(const QString& text)
+{
+    _searchText = text;
+    _filterProducts();
+}
+
+void CommercialDeskState::_filterProducts()
+{
+    if (!_kind.spareParts) {
+        _search.apply(*_catalogue, _searchText.toLower());
+        notify(Catalogue);
+        return;
+    }
+    _searchDebounce->stop();
+    const QString needle = _searchText.trimmed().toLower();
+    _selectedItemCode.clear();
+    _selectedItemName.clear();
+    if (needle.size() >= searchMinimumLength) {
+        _pendingSearch = needle;
+        _searchDebounce->start();
+    } else {
+        _searchResults.clear();
+    }
+    notify(Catalogue);
+}
+
+void CommercialDeskState::runSearchQuery()
+{
+    const QString pattern = QLatin1Char('%') + _pendingSearch + QLatin1Char('%');
+    try {
+        _searchResults = sql::rows(DatabaseHelper::instance().database(),
+                                   QStringLiteral("SELECT * FROM products WHERE item_code LIKE ? OR barcode LIKE ? "
+                                                  "OR name LIKE ? LIMIT %1")
+                                       .arg(searchRowLimit),
+                                   {pattern, pattern, pattern});
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Product search failed:" << error.what();
+        return; // the shelf keeps what it showed
+    }
+    notify(Catalogue);
+}
+
+void CommercialDeskState::selectShelfProduct(const QVariantMap& product)
+{
+    _selectedItemCode = text(product, "item_code");
+    _selectedItemName = text(product, "name");
+    notify(Catalogue);
+}
+
+// ---- Customer -----------------------------------------------------------------------------------------------
+
+void CommercialDeskState::linkCustomer(const QVariantMap& account)
+{
+    setParty(account.value(QStringLiteral("code")).toInt(), text(account, "name"), text(account, "state_region"));
+    notify(Totals);
+}
+
+QString CommercialDeskState::customerLabel() const
+{
+    return selectedPartyCode() ? selectedPartyName() : _kind.customerPrompt;
+}
+
+// ---- Header fields ------------------------------------------------------------------------------------------
+
+void CommercialDeskState::setValidUntil(const QDate& day)
+{
+    if (!day.isValid())
+        return;
+    _validUntil = day.startOfDay();
+    notify(Header);
+}
+
+void CommercialDeskState::setContactPerson(const QString& text)
+{
+    _contactPerson = text;
+    notify(Header);
+}
+
+void CommercialDeskState::setContactNumber(const QString& text)
+{
+    _contactNumber = text;
+    notify(Header);
+}
+
+// ---- Line capture -------------------------------------------------------------------------------------------
+
+CommercialDeskState::CaptureProduct CommercialDeskState::captureProduct(const QVariantMap& product)
+{
+    CaptureProduct capture;
+    capture.id = product.value(QStringLiteral("id")).toLongLong();
+    const QVariant name = product.value(QStringLiteral("name"));
+    capture.name = name.isNull() ? QStringLiteral("Unnamed Item") : name.toString();
+    capture.rate = NumberText::lenient(product.value(QStringLiteral("selling_price")));
+    capture.taxPercent = NumberText::read(text(product, "tax_percent")).value_or(18);
+    const QString unit = text(product, "unit");
+    capture.unit = unit.isEmpty() ? QStringLiteral("PCS") : unit;
+    return capture;
+}
+
+QString CommercialDeskState::quantityCaption(const QString& unit) const
+{
+    return QStringLiteral("Quantity to Add (") + unit + QStringLiteral(") *");
+}
+
+QString CommercialDeskState::rateCaption() const
+{
+    return _kind.rateCaption + QStringLiteral(" (") + currencySymbol() + QStringLiteral(") *");
+}
+
+QString CommercialDeskState::lineTotalText(const QString& quantityText, const QString& rateText) const
+{
+    const double quantity = typedReal(quantityText).value_or(0);
+    const double rate = typedReal(rateText).value_or(0);
+    return NumberText::money(currencySymbol(), quantity * rate, _kind.lineTotalDecimals.value_or(decimalPlaces()));
+}
+
+bool CommercialDeskState::_addCapturedLine(const QVariantMap& product, const QString& quantityText, const QString& rateText)
+{
+    const double quantity = typedReal(quantityText).value_or(0);
+    const double rate = typedReal(rateText).value_or(0);
+    if (!(quantity > 0) || !(rate > 0)) {
+        if (!_kind.rejectionInDialog)
+            userReport().info(_kind.rejection);
+        return false;
+    }
+    const CaptureProduct capture = captureProduct(product);
+    const int index = lineOfProduct(capture.id);
+    if (index >= 0) {
+        DocumentLine line = lines()[index];
+        line.quantity = quantity;
+        line.price = rate;
+        return replaceLine(index, line);
+    }
+    DocumentLine line;
+    line.productId = capture.id;
+    line.name = capture.name;
+    line.quantity = quantity;
+    line.price = rate;
+    line.taxPercent = capture.taxPercent;
+    line.unit = capture.unit;
+    return addLine(line);
+}
+
+double CommercialDeskState::_calculateDiscountAmount() const
+{
+    return discountOn(totals().value(QStringLiteral("subtotal")).toDouble());
+}
+
+// ---- Saving -------------------------------------------------------------------------------------------------
+
+void CommercialDeskState::setEditingDocument(qint64 id, const QString& number)
+{
+    _editingDocumentId = id;
+    _isEditingExisting = _kind.isQuotation;
+    setVoucherNumber(number);
+    setSaved(false);
+}
+
+void CommercialDeskState::setImportedQuotation(std::optional<qint64> id)
+{
+    _importedQuotationId = id;
+    setSaved(false);
+}
+
+bool CommercialDeskState::saveDocument()
+{
+    if (!canSave())
+        return false;
+    if (!selectedPartyCode()) {
+        userReport().report(_kind.noCustomerType, _kind.noCustomer);
+        return false;
+    }
+    if (lines().isEmpty()) {
+        userReport().report(_kind.emptyType, _kind.emptyDocument);
+        return false;
+    }
+    const bool update = _editingDocumentId && (_isEditingExisting || !_kind.isQuotation);
+    _saving = true;
+    setLoading(true);
+    const auto finished = qScopeGuard([this] {
+        _saving = false;
+        setLoading(false);
+    });
+    try {
+        const QVariantMap figures = engineTotals();
+        const double tax = figures.value(QStringLiteral("tax")).toDouble();
+        CommercialDocuments::Document document;
+        Posting::VoucherRow& header = document.header;
+        header.voucherType = _kind.voucherType;
+        header.partyCode = *selectedPartyCode();
+        header.voucherDate = isoDay(voucherDate());
+        header.totalAmount = figures.value(QStringLiteral("grand_total")).toDouble();
+        header.paymentMode = QStringLiteral("CREDIT");
+        header.direction = QStringLiteral("OUTWARD");
+        header.taxRegime = taxRegime();
+        header.tax = TaxAccountingEngine::computeBreakdown(isInterState(), taxRegime(), tax, decimalPlaces());
+        if (!_kind.isQuotation && _importedQuotationId)
+            header.parentVoucherId = *_importedQuotationId;
+        header.taxEnabledAtCreation = isTaxEnabled() ? 1 : 0;
+        header.discountType = discountType();
+        header.discountPercent = figures.value(QStringLiteral("discount_percent")).toDouble();
+        header.discountAmount = figures.value(QStringLiteral("discount_amount")).toDouble();
+        header.validUntil = isoDay(_validUntil);
+        header.narration = stored(narration());
+        header.refDocNumber = stored(refDocNumber());
+        if (refDocDate().isValid())
+            header.refDocDate = isoDay(refDocDate());
+        header.contactPerson = stored(_contactPerson);
+        header.contactNumber = stored(_contactNumber);
+
+        const QVariantList shares = figures.value(QStringLiteral("lines")).toList();
+        for (int i = 0; i < lines().size(); ++i) {
+            const DocumentLine& line = lines()[i];
+            const QVariantMap share = i < shares.size() ? shares[i].toMap() : QVariantMap();
+            Posting::StockItem item;
+            item.productId = line.productId;
+            item.itemName = line.name;
+            item.quantity = line.quantity;
+            item.rate = line.price;
+            item.stockMultiplier = 0;
+            item.taxRate = line.taxPercent;
+            item.taxAmount = share.value(QStringLiteral("tax_amount"), 0.0).toDouble();
+            item.discountAmount = share.value(QStringLiteral("discount_amount"), 0.0).toDouble();
+            document.items << item;
+        }
+        if (update)
+            document.updateId = _editingDocumentId;
+        else if (!_kind.isQuotation)
+            document.importedQuotationId = _importedQuotationId;
+        document.notFoundMessage = _kind.notFound;
+
+        const CommercialDocuments::Saved saved = CommercialDocuments::save(document);
+        if (!_editingDocumentId)
+            _editingDocumentId = saved.id;
+        setVoucherNumber(saved.number);
+        setSaved(true);
+        userReport().success(update ? _kind.updatedMessage : _kind.savedMessage);
+        return true;
+    } catch (const std::exception& error) {
+        const QString message = QString::fromUtf8(error.what());
+        qWarning().noquote() << QStringLiteral("❌ Save routine collapsed: ") + message;
+        userReport().error(_kind.saveFailed + QStringLiteral("\nException: ") + message);
+        return false;
+    }
+}

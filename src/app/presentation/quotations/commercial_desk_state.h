@@ -1,0 +1,209 @@
+#pragma once
+
+#include "data/product_catalogue.h"
+#include "domain/desktop_toast.h"
+#include "presentation/documents/document_desk_core.h"
+#include "presentation/framework/user_report.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+class QTimer;
+
+// What tells the four quotation and delivery-order desks apart: the document kind, the form (general or spare
+// parts) and the texts. Everything else is one desk state.
+struct CommercialDeskKind {
+    QString voucherType;       // "QUOTATION" or "DELIVERY_ORDER"
+    bool isQuotation = true;
+    bool spareParts = false;   // a database search after a pause in typing instead of the catalogue in memory
+    QString customerPrompt;    // the customer button before a customer is linked
+    QString rateCaption;       // the capture dialog's rate label, before " (<symbol>) *"
+    std::optional<int> lineTotalDecimals; // the capture dialog's line total: these decimals, else the company's
+    bool rejectionInDialog = true; // a quantity or rate refused: the dialog's message bar, else an info toast
+    QString rejection;
+    ToastType noCustomerType = ToastType::error;
+    QString noCustomer;
+    ToastType emptyType = ToastType::error;
+    QString emptyDocument;
+    QString savedMessage;
+    QString updatedMessage;
+    QString saveFailed;        // before the failure's text
+    QString notFound;          // the document to update is gone
+    QString ready;             // after NEW
+    bool newKeepsContacts = false; // NEW keeps the contact person and number and the reference date
+    bool referenceDateByDefault = true; // a new document's reference date is today (else none)
+
+    static const CommercialDeskKind& quotation(bool spareParts);
+    static const CommercialDeskKind& deliveryOrder(bool spareParts);
+};
+
+// The state of a quotation or delivery-order desk on the document desk core: the customers, the product shelf
+// (the whole catalogue searched in memory, or a database search on the spare-parts form), line capture, the
+// header fields these documents add (validity, contact), and SAVE / UPDATE, which writes the document and its
+// lines in one transaction under the next number of its type (or its own number on an update). A saved document
+// stays editable; SAVE is refused after a success until NEW, a reopen or an import.
+class CommercialDeskState : public DocumentDeskCore, public ReportsToUser {
+    Q_OBJECT
+public:
+    static constexpr int searchDebounceMs = 300;
+    static constexpr int searchMinimumLength = 3;
+    static constexpr int searchRowLimit = 30;
+
+    explicit CommercialDeskState(const CommercialDeskKind& kind, QObject* parent = nullptr);
+    const CommercialDeskKind& kind() const { return _kind; }
+
+    // ---- Loading and NEW ------------------------------------------------------------------------------------
+    // Reads the catalogue (general form), the accounts, the company profile (its settings are taken only when it
+    // has decimal places) and the next number. A failing read is written to the console and changes nothing but
+    // ends the loading; false then.
+    bool _loadMasterAndHistoryData();
+    // Clears the workspace for a new document (what it keeps depends on the desk).
+    void _resetWorkspaceForm();
+    // NEW: clears, loads again and says the desk is ready.
+    void startNewDocument();
+
+    // ---- Product shelf --------------------------------------------------------------------------------------
+    QString searchText() const { return _searchText; }
+    // Every change of the search field (its text, and a move of its cursor) runs the shelf's search.
+    void setSearchText(const QString& text);
+    void _filterProducts();
+    // General form: the catalogue and the indices the search lets through (name, item code or barcode contains the
+    // lower-case text as typed).
+    const ProductCatalogue::Shared& catalogue() const { return _catalogue; }
+    const std::vector<int>& listedProducts() const { return _search.found(); }
+    // Spare-parts form: the rows of the last search (at most 30), and its pending query (tests fire it).
+    const QList<QVariantMap>& searchResults() const { return _searchResults; }
+    QTimer* searchDebounce() const { return _searchDebounce; }
+    // The product last picked on the spare-parts shelf.
+    QString selectedItemCode() const { return _selectedItemCode; }
+    QString selectedItemName() const { return _selectedItemName; }
+    void selectShelfProduct(const QVariantMap& product);
+
+    // ---- Customer -------------------------------------------------------------------------------------------
+    // The accounts of type "CUSTOMER", in chart order.
+    const QList<QVariantMap>& customers() const { return _customers; }
+    // Links the account (its code, its name as the label, its state as the place of supply).
+    void linkCustomer(const QVariantMap& account);
+    QString customerLabel() const;
+
+    // ---- Header fields of these documents ---------------------------------------------------------------------
+    QDateTime validUntil() const { return _validUntil; }
+    void setValidUntil(const QDate& day);
+    QString contactPerson() const { return _contactPerson; }
+    QString contactNumber() const { return _contactNumber; }
+    void setContactPerson(const QString& text);
+    void setContactNumber(const QString& text);
+
+    // ---- Line capture ---------------------------------------------------------------------------------------
+    // What the capture dialog takes from a product row.
+    struct CaptureProduct {
+        qint64 id = 0;
+        QString name;            // "Unnamed Item" when it has none
+        double rate = 0;         // the selling price, 0 when it has none
+        double taxPercent = 18;  // 18 when it has none
+        QString unit;            // "PCS" when it has none
+    };
+    static CaptureProduct captureProduct(const QVariantMap& product);
+    QString quantityCaption(const QString& unit) const;
+    QString rateCaption() const;
+    // "Line Total Allocation:" of the dialog: quantity × rate with the currency symbol (text that is not a number
+    // counts as 0).
+    QString lineTotalText(const QString& quantityText, const QString& rateText) const;
+    // ADD TO CART TRAY: a quantity and a rate above 0 (real numbers) replace those of the product's line, or make
+    // a new line at the end. Refused (false) otherwise; the refusal is the desk's rejection, reported here unless
+    // the dialog shows it.
+    bool _addCapturedLine(const QVariantMap& product, const QString& quantityText, const QString& rateText);
+
+    // ---- Totals ---------------------------------------------------------------------------------------------
+    // The document discount on the current subtotal.
+    double _calculateDiscountAmount() const;
+
+    // ---- Saving ---------------------------------------------------------------------------------------------
+    std::optional<qint64> editingDocumentId() const { return _editingDocumentId; }
+    bool isEditingExisting() const { return _isEditingExisting; }
+    bool isSaving() const { return _saving; }
+    // A stored document now on the desk (a reopen): the next save rewrites it under its number.
+    void setEditingDocument(qint64 id, const QString& number);
+    // Delivery orders: the quotation imported into this one, marked as taken over when it is first saved.
+    std::optional<qint64> importedQuotationId() const { return _importedQuotationId; }
+    void setImportedQuotation(std::optional<qint64> id);
+    // SAVE can run: loaded, not saved since NEW / reopen / import, no save running.
+    bool canSave() const { return !isLoading() && !isSaved() && !_saving; }
+    // SAVE / UPDATE: refuses a document without customer or lines; stores it (tax split by place of supply) and
+    // reports the outcome. True when stored.
+    bool saveDocument();
+
+private:
+    void runSearchQuery();
+
+    const CommercialDeskKind& _kind;
+    QList<QVariantMap> _customers;
+    ProductCatalogue::Shared _catalogue = std::make_shared<const ProductCatalogue>();
+    CatalogueSearch _search{ProductCatalogue::Fields::NameAndCodes};
+    QString _searchText;
+    QString _pendingSearch;
+    QList<QVariantMap> _searchResults;
+    QTimer* _searchDebounce = nullptr;
+    QString _selectedItemCode;
+    QString _selectedItemName;
+    QDateTime _validUntil;
+    QString _contactPerson;
+    QString _contactNumber;
+    std::optional<qint64> _editingDocumentId;
+    bool _isEditingExisting = false;
+    std::optional<qint64> _importedQuotationId;
+    bool _saving = false;
+};
+
+// The quotation desks.
+class QuotationDeskState : public CommercialDeskState {
+    Q_OBJECT
+public:
+    explicit QuotationDeskState(bool spareParts, QObject* parent = nullptr)
+        : CommercialDeskState(CommercialDeskKind::quotation(spareParts), parent)
+    {
+    }
+    bool _processSaveOrUpdateQuotation() { return saveDocument(); }
+    void _handleManualClearAndNewQuotation() { startNewDocument(); }
+    QVariantMap _calculateQuoteTotals() const { return totals(); }
+};
+
+// The delivery-order desks.
+class DeliveryOrderDeskState : public CommercialDeskState {
+    Q_OBJECT
+public:
+    explicit DeliveryOrderDeskState(bool spareParts, QObject* parent = nullptr)
+        : CommercialDeskState(CommercialDeskKind::deliveryOrder(spareParts), parent)
+    {
+    }
+    bool _processSaveOrUpdateDeliveryOrder() { return saveDocument(); }
+    void _handleManualClearAndNewDeliveryOrder() { startNewDocument(); }
+    QVariantMap _calculateDeliveryOrderTotals() const { return totals(); }
+    void _refreshRightPanel() { notify(Lines | Totals); }
+};
+
+// The four desks: general and spare-parts forms of each kind.
+class QuotationScreenState final : public QuotationDeskState {
+    Q_OBJECT
+public:
+    explicit QuotationScreenState(QObject* parent = nullptr) : QuotationDeskState(false, parent) {}
+};
+class QuotationScreenAutoState final : public QuotationDeskState {
+    Q_OBJECT
+public:
+    explicit QuotationScreenAutoState(QObject* parent = nullptr) : QuotationDeskState(true, parent) {}
+};
+class DeliveryOrderGeneralScreenState final : public DeliveryOrderDeskState {
+    Q_OBJECT
+public:
+    explicit DeliveryOrderGeneralScreenState(QObject* parent = nullptr) : DeliveryOrderDeskState(false, parent) {}
+};
+class DeliveryOrderScreenState final : public DeliveryOrderDeskState {
+    Q_OBJECT
+public:
+    explicit DeliveryOrderScreenState(QObject* parent = nullptr) : DeliveryOrderDeskState(true, parent) {}
+};
