@@ -6,6 +6,8 @@
 #include "presentation/accounting/multi_journal_voucher_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_return_screen.h"
+#include "presentation/quotations/commercial_desk_state.h"
+#include "presentation/quotations/item_capture_dialog.h"
 #include "presentation/reports/daily_sales_report_screen.h"
 #include "presentation/reports/document_viewer_screen.h"
 #include "presentation/reports/general_ledger_screen.h"
@@ -33,7 +35,8 @@ using ShowcaseTest = TradingCompanyTest;
 // purchase bill desk), "order" (a purchase order being entered), "orders" (the stored purchase orders), "pos" (the counter with a basket
 // scanned), "debit" (a debit note being entered against a supplier's bill), "debits" (the stored debit notes), "journal"
 // (three journal lines entered), "journalbills" / "journaljobs" (their bill and job allocation), "journalhistory" (a
-// saved journal opened from the history).
+// saved journal opened from the history),
+// "capture" (the quotation desk's item capture dialog).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -114,9 +117,14 @@ TEST_F(ShowcaseTest, ShowScreen)
     }
     if (screens.contains(which))
         AppNavigator::push(ScreenRegistry::create(screens.value(which)));
+    QuotationScreenState quote;
+    if (which == QStringLiteral("capture"))
+        quote._loadMasterAndHistoryData();
     stack.show();
     // The pop-up opens once the screen is up, as a person would open it.
-    QTimer::singleShot(500, qApp, [which] {
+    QTimer::singleShot(500, qApp, [which, &quote, &stack] {
+        if (which == QStringLiteral("capture"))
+            _showItemCaptureDialog(&stack, quote, quote.catalogue()->row(0));
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (QWidget* window : windows) {
             for (auto* ledger : window->findChildren<GeneralLedgerScreen*>())

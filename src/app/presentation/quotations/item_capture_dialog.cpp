@@ -1,0 +1,93 @@
+#include "presentation/quotations/item_capture_dialog.h"
+
+#include "domain/number_text.h"
+#include "presentation/quotations/commercial_desk_state.h"
+#include "presentation/widgets/return_desk_widgets.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+ItemCaptureDialog::ItemCaptureDialog(QWidget* parent, CommercialDeskState& state, const QVariantMap& product)
+    : QDialog(parent), _state(state), _product(product)
+{
+    const CommercialDeskState::CaptureProduct capture = CommercialDeskState::captureProduct(product);
+    setModal(true);
+    setWindowTitle(QStringLiteral("Item: ") + capture.name);
+    setFixedWidth(410);
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(this);
+    title->setTextFormat(Qt::PlainText);
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    title->setFont(font);
+    title->setText(title->fontMetrics().elidedText(QStringLiteral("Item: ") + capture.name, Qt::ElideRight, 380));
+    layout->addWidget(title);
+
+    auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    _quantity = new QLineEdit(QStringLiteral("1"), this);
+    // Digits with one decimal point: a quantity may be a fraction of its unit.
+    _quantity->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), _quantity));
+    _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    _rate = new QLineEdit(NumberText::real(capture.rate), this);
+    _rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    form->addRow(state.quantityCaption(capture.unit), _quantity);
+    form->addRow(state.rateCaption(), _rate);
+    layout->addLayout(form);
+
+    auto* box = new QFrame(this);
+    box->setStyleSheet(QStringLiteral("QFrame { background: #eceff1; border-radius: 6px; }"));
+    auto* boxLayout = new QHBoxLayout(box);
+    boxLayout->addWidget(new QLabel(QStringLiteral("Line Total Allocation:"), box));
+    boxLayout->addStretch();
+    _lineTotal = new QLabel(box);
+    _lineTotal->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    boxLayout->addWidget(_lineTotal);
+    layout->addWidget(box);
+    const auto refreshTotal = [this] { _lineTotal->setText(_state.lineTotalText(_quantity->text(), _rate->text())); };
+    connect(_quantity, &QLineEdit::textChanged, this, refreshTotal);
+    connect(_rate, &QLineEdit::textChanged, this, refreshTotal);
+    refreshTotal();
+
+    _messageBar = new MessageBar(this);
+    layout->addWidget(_messageBar);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("CANCEL"), this);
+    _add = new QPushButton(QStringLiteral("ADD TO CART TRAY"), this);
+    _add->setStyleSheet(QStringLiteral("background: #263238; color: white; padding: 6px 14px;"));
+    for (QPushButton* button : {cancel, _add}) {
+        button->setAutoDefault(false); // Enter in a field adds nothing
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(_add, &QPushButton::clicked, this, &ItemCaptureDialog::addToCart);
+    _quantity->setFocus();
+    _quantity->selectAll();
+}
+
+void ItemCaptureDialog::addToCart()
+{
+    if (_state._addCapturedLine(_product, _quantity->text(), _rate->text())) {
+        accept();
+        return;
+    }
+    if (_state.kind().rejectionInDialog)
+        _messageBar->showMessage(ToastType::error, _state.kind().rejection);
+}
+
+void _showItemCaptureDialog(QWidget* parent, CommercialDeskState& state, const QVariantMap& product)
+{
+    auto* dialog = new ItemCaptureDialog(parent, state, product);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <QVariantMap>
+
+class CommercialDeskState;
+class MessageBar;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The item capture dialog of the quotation and delivery-order desks: the quantity (a real number) and unit rate of
+// one product, with the line total as typed. "ADD TO CART TRAY" puts the line into the desk's cart through its
+// state and closes; a refused quantity or rate keeps the dialog open with its fields (the quotation desks show why
+// in the dialog's message bar, the delivery-order desks in a toast). Enter adds nothing; Escape and "CANCEL" close.
+class ItemCaptureDialog : public QDialog {
+    Q_OBJECT
+public:
+    ItemCaptureDialog(QWidget* parent, CommercialDeskState& state, const QVariantMap& product);
+    QLineEdit* quantityField() const { return _quantity; }
+    QLineEdit* rateField() const { return _rate; }
+    QLabel* lineTotal() const { return _lineTotal; }
+    MessageBar* messageBar() const { return _messageBar; }
+    QPushButton* addButton() const { return _add; }
+    void addToCart();
+
+private:
+    CommercialDeskState& _state;
+    QVariantMap _product;
+    QLineEdit* _quantity;
+    QLineEdit* _rate;
+    QLabel* _lineTotal;
+    MessageBar* _messageBar;
+    QPushButton* _add;
+};
+
+// Opens the dialog for a product over the desk (window-modal, deleted on close) and returns at once.
+void _showItemCaptureDialog(QWidget* parent, CommercialDeskState& state, const QVariantMap& product);
