@@ -119,4 +119,34 @@ TEST_F(Lines, TotalsFollowTheTaxEngineWithTheDiscountHeldWithinTheSubtotal)
     EXPECT_DOUBLE_EQ(quote._calculateDiscountAmount(), 0);
 }
 
+// Two gears at 100.00 (18 %) and one belt at 50.00 (5 %): worked out, tax 38.50 and total 288.50.
+TEST_F(Lines, AReopenedDocumentShowsItsStoredFiguresUntilItsLinesOrDiscountChange)
+{
+    DeliveryOrderGeneralScreenState order;
+    open(order);
+    order._addCapturedLine(product(gear), "2", "100");
+    order._addCapturedLine(product(belt), "1", "50");
+    const auto figures = [&order] {
+        const QVariantMap totals = order._calculateDeliveryOrderTotals();
+        return std::pair(totals["tax"].toDouble(), totals["grand_total"].toDouble());
+    };
+    order.setHistoricalSnapshot({{"cgst_total", 10}, {"sgst_total", "10"}, {"igst_total", QVariant()}, {"vat_total", 0},
+                                 {"total_amount", 270}});
+    EXPECT_EQ(figures(), std::pair(20.0, 270.0));
+    order.linkCustomer(customer(keralaCustomer)); // neither a customer nor a redraw recomputes
+    order._refreshRightPanel();
+    EXPECT_EQ(figures(), std::pair(20.0, 270.0));
+    order.setDiscountType("AMOUNT");
+    EXPECT_EQ(figures(), std::pair(38.5, 288.5));
+
+    // Without a stored total: the lines less the stored discount, plus the stored tax.
+    order.setHistoricalSnapshot({{"vat_total", 5}, {"discount_amount", 25}});
+    EXPECT_EQ(figures(), std::pair(5.0, 230.0));
+    order._addCapturedLine(product(gear), "3", "100");
+    EXPECT_EQ(figures(), std::pair(56.5, 406.5));
+    EXPECT_TRUE(order.historicalSnapshot());
+    order._handleManualClearAndNewDeliveryOrder();
+    EXPECT_FALSE(order.historicalSnapshot());
+}
+
 } // namespace

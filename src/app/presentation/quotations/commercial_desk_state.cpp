@@ -102,6 +102,11 @@ CommercialDeskState::CommercialDeskState(const CommercialDeskKind& kind, QObject
         _searchDebounce->setInterval(searchDebounceMs);
         connect(_searchDebounce, &QTimer::timeout, this, &CommercialDeskState::runSearchQuery);
     }
+    // A reopened document's stored figures last until its lines or its discount change.
+    connect(this, &DocumentDeskCore::changed, this, [this](Changes what) {
+        if ((what & (Lines | Discount)) && what != Everything && !_redrawing && storedTotals())
+            setStoredTotals(std::nullopt);
+    });
 }
 
 // ---- Loading and NEW ----------------------------------------------------------------------------------------
@@ -155,6 +160,7 @@ void CommercialDeskState::_resetWorkspaceForm()
     _isEditingExisting = false;
     _saving = false;
     _importedQuotationId.reset();
+    _historicalSnapshot.reset();
     setVoucherNumber(QString());
     _validUntil = voucherDate().addDays(30);
     if (_kind.newKeepsContacts) {
@@ -336,6 +342,31 @@ bool CommercialDeskState::_addCapturedLine(const QVariantMap& product, const QSt
 double CommercialDeskState::_calculateDiscountAmount() const
 {
     return discountOn(totals().value(QStringLiteral("subtotal")).toDouble());
+}
+
+void CommercialDeskState::redrawCart()
+{
+    _redrawing = true;
+    notify(Lines | Totals);
+    _redrawing = false;
+}
+
+void CommercialDeskState::setHistoricalSnapshot(const QVariantMap& header)
+{
+    _historicalSnapshot = header;
+    StoredTotals stored;
+    for (const char* component : {"cgst_total", "sgst_total", "igst_total", "vat_total"})
+        stored.tax += NumberText::lenient(header.value(QLatin1String(component)));
+    const QVariant total = header.value(QStringLiteral("total_amount"));
+    if (total.isNull()) {
+        double gross = 0;
+        for (const DocumentLine& line : lines())
+            gross += line.gross();
+        stored.grandTotal = gross - NumberText::lenient(header.value(QStringLiteral("discount_amount"))) + stored.tax;
+    } else {
+        stored.grandTotal = NumberText::lenient(total);
+    }
+    setStoredTotals(stored);
 }
 
 // ---- Saving -------------------------------------------------------------------------------------------------

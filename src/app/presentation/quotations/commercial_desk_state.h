@@ -121,6 +121,10 @@ public:
     // ---- Totals ---------------------------------------------------------------------------------------------
     // The document discount on the current subtotal.
     double _calculateDiscountAmount() const;
+    // A reopened document's stored header row: its tax (the four components) and total_amount are shown instead of
+    // figures worked out from the lines, until the first capture, removal or discount change. Kept until NEW.
+    const std::optional<QVariantMap>& historicalSnapshot() const { return _historicalSnapshot; }
+    void setHistoricalSnapshot(const QVariantMap& header);
 
     // ---- Saving ---------------------------------------------------------------------------------------------
     std::optional<qint64> editingDocumentId() const { return _editingDocumentId; }
@@ -136,6 +140,9 @@ public:
     // SAVE / UPDATE: refuses a document without customer or lines; stores it (tax split by place of supply) and
     // reports the outcome. True when stored.
     bool saveDocument();
+
+protected:
+    void redrawCart();
 
 private:
     void runSearchQuery();
@@ -156,7 +163,9 @@ private:
     std::optional<qint64> _editingDocumentId;
     bool _isEditingExisting = false;
     std::optional<qint64> _importedQuotationId;
+    std::optional<QVariantMap> _historicalSnapshot;
     bool _saving = false;
+    bool _redrawing = false;
 };
 
 // The quotation desks.
@@ -183,7 +192,8 @@ public:
     bool _processSaveOrUpdateDeliveryOrder() { return saveDocument(); }
     void _handleManualClearAndNewDeliveryOrder() { startNewDocument(); }
     QVariantMap _calculateDeliveryOrderTotals() const { return totals(); }
-    void _refreshRightPanel() { notify(Lines | Totals); }
+    // Redraws the cart and the summary (the figures stay as they are).
+    void _refreshRightPanel() { redrawCart(); }
 };
 
 // The four desks: general and spare-parts forms of each kind.
