@@ -76,6 +76,12 @@ TEST_F(Loading, GeneralShelfFiltersInMemoryAndSparePartsShelfQueriesAfterAPause)
     EXPECT_EQ(parts.searchDebounce()->interval(), 300);
     fireTimer(parts.searchDebounce());
     EXPECT_EQ(parts.searchResults().size(), 30);
+    // NEW empties the search, and a search still pending is dropped with it.
+    parts.setSearchText("gear");
+    parts._handleManualClearAndNewQuotation();
+    EXPECT_FALSE(parts.searchDebounce()->isActive());
+    EXPECT_TRUE(parts.searchText().isEmpty());
+    EXPECT_TRUE(parts.searchResults().isEmpty());
 }
 
 TEST_F(Loading, NewClearsTheDocumentAndEachDeskKeepsWhatItKeeps)

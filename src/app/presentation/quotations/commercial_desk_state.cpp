@@ -137,6 +137,7 @@ bool CommercialDeskState::_loadMasterAndHistoryData()
         if (text(account, "account_type") == QLatin1String("CUSTOMER"))
             _customers.append(account);
     if (_kind.spareParts) {
+        _searchDebounce->stop(); // no search for a text the load has emptied
         _searchResults.clear();
         _selectedItemCode.clear();
         _selectedItemName.clear();
