@@ -5,6 +5,18 @@
 #include "data/db_finance.h"
 #include "data/posting.h"
 #include "data/sql.h"
+#include "domain/desktop_toast.h"
+#include "presentation/accounting/closing_voucher_screen.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/shell/screen_registry.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
 
 using namespace FinanceQueries;
 
@@ -144,6 +156,119 @@ TEST_F(ClosingJournalTest, RefusalsLeaveTheFileAsItWas)
     const auto withoutSequence = books.snapshot();
     EXPECT_THROW(postClosingJournalVoucher(closingLines(yearEnd), "", yearEnd), AppException);
     EXPECT_TRUE(books.unchangedSince(withoutSequence));
+}
+
+class ClosingScreenTest : public ClosingJournalTest {
+protected:
+    void SetUp() override
+    {
+        ClosingJournalTest::SetUp();
+        stack.setGeometry(0, 0, 1280, 720);
+        AppNavigator::attach(&stack);
+        AppNavigator::setRoot(new QWidget);
+        screen = qobject_cast<ClosingVoucherScreen*>(ScreenRegistry::create(QStringLiteral("ClosingVoucherScreen")));
+        ASSERT_NE(screen, nullptr);
+        screen->setConfirm([this](QWidget*, const QString& title, const QString& text, const QString& yes) {
+            questions << title + " | " + text + " | " + yes;
+            return answer;
+        });
+        AppNavigator::push(screen);
+        stack.show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        AppNavigator::attach(nullptr);
+        ClosingJournalTest::TearDown();
+    }
+    QString toast() const { return DesktopToast::current() ? DesktopToast::current()->message() : QString(); }
+    QString cell(int row, int column) const { return screen->table()->model()->index(row, column).data().toString(); }
+
+    QStackedWidget stack;
+    ClosingVoucherScreen* screen = nullptr;
+    QStringList questions;
+    bool answer = true;
+};
+
+TEST_F(ClosingScreenTest, RetrievePostReviewAndDeleteAClosing)
+{
+    journal("2027-03-01", kCash, kSales, 10000);
+    journal("2027-03-02", kExpense, kCash, 6000);
+    ClosingVoucherScreenState& state = screen->state();
+    EXPECT_EQ(screen->body()->currentIndex(), 1);
+    EXPECT_EQ(screen->numberField()->text(), "CJV/26-27/0001");
+    EXPECT_EQ(screen->dateField()->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(screen->narrationField()->text(), "Year-end closing journal entry transferring nominal accounts to Retained Earnings.");
+    EXPECT_EQ(screen->resultLabel()->text(), "NET PROFIT: ₹ 0.00 (CREDIT)");
+    EXPECT_FALSE(screen->postButton()->isEnabled());
+    EXPECT_EQ(screen->pastBadge()->text(), "0");
+
+    state.setClosingDate(yearEnd);
+    EXPECT_EQ(screen->dateField()->text(), "31/03/2027");
+    screen->retrieveButton()->click();
+    ASSERT_EQ(screen->table()->model()->rowCount(), 2);
+    EXPECT_EQ(cell(0, 0), "#4001");
+    EXPECT_EQ(cell(0, 2), "-");
+    EXPECT_EQ(cell(0, 3), "₹ 10000.00");
+    EXPECT_EQ(cell(1, 2), "₹ 6000.00");
+    EXPECT_EQ(screen->resultLabel()->text(), "NET PROFIT: ₹ 4000.00 (CREDIT)");
+    EXPECT_TRUE(screen->postButton()->isEnabled());
+
+    // A new date drops the balances of the old one.
+    state.setClosingDate(yearEnd.addDays(-1));
+    EXPECT_EQ(screen->table()->model()->rowCount(), 0);
+    EXPECT_FALSE(screen->postButton()->isEnabled());
+    state.setClosingDate(yearEnd);
+    screen->retrieveButton()->click();
+
+    answer = false;
+    screen->postButton()->click();
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = 'CLOSING_ENTRY'").toInt(), 0);
+    answer = true;
+    screen->narrationField()->setText("");
+    QTest::keyClicks(screen->narrationField(), "  FY 26-27  ");
+    screen->postButton()->click();
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[1], "Confirm Year-End Closing | This will post Voucher #CJV/26-27/0001, zeroing out all nominal accounts "
+                            "and posting the net balance to Retained Earnings (A/c 3002). Continue? | CONFIRM & POST");
+    EXPECT_EQ(toast(), "Closing Journal Voucher Posted Successfully!");
+    EXPECT_EQ(sql::scalar(db(), "SELECT narration FROM voucher_headers WHERE voucher_type = 'CLOSING_ENTRY'").toString(), "FY 26-27");
+    EXPECT_EQ(screen->table()->model()->rowCount(), 0);
+    EXPECT_EQ(screen->resultLabel()->text(), "NET PROFIT: ₹ 0.00 (CREDIT)");
+    EXPECT_EQ(screen->numberField()->text(), "CJV/26-27/0002");
+    EXPECT_EQ(screen->pastBadge()->text(), "1");
+    EXPECT_EQ(screen->pastList()->model()->rowCount(), 1);
+
+    screen->retrieveButton()->click();
+    EXPECT_EQ(toast(), "No Nominal Balance found for the Given Date..!");
+
+    auto* slip = qobject_cast<ClosingSlipDialog*>(screen->openPastClosing(0));
+    ASSERT_NE(slip, nullptr);
+    ASSERT_EQ(slip->table()->model()->rowCount(), 3);
+    EXPECT_EQ(slip->table()->model()->index(2, 0).data().toString(), "#3002 - Retained Earnings");
+    EXPECT_EQ(slip->table()->model()->index(2, 2).data().toString(), "₹4000.00");
+    EXPECT_EQ(slip->totalsLabel()->text(), "TOTALS:    Dr: ₹10000.00    Cr: ₹10000.00");
+    answer = false;
+    slip->deleteVoucher();
+    EXPECT_EQ(screen->pastBadge()->text(), "1");
+    answer = true;
+    slip->deleteVoucher();
+    EXPECT_EQ(toast(), "Closing Journal Voucher Deleted Successfully!");
+    EXPECT_EQ(screen->pastBadge()->text(), "0");
+    EXPECT_EQ(screen->numberField()->text(), "CJV/26-27/0002");
+    EXPECT_TRUE(BooksChecker(db()).booksAreSound());
+}
+
+TEST_F(ClosingScreenTest, AFailedPostKeepsTheLinesAndSaysSo)
+{
+    journal("2027-03-01", kCash, kSales, 700);
+    screen->state().setClosingDate(yearEnd);
+    screen->retrieveButton()->click();
+    sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'CLOSING_JV'");
+    screen->postButton()->click();
+    EXPECT_EQ(toast(), "Posting failed for Closing JV..");
+    EXPECT_EQ(screen->table()->model()->rowCount(), 1);
+    EXPECT_TRUE(screen->postButton()->isEnabled());
 }
 
 } // namespace

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -106,27 +105,10 @@ CashVoucherScreen::CashVoucherScreen(CashVoucherScreenState* state, QWidget* par
     const bool receipt = _state->receipt();
 
     auto* layout = new QVBoxLayout(this);
-    auto* titleBar = new QHBoxLayout;
-    auto* dashboard = new QPushButton(Icons::icon(Icons::arrowBack, QColor(0x0f, 0x17, 0x2a)), QStringLiteral("Dashboard"), this);
-    titleBar->addWidget(dashboard);
-    auto* title = new QLabel(QStringLiteral("Dashboard › %1").arg(receipt ? QStringLiteral("RECEIPT ENTRY") : QStringLiteral("PAYMENT ENTRY")), this);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
-    titleBar->addWidget(title);
-    titleBar->addStretch();
-    layout->addLayout(titleBar);
-    connect(dashboard, &QPushButton::clicked, this, [this] { AppNavigator::pop(this); });
+    layout->addLayout(dashboardTitleBar(this, receipt ? QStringLiteral("RECEIPT ENTRY") : QStringLiteral("PAYMENT ENTRY")));
 
     _body = new QStackedWidget(this);
-    auto* loading = new QWidget(_body);
-    auto* loadingLayout = new QVBoxLayout(loading);
-    auto* progress = new QProgressBar(loading);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedWidth(240);
-    loadingLayout->addStretch();
-    loadingLayout->addWidget(progress, 0, Qt::AlignCenter);
-    loadingLayout->addStretch();
-    _body->addWidget(loading);
+    _body->addWidget(busyPage(_body));
     auto* content = new QWidget(_body);
     auto* columns = new QHBoxLayout(content);
     columns->setContentsMargins(0, 0, 0, 0);

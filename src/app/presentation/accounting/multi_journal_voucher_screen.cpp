@@ -101,15 +101,7 @@ MultiJournalVoucherScreen::MultiJournalVoucherScreen(QWidget* parent)
 {
     _state->setUserReport(&_toasts);
     auto* layout = new QVBoxLayout(this);
-    auto* titleBar = new QHBoxLayout;
-    auto* dashboard = new QPushButton(Icons::icon(Icons::arrowBack, QColor(0x0f, 0x17, 0x2a)), QStringLiteral("Dashboard"), this);
-    titleBar->addWidget(dashboard);
-    auto* title = new QLabel(QStringLiteral("Dashboard › MULTI LINE JOURNAL ENTRY"), this);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
-    titleBar->addWidget(title);
-    titleBar->addStretch();
-    layout->addLayout(titleBar);
-    connect(dashboard, &QPushButton::clicked, this, [this] { AppNavigator::pop(this); });
+    layout->addLayout(dashboardTitleBar(this, QStringLiteral("MULTI LINE JOURNAL ENTRY")));
 
     _body = new QStackedWidget(this);
     _body->addWidget(busyPage(_body));

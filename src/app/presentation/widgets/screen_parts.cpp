@@ -1,6 +1,11 @@
 #include "presentation/widgets/screen_parts.h"
 
+#include "presentation/framework/app_navigator.h"
+#include "presentation/widgets/icons.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -36,4 +41,17 @@ QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent)
     layout->addWidget(label);
     layout->addWidget(field);
     return box;
+}
+
+QHBoxLayout* dashboardTitleBar(QWidget* screen, const QString& title)
+{
+    auto* bar = new QHBoxLayout;
+    auto* dashboard = new QPushButton(Icons::icon(Icons::arrowBack, QColor(0x0f, 0x17, 0x2a)), QStringLiteral("Dashboard"), screen);
+    bar->addWidget(dashboard);
+    auto* crumb = new QLabel(QStringLiteral("Dashboard › %1").arg(title), screen);
+    crumb->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    bar->addWidget(crumb);
+    bar->addStretch();
+    QObject::connect(dashboard, &QPushButton::clicked, screen, [screen] { AppNavigator::pop(screen); });
+    return bar;
 }

@@ -2,6 +2,8 @@
 
 #include <QKeySequence>
 #include <QWidget>
+
+class QHBoxLayout;
 #include <functional>
 
 // Small parts every screen uses.
@@ -14,3 +16,7 @@ void addScreenKey(QWidget* screen, const QKeySequence& keys, std::function<void(
 
 // A field with its caption above it (the caption is the field's buddy).
 QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent);
+
+// The title bar of a page opened from the dashboard: a "Dashboard" button that closes the page and the crumb
+// "Dashboard › <title>". Returned as a row the caller may add buttons to, after its stretch.
+QHBoxLayout* dashboardTitleBar(QWidget* screen, const QString& title);

@@ -1,0 +1,423 @@
+#include "presentation/accounting/closing_voucher_screen.h"
+
+#include "data/app_date.h"
+#include "domain/money.h"
+#include "domain/number_text.h"
+#include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/icons.h"
+#include "presentation/widgets/screen_parts.h"
+
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+QUARVO_REGISTER_SCREEN(ClosingVoucherScreen);
+
+namespace {
+
+const QColor kGreen(0x16, 0xa3, 0x4a);
+const QColor kRed(0xdc, 0x26, 0x26);
+const QColor kGrey(0x94, 0xa3, 0xb8);
+const QString kDark = QStringLiteral("background: #0f172a; color: white;");
+
+bool askWithMessageBox(QWidget* parent, const QString& title, const QString& text, const QString& yes)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.addButton(QStringLiteral("CANCEL"), QMessageBox::RejectRole);
+    QPushButton* confirm = box.addButton(yes, QMessageBox::AcceptRole);
+    box.exec();
+    return box.clickedButton() == confirm;
+}
+
+QFont mono(bool bold = false)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setBold(bold);
+    return font;
+}
+
+// An amount cell on its side ("-" in grey on the other side).
+QStandardItem* sideCell(bool onThisSide, const QString& amount, const QColor& colour)
+{
+    auto* item = new QStandardItem(onThisSide ? amount : QStringLiteral("-"));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    item->setForeground(onThisSide ? colour : kGrey);
+    return item;
+}
+
+QTableView* linesTable(QStandardItemModel* model, QWidget* parent)
+{
+    auto* table = new QTableView(parent);
+    table->setModel(model);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { %1 font-weight: bold; padding: 4px; }").arg(kDark));
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    return table;
+}
+
+enum PastRole { NumberRole = Qt::UserRole + 1, AmountRole, DateRole };
+
+// A stored closing journal: a receipt mark, the number (bold, monospaced) and the total (green) over the date and
+// the hint.
+class PastClosingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 2 * option.fontMetrics.height() + 24};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        const QRect tile = option.rect.adjusted(6, 3, -6, -3);
+        painter->setPen(QColor(0xe2, 0xe8, 0xf0));
+        painter->setBrush(option.state & (QStyle::State_Selected | QStyle::State_HasFocus) ? QColor(0xef, 0xf6, 0xff) : Qt::white);
+        painter->drawRoundedRect(tile, 4, 4);
+        const int h = option.fontMetrics.height();
+        const QRect area = tile.adjusted(8, 6, -8, -6);
+        const QRect first(area.left() + h + 6, area.top(), area.width() - h - 6, h);
+        const QRect second(first.left(), area.top() + h + 4, first.width(), h);
+        painter->setFont(Icons::font(h));
+        painter->setPen(QColor(0x64, 0x74, 0x8b));
+        painter->drawText(QRect(area.left(), area.top(), h, h), Qt::AlignCenter, QString(QChar(Icons::receipt)));
+        painter->setFont(mono(true));
+        painter->setPen(QColor(0x0f, 0x17, 0x2a));
+        painter->drawText(first, Qt::AlignLeft | Qt::AlignVCenter, index.data(NumberRole).toString());
+        QFont bold = option.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->setPen(kGreen);
+        painter->drawText(first, Qt::AlignRight | Qt::AlignVCenter, index.data(AmountRole).toString());
+        painter->setFont(option.font);
+        painter->setPen(QColor(0x64, 0x74, 0x8b));
+        painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter, index.data(DateRole).toString());
+        QFont italic = option.font;
+        italic.setItalic(true);
+        painter->setFont(italic);
+        painter->drawText(second, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Tap to View / Delete"));
+        painter->restore();
+    }
+};
+
+QString displayDate(const QString& stored)
+{
+    try {
+        return AppDate::format(stored);
+    } catch (...) {
+        return stored;
+    }
+}
+
+} // namespace
+
+ClosingVoucherScreen::ClosingVoucherScreen(QWidget* parent)
+    : QWidget(parent), _state(new ClosingVoucherScreenState(this)), _confirm(askWithMessageBox)
+{
+    _state->setUserReport(&_toasts);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(dashboardTitleBar(this, QStringLiteral("YEAR-END CLOSING JOURNAL VOUCHER")));
+    _body = new QStackedWidget(this);
+    _body->addWidget(busyPage(_body));
+    auto* content = new QWidget(_body);
+    auto* columns = new QHBoxLayout(content);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(buildPastPane(), 2);
+    columns->addWidget(buildClosingPane(), 5);
+    _body->addWidget(content);
+    layout->addWidget(_body, 1);
+    connect(_state, &ClosingVoucherScreenState::changed, this, &ClosingVoucherScreen::sync);
+    sync();
+}
+
+void ClosingVoucherScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_opened)
+        return;
+    _opened = true;
+    _state->initState();
+}
+
+QWidget* ClosingVoucherScreen::buildPastPane()
+{
+    auto* pane = new QFrame(this);
+    pane->setObjectName(QStringLiteral("pastClosings"));
+    pane->setStyleSheet(QStringLiteral("#pastClosings { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 6);
+    auto* header = new QFrame(pane);
+    header->setStyleSheet(kDark + QStringLiteral("border-top-left-radius: 6px; border-top-right-radius: 6px;"));
+    auto* headerRow = new QHBoxLayout(header);
+    auto* title = new QLabel(QStringLiteral("%1 <b>PAST CLOSING JVs</b>").arg(Icons::html(Icons::history, 18, Qt::white)), header);
+    headerRow->addWidget(title);
+    headerRow->addStretch();
+    _badge = new QLabel(header);
+    _badge->setStyleSheet(QStringLiteral("background: #334155; border-radius: 8px; padding: 1px 8px; font-weight: bold;"));
+    headerRow->addWidget(_badge);
+    layout->addWidget(header);
+
+    _pastArea = new QStackedWidget(pane);
+    auto* empty = new QLabel(QStringLiteral("<i>No past closing entries found.</i>"), _pastArea);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setStyleSheet(QStringLiteral("color: #64748b;"));
+    _pastArea->addWidget(empty);
+    _past = new QListView(_pastArea);
+    _pastModel = new QStandardItemModel(_past);
+    _past->setModel(_pastModel);
+    _past->setItemDelegate(new PastClosingDelegate(_past));
+    _past->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _past->setUniformItemSizes(true);
+    _past->setFrameShape(QFrame::NoFrame);
+    _pastArea->addWidget(_past);
+    layout->addWidget(_pastArea, 1);
+    connect(_past, &QListView::clicked, this, [this](const QModelIndex& index) { openPastClosing(index.row()); });
+    connect(_past, &QListView::activated, this, [this](const QModelIndex& index) { openPastClosing(index.row()); });
+    return pane;
+}
+
+QWidget* ClosingVoucherScreen::buildClosingPane()
+{
+    auto* pane = new QFrame(this);
+    pane->setObjectName(QStringLiteral("closingForm"));
+    pane->setStyleSheet(QStringLiteral("#closingForm { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    auto* layout = new QVBoxLayout(pane);
+
+    auto* form = new QHBoxLayout;
+    _number = new QLineEdit(pane);
+    _number->setReadOnly(true);
+    _number->setFont(mono(true));
+    _number->setFocusPolicy(Qt::NoFocus);
+    _date = new QLineEdit(pane);
+    _date->setReadOnly(true);
+    _date->setToolTip(QStringLiteral("Enter or F4 opens the calendar"));
+    QAction* calendar = _date->addAction(Icons::icon(Icons::dateRange, QColor(0x47, 0x55, 0x69)), QLineEdit::TrailingPosition);
+    connect(calendar, &QAction::triggered, this, &ClosingVoucherScreen::pickClosingDate);
+    _date->installEventFilter(this);
+    _narration = new QLineEdit(pane);
+    connect(_narration, &QLineEdit::textEdited, _state, &ClosingVoucherScreenState::setNarration);
+    _retrieve = new QPushButton(Icons::icon(Icons::search, Qt::white), QStringLiteral("RETRIEVE JOURNAL"), pane);
+    _retrieve->setStyleSheet(QStringLiteral("QPushButton { background: #1d4ed8; color: white; font-weight: bold; padding: 6px 14px; }"));
+    connect(_retrieve, &QPushButton::clicked, _state, &ClosingVoucherScreenState::_retrieveJournalData);
+    form->addWidget(captioned(QStringLiteral("Closing JV Number"), _number, pane), 1);
+    form->addWidget(captioned(QStringLiteral("Closing On Date"), _date, pane), 1);
+    form->addWidget(captioned(QStringLiteral("Narration Remarks Memo"), _narration, pane), 2);
+    form->addWidget(_retrieve, 0, Qt::AlignBottom);
+    layout->addLayout(form);
+
+    _tableArea = new QStackedWidget(pane);
+    auto* hint = new QLabel(QStringLiteral("<i>Click \"RETRIEVE JOURNAL\" to fetch closing balances matrix.</i>"), _tableArea);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setStyleSheet(QStringLiteral("color: #64748b; border: 1px dashed #cbd5e1; border-radius: 6px;"));
+    _tableArea->addWidget(hint);
+    _lines = new QStandardItemModel(0, 4, this);
+    _lines->setHorizontalHeaderLabels({QStringLiteral("CODE"), QStringLiteral("ACCOUNT DESCRIPTION"), QStringLiteral("DEBIT (DR)"),
+                                       QStringLiteral("CREDIT (CR)")});
+    for (int column : {2, 3})
+        _lines->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _table = linesTable(_lines, _tableArea);
+    // About 1.2 : 4 : 1.8 : 1.8 of the width, the description taking what is left.
+    QHeaderView* header = _table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    _table->setColumnWidth(0, 110);
+    _table->setColumnWidth(2, 170);
+    _table->setColumnWidth(3, 170);
+    _tableArea->addWidget(_table);
+    layout->addWidget(_tableArea, 1);
+
+    auto* bar = new QFrame(pane);
+    bar->setObjectName(QStringLiteral("postingBar"));
+    bar->setStyleSheet(QStringLiteral("#postingBar { %1 border-radius: 6px; } QLabel { color: white; }").arg(kDark));
+    auto* barRow = new QHBoxLayout(bar);
+    auto* texts = new QVBoxLayout;
+    auto* transfer = new QLabel(QStringLiteral("RETAINED EARNINGS (A/C 3002) TRANSFER BALANCE:"), bar);
+    transfer->setStyleSheet(QStringLiteral("color: #cbd5e1; font-size: 11px; font-weight: bold;"));
+    _result = new QLabel(bar);
+    _result->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
+    texts->addWidget(transfer);
+    texts->addWidget(_result);
+    barRow->addLayout(texts, 1);
+    _post = new QPushButton(Icons::icon(Icons::eventAvailable, Qt::white), QStringLiteral("POST CLOSING JV"), bar);
+    _post->setMinimumHeight(40);
+    _post->setStyleSheet(QStringLiteral("QPushButton { background: #16a34a; color: white; font-weight: bold; padding: 6px 18px; }"
+                                        "QPushButton:disabled { background: #475569; color: #94a3b8; }"));
+    connect(_post, &QPushButton::clicked, this, &ClosingVoucherScreen::post);
+    barRow->addWidget(_post);
+    layout->addWidget(bar);
+    return pane;
+}
+
+bool ClosingVoucherScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _date) {
+        const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+        if (event->type() == QEvent::MouseButtonRelease || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4) {
+            pickClosingDate();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ClosingVoucherScreen::pickClosingDate()
+{
+    DatePickerDialog dialog(this, QStringLiteral("Closing On Date"), _state->closingDate(), QDate(2000, 1, 1), QDate(2100, 1, 1));
+    if (dialog.exec() == QDialog::Accepted)
+        _state->setClosingDate(dialog.selectedDate());
+}
+
+void ClosingVoucherScreen::post()
+{
+    if (_state->closingLines().isEmpty() || _state->isLoading())
+        return;
+    if (_confirm(this, QStringLiteral("Confirm Year-End Closing"), _state->postConfirmation(), QStringLiteral("CONFIRM & POST")))
+        _state->_postClosingJournalVoucher();
+}
+
+QDialog* ClosingVoucherScreen::openPastClosing(int row)
+{
+    const QList<FinanceQueries::PastClosing>& past = _state->pastClosings();
+    if (row < 0 || row >= past.size())
+        return nullptr;
+    auto* slip = new ClosingSlipDialog(this, *_state, past.at(row), _confirm);
+    slip->setAttribute(Qt::WA_DeleteOnClose);
+    slip->open();
+    return slip;
+}
+
+void ClosingVoucherScreen::sync()
+{
+    _body->setCurrentIndex(_state->isLoading() ? 0 : 1);
+    _number->setText(_state->numberText());
+    _date->setText(_state->dateText());
+    if (_narration->text() != _state->narration()) {
+        _narration->setText(_state->narration());
+        _narration->setCursorPosition(0);
+    }
+
+    _lines->removeRows(0, _lines->rowCount());
+    for (const FinanceQueries::ClosingLine& line : _state->closingLines()) {
+        auto* code = new QStandardItem(QStringLiteral("#%1").arg(line.code));
+        code->setFont(mono());
+        const QString amount = _state->money(line.amount);
+        _lines->appendRow({code, new QStandardItem(line.name), sideCell(line.accountSign == 1, amount, kGreen),
+                           sideCell(line.accountSign == -1, amount, kRed)});
+    }
+    _tableArea->setCurrentIndex(_state->closingLines().isEmpty() ? 0 : 1);
+    _result->setText(_state->resultText());
+    _post->setEnabled(!_state->closingLines().isEmpty() && !_state->isLoading());
+
+    _pastModel->clear();
+    for (const FinanceQueries::PastClosing& closing : _state->pastClosings()) {
+        auto* item = new QStandardItem;
+        item->setData(closing.voucherNumber, NumberRole);
+        item->setData(_state->money(closing.totalAmount), AmountRole);
+        item->setData(displayDate(closing.voucherDate), DateRole);
+        item->setToolTip(closing.narration);
+        _pastModel->appendRow(item);
+    }
+    _badge->setText(QString::number(_state->pastClosings().size()));
+    _pastArea->setCurrentIndex(_state->pastClosings().isEmpty() ? 0 : 1);
+}
+
+ClosingSlipDialog::ClosingSlipDialog(QWidget* parent, ClosingVoucherScreenState& state, const FinanceQueries::PastClosing& closing,
+                                     ConfirmQuestion confirm)
+    : QDialog(parent), _state(state), _closing(closing), _confirm(std::move(confirm))
+{
+    setModal(true);
+    setWindowTitle(QStringLiteral("CLOSING VOUCHER DETAILED SLIP"));
+    setFixedWidth(600);
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* title = new QLabel(QStringLiteral("<b>CLOSING VOUCHER DETAILED SLIP</b>"), this);
+    title->setStyleSheet(QStringLiteral("font-size: 15px; color: #0f172a;"));
+    top->addWidget(title);
+    top->addStretch();
+    auto* close = new QPushButton(Icons::icon(Icons::close, QColor(0x47, 0x55, 0x69)), QString(), this);
+    close->setFlat(true);
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    top->addWidget(close);
+    layout->addLayout(top);
+    auto* info = new QHBoxLayout;
+    info->addWidget(new QLabel(QStringLiteral("Voucher Number: <b>%1</b>").arg(closing.voucherNumber.toHtmlEscaped()), this));
+    info->addStretch();
+    info->addWidget(new QLabel(QStringLiteral("Posting Date: <b>%1</b>").arg(displayDate(closing.voucherDate)), this));
+    layout->addLayout(info);
+    auto* narration = new QLabel(QStringLiteral("Narration: ") + (closing.narration.isEmpty() ? QStringLiteral("--") : closing.narration), this);
+    narration->setWordWrap(true);
+    layout->addWidget(narration);
+
+    auto* model = new QStandardItemModel(0, 3, this);
+    model->setHorizontalHeaderLabels({QStringLiteral("ACCOUNT DESCRIPTION"), QStringLiteral("DEBIT (DR)"), QStringLiteral("CREDIT (CR)")});
+    qint64 debitMinor = 0;
+    qint64 creditMinor = 0;
+    const int decimals = state.decimalPlaces();
+    const QString symbol = state.currencySymbol();
+    for (const FinanceQueries::ClosingSlipLine& line : state.slipLines(closing.id)) {
+        const QString name = line.accountName.isNull() ? QStringLiteral("Retained Earnings") : line.accountName.toString();
+        const QString amount = symbol + NumberText::fixed(line.amount, decimals);
+        (line.accountSign == 1 ? debitMinor : creditMinor) += Money::minor(line.amount, decimals);
+        auto* account = new QStandardItem(QStringLiteral("#%1 - %2").arg(line.accountCode).arg(name));
+        account->setToolTip(account->text());
+        model->appendRow({account, sideCell(line.accountSign == 1, amount, kGreen), sideCell(line.accountSign == -1, amount, kRed)});
+    }
+    _table = linesTable(model, this);
+    _table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    _table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    _table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+    _table->setColumnWidth(1, 135);
+    _table->setColumnWidth(2, 135);
+    _table->setWordWrap(false);
+    _table->setTextElideMode(Qt::ElideRight);
+    _table->setMaximumHeight(220);
+    layout->addWidget(_table);
+    _totals = new QLabel(QStringLiteral("TOTALS:    Dr: %1%2    Cr: %1%3")
+                             .arg(symbol, NumberText::fixed(Money::fromMinor(debitMinor, decimals), decimals),
+                                  NumberText::fixed(Money::fromMinor(creditMinor, decimals), decimals)),
+                         this);
+    _totals->setStyleSheet(kDark + QStringLiteral("font-weight: bold; padding: 8px; border-radius: 4px;"));
+    layout->addWidget(_totals);
+
+    auto* buttons = new QHBoxLayout;
+    auto* remove = new QPushButton(Icons::icon(Icons::del, Qt::white), QStringLiteral("DELETE VOUCHER"), this);
+    remove->setStyleSheet(QStringLiteral("QPushButton { background: #dc2626; color: white; font-weight: bold; padding: 6px 14px; }"));
+    remove->setAutoDefault(false);
+    connect(remove, &QPushButton::clicked, this, &ClosingSlipDialog::deleteVoucher);
+    auto* done = new QPushButton(QStringLiteral("CLOSE"), this);
+    connect(done, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    buttons->addWidget(done);
+    layout->addLayout(buttons);
+}
+
+void ClosingSlipDialog::deleteVoucher()
+{
+    if (!_confirm(this, QStringLiteral("Confirm Deletion"),
+                  QStringLiteral("Are you sure you want to delete this Closing Journal Voucher? Nominal accounts will revert to "
+                                 "unclosed status."),
+                  QStringLiteral("DELETE")))
+        return;
+    if (_state.deleteClosing(_closing.id))
+        accept();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "presentation/accounting/closing_voucher_screen_state.h"
+
+#include <QDialog>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QStandardItemModel;
+class QTableView;
+
+// Asks a yes/no question: title, text and the caption of the yes action; true for yes.
+using ConfirmQuestion = std::function<bool(QWidget* parent, const QString& title, const QString& text, const QString& yes)>;
+
+// "YEAR-END CLOSING JOURNAL VOUCHER": the stored closing journals on the left (a slip with DELETE VOUCHER for each),
+// on the right the next number, the closing date (Enter or F4 opens the calendar), the narration, RETRIEVE JOURNAL,
+// the balances to close and the profit or loss they carry to retained earnings, and POST CLOSING JV.
+class ClosingVoucherScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClosingVoucherScreen(QWidget* parent = nullptr);
+
+    ClosingVoucherScreenState& state() { return *_state; }
+    // Tests answer the questions themselves.
+    void setConfirm(ConfirmQuestion confirm) { _confirm = std::move(confirm); }
+    QStackedWidget* body() const { return _body; }
+    QLineEdit* numberField() const { return _number; }
+    QLineEdit* dateField() const { return _date; }
+    QLineEdit* narrationField() const { return _narration; }
+    QPushButton* retrieveButton() const { return _retrieve; }
+    QTableView* table() const { return _table; }
+    QLabel* resultLabel() const { return _result; }
+    QPushButton* postButton() const { return _post; }
+    QListView* pastList() const { return _past; }
+    QLabel* pastBadge() const { return _badge; }
+
+    void post();
+    // Opens the slip of the stored journal in that row of the list and returns it.
+    QDialog* openPastClosing(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildPastPane();
+    QWidget* buildClosingPane();
+    void pickClosingDate();
+    void sync();
+
+    ClosingVoucherScreenState* _state;
+    ConfirmQuestion _confirm;
+    bool _opened = false;
+    QStackedWidget* _body = nullptr;
+    QLineEdit* _number = nullptr;
+    QLineEdit* _date = nullptr;
+    QLineEdit* _narration = nullptr;
+    QPushButton* _retrieve = nullptr;
+    QStackedWidget* _tableArea = nullptr;
+    QTableView* _table = nullptr;
+    QStandardItemModel* _lines = nullptr;
+    QLabel* _result = nullptr;
+    QPushButton* _post = nullptr;
+    QListView* _past = nullptr;
+    QStandardItemModel* _pastModel = nullptr;
+    QStackedWidget* _pastArea = nullptr;
+    QLabel* _badge = nullptr;
+    ToastReport _toasts{this};
+};
+
+// "CLOSING VOUCHER DETAILED SLIP": a stored closing journal's lines and totals, with DELETE VOUCHER (after a
+// confirmation; the slip closes once the journal is gone) and CLOSE.
+class ClosingSlipDialog : public QDialog {
+    Q_OBJECT
+public:
+    ClosingSlipDialog(QWidget* parent, ClosingVoucherScreenState& state, const FinanceQueries::PastClosing& closing,
+                      ConfirmQuestion confirm);
+    QTableView* table() const { return _table; }
+    QLabel* totalsLabel() const { return _totals; }
+    void deleteVoucher();
+
+private:
+    ClosingVoucherScreenState& _state;
+    FinanceQueries::PastClosing _closing;
+    ConfirmQuestion _confirm;
+    QTableView* _table;
+    QLabel* _totals;
+};
