@@ -5,6 +5,7 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/accounting/closing_voucher_screen.h"
 #include "presentation/accounting/multi_journal_voucher_screen.h"
+#include "presentation/jobs/job_card_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_return_screen.h"
 #include "presentation/quotations/commercial_desk_state.h"
@@ -37,8 +38,8 @@ using ShowcaseTest = TradingCompanyTest;
 // purchase bill desk), "order" (a purchase order being entered), "orders" (the stored purchase orders), "pos" (the counter with a basket
 // scanned), "debit" (a debit note being entered against a supplier's bill), "debits" (the stored debit notes), "journal"
 // (three journal lines entered), "journalbills" / "journaljobs" (their bill and job allocation), "journalhistory" (a
-// saved journal opened from the history),
-// "capture" (the quotation desk's item capture dialog).
+// saved journal opened from the history), "capture" (the quotation desk's item capture dialog), "jobs" (the job card
+// register with a job card loaded for update).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -94,7 +95,18 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("journal"), QStringLiteral("MultiJournalVoucherScreen")},
                                          {QStringLiteral("journalbills"), QStringLiteral("MultiJournalVoucherScreen")},
                                          {QStringLiteral("journaljobs"), QStringLiteral("MultiJournalVoucherScreen")},
-                                         {QStringLiteral("journalhistory"), QStringLiteral("MultiJournalVoucherScreen")}};
+                                         {QStringLiteral("journalhistory"), QStringLiteral("MultiJournalVoucherScreen")},
+                                         {QStringLiteral("jobs"), QStringLiteral("JobCardScreen")}};
+    if (which == QStringLiteral("jobs")) {
+        sql::insert(db(), "job_card", {{"job_no", "JOB/26-27/0001"}, {"job_title", "Brake overhaul of delivery van TN-09-AK-4471"},
+                                       {"job_date", "2026-05-04"}, {"customer_code", 100001}, {"status", "WIP"},
+                                       {"job_type", "REPAIR"}, {"contact_person", "Ravi"}, {"work_description", "Replace pads and bleed the lines"}});
+        sql::insert(db(), "job_card", {{"job_no", "JOB/26-27/0002"}, {"job_title", "Annual service"}, {"job_date", "2026-05-06"},
+                                       {"customer_code", 100001}, {"status", "OPEN"}});
+        sql::insert(db(), "job_card", {{"job_no", "JC-OLD-17"}, {"job_title", "Gate fabrication"}, {"job_date", "2026-03-28"},
+                                       {"customer_code", 300007}, {"status", "CLOSED"}, {"expected_delivery_date", "2026-04-10"}});
+        sql::exec(db(), "UPDATE voucher_sequences SET last_counter = 2 WHERE voucher_type = 'JOB_CARD'");
+    }
     if (which == QStringLiteral("pos"))
         sql::exec(db(), "UPDATE products SET item_code = 'P' || id, barcode = '890' || id");
     if (which.startsWith(QStringLiteral("journal"))) {
@@ -162,6 +174,10 @@ TEST_F(ShowcaseTest, ShowScreen)
                     state._submitPurchaseOrder();
                     orders->_openHistoricalPurchaseOrderLookup();
                 }
+            }
+            for (auto* jobs : window->findChildren<JobCardScreen*>()) {
+                jobs->state()._drillDownToJobCardDetailsView(jobs->state().jobCards.value(1));
+                jobs->state().highlight(jobs->state().jobCards.value(0));
             }
             for (auto* counter : window->findChildren<FastPosBillingScreen*>())
                 for (const char* code : {"8901", "8902", "p1", "8901"})

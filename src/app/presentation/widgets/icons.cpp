@@ -57,7 +57,8 @@ QString html(char16_t icon, int pixelSize, const QColor& color)
 
 QString messageHtml(const QString& message, int pixelSize)
 {
-    static const QHash<char32_t, char16_t> pictographs = {{U'🎉', celebration}, {U'✔', checkCircle}, {U'✓', check}, {U'⚠', warning}};
+    static const QHash<char32_t, char16_t> pictographs = {{U'🎉', celebration}, {U'✔', checkCircle}, {U'✓', check}, {U'⚠', warning},
+                                                          {U'📝', editNote}, {U'🔍', search}};
     QString html;
     for (const char32_t c : message.toUcs4()) {
         if (const auto it = pictographs.constFind(c); it != pictographs.constEnd())
