@@ -4,6 +4,7 @@
 #include "data/sql.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/accounting/closing_voucher_screen.h"
+#include "presentation/accounting/journal_voucher_screen.h"
 #include "presentation/accounting/multi_journal_voucher_screen.h"
 #include "presentation/jobs/job_card_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
@@ -36,7 +37,8 @@ using ShowcaseTest = TradingCompanyTest;
 // its pop-ups or entries open: "discount" (the sales desk's discount list), "unit" (the new-unit form), "bills" (a
 // party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes), "purchase" (the
 // purchase bill desk), "order" (a purchase order being entered), "orders" (the stored purchase orders), "pos" (the counter with a basket
-// scanned), "debit" (a debit note being entered against a supplier's bill), "debits" (the stored debit notes), "journal"
+// scanned), "debit" (a debit note being entered against a supplier's bill), "debits" (the stored debit notes), "contra"
+// (a contra journal filled in), "contraslip" (a saved one's audit slip), "journal"
 // (three journal lines entered), "journalbills" / "journaljobs" (their bill and job allocation), "journalhistory" (a
 // saved journal opened from the history), "capture" (the quotation desk's item capture dialog), "jobs" (the job card
 // register with a job card loaded for update).
@@ -92,6 +94,8 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("order"), QStringLiteral("PurchaseOrderScreen")},
                                          {QStringLiteral("orders"), QStringLiteral("PurchaseOrderScreen")},
                                          {QStringLiteral("pos"), QStringLiteral("FastPosBillingScreen")},
+                                         {QStringLiteral("contra"), QStringLiteral("JournalVoucherScreen")},
+                                         {QStringLiteral("contraslip"), QStringLiteral("JournalVoucherScreen")},
                                          {QStringLiteral("journal"), QStringLiteral("MultiJournalVoucherScreen")},
                                          {QStringLiteral("journalbills"), QStringLiteral("MultiJournalVoucherScreen")},
                                          {QStringLiteral("journaljobs"), QStringLiteral("MultiJournalVoucherScreen")},
@@ -194,6 +198,19 @@ TEST_F(ShowcaseTest, ShowScreen)
                     state._commitPurchaseReturnToLedger();
                     returns->_openHistoricalDebitNoteLookup();
                 }
+            }
+            for (auto* contra : window->findChildren<JournalVoucherScreen*>()) {
+                JournalVoucherScreenState& state = contra->state();
+                for (const auto& account : state.accounts())
+                    if (account.code == 1001 || account.code == 1002)
+                        state.chooseAccount(account.code == 1002, account);
+                state.setAmountText(QStringLiteral("1500.00"));
+                state.setNarration(QStringLiteral("Cash deposited into bank"));
+                if (which == QStringLiteral("contraslip") && state._submitJournalVoucherTransaction()) {
+                    state.finishSave();
+                    contra->openAuditSlip(0);
+                }
+                emit state.changed();
             }
             for (auto* closing : window->findChildren<ClosingVoucherScreen*>()) {
                 closing->state()._retrieveJournalData();

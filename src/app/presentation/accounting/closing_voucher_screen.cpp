@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -33,15 +32,6 @@ const QColor kGreen(0x16, 0xa3, 0x4a);
 const QColor kRed(0xdc, 0x26, 0x26);
 const QColor kGrey(0x94, 0xa3, 0xb8);
 const QString kDark = QStringLiteral("background: #0f172a; color: white;");
-
-bool askWithMessageBox(QWidget* parent, const QString& title, const QString& text, const QString& yes)
-{
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-    box.addButton(QStringLiteral("CANCEL"), QMessageBox::RejectRole);
-    QPushButton* confirm = box.addButton(yes, QMessageBox::AcceptRole);
-    box.exec();
-    return box.clickedButton() == confirm;
-}
 
 QFont mono(bool bold = false)
 {
@@ -130,7 +120,7 @@ QString displayDate(const QString& stored)
 } // namespace
 
 ClosingVoucherScreen::ClosingVoucherScreen(QWidget* parent)
-    : QWidget(parent), _state(new ClosingVoucherScreenState(this)), _confirm(askWithMessageBox)
+    : QWidget(parent), _state(new ClosingVoucherScreenState(this)), _confirm(askYesOrNo)
 {
     _state->setUserReport(&_toasts);
     auto* layout = new QVBoxLayout(this);

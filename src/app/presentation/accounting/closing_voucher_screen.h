@@ -1,10 +1,10 @@
 #pragma once
 
 #include "presentation/accounting/closing_voucher_screen_state.h"
+#include "presentation/widgets/screen_parts.h"
 
 #include <QDialog>
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -13,9 +13,6 @@ class QPushButton;
 class QStackedWidget;
 class QStandardItemModel;
 class QTableView;
-
-// Asks a yes/no question: title, text and the caption of the yes action; true for yes.
-using ConfirmQuestion = std::function<bool(QWidget* parent, const QString& title, const QString& text, const QString& yes)>;
 
 // "YEAR-END CLOSING JOURNAL VOUCHER": the stored closing journals on the left (a slip with DELETE VOUCHER for each),
 // on the right the next number, the closing date (Enter or F4 opens the calendar), the narration, RETRIEVE JOURNAL,

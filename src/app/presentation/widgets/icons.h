@@ -10,7 +10,7 @@
 // a button or a list row takes Icons::icon().
 namespace Icons {
 
-inline constexpr char16_t accountBalance = 0xe84f, accountBalanceWallet = 0xe850, accountTree = 0xe97a,
+inline constexpr char16_t accountBalance = 0xe84f, add = 0xe145, accountBalanceWallet = 0xe850, accountTree = 0xe97a,
                           arrowBack = 0xe5c4, assessment = 0xe85c, assignment = 0xe85d, assignmentReturn = 0xe860,
                           assignmentTurnedIn = 0xe862, barChart = 0xe26b, category = 0xe574, celebration = 0xea65,
                           check = 0xe5ca, checkCircle = 0xe86c, chevronRight = 0xe5cc, close = 0xe5cd,

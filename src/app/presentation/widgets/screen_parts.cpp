@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QProgressBar>
 #include <QShortcut>
@@ -54,4 +55,13 @@ QHBoxLayout* dashboardTitleBar(QWidget* screen, const QString& title)
     bar->addStretch();
     QObject::connect(dashboard, &QPushButton::clicked, screen, [screen] { AppNavigator::pop(screen); });
     return bar;
+}
+
+bool askYesOrNo(QWidget* parent, const QString& title, const QString& text, const QString& yes)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.addButton(QStringLiteral("CANCEL"), QMessageBox::RejectRole);
+    QPushButton* confirm = box.addButton(QString(yes).replace(QLatin1Char('&'), QStringLiteral("&&")), QMessageBox::AcceptRole);
+    box.exec();
+    return box.clickedButton() == confirm;
 }

@@ -20,3 +20,8 @@ QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent);
 // The title bar of a page opened from the dashboard: a "Dashboard" button that closes the page and the crumb
 // "Dashboard › <title>". Returned as a row the caller may add buttons to, after its stretch.
 QHBoxLayout* dashboardTitleBar(QWidget* screen, const QString& title);
+
+// Asks a question with CANCEL and a yes action of the given caption; true for yes. Screens hold it as a
+// ConfirmQuestion so tests can answer for the user.
+using ConfirmQuestion = std::function<bool(QWidget* parent, const QString& title, const QString& text, const QString& yes)>;
+bool askYesOrNo(QWidget* parent, const QString& title, const QString& text, const QString& yes);

@@ -1,0 +1,164 @@
+#include "presentation/accounting/journal_voucher_screen_state.h"
+
+#include "data/app_exception.h"
+#include "data/database_helper.h"
+#include "data/sql.h"
+#include "domain/money.h"
+#include "domain/number_text.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+const QString kDebitLabel = QStringLiteral("Select Debit Account (Dr)...");
+const QString kCreditLabel = QStringLiteral("Select Credit Account (Cr)...");
+
+} // namespace
+
+JournalVoucherScreenState::JournalVoucherScreenState(QObject* parent) : QObject(parent)
+{
+    resetForm();
+}
+
+QString JournalVoucherScreenState::money(double amount) const
+{
+    return NumberText::money(_currencySymbol, amount, _decimalPlaces);
+}
+
+QString JournalVoucherScreenState::printFileName(qint64 headerId)
+{
+    return QStringLiteral("Journal_Voucher_%1.pdf").arg(headerId);
+}
+
+void JournalVoucherScreenState::resetForm()
+{
+    _debit = {std::nullopt, kDebitLabel};
+    _credit = {std::nullopt, kCreditLabel};
+    _amountText = QStringLiteral("0.00");
+    _narration.clear();
+    _voucherDate = QDate::currentDate();
+}
+
+void JournalVoucherScreenState::_loadJournalCoreDependencies()
+{
+    _isLoading = true;
+    emit changed();
+    try {
+        DatabaseHelper& helper = DatabaseHelper::instance();
+        if (const std::optional<QVariantMap> profile = helper.getCompanyProfile()) {
+            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
+            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
+            bool ok = false;
+            const int places = profile->value(QStringLiteral("decimal_places")).toString().toInt(&ok);
+            _decimalPlaces = ok ? places : Money::defaultDecimals;
+        }
+        _voucherNumber = helper.getNextVoucherNumberPlaceholder(QStringLiteral("JOURNAL_ENTRY"));
+        QList<Account> accounts;
+        sql::each(helper.database(),
+                  QStringLiteral("SELECT code, name, account_type, parent_header, current_balance FROM chart_of_accounts "
+                                 "WHERE allocation_type = 'NONE' ORDER BY name COLLATE NOCASE ASC"),
+                  {}, [&](const QSqlQuery& q) {
+                      accounts.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                                          q.value(3).toString(), NumberText::lenient(q.value(4))});
+                  });
+        _accounts = accounts;
+        _filtered = accounts;
+        QList<MultiJournals::HistoryRow> history = MultiJournals::history();
+        history.erase(std::remove_if(history.begin(), history.end(),
+                                     [](const MultiJournals::HistoryRow& row) { return row.totalAmount <= 0; }),
+                      history.end());
+        std::sort(history.begin(), history.end(), [](const auto& a, const auto& b) { return a.id > b.id; });
+        _history = history;
+    } catch (const AppException& e) {
+        userReport().info(QStringLiteral("Database Load Error: ") + e.message());
+    }
+    _isLoading = false;
+    emit changed();
+}
+
+void JournalVoucherScreenState::resetSearch()
+{
+    _filtered = _accounts;
+}
+
+void JournalVoucherScreenState::filterAccounts(const QString& text)
+{
+    const QString query = text.trimmed().toLower();
+    _filtered.clear();
+    for (const Account& account : std::as_const(_accounts))
+        if (query.isEmpty() || account.name.toLower().contains(query) || account.accountType.toLower().contains(query)
+            || account.parentHeader.toLower().contains(query))
+            _filtered.push_back(account);
+}
+
+void JournalVoucherScreenState::chooseAccount(bool debitSide, const Account& account)
+{
+    (debitSide ? _debit : _credit) = {account.code, account.name};
+    emit changed();
+}
+
+void JournalVoucherScreenState::setAmountText(const QString& text)
+{
+    _amountText = text;
+}
+
+void JournalVoucherScreenState::setNarration(const QString& text)
+{
+    _narration = text;
+}
+
+void JournalVoucherScreenState::setVoucherDate(const QDate& date)
+{
+    if (date.isValid() && date != _voucherDate) {
+        _voucherDate = date;
+        emit changed();
+    }
+}
+
+QString JournalVoucherScreenState::amountMessage() const
+{
+    if (_amountText.trimmed().isEmpty())
+        return QStringLiteral("Required");
+    const std::optional<double> amount = NumberText::read(_amountText);
+    if (!amount || Money::minor(*amount, _decimalPlaces) <= 0)
+        return QStringLiteral("Invalid");
+    return {};
+}
+
+std::optional<qint64> JournalVoucherScreenState::_submitJournalVoucherTransaction()
+{
+    if (_isLoading || !amountMessage().isEmpty())
+        return std::nullopt;
+    if (!_debit.code || !_credit.code) {
+        userReport().info(QStringLiteral("Please select both Debit and Credit accounts to balance the journal entry."));
+        return std::nullopt;
+    }
+    if (*_debit.code == *_credit.code) {
+        userReport().info(QStringLiteral("Debit and Credit sides cannot map to the identical chart account code."));
+        return std::nullopt;
+    }
+    const double amount = Money::round(*NumberText::read(_amountText), _decimalPlaces);
+    _isLoading = true;
+    emit changed();
+    MultiJournals::Journal journal;
+    journal.voucherDate = _voucherDate.toString(Qt::ISODate);
+    journal.narration = _narration.trimmed().isEmpty() ? QStringLiteral("General internal ledger adjustment entry.") : _narration.trimmed();
+    journal.lines = {{*_debit.code, _debit.label, amount, 1, {}, {}, {}}, {*_credit.code, _credit.label, amount, -1, {}, {}, {}}};
+    try {
+        const MultiJournals::Posted posted = MultiJournals::post(journal);
+        userReport().info(QStringLiteral("Journal entry %1 generated and saved cleanly!").arg(posted.voucherNumber));
+        return posted.headerId;
+    } catch (const AppException& e) {
+        _isLoading = false;
+        emit changed();
+        userReport().info(QStringLiteral("Voucher execution anomaly encountered: ") + e.message());
+        return std::nullopt;
+    }
+}
+
+void JournalVoucherScreenState::finishSave()
+{
+    resetForm();
+    _loadJournalCoreDependencies();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "data/multi_journals.h"
+#include "presentation/framework/user_report.h"
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+// State of the contra journal: one account credited (where the funds come from), one debited (where they go) and
+// one amount, posted as a journal of two lines; the history of saved journals with their slips. Every message
+// goes out as an info toast.
+class JournalVoucherScreenState : public QObject, public ReportsToUser {
+    Q_OBJECT
+public:
+    // An account either side can take (allocation type NONE), with its running balance.
+    struct Account {
+        int code = 0;
+        QString name;
+        QString accountType;
+        QString parentHeader;
+        double currentBalance = 0;
+    };
+    struct Side {
+        std::optional<int> code;
+        QString label;
+    };
+
+    explicit JournalVoucherScreenState(QObject* parent = nullptr);
+
+    bool isLoading() const { return _isLoading; }
+    QString currencySymbol() const { return _currencySymbol; }
+    int decimalPlaces() const { return _decimalPlaces; }
+    QString money(double amount) const;
+    QString voucherNumber() const { return _voucherNumber; }
+    QDate voucherDate() const { return _voucherDate; }
+    const Side& debit() const { return _debit; }
+    const Side& credit() const { return _credit; }
+    QString amountText() const { return _amountText; }
+    QString narration() const { return _narration; }
+    const QList<Account>& accounts() const { return _accounts; }
+    const QList<Account>& filteredAccounts() const { return _filtered; }
+    // Journals with a debit line, newest first; the total is the sum of the debit lines.
+    const QList<MultiJournals::HistoryRow>& history() const { return _history; }
+
+    // The number, the accounts with their balances and the history.
+    void _loadJournalCoreDependencies();
+    // The picker's search: name, account type or parent group containing the text (case ignored).
+    void resetSearch();
+    void filterAccounts(const QString& text);
+    void chooseAccount(bool debitSide, const Account& account);
+    void setAmountText(const QString& text);
+    void setNarration(const QString& text);
+    void setVoucherDate(const QDate& date);
+    // The amount field's message: "Required", "Invalid" or empty.
+    QString amountMessage() const;
+    // The checks and the post; the new voucher's id, or nothing when it was refused or failed.
+    std::optional<qint64> _submitJournalVoucherTransaction();
+    // After the saved voucher's print: a new form and a fresh load.
+    void finishSave();
+
+    static QString printFileName(qint64 headerId);
+
+signals:
+    void changed();
+
+private:
+    void resetForm();
+
+    bool _isLoading = true;
+    QString _currencySymbol = QStringLiteral("₹");
+    int _decimalPlaces = 2;
+    QString _voucherNumber;
+    QDate _voucherDate = QDate::currentDate();
+    Side _debit;
+    Side _credit;
+    QString _amountText = QStringLiteral("0.00");
+    QString _narration;
+    QList<Account> _accounts;
+    QList<Account> _filtered;
+    QList<MultiJournals::HistoryRow> _history;
+};
