@@ -6,6 +6,7 @@
 #include "presentation/accounting/closing_voucher_screen.h"
 #include "presentation/accounting/journal_voucher_screen.h"
 #include "presentation/accounting/multi_journal_voucher_screen.h"
+#include "presentation/accounting/voucher_audit_screen.h"
 #include "presentation/jobs/job_card_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_return_screen.h"
@@ -32,8 +33,8 @@ using ShowcaseTest = TradingCompanyTest;
 // Not a check: shows one screen of a trading company in a 1280 x 720 window for a person, or for
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "dashboard",
 // "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents", "ledger" (the
-// customer's statement), "items" (the item ledger), "closing" (the balances to close) and "closings" (a closing
-// journal's slip) (the reports after two sales), or a screen with one of
+// customer's statement), "items" (the item ledger), "closing" (the balances to close), "closings" (a closing
+// journal's slip) and "audit" (the voucher audit with the newest voucher picked) (the reports after two sales), or a screen with one of
 // its pop-ups or entries open: "discount" (the sales desk's discount list), "unit" (the new-unit form), "bills" (a
 // party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes), "purchase" (the
 // purchase bill desk), "order" (a purchase order being entered), "orders" (the stored purchase orders), "pos" (the counter with a basket
@@ -127,7 +128,8 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("ledger"), QStringLiteral("GeneralLedgerScreen")},
                                          {QStringLiteral("items"), QStringLiteral("ItemLedgerScreen")},
                                          {QStringLiteral("closing"), QStringLiteral("ClosingVoucherScreen")},
-                                         {QStringLiteral("closings"), QStringLiteral("ClosingVoucherScreen")}};
+                                         {QStringLiteral("closings"), QStringLiteral("ClosingVoucherScreen")},
+                                         {QStringLiteral("audit"), QStringLiteral("VoucherAuditScreen")}};
     if (reports.contains(which)) {
         sell({{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 4}, {"price", 240}, {"tax_percent", 18}, {"cost_rate", 150}}},
              "CREDIT", 100001);
@@ -212,6 +214,8 @@ TEST_F(ShowcaseTest, ShowScreen)
                 }
                 emit state.changed();
             }
+            for (auto* audit : window->findChildren<VoucherAuditScreen*>())
+                emit audit->headerList()->clicked(audit->headerList()->model()->index(0, 0));
             for (auto* closing : window->findChildren<ClosingVoucherScreen*>()) {
                 closing->state()._retrieveJournalData();
                 if (which == QStringLiteral("closings")) {
