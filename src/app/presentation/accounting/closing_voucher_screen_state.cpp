@@ -13,7 +13,7 @@ ClosingVoucherScreenState::ClosingVoucherScreenState(QObject* parent) : QObject(
 
 QString ClosingVoucherScreenState::money(double amount) const
 {
-    return NumberText::money(_currencySymbol, amount, _decimalPlaces);
+    return NumberText::money(_currency.symbol, amount, _currency.decimals);
 }
 
 QString ClosingVoucherScreenState::resultText() const
@@ -34,13 +34,7 @@ void ClosingVoucherScreenState::_loadClosingCoreDependencies()
     _isLoading = true;
     emit changed();
     try {
-        if (const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile()) {
-            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
-            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
-            bool ok = false;
-            const int places = profile->value(QStringLiteral("decimal_places")).toString().toInt(&ok);
-            _decimalPlaces = ok ? places : Money::defaultDecimals;
-        }
+        _currency.load();
         _pastClosings = FinanceQueries::getPastClosingVouchersLog();
     } catch (const AppException& e) {
         qWarning().noquote() << "Closing journal load error:" << e.message();
@@ -87,10 +81,10 @@ void ClosingVoucherScreenState::_retrieveJournalData()
         for (const FinanceQueries::NominalBalance& balance : FinanceQueries::getNominalBalancesForClosing(_closingDate)) {
             const int side = balance.netBalance >= 0 ? 1 : -1;
             lines.push_back({balance.code, balance.name, std::abs(balance.netBalance), side});
-            netMinor -= Money::minor(balance.netBalance, _decimalPlaces);
+            netMinor -= Money::minor(balance.netBalance, _currency.decimals);
         }
         _closingLines = lines;
-        _netProfit = Money::fromMinor(netMinor, _decimalPlaces);
+        _netProfit = Money::fromMinor(netMinor, _currency.decimals);
         _isLoading = false;
         emit changed();
         if (lines.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "data/db_finance.h"
 #include "presentation/framework/user_report.h"
+#include "presentation/reports/report_currency.h"
 
 #include <QDate>
 #include <QList>
@@ -27,8 +28,8 @@ public:
     const QList<PastClosing>& pastClosings() const { return _pastClosings; }
     // Credit balances less debit balances of the lines: above or at 0 a profit, below a loss.
     double netProfit() const { return _netProfit; }
-    QString currencySymbol() const { return _currencySymbol; }
-    int decimalPlaces() const { return _decimalPlaces; }
+    QString currencySymbol() const { return _currency.symbol; }
+    int decimalPlaces() const { return _currency.decimals; }
     // The symbol, a blank and the amount with the company's decimals.
     QString money(double amount) const;
     // "NET PROFIT: ... (CREDIT)" or "NET LOSS: ... (DEBIT)".
@@ -66,6 +67,5 @@ private:
     QList<ClosingLine> _closingLines;
     QList<PastClosing> _pastClosings;
     double _netProfit = 0;
-    QString _currencySymbol = QStringLiteral("₹");
-    int _decimalPlaces = 2;
+    ReportCurrency _currency;
 };

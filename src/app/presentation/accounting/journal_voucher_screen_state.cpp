@@ -23,7 +23,7 @@ JournalVoucherScreenState::JournalVoucherScreenState(QObject* parent) : QObject(
 
 QString JournalVoucherScreenState::money(double amount) const
 {
-    return NumberText::money(_currencySymbol, amount, _decimalPlaces);
+    return NumberText::money(_currency.symbol, amount, _currency.decimals);
 }
 
 QString JournalVoucherScreenState::printFileName(qint64 headerId)
@@ -46,13 +46,7 @@ void JournalVoucherScreenState::_loadJournalCoreDependencies()
     emit changed();
     try {
         DatabaseHelper& helper = DatabaseHelper::instance();
-        if (const std::optional<QVariantMap> profile = helper.getCompanyProfile()) {
-            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
-            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
-            bool ok = false;
-            const int places = profile->value(QStringLiteral("decimal_places")).toString().toInt(&ok);
-            _decimalPlaces = ok ? places : Money::defaultDecimals;
-        }
+        _currency.load();
         _voucherNumber = helper.getNextVoucherNumberPlaceholder(QStringLiteral("JOURNAL_ENTRY"));
         QList<Account> accounts;
         sql::each(helper.database(),
@@ -121,7 +115,7 @@ QString JournalVoucherScreenState::amountMessage() const
     if (_amountText.trimmed().isEmpty())
         return QStringLiteral("Required");
     const std::optional<double> amount = NumberText::read(_amountText);
-    if (!amount || Money::minor(*amount, _decimalPlaces) <= 0)
+    if (!amount || Money::minor(*amount, _currency.decimals) <= 0)
         return QStringLiteral("Invalid");
     return {};
 }
@@ -138,7 +132,7 @@ std::optional<qint64> JournalVoucherScreenState::_submitJournalVoucherTransactio
         userReport().info(QStringLiteral("Debit and Credit sides cannot map to the identical chart account code."));
         return std::nullopt;
     }
-    const double amount = Money::round(*NumberText::read(_amountText), _decimalPlaces);
+    const double amount = Money::round(*NumberText::read(_amountText), _currency.decimals);
     _isLoading = true;
     emit changed();
     MultiJournals::Journal journal;

@@ -2,6 +2,7 @@
 
 #include "data/multi_journals.h"
 #include "presentation/framework/user_report.h"
+#include "presentation/reports/report_currency.h"
 
 #include <QDate>
 #include <QList>
@@ -31,8 +32,8 @@ public:
     explicit JournalVoucherScreenState(QObject* parent = nullptr);
 
     bool isLoading() const { return _isLoading; }
-    QString currencySymbol() const { return _currencySymbol; }
-    int decimalPlaces() const { return _decimalPlaces; }
+    QString currencySymbol() const { return _currency.symbol; }
+    int decimalPlaces() const { return _currency.decimals; }
     QString money(double amount) const;
     QString voucherNumber() const { return _voucherNumber; }
     QDate voucherDate() const { return _voucherDate; }
@@ -70,8 +71,7 @@ private:
     void resetForm();
 
     bool _isLoading = true;
-    QString _currencySymbol = QStringLiteral("₹");
-    int _decimalPlaces = 2;
+    ReportCurrency _currency;
     QString _voucherNumber;
     QDate _voucherDate = QDate::currentDate();
     Side _debit;

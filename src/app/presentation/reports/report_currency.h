@@ -6,7 +6,7 @@
 #include <QString>
 
 // The currency symbol and decimals a report writes its amounts in: the company profile's, and "₹" and 2 for a
-// value the profile leaves out. Without a profile the values held stay.
+// value the profile leaves out (decimals that are no whole number read 2). Without a profile the values held stay.
 struct ReportCurrency {
     QString symbol = QStringLiteral("₹");
     int decimals = Money::defaultDecimals;
@@ -18,7 +18,9 @@ struct ReportCurrency {
             const QVariant s = profile->value(QStringLiteral("currency_symbol"));
             const QVariant d = profile->value(QStringLiteral("decimal_places"));
             symbol = s.isNull() ? QStringLiteral("₹") : s.toString();
-            decimals = d.isNull() ? Money::defaultDecimals : d.toInt();
+            bool whole = false;
+            const int places = d.toString().toInt(&whole);
+            decimals = whole ? places : Money::defaultDecimals;
         }
     }
 };
