@@ -348,6 +348,8 @@ QStringList lookupIndexes()
         // A party's bills in bill order with what their balances need: open bills and the ageing of all parties.
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_party_bills ON party_outstanding_ledger(party_code, bill_no, bill_date, "
                        "amount, account_sign)"),
+        // The bill a journal line wrote (an expense owed to a supplier).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_party_bills_line ON party_outstanding_ledger(voucher_line_id)"),
     };
 }
 

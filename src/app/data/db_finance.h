@@ -3,12 +3,16 @@
 #include "data/report_rows.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <optional>
 
-// Ledger reads of the open company for the finance reports, and the year-end closing journal. Like every query
-// group it works on DatabaseHelper's connection; only the closing journal's post and delete write.
+// Ledger reads of the open company for the finance reports, the year-end closing journal and the expense payments.
+// Like every query group it works on DatabaseHelper's connection; only the postings and the closing journal's delete
+// write.
 namespace FinanceQueries {
 
 // The figures of the account's statement for the calendar days from..to (both included), summed in one pass
@@ -93,5 +97,36 @@ QList<ClosingSlipLine> closingSlipLines(qint64 headerId);
 // Removes a closing journal and moves back the running balances it moved; its number is not given again. Throws
 // "Closing Voucher not found or invalid type." for any other id.
 void deleteClosingJournalVoucher(qint64 headerId);
+
+// An expense paid from a cash or bank account, or owed to a supplier, in one transaction: the next EXPENSES number,
+// the voucher_headers row (narration trimmed, "General Overhead Expense Payment" when blank), the expense head
+// debited and the paying account credited (both running balances moved), and, when the paying account's type is
+// "SUPPLIER", the payable bill of the amount (sign -1) under the bill number and date, tied to the credit line. The
+// paying account's balance is not checked here (the screens check it). Refused, writing nothing (AppException): an
+// amount not above 0 in minor units, a supplier payment without a bill date, any numbering or database failure.
+// Returns the voucher number.
+QString executeExpensePayment(int expenseAccountCode, const QString& narration, const QString& payingAccountType,
+                              int payingAccountCode, const std::optional<QDate>& billDate, double amount,
+                              const QString& billNo, const QDateTime& voucherDate);
+
+// The same charged to a job card: the next JOB_EXPENSE number, the header carrying the job, the supplier's bill
+// without its line, and the job's OVERHEAD cost (+1) in the job ledger with the narration as passed. Also refused for
+// a job card that does not exist.
+QString executeJobExpensePayment(int expenseAccountCode, qint64 jobId, const QString& narration,
+                                 const QDateTime& voucherDate, const QString& payingAccountType, double amount,
+                                 int payingAccountCode, const std::optional<QDate>& billDate, const QString& billNo);
+
+// Every account (all columns) of one of the types: CASH first, then BANK, then SUPPLIER, then any other, each by
+// name without regard to case.
+QList<QVariantMap> fetchAccountsByTypes(const QStringList& accountTypes);
+
+// The account's name; nothing when no account has the code.
+std::optional<QString> getAccountNameByCode(int accountCode);
+
+// Every expense voucher, latest date first, then newest first: one row per pair of debit and credit lines with id,
+// voucher_number, voucher_date, narration, expense_code (debit), asset_code (credit), asset_account_type,
+// total_amount, and its supplier's bill (party_outstanding_id, party_code, bill_no, bill_date, outstanding_amount,
+// voucher_line_id; null without one).
+QList<QVariantMap> expenseHistory();
 
 } // namespace FinanceQueries

@@ -1,5 +1,6 @@
 #include "data/party_ledger.h"
 
+#include "data/account_heads.h"
 #include "data/app_exception.h"
 #include "data/database_helper.h"
 #include "data/direct_sqlite.h"
@@ -33,21 +34,6 @@ PartyBlock blockOf(const QString& partyType)
     return {100000, QStringLiteral("ASSETS"), +1};
 }
 
-// The next code of the block: one above the highest code in use (gaps below it are never reused).
-int nextPartyCode(Transaction& txn, const PartyBlock& block)
-{
-    const QVariant highest = sql::scalar(txn.db(),
-                                         QStringLiteral("SELECT MAX(code) as max_code FROM chart_of_accounts "
-                                                        "WHERE code >= ? AND code < ?"),
-                                         {block.lowest, block.lowest + 100000});
-    const int code = highest.isNull() ? block.lowest + 1 : highest.toInt() + 1;
-    if (code >= block.lowest + 100000)
-        throw AppException(QStringLiteral("No account code is left in the block %1 to %2.")
-                               .arg(block.lowest)
-                               .arg(block.lowest + 99999));
-    return code;
-}
-
 void ensureCapitalAccount(Transaction& txn)
 {
     if (sql::scalar(txn.db(), QStringLiteral("SELECT code FROM chart_of_accounts WHERE code = ?"), {capitalAccount})
@@ -69,7 +55,7 @@ int createParty(Transaction& txn, const NewParty& party)
     if (!std::isfinite(party.opening) || party.opening < 0)
         throw AppException(QStringLiteral("Opening balance cannot be negative."));
     const PartyBlock block = blockOf(party.partyType);
-    const int code = nextPartyCode(txn, block);
+    const int code = AccountHeads::nextCode(txn.db(), {block.lowest, block.lowest + 99999});
     QVariantMap row = party.values;
     row.insert(QStringLiteral("code"), code);
     row.insert(QStringLiteral("parent_header"), block.parentHeader);

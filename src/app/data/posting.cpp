@@ -46,12 +46,12 @@ int decimals(Transaction& txn)
 }
 
 qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const QString& voucherDate,
-                           const QString& voucherType, const QString& narration)
+                           const QString& voucherType, const QString& narration, const QVariant& jobId)
 {
     return sql::insertRow(txn.db(),
-                          QStringLiteral("INSERT INTO voucher_headers (voucher_number, voucher_date, voucher_type, narration) "
-                                         "VALUES (?, ?, ?, ?)"),
-                          {voucherNumber, voucherDate, voucherType, narration});
+                          QStringLiteral("INSERT INTO voucher_headers (voucher_number, voucher_date, voucher_type, narration, job_id) "
+                                         "VALUES (?, ?, ?, ?, ?)"),
+                          {voucherNumber, voucherDate, voucherType, narration, jobId});
 }
 
 qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, double amount, int sign, double quantity,

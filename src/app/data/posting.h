@@ -37,9 +37,10 @@ auto run(Body&& body)
 // stored rounded to them. Read once per transaction.
 int decimals(Transaction& txn);
 
-// Inserts the voucher_headers row of a posting's journal and returns its id.
+// Inserts the voucher_headers row of a posting's journal (charged to a job card when a job id is given) and returns
+// its id.
 qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const QString& voucherDate,
-                           const QString& voucherType, const QString& narration);
+                           const QString& voucherType, const QString& narration, const QVariant& jobId = QVariant());
 
 // Writes one journal line (amount 0 or more, rounded to the company's decimals; sign +1 debit, -1 credit; the party
 // it concerns, when there is one, in party_link_code; the line's own narration, when it has one) and adds the rounded amount × sign to the account's
