@@ -1,7 +1,10 @@
 #include "support/trading_company.h"
 
+#include "data/account_heads.h"
+#include "data/db_finance.h"
 #include "data/db_inventory.h"
 #include "data/sql.h"
+#include "presentation/accounting/expenses_payment_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/accounting/closing_voucher_screen.h"
 #include "presentation/accounting/journal_voucher_screen.h"
@@ -42,7 +45,8 @@ using ShowcaseTest = TradingCompanyTest;
 // (a contra journal filled in), "contraslip" (a saved one's audit slip), "journal"
 // (three journal lines entered), "journalbills" / "journaljobs" (their bill and job allocation), "journalhistory" (a
 // saved journal opened from the history), "capture" (the quotation desk's item capture dialog), "jobs" (the job card
-// register with a job card loaded for update).
+// register with a job card loaded for update), "expense" (the expense desk showing a supplier's expense after a cash
+// one), "payfrom" (its paying-account picker), "accounts" (the chart of accounts with a few heads).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -101,7 +105,10 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("journalbills"), QStringLiteral("MultiJournalVoucherScreen")},
                                          {QStringLiteral("journaljobs"), QStringLiteral("MultiJournalVoucherScreen")},
                                          {QStringLiteral("journalhistory"), QStringLiteral("MultiJournalVoucherScreen")},
-                                         {QStringLiteral("jobs"), QStringLiteral("JobCardScreen")}};
+                                         {QStringLiteral("jobs"), QStringLiteral("JobCardScreen")},
+                                         {QStringLiteral("expense"), QStringLiteral("ExpensesPaymentScreen")},
+                                         {QStringLiteral("payfrom"), QStringLiteral("ExpensesPaymentScreen")},
+                                         {QStringLiteral("accounts"), QStringLiteral("AccountsScreen")}};
     if (which == QStringLiteral("jobs")) {
         sql::insert(db(), "job_card", {{"job_no", "JOB/26-27/0001"}, {"job_title", "Brake overhaul of delivery van TN-09-AK-4471"},
                                        {"job_date", "2026-05-04"}, {"customer_code", 100001}, {"status", "WIP"},
@@ -111,6 +118,15 @@ TEST_F(ShowcaseTest, ShowScreen)
         sql::insert(db(), "job_card", {{"job_no", "JC-OLD-17"}, {"job_title", "Gate fabrication"}, {"job_date", "2026-03-28"},
                                        {"customer_code", 300007}, {"status", "CLOSED"}, {"expected_delivery_date", "2026-04-10"}});
         sql::exec(db(), "UPDATE voucher_sequences SET last_counter = 2 WHERE voucher_type = 'JOB_CARD'");
+    }
+    if (which == QStringLiteral("expense") || which == QStringLiteral("payfrom") || which == QStringLiteral("accounts")) {
+        const int rent = AccountHeads::createHead({"Office Rent", "EXPENSES", "GENERAL_EXPENSE", 0});
+        AccountHeads::createHead({"Electricity Charges", "EXPENSES", "GENERAL_EXPENSE", 0});
+        AccountHeads::createHead({"Petty Cash Box", "ASSETS", "CASH", 1500});
+        FinanceQueries::executeExpensePayment(rent, "Shop rent for April", "CASH", 1001, std::nullopt, 1200,
+                                              "", QDateTime(QDate(2026, 4, 30), QTime(10, 0)));
+        FinanceQueries::executeExpensePayment(rent, "", "SUPPLIER", 200001, QDate(2026, 5, 2), 850.5, "KS-2231",
+                                              QDateTime(QDate(2026, 5, 3), QTime(10, 0)));
     }
     if (which == QStringLiteral("pos"))
         sql::exec(db(), "UPDATE products SET item_code = 'P' || id, barcode = '890' || id");
@@ -248,6 +264,12 @@ TEST_F(ShowcaseTest, ShowScreen)
                         state._finishSave();
                     journal->openHistoricalJournal(0);
                 }
+            }
+            for (auto* expenses : window->findChildren<ExpensesPaymentScreen*>()) {
+                if (which == QStringLiteral("payfrom"))
+                    expenses->openPayingAccountPicker();
+                else
+                    expenses->state()._drillDownToVoucherDetailsView(expenses->state().historyRows().value(0));
             }
             if (which == QStringLiteral("discount")) {
                 for (auto* box : window->findChildren<QComboBox*>())

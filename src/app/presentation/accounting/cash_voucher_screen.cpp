@@ -87,11 +87,6 @@ public:
     }
 };
 
-const QString kPrimaryButton = QStringLiteral(
-    "QPushButton { background: #0f172a; color: white; font-weight: bold; padding: 8px 18px; border-radius: 4px; }"
-    "QPushButton:disabled { background: #94a3b8; }"
-    "QPushButton:focus { outline: 2px solid #f59e0b; }");
-
 } // namespace
 
 CashReceiptScreen::CashReceiptScreen(QWidget* parent) : CashVoucherScreen(new CashReceiptScreenState, parent) {}
@@ -313,7 +308,7 @@ QWidget* CashVoucherScreen::buildForm()
     totals->addWidget(_remaining);
     totals->addStretch();
     _save = new QPushButton(Icons::icon(Icons::save, Qt::white), receipt ? QStringLiteral("SAVE RECEIPT") : QStringLiteral("SAVE PAYMENT"), form);
-    _save->setStyleSheet(kPrimaryButton);
+    _save->setStyleSheet(primaryButtonStyle());
     _save->setToolTip(QStringLiteral("Ctrl+S"));
     connect(_save, &QPushButton::clicked, this, &CashVoucherScreen::save);
     totals->addWidget(_save);

@@ -16,17 +16,17 @@ inline constexpr char16_t accountBalance = 0xe84f, add = 0xe145, accountBalanceW
                           check = 0xe5ca, checkCircle = 0xe86c, chevronRight = 0xe5cc, close = 0xe5cd,
                           contentCopy = 0xe14d, dateRange = 0xe916, del = 0xe872, description = 0xe873,
                           edit = 0xe3c9, editNote = 0xe745, engineering = 0xea3d, eventAvailable = 0xe614,
-                          factory = 0xebbc, factCheck = 0xf0c5, findInPage = 0xe880, group = 0xe7ef,
-                          helpOutline = 0xe8fd, history = 0xe889, hourglass = 0xe88b, input = 0xe890,
+                          factory = 0xebbc, gavel = 0xe90e, factCheck = 0xf0c5, findInPage = 0xe880, group = 0xe7ef,
+                          helpOutline = 0xe8fd, history = 0xe889, hourglass = 0xe88b, lock = 0xe897, input = 0xe890,
                           inventory = 0xe179, inventory2 = 0xe1a1, searchOff = 0xea76, localShipping = 0xe558, manageSearch = 0xf02f,
                           menu = 0xe5d2, menuOpen = 0xe9bd, menuBook = 0xea19, newReleases = 0xe031, north = 0xf1e0,
-                          output = 0xebbe, payments = 0xef63, people = 0xe7fb, person = 0xe7fd, place = 0xe55f,
+                          output = 0xebbe, payments = 0xef63, people = 0xe7fb, person = 0xe7fd, personPin = 0xe55a, place = 0xe55f,
                           pointOfSale = 0xf17e, powerSettings = 0xe8ac, print = 0xe8ad, readerMode = 0xe86d,
                           receipt = 0xe8b0, receiptLong = 0xef6e, refresh = 0xe5d5, remove = 0xe15b,
                           requestQuote = 0xf1b6, save = 0xe161, search = 0xe8b6, settings = 0xe8b8,
                           shoppingBag = 0xf1cc, south = 0xf1e3, star = 0xe838, storefront = 0xea12, straighten = 0xe41c, tableChart = 0xe265,
                           syncAlt = 0xea18, terminal = 0xeb8e, trendingDown = 0xe8e3, trendingUp = 0xe8e5, tune = 0xe429,
-                          verified = 0xef76, warning = 0xe002, workHistory = 0xec09, zoomIn = 0xe8ff, zoomOut = 0xe900;
+                          verified = 0xef76, verifiedUser = 0xe8e8, warning = 0xe002, workHistory = 0xec09, zoomIn = 0xe8ff, zoomOut = 0xe900;
 
 // The icon font's family as registered from the asset folder.
 QString family();

@@ -65,3 +65,10 @@ bool askYesOrNo(QWidget* parent, const QString& title, const QString& text, cons
     box.exec();
     return box.clickedButton() == confirm;
 }
+
+QString primaryButtonStyle()
+{
+    return QStringLiteral("QPushButton { background: #0f172a; color: white; font-weight: bold; padding: 8px 18px; border-radius: 4px; }"
+                          "QPushButton:disabled { background: #94a3b8; }"
+                          "QPushButton:focus { outline: 2px solid #f59e0b; }");
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QString>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -25,3 +26,6 @@ QHBoxLayout* dashboardTitleBar(QWidget* screen, const QString& title);
 // ConfirmQuestion so tests can answer for the user.
 using ConfirmQuestion = std::function<bool(QWidget* parent, const QString& title, const QString& text, const QString& yes)>;
 bool askYesOrNo(QWidget* parent, const QString& title, const QString& text, const QString& yes);
+
+// The style sheet of a screen's main action button (dark, bold, a visible focus ring).
+QString primaryButtonStyle();

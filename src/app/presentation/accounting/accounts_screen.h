@@ -1,0 +1,67 @@
+#pragma once
+
+#include "presentation/accounting/accounts_screen_state.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QStandardItemModel;
+
+// "CHART OF ACCOUNTS": the form that creates or renames a head on the left, the heads by group on the right. Keys:
+// Enter in a field saves; in the list Enter, F2 or a click on a head's edit icon edits it; Escape cancels an edit.
+class AccountsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit AccountsScreen(QWidget* parent = nullptr);
+
+    AccountsScreenState& state() { return *_state; }
+    QLabel* headingText() const { return _heading; }
+    QComboBox* categoryBox() const { return _category; }
+    QComboBox* subTypeBox() const { return _subType; }
+    QWidget* subTypeField() const { return _subTypeField; }
+    QLineEdit* nameField() const { return _name; }
+    QLabel* nameError() const { return _nameError; }
+    QLineEdit* openingField() const { return _opening; }
+    QWidget* openingRow() const { return _openingField; }
+    QPushButton* cancelEditButton() const { return _cancelEdit; }
+    QPushButton* saveButton() const { return _save; }
+    QStackedWidget* listArea() const { return _listArea; }
+    QListView* list() const { return _list; }
+    // The list's rows as shown: a group's "<GROUP> · <n> Account Heads", a head's "<NAME> #<code> <balance>".
+    QStringList shownRows() const;
+    // Edits the head shown at the list row (a head row only).
+    void editRow(int row);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildForm();
+    QWidget* buildList();
+    void syncForm();
+    void syncList();
+
+    AccountsScreenState* _state;
+    bool _opened = false;
+    QLabel* _heading = nullptr;
+    QLabel* _subheading = nullptr;
+    QComboBox* _category = nullptr;
+    QWidget* _subTypeField = nullptr;
+    QComboBox* _subType = nullptr;
+    QLineEdit* _name = nullptr;
+    QLabel* _nameError = nullptr;
+    QWidget* _openingField = nullptr;
+    QLineEdit* _opening = nullptr;
+    QPushButton* _cancelEdit = nullptr;
+    QPushButton* _save = nullptr;
+    QStackedWidget* _listArea = nullptr;
+    QListView* _list = nullptr;
+    QStandardItemModel* _model = nullptr;
+    ToastReport _toasts{this};
+};

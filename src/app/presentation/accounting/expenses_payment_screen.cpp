@@ -1,0 +1,415 @@
+#include "presentation/accounting/expenses_payment_screen.h"
+
+#include "domain/number_text.h"
+#include "presentation/accounting/expenses_payment_dialogs.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/printing/pdf_preview_screen.h"
+#include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/icons.h"
+#include "presentation/widgets/screen_parts.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+QUARVO_REGISTER_SCREEN(ExpensesPaymentScreen);
+
+namespace {
+
+constexpr int kNarrationRole = Qt::UserRole + 1;
+constexpr int kAmountRole = Qt::UserRole + 2;
+constexpr int kDateRole = Qt::UserRole + 3;
+constexpr int kSelectedRole = Qt::UserRole + 4;
+
+const QColor kBlue(0x1d, 0x4e, 0xd8);
+const QColor kGrey(0x64, 0x74, 0x8b);
+
+// A history entry: the number (bold, monospaced) over the narration, the amount over the date; the voucher shown in
+// the card on light blue with its number and amount in blue.
+class ExpenseHistoryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 2 * option.fontMetrics.height() + 18};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        const bool selected = index.data(kSelectedRole).toBool();
+        if (selected)
+            painter->fillRect(option.rect, QColor(0xe0, 0xf2, 0xfe));
+        else if (option.state & QStyle::State_HasFocus)
+            painter->fillRect(option.rect, QColor(0xf1, 0xf5, 0xf9));
+        const QRect area = option.rect.adjusted(10, 6, -10, -6);
+        const int lineHeight = option.fontMetrics.height();
+        const QRect first(area.left(), area.top(), area.width(), lineHeight);
+        const QRect second(area.left(), area.top() + lineHeight + 4, area.width(), lineHeight);
+        QFont bold = option.font;
+        bold.setBold(true);
+        QFont mono = bold;
+        mono.setFamily(QStringLiteral("monospace"));
+        mono.setStyleHint(QFont::Monospace);
+        const QString amount = index.data(kAmountRole).toString();
+        painter->setFont(bold);
+        painter->setPen(selected ? kBlue : option.palette.color(QPalette::Text));
+        painter->drawText(first, Qt::AlignRight | Qt::AlignVCenter, amount);
+        const int amountWidth = QFontMetrics(bold).horizontalAdvance(amount) + 10;
+        painter->setFont(mono);
+        painter->drawText(first.adjusted(0, 0, -amountWidth, 0), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
+        painter->setFont(option.font);
+        painter->setPen(kGrey);
+        const QString date = index.data(kDateRole).toString();
+        const int dateWidth = option.fontMetrics.horizontalAdvance(date) + 10;
+        painter->drawText(second, Qt::AlignRight | Qt::AlignVCenter, date);
+        const QRect narration = second.adjusted(0, 0, -dateWidth, 0);
+        painter->drawText(narration, Qt::AlignLeft | Qt::AlignVCenter,
+                          option.fontMetrics.elidedText(index.data(kNarrationRole).toString(), Qt::ElideRight, narration.width()));
+        painter->setPen(QColor(0xe2, 0xe8, 0xf0));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
+
+QLineEdit* dateBox(QWidget* parent, QObject* filter)
+{
+    auto* box = new QLineEdit(parent);
+    box->setReadOnly(true);
+    box->addAction(Icons::icon(Icons::dateRange, QColor(0x47, 0x55, 0x69)), QLineEdit::TrailingPosition);
+    box->setToolTip(QStringLiteral("Pick a date (F4)"));
+    box->installEventFilter(filter);
+    return box;
+}
+
+QPushButton* pickerButton(QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 10px; }"));
+    return button;
+}
+
+QString valueOr(const QVariant& value, const QString& missing)
+{
+    return value.isNull() || !value.isValid() ? missing : value.toString();
+}
+
+} // namespace
+
+ExpensesPaymentScreen::ExpensesPaymentScreen(QWidget* parent) : QWidget(parent), _state(new ExpensesPaymentScreenState(this))
+{
+    _state->setUserReport(&_toasts);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(dashboardTitleBar(this, QStringLiteral("EXPENSE / PETTY CASH")));
+
+    _body = new QStackedWidget(this);
+    _body->addWidget(busyPage(_body));
+    auto* content = new QWidget(_body);
+    auto* columns = new QHBoxLayout(content);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(buildHistory(), 5);
+    auto* cardColumn = new QWidget(content);
+    auto* cardLayout = new QVBoxLayout(cardColumn);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    cardLayout->addWidget(buildCard(), 0, Qt::AlignHCenter);
+    cardLayout->addStretch();
+    columns->addWidget(cardColumn, 7);
+    _body->addWidget(content);
+    layout->addWidget(_body, 1);
+
+    addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { post(); });
+    connect(_state, &ExpensesPaymentScreenState::changed, this, &ExpensesPaymentScreen::sync);
+    connect(_state, &ExpensesPaymentScreenState::historyChanged, this, &ExpensesPaymentScreen::syncHistory);
+    sync();
+    syncHistory();
+}
+
+void ExpensesPaymentScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_opened)
+        return;
+    _opened = true;
+    _state->_bootstrapExpensesManagementEngine();
+    _amount->setFocus();
+}
+
+QWidget* ExpensesPaymentScreen::buildHistory()
+{
+    auto* pane = new QFrame(this);
+    pane->setObjectName(QStringLiteral("historyPane"));
+    pane->setStyleSheet(QStringLiteral("#historyPane { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    auto* layout = new QVBoxLayout(pane);
+    _recordNew = new QPushButton(Icons::icon(Icons::editNote, Qt::white), QStringLiteral("RECORD NEW EXPENSE"), pane);
+    _recordNew->setStyleSheet(primaryButtonStyle());
+    connect(_recordNew, &QPushButton::clicked, _state, &ExpensesPaymentScreenState::_activateNewVoucherCreationWorkspace);
+    layout->addWidget(_recordNew);
+    auto* caption = new QLabel(QStringLiteral("HISTORICAL EXPENSE ENTRIES"), pane);
+    caption->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; font-weight: bold; letter-spacing: 1px;"));
+    layout->addWidget(caption);
+    _historyArea = new QStackedWidget(pane);
+    _historyEmpty = new QLabel(QStringLiteral("No cash expense payments recorded yet."), _historyArea);
+    _historyEmpty->setAlignment(Qt::AlignCenter);
+    _historyEmpty->setStyleSheet(QStringLiteral("color: #64748b;"));
+    _historyArea->addWidget(_historyEmpty);
+    _history = new QListView(_historyArea);
+    _historyModel = new QStandardItemModel(_history);
+    _history->setModel(_historyModel);
+    _history->setItemDelegate(new ExpenseHistoryDelegate(_history));
+    _history->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _history->setUniformItemSizes(true);
+    _history->setFrameShape(QFrame::NoFrame);
+    _historyArea->addWidget(_history);
+    layout->addWidget(_historyArea, 1);
+    const auto show = [this](const QModelIndex& index) {
+        if (index.row() < _state->historyRows().size())
+            _state->_drillDownToVoucherDetailsView(_state->historyRows().at(index.row()));
+    };
+    connect(_history, &QListView::clicked, this, show);
+    connect(_history, &QListView::activated, this, show);
+    return pane;
+}
+
+QWidget* ExpensesPaymentScreen::buildCard()
+{
+    auto* card = new QFrame(this);
+    card->setObjectName(QStringLiteral("entryCard"));
+    card->setStyleSheet(QStringLiteral("#entryCard { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    card->setMaximumWidth(540);
+    card->setMinimumWidth(480);
+    auto* layout = new QVBoxLayout(card);
+    layout->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    _header = new QLabel(card);
+    _header->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px; color: #0f172a;"));
+    header->addWidget(_header);
+    header->addStretch();
+    _badge = new QLabel(card);
+    header->addWidget(_badge);
+    layout->addLayout(header);
+
+    _voucherDate = dateBox(card, this);
+    layout->addWidget(captioned(QStringLiteral("Expense Date *"), _voucherDate, card));
+    _expenseHead = pickerButton(card);
+    _expenseHead->setIcon(Icons::icon(Icons::category, QColor(0x47, 0x55, 0x69)));
+    connect(_expenseHead, &QPushButton::clicked, this, [this] { openExpenseHeadPicker(); });
+    layout->addWidget(captioned(QStringLiteral("Expense Category : *"), _expenseHead, card));
+    _payingAccount = pickerButton(card);
+    _payingAccount->setIcon(Icons::icon(Icons::accountBalanceWallet, QColor(0x47, 0x55, 0x69)));
+    connect(_payingAccount, &QPushButton::clicked, this, [this] { openPayingAccountPicker(); });
+    layout->addWidget(captioned(QStringLiteral("Payment From : *"), _payingAccount, card));
+
+    _supplierRow = new QWidget(card);
+    auto* supplier = new QHBoxLayout(_supplierRow);
+    supplier->setContentsMargins(0, 0, 0, 0);
+    _supplierInvoiceNo = new QLineEdit(_supplierRow);
+    connect(_supplierInvoiceNo, &QLineEdit::textEdited, _state, &ExpensesPaymentScreenState::setSupplierInvoiceNo);
+    _supplierInvoiceDate = dateBox(_supplierRow, this);
+    supplier->addWidget(captioned(QStringLiteral("Supplier Invoice No. : *"), _supplierInvoiceNo, _supplierRow), 3);
+    supplier->addWidget(captioned(QStringLiteral("Invoice Date : *"), _supplierInvoiceDate, _supplierRow), 2);
+    layout->addWidget(_supplierRow);
+
+    auto* amountBox = new QWidget(card);
+    auto* amountRow = new QHBoxLayout(amountBox);
+    amountRow->setContentsMargins(0, 0, 0, 0);
+    _amountSymbol = new QLabel(amountBox);
+    _amountSymbol->setStyleSheet(QStringLiteral("font-weight: bold; color: #475569;"));
+    _amount = new QLineEdit(amountBox);
+    _amount->setAlignment(Qt::AlignRight);
+    connect(_amount, &QLineEdit::textEdited, _state, &ExpensesPaymentScreenState::setAmountText);
+    connect(_amount, &QLineEdit::returnPressed, this, &ExpensesPaymentScreen::post);
+    amountRow->addWidget(_amountSymbol);
+    amountRow->addWidget(_amount, 1);
+    layout->addWidget(captioned(QStringLiteral("Amount : *"), amountBox, card));
+    _amountError = new QLabel(card);
+    _amountError->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
+    layout->addWidget(_amountError);
+
+    _description = new QPlainTextEdit(card);
+    _description->setPlaceholderText(QStringLiteral("e.g. Utility bill payment..."));
+    _description->setTabChangesFocus(true);
+    _description->setFixedHeight(2 * fontMetrics().height() + 16);
+    connect(_description, &QPlainTextEdit::textChanged, this, [this] { _state->setDescription(_description->toPlainText()); });
+    layout->addWidget(captioned(QStringLiteral("Expense Description :"), _description, card));
+
+    auto* buttons = new QHBoxLayout;
+    _new = new QPushButton(Icons::icon(Icons::refresh, QColor(0x0f, 0x17, 0x2a)), QStringLiteral("NEW"), card);
+    connect(_new, &QPushButton::clicked, _state, &ExpensesPaymentScreenState::_activateNewVoucherCreationWorkspace);
+    _print = new QPushButton(Icons::icon(Icons::print, QColor(0x0f, 0x17, 0x2a)), QStringLiteral("PRINT"), card);
+    connect(_print, &QPushButton::clicked, this, &ExpensesPaymentScreen::print);
+    _save = new QPushButton(card);
+    _save->setStyleSheet(primaryButtonStyle());
+    _save->setToolTip(QStringLiteral("Ctrl+S"));
+    connect(_save, &QPushButton::clicked, this, &ExpensesPaymentScreen::post);
+    buttons->addWidget(_new, 1);
+    buttons->addWidget(_print, 1);
+    buttons->addWidget(_save, 2);
+    layout->addLayout(buttons);
+    QWidget::setTabOrder(_voucherDate, _expenseHead);
+    QWidget::setTabOrder(_expenseHead, _payingAccount);
+    QWidget::setTabOrder(_payingAccount, _supplierInvoiceNo);
+    QWidget::setTabOrder(_supplierInvoiceNo, _supplierInvoiceDate);
+    QWidget::setTabOrder(_supplierInvoiceDate, _amount);
+    QWidget::setTabOrder(_amount, _description);
+    QWidget::setTabOrder(_description, _save);
+    return card;
+}
+
+bool ExpensesPaymentScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool opens = event->type() == QEvent::MouseButtonRelease
+        || (event->type() == QEvent::KeyPress && QList<int>{Qt::Key_Return, Qt::Key_Enter, Qt::Key_F4, Qt::Key_Space}.contains(
+                                                     static_cast<QKeyEvent*>(event)->key()));
+    if (opens && watched == _voucherDate) {
+        pickVoucherDate();
+        return true;
+    }
+    if (opens && watched == _supplierInvoiceDate) {
+        pickSupplierInvoiceDate();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExpensesPaymentScreen::pickVoucherDate()
+{
+    if (_state->viewing())
+        return;
+    DatePickerDialog dialog(this, QStringLiteral("Expense Date"), _state->voucherDate(), QDate(2024, 1, 1), QDate(2035, 1, 1));
+    if (dialog.exec() == QDialog::Accepted)
+        _state->setVoucherDate(dialog.selectedDate());
+}
+
+void ExpensesPaymentScreen::pickSupplierInvoiceDate()
+{
+    if (_state->viewing())
+        return;
+    DatePickerDialog dialog(this, QStringLiteral("Invoice Date"), _state->supplierInvoiceDate().value_or(QDate::currentDate()),
+                            QDate(2020, 1, 1), QDate(2050, 1, 1));
+    if (dialog.exec() == QDialog::Accepted)
+        _state->setSupplierInvoiceDate(dialog.selectedDate());
+}
+
+QWidget* ExpensesPaymentScreen::openExpenseHeadPicker()
+{
+    if (!_expenseHead->isEnabled())
+        return nullptr;
+    auto* picker = new ExpenseAccountPickerDialog(this, QStringLiteral("Select Expense Account"), _state->expenseHeads(), false);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    picker->createAction = [this, picker](const QString& name) -> std::optional<QVariantMap> {
+        ExpenseCategoryDialog dialog(picker, name, [this](const QString& typed) {
+            const auto result = _state->saveExpenseCategory(typed);
+            return ExpenseCategoryDialog::Result{result.account, result.error};
+        });
+        if (dialog.exec() != QDialog::Accepted || !dialog.created())
+            return std::nullopt;
+        _state->takeNewExpenseHead(*dialog.created());
+        return dialog.created();
+    };
+    connect(picker, &QDialog::accepted, this, [this, picker] { _state->chooseExpenseHead(picker->picked()); });
+    picker->open();
+    return picker;
+}
+
+QWidget* ExpensesPaymentScreen::openPayingAccountPicker()
+{
+    if (!_payingAccount->isEnabled())
+        return nullptr;
+    auto* picker = new ExpenseAccountPickerDialog(this, QStringLiteral("Select Cash / Bank / Supplier"), _state->payingAccounts(), true);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &QDialog::accepted, this, [this, picker] { _state->choosePayingAccount(picker->picked()); });
+    picker->open();
+    return picker;
+}
+
+void ExpensesPaymentScreen::post()
+{
+    if (_save->isEnabled())
+        _state->_commitExpenseTransactionToLedger();
+}
+
+void ExpensesPaymentScreen::print()
+{
+    if (!_print->isEnabled())
+        return;
+    const auto print = _state->_printSelectedExpenseVoucher();
+    if (print)
+        AppNavigator::push(new PdfPreviewScreen(print->pdf, print->fileName));
+}
+
+void ExpensesPaymentScreen::sync()
+{
+    const ExpensesPaymentScreenState& s = *_state;
+    const bool viewing = s.viewing();
+    const bool loading = s.isLoading();
+    _body->setCurrentIndex(loading && s.historyRows().isEmpty() ? 0 : 1);
+    _header->setText(Icons::messageHtml(viewing ? QStringLiteral("🔍 VIEW VOUCHER ACCOUNT TRACE") : QStringLiteral("📝 POST YOUR EXPENSE"), 18));
+    _badge->setText(s.badgeText());
+    _badge->setStyleSheet(QStringLiteral("font-family: monospace; font-size: 11px; font-weight: bold; padding: 2px 8px; border-radius: 8px; "
+                                         "color: white; background: %1;")
+                              .arg(viewing ? QStringLiteral("#0f766e") : QStringLiteral("#4338ca")));
+    const QString textColour = viewing ? QStringLiteral("color: #94a3b8;") : QStringLiteral("color: #0f172a;");
+    _voucherDate->setText(s.voucherDate().toString(QStringLiteral("dd-MM-yyyy")));
+    _voucherDate->setEnabled(!viewing);
+    _voucherDate->setStyleSheet(textColour);
+    _expenseHead->setText(_expenseHead->fontMetrics().elidedText(s.expenseHeadLabel(), Qt::ElideRight, 420));
+    _expenseHead->setEnabled(!viewing);
+    _payingAccount->setText(s.payingAccountCaption());
+    _payingAccount->setEnabled(!viewing);
+    _supplierRow->setVisible(s.supplierPayment());
+    if (_supplierInvoiceNo->text() != s.supplierInvoiceNo())
+        _supplierInvoiceNo->setText(s.supplierInvoiceNo());
+    _supplierInvoiceNo->setReadOnly(viewing);
+    _supplierInvoiceNo->setStyleSheet(textColour);
+    _supplierInvoiceDate->setText(s.supplierInvoiceDate() ? s.supplierInvoiceDate()->toString(QStringLiteral("dd-MMM-yyyy"))
+                                                          : QStringLiteral("Select Date"));
+    _supplierInvoiceDate->setEnabled(!viewing);
+    _amountSymbol->setText(s.currencySymbol() + QLatin1Char(' '));
+    if (_amount->text() != s.amountText())
+        _amount->setText(s.amountText());
+    _amount->setReadOnly(viewing);
+    _amount->setStyleSheet(QStringLiteral("font-weight: bold; ") + textColour);
+    _amountError->setText(s.amountError());
+    _amountError->setVisible(!s.amountError().isEmpty());
+    if (_description->toPlainText() != s.description())
+        _description->setPlainText(s.description());
+    _description->setReadOnly(viewing);
+    _description->setStyleSheet(textColour);
+    _new->setEnabled(!loading);
+    _print->setEnabled(viewing && !loading);
+    _save->setText(viewing ? QStringLiteral("ENTRY LOCKED") : QStringLiteral("POST EXPENSE"));
+    _save->setIcon(Icons::icon(viewing ? Icons::lock : Icons::verifiedUser, Qt::white));
+    _save->setEnabled(!viewing && !loading);
+}
+
+void ExpensesPaymentScreen::syncHistory()
+{
+    const ExpensesPaymentScreenState& s = *_state;
+    const QVariant selectedId = s.selectedVoucher() ? s.selectedVoucher()->value(QStringLiteral("id")) : QVariant();
+    _historyModel->clear();
+    for (const QVariantMap& row : s.historyRows()) {
+        auto* item = new QStandardItem(valueOr(row.value(QStringLiteral("voucher_number")), QStringLiteral("EXP-XXXX")));
+        item->setData(valueOr(row.value(QStringLiteral("narration")), QStringLiteral("Overhead charge.")), kNarrationRole);
+        item->setData(NumberText::money(s.currencySymbol(), NumberText::lenient(row.value(QStringLiteral("total_amount"))), s.decimalPlaces()),
+                      kAmountRole);
+        item->setData(row.value(QStringLiteral("voucher_date")).toString().section(QLatin1Char('T'), 0, 0), kDateRole);
+        item->setData(selectedId.isValid() && !selectedId.isNull() && row.value(QStringLiteral("id")) == selectedId, kSelectedRole);
+        _historyModel->appendRow(item);
+    }
+    _historyArea->setCurrentIndex(s.historyRows().isEmpty() ? 0 : 1);
+    sync();
+}

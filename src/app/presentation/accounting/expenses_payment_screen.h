@@ -1,0 +1,85 @@
+#pragma once
+
+#include "presentation/accounting/expenses_payment_screen_state.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QStandardItemModel;
+
+// "EXPENSE / PETTY CASH": the history of expense vouchers on the left, the entry card on the right (new mode: post
+// an expense; view mode: a saved voucher, locked, printable). Keys: Ctrl+S posts; Enter, Space or F4 on a date box
+// opens its date picker; Enter or Space on a picker button opens the picker.
+class ExpensesPaymentScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExpensesPaymentScreen(QWidget* parent = nullptr);
+
+    ExpensesPaymentScreenState& state() { return *_state; }
+    QStackedWidget* body() const { return _body; }
+    QLabel* headerText() const { return _header; }
+    QLabel* badge() const { return _badge; }
+    QLineEdit* voucherDateBox() const { return _voucherDate; }
+    QPushButton* expenseHeadButton() const { return _expenseHead; }
+    QPushButton* payingAccountButton() const { return _payingAccount; }
+    QWidget* supplierRow() const { return _supplierRow; }
+    QLineEdit* supplierInvoiceNoField() const { return _supplierInvoiceNo; }
+    QLineEdit* supplierInvoiceDateBox() const { return _supplierInvoiceDate; }
+    QLineEdit* amountField() const { return _amount; }
+    QLabel* amountError() const { return _amountError; }
+    QPlainTextEdit* descriptionField() const { return _description; }
+    QPushButton* newButton() const { return _new; }
+    QPushButton* printButton() const { return _print; }
+    QPushButton* saveButton() const { return _save; }
+    QPushButton* recordNewButton() const { return _recordNew; }
+    QListView* historyView() const { return _history; }
+    QLabel* historyEmptyText() const { return _historyEmpty; }
+
+    // Opens the expense-head / paying-account picker (returned, open).
+    QWidget* openExpenseHeadPicker();
+    QWidget* openPayingAccountPicker();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildHistory();
+    QWidget* buildCard();
+    void sync();
+    void syncHistory();
+    void pickVoucherDate();
+    void pickSupplierInvoiceDate();
+    void post();
+    void print();
+
+    ExpensesPaymentScreenState* _state;
+    bool _opened = false;
+    QStackedWidget* _body = nullptr;
+    QLabel* _header = nullptr;
+    QLabel* _badge = nullptr;
+    QLineEdit* _voucherDate = nullptr;
+    QPushButton* _expenseHead = nullptr;
+    QPushButton* _payingAccount = nullptr;
+    QWidget* _supplierRow = nullptr;
+    QLineEdit* _supplierInvoiceNo = nullptr;
+    QLineEdit* _supplierInvoiceDate = nullptr;
+    QLabel* _amountSymbol = nullptr;
+    QLineEdit* _amount = nullptr;
+    QLabel* _amountError = nullptr;
+    QPlainTextEdit* _description = nullptr;
+    QPushButton* _new = nullptr;
+    QPushButton* _print = nullptr;
+    QPushButton* _save = nullptr;
+    QPushButton* _recordNew = nullptr;
+    QStackedWidget* _historyArea = nullptr;
+    QLabel* _historyEmpty = nullptr;
+    QListView* _history = nullptr;
+    QStandardItemModel* _historyModel = nullptr;
+    ToastReport _toasts{this};
+};
