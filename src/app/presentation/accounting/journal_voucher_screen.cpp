@@ -150,8 +150,7 @@ QWidget* JournalVoucherScreen::buildForm()
     layout->addLayout(sides);
 
     auto* amountRow = new QHBoxLayout;
-    auto* prefix = new QLabel(form);
-    prefix->setObjectName(QStringLiteral("currencyPrefix"));
+    _currencyPrefix = new QLabel(form);
     _amount = new QLineEdit(form);
     _amount->setAlignment(Qt::AlignRight);
     _amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -160,7 +159,7 @@ QWidget* JournalVoucherScreen::buildForm()
         if (_triedSave)
             _amountMessage->setText(_state->amountMessage());
     });
-    amountRow->addWidget(prefix);
+    amountRow->addWidget(_currencyPrefix);
     amountRow->addWidget(_amount, 1);
     auto* amountBox = new QWidget(form);
     auto* amountColumn = new QVBoxLayout(amountBox);
@@ -235,7 +234,7 @@ void JournalVoucherScreen::sync()
     _number->setText(s.voucherNumber());
     _debitButton->setText(s.debit().label);
     _creditButton->setText(s.credit().label);
-    findChild<QLabel*>(QStringLiteral("currencyPrefix"))->setText(s.currencySymbol() + QLatin1Char(' '));
+    _currencyPrefix->setText(s.currencySymbol() + QLatin1Char(' '));
     if (_amount->text() != s.amountText())
         _amount->setText(s.amountText());
     if (_narration->text() != s.narration())

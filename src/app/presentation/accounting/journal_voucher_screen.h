@@ -52,6 +52,7 @@ private:
     QLineEdit* _number = nullptr;
     QPushButton* _debitButton = nullptr;
     QPushButton* _creditButton = nullptr;
+    QLabel* _currencyPrefix = nullptr;
     QLineEdit* _amount = nullptr;
     QLabel* _amountMessage = nullptr;
     QLineEdit* _narration = nullptr;

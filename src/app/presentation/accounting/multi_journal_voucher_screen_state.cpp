@@ -21,7 +21,7 @@ void MultiJournalVoucherScreenState::setClock(std::function<QDateTime()> clock)
 
 QString MultiJournalVoucherScreenState::money(double amount) const
 {
-    return NumberText::money(_currencySymbol, amount, _decimalPlaces);
+    return NumberText::money(_currency.symbol, amount, _currency.decimals);
 }
 
 void MultiJournalVoucherScreenState::_loadDependencies()
@@ -30,13 +30,7 @@ void MultiJournalVoucherScreenState::_loadDependencies()
     emit formChanged();
     try {
         DatabaseHelper& helper = DatabaseHelper::instance();
-        if (const std::optional<QVariantMap> profile = helper.getCompanyProfile()) {
-            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
-            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
-            bool ok = false;
-            const int places = profile->value(QStringLiteral("decimal_places")).toString().toInt(&ok);
-            _decimalPlaces = ok ? places : Money::defaultDecimals;
-        }
+        _currency.load();
         _allAccounts = MultiJournals::accounts();
         _shownAccounts = _allAccounts;
         _loadHistoricalJournals();
@@ -111,7 +105,7 @@ bool MultiJournalVoucherScreenState::_addJournalLine()
         userReport().info(QStringLiteral("Please select an account."));
         return false;
     }
-    const qint64 amount = Money::minor(NumberText::read(_amountText).value_or(0), _decimalPlaces);
+    const qint64 amount = Money::minor(NumberText::read(_amountText).value_or(0), _currency.decimals);
     if (amount <= 0) {
         userReport().info(QStringLiteral("Enter an amount greater than zero."));
         return false;
@@ -119,7 +113,7 @@ bool MultiJournalVoucherScreenState::_addJournalLine()
     Line line;
     line.accountCode = *_selectedAccountCode;
     line.accountName = _selectedAccountName;
-    line.amount = Money::fromMinor(amount, _decimalPlaces);
+    line.amount = Money::fromMinor(amount, _currency.decimals);
     line.accountSign = _entrySide;
     line.narration = _lineNarration.trimmed();
     _journalLines.append(line);
@@ -145,19 +139,19 @@ qint64 MultiJournalVoucherScreenState::sideMinor(int side) const
     qint64 total = 0;
     for (const Line& line : _journalLines) {
         if (line.accountSign == side)
-            total += Money::minor(line.amount, _decimalPlaces);
+            total += Money::minor(line.amount, _currency.decimals);
     }
     return total;
 }
 
 double MultiJournalVoucherScreenState::_totalDebit() const
 {
-    return Money::fromMinor(sideMinor(1), _decimalPlaces);
+    return Money::fromMinor(sideMinor(1), _currency.decimals);
 }
 
 double MultiJournalVoucherScreenState::_totalCredit() const
 {
-    return Money::fromMinor(sideMinor(-1), _decimalPlaces);
+    return Money::fromMinor(sideMinor(-1), _currency.decimals);
 }
 
 bool MultiJournalVoucherScreenState::_isBalanced() const
@@ -191,15 +185,15 @@ std::optional<QString> MultiJournalVoucherScreenState::saveProblem() const
     if (!_isBalanced())
         return QStringLiteral("Journal is not balanced. Debit and Credit totals must be equal.");
     const auto sided = [this](qint64 minor) {
-        return QStringLiteral("%1 %2").arg(money(Money::fromMinor(std::abs(minor), _decimalPlaces)),
+        return QStringLiteral("%1 %2").arg(money(Money::fromMinor(std::abs(minor), _currency.decimals)),
                                            minor >= 0 ? QStringLiteral("Dr") : QStringLiteral("Cr"));
     };
     for (int i = 0; i < _journalLines.size(); ++i) {
         const Line& line = _journalLines.at(i);
         if (!_isPartyAccount(line))
             continue;
-        const qint64 value = MultiJournals::signedMinor(line.amount, line.accountSign, _decimalPlaces);
-        const qint64 allocated = MultiJournals::netMinor(line.partyAllocations, _decimalPlaces);
+        const qint64 value = MultiJournals::signedMinor(line.amount, line.accountSign, _currency.decimals);
+        const qint64 allocated = MultiJournals::netMinor(line.partyAllocations, _currency.decimals);
         if (value != allocated)
             return QStringLiteral("Party line %1 (%2) is not fully allocated.\n\nJournal value: %3\nNet allocated: %4")
                 .arg(i + 1).arg(line.accountName, sided(value), sided(allocated));
@@ -260,7 +254,7 @@ std::unique_ptr<JournalBillAllocation> MultiJournalVoucherScreenState::_openBill
         userReport().info(QStringLiteral("Unable to fetch party bills."));
         return nullptr;
     }
-    auto popup = std::make_unique<JournalBillAllocation>(line, bills, _currencySymbol, _decimalPlaces, _clock().date());
+    auto popup = std::make_unique<JournalBillAllocation>(line, bills, _currency.symbol, _currency.decimals, _clock().date());
     popup->setUserReport(&userReport());
     return popup;
 }
@@ -281,7 +275,7 @@ std::unique_ptr<JournalJobAllocation> MultiJournalVoucherScreenState::_openJobAl
         userReport().info(QStringLiteral("No job cards are available. Please create a job first."));
         return nullptr;
     }
-    auto popup = std::make_unique<JournalJobAllocation>(_journalLines.at(index), std::move(jobCards), _currencySymbol, _decimalPlaces);
+    auto popup = std::make_unique<JournalJobAllocation>(_journalLines.at(index), std::move(jobCards), _currency.symbol, _currency.decimals);
     popup->setUserReport(&userReport());
     return popup;
 }

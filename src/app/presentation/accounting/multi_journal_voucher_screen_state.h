@@ -3,6 +3,7 @@
 #include "data/multi_journals.h"
 #include "presentation/accounting/journal_allocations.h"
 #include "presentation/framework/user_report.h"
+#include "presentation/reports/report_currency.h"
 
 #include <QDateTime>
 #include <QList>
@@ -40,8 +41,8 @@ public:
     const QList<Line>& journalLines() const { return _journalLines; }
     QDate voucherDate() const { return _voucherDate; }
     QString voucherNumberPreview() const { return _voucherNumberPreview; }
-    QString currencySymbol() const { return _currencySymbol; }
-    int decimalPlaces() const { return _decimalPlaces; }
+    QString currencySymbol() const { return _currency.symbol; }
+    int decimalPlaces() const { return _currency.decimals; }
     QString money(double amount) const;
 
     // Opening: the load, without a pick or line.
@@ -124,8 +125,7 @@ private:
     QList<Line> _journalLines;
     QDate _voucherDate;
     QString _voucherNumberPreview = QStringLiteral("JV/26-27/0001");
-    QString _currencySymbol = QStringLiteral("₹");
-    int _decimalPlaces = 2;
+    ReportCurrency _currency;
     bool _historyLoading = false;
     QList<MultiJournals::HistoryRow> _allHistory;
     QList<MultiJournals::HistoryRow> _shownHistory;
