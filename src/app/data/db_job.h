@@ -1,9 +1,13 @@
 #pragma once
 
+#include "domain/tax_accounting_engine.h"
+
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 // Job cards of the open company and the postings charged to them (labour, material issued and returned). Like every
 // query group it works on DatabaseHelper's connection; every posting runs in one transaction and throws
@@ -53,6 +57,75 @@ QList<QVariantMap> getMaterialIssueVoucherLines(qint64 issueId);
 // One row per item line of the issue: product_id, item_code, name, unit, rate, original_issued_qty,
 // total_previously_returned (every return of that issue, that product) and net_returnable_qty.
 QList<QVariantMap> getIssueItemsWithReturnableBalances(qint64 issueId);
+
+// ---- Service documents -------------------------------------------------------------------------------------
+// A service quotation, delivery order or invoice is one inventory_vouchers row with its service_voucher_items
+// lines. Documents are read and updated by id and type: an id of another voucher type is not found.
+
+// What a service document's screen passes on every save. Lines are maps of "cost_head", "description", "quantity",
+// "rate", "amount" and "remarks" (a missing remark is stored empty; a line without cost head, description or amount
+// is refused by the table, rolling the whole save back); they are stored as given. The totals are stored in the
+// company's minor units.
+struct ServiceDocumentFields {
+    int partyCode = 0;          // the customer account (a new delivery order takes its job card's customer instead)
+    QDateTime voucherDate;
+    QList<QVariantMap> lines;
+    QString discountType = QStringLiteral("NONE");
+    double discountPercent = 0;
+    double discountAmount = 0;
+    TaxBreakdownResult tax;
+    double grandTotal = 0;      // taxable value plus tax
+    QString refDocNumber;
+    QString refDocDate;         // yyyy-MM-dd or empty
+    QString contactPerson;
+    QString contactNumber;
+    int validityDays = 0;       // quotations only
+    bool taxEnabled = false;    // the company's tax switch when the document was first saved
+    QString narration;          // blank: a standard narration naming the party or the job
+};
+
+// Saves a new service quotation under the next SERVICE_QUOTATION number and returns it.
+QString commitServiceQuotationTransaction(const ServiceDocumentFields& quotation);
+// Rewrites the quotation with this id (header figures, references, narration and every line); its number, tax flag
+// and conversion marks stay. Throws when no service quotation has this id.
+void updateServiceQuotationTransaction(qint64 quotationId, const ServiceDocumentFields& quotation);
+// Saves a new service delivery order for the job card (its customer is the order's party) under the next
+// SERVICE_DELIVERY_ORDER number, marks the quotation it was taken from (when given) as converted to it, and returns
+// the number.
+QString commitServiceDeliveryOrderTransaction(const QString& jobNumber, std::optional<qint64> quotationId,
+                                              const ServiceDocumentFields& order);
+// Rewrites the delivery order with this id for the given party and job (an unknown job number leaves it without
+// job); marks the quotation, when given, as converted again (its converting number stays). Throws when no service
+// delivery order has this id.
+void updateServiceDeliveryOrderTransaction(qint64 orderId, const QString& jobNumber, std::optional<qint64> quotationId,
+                                           const ServiceDocumentFields& order);
+// {"header": the row with job_no, job_title and party_name, "lines": its lines as written}. Throws when no
+// document of that type has the id.
+QVariantMap getServiceQuotationVoucherLines(qint64 quotationId);
+QVariantMap getServiceDeliveryOrderVoucherLines(qint64 orderId);
+// As above with party_address in the header.
+QVariantMap getServiceInvoiceVoucherLines(qint64 invoiceId);
+// Every quotation (id, voucher_number, voucher_date, party_code, total_amount, narration, posted,
+// posted_document_type, posted_document_number, party_name), newest date first, then highest id first.
+QList<QVariantMap> getServiceQuotationList();
+// The same for delivery orders, with job_id, job_no and job_title.
+QList<QVariantMap> getServiceDeliveryOrderList();
+// item_code, name, selling_price and purchase_price of every product, by name: what "Import Parts" offers.
+QList<QVariantMap> getProductsForImportParts();
+
+// A service invoice: the document fields (the party is the customer debited and billed), the job card it bills,
+// the sum of its line amounts, and the delivery orders of that job and customer it takes over.
+struct ServiceInvoicePosting {
+    ServiceDocumentFields document;
+    QString jobNumber;
+    double subtotal = 0;
+    QList<qint64> deliveryOrderIds;
+};
+// Posts the invoice: the document and its lines, the job's INCOME (subtotal less discount, at least 0) in the job
+// ledger, the journal customer Dr grand total / 4002 project income Cr / output taxes Cr, the customer's bill, and
+// each delivery order marked as billed by it. Refuses an unknown job, a delivery order that is missing, of another
+// job or customer, or billed already, and a grand total that is not the income plus the taxes. Returns the number.
+QString commitServiceInvoiceTransaction(const ServiceInvoicePosting& invoice);
 
 // A job's cost ledger rows with signed_amount = amount × account_sign, by head, then newest first.
 QList<QVariantMap> getGroupedJobLedgerRecords(qint64 jobId);

@@ -89,6 +89,9 @@ qint64 insertInventoryVoucher(Transaction& txn, const VoucherRow& row)
 {
     QVariantMap columns = voucherColumns(txn, row);
     columns.insert(QStringLiteral("job_id"), row.jobId);
+    columns.insert(QStringLiteral("contact_person"), row.contactPerson);
+    columns.insert(QStringLiteral("contact_number"), row.contactNumber);
+    columns.insert(QStringLiteral("validity_days"), row.validityDays);
     return sql::insert(txn.db(), QStringLiteral("inventory_vouchers"), columns);
 }
 

@@ -81,8 +81,9 @@ struct VoucherRow {
     QVariant jobId;            // inventory_vouchers only
     QVariant validUntil;       // document_vouchers only
     QString documentStatus = QStringLiteral("OPEN"); // document_vouchers only
-    QVariant contactPerson;    // document_vouchers only
-    QVariant contactNumber;    // document_vouchers only
+    QVariant contactPerson;
+    QVariant contactNumber;
+    QVariant validityDays;     // inventory_vouchers only (service quotations)
 };
 // Inserts the row (posted 0) and returns its id.
 qint64 insertInventoryVoucher(Transaction& txn, const VoucherRow& row);
