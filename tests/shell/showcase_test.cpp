@@ -1,8 +1,10 @@
 #include "support/trading_company.h"
 
 #include "data/account_heads.h"
+#include "data/database_helper.h"
 #include "data/db_finance.h"
 #include "data/db_inventory.h"
+#include "data/db_job.h"
 #include "data/sql.h"
 #include "presentation/accounting/expenses_payment_screen.h"
 #include "presentation/framework/app_navigator.h"
@@ -21,6 +23,11 @@
 #include "presentation/reports/outstanding_statement_screen.h"
 #include "presentation/sales/fast_pos_billing_screen.h"
 #include "presentation/sales/sales_return_screen.h"
+#include "presentation/services/service_document_layout.h"
+#include "presentation/services/service_document_state.h"
+#include "presentation/services/service_entry_desk_panel.h"
+#include "presentation/services/service_workspace_panel.h"
+#include "presentation/widgets/screen_parts.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/shell/dashboard_screen.h"
 #include "presentation/shell/screen_registry.h"
@@ -32,6 +39,55 @@
 namespace {
 
 using ShowcaseTest = TradingCompanyTest;
+
+// The shared service desk in a page of its own (the service screens are built on it): "servicedesk" a delivery order
+// with a discount and its third line under correction, "labourdesk" the labour variant, "importparts" a quotation's
+// desk with "Import Parts" open, "servicelineedit" an invoice line in its edit dialog.
+QWidget* serviceDeskPage(const QString& which)
+{
+    const ServiceDocumentKind kind = which == QStringLiteral("labourdesk")        ? ServiceDocumentKind::Labour
+                                     : which == QStringLiteral("servicelineedit") ? ServiceDocumentKind::Invoice
+                                     : which == QStringLiteral("importparts")     ? ServiceDocumentKind::Quotation
+                                                                                  : ServiceDocumentKind::DeliveryOrder;
+    auto* state = new ServiceDocumentState(kind);
+    state->applyCompanyProfile(DatabaseHelper::instance().getCompanyProfile().value_or(QVariantMap()));
+    state->setCustomers(JobQueries::getJobCardFormDependencies());
+    state->setCustomerCode(100001);
+    state->setNumberPreview(QStringLiteral("LC/26-27/0004"));
+    state->setJobCardText(QStringLiteral("JOB/26-27/0001 - Brake overhaul"));
+    const auto add = [state](const char* head, const char* description, const char* qty, const char* rate, const char* remarks) {
+        state->setCostHead(QString::fromLatin1(head));
+        state->setDescriptionText(QString::fromLatin1(description));
+        state->setQuantityText(QString::fromLatin1(qty));
+        state->setRateText(QString::fromLatin1(rate));
+        state->setRemarksText(QString::fromLatin1(remarks));
+        state->commitDeskLine();
+    };
+    add("LABOUR", "Strip front brakes, clean callipers and bleed the lines", "2.5", "450", "two fitters");
+    add("MATERIAL", "BRK-220 - Brake Pad Set", "2", "1250.50", "");
+    add("OVERHEAD", "Road test and wash", "1", "300", "");
+    state->setDiscountType(QStringLiteral("PERCENT"));
+    state->setDiscountPercentText(QStringLiteral("5"));
+    if (kind == ServiceDocumentKind::DeliveryOrder)
+        state->beginEdit(2);
+    if (kind == ServiceDocumentKind::Quotation)
+        state->setCostHead(QStringLiteral("MATERIAL"));
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(dashboardTitleBar(page, QStringLiteral("SERVICE DESK")));
+    auto* desk = new ServiceDocumentLayout(*state, nullptr, page);
+    layout->addWidget(desk, 1);
+    state->setParent(desk);
+    if (kind == ServiceDocumentKind::DeliveryOrder)
+        state->setSaved(3, QStringLiteral("SDO/26-27/0003"));
+    QTimer::singleShot(600, desk, [desk, kind, which] {
+        if (which == QStringLiteral("importparts"))
+            desk->desk()->showImportPartsDialog();
+        if (kind == ServiceDocumentKind::Invoice)
+            emit desk->workspace()->editLineRequested(1);
+    });
+    return page;
+}
 
 // Not a check: shows one screen of a trading company in a 1280 x 720 window for a person, or for
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "dashboard",
@@ -46,7 +102,8 @@ using ShowcaseTest = TradingCompanyTest;
 // (three journal lines entered), "journalbills" / "journaljobs" (their bill and job allocation), "journalhistory" (a
 // saved journal opened from the history), "capture" (the quotation desk's item capture dialog), "jobs" (the job card
 // register with a job card loaded for update), "expense" (the expense desk showing a supplier's expense after a cash
-// one), "payfrom" (its paying-account picker), "accounts" (the chart of accounts with a few heads).
+// one), "payfrom" (its paying-account picker), "accounts" (the chart of accounts with a few heads), "servicedesk",
+// "labourdesk", "importparts" and "servicelineedit" (the shared service desk, see serviceDeskPage).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -155,6 +212,9 @@ TEST_F(ShowcaseTest, ShowScreen)
     }
     if (screens.contains(which))
         AppNavigator::push(ScreenRegistry::create(screens.value(which)));
+    if (which == QStringLiteral("servicedesk") || which == QStringLiteral("labourdesk") || which == QStringLiteral("importparts")
+        || which == QStringLiteral("servicelineedit"))
+        AppNavigator::push(serviceDeskPage(which));
     QuotationScreenState quote;
     if (which == QStringLiteral("capture"))
         quote._loadMasterAndHistoryData();

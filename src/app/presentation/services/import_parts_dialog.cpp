@@ -1,0 +1,118 @@
+#include "presentation/services/import_parts_dialog.h"
+
+#include "domain/number_text.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QString textOf(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+QList<QVariantMap> ImportPartsDialog::matching(const QList<QVariantMap>& products, const QString& query)
+{
+    const QString wanted = query.trimmed().toLower();
+    if (wanted.isEmpty())
+        return products;
+    QList<QVariantMap> found;
+    for (const QVariantMap& product : products)
+        if (textOf(product.value(QStringLiteral("item_code"))).toLower().contains(wanted)
+            || textOf(product.value(QStringLiteral("name"))).toLower().contains(wanted))
+            found.append(product);
+    return found;
+}
+
+QString ImportPartsDialog::price(const QVariant& value)
+{
+    return NumberText::fixed(NumberText::lenient(value), 2);
+}
+
+ImportPartsDialog::ImportPartsDialog(QWidget* parent, QList<QVariantMap> products)
+    : SearchPickDialog(parent, QStringLiteral("Import Parts"), QStringLiteral("Search item code or product name...")),
+      _products(std::move(products))
+{
+    resize(850, 560);
+    _body = new QStackedWidget(this);
+    _model = new QStandardItemModel(0, 4, this);
+    _model->setHorizontalHeaderLabels({QStringLiteral("ITEM CODE"), QStringLiteral("PRODUCT NAME"), QStringLiteral("COST PRICE"),
+                                       QStringLiteral("SELLING PRICE")});
+    _table = new QTableView(_body);
+    _table->setModel(_model);
+    _table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _table->setSelectionMode(QAbstractItemView::SingleSelection);
+    _table->verticalHeader()->hide();
+    _table->setShowGrid(false);
+    _table->setStyleSheet(QStringLiteral("QTableView { border: 1px solid #e2e8f0; } "
+                                         "QTableView::item { border-bottom: 1px solid #e2e8f0; padding: 4px; }"));
+    QHeaderView* header = _table->horizontalHeader();
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->resizeSection(0, 130);
+    header->resizeSection(2, 120);
+    header->resizeSection(3, 120);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    _model->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _model->horizontalHeaderItem(3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setPickView(_table);
+    _body->addWidget(_table);
+    auto* empty = new QLabel(QStringLiteral("No products found."), _body);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setStyleSheet(QStringLiteral("color: #64748b;"));
+    _body->addWidget(empty);
+    _layout->addWidget(_body, 1);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("CANCEL"), QDialogButtonBox::RejectRole);
+    cancel->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    _layout->addWidget(buttons);
+
+    connect(_search, &QLineEdit::textChanged, this, &ImportPartsDialog::refill);
+    refill();
+}
+
+void ImportPartsDialog::refill()
+{
+    _shown = matching(_products, _search->text());
+    _model->removeRows(0, _model->rowCount());
+    for (const QVariantMap& product : std::as_const(_shown)) {
+        auto* code = new QStandardItem(textOf(product.value(QStringLiteral("item_code"))));
+        QFont bold = code->font();
+        bold.setWeight(QFont::DemiBold);
+        code->setFont(bold);
+        auto* cost = new QStandardItem(price(product.value(QStringLiteral("purchase_price"))));
+        auto* selling = new QStandardItem(price(product.value(QStringLiteral("selling_price"))));
+        cost->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        selling->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        _model->appendRow({code, new QStandardItem(textOf(product.value(QStringLiteral("name")))), cost, selling});
+    }
+    _body->setCurrentIndex(_shown.isEmpty() ? 1 : 0);
+    if (!_shown.isEmpty())
+        _table->setCurrentIndex(_model->index(0, 0));
+}
+
+void ImportPartsDialog::pick(int row)
+{
+    if (row < 0 || row >= _shown.size())
+        return;
+    _picked = _shown.at(row);
+    accept();
+}
+
+std::optional<QVariantMap> ImportPartsDialog::pickPart(QWidget* parent, const QList<QVariantMap>& products)
+{
+    ImportPartsDialog dialog(parent, products);
+    dialog.exec();
+    return dialog.picked();
+}

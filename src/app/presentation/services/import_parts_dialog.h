@@ -1,0 +1,42 @@
+#pragma once
+
+#include "presentation/widgets/search_pick_dialog.h"
+
+#include <QList>
+#include <QVariantMap>
+#include <optional>
+
+class QStackedWidget;
+class QStandardItemModel;
+class QTableView;
+
+// "Import Parts": every product (item code, name, cost and selling price) to take as the text and price of a
+// MATERIAL service line. Typing filters by item code or name; a click (or Enter) on a row picks it; "CANCEL" or
+// Escape picks nothing. The dialog writes nothing.
+class ImportPartsDialog : public SearchPickDialog {
+    Q_OBJECT
+public:
+    ImportPartsDialog(QWidget* parent, QList<QVariantMap> products);
+    // Opens the dialog over the products and returns the row picked, if any.
+    static std::optional<QVariantMap> pickPart(QWidget* parent, const QList<QVariantMap>& products);
+
+    // The products whose item code or name holds the query (blanks around it ignored, any case), in their order;
+    // every product for a blank query.
+    static QList<QVariantMap> matching(const QList<QVariantMap>& products, const QString& query);
+    // A stored price as the table shows it: read leniently, 2 decimals ("99.5" → "99.50", unreadable → "0.00").
+    static QString price(const QVariant& value);
+
+    void pick(int row) override;
+    const std::optional<QVariantMap>& picked() const { return _picked; }
+    const QList<QVariantMap>& shown() const { return _shown; }
+
+private:
+    void refill();
+
+    const QList<QVariantMap> _products;
+    QList<QVariantMap> _shown;
+    std::optional<QVariantMap> _picked;
+    QStackedWidget* _body;
+    QStandardItemModel* _model;
+    QTableView* _table;
+};

@@ -1,0 +1,51 @@
+#include "presentation/services/service_document_layout.h"
+
+#include "presentation/services/service_document_state.h"
+#include "presentation/services/service_entry_desk_panel.h"
+#include "presentation/services/service_line_edit_dialog.h"
+#include "presentation/services/service_workspace_panel.h"
+#include "presentation/widgets/return_desk_widgets.h"
+
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+ServiceDocumentLayout::ServiceDocumentLayout(ServiceDocumentState& state, QWidget* header, QWidget* parent)
+    : QWidget(parent),
+      _state(&state),
+      _desk(new ServiceEntryDeskPanel(state, this)),
+      _workspace(new ServiceWorkspacePanel(state, this)),
+      _messageBar(new MessageBar(this)),
+      _toasts(this),
+      _report([this](ToastType type, const QString& message) {
+          if (type == ToastType::info) {
+              _toasts.report(type, message);
+              return;
+          }
+          // A line added to (or updated in) the list is confirmed briefly; everything else stays the usual time.
+          const bool lineConfirmed = type == ToastType::success && message.startsWith(QLatin1String("Line item successfully"));
+          _messageBar->timer()->setInterval(lineConfirmed ? 600 : MessageBar::defaultMilliseconds);
+          _messageBar->showMessage(type, message);
+      })
+{
+    state.setUserReport(&_report);
+    auto* layout = new QVBoxLayout(this);
+    if (header)
+        layout->addWidget(header);
+    auto* panels = new QHBoxLayout;
+    _desk->setFixedWidth(360);
+    panels->addWidget(_desk);
+    panels->addWidget(_workspace, 1);
+    layout->addLayout(panels, 1);
+    layout->addWidget(_messageBar);
+    connect(_workspace, &ServiceWorkspacePanel::editLineRequested, this, [this](int row) {
+        if (_state)
+            ServiceLineEditDialog::editServiceLine(this, *_state, row, &_report);
+    });
+}
+
+ServiceDocumentLayout::~ServiceDocumentLayout()
+{
+    if (_state)
+        _state->setUserReport(nullptr);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "presentation/framework/user_report.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class MessageBar;
+class ServiceDocumentState;
+class ServiceEntryDeskPanel;
+class ServiceWorkspacePanel;
+
+// The layout the service and labour screens share: the screen's header on top, the entry desk at the left, the
+// workspace at the right and the message bar at the bottom, where the state's reports appear (4 seconds; a desk
+// line added or updated for 600 ms). Notices (ToastType::info) go to the shared toasts.
+class ServiceDocumentLayout : public QWidget {
+    Q_OBJECT
+public:
+    // `header` may be null; the layout takes it over.
+    ServiceDocumentLayout(ServiceDocumentState& state, QWidget* header, QWidget* parent = nullptr);
+    ~ServiceDocumentLayout() override;
+
+    ServiceEntryDeskPanel* desk() const { return _desk; }
+    ServiceWorkspacePanel* workspace() const { return _workspace; }
+    MessageBar* messageBar() const { return _messageBar; }
+
+private:
+    QPointer<ServiceDocumentState> _state;
+    ServiceEntryDeskPanel* _desk;
+    ServiceWorkspacePanel* _workspace;
+    MessageBar* _messageBar;
+    ToastReport _toasts;
+    FunctionReport _report;
+};

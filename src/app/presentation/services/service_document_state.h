@@ -1,0 +1,240 @@
+#pragma once
+
+#include "presentation/framework/user_report.h"
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// The four service and labour screens (service quotation, service delivery order, service invoice, labour charges)
+// share one layout: an entry desk that composes one service line at a time, and a workspace that lists, deletes and
+// totals the lines. ServiceDocumentState holds both, without widgets; a screen derives from it (or holds one) and
+// adds its header, loading and saving. The widgets (ServiceEntryDeskPanel, ServiceWorkspacePanel) read it and
+// change it through its calls only; changed(what) names the parts a change touched.
+
+enum class ServiceDocumentKind { Quotation, DeliveryOrder, Invoice, Labour };
+
+// One line of a service document: free text under a cost head, as service_voucher_items stores it.
+struct ServiceLine {
+    QString costHead = QStringLiteral("GENERAL");
+    QString description;
+    double quantity = 1;
+    double rate = 0;
+    double amount = 0; // quantity × rate as the desk made it (a stored line keeps its stored amount)
+    QString remarks;
+
+    // "cost_head", "description", "quantity", "rate", "amount", "remarks", as the postings take them.
+    QVariantMap toRow() const;
+    // A stored or taken-over line; missing texts are empty, figures read leniently (a missing quantity is 1).
+    static ServiceLine fromRow(const QVariantMap& row);
+    static QList<QVariantMap> rows(const QList<ServiceLine>& lines);
+
+    bool operator==(const ServiceLine&) const = default;
+};
+
+// The totals of a service document, in the company's minor units.
+struct ServiceTotals {
+    double subtotal = 0;
+    double discount = 0;         // the document discount as an amount ("discount" and "discount_amount")
+    double discountPercent = 0;  // the discount as a percentage of the subtotal
+    double taxableAmount = 0;    // subtotal less discount, not below 0
+    double totalTax = 0;
+    double cgst = 0;
+    double sgst = 0;
+    double igst = 0;
+    double vat = 0;
+    double grandTotal = 0;       // taxable amount plus tax
+
+    // The eleven keys of a totals map: subtotal, discount, discount_amount, discount_percent, taxable_amount,
+    // total_tax, cgst, sgst, igst, vat, grand_total.
+    QVariantMap toMap() const;
+    bool operator==(const ServiceTotals&) const = default;
+};
+
+class ServiceDocumentState : public QObject, public ReportsToUser {
+    Q_OBJECT
+public:
+    enum Change {
+        Lines = 0x01,    // the line list
+        Desk = 0x02,     // the desk's cost head, texts, preview and editing index
+        Totals = 0x04,   // what totals() gives
+        Discount = 0x08, // discount kind and texts
+        Status = 0x10,   // saved number and id, read-only, posted, printing, company settings, header texts
+        Everything = 0x1f,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+    Q_FLAG(Changes)
+
+    static const QStringList& costHeads(); // GENERAL, MATERIAL, LABOUR, OVERHEAD
+
+    explicit ServiceDocumentState(ServiceDocumentKind kind, QObject* parent = nullptr);
+    ServiceDocumentKind kind() const { return _kind; }
+
+    // ---- Company settings --------------------------------------------------------------------------------------
+    // Takes tax_enabled, tax_rate, tax_regime, state_region, currency_symbol and decimal_places of a company_profile
+    // row; what the row lacks keeps its default (tax off, 18.0, INDIAN_GST, TAMIL NADU, ₹, 2).
+    void applyCompanyProfile(const QVariantMap& profile);
+    bool companyTaxEnabled() const { return _companyTaxEnabled; }
+    double taxRate() const { return _taxRate; }
+    QString taxRegime() const { return _taxRegime; }
+    QString companyState() const { return _companyState; }
+    QString currencySymbol() const { return _currencySymbol; }
+    int decimalPlaces() const { return _decimalPlaces; }
+    // "<symbol> <value>" and the value alone, with the company's decimals.
+    QString money(double value) const;
+    QString amountText(double value) const;
+
+    // ---- Customer ----------------------------------------------------------------------------------------------
+    // The customer accounts (chart_of_accounts rows with code and state_region) and the document's customer.
+    void setCustomers(const QList<QVariantMap>& customers);
+    void setCustomerCode(std::optional<int> code);
+    std::optional<int> customerCode() const { return _customerCode; }
+    // The customer's state from the customer list (empty when there is none: the company's own state applies).
+    QString customerState() const;
+
+    // ---- Lines -------------------------------------------------------------------------------------------------
+    const QList<ServiceLine>& lines() const { return _lines; }
+    // Replaces the whole list (a load, a take-over, NEW): a correction in progress ends.
+    void setLines(const QList<ServiceLine>& lines);
+    // The workspace's delete: refused on a read-only invoice. A correction of that line ends (the desk is reset as
+    // after an add); one of a later line follows it. Quotations and delivery orders drop their stored totals.
+    bool removeLine(int index);
+    // The invoice's edit-line dialog writes its result back (refused while read-only or for a position not listed).
+    bool replaceLine(int index, const ServiceLine& line);
+    // The sum of the lines' amounts, in list order.
+    double subtotal() const;
+
+    // ---- Entry desk --------------------------------------------------------------------------------------------
+    QString costHead() const { return _costHead; }
+    QString descriptionText() const { return _descriptionText; }
+    QString quantityText() const { return _quantityText; }
+    QString rateText() const { return _rateText; }
+    QString remarksText() const { return _remarksText; }
+    // The line total the desk shows: quantity × rate, each 0 while its text is not a number.
+    double linePreview() const { return _linePreview; }
+    std::optional<int> editingIndex() const { return _editingIndex; }
+    // Lines under "MATERIAL" only are picked from the products.
+    bool canImportParts() const;
+    // The invoice desk is locked while the invoice is read-only.
+    bool isDeskLocked() const;
+    // Only the quotation's rate field takes any text; the others keep the company's decimals.
+    bool rateFollowsDecimalRule() const { return _kind != ServiceDocumentKind::Quotation; }
+    // Refused (false) on a locked desk; the labour desk's head is always LABOUR.
+    bool setCostHead(const QString& head);
+    bool setDescriptionText(const QString& text);
+    bool setQuantityText(const QString& text);
+    bool setRateText(const QString& text);
+    bool setRemarksText(const QString& text);
+    // The desk's button: adds the composed line (or writes back the line under correction), then resets the
+    // fields. Refused with the screen's message when the description is blank; nothing on a locked desk.
+    bool commitDeskLine();
+    // Takes a listed line into the desk for correction (quotation and delivery order).
+    bool beginEdit(int index);
+    // The banner's "Cancel": the correction ends, the listed line stays, the desk is reset to GENERAL.
+    void cancelEdit();
+    // A product picked in "Import Parts" ("item_code", "name", "selling_price"): "<item_code> - <name>" and the
+    // selling price with 2 decimals go into the desk; nothing enters the list.
+    void applyImportedPart(const QVariantMap& product);
+    // The products "Import Parts" offers; on failure the info "Unable to load products." with the error, and
+    // nothing.
+    std::optional<QList<QVariantMap>> loadImportParts();
+
+    // ---- Discount ----------------------------------------------------------------------------------------------
+    // "NONE", "PERCENT" or "AMOUNT"; changing it keeps both typed values. Refused on a read-only invoice.
+    QString discountType() const { return _discountType; }
+    QString discountPercentText() const { return _discountPercentText; }
+    QString discountAmountText() const { return _discountAmountText; }
+    bool setDiscountType(const QString& type);
+    bool setDiscountPercentText(const QString& text);
+    bool setDiscountAmountText(const QString& text);
+
+    // ---- Totals ------------------------------------------------------------------------------------------------
+    // The figures of a reopened document shown instead of computed ones: a quotation's stored taxes and total, a
+    // delivery order's totals (with the live subtotal), an invoice's totals.
+    const std::optional<ServiceTotals>& storedTotals() const { return _storedTotals; }
+    void setStoredTotals(const std::optional<ServiceTotals>& totals);
+    // The document's own tax flag (an opened document's, or a quotation's once saved); none: the company's.
+    void setDocumentTaxFlag(std::optional<bool> flag);
+    bool taxFlagInForce() const { return _documentTaxFlag.value_or(_companyTaxEnabled); }
+    // The totals of a subtotal at a tax rate with the document discount, the tax flag in force and the customer's
+    // place of supply, through the tax engine's rounding; stored totals as the kind uses them.
+    ServiceTotals calculateServiceTaxBreakdownMetrics(double subtotal, double taxRate) const;
+    ServiceTotals totals() const { return calculateServiceTaxBreakdownMetrics(subtotal(), _taxRate); }
+    // Labour: whole hours of the LABOUR lines (each quantity cut toward zero), summed.
+    int billableHours() const;
+
+    // ---- Document status and header texts the workspace shows -------------------------------------------------
+    QString savedNumber() const { return _savedNumber; }
+    std::optional<qint64> savedId() const { return _savedId; }
+    bool isReadOnly() const { return _readOnly; }
+    bool isPosted() const { return _posted; }
+    bool isPrinting() const { return _printing; }
+    void setSaved(std::optional<qint64> id, const QString& number);
+    void setReadOnly(bool readOnly);
+    void setPosted(bool posted);
+    void setPrinting(bool printing);
+    // Labour: the posting date, number preview, job card text and narration shown in its workspace.
+    QDate postingDate() const { return _postingDate; }
+    QString numberPreview() const { return _numberPreview; }
+    QString jobCardText() const { return _jobCardText; }
+    QString narration() const { return _narration; }
+    void setPostingDate(const QDate& day);
+    void setNumberPreview(const QString& number);
+    void setJobCardText(const QString& text);
+    void setNarration(const QString& text);
+
+    // NEW, as far as this state goes: lines, correction, stored totals, document tax flag, customer, saved marks,
+    // read-only, posted and the discount texts (a quotation also returns to "PERCENT" with "0" in both fields).
+    // The desk's texts stay.
+    void newDocument();
+
+signals:
+    void changed(ServiceDocumentState::Changes what);
+
+private:
+    void notify(Changes what) { emit changed(what); }
+    void recomputePreview();
+    void resetDeskAfterAdd();
+    bool dropsStoredTotalsOnEdit() const;
+
+    const ServiceDocumentKind _kind;
+    QList<ServiceLine> _lines;
+    // desk
+    QString _costHead;
+    QString _descriptionText;
+    QString _quantityText;
+    QString _rateText;
+    QString _remarksText;
+    double _linePreview = 0;
+    std::optional<int> _editingIndex;
+    // discount
+    QString _discountType = QStringLiteral("PERCENT");
+    QString _discountPercentText = QStringLiteral("0");
+    QString _discountAmountText = QStringLiteral("0");
+    // company settings
+    bool _companyTaxEnabled = false;
+    double _taxRate = 18.0;
+    QString _taxRegime = QStringLiteral("INDIAN_GST");
+    QString _companyState = QStringLiteral("TAMIL NADU");
+    QString _currencySymbol = QStringLiteral("₹");
+    int _decimalPlaces = 2;
+    // document
+    QList<QVariantMap> _customers;
+    std::optional<int> _customerCode;
+    std::optional<ServiceTotals> _storedTotals;
+    std::optional<bool> _documentTaxFlag;
+    QString _savedNumber;
+    std::optional<qint64> _savedId;
+    bool _readOnly = false;
+    bool _posted = false;
+    bool _printing = false;
+    QDate _postingDate = QDate::currentDate();
+    QString _numberPreview;
+    QString _jobCardText = QStringLiteral("Select Target Job Card Reference...");
+    QString _narration;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ServiceDocumentState::Changes)

@@ -1,0 +1,117 @@
+#include "presentation/services/service_line_edit_dialog.h"
+
+#include "domain/number_text.h"
+#include "presentation/framework/user_report.h"
+#include "presentation/widgets/screen_parts.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPlainTextEdit* textField(int lines, const QString& text, QWidget* parent)
+{
+    auto* edit = new QPlainTextEdit(text, parent);
+    edit->setTabChangesFocus(true);
+    edit->setFixedHeight(QFontMetrics(edit->font()).lineSpacing() * lines + 14);
+    return edit;
+}
+
+} // namespace
+
+ServiceLineEditDialog::ServiceLineEditDialog(QWidget* parent, const ServiceLine& line, const QString& currencySymbol,
+                                             int decimals, UserReport* report)
+    : QDialog(parent), _symbol(currencySymbol), _decimals(decimals), _report(report)
+{
+    setWindowTitle(QStringLiteral("Edit Service Invoice Line"));
+    setModal(true);
+    setFixedWidth(560);
+    auto* layout = new QVBoxLayout(this);
+    auto* heading = new QLabel(windowTitle(), this);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px; color: #0f172a;"));
+    layout->addWidget(heading);
+
+    _costHead = new QComboBox(this);
+    _costHead->addItems(ServiceDocumentState::costHeads());
+    _costHead->setCurrentText(line.costHead.isEmpty() ? QStringLiteral("GENERAL") : line.costHead);
+    layout->addWidget(captioned(QStringLiteral("Cost Category"), _costHead, this));
+    _description = textField(3, line.description, this);
+    layout->addWidget(captioned(QStringLiteral("Description"), _description, this));
+
+    auto* figures = new QHBoxLayout;
+    _quantity = new QLineEdit(NumberText::real(line.quantity), this);
+    figures->addWidget(captioned(QStringLiteral("Qty / Hours"), _quantity, this), 1);
+    auto* rateBox = new QWidget(this);
+    auto* rateRow = new QHBoxLayout(rateBox);
+    rateRow->setContentsMargins(0, 0, 0, 0);
+    rateRow->addWidget(new QLabel(_symbol + QLatin1Char(' '), rateBox));
+    _rate = new QLineEdit(NumberText::real(line.rate), rateBox);
+    rateRow->addWidget(_rate, 1);
+    figures->addWidget(captioned(QStringLiteral("Rate"), rateBox, this), 1);
+    layout->addLayout(figures);
+    _remarks = textField(2, line.remarks, this);
+    layout->addWidget(captioned(QStringLiteral("Remarks"), _remarks, this));
+
+    _total = new QLabel(this);
+    _total->setAlignment(Qt::AlignRight);
+    _total->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
+    layout->addWidget(_total);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("CANCEL"), QDialogButtonBox::RejectRole);
+    QPushButton* update = buttons->addButton(QStringLiteral("UPDATE LINE"), QDialogButtonBox::AcceptRole);
+    update->setDefault(true);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ServiceLineEditDialog::confirm);
+    layout->addWidget(buttons);
+
+    connect(_quantity, &QLineEdit::textChanged, this, &ServiceLineEditDialog::refreshTotal);
+    connect(_rate, &QLineEdit::textChanged, this, &ServiceLineEditDialog::refreshTotal);
+    refreshTotal();
+}
+
+ServiceLine ServiceLineEditDialog::line() const
+{
+    ServiceLine corrected;
+    corrected.costHead = _costHead->currentText();
+    corrected.description = _description->toPlainText().trimmed();
+    corrected.quantity = NumberText::read(_quantity->text()).value_or(0);
+    corrected.rate = NumberText::read(_rate->text()).value_or(0);
+    corrected.amount = corrected.quantity * corrected.rate;
+    corrected.remarks = _remarks->toPlainText().trimmed();
+    return corrected;
+}
+
+void ServiceLineEditDialog::refreshTotal()
+{
+    _total->setText(QStringLiteral("Line Total: ") + NumberText::money(_symbol, line().amount, _decimals));
+}
+
+void ServiceLineEditDialog::confirm()
+{
+    if (_description->toPlainText().trimmed().isEmpty()) {
+        if (_report)
+            _report->warning(QStringLiteral("Description is required."));
+        return;
+    }
+    accept();
+}
+
+void ServiceLineEditDialog::editServiceLine(QWidget* parent, ServiceDocumentState& state, int index, UserReport* report)
+{
+    if (state.isReadOnly() || index < 0 || index >= state.lines().size())
+        return;
+    QPointer<ServiceDocumentState> guard(&state);
+    ServiceLineEditDialog dialog(parent, state.lines().at(index), state.currencySymbol(), state.decimalPlaces(), report);
+    if (dialog.exec() != QDialog::Accepted || !guard || guard->isReadOnly())
+        return;
+    guard->replaceLine(index, dialog.line());
+}

@@ -1,0 +1,195 @@
+#include "presentation/services/service_document_state.h"
+#include "presentation/services/service_entry_desk_panel.h"
+#include "presentation/services/service_line_edit_dialog.h"
+#include "presentation/services/service_workspace_panel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+ServiceLine line(double quantity, double rate)
+{
+    ServiceLine l;
+    l.description = "Work";
+    l.quantity = quantity;
+    l.rate = rate;
+    l.amount = quantity * rate;
+    return l;
+}
+
+QStringList captions(const ServiceDocumentState& state)
+{
+    QStringList texts;
+    for (const ServiceTotalsRow& row : serviceTotalsRows(state))
+        texts << row.caption + " " + row.amount;
+    return texts;
+}
+
+TEST(ServiceWorkspace, TotalsRowsFollowDiscountTaxFlagAndRegime)
+{
+    ServiceDocumentState order(ServiceDocumentKind::DeliveryOrder);
+    order.applyCompanyProfile({{"tax_enabled", 1}, {"tax_rate", 18.0}, {"tax_regime", "INDIAN_GST"}});
+    EXPECT_EQ(captions(order), QStringList({"Sub-Total Service Value: ₹ 0.00"})); // no lines: no discount, taxable or tax row
+    order.setLines({line(1, 1000)});
+    order.setDiscountPercentText("150");
+    EXPECT_EQ(captions(order), QStringList({"Sub-Total Service Value: ₹ 1000.00", "Discount (100.00%): ₹ -1000.00",
+                                            "Taxable Service Value: ₹ 0.00"}));
+    order.setDiscountPercentText("10");
+    EXPECT_EQ(captions(order), QStringList({"Sub-Total Service Value: ₹ 1000.00", "Discount (10.00%): ₹ -100.00",
+                                            "Taxable Service Value: ₹ 900.00", "CGST: ₹ 81.00", "SGST: ₹ 81.00"}));
+    order.setDiscountType("AMOUNT");
+    order.setDiscountAmountText("50");
+    EXPECT_EQ(captions(order).at(1), "Discount: ₹ -50.00");
+    order.setDiscountType("PERCENT"); // both typed values are kept
+    EXPECT_EQ(order.discountAmountText(), "50");
+    EXPECT_EQ(captions(order).at(1), "Discount (10.00%): ₹ -100.00");
+
+    ServiceDocumentState quotation(ServiceDocumentKind::Quotation);
+    ServiceDocumentState invoice(ServiceDocumentKind::Invoice);
+    for (ServiceDocumentState* state : {&quotation, &invoice}) {
+        state->applyCompanyProfile({{"tax_enabled", 1}, {"tax_rate", 5.0}, {"tax_regime", "UAE_VAT"}, {"currency_symbol", "AED"}});
+        state->setLines({line(2, 100)});
+        state->setDiscountType("NONE");
+    }
+    EXPECT_EQ(captions(quotation), QStringList({"Sub-Total Estimate Value: AED 200.00", "VAT: AED 10.00"}));
+    EXPECT_EQ(captions(invoice), QStringList({"Sub-Total Service Value: AED 200.00", "VAT (5.0%): AED 10.00"}));
+    invoice.setDocumentTaxFlag(false);
+    EXPECT_EQ(captions(invoice), QStringList({"Sub-Total Service Value: AED 200.00"}));
+    EXPECT_TRUE(captions(ServiceDocumentState(ServiceDocumentKind::Labour)).isEmpty());
+}
+
+TEST(ServiceWorkspace, ButtonsFollowTheDocumentsState)
+{
+    ServiceDocumentState order(ServiceDocumentKind::DeliveryOrder);
+    ServiceWorkspacePanel orderPanel(order);
+    EXPECT_EQ(orderPanel.emptyText()->text(), "Service cart sheet empty. Map operations from the left entry desk.");
+    EXPECT_FALSE(orderPanel.printButton()->isEnabled());
+    EXPECT_EQ(orderPanel.saveButton()->text(), "SAVE DELIVERY ORDER");
+    order.setSaved(4, "SDO/26-27/0004");
+    EXPECT_TRUE(orderPanel.printButton()->isEnabled());
+    EXPECT_EQ(orderPanel.saveButton()->text(), "UPDATE DELIVERY ORDER");
+    order.setPrinting(true);
+    EXPECT_EQ(orderPanel.printButton()->text(), "LOADING...");
+    order.setPosted(true);
+    EXPECT_TRUE(orderPanel.saveButton()->isHidden());
+    EXPECT_FALSE(orderPanel.postedBadge()->isHidden());
+
+    ServiceDocumentState invoice(ServiceDocumentKind::Invoice);
+    ServiceWorkspacePanel invoicePanel(invoice);
+    QSignalSpy edits(&invoicePanel, &ServiceWorkspacePanel::editLineRequested);
+    invoice.setLines({line(1, 10), line(2, 20)});
+    invoicePanel.resize(900, 600);
+    invoicePanel.show();
+    QTableView* table = invoicePanel.linesView();
+    const auto click = [table](int row, int column) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, column)).center());
+    };
+    click(1, ServiceLinesModel::EditAction);
+    EXPECT_EQ(edits.size(), 1);
+    EXPECT_EQ(edits.at(0).at(0).toInt(), 1);
+    invoice.setSaved(std::nullopt, "SI/26-27/0001");
+    invoice.setReadOnly(true);
+    click(1, ServiceLinesModel::EditAction);
+    click(0, ServiceLinesModel::DeleteAction);
+    EXPECT_EQ(edits.size(), 1);
+    EXPECT_EQ(invoice.lines().size(), 2);
+    EXPECT_FALSE(invoicePanel.saveButton()->isEnabled());
+    EXPECT_TRUE(invoicePanel.printButton()->isEnabled());
+    EXPECT_FALSE(invoicePanel.discountTypeField()->isEnabled());
+
+    // Quotation and delivery order: a press anywhere on the row takes it into the desk.
+    order.setLines({line(1, 10), line(3, 5)});
+    orderPanel.resize(900, 600);
+    orderPanel.show();
+    QTest::mouseClick(orderPanel.linesView()->viewport(), Qt::LeftButton, {},
+                      orderPanel.linesView()->visualRect(orderPanel.linesView()->model()->index(1, ServiceLinesModel::Description)).center());
+    EXPECT_EQ(order.editingIndex(), 1);
+    EXPECT_EQ(orderPanel.linesView()->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xfe, 0xf3, 0xc7));
+
+    ServiceDocumentState labour(ServiceDocumentKind::Labour);
+    ServiceWorkspacePanel labourPanel(labour);
+    labour.setLines({ServiceLine::fromRow({{"cost_head", "LABOUR"}, {"description", "a"}, {"quantity", 1.5}, {"amount", 150}}),
+                     ServiceLine::fromRow({{"cost_head", "LABOUR"}, {"description", "b"}, {"quantity", 2.5}, {"amount", 250}})});
+    EXPECT_EQ(labourPanel.grandTotalLabel()->text(), "₹ 400.00");
+    QStringList texts;
+    for (const QLabel* label : labourPanel.findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("3 Hrs"));
+    EXPECT_EQ(labourPanel.saveButton()->text(), "POST CHARGES");
+}
+
+TEST(ServiceEntryDesk, RateFieldsKeepTheCompanysDecimalsAndSelectAllOnFocus)
+{
+    ServiceDocumentState order(ServiceDocumentKind::DeliveryOrder);
+    ServiceEntryDeskPanel orderDesk(order);
+    ServiceDocumentState quotation(ServiceDocumentKind::Quotation);
+    ServiceEntryDeskPanel quotationDesk(quotation);
+    for (ServiceEntryDeskPanel* desk : {&orderDesk, &quotationDesk}) {
+        desk->rateField()->clear();
+        QTest::keyClicks(desk->rateField(), "12.505");
+    }
+    EXPECT_EQ(orderDesk.rateField()->text(), "12.50");
+    EXPECT_EQ(order.rateText(), "12.50");
+    EXPECT_EQ(quotationDesk.rateField()->text(), "12.505");
+    EXPECT_EQ(orderDesk.lineTotalLabel()->text(), "₹ 12.50"); // quantity "1"
+
+    // The rule follows the company's decimals once the profile is read; text set by the program is not vetted.
+    order.applyCompanyProfile({{"decimal_places", 3}});
+    orderDesk.rateField()->clear();
+    QTest::keyClicks(orderDesk.rateField(), "1.2345");
+    EXPECT_EQ(orderDesk.rateField()->text(), "1.234");
+    order.applyImportedPart({{"item_code", "X"}, {"name", "Y"}, {"selling_price", 5}});
+    EXPECT_EQ(orderDesk.rateField()->text(), "5.00");
+
+    order.setCostHead("MATERIAL");
+    EXPECT_TRUE(orderDesk.importPartsButton()->isEnabled());
+    order.setCostHead("LABOUR");
+    EXPECT_FALSE(orderDesk.importPartsButton()->isEnabled());
+
+    order.setQuantityText("1.0");
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(orderDesk.quantityField(), &focusIn);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(orderDesk.quantityField()->selectedText(), "1.0");
+    QTest::keyClicks(orderDesk.quantityField(), "3");
+    EXPECT_EQ(order.quantityText(), "3");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ServiceLineEditDialog, CorrectsAnInvoiceLineAndRefusesABlankDescription)
+{
+    QStringList reports;
+    FunctionReport report([&](ToastType, const QString& message) { reports << message; });
+    ServiceLine original = line(2, 12.5);
+    original.costHead = "";
+    ServiceLineEditDialog dialog(nullptr, original, "₹", 2, &report);
+    EXPECT_EQ(dialog.quantityField()->text() + " " + dialog.rateField()->text(), "2.0 12.5");
+    EXPECT_EQ(dialog.totalLabel()->text(), "Line Total: ₹ 25.00");
+    dialog.quantityField()->setText("abc");
+    EXPECT_EQ(dialog.totalLabel()->text(), "Line Total: ₹ 0.00");
+    dialog.descriptionField()->setPlainText(" \n ");
+    dialog.confirm();
+    EXPECT_EQ(reports, QStringList({"Description is required."}));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    dialog.descriptionField()->setPlainText("  Overhaul ");
+    dialog.quantityField()->clear();
+    dialog.confirm();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const ServiceLine corrected = dialog.line();
+    EXPECT_EQ(corrected.costHead, "GENERAL");
+    EXPECT_EQ(corrected.description, "Overhaul");
+    EXPECT_DOUBLE_EQ(corrected.quantity, 0);
+    EXPECT_DOUBLE_EQ(corrected.amount, 0);
+}
+
+} // namespace
