@@ -1,7 +1,6 @@
 #include "support/books_checker.h"
 #include "support/trading_company.h"
 
-#include "data/app_exception.h"
 #include "data/db_job.h"
 #include "data/sql.h"
 
@@ -20,18 +19,6 @@ QVariantMap material(const QVariant& productId, const QString& itemCode, const Q
                      const QVariant& costPrice)
 {
     return {{"product_id", productId}, {"item_code", itemCode}, {"name", name}, {"qty", qty}, {"cost_price", costPrice}};
-}
-
-QStringList rowsAsText(const QList<QVariantMap>& rows, const QStringList& columns)
-{
-    QStringList text;
-    for (const QVariantMap& row : rows) {
-        QStringList values;
-        for (const QString& column : columns)
-            values << (row.value(column).isNull() ? QStringLiteral("-") : row.value(column).toString());
-        text << values.join(' ');
-    }
-    return text;
 }
 
 class JobPostingsTest : public TradingCompanyTest {
@@ -57,17 +44,6 @@ protected:
         return rowsAsText(sql::rows(db(), "SELECT l.account_code, l.amount, l.account_sign FROM voucher_lines l JOIN voucher_headers h "
                                           "ON h.id = l.header_id WHERE h.voucher_number = ? ORDER BY l.id", {number}),
                           {"account_code", "amount", "account_sign"});
-    }
-    void expectRefused(const BooksChecker& books, const std::function<void()>& posting, const QString& message)
-    {
-        const auto before = books.snapshot();
-        try {
-            posting();
-            ADD_FAILURE() << "not refused: " << message.toStdString();
-        } catch (const AppException& e) {
-            EXPECT_EQ(e.message(), message);
-        }
-        EXPECT_TRUE(books.unchangedSince(before)) << message.toStdString();
     }
 
     qint64 job = 0, seal = 0, bolt = 0;

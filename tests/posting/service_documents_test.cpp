@@ -1,7 +1,6 @@
 #include "support/books_checker.h"
 #include "support/trading_company.h"
 
-#include "data/app_exception.h"
 #include "data/db_job.h"
 #include "data/sql.h"
 
@@ -17,18 +16,6 @@ QVariantMap serviceLine(const QString& head, const QVariant& description, double
     if (remarks.isValid())
         line.insert("remarks", remarks);
     return line;
-}
-
-QStringList rowsAsText(const QList<QVariantMap>& rows, const QStringList& columns)
-{
-    QStringList text;
-    for (const QVariantMap& row : rows) {
-        QStringList values;
-        for (const QString& column : columns)
-            values << (row.value(column).isNull() ? QStringLiteral("-") : row.value(column).toString());
-        text << values.join(' ');
-    }
-    return text;
 }
 
 class ServiceDocumentsTest : public TradingCompanyTest {
@@ -71,17 +58,6 @@ protected:
     int counter(const QString& type)
     {
         return sql::scalar(db(), "SELECT last_counter FROM voucher_sequences WHERE voucher_type = ?", {type}).toInt();
-    }
-    void expectRefused(const BooksChecker& books, const std::function<void()>& action, const QString& message)
-    {
-        const auto before = books.snapshot();
-        try {
-            action();
-            ADD_FAILURE() << "not refused: " << message.toStdString();
-        } catch (const AppException& e) {
-            EXPECT_EQ(e.message(), message);
-        }
-        EXPECT_TRUE(books.unchangedSince(before)) << message.toStdString();
     }
     // A delivery order of JC-101 with one line of the amount; returns its id.
     qint64 deliveryOrder(double amount, const QString& jobNumber = "JC-101")

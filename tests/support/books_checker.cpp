@@ -1,5 +1,6 @@
 #include "support/books_checker.h"
 
+#include "data/app_exception.h"
 #include "data/sql.h"
 
 #include <QCryptographicHash>
@@ -154,4 +155,28 @@ BooksChecker::Snapshot BooksChecker::snapshot() const
     if (changes.isEmpty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the company file changed:\n  " << changes.join("\n  ").toStdString();
+}
+
+void expectRefused(const BooksChecker& books, const std::function<void()>& action, const QString& message)
+{
+    const auto before = books.snapshot();
+    try {
+        action();
+        ADD_FAILURE() << "not refused: " << message.toStdString();
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), message);
+    }
+    EXPECT_TRUE(books.unchangedSince(before)) << message.toStdString();
+}
+
+QStringList rowsAsText(const QList<QVariantMap>& rows, const QStringList& columns)
+{
+    QStringList text;
+    for (const QVariantMap& row : rows) {
+        QStringList values;
+        for (const QString& column : columns)
+            values << (row.value(column).isNull() ? QStringLiteral("-") : row.value(column).toString());
+        text << values.join(QLatin1Char(' '));
+    }
+    return text;
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // The one oracle of the posting tests. After any sequence of postings on a company file:
 //  - every account's current_balance equals the sum of amount × account_sign of its journal lines
 //    (opening balances enter the books as journal lines; opening_balance is not added again),
@@ -40,3 +42,11 @@ private:
     QHash<qint64, double> _openingStock;
     bool _noOpeningStock = false;
 };
+
+// Expects the action to be refused: it throws AppException carrying exactly `message`, and nothing in the file
+// the checker watches changed.
+void expectRefused(const BooksChecker& books, const std::function<void()>& action, const QString& message);
+
+// Rows as lines of text, one per row: the given columns' values joined by blanks ("-" for null), to compare stored
+// rows with the ones a test expects.
+QStringList rowsAsText(const QList<QVariantMap>& rows, const QStringList& columns);
