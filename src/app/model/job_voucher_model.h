@@ -35,4 +35,5 @@ struct JobVoucherModel {
     QList<JobVoucherLineItem> lines;
     double totalAmount = 0;
     QString remarks;
+    bool preview = false; // printed before posting, under a preview number: the page is marked as a preview
 };
