@@ -13,6 +13,7 @@
 #include "presentation/accounting/multi_journal_voucher_screen.h"
 #include "presentation/accounting/voucher_audit_screen.h"
 #include "presentation/jobs/job_card_screen.h"
+#include "presentation/jobs/service_charges_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_return_screen.h"
 #include "presentation/quotations/commercial_desk_state.h"
@@ -103,7 +104,8 @@ QWidget* serviceDeskPage(const QString& which)
 // saved journal opened from the history), "capture" (the quotation desk's item capture dialog), "jobs" (the job card
 // register with a job card loaded for update), "expense" (the expense desk showing a supplier's expense after a cash
 // one), "payfrom" (its paying-account picker), "accounts" (the chart of accounts with a few heads), "servicedesk",
-// "labourdesk", "importparts" and "servicelineedit" (the shared service desk, see serviceDeskPage).
+// "labourdesk", "importparts" and "servicelineedit" (the shared service desk, see serviceDeskPage), "labour" (the
+// labour charges screen with a job card picked and two lines) and "labourjobs" (its job card picker).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -165,8 +167,10 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("jobs"), QStringLiteral("JobCardScreen")},
                                          {QStringLiteral("expense"), QStringLiteral("ExpensesPaymentScreen")},
                                          {QStringLiteral("payfrom"), QStringLiteral("ExpensesPaymentScreen")},
-                                         {QStringLiteral("accounts"), QStringLiteral("AccountsScreen")}};
-    if (which == QStringLiteral("jobs")) {
+                                         {QStringLiteral("accounts"), QStringLiteral("AccountsScreen")},
+                                         {QStringLiteral("labour"), QStringLiteral("ServiceChargesScreen")},
+                                         {QStringLiteral("labourjobs"), QStringLiteral("ServiceChargesScreen")}};
+    if (which == QStringLiteral("jobs") || which == QStringLiteral("labour") || which == QStringLiteral("labourjobs")) {
         sql::insert(db(), "job_card", {{"job_no", "JOB/26-27/0001"}, {"job_title", "Brake overhaul of delivery van TN-09-AK-4471"},
                                        {"job_date", "2026-05-04"}, {"customer_code", 100001}, {"status", "WIP"},
                                        {"job_type", "REPAIR"}, {"contact_person", "Ravi"}, {"work_description", "Replace pads and bleed the lines"}});
@@ -256,6 +260,20 @@ TEST_F(ShowcaseTest, ShowScreen)
                     state._submitPurchaseOrder();
                     orders->_openHistoricalPurchaseOrderLookup();
                 }
+            }
+            for (auto* labour : window->findChildren<ServiceChargesScreen*>()) {
+                ServiceChargesScreenState& state = labour->state();
+                state.selectJob(state.jobList().value(0));
+                for (const auto& [description, hours, rate] : {std::tuple("Strip and clean front brakes", "2.5", "450"),
+                                                               std::tuple("Road test", "1", "300")}) {
+                    state.document().setDescriptionText(QString::fromLatin1(description));
+                    state.document().setQuantityText(QString::fromLatin1(hours));
+                    state.document().setRateText(QString::fromLatin1(rate));
+                    state.document().commitDeskLine();
+                }
+                state.document().setNarration(QStringLiteral("Weekend shift"));
+                if (which == QStringLiteral("labourjobs"))
+                    QTimer::singleShot(600, labour, [labour] { labour->_openJobCardSearchSelectionModal(); });
             }
             for (auto* jobs : window->findChildren<JobCardScreen*>()) {
                 jobs->state()._drillDownToJobCardDetailsView(jobs->state().jobCards.value(1));

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "presentation/framework/user_report.h"
+#include "presentation/jobs/service_charges_screen_state.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QStackedWidget;
+class ServiceDocumentLayout;
+
+// "Select Target Job Card Reference": the job cards by number or title, a row picked closes it.
+class JobCardPickDialog : public QDialog {
+    Q_OBJECT
+public:
+    JobCardPickDialog(ServiceChargesScreenState& state, QWidget* parent);
+    QLineEdit* searchField() const { return _search; }
+    QListWidget* list() const { return _list; }
+    QLabel* emptyText() const { return _empty; }
+
+private:
+    void refill();
+
+    ServiceChargesScreenState& _state;
+    QList<QVariantMap> _shown;
+    QLineEdit* _search;
+    QListWidget* _list;
+    QLabel* _empty;
+};
+
+// "SERVICE CHARGES ENTRY": labour on one job card as lines of hours × rate, posted as a labour voucher (the job's
+// LABOUR cost, project expenses against workers payable) and printed as a job voucher before posting.
+class ServiceChargesScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ServiceChargesScreen(QWidget* parent = nullptr);
+
+    ServiceChargesScreenState& state() { return _state; }
+    ServiceDocumentLayout* desk() const { return _layout; }
+
+    void _openJobCardSearchSelectionModal();
+    void pickPostingDate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+
+    ServiceChargesScreenState _state;
+    QStackedWidget* _body;
+    ServiceDocumentLayout* _layout;
+    FunctionReport _report;
+    bool _started = false;
+};

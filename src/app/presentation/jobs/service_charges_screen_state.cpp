@@ -1,0 +1,131 @@
+#include "presentation/jobs/service_charges_screen_state.h"
+
+#include "data/database_helper.h"
+#include "data/db_job.h"
+#include "data/sql.h"
+#include "domain/app_utils.h"
+#include "domain/job_voucher_print_service.h"
+#include "domain/number_text.h"
+
+#include <QDebug>
+
+ServiceChargesScreenState::ServiceChargesScreenState(QObject* parent)
+    : QObject(parent), _document(ServiceDocumentKind::Labour)
+{
+    _document.setNumberPreview(QStringLiteral("LC/26-27/0001"));
+    _document.setJobCardText(jobPrompt);
+    _document.setPostingDate(QDate::currentDate());
+}
+
+void ServiceChargesScreenState::setBusy(bool busy)
+{
+    _busy = busy;
+    emit changed();
+}
+
+void ServiceChargesScreenState::_bootstrapServiceChargesEngine()
+{
+    setBusy(true);
+    try {
+        DatabaseHelper& database = DatabaseHelper::instance();
+        const auto profile = database.getCompanyProfile();
+        const QList<QVariantMap> jobs = sql::rows(database.database(), QStringLiteral("SELECT * FROM job_card ORDER BY job_no DESC"));
+        const QString preview = database.getNextVoucherNumberPlaceholder(QStringLiteral("LABOUR"));
+        if (profile)
+            _document.applyCompanyProfile(*profile);
+        _document.setRateText(NumberText::fixed(0, _document.decimalPlaces()));
+        _jobList = jobs;
+        _document.setNumberPreview(preview);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("System Engine Bootstrap Error: ") + AppUtils::errorText(error);
+    }
+    setBusy(false);
+}
+
+QList<QVariantMap> ServiceChargesScreenState::filterJobs(const QString& text) const
+{
+    const QString needle = text.toLower();
+    QList<QVariantMap> shown;
+    for (const QVariantMap& job : _jobList)
+        if (job.value(QStringLiteral("job_no")).toString().toLower().contains(needle) ||
+            job.value(QStringLiteral("job_title")).toString().toLower().contains(needle))
+            shown << job;
+    return shown;
+}
+
+void ServiceChargesScreenState::selectJob(const QVariantMap& job)
+{
+    _selectedJobNumber = job.value(QStringLiteral("job_no")).toString();
+    _document.setJobCardText(*_selectedJobNumber + QStringLiteral(" | ") + job.value(QStringLiteral("job_title")).toString());
+    emit changed();
+}
+
+bool ServiceChargesScreenState::_commitServiceVoucherTransaction()
+{
+    if (_busy)
+        return false;
+    if (!_selectedJobNumber || _document.lines().isEmpty()) {
+        userReport().warning(QStringLiteral("Verification Interruption: Bind a Job Card Reference and ensure line elements are mapped."));
+        return false;
+    }
+    setBusy(true);
+    bool posted = false;
+    try {
+        const QString number = JobQueries::commitLabourChargeTransaction(
+            _document.narration(), ServiceLine::rows(_document.lines()), *_selectedJobNumber, _document.postingDate());
+        userReport().success(QStringLiteral("Labour Voucher %1 successfully written to ledgers!").arg(number));
+        _document.setLines({});
+        _document.setNarration(QString());
+        posted = true;
+    } catch (const std::exception& error) {
+        userReport().error(QStringLiteral("Transaction Interruption: ") + AppUtils::errorText(error));
+    }
+    setBusy(false);
+    if (posted)
+        _bootstrapServiceChargesEngine();
+    return posted;
+}
+
+std::optional<JobVoucherModel> ServiceChargesScreenState::printModel() const
+{
+    if (_document.lines().isEmpty())
+        return std::nullopt;
+    JobVoucherModel voucher;
+    voucher.voucherNumber = _document.numberPreview();
+    voucher.type = JobVoucherType::labourCharge;
+    voucher.jobNumber = _selectedJobNumber.value_or(QStringLiteral("PENDING"));
+    voucher.jobTitle = _document.jobCardText().section(QLatin1Char('|'), -1).trimmed();
+    voucher.partyLabel = QStringLiteral("Account Profile Details");
+    if (_selectedJobNumber)
+        for (const QVariantMap& job : _jobList)
+            if (job.value(QStringLiteral("job_no")).toString() == *_selectedJobNumber) {
+                voucher.customerCode = job.value(QStringLiteral("customer_code")).toLongLong();
+                break;
+            }
+    voucher.address = voucher.taxNumber = voucher.phone = QStringLiteral("PENDING");
+    voucher.date = _document.postingDate().startOfDay();
+    for (const ServiceLine& line : _document.lines()) {
+        voucher.lines << JobVoucherLineItem{line.costHead, line.description,
+                                            line.costHead == QLatin1String("LABOUR") ? QStringLiteral("HRS") : QStringLiteral("JOB"),
+                                            line.quantity, line.rate, line.amount};
+        voucher.totalAmount += line.amount;
+    }
+    voucher.remarks = _document.narration();
+    voucher.preview = true;
+    return voucher;
+}
+
+void ServiceChargesScreenState::_executePrintLogMapping(QWidget* context)
+{
+    if (const auto voucher = printModel())
+        JobVoucherPrintService().executePrintJobWorkflow(context, *voucher);
+}
+
+void ServiceChargesScreenState::startNew()
+{
+    _document.setLines({});
+    _selectedJobNumber.reset();
+    _document.setJobCardText(jobPrompt);
+    _document.setNarration(QString());
+    _bootstrapServiceChargesEngine();
+}

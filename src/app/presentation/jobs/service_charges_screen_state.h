@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/job_voucher_model.h"
+#include "presentation/framework/user_report.h"
+#include "presentation/services/service_document_state.h"
+
+#include <QList>
+#include <QObject>
+#include <QVariantMap>
+#include <optional>
+
+class QWidget;
+
+// The labour charges screen without widgets: the labour desk and workspace (a ServiceDocumentState of the labour
+// kind), the job cards to charge, the posting of the lines as a labour voucher and their printing as a job voucher.
+// Reports go to the screen's message bar.
+class ServiceChargesScreenState : public QObject, public ReportsToUser {
+    Q_OBJECT
+public:
+    static inline const QString jobPrompt = QStringLiteral("Select Target Job Card Reference...");
+
+    explicit ServiceChargesScreenState(QObject* parent = nullptr);
+
+    ServiceDocumentState& document() { return _document; }
+    bool isBusy() const { return _busy; }
+    const QList<QVariantMap>& jobList() const { return _jobList; }
+    std::optional<QString> selectedJobNumber() const { return _selectedJobNumber; }
+
+    // Loads the company's currency and decimals, every job card (job_no descending) and the LABOUR number preview;
+    // the desk's rate returns to 0 in the company's decimals. A failure applies nothing and is written to the debug
+    // console only.
+    void _bootstrapServiceChargesEngine();
+    // The job cards whose number or title contains the text, ignoring case, in job-list order.
+    QList<QVariantMap> filterJobs(const QString& text) const;
+    // A job card picked in the picker.
+    void selectJob(const QVariantMap& job);
+    // "POST CHARGES": refused without a job card or lines; posts the lines, then empties them and the narration and
+    // loads again (the job card and date stay). False when nothing was posted.
+    bool _commitServiceVoucherTransaction();
+    // The job voucher "PRINT" hands over: nothing without lines. A preview, as it carries the preview number.
+    std::optional<JobVoucherModel> printModel() const;
+    void _executePrintLogMapping(QWidget* context);
+    // "NEW": the lines, the job card and the narration cleared, then a fresh load.
+    void startNew();
+
+signals:
+    void changed();
+
+private:
+    void setBusy(bool busy);
+
+    ServiceDocumentState _document;
+    bool _busy = false;
+    QList<QVariantMap> _jobList;
+    std::optional<QString> _selectedJobNumber;
+};

@@ -1,0 +1,154 @@
+#include "support/console_capture.h"
+#include "support/pdf_text.h"
+#include "support/trading_company.h"
+#include "support/widget_helpers.h"
+
+#include "data/sql.h"
+#include "domain/job_voucher_print_service.h"
+#include "presentation/jobs/service_charges_screen.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+class ServiceChargesTest : public TradingCompanyTest {
+protected:
+    void SetUp() override
+    {
+        TradingCompanyTest::SetUp();
+        addCustomer(100001, "ACME WORKS");
+        sql::insert(db(), "job_card", {{"job_no", "JC-101"}, {"job_title", "PUMP OVERHAUL"}, {"job_date", "2026-05-01"},
+                                       {"customer_code", 100001}, {"status", "CLOSED"}});
+        sql::insert(db(), "job_card", {{"job_no", "JC-102"}, {"job_title", "Gate"}, {"job_date", "2026-05-02"},
+                                       {"customer_code", 100001}, {"status", "INVOICED"}});
+        state.setUserReport(&report);
+    }
+    void addLine(const char* description, const char* hours, const char* rate)
+    {
+        state.document().setDescriptionText(description);
+        state.document().setQuantityText(hours);
+        state.document().setRateText(rate);
+        state.document().commitDeskLine();
+    }
+    QVariantMap job(const QString& number) const
+    {
+        for (const QVariantMap& row : state.jobList())
+            if (row.value("job_no") == number)
+                return row;
+        return {};
+    }
+
+    ServiceChargesScreenState state;
+    QList<std::pair<ToastType, QString>> reports;
+    FunctionReport report{[this](ToastType type, const QString& message) { reports << std::pair{type, message}; }};
+};
+
+TEST_F(ServiceChargesTest, LoadTakesEveryJobCardAndThePreviewOrOnFailureNothing)
+{
+    EXPECT_EQ(state.document().numberPreview(), "LC/26-27/0001");
+    state._bootstrapServiceChargesEngine();
+    ASSERT_EQ(state.jobList().size(), 2);
+    EXPECT_EQ(state.jobList().first().value("job_no"), "JC-102");
+    EXPECT_EQ(state.document().numberPreview(), "LAB/26-27/0001");
+    EXPECT_EQ(state.document().rateText(), "0.00");
+    EXPECT_EQ(state.filterJobs("pump").size(), 1);
+    EXPECT_EQ(state.filterJobs("jc-1").size(), 2);
+    EXPECT_TRUE(state.filterJobs("nothing").isEmpty());
+
+    ServiceChargesScreenState fresh;
+    sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'LABOUR'");
+    ConsoleCapture console;
+    fresh._bootstrapServiceChargesEngine();
+    EXPECT_TRUE(fresh.jobList().isEmpty());
+    EXPECT_FALSE(fresh.isBusy());
+    EXPECT_EQ(fresh.document().numberPreview(), "LC/26-27/0001");
+    ASSERT_FALSE(console.lines().isEmpty());
+    EXPECT_TRUE(console.lines().last().startsWith("System Engine Bootstrap Error: "));
+}
+
+TEST_F(ServiceChargesTest, PostingNeedsAJobCardAndLinesThenKeepsTheJobForTheNextVoucher)
+{
+    state._bootstrapServiceChargesEngine();
+    const QString refusal = "Verification Interruption: Bind a Job Card Reference and ensure line elements are mapped.";
+    addLine("Fitter", "1.5", "250");
+    EXPECT_FALSE(state._commitServiceVoucherTransaction());
+    state.document().setLines({});
+    state.selectJob(job("JC-101"));
+    EXPECT_FALSE(state._commitServiceVoucherTransaction());
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports[0], std::pair(ToastType::warning, refusal));
+    EXPECT_EQ(reports[1], std::pair(ToastType::warning, refusal));
+
+    addLine("Fitter", "1.5", "250");
+    state.document().setNarration("Night shift");
+    EXPECT_TRUE(state._commitServiceVoucherTransaction());
+    EXPECT_EQ(reports.last(), std::pair(ToastType::success, QString("Labour Voucher LAB/26-27/0001 successfully written to ledgers!")));
+    EXPECT_TRUE(state.document().lines().isEmpty());
+    EXPECT_TRUE(state.document().narration().isEmpty());
+    EXPECT_EQ(state.selectedJobNumber(), "JC-101");
+    EXPECT_EQ(state.document().numberPreview(), "LAB/26-27/0002");
+    EXPECT_EQ(sql::scalar(db(), "SELECT amount FROM job_ledger WHERE job_head = 'LABOUR'").toDouble(), 375);
+    EXPECT_FALSE(state.printModel());
+
+    addLine("Welder", "2", "300");
+    sql::exec(db(), "DELETE FROM job_card WHERE job_no = 'JC-101'");
+    EXPECT_FALSE(state._commitServiceVoucherTransaction());
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Transaction Interruption: Exception: Target Job Card "
+                                                                  "'JC-101' could not be found in records.")));
+    EXPECT_EQ(state.document().lines().size(), 1);
+}
+
+TEST_F(ServiceChargesTest, PrintIsAPreviewJobVoucherOfTheWorkspace)
+{
+    state._bootstrapServiceChargesEngine();
+    addLine("Fitter", "1.5", "250");
+    JobVoucherModel pending = state.printModel().value();
+    EXPECT_EQ(pending.jobNumber, "PENDING");
+    EXPECT_EQ(pending.jobTitle, ServiceChargesScreenState::jobPrompt);
+    EXPECT_EQ(pending.customerCode, 0);
+
+    state.selectJob(job("JC-101"));
+    addLine("Welder", "2", "300");
+    const JobVoucherModel voucher = state.printModel().value();
+    EXPECT_EQ(voucher.voucherNumber, "LAB/26-27/0001");
+    EXPECT_EQ(voucher.type, JobVoucherType::labourCharge);
+    EXPECT_EQ(voucher.jobTitle, "PUMP OVERHAUL");
+    EXPECT_EQ(voucher.customerCode, 100001);
+    EXPECT_EQ(voucher.address, "PENDING");
+    EXPECT_TRUE(voucher.preview);
+    ASSERT_EQ(voucher.lines.size(), 2);
+    EXPECT_EQ(voucher.lines[0].unit, "HRS");
+    EXPECT_EQ(voucher.lines[0].amount, 375);
+    EXPECT_EQ(voucher.totalAmount, 975);
+
+    QString jobName;
+    QString text;
+    JobVoucherPrintService::setPrintHandOver([&](const QByteArray& pdf, const QString& name) {
+        jobName = name;
+        text = pdfPageTexts(pdf).join('\n');
+    });
+    state._executePrintLogMapping(nullptr);
+    JobVoucherPrintService::setPrintHandOver({});
+    EXPECT_EQ(jobName, "Voucher_LAB/26-27/0001");
+    EXPECT_TRUE(text.contains("PREVIEW - NOT POSTED"));
+    EXPECT_TRUE(text.contains("ACME") || text.contains("Code: 100001"));
+}
+
+TEST_F(ServiceChargesTest, PickerFiltersIgnoringCaseAndPicksARow)
+{
+    state._bootstrapServiceChargesEngine();
+    JobCardPickDialog dialog(state, nullptr);
+    EXPECT_EQ(dialog.list()->count(), 2);
+    dialog.searchField()->setText("zzz");
+    EXPECT_TRUE(dialog.list()->isHidden());
+    EXPECT_FALSE(dialog.emptyText()->isHidden());
+    dialog.searchField()->setText("gate");
+    ASSERT_EQ(dialog.list()->count(), 1);
+    emit dialog.list()->itemActivated(dialog.list()->item(0));
+    EXPECT_EQ(state.selectedJobNumber(), "JC-102");
+    EXPECT_EQ(state.document().jobCardText(), "JC-102 | Gate");
+}
+
+} // namespace
