@@ -100,6 +100,15 @@ public:
                             double cashOpening);
     // Sets the given columns of the profile row; returns the number of rows changed.
     int updateCompanyProfileFields(const QVariantMap& fields);
+    // The bank details printed documents carry for a settlement account (company_bank_accounts).
+    struct SettlementBank {
+        qint64 accountCode = 0;
+        QString bankName, branchName, accountNumber, ifscCode, accountHolderName, upiId;
+    };
+    // The configuration screen's commit, in one transaction: the given profile columns and, when a settlement bank
+    // is given, that account's bank rows take its details as the one default (a new row when the account has none).
+    // Throws "Company profile not found." when the company has no profile row.
+    void saveConfiguredProfile(const QVariantMap& fields, const std::optional<SettlementBank>& defaultBank);
     // Regional masters.
     QList<QVariantMap> getRegionMasterList();
     QList<QVariantMap> getCurrencyMasterList();

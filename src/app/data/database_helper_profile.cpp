@@ -22,6 +22,22 @@ void requireProfileColumns(const QSqlDatabase& db, const QVariantMap& fields)
             throw AppException(QStringLiteral("Unknown company profile field: ") + it.key());
 }
 
+// Sets the given columns of the profile row (id 1); the number of rows changed.
+int updateProfileRow(const QSqlDatabase& db, const QVariantMap& fields)
+{
+    if (fields.isEmpty())
+        throw AppException(QStringLiteral("No company profile fields to update."));
+    requireProfileColumns(db, fields);
+    QStringList assignments;
+    QVariantList binds;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        assignments << it.key() + QStringLiteral(" = ?");
+        binds << it.value();
+    }
+    return sql::exec(db, QStringLiteral("UPDATE company_profile SET %1 WHERE id = 1").arg(assignments.join(QStringLiteral(", "))),
+                     binds);
+}
+
 // A financial year must run from a real date to a later real date.
 void requireFinancialYear(const QVariantMap& profile)
 {
@@ -116,18 +132,31 @@ void DatabaseHelper::saveCompanyProfile(const QString& bankAccountName, const QV
 
 int DatabaseHelper::updateCompanyProfileFields(const QVariantMap& fields)
 {
-    if (fields.isEmpty())
-        throw AppException(QStringLiteral("No company profile fields to update."));
-    QSqlDatabase db = database();
-    requireProfileColumns(db, fields);
-    QStringList assignments;
-    QVariantList binds;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        assignments << it.key() + QStringLiteral(" = ?");
-        binds << it.value();
+    return updateProfileRow(database(), fields);
+}
+
+void DatabaseHelper::saveConfiguredProfile(const QVariantMap& fields, const std::optional<SettlementBank>& defaultBank)
+{
+    Transaction txn(database());
+    if (updateProfileRow(txn.db(), fields) == 0)
+        throw AppException(QStringLiteral("Company profile not found."));
+    if (defaultBank) {
+        // The code is stored as its decimal digits.
+        const QString code = QString::number(defaultBank->accountCode);
+        const QVariantList details = {defaultBank->bankName, defaultBank->branchName, defaultBank->accountNumber,
+                                      defaultBank->ifscCode, defaultBank->accountHolderName, defaultBank->upiId};
+        sql::exec(txn.db(), QStringLiteral("UPDATE company_bank_accounts SET is_default = 0"));
+        const int updated = sql::exec(txn.db(), QStringLiteral("UPDATE company_bank_accounts SET bank_name = ?, branch_name = ?, "
+                                                               "account_number = ?, ifsc_code = ?, account_holder_name = ?, "
+                                                               "upi_id = ?, is_default = 1 WHERE account_code = ?"),
+                                      details + QVariantList{code});
+        if (updated == 0)
+            sql::insertRow(txn.db(), QStringLiteral("INSERT INTO company_bank_accounts (bank_name, branch_name, account_number, "
+                                                    "ifsc_code, account_holder_name, upi_id, is_default, account_code) "
+                                                    "VALUES (?, ?, ?, ?, ?, ?, 1, ?)"),
+                           details + QVariantList{code});
     }
-    return sql::exec(db, QStringLiteral("UPDATE company_profile SET %1 WHERE id = 1").arg(assignments.join(QStringLiteral(", "))),
-                     binds);
+    txn.commit();
 }
 
 QList<QVariantMap> DatabaseHelper::getRegionMasterList()

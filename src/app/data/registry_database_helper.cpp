@@ -132,6 +132,16 @@ void RegistryDatabaseHelper::updateCompanySetupStatus(qint64 id)
     qDebug().noquote() << QStringLiteral("Company #%1 setup_status updated to 'PENDING'").arg(id);
 }
 
+QString RegistryDatabaseHelper::companySetupStatus(qint64 id)
+{
+    return sql::scalar(database(), QStringLiteral("SELECT setup_status FROM companies WHERE id = ?"), {id}).toString();
+}
+
+void RegistryDatabaseHelper::setCompanySetupStatus(qint64 id, const QString& status)
+{
+    sql::exec(database(), QStringLiteral("UPDATE companies SET setup_status = ? WHERE id = ?"), {status, id});
+}
+
 void RegistryDatabaseHelper::close()
 {
     _open = false;

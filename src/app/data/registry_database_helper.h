@@ -29,6 +29,10 @@ public:
     void updateLastOpened(qint64 id);
     void markSetupCompleted(const QString& databaseFile);
     void updateCompanySetupStatus(qint64 id);
+    // The setup status of the company's row ("PENDING" or "COMPLETED"); empty when there is no such row.
+    QString companySetupStatus(qint64 id);
+    // Puts a status read with companySetupStatus back on the company's row.
+    void setCompanySetupStatus(qint64 id, const QString& status);
     void close();
 
 private:

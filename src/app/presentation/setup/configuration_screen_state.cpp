@@ -1,0 +1,440 @@
+#include "presentation/setup/configuration_screen_state.h"
+
+#include "data/company_logo.h"
+#include "data/company_maintenance.h"
+#include "data/database_helper.h"
+#include "data/sql.h"
+#include "domain/app_paths.h"
+#include "domain/app_utils.h"
+#include "domain/number_text.h"
+
+#include <QDebug>
+#include <QDir>
+
+namespace {
+
+const QString kDefaultPrinter = QStringLiteral("Epson TM-T88VI");
+
+// A stored value as the form shows it: a real as NumberText::real writes it ("20.0"), anything else as its text.
+QString shown(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Double)
+        return NumberText::real(value.toDouble());
+    return value.toString();
+}
+
+// The stored value, or the fallback when the column is null.
+QString shownOr(const QVariantMap& row, const char* column, const QString& fallback)
+{
+    const QVariant value = row.value(QString::fromLatin1(column));
+    return value.isNull() ? fallback : shown(value);
+}
+
+struct RegimeTexts {
+    const char* regime;
+    const char* label;
+    const char* hint;
+    const char* shown;
+};
+
+const RegimeTexts kRegimes[] = {
+    {"INDIAN_GST", "GSTIN", "Enter GSTIN", "India - GST"},
+    {"UAE_VAT", "TRN (Tax Registration Number)", "Enter UAE TRN", "United Arab Emirates - VAT"},
+    {"OMAN_VAT", "VAT Registration Number", "Enter Oman VAT Registration Number", "Sultanate of Oman - VAT"},
+    {"US_SALES_TAX", "State Sales Tax Registration Number", "Enter applicable registration number", "United States - Sales Tax"},
+};
+
+const RegimeTexts* regimeTexts(const QString& regime)
+{
+    for (const RegimeTexts& texts : kRegimes)
+        if (regime == QLatin1String(texts.regime))
+            return &texts;
+    return nullptr;
+}
+
+} // namespace
+
+const QStringList& ConfigurationScreenState::industryTypes()
+{
+    static const QStringList types = {QStringLiteral("GENERAL"), QStringLiteral("AUTOSPARES"), QStringLiteral("GROCERY"),
+                                      QStringLiteral("ELECTRONICS")};
+    return types;
+}
+
+const QList<std::pair<QString, QString>>& ConfigurationScreenState::invoicePrintModes()
+{
+    static const QList<std::pair<QString, QString>> modes = {
+        {QStringLiteral("PREVIEW"), QStringLiteral("Print to Screen Canvas (Popup Dialogue)")},
+        {QStringLiteral("DIRECT"), QStringLiteral("Direct to Printer Hardware (Background Spool)")},
+    };
+    return modes;
+}
+
+const QList<std::pair<QString, QString>>& ConfigurationScreenState::printLayouts()
+{
+    static const QList<std::pair<QString, QString>> layouts = {
+        {QStringLiteral("THERMAL_80MM"), QStringLiteral("POS Thermal Receipt Roll (80mm Wide Standard)")},
+        {QStringLiteral("THERMAL_58MM"), QStringLiteral("Mini Thermal Receipt Roll (58mm Wide Portable)")},
+        {QStringLiteral("A4_LASER"), QStringLiteral("Full Corporate Accounting Sheet Invoice (A4 Page)")},
+    };
+    return layouts;
+}
+
+QString ConfigurationScreenState::taxNumberLabel(const QString& regime)
+{
+    const RegimeTexts* texts = regimeTexts(regime);
+    return texts ? QString::fromUtf8(texts->label) : QStringLiteral("Tax Registration Number");
+}
+
+QString ConfigurationScreenState::taxNumberHint(const QString& regime)
+{
+    const RegimeTexts* texts = regimeTexts(regime);
+    return texts ? QString::fromUtf8(texts->hint) : QStringLiteral("Enter registration number");
+}
+
+QString ConfigurationScreenState::regimeShown(const QString& regime)
+{
+    const RegimeTexts* texts = regimeTexts(regime);
+    return texts ? QString::fromUtf8(texts->shown) : regime;
+}
+
+QString ConfigurationScreenState::fallbackBackupFolder()
+{
+    QDir parent(AppPaths::applicationSupportFolder());
+    parent.cdUp();
+    return parent.filePath(QStringLiteral("Quarvo_Backups"));
+}
+
+bool ConfigurationScreenState::isResetKeyword(const QString& typed)
+{
+    return typed.trimmed() == QLatin1String("RESET");
+}
+
+void ConfigurationScreenState::setText(Text field, const QString& value)
+{
+    if (_texts.value(field) == value)
+        return;
+    _texts.insert(field, value);
+    emit changed();
+}
+
+void ConfigurationScreenState::setIndustryType(const QString& code)
+{
+    industryType = code;
+    emit changed();
+}
+
+void ConfigurationScreenState::setInvoicePrintMode(const QString& code)
+{
+    invoicePrintMode = code;
+    emit changed();
+}
+
+void ConfigurationScreenState::setPrintLayout(const QString& code)
+{
+    printLayout = code;
+    emit changed();
+}
+
+void ConfigurationScreenState::setSilentAutoPrint(bool on)
+{
+    silentAutoPrint = on;
+    emit changed();
+}
+
+void ConfigurationScreenState::setCurrentTab(Tab tab)
+{
+    currentTab = tab;
+    emit changed();
+}
+
+void ConfigurationScreenState::_loadAllCurrentSystemData()
+{
+    isLoading = true;
+    emit changed();
+    try {
+        DatabaseHelper& helper = DatabaseHelper::instance();
+        settlementAccounts.clear();
+        for (const QVariantMap& account : helper.getAllChartOfAccounts()) {
+            const QString type = account.value(QStringLiteral("account_type")).toString();
+            if (type == QLatin1String("BANK") || type == QLatin1String("CASH"))
+                settlementAccounts << account;
+        }
+        if (const std::optional<QVariantMap> profile = helper.getCompanyProfile())
+            fillFromProfile(*profile);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("Failed to load company profile data maps: ") + QString::fromUtf8(e.what());
+    }
+    isLoading = false;
+    emit changed();
+}
+
+void ConfigurationScreenState::fillFromProfile(const QVariantMap& profile)
+{
+    _texts.insert(Text::CompanyName, shownOr(profile, "company_name", {}));
+    _texts.insert(Text::Phone, shownOr(profile, "phone", {}));
+    _texts.insert(Text::Address, shownOr(profile, "address", {}));
+    _texts.insert(Text::Email, shownOr(profile, "email", {}));
+    _texts.insert(Text::TaxNumber, shownOr(profile, "gstin", {}));
+    _texts.insert(Text::Markup, shownOr(profile, "default_markup_percent", QStringLiteral("20.0")));
+    _texts.insert(Text::BackupFolder, shownOr(profile, "backup_path", fallbackBackupFolder()));
+    _texts.insert(Text::PosPrinter, shownOr(profile, "pos_printer_name", kDefaultPrinter));
+    _texts.insert(Text::LogoPath, shownOr(profile, "logo_path", {}));
+    _texts.insert(Text::TaxRate, shownOr(profile, "tax_rate", QStringLiteral("18.0")));
+    invoicePrintMode = shownOr(profile, "invoice_print_mode", QStringLiteral("PREVIEW"));
+    industryType = shownOr(profile, "industry_type", QStringLiteral("GENERAL"));
+    taxEnabled = profile.value(QStringLiteral("tax_enabled")).toInt() == 1;
+    taxRegime = shownOr(profile, "tax_regime", QStringLiteral("INDIAN_GST"));
+    const std::optional<qint64> code = NumberText::readWhole(shownOr(profile, "default_bank_code", {}));
+    selectedBankCode = code && *code != 0 ? code : std::nullopt;
+    if (selectedBankCode)
+        _fetchTargetBankAccountMetaData(*selectedBankCode);
+}
+
+void ConfigurationScreenState::_fetchTargetBankAccountMetaData(qint64 accountCode)
+{
+    try {
+        const std::optional<QVariantMap> row =
+            sql::row(DatabaseHelper::instance().database(),
+                     QStringLiteral("SELECT * FROM company_bank_accounts WHERE account_code = ? ORDER BY id LIMIT 1"),
+                     {QString::number(accountCode)});
+        if (!row) {
+            _clearBankFormFieldsWorkspace();
+            return;
+        }
+        const auto column = [&row](const char* name) { return row->value(QString::fromLatin1(name)).toString(); };
+        _texts.insert(Text::BankName, column("bank_name"));
+        _texts.insert(Text::BranchName, column("branch_name"));
+        _texts.insert(Text::AccountNumber, column("account_number"));
+        _texts.insert(Text::Ifsc, column("ifsc_code"));
+        _texts.insert(Text::AccountHolder, column("account_holder_name"));
+        _texts.insert(Text::UpiId, column("upi_id"));
+        emit changed();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("Error loading structural schema metadata: ") + QString::fromUtf8(e.what());
+    }
+}
+
+void ConfigurationScreenState::_clearBankFormFieldsWorkspace()
+{
+    for (Text field : {Text::BankName, Text::BranchName, Text::AccountNumber, Text::Ifsc, Text::AccountHolder, Text::UpiId})
+        _texts.insert(field, QString());
+    emit changed();
+}
+
+QList<std::pair<QString, qint64>> ConfigurationScreenState::settlementChoices() const
+{
+    QList<std::pair<QString, qint64>> choices;
+    for (const QVariantMap& account : settlementAccounts) {
+        const QVariant codeValue = account.value(QStringLiteral("code"));
+        if (codeValue.isNull())
+            continue;
+        const std::optional<qint64> code = NumberText::readWhole(codeValue.toString());
+        if (!code)
+            continue;
+        const QString label = QStringLiteral("%1 (#%2)").arg(account.value(QStringLiteral("name")).toString().toUpper()).arg(*code);
+        // A repeated code keeps its first place and takes the later row's name.
+        const auto seen = std::find_if(choices.begin(), choices.end(), [&](const auto& c) { return c.second == *code; });
+        if (seen != choices.end())
+            seen->first = label;
+        else
+            choices.append({label, *code});
+    }
+    return choices;
+}
+
+void ConfigurationScreenState::selectSettlementAccount(qint64 accountCode)
+{
+    selectedBankCode = accountCode;
+    emit changed();
+    _fetchTargetBankAccountMetaData(accountCode);
+}
+
+void ConfigurationScreenState::setTaxEnabled(bool on)
+{
+    taxEnabled = on;
+    if (on) {
+        try {
+            _texts.insert(Text::TaxRate, NumberText::real(DatabaseHelper::instance().getStandardTaxRate(taxRegime)));
+        } catch (const std::exception& e) {
+            qDebug().noquote() << QStringLiteral("Failed to load standard tax rate: ") + QString::fromUtf8(e.what());
+        }
+    } else {
+        _texts.insert(Text::TaxRate, QStringLiteral("0.0"));
+    }
+    emit changed();
+}
+
+bool ConfigurationScreenState::validateTab(Tab tab)
+{
+    fieldErrors.clear();
+    switch (tab) {
+    case Tab::Company:
+        // Not trimmed: a name of blanks passes and is stored as the default name.
+        if (text(Text::CompanyName).isEmpty())
+            fieldErrors.insert(Text::CompanyName, QStringLiteral("Name mandatory"));
+        if (!NumberText::read(text(Text::Markup)))
+            fieldErrors.insert(Text::Markup, QStringLiteral("Enter valid numeric percentage"));
+        break;
+    case Tab::TaxEngine:
+        if (taxEnabled && text(Text::TaxNumber).trimmed().isEmpty())
+            fieldErrors.insert(Text::TaxNumber, taxNumberLabel(taxRegime) + QStringLiteral(" is required when taxation is enabled"));
+        break;
+    case Tab::Printing:
+        break;
+    case Tab::Backups:
+        if (text(Text::BackupFolder).trimmed().isEmpty())
+            fieldErrors.insert(Text::BackupFolder, QStringLiteral("Please select a backup folder"));
+        break;
+    }
+    emit changed();
+    return fieldErrors.isEmpty();
+}
+
+QVariantMap ConfigurationScreenState::profileFields() const
+{
+    const QString name = text(Text::CompanyName).trimmed().toUpper();
+    const QString printer = text(Text::PosPrinter).trimmed();
+    return {
+        {QStringLiteral("company_name"), name.isEmpty() ? QStringLiteral("MY QUARVO BUSINESS") : name},
+        {QStringLiteral("phone"), text(Text::Phone).trimmed()},
+        {QStringLiteral("address"), text(Text::Address).trimmed().toUpper()},
+        {QStringLiteral("email"), text(Text::Email).trimmed().toLower()},
+        {QStringLiteral("gstin"), text(Text::TaxNumber).trimmed().toUpper()},
+        {QStringLiteral("default_markup_percent"), NumberText::read(text(Text::Markup)).value_or(0.0)},
+        {QStringLiteral("backup_path"), text(Text::BackupFolder).trimmed()},
+        {QStringLiteral("invoice_print_mode"), invoicePrintMode},
+        {QStringLiteral("pos_printer_name"), printer.isEmpty() ? kDefaultPrinter : printer},
+        {QStringLiteral("industry_type"), industryType},
+        {QStringLiteral("tax_enabled"), taxEnabled ? 1 : 0},
+        {QStringLiteral("default_bank_code"), selectedBankCode.value_or(0)},
+        {QStringLiteral("tax_regime"), taxRegime},
+        {QStringLiteral("tax_rate"), NumberText::read(text(Text::TaxRate)).value_or(18.0)},
+    };
+}
+
+bool ConfigurationScreenState::_saveModifiedConfigurations()
+{
+    if (isSaving || !validateTab(currentTab))
+        return false;
+    const std::optional<double> markup = NumberText::read(text(Text::Markup));
+    if (!markup || *markup < 0) {
+        userReport().warning(QStringLiteral("Please enter a valid, non-negative markup percentage."));
+        return false;
+    }
+    isSaving = true;
+    emit changed();
+    std::optional<DatabaseHelper::SettlementBank> bank;
+    if (selectedBankCode && *selectedBankCode != 0)
+        bank = DatabaseHelper::SettlementBank{*selectedBankCode,
+                                              text(Text::BankName).trimmed().toUpper(),
+                                              text(Text::BranchName).trimmed().toUpper(),
+                                              text(Text::AccountNumber).trimmed(),
+                                              text(Text::Ifsc).trimmed().toUpper(),
+                                              text(Text::AccountHolder).trimmed().toUpper(),
+                                              text(Text::UpiId).trimmed().toLower()};
+    try {
+        DatabaseHelper::instance().saveConfiguredProfile(profileFields(), bank);
+    } catch (const std::exception& e) {
+        isSaving = false;
+        emit changed();
+        userReport().error(QStringLiteral("Profile Sync Error: ") + AppUtils::errorText(e));
+        return false;
+    }
+    isSaving = false;
+    emit closeRequested();
+    return true;
+}
+
+void ConfigurationScreenState::_updateCompanyLogoExclusively(const QString& pickedFile)
+{
+    if (pickedFile.isEmpty())
+        return;
+    try {
+        _texts.insert(Text::LogoPath, CompanyLogo::replace(DatabaseHelper::instance().openCompanyId(), pickedFile));
+        emit changed();
+        userReport().success(QStringLiteral("Company Logo updated Successfully.."));
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("Exclusive Logo Update Failure: ") + QString::fromUtf8(e.what());
+        userReport().error(QStringLiteral("Failed to Update Company Logo Image: %1 ").arg(AppUtils::errorText(e)));
+    }
+}
+
+void ConfigurationScreenState::backupFolderPicked(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    setText(Text::BackupFolder, folder);
+    userReport().success(QStringLiteral("Backup Folder Updated Successfully!"));
+}
+
+void ConfigurationScreenState::_triggerManualBackupOperation()
+{
+    if (isBackingUp)
+        return;
+    const QString destination = text(Text::BackupFolder).trimmed();
+    if (destination.isEmpty()) {
+        userReport().warning(QStringLiteral("Please select a backup destination folder."));
+        return;
+    }
+    isBackingUp = true;
+    emit changed();
+    try {
+        const QString backup = CompanyMaintenance::createBackup(destination);
+        userReport().success(QStringLiteral("Backup completed successfully: ") + backup);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("Manual backup failed: ") + QString::fromUtf8(e.what());
+        userReport().error(QStringLiteral("Backup failed: ") + AppUtils::errorText(e));
+    }
+    isBackingUp = false;
+    emit changed();
+}
+
+std::optional<QString> ConfigurationScreenState::_runFactoryReset()
+{
+    isLoading = true;
+    emit changed();
+    std::optional<QString> failure;
+    try {
+        CompanyMaintenance::factoryReset();
+    } catch (const std::exception& e) {
+        failure = AppUtils::errorText(e);
+        qDebug().noquote() << QStringLiteral("Wipe pipeline trapped exception details: ") + *failure;
+    }
+    isLoading = false;
+    emit changed();
+    return failure;
+}
+
+std::optional<double> ConfigurationScreenState::repricingMarkup()
+{
+    const std::optional<double> markup = NumberText::read(text(Text::Markup));
+    if (!markup || *markup < 0) {
+        userReport().info(QStringLiteral("Markup Per Cent should be a Positive Number"));
+        return std::nullopt;
+    }
+    return markup;
+}
+
+QString ConfigurationScreenState::repricingQuestion(double markup)
+{
+    return QStringLiteral("This utility will instantly recalculate and overwrite the Selling Price (selling_price) for EVERY "
+                          "product in your database using a flat %1% profit markup over their recorded Weighted Average "
+                          "Cost (purchase_price).\n\nAre you sure you want to proceed?")
+        .arg(NumberText::real(markup));
+}
+
+void ConfigurationScreenState::_runBulkRepricing(double markup)
+{
+    isSaving = true;
+    emit changed();
+    try {
+        const int changedCount = DatabaseHelper::instance().executeGlobalRetailPriceRecalculation(markup);
+        userReport().success(QStringLiteral("Retail price updated for %1 products! 🚀").arg(changedCount));
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("Bulk re-pricing failed: ") + QString::fromUtf8(e.what());
+        userReport().error(QStringLiteral("Error while bulk updating of Retail Price"));
+    }
+    isSaving = false;
+    emit changed();
+}

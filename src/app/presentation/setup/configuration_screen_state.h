@@ -1,0 +1,104 @@
+#pragma once
+
+#include "presentation/framework/user_report.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+#include <utility>
+
+// The state of the configuration screen: the open company's profile, settlement bank, tax and printing options
+// and backup folder as the form holds them until the commit, and the maintenance actions (logo, backup, factory
+// reset, bulk re-pricing).
+class ConfigurationScreenState : public QObject, public ReportsToUser {
+    Q_OBJECT
+public:
+    // The form's text fields.
+    enum class Text { CompanyName, Phone, Address, Email, TaxNumber, Markup, BackupFolder, PosPrinter, TaxRate, FooterMemo,
+                      LogoPath, BankName, BranchName, AccountNumber, Ifsc, AccountHolder, UpiId };
+    enum class Tab { Company, TaxEngine, Printing, Backups };
+
+    using QObject::QObject;
+
+    static const QStringList& industryTypes();
+    // The invoice behaviour codes with their entry texts, in the order offered.
+    static const QList<std::pair<QString, QString>>& invoicePrintModes();
+    // The layout choices (held while the page is open, not stored).
+    static const QList<std::pair<QString, QString>>& printLayouts();
+    // The registration field's label and hint, and the regime as shown, for a tax regime code.
+    static QString taxNumberLabel(const QString& regime);
+    static QString taxNumberHint(const QString& regime);
+    static QString regimeShown(const QString& regime);
+    // The parent of the application-support folder joined with "Quarvo_Backups".
+    static QString fallbackBackupFolder();
+    // Whether the confirmation text of the factory reset is the keyword: "RESET", blanks around it allowed.
+    static bool isResetKeyword(const QString& typed);
+
+    QList<QVariantMap> settlementAccounts;
+    QString industryType = QStringLiteral("GENERAL");
+    std::optional<qint64> selectedBankCode;
+    bool isLoading = true;
+    bool isSaving = false;
+    bool isBackingUp = false;
+    QString invoicePrintMode = QStringLiteral("PREVIEW");
+    QString taxRegime = QStringLiteral("INDIAN_GST");
+    bool taxEnabled = false;
+    QString printLayout = QStringLiteral("THERMAL_80MM");
+    bool silentAutoPrint = false;
+    Tab currentTab = Tab::Company;
+    // The message under each field after the last failed validation.
+    QHash<Text, QString> fieldErrors;
+
+    QString text(Text field) const { return _texts.value(field); }
+    void setText(Text field, const QString& value);
+    void setIndustryType(const QString& code);
+    void setInvoicePrintMode(const QString& code);
+    void setPrintLayout(const QString& code);
+    void setSilentAutoPrint(bool on);
+    void setCurrentTab(Tab tab);
+
+    // Reads the settlement accounts and the profile into the form.
+    void _loadAllCurrentSystemData();
+    // Fills the bank form from the account's first bank row, or empties it when the account has none.
+    void _fetchTargetBankAccountMetaData(qint64 accountCode);
+    void _clearBankFormFieldsWorkspace();
+    // The settlement choice's entries: "<NAME> (#<code>)" with the code, one per code.
+    QList<std::pair<QString, qint64>> settlementChoices() const;
+    // Picks a settlement account and fills the bank form for it.
+    void selectSettlementAccount(qint64 accountCode);
+    // The tax switch: on takes the regime's standard rate, off sets the rate to 0.
+    void setTaxEnabled(bool on);
+
+    // Runs the validators of a tab's fields, keeping their messages in fieldErrors; true when all pass.
+    bool validateTab(Tab tab);
+    // Validates the tab on screen and the markup, then stores the form; true when stored (the page then closes).
+    bool _saveModifiedConfigurations();
+
+    // Stores the picked image as the company's logo at once.
+    void _updateCompanyLogoExclusively(const QString& pickedFile);
+    // A folder picked as the backup destination.
+    void backupFolderPicked(const QString& folder);
+    // Copies every database into a new backup folder inside the destination.
+    void _triggerManualBackupOperation();
+    // Wipes the company and marks it for the setup wizard; the failure's text, or nothing on success.
+    std::optional<QString> _runFactoryReset();
+    // The markup typed, when it reads as a number of 0 or more; an info toast otherwise.
+    std::optional<double> repricingMarkup();
+    // The question before the re-pricing.
+    static QString repricingQuestion(double markup);
+    // Sets every product's selling price from its purchase price and the markup.
+    void _runBulkRepricing(double markup);
+
+signals:
+    void changed();
+    void closeRequested();
+
+private:
+    void fillFromProfile(const QVariantMap& profile);
+    QVariantMap profileFields() const;
+
+    QHash<Text, QString> _texts;
+};

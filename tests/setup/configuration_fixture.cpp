@@ -1,0 +1,23 @@
+#include "configuration_fixture.h"
+
+#include "data/database_helper.h"
+#include "data/registry_database_helper.h"
+
+void ConfigurationTest::SetUp()
+{
+    SetupWizardTest::SetUp();
+    saveProfile();
+    RegistryDatabaseHelper::instance().markSetupCompleted(QStringLiteral("test.db"));
+    state.setUserReport(&_report);
+}
+
+ConfigurationScreenState& ConfigurationTest::loaded()
+{
+    state._loadAllCurrentSystemData();
+    return state;
+}
+
+QVariant ConfigurationTest::profileValue(const char* column)
+{
+    return DatabaseHelper::instance().getCompanyProfile()->value(QString::fromLatin1(column));
+}

@@ -1,0 +1,266 @@
+#include "configuration_fixture.h"
+
+#include "data/database_helper.h"
+#include "data/sql.h"
+#include "support/console_capture.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+namespace {
+
+TEST_F(ConfigurationTest, LoadShowsStoredValuesAndTheFallbacksOfNullColumns)
+{
+    sql::exec(db(), "UPDATE company_profile SET gstin = '33AAA', tax_enabled = 1, tax_regime = 'OMAN_VAT', tax_rate = 5, "
+                    "pos_printer_name = NULL, invoice_print_mode = NULL, industry_type = 'AUTOSPARES', default_bank_code = 1002");
+    sql::exec(db(), "INSERT INTO company_bank_accounts (account_code, bank_name, branch_name, upi_id) VALUES "
+                    "('1002', 'HDFC', NULL, 'shop@okhdfc'), ('1002', 'LATER', 'X', 'y')");
+    sql::exec(db(), "INSERT INTO chart_of_accounts (code, name, parent_header, account_type) VALUES (1010, 'Petty cash', 'ASSETS', 'CASH')");
+    loaded();
+    EXPECT_FALSE(state.isLoading);
+    EXPECT_EQ(state.text(Text::CompanyName), "TEST TRADERS");
+    EXPECT_EQ(state.text(Text::TaxNumber), "33AAA");
+    EXPECT_EQ(state.text(Text::Markup), "20.0");
+    EXPECT_EQ(state.text(Text::TaxRate), "5.0");
+    EXPECT_EQ(state.text(Text::PosPrinter), "Epson TM-T88VI");
+    EXPECT_EQ(state.text(Text::BackupFolder), QDir::cleanPath(supportFolder() + "/../Quarvo_Backups"));
+    EXPECT_EQ(state.invoicePrintMode, "PREVIEW");
+    EXPECT_EQ(state.industryType, "AUTOSPARES");
+    EXPECT_TRUE(state.taxEnabled);
+    EXPECT_EQ(state.taxRegime, "OMAN_VAT");
+    EXPECT_EQ(state.selectedBankCode, 1002);
+    EXPECT_EQ(state.text(Text::BankName), "HDFC") << "the first bank row of the account";
+    EXPECT_EQ(state.text(Text::BranchName), "");
+    EXPECT_EQ(state.text(Text::UpiId), "shop@okhdfc");
+    QStringList choices;
+    for (const auto& [label, code] : state.settlementChoices())
+        choices << label;
+    EXPECT_EQ(choices, QStringList({"CASH-IN-HAND (#1001)", "DEFAULT BANK ACCOUNT (#1002)", "PETTY CASH (#1010)"}));
+
+    // An empty stored folder stays empty; only a null column takes the fallback.
+    sql::exec(db(), "UPDATE company_profile SET backup_path = '', default_bank_code = 'none'");
+    ConfigurationScreenState again;
+    again._loadAllCurrentSystemData();
+    EXPECT_EQ(again.text(Text::BackupFolder), "");
+    EXPECT_FALSE(again.selectedBankCode);
+}
+
+TEST_F(ConfigurationTest, LoadFailureIsLoggedAndKeepsWhatWasRead)
+{
+    sql::exec(db(), "DROP TABLE company_profile");
+    ConsoleCapture console;
+    loaded();
+    EXPECT_FALSE(state.isLoading);
+    EXPECT_EQ(state.settlementAccounts.size(), 2);
+    EXPECT_TRUE(console.lines().filter("Failed to load company profile data maps: ").size() == 1) << console.lines().join("\n").toStdString();
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(ConfigurationTest, CommitStoresTheFormNormalisedAndCloses)
+{
+    loaded();
+    state.setText(Text::CompanyName, "   ");
+    state.setText(Text::Phone, " 98400 ");
+    state.setText(Text::Address, " 4 main road ");
+    state.setText(Text::Email, " Shop@Mail.IN ");
+    state.setText(Text::TaxNumber, " 33abc ");
+    state.setText(Text::Markup, " 12.5 ");
+    state.setText(Text::PosPrinter, "  ");
+    state.setInvoicePrintMode("DIRECT");
+    state.setIndustryType("GROCERY");
+    state.setTaxEnabled(false);
+    state.selectSettlementAccount(1002);
+    state.setText(Text::BankName, " hdfc bank ");
+    state.setText(Text::Ifsc, " hdfc0001 ");
+    state.setText(Text::AccountHolder, " ravi ");
+    state.setText(Text::UpiId, " Shop@OkHdfc ");
+    QSignalSpy closed(&state, &ConfigurationScreenState::closeRequested);
+    ASSERT_TRUE(state._saveModifiedConfigurations());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(reports.isEmpty());
+    const std::pair<const char*, QVariant> expected[] = {
+        {"company_name", "MY QUARVO BUSINESS"}, {"phone", "98400"}, {"address", "4 MAIN ROAD"}, {"email", "shop@mail.in"},
+        {"gstin", "33ABC"}, {"default_markup_percent", 12.5}, {"pos_printer_name", "Epson TM-T88VI"},
+        {"invoice_print_mode", "DIRECT"}, {"industry_type", "GROCERY"}, {"tax_enabled", 0}, {"tax_rate", 0.0},
+        {"default_bank_code", 1002}, {"tax_regime", "INDIAN_GST"},
+        {"backup_path", QDir::cleanPath(supportFolder() + "/../Quarvo_Backups")},
+    };
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(profileValue(column).toString(), value.toString()) << column;
+    const auto bank = sql::row(db(), "SELECT * FROM company_bank_accounts");
+    EXPECT_EQ(bank->value("account_code"), "1002");
+    EXPECT_EQ(bank->value("bank_name"), "HDFC BANK");
+    EXPECT_EQ(bank->value("ifsc_code"), "HDFC0001");
+    EXPECT_EQ(bank->value("account_holder_name"), "RAVI");
+    EXPECT_EQ(bank->value("upi_id"), "shop@okhdfc");
+    EXPECT_EQ(bank->value("is_default").toInt(), 1);
+}
+
+TEST_F(ConfigurationTest, ValidatorsOfTheTabOnScreenAndTheMarkupStopTheCommit)
+{
+    struct Case {
+        Tab tab;
+        Text field;
+        const char* value;
+        bool taxOn;
+        const char* fieldMessage; // nullptr: no field message
+        const char* toast;        // nullptr: committed
+    };
+    const Case cases[] = {
+        {Tab::Company, Text::CompanyName, "", false, "Name mandatory", ""},
+        {Tab::Company, Text::Markup, "", false, "Enter valid numeric percentage", ""},
+        {Tab::Company, Text::Markup, "-1", false, nullptr, "warning: Please enter a valid, non-negative markup percentage."},
+        {Tab::Printing, Text::Markup, "ten", false, nullptr, "warning: Please enter a valid, non-negative markup percentage."},
+        {Tab::TaxEngine, Text::TaxNumber, " ", true, "GSTIN is required when taxation is enabled", ""},
+        {Tab::Company, Text::TaxNumber, " ", true, nullptr, nullptr},
+        {Tab::Backups, Text::BackupFolder, "  ", false, "Please select a backup folder", ""},
+        {Tab::Printing, Text::Markup, "0", false, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        ConfigurationScreenState form;
+        QStringList said;
+        FunctionReport report([&](ToastType, const QString& message) { said << message; });
+        form.setUserReport(&report);
+        form._loadAllCurrentSystemData();
+        form.setCurrentTab(c.tab);
+        form.setTaxEnabled(c.taxOn);
+        form.setText(c.field, QString::fromLatin1(c.value));
+        const bool stored = form._saveModifiedConfigurations();
+        EXPECT_EQ(stored, c.toast == nullptr) << c.value;
+        EXPECT_EQ(form.fieldErrors.value(c.field), c.fieldMessage ? QString::fromLatin1(c.fieldMessage) : QString()) << c.value;
+        if (c.toast && *c.toast)
+            EXPECT_EQ(said, QStringList({QString::fromLatin1(c.toast).section(": ", 1)})) << c.value;
+        else
+            EXPECT_TRUE(said.isEmpty()) << c.value;
+        EXPECT_FALSE(form.isSaving);
+    }
+}
+
+TEST_F(ConfigurationTest, CompanyWithoutProfileIsToldAndNothingIsWritten)
+{
+    sql::exec(db(), "DELETE FROM company_profile");
+    loaded();
+    EXPECT_EQ(state.text(Text::Markup), "");
+    EXPECT_EQ(state.text(Text::PosPrinter), "");
+    state.setCurrentTab(Tab::Printing);
+    EXPECT_FALSE(state._saveModifiedConfigurations());
+    EXPECT_EQ(reports, QStringList({"warning: Please enter a valid, non-negative markup percentage."}));
+
+    state.setText(Text::Markup, "15");
+    state.selectSettlementAccount(1002);
+    QSignalSpy closed(&state, &ConfigurationScreenState::closeRequested);
+    EXPECT_FALSE(state._saveModifiedConfigurations());
+    EXPECT_EQ(reports.last(), "error: Profile Sync Error: Exception: Company profile not found.");
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_EQ(count("company_bank_accounts"), 0);
+}
+
+TEST_F(ConfigurationTest, TaxSwitchTakesTheRegimesStandardRate)
+{
+    loaded();
+    state.setTaxEnabled(true);
+    EXPECT_EQ(state.text(Text::TaxRate), "18.0");
+    state.setTaxEnabled(false);
+    EXPECT_EQ(state.text(Text::TaxRate), "0.0");
+    state.taxRegime = "OMAN_VAT";
+    state.setTaxEnabled(true);
+    EXPECT_EQ(state.text(Text::TaxRate), "5.0");
+    state.taxRegime = "US_SALES_TAX"; // no region row
+    state.setTaxEnabled(true);
+    EXPECT_EQ(state.text(Text::TaxRate), "0.0");
+
+    EXPECT_EQ(ConfigurationScreenState::taxNumberLabel("UAE_VAT"), "TRN (Tax Registration Number)");
+    EXPECT_EQ(ConfigurationScreenState::taxNumberHint("OMAN_VAT"), "Enter Oman VAT Registration Number");
+    EXPECT_EQ(ConfigurationScreenState::regimeShown("INDIAN_GST"), "India - GST");
+    EXPECT_EQ(ConfigurationScreenState::taxNumberLabel("KSA_VAT"), "Tax Registration Number");
+    EXPECT_EQ(ConfigurationScreenState::regimeShown("KSA_VAT"), "KSA_VAT");
+}
+
+TEST_F(ConfigurationTest, SettlementChoiceKeepsOneEntryPerCodeAndFillsTheBankForm)
+{
+    state.settlementAccounts = {{{"code", 1002}, {"name", "Hdfc"}}, {{"code", QVariant()}, {"name", "No code"}},
+                                {{"code", 1001}, {"name", "Cash"}}, {{"code", "1002"}, {"name", "Hdfc Current"}}};
+    const QList<std::pair<QString, qint64>> expected = {{"HDFC CURRENT (#1002)", 1002}, {"CASH (#1001)", 1001}};
+    EXPECT_EQ(state.settlementChoices(), expected);
+
+    sql::exec(db(), "INSERT INTO company_bank_accounts (account_code, bank_name) VALUES ('1002', 'HDFC')");
+    state.selectSettlementAccount(1002);
+    EXPECT_EQ(state.text(Text::BankName), "HDFC");
+    state.selectSettlementAccount(1001);
+    EXPECT_EQ(state.text(Text::BankName), "") << "an account without bank rows empties the form";
+    EXPECT_EQ(state.selectedBankCode, 1001);
+}
+
+TEST_F(ConfigurationTest, BulkRepricingUsesTheMarkupTypedAndReportsTheCount)
+{
+    sql::exec(db(), "INSERT INTO products (name, purchase_price, selling_price, stock_quantity) VALUES "
+                    "('A', 10.0, 11.0, 0), ('B', 0, 7.5, 0), ('C', 3.337, 1, 0)");
+    loaded();
+    for (const char* refused : {"", "abc", "-5"}) {
+        state.setText(Text::Markup, refused);
+        EXPECT_FALSE(state.repricingMarkup());
+    }
+    EXPECT_EQ(reports, QStringList(3, "info: Markup Per Cent should be a Positive Number"));
+    EXPECT_TRUE(ConfigurationScreenState::repricingQuestion(25).contains("using a flat 25.0% profit markup over"));
+    EXPECT_TRUE(ConfigurationScreenState::repricingQuestion(12.5).contains(" 12.5% "));
+
+    state.setText(Text::Markup, "0");
+    ASSERT_EQ(state.repricingMarkup(), 0.0);
+    state._runBulkRepricing(0);
+    EXPECT_EQ(reports.last(), "success: Retail price updated for 2 products! 🚀");
+    EXPECT_EQ(sql::scalar(db(), "SELECT GROUP_CONCAT(selling_price, ' ') FROM (SELECT * FROM products ORDER BY id)").toString(),
+              "10.0 7.5 3.34");
+    EXPECT_EQ(profileValue("default_markup_percent").toDouble(), 20.0) << "the markup itself is stored only by the commit";
+    EXPECT_FALSE(state.isSaving);
+
+    sql::exec(db(), "CREATE TRIGGER no_prices BEFORE UPDATE ON products BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    state._runBulkRepricing(10);
+    EXPECT_EQ(reports.last(), "error: Error while bulk updating of Retail Price");
+}
+
+TEST_F(ConfigurationTest, BackupAndResetReportTheirOutcome)
+{
+    loaded();
+    state.setText(Text::BackupFolder, "   ");
+    state._triggerManualBackupOperation();
+    state.setText(Text::BackupFolder, supportFolder() + "/Companies");
+    state._triggerManualBackupOperation();
+    QTemporaryDir destination;
+    state.backupFolderPicked(destination.path());
+    state._triggerManualBackupOperation();
+    ASSERT_EQ(reports.size(), 4);
+    EXPECT_EQ(reports[0], "warning: Please select a backup destination folder.");
+    EXPECT_EQ(reports[1], "error: Backup failed: Exception: Choose a backup folder outside the application data directory.");
+    EXPECT_EQ(reports[2], "success: Backup Folder Updated Successfully!");
+    EXPECT_TRUE(reports[3].startsWith("success: Backup completed successfully: " + destination.path() + "/Quarvo_Backup_"))
+        << reports[3].toStdString();
+    EXPECT_FALSE(state.isBackingUp);
+
+    for (const char* accepted : {"RESET", "  RESET "})
+        EXPECT_TRUE(ConfigurationScreenState::isResetKeyword(accepted));
+    for (const char* refused : {"reset", "Reset", "RE SET", ""})
+        EXPECT_FALSE(ConfigurationScreenState::isResetKeyword(refused));
+    EXPECT_EQ(state._runFactoryReset(), std::nullopt);
+    EXPECT_FALSE(state.isLoading);
+    EXPECT_EQ(setupStatus(), "PENDING");
+    EXPECT_EQ(count("company_profile"), 0);
+}
+
+TEST_F(ConfigurationTest, LogoUploadStoresAtOnceOrSaysWhy)
+{
+    loaded();
+    QTemporaryDir pictures;
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(pictures.filePath("logo.jpg"), "JPG"));
+    state._updateCompanyLogoExclusively(pictures.filePath("logo.jpg"));
+    EXPECT_EQ(state.text(Text::LogoPath), "company/1/company_logo.jpg");
+    EXPECT_EQ(profileValue("logo_path"), "company/1/company_logo.jpg");
+    state._updateCompanyLogoExclusively(pictures.filePath("logo.gif"));
+    EXPECT_EQ(reports, QStringList({"success: Company Logo updated Successfully..",
+                                    "error: Failed to Update Company Logo Image: Exception: Only PNG, JPG, JPEG or BMP images "
+                                    "can be used as the logo. "}));
+    EXPECT_EQ(state.text(Text::LogoPath), "company/1/company_logo.jpg");
+}
+
+} // namespace
