@@ -28,6 +28,7 @@
 #include "presentation/services/service_document_state.h"
 #include "presentation/services/service_entry_desk_panel.h"
 #include "presentation/services/service_workspace_panel.h"
+#include "presentation/setup/configuration_screen.h"
 #include "presentation/widgets/screen_parts.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/shell/dashboard_screen.h"
@@ -105,7 +106,9 @@ QWidget* serviceDeskPage(const QString& which)
 // register with a job card loaded for update), "expense" (the expense desk showing a supplier's expense after a cash
 // one), "payfrom" (its paying-account picker), "accounts" (the chart of accounts with a few heads), "servicedesk",
 // "labourdesk", "importparts" and "servicelineedit" (the shared service desk, see serviceDeskPage), "labour" (the
-// labour charges screen with a job card picked and two lines) and "labourjobs" (its job card picker).
+// labour charges screen with a job card picked and two lines), "labourjobs" (its job card picker), "config",
+// "configtax" (tax switched on), "configprint", "configbackup" (the configuration screen's tabs), "configreset" (the factory
+// reset's guard).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -169,7 +172,12 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("payfrom"), QStringLiteral("ExpensesPaymentScreen")},
                                          {QStringLiteral("accounts"), QStringLiteral("AccountsScreen")},
                                          {QStringLiteral("labour"), QStringLiteral("ServiceChargesScreen")},
-                                         {QStringLiteral("labourjobs"), QStringLiteral("ServiceChargesScreen")}};
+                                         {QStringLiteral("labourjobs"), QStringLiteral("ServiceChargesScreen")},
+                                         {QStringLiteral("config"), QStringLiteral("ConfigurationScreen")},
+                                         {QStringLiteral("configtax"), QStringLiteral("ConfigurationScreen")},
+                                         {QStringLiteral("configprint"), QStringLiteral("ConfigurationScreen")},
+                                         {QStringLiteral("configbackup"), QStringLiteral("ConfigurationScreen")},
+                                         {QStringLiteral("configreset"), QStringLiteral("ConfigurationScreen")}};
     if (which == QStringLiteral("jobs") || which == QStringLiteral("labour") || which == QStringLiteral("labourjobs")) {
         sql::insert(db(), "job_card", {{"job_no", "JOB/26-27/0001"}, {"job_title", "Brake overhaul of delivery van TN-09-AK-4471"},
                                        {"job_date", "2026-05-04"}, {"customer_code", 100001}, {"status", "WIP"},
@@ -349,14 +357,24 @@ TEST_F(ShowcaseTest, ShowScreen)
                 else
                     expenses->state()._drillDownToVoucherDetailsView(expenses->state().historyRows().value(0));
             }
+            for (auto* config : window->findChildren<ConfigurationScreen*>()) {
+                using Tab = ConfigurationScreenState::Tab;
+                config->showTab(which == QStringLiteral("configtax")     ? Tab::TaxEngine
+                                : which == QStringLiteral("configprint") ? Tab::Printing
+                                : which == QStringLiteral("configbackup") || which == QStringLiteral("configreset") ? Tab::Backups
+                                                                         : Tab::Company);
+                if (which == QStringLiteral("configtax"))
+                    config->state().setTaxEnabled(true);
+            }
             if (which == QStringLiteral("discount")) {
                 for (auto* box : window->findChildren<QComboBox*>())
                     if (box->itemText(0) == QStringLiteral("No Discount"))
                         box->showPopup();
             }
-            const QString button = which == QStringLiteral("unit")    ? QStringLiteral("New Unit")
-                                   : which == QStringLiteral("bills") ? QStringLiteral("MAP BILLS")
-                                                                      : QString();
+            const QString button = which == QStringLiteral("unit")          ? QStringLiteral("New Unit")
+                                   : which == QStringLiteral("bills")       ? QStringLiteral("MAP BILLS")
+                                   : which == QStringLiteral("configreset") ? QStringLiteral("WIPE SYSTEM DATA")
+                                                                            : QString();
             for (auto* push : window->findChildren<QPushButton*>())
                 if (!button.isEmpty() && push->text() == button)
                     push->click();

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "presentation/setup/configuration_screen_state.h"
+#include "presentation/widgets/screen_parts.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+
+// The dialog that guards the factory reset: it closes as accepted only once "RESET" is typed.
+class FactoryResetDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit FactoryResetDialog(QWidget* parent = nullptr);
+    QLineEdit* keywordField() const { return _keyword; }
+    QLabel* mismatchLabel() const { return _mismatch; }
+    QPushButton* purgeButton() const { return _purge; }
+
+private:
+    QLineEdit* _keyword;
+    QLabel* _mismatch;
+    QPushButton* _purge;
+};
+
+// The configuration screen: the open company's profile, settlement bank, tax and printing options and backups in
+// four tabs, committed together; the logo, backups, factory reset and re-pricing act at once.
+class ConfigurationScreen : public QWidget {
+    Q_OBJECT
+public:
+    using Text = ConfigurationScreenState::Text;
+    using Tab = ConfigurationScreenState::Tab;
+
+    explicit ConfigurationScreen(QWidget* parent = nullptr);
+
+    ConfigurationScreenState& state() { return _state; }
+    // Tests stand in for the file pickers, the re-pricing question and the end of the program.
+    std::function<QString(QWidget* parent)> pickLogoFile;
+    std::function<QString(QWidget* parent)> pickBackupFolder;
+    ConfirmQuestion confirm = askYesOrNo;
+    std::function<void()> closeApplication;
+
+    void showTab(Tab tab);
+
+private:
+    QWidget* _buildCompanyProfileTab();
+    QWidget* _buildTaxConfigurationTab();
+    QWidget* _buildPrintAutomationTab();
+    QWidget* _buildDataSecurityTab();
+    QWidget* _buildSystemMaintenanceTab();
+    // A text field bound to the state, with its caption and the line for its validator's message.
+    QWidget* _field(Text field, const QString& caption, const QString& hint = {});
+    void _pickCustomBackupDirectory();
+    void _triggerBulkPricingRecalculationRoutine();
+    void _showWipeDatabaseSafetyConfirmationDialog();
+    void _syncFromState();
+
+    ConfigurationScreenState _state;
+    ToastReport _toasts{this};
+    QStackedWidget* _body;
+    QTabBar* _tabs;
+    QStackedWidget* _pages;
+    QHash<Text, QLineEdit*> _edits;
+    QHash<Text, QLabel*> _errors;
+    QHash<Text, QLabel*> _captions;
+    QComboBox* _industry = nullptr;
+    QComboBox* _settlement = nullptr;
+    QCheckBox* _taxSwitch = nullptr;
+    QLineEdit* _regime = nullptr;
+    QWidget* _taxNumberBox = nullptr;
+    QComboBox* _printMode = nullptr;
+    QComboBox* _printLayout = nullptr;
+    QCheckBox* _silentPrint = nullptr;
+    QPlainTextEdit* _footerMemo = nullptr;
+    QPushButton* _updateLogo = nullptr;
+    QPushButton* _reprice = nullptr;
+    QPushButton* _backup = nullptr;
+    QPushButton* _wipe = nullptr;
+    QPushButton* _discard = nullptr;
+    QPushButton* _commit = nullptr;
+    bool _syncing = false;
+};
