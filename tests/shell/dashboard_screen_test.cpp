@@ -62,7 +62,7 @@ TEST_F(DashboardScreenTest, ShowsFiguresAndPanels)
     EXPECT_FALSE(dashboard->state().loading);
     EXPECT_EQ(dueFromCustomers(), "₹ 100.00");
     EXPECT_TRUE(dashboard->syncButton()->isHidden());
-    EXPECT_FALSE(dashboard->configButton()->isEnabled()); // no configuration screen registered
+    EXPECT_TRUE(dashboard->configButton()->isEnabled()); // the configuration screen is registered
     EXPECT_EQ(dashboard->lowStockCount()->text(), "0");
     EXPECT_FALSE(dashboard->lowStockEmptyLabel()->isHidden());
     EXPECT_EQ(dashboard->lowStockEmptyLabel()->text(), Icons::messageHtml("✓ All inventory stocks are healthy.", 16));
