@@ -1,7 +1,12 @@
 #include "support/app_fixture.h"
 
 #include "data/database_helper.h"
+#include "data/secret_protection.h"
 #include "data/sql.h"
+#include "domain/app_paths.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -50,6 +55,47 @@ TEST_F(OwnerViewStoreTest, AlteredSecretReadsEmpty)
     stored[stored.size() - 3] = stored[stored.size() - 3] == 'A' ? 'B' : 'A';
     sql::exec(db(), "UPDATE owner_view_config SET password = ?", {stored});
     EXPECT_EQ((*h.getOwnerViewConfig())["password"].toString(), QString());
+}
+
+TEST_F(OwnerViewStoreTest, SecretsOfTheEarlierFormAreReadOnceAndSealedAnew)
+{
+    // The key file and two values as the earlier form of the store wrote them under it.
+    QFile key(QDir(AppPaths::applicationSupportFolder()).filePath("secret.key"));
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    QByteArray bytes;
+    for (int i = 0; i < 32; ++i)
+        bytes.append(char(i));
+    key.write(bytes);
+    key.close();
+    DatabaseHelper& h = DatabaseHelper::instance();
+    h.saveOwnerViewConfig("d", true, "1", "placeholder");
+    sql::exec(db(), "UPDATE owner_view_config SET password = ?, device_token = ?",
+              {"qv1:oKGio6SlpqeoqaqrrK2ur+QKVGKRSyIgAYVjCoqTMZHY74pK7fRfQYXCFemaZhew1xwLSV6dMz2HetbIv2YYmg==",
+               "qv1:oKGio6SlpqeoqaqrrK2ur+NWXHWaEmMyocMJq90PX8vxL25dsCUvbm5KD4icmWfKXKDvZIc9BG3r"});
+
+    auto row = h.getOwnerViewConfig();
+    EXPECT_EQ((*row)["password"].toString(), "s3cret pässword");
+    EXPECT_EQ((*row)["device_token"].toString(), "token-abc");
+    const auto stored = *sql::row(db(), "SELECT password, device_token FROM owner_view_config");
+    for (const QString column : {"password", "device_token"}) {
+        EXPECT_FALSE(SecretProtection::isOutdated(stored[column].toString())) << qPrintable(column);
+        EXPECT_TRUE(stored[column].toString().startsWith("qv2:")) << qPrintable(column);
+    }
+    row = h.getOwnerViewConfig();
+    EXPECT_EQ((*row)["password"].toString(), "s3cret pässword");
+    EXPECT_EQ((*row)["device_token"].toString(), "token-abc");
+}
+
+TEST_F(OwnerViewStoreTest, InstallationIdentifierFollowsTheKeyFile)
+{
+    const QString first = SecretProtection::installationIdentifier();
+    EXPECT_EQ(first.size(), 36);
+    EXPECT_EQ(SecretProtection::installationIdentifier(), first);
+    const QString sealed = SecretProtection::protect("pw");
+    ASSERT_TRUE(QFile::remove(QDir(AppPaths::applicationSupportFolder()).filePath("secret.key")));
+    EXPECT_NE(SecretProtection::installationIdentifier(), first);
+    // A value sealed under the lost key does not read.
+    EXPECT_EQ(SecretProtection::unprotect(sealed), QString());
 }
 
 TEST_F(OwnerViewStoreTest, DailyFigures)

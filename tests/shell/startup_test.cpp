@@ -15,7 +15,8 @@ TEST_F(Startup, ShowsTheThreeStepsThenTheCompanyManager)
     EXPECT_EQ(router.statusMessage(), "Checking for application updates...");
     EXPECT_DOUBLE_EQ(router.progress(), 0.1);
     QSignalSpy steps(&router, &AppBootRouter::progressChanged);
-    QCoreApplication::processEvents(); // runs the sequence up to the pause
+    // The update check finds no server (the closed port every test has), then the sequence runs up to the pause.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 2; }, 5000));
     ASSERT_EQ(steps.size(), 2);
     EXPECT_EQ(steps.at(0).at(0).toString(), "Loading application settings...");
     EXPECT_DOUBLE_EQ(steps.at(0).at(1).toDouble(), 0.2);
@@ -38,7 +39,7 @@ TEST_F(Startup, RegistryFailureIsReportedAndStartUpGoesOn)
     QDir().mkpath(RegistryDatabaseHelper::instance().databasePath());
     AppBootRouter router;
     QSignalSpy steps(&router, &AppBootRouter::progressChanged);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 3; }, 5000));
     ASSERT_EQ(steps.size(), 3);
     EXPECT_EQ(steps.at(1).at(0).toString(), "Application initialization failed.");
     EXPECT_DOUBLE_EQ(steps.at(1).at(1).toDouble(), 0.9);

@@ -1,4 +1,5 @@
 #include "presentation/widgets/icons.h"
+#include "support/network_isolation.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Holvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Quarvo"));
     Icons::loadBundledFonts(); // the fonts of the program, as it loads them at start
+    isolateFromVendorServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

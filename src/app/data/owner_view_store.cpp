@@ -35,8 +35,15 @@ std::optional<QVariantMap> DatabaseHelper::getOwnerViewConfig()
         return std::nullopt;
     for (const char* column : {"password", "device_token"}) {
         const QString key = QString::fromLatin1(column);
-        if (!row->value(key).isNull())
-            row->insert(key, SecretProtection::unprotect(row->value(key).toString()));
+        if (row->value(key).isNull())
+            continue;
+        const QString stored = row->value(key).toString();
+        const QString plain = SecretProtection::unprotect(stored);
+        row->insert(key, plain);
+        // A value sealed in the earlier form is sealed anew the first time it is read.
+        if (SecretProtection::isOutdated(stored) && !plain.isEmpty())
+            sql::exec(database(), QStringLiteral("UPDATE owner_view_config SET %1 = ? WHERE id = 1").arg(key),
+                      {SecretProtection::protect(plain)});
     }
     return row;
 }

@@ -1,56 +1,96 @@
 #include "data/secret_protection.h"
 
 #include "data/app_exception.h"
+#include "data/user_key_protection.h"
 #include "domain/app_paths.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <sodium.h>
 
 namespace {
 
-const QString kPrefix = QStringLiteral("qv1:");
-constexpr int kKeyBytes = 32;
-constexpr int kNonceBytes = 16;
-constexpr int kMacBytes = 32;
+const QString kPrefix = QStringLiteral("qv2:");
+const QString kOutdatedPrefix = QStringLiteral("qv1:");
+constexpr int kKeyBytes = crypto_secretbox_KEYBYTES;
+static_assert(kKeyBytes == 32, "the key file holds 32 bytes");
+
+void ensureSodium()
+{
+    if (sodium_init() < 0)
+        throw AppException(QStringLiteral("The cryptography library cannot be started."));
+}
 
 QByteArray randomBytes(int count)
 {
+    ensureSodium();
     QByteArray bytes(count, Qt::Uninitialized);
-    for (int i = 0; i < count; ++i)
-        bytes[i] = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    randombytes_buf(bytes.data(), size_t(count));
     return bytes;
 }
 
-// The installation key: read from its file, created on first use.
+void writeKeyFile(const QString& path, const QByteArray& key)
+{
+    QByteArray content = key;
+    if constexpr (UserKeyProtection::kAvailable) {
+        const auto sealed = UserKeyProtection::seal(key.toStdString());
+        if (!sealed)
+            throw AppException(QStringLiteral("Cannot protect the key file %1").arg(path));
+        content = QByteArray::fromStdString(*sealed);
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppException(QStringLiteral("Cannot write the key file %1").arg(path));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(content);
+    if (!file.commit())
+        throw AppException(QStringLiteral("Cannot write the key file %1").arg(path));
+}
+
+// The installation key: read from its file, created on first use. On Windows the file holds the key sealed to the
+// user; a file of the bare key, as earlier versions wrote it, is read once and sealed.
 QByteArray installationKey()
 {
+    ensureSodium();
     const QString path = QDir(AppPaths::applicationSupportFolder()).filePath(QStringLiteral("secret.key"));
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray key = file.readAll();
-        if (key.size() == kKeyBytes)
-            return key;
+        const QByteArray content = file.readAll();
         file.close();
+        if (content.size() == kKeyBytes) {
+            if constexpr (UserKeyProtection::kAvailable)
+                writeKeyFile(path, content);
+            return content;
+        }
+        if constexpr (UserKeyProtection::kAvailable) {
+            if (const auto key = UserKeyProtection::unseal(content.toStdString()); key && key->size() == size_t(kKeyBytes))
+                return QByteArray::fromStdString(*key);
+        }
     }
-    QDir().mkpath(AppPaths::applicationSupportFolder());
     const QByteArray key = randomBytes(kKeyBytes);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppException(QStringLiteral("Cannot write the key file %1").arg(path));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(key);
+    writeKeyFile(path, key);
     return key;
 }
+
+// The earlier form: a SHA-256 counter-mode keystream and an HMAC-SHA-256 tag. Only read, to move values to the
+// current form.
+namespace outdated {
+
+constexpr int kNonceBytes = 16;
+constexpr int kMacBytes = 32;
 
 QByteArray derive(const QByteArray& key, const char* purpose)
 {
     return QMessageAuthenticationCode::hash(QByteArray(purpose), key, QCryptographicHash::Sha256);
 }
 
-// Counter-mode keystream over SHA-256, applied by XOR (the same call encrypts and decrypts).
 QByteArray applyKeystream(const QByteArray& key, const QByteArray& nonce, QByteArray data)
 {
     for (int offset = 0, block = 0; offset < data.size(); ++block) {
@@ -66,10 +106,21 @@ QByteArray applyKeystream(const QByteArray& key, const QByteArray& nonce, QByteA
     return data;
 }
 
-QByteArray mac(const QByteArray& key, const QByteArray& nonce, const QByteArray& cipher)
+QString unprotect(const QByteArray& bytes)
 {
-    return QMessageAuthenticationCode::hash(nonce + cipher, derive(key, "mac"), QCryptographicHash::Sha256);
+    if (bytes.size() < kNonceBytes + kMacBytes)
+        return QString();
+    const QByteArray key = installationKey();
+    const QByteArray nonce = bytes.left(kNonceBytes);
+    const QByteArray cipher = bytes.mid(kNonceBytes, bytes.size() - kNonceBytes - kMacBytes);
+    const QByteArray mac = QMessageAuthenticationCode::hash(nonce + cipher, derive(key, "mac"), QCryptographicHash::Sha256);
+    const QByteArray stored = bytes.right(kMacBytes);
+    if (sodium_memcmp(mac.constData(), stored.constData(), kMacBytes) != 0)
+        return QString();
+    return QString::fromUtf8(applyKeystream(derive(key, "enc"), nonce, cipher));
 }
+
+} // namespace outdated
 
 } // namespace
 
@@ -80,28 +131,56 @@ QString protect(const QString& plain)
     if (plain.isEmpty())
         return plain;
     const QByteArray key = installationKey();
-    const QByteArray nonce = randomBytes(kNonceBytes);
-    const QByteArray cipher = applyKeystream(derive(key, "enc"), nonce, plain.toUtf8());
-    return kPrefix + QString::fromLatin1((nonce + cipher + mac(key, nonce, cipher)).toBase64());
+    const QByteArray nonce = randomBytes(crypto_secretbox_NONCEBYTES);
+    const QByteArray message = plain.toUtf8();
+    QByteArray sealed(int(crypto_secretbox_MACBYTES) + message.size(), Qt::Uninitialized);
+    crypto_secretbox_easy(reinterpret_cast<unsigned char*>(sealed.data()),
+                          reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()),
+                          reinterpret_cast<const unsigned char*>(nonce.constData()),
+                          reinterpret_cast<const unsigned char*>(key.constData()));
+    return kPrefix + QString::fromLatin1((nonce + sealed).toBase64());
 }
 
 QString unprotect(const QString& stored)
 {
     if (stored.isEmpty())
         return stored;
-    if (!stored.startsWith(kPrefix))
-        return QString();
-    const QByteArray bytes = QByteArray::fromBase64(stored.mid(kPrefix.size()).toLatin1());
-    if (bytes.size() < kNonceBytes + kMacBytes)
-        return QString();
-    const QByteArray key = installationKey();
-    const QByteArray nonce = bytes.left(kNonceBytes);
-    const QByteArray cipher = bytes.mid(kNonceBytes, bytes.size() - kNonceBytes - kMacBytes);
-    if (mac(key, nonce, cipher) != bytes.right(kMacBytes)) {
-        qDebug().noquote() << QStringLiteral("A protected value cannot be read with this installation's key.");
-        return QString();
+    QString plain;
+    if (stored.startsWith(kOutdatedPrefix)) {
+        plain = outdated::unprotect(QByteArray::fromBase64(stored.mid(kOutdatedPrefix.size()).toLatin1()));
+    } else if (stored.startsWith(kPrefix)) {
+        const QByteArray bytes = QByteArray::fromBase64(stored.mid(kPrefix.size()).toLatin1());
+        constexpr int head = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+        if (bytes.size() >= head) {
+            const QByteArray key = installationKey();
+            QByteArray message(bytes.size() - head, Qt::Uninitialized);
+            const auto* nonce = reinterpret_cast<const unsigned char*>(bytes.constData());
+            const auto* sealed = nonce + crypto_secretbox_NONCEBYTES;
+            if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()), sealed,
+                                           size_t(bytes.size() - crypto_secretbox_NONCEBYTES), nonce,
+                                           reinterpret_cast<const unsigned char*>(key.constData())) == 0)
+                plain = QString::fromUtf8(message);
+        }
     }
-    return QString::fromUtf8(applyKeystream(derive(key, "enc"), nonce, cipher));
+    if (plain.isEmpty())
+        qDebug().noquote() << QStringLiteral("A protected value cannot be read with this installation's key.");
+    return plain;
+}
+
+bool isOutdated(const QString& stored)
+{
+    return stored.startsWith(kOutdatedPrefix);
+}
+
+QString installationIdentifier()
+{
+    const QByteArray key = installationKey();
+    static const char kContext[] = "quarvo installation identifier";
+    unsigned char digest[16];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(kContext), sizeof kContext - 1,
+                       reinterpret_cast<const unsigned char*>(key.constData()), size_t(key.size()));
+    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex();
+    return QString::fromLatin1(hex.left(8) + '-' + hex.mid(8, 4) + '-' + hex.mid(12, 4) + '-' + hex.mid(16, 4) + '-' + hex.mid(20));
 }
 
 } // namespace SecretProtection

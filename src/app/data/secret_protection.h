@@ -4,11 +4,16 @@
 
 // Keeps secrets (passwords, tokens) unreadable at rest. protect() gives a text that only this user's
 // installation can turn back with unprotect(); the key lives in a file readable by the user alone in
-// the application-support folder. A null or empty text is kept as it is.
+// the application-support folder (on Windows the file itself is sealed to the user by the system).
+// A null or empty text is kept as it is.
 namespace SecretProtection {
 
 QString protect(const QString& plain);
 // The plain text; an empty text when the value was protected under another key or was altered.
 QString unprotect(const QString& stored);
+// True for a value written by the earlier form of protect(): it still reads, and should be written anew.
+bool isOutdated(const QString& stored);
+// A text that stays the same for this installation (the same key file) and reveals nothing of the key.
+QString installationIdentifier();
 
 } // namespace SecretProtection

@@ -27,6 +27,9 @@ inline constexpr char16_t accountBalance = 0xe84f, add = 0xe145, accountBalanceW
                           shoppingBag = 0xf1cc, south = 0xf1e3, star = 0xe838, storefront = 0xea12, straighten = 0xe41c, tableChart = 0xe265,
                           syncAlt = 0xea18, terminal = 0xeb8e, trendingDown = 0xe8e3, trendingUp = 0xe8e5, tune = 0xe429,
                           verified = 0xef76, verifiedUser = 0xe8e8, warning = 0xe002, workHistory = 0xec09, zoomIn = 0xe8ff, zoomOut = 0xe900;
+inline constexpr char16_t systemUpdate = 0xe62a, cloudOff = 0xe2c1, autoAwesome = 0xe65f, book = 0xe865,
+                          lightbulb = 0xe0f0, playCircle = 0xe1c4, privacyTip = 0xf0dc, visibility = 0xe8f4,
+                          visibilityOff = 0xe8f5, info = 0xe88e, errorIcon = 0xe000;
 
 // The icon font's family as registered from the asset folder.
 QString family();
