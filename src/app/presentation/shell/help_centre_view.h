@@ -1,0 +1,77 @@
+#pragma once
+
+#include "domain/help_documents.h"
+
+#include <QFrame>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The frame both sidebar views share: a spinner while the document loads, then the failure or empty message
+// ("Please try again later." below it), or the content under a dark header band with a close button.
+class HelpDocumentView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Page { Loading, Message, Content };
+    Page page() const;
+    QString message() const;
+
+signals:
+    void closeRequested();
+
+protected:
+    struct Texts {
+        char16_t icon;
+        QString heading;
+        QString subline;
+        QString failed;
+        QString empty;
+    };
+    HelpDocumentView(HelpDocuments::Kind kind, Texts texts, QWidget* parent);
+    // Fills the scrolling list once the document has loaded with at least one object.
+    virtual void fill(QVBoxLayout* list, const QList<QVariantMap>& items) = 0;
+
+private:
+    void _loaded(const HelpDocuments::Loaded& loaded);
+
+    Texts _texts;
+    QStackedWidget* _pages;
+    QLabel* _message;
+    QVBoxLayout* _list;
+};
+
+// "What's New": one section per release in document order; the first is the latest.
+class ReleaseHistoryView : public HelpDocumentView {
+    Q_OBJECT
+public:
+    explicit ReleaseHistoryView(QWidget* parent = nullptr);
+
+protected:
+    void fill(QVBoxLayout* list, const QList<QVariantMap>& items) override;
+
+private:
+    QWidget* _buildReleaseSection(const QVariantMap& release, bool latest);
+};
+
+// "Help": one card per topic; a card opens the topic in a second popup over this one.
+class HelpCentreView : public HelpDocumentView {
+    Q_OBJECT
+public:
+    explicit HelpCentreView(QWidget* parent = nullptr);
+
+    // Asks the system to open a tutorial; replaced by tests. Only https addresses are handed to it.
+    static std::function<bool(const QUrl&)>& urlOpener();
+    static void _openTutorial(const QString& address);
+    // Shows one topic over this view; returns the popup's content.
+    QWidget* _showHelpTopic(const QVariantMap& topic);
+
+protected:
+    void fill(QVBoxLayout* list, const QList<QVariantMap>& items) override;
+
+private:
+    QWidget* _buildHelpTopicCard(const QVariantMap& topic);
+};
