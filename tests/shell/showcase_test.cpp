@@ -1,4 +1,5 @@
 #include "support/trading_company.h"
+#include "update_showcase.h"
 
 #include "data/account_heads.h"
 #include "data/database_helper.h"
@@ -108,7 +109,7 @@ QWidget* serviceDeskPage(const QString& which)
 // "labourdesk", "importparts" and "servicelineedit" (the shared service desk, see serviceDeskPage), "labour" (the
 // labour charges screen with a job card picked and two lines), "labourjobs" (its job card picker), "config",
 // "configtax" (tax switched on), "configprint", "configbackup" (the configuration screen's tabs), "configreset" (the factory
-// reset's guard).
+// reset's guard), and the screens of updates, help and Owner View over the dashboard (tests/shell/update_showcase.h).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -231,6 +232,7 @@ TEST_F(ShowcaseTest, ShowScreen)
     if (which == QStringLiteral("capture"))
         quote._loadMasterAndHistoryData();
     stack.show();
+    showUpdateShowcase(which, &stack);
     // The pop-up opens once the screen is up, as a person would open it.
     QTimer::singleShot(500, qApp, [which, &quote, &stack] {
         if (which == QStringLiteral("capture"))

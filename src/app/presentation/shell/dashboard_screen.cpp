@@ -1,11 +1,13 @@
 #include "presentation/shell/dashboard_screen.h"
 
+#include "domain/owner_view_sync_service.h"
 #include "presentation/shell/company_home.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/return_desk_widgets.h"
 
 #include <QAbstractButton>
 #include <QAbstractListModel>
@@ -253,6 +255,8 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), _state(new 
     mainLayout->addWidget(_buildContent(), 1);
     _body->addWidget(main);
     root->addWidget(_body, 1);
+    _messageBar = new MessageBar(this);
+    root->addWidget(_messageBar);
     root->addWidget(_buildBottomStatusFooter());
 
     connect(_state, &DashboardScreenState::changed, this, &DashboardScreen::refresh);
@@ -290,9 +294,7 @@ QWidget* DashboardScreen::_buildAppBar()
     _refresh = barButton(QStringLiteral("REFRESH"));
     connect(_refresh, &QPushButton::clicked, this, [this] { _state->_calculateBusinessMetrics(); });
     _sync = barButton(QStringLiteral("SYNC OWNER VIEW"));
-    // The owner-view sync service plugs in here; until then the button is shown but cannot be used.
-    _sync->setEnabled(false);
-    _sync->setToolTip(QStringLiteral("Owner View sync is not available in this build."));
+    connect(_sync, &QPushButton::clicked, this, &DashboardScreen::_syncOwnerView);
     auto* switchCompany = barButton(QStringLiteral("SWITCH COMPANY"));
     connect(switchCompany, &QPushButton::clicked, this, &DashboardScreen::_switchCompany);
     _config = barButton(QStringLiteral("CONFIG"));
@@ -640,6 +642,17 @@ void DashboardScreen::_openPopupScreen(const QString& screenId)
 void DashboardScreen::_openConfigurationScreen()
 {
     openTile({QString(), QString(), QString(), QColor(), QStringLiteral("ConfigurationScreen")});
+}
+
+void DashboardScreen::_syncOwnerView()
+{
+    // The button stays enabled: each press starts a sync of its own.
+    _messageBar->timer()->setInterval(2000);
+    _messageBar->showMessage(ToastType::info, QStringLiteral("Syncing Owner View..."));
+    OwnerViewSyncService::sync(_state->companyName, _state->taxFlag, this, [this](const OwnerViewSyncResult& result) {
+        _messageBar->timer()->setInterval(MessageBar::defaultMilliseconds);
+        _messageBar->showMessage(ToastType::info, result.message);
+    });
 }
 
 void DashboardScreen::_switchCompany()

@@ -17,6 +17,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class LowStockModel;
+class MessageBar;
 
 // One tile of the module launcher.
 struct LauncherTile {
@@ -102,12 +103,15 @@ public:
     void openTile(const LauncherTile& tile);
     void _openConfigurationScreen();
     void _switchCompany();
+    // Sends the owner-view snapshot; the outcome shows in the bottom message bar.
+    void _syncOwnerView();
     // Shows a screen in a modal popup of the given content size; returns once it is closed.
     static void _showDesktopPopup(QWidget* screen, int width, int height);
 
     // Parts of the view, for tests.
     QPushButton* refreshButton() const { return _refresh; }
     QPushButton* syncButton() const { return _sync; }
+    MessageBar* messageBar() const { return _messageBar; }
     QPushButton* configButton() const { return _config; }
     QList<QWidget*> tileCards() const { return _tiles; }
     QListView* lowStockList() const { return _lowStockList; }
@@ -136,6 +140,7 @@ private:
     QToolButton* _menuButton = nullptr;
     QPushButton* _refresh = nullptr;
     QPushButton* _sync = nullptr;
+    MessageBar* _messageBar = nullptr;
     QPushButton* _config = nullptr;
     QStackedWidget* _body = nullptr;
     QFrame* _sidebar = nullptr;
