@@ -4,6 +4,7 @@
 #include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/screen_parts.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -168,15 +168,10 @@ HelpDocumentView::HelpDocumentView(HelpDocuments::Kind kind, Texts texts, QWidge
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(_pages);
 
-    auto* loading = new QWidget;
+    QWidget* loading = busyPage(this);
     loading->setObjectName(QStringLiteral("helpLoading"));
+    loading->setAttribute(Qt::WA_StyledBackground);
     loading->setStyleSheet(QStringLiteral("#helpLoading { background: #f1f5f9; border-radius: 8px; }"));
-    auto* loadingColumn = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar;
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
     _pages->addWidget(loading);
 
     auto* message = new QWidget;
