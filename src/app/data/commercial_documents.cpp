@@ -1,6 +1,7 @@
 #include "data/commercial_documents.h"
 
 #include "data/app_exception.h"
+#include "data/database_helper.h"
 #include "data/sql.h"
 
 namespace CommercialDocuments {
@@ -34,6 +35,64 @@ Saved save(const Document& document)
                                          header.voucherType, saved.number, quotationTaken, header.partyCode);
         return saved;
     });
+}
+
+std::optional<QVariantMap> header(qint64 voucherId, const QString& voucherType)
+{
+    return sql::row(DatabaseHelper::instance().database(),
+                    QStringLiteral("SELECT dv.*, coa.name AS party_name FROM document_vouchers dv "
+                                   "LEFT JOIN chart_of_accounts coa ON dv.party_code = coa.code "
+                                   "WHERE dv.id = ? AND dv.voucher_type = ?"),
+                    {voucherId, voucherType});
+}
+
+QList<QVariantMap> lines(qint64 voucherId)
+{
+    return sql::rows(DatabaseHelper::instance().database(),
+                     QStringLiteral("SELECT dvi.*, p.unit AS product_unit FROM document_voucher_items dvi "
+                                    "LEFT JOIN products p ON dvi.product_id = p.id WHERE dvi.voucher_id = ? ORDER BY dvi.id"),
+                     {voucherId});
+}
+
+QList<QVariantMap> openQuotations(int partyCode, const std::optional<QuotationSearch>& search)
+{
+    QString statement = QStringLiteral("SELECT dv.*, coa.name AS party_name FROM document_vouchers dv "
+                                       "LEFT JOIN chart_of_accounts coa ON dv.party_code = coa.code "
+                                       "WHERE dv.voucher_type = 'QUOTATION' AND dv.party_code = ? "
+                                       "AND (dv.posted IS NULL OR dv.posted = 0)");
+    QVariantList binds{partyCode};
+    if (search) {
+        statement += QStringLiteral(" AND date(dv.voucher_date) >= date(?) AND date(dv.voucher_date) <= date(?)");
+        binds << search->from.toString(Qt::ISODate) << search->to.toString(Qt::ISODate);
+        const QString text = search->text.trimmed();
+        if (!text.isEmpty()) {
+            statement += QStringLiteral(" AND (dv.voucher_number LIKE ? OR coa.name LIKE ?)");
+            const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+            binds << pattern << pattern;
+        }
+    }
+    statement += QStringLiteral(" ORDER BY dv.id DESC");
+    return sql::rows(DatabaseHelper::instance().database(), statement, binds);
+}
+
+QuotationForImport quotationForImport(qint64 quotationId, int partyCode)
+{
+    const QSqlDatabase db = DatabaseHelper::instance().database();
+    const std::optional<QVariantMap> header =
+        sql::row(db,
+                 QStringLiteral("SELECT dv.*, coa.name AS party_name FROM document_vouchers dv "
+                                "LEFT JOIN chart_of_accounts coa ON dv.party_code = coa.code "
+                                "WHERE dv.id = ? AND dv.voucher_type = 'QUOTATION' AND (dv.posted IS NULL OR dv.posted = 0)"),
+                 {quotationId});
+    if (!header)
+        throw AppException(QStringLiteral("This quotation has already been posted or is no longer available."));
+    const QVariant party = header->value(QStringLiteral("party_code"));
+    if (party.isNull() || party.toLongLong() != partyCode)
+        throw AppException(QStringLiteral("The quotation belongs to a different customer account."));
+    QuotationForImport quotation{*header, lines(quotationId)};
+    if (quotation.lines.isEmpty())
+        throw AppException(QStringLiteral("The selected quotation contains no line items."));
+    return quotation;
 }
 
 } // namespace CommercialDocuments

@@ -2,8 +2,10 @@
 
 #include "data/posting.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 // Quotations and delivery orders: stored in document_vouchers with their lines in document_voucher_items, moving
@@ -31,5 +33,29 @@ inline const QString quotationTaken = QStringLiteral("The selected quotation is 
 // taken over) as taken over under its number. Any failure writes nothing and takes no number; it throws
 // AppException with the message (notFoundMessage, quotationTaken, or the numbering's).
 Saved save(const Document& document);
+
+// A stored document of the type, with its customer's name as party_name (none when there is no such document).
+std::optional<QVariantMap> header(qint64 voucherId, const QString& voucherType);
+
+// The lines of a stored document in the order they were written, each with its product's current unit as
+// product_unit (none when the product is gone).
+QList<QVariantMap> lines(qint64 voucherId);
+
+// The quotations of a customer not yet taken over, newest first, with the customer's name as party_name. A search
+// keeps those dated from `from` to `to` (by day) whose number or customer name contains `text` (when not blank).
+struct QuotationSearch {
+    QDate from;
+    QDate to;
+    QString text;
+};
+QList<QVariantMap> openQuotations(int partyCode, const std::optional<QuotationSearch>& search = std::nullopt);
+
+// A quotation read again for its import into a delivery order of `partyCode`: its header (with party_name) and
+// lines. Throws AppException when it has been taken over or is gone, belongs to another customer, or has no line.
+struct QuotationForImport {
+    QVariantMap header;
+    QList<QVariantMap> lines;
+};
+QuotationForImport quotationForImport(qint64 quotationId, int partyCode);
 
 } // namespace CommercialDocuments

@@ -193,7 +193,7 @@ std::optional<QByteArray> DeliveryOrderPrintService::printCommercialDeliveryOrde
                                                        order.discountPercent, order.discountAmount);
         in.bank = getDefaultBankForPrinting();
         in.header = {{"voucher_number", order.voucherNumber}, {"voucher_date", isoDate(order.voucherDate)},
-                     {"payment_mode", QStringLiteral("DELIVERY ORDER")}};
+                     {"payment_mode", QStringLiteral("DELIVERY ORDER")}, {"placeOfSupply", order.placeOfSupply}};
         putDiscountHeader(in.header, order.discountType, order.discountPercent, discount, order.taxRegime,
                           order.taxEnabled, order.narration, order.referenceDocumentNumber);
         in.party = partyMap(order.partyCode, order.customerName, order.address, order.phone, order.taxNumber);
@@ -216,7 +216,8 @@ std::optional<QByteArray> QuotationPrintService::printCommercialQuotation(const 
                                                        quotation.discountPercent, quotation.discountAmount);
         in.bank = getDefaultBankForPrinting();
         in.header = {{"voucher_number", quotation.voucherNumber}, {"voucher_date", isoDate(quotation.voucherDate)},
-                     {"payment_mode", QStringLiteral("QUOTATION")}, {"valid_until", isoDate(quotation.validUntil)}};
+                     {"payment_mode", QStringLiteral("QUOTATION")}, {"valid_until", isoDate(quotation.validUntil)},
+                     {"placeOfSupply", quotation.placeOfSupply}};
         putDiscountHeader(in.header, quotation.discountType, quotation.discountPercent, discount, quotation.taxRegime,
                           quotation.taxEnabled, quotation.narration, quotation.referenceDocumentNumber);
         in.party = partyMap(quotation.partyCode, quotation.customerName, quotation.address, quotation.phone,

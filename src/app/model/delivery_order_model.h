@@ -34,4 +34,5 @@ struct DeliveryOrder {
     double discountPercent = 0; // 0 when the typed value is not a number
     double discountAmount = 0;
     QString referenceDocumentNumber;
+    QString placeOfSupply; // the customer's state, which splits the tax; blank: the company's own
 };

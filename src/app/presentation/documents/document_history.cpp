@@ -48,6 +48,8 @@ QList<LookupColumn> columns(const DocumentHistoryOptions& options)
     if (!options.referenceCaption.isEmpty())
         list.insert(1, {options.referenceCaption, QStringLiteral("reference_invoice_number"), 2, LookupColumnType::text,
                         Qt::AlignLeft, false, true});
+    if (!options.dateCaption.isEmpty())
+        list.insert(1, {options.dateCaption, QStringLiteral("voucher_date"), 2, LookupColumnType::date, Qt::AlignLeft});
     return list;
 }
 
@@ -88,6 +90,8 @@ DocumentHistoryTile::DocumentHistoryTile(const DocumentHistoryOptions& options, 
       _decimalPlaces(decimalPlaces), _conversionStatus(options.conversionStatus)
 {
     _cells << Cell::number;
+    if (!options.dateCaption.isEmpty())
+        _cells << Cell::date;
     if (!options.referenceCaption.isEmpty())
         _cells << Cell::reference;
     _cells << Cell::party;
@@ -108,6 +112,8 @@ QString DocumentHistoryTile::cellText(const QVariantMap& row, int column) const
         const QString by = row.value(QStringLiteral("posted_document_number")).toString().trimmed();
         return number + (by.isEmpty() ? QStringLiteral("  POSTED") : QStringLiteral("  POSTED → ") + by);
     }
+    case Cell::date:
+        return row.value(QStringLiteral("voucher_date")).toString();
     case Cell::reference:
         return row.value(QStringLiteral("reference_invoice_number")).toString();
     case Cell::party: {

@@ -24,6 +24,7 @@ struct DocumentHistoryOptions {
     QString emptyMessage; // reported instead of opening when nothing is stored
     ToastType emptyReport = ToastType::info;
     QString numberCaption;
+    QString dateCaption;      // when given: a column of the document date as stored (voucher_date)
     QString referenceCaption; // when given: a column of the document each one refers to (reference_invoice_number)
     QString partyCaption;
     QString taxCaption;        // when given: a column of the tax choice, "NO TAX" or "TAXED" (is_non_tax)
@@ -37,8 +38,8 @@ namespace DocumentHistory {
 // Every stored document of the options' kind, newest first, with its party's name (only the open ones when the
 // options say so); a failing read is logged and gives no rows.
 QList<QVariantMap> fetchRows(const DocumentHistoryOptions& options);
-// Number (bold, monospace), the reference when the options name one (monospace), party, the tax choice when the
-// options name it, total.
+// Number (bold, monospace), the date and the reference when the options name them (the reference monospace),
+// party, the tax choice when the options name it, total.
 QList<LookupColumn> columns(const DocumentHistoryOptions& options);
 // The rows whose voucher_number or party_name contains the text, in any letter case, in their order.
 QList<QVariantMap> search(const QList<QVariantMap>& rows, const QString& text);
@@ -64,7 +65,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
-    enum class Cell { number, reference, party, tax, total };
+    enum class Cell { number, date, reference, party, tax, total };
     QList<Cell> _cells;
     QString _noPartyName;
     QString _currencySymbol;

@@ -1,10 +1,14 @@
 #include "presentation/quotations/commercial_desk_state.h"
 
-#include "data/commercial_documents.h"
+#include "data/app_date.h"
+#include "data/app_exception.h"
 #include "data/database_helper.h"
 #include "data/sql.h"
+#include "domain/app_utils.h"
+#include "domain/document_file_name.h"
 #include "domain/number_text.h"
 #include "domain/tax_accounting_engine.h"
+#include "domain/trading_print_services.h"
 
 #include <QDebug>
 #include <QScopeGuard>
@@ -31,6 +35,11 @@ CommercialDeskKind quotationKind(bool spareParts)
     kind.saveFailed = QStringLiteral("Unable to save Quotation.");
     kind.notFound = QStringLiteral("Quotation to update was not found.");
     kind.ready = QStringLiteral("Ready to create a new quotation.");
+    kind.historyTitle = QStringLiteral("Historical Quotations");
+    kind.numberCaption = QStringLiteral("Quotation No");
+    kind.noHistory = QStringLiteral("No historical quotations found.");
+    kind.printGuard = QStringLiteral("Please open or save a quotation before printing.");
+    kind.filePrefix = QStringLiteral("Quotation_");
     kind.newKeepsContacts = spareParts;
     kind.referenceDateByDefault = true;
     return kind;
@@ -54,6 +63,11 @@ CommercialDeskKind deliveryOrderKind(bool spareParts)
     kind.saveFailed = QStringLiteral("Unable to save Delivery Order.");
     kind.notFound = QStringLiteral("Delivery Order to update was not found.");
     kind.ready = QStringLiteral("Ready to create a new Delivery Order.");
+    kind.historyTitle = QStringLiteral("Historical Delivery Orders");
+    kind.numberCaption = QStringLiteral("Delivery Order No");
+    kind.noHistory = QStringLiteral("No historical Delivery Orders found.");
+    kind.printGuard = QStringLiteral("Please open or save a Delivery Order before printing.");
+    kind.filePrefix = QStringLiteral("DeliveryOrder_");
     kind.newKeepsContacts = false;
     kind.referenceDateByDefault = false;
     return kind;
@@ -74,6 +88,37 @@ QString stored(const QString& typed)
 QString isoDay(const QDateTime& moment)
 {
     return moment.date().toString(Qt::ISODate);
+}
+
+// A stored date or date-time; invalid when missing or not a date.
+QDateTime storedMoment(const QVariant& value)
+{
+    try {
+        return AppDate::parse(value).startOfDay();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// A stored amount or percentage as the discount fields show it (10 as "10.0").
+QString storedNumberText(const QVariant& value)
+{
+    return NumberText::real(NumberText::lenient(value));
+}
+
+// A stored line as the desk holds it. The quantity keeps its fraction, so that an update stores what was saved.
+DocumentLine storedLine(const QVariantMap& row)
+{
+    DocumentLine line;
+    line.productId = row.value(QStringLiteral("product_id")).toLongLong();
+    line.name = text(row, "item_name");
+    line.quantity = NumberText::lenient(row.value(QStringLiteral("quantity")));
+    line.price = NumberText::lenient(row.value(QStringLiteral("rate")));
+    line.taxPercent = NumberText::lenient(row.value(QStringLiteral("tax_rate")));
+    const QString unit = text(row, "product_unit");
+    line.unit = unit.isEmpty() ? QStringLiteral("PCS") : unit;
+    line.discountShare = NumberText::lenient(row.value(QStringLiteral("discount_amount")));
+    return line;
 }
 
 } // namespace
@@ -246,6 +291,19 @@ void CommercialDeskState::selectShelfProduct(const QVariantMap& product)
     notify(Catalogue);
 }
 
+QList<QVariantMap> CommercialDeskState::alternatesOf(const QString& itemCode)
+{
+    const QSqlDatabase db = DatabaseHelper::instance().database();
+    const std::optional<QVariantMap> product =
+        sql::row(db, QStringLiteral("SELECT alternate_code FROM products WHERE item_code = ?"), {itemCode});
+    if (!product)
+        return {};
+    const QString group = text(*product, "alternate_code");
+    if (group.trimmed().isEmpty())
+        return sql::rows(db, QStringLiteral("SELECT * FROM products WHERE item_code = ?"), {itemCode});
+    return sql::rows(db, QStringLiteral("SELECT * FROM products WHERE alternate_code = ?"), {group});
+}
+
 // ---- Customer -----------------------------------------------------------------------------------------------
 
 void CommercialDeskState::linkCustomer(const QVariantMap& account)
@@ -257,6 +315,28 @@ void CommercialDeskState::linkCustomer(const QVariantMap& account)
 QString CommercialDeskState::customerLabel() const
 {
     return selectedPartyCode() ? selectedPartyName() : _kind.customerPrompt;
+}
+
+QList<QVariantMap> CommercialDeskState::filterCustomers(const QList<QVariantMap>& customers, const QString& text)
+{
+    const QString needle = text.trimmed().toLower();
+    if (needle.isEmpty())
+        return customers;
+    QList<QVariantMap> kept;
+    for (const QVariantMap& account : customers)
+        if (account.value(QStringLiteral("name")).toString().toLower().contains(needle) ||
+            account.value(QStringLiteral("code")).toString().contains(needle))
+            kept.append(account);
+    return kept;
+}
+
+std::optional<QVariantMap> CommercialDeskState::customerAccount(std::optional<int> code) const
+{
+    if (code)
+        for (const QVariantMap& account : _customers)
+            if (account.value(QStringLiteral("code")).toLongLong() == *code)
+                return account;
+    return std::nullopt;
 }
 
 // ---- Header fields ------------------------------------------------------------------------------------------
@@ -352,9 +432,8 @@ void CommercialDeskState::redrawCart()
     _redrawing = false;
 }
 
-void CommercialDeskState::setHistoricalSnapshot(const QVariantMap& header)
+DocumentDeskCore::StoredTotals CommercialDeskState::snapshotTotals(const QVariantMap& header) const
 {
-    _historicalSnapshot = header;
     StoredTotals stored;
     for (const char* component : {"cgst_total", "sgst_total", "igst_total", "vat_total"})
         stored.tax += NumberText::lenient(header.value(QLatin1String(component)));
@@ -367,7 +446,13 @@ void CommercialDeskState::setHistoricalSnapshot(const QVariantMap& header)
     } else {
         stored.grandTotal = NumberText::lenient(total);
     }
-    setStoredTotals(stored);
+    return stored;
+}
+
+void CommercialDeskState::setHistoricalSnapshot(const QVariantMap& header)
+{
+    _historicalSnapshot = header;
+    setStoredTotals(snapshotTotals(header));
 }
 
 // ---- Saving -------------------------------------------------------------------------------------------------
@@ -467,3 +552,235 @@ bool CommercialDeskState::saveDocument()
         return false;
     }
 }
+
+// ---- Reopening ----------------------------------------------------------------------------------------------
+
+DocumentHistoryOptions CommercialDeskState::historyOptions() const
+{
+    DocumentHistoryOptions options;
+    options.voucherType = _kind.voucherType;
+    options.documentVouchers = true;
+    options.title = _kind.historyTitle;
+    options.emptyMessage = _kind.noHistory;
+    options.emptyReport = ToastType::error;
+    options.numberCaption = _kind.numberCaption;
+    options.dateCaption = QStringLiteral("Date");
+    options.partyCaption = QStringLiteral("Customer");
+    options.conversionStatus = true;
+    options.noPartyName = QStringLiteral("Customer");
+    return options;
+}
+
+bool CommercialDeskState::_readSavedTaxEnabled(const QVariantMap& header)
+{
+    const QVariant flag = header.value(QStringLiteral("tax_enabled_at_creation"));
+    if (!flag.isNull() && flag.isValid()) {
+        const QString written = flag.toString().trimmed();
+        if (flag.typeId() == QMetaType::QString)
+            return written == QLatin1String("1") || written.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        return qint64(flag.toDouble()) == 1;
+    }
+    double tax = 0;
+    for (const char* component : {"cgst_total", "sgst_total", "igst_total", "vat_total"})
+        tax += NumberText::lenient(header.value(QLatin1String(component)));
+    return tax > 0;
+}
+
+bool CommercialDeskState::reopenDocument(qint64 id)
+{
+    setLoading(true);
+    const auto finished = qScopeGuard([this] { setLoading(false); });
+    std::optional<QVariantMap> header;
+    QList<QVariantMap> rows;
+    try {
+        header = CommercialDocuments::header(id, _kind.voucherType);
+        if (!header)
+            throw AppException(_kind.notFound);
+        rows = CommercialDocuments::lines(id);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("❌ Loading edit target collapsed: ") + AppUtils::errorText(error);
+        return false;
+    }
+    const QVariantMap& row = *header;
+    StoredDocument document;
+    document.voucherNumber = text(row, "voucher_number");
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime date = storedMoment(row.value(QStringLiteral("voucher_date")));
+    document.voucherDate = date.isValid() ? date : now;
+    const QVariant party = row.value(QStringLiteral("party_code"));
+    if (!party.isNull())
+        document.partyCode = party.toInt();
+    const QString name = text(row, "party_name");
+    document.partyName = name.isEmpty() ? QStringLiteral("Linked Customer Account") : name;
+    // The customer's state splits the tax of the next save as it split this one.
+    if (const std::optional<QVariantMap> account = customerAccount(document.partyCode))
+        document.partyState = text(*account, "state_region");
+    document.refDocNumber = text(row, "ref_doc_number");
+    const QDateTime reference = storedMoment(row.value(QStringLiteral("ref_doc_date")));
+    document.refDocDate = reference.isValid() ? reference : (_kind.isQuotation ? now : QDateTime());
+    document.narration = text(row, "narration");
+    const QString discountType = text(row, "discount_type");
+    document.discountType = discountType.isEmpty() ? QStringLiteral("NONE") : discountType;
+    document.discountAmountText = storedNumberText(row.value(QStringLiteral("discount_amount")));
+    for (const QVariantMap& line : std::as_const(rows))
+        document.lines << storedLine(line);
+    document.taxEnabled = _readSavedTaxEnabled(row);
+    if (!row.value(QStringLiteral("tax_regime")).isNull())
+        document.taxRegime = text(row, "tax_regime");
+
+    _editingDocumentId = id;
+    _isEditingExisting = _kind.isQuotation;
+    _saving = false;
+    const QDateTime validUntil = storedMoment(row.value(QStringLiteral("valid_until")));
+    _validUntil = validUntil.isValid() ? validUntil : now;
+    _contactPerson = text(row, "contact_person");
+    _contactNumber = text(row, "contact_number");
+    if (!_kind.isQuotation) {
+        const QVariant parent = row.value(QStringLiteral("parent_voucher_id"));
+        _importedQuotationId = parent.isNull() ? std::nullopt : std::optional<qint64>(parent.toLongLong());
+    }
+    showStoredDocument(document);
+    setDiscountPercentText(storedNumberText(row.value(QStringLiteral("discount_percent"))));
+    setSaved(false);
+    setHistoricalSnapshot(row);
+    return true;
+}
+
+// ---- Quotation import ---------------------------------------------------------------------------------------
+
+QList<QVariantMap> CommercialDeskState::quotationsToImport(const std::optional<CommercialDocuments::QuotationSearch>& search) const
+{
+    if (!selectedPartyCode())
+        return {};
+    return CommercialDocuments::openQuotations(*selectedPartyCode(), search);
+}
+
+bool CommercialDeskState::_importQuotationToDeliveryOrder(qint64 quotationId)
+{
+    if (!selectedPartyCode()) {
+        userReport().info(QStringLiteral("Please select the customer before importing a quotation."));
+        return false;
+    }
+    setLoading(true);
+    const auto finished = qScopeGuard([this] { setLoading(false); });
+    CommercialDocuments::QuotationForImport quotation;
+    try {
+        quotation = CommercialDocuments::quotationForImport(quotationId, *selectedPartyCode());
+    } catch (const std::exception& error) {
+        const QString message = AppUtils::errorText(error);
+        qWarning().noquote() << QStringLiteral("❌ Quotation import failed: ") + message;
+        userReport().error(QStringLiteral("Unable to import quotation.\n") + message);
+        return false;
+    }
+    const QVariantMap& row = quotation.header;
+    const QDateTime now = QDateTime::currentDateTime();
+    _editingDocumentId.reset();
+    _isEditingExisting = false;
+    _historicalSnapshot.reset();
+    _importedQuotationId = quotationId;
+    _validUntil = now.addDays(30);
+    _contactPerson = text(row, "contact_person");
+    _contactNumber = text(row, "contact_number");
+
+    StoredDocument document; // shown as a new, unsaved delivery order
+    document.voucherDate = now;
+    document.partyCode = selectedPartyCode();
+    const QString name = text(row, "party_name");
+    document.partyName = name.isEmpty() ? selectedPartyName() : name;
+    document.partyState = partyState();
+    document.refDocNumber = text(row, "voucher_number");
+    document.refDocDate = storedMoment(row.value(QStringLiteral("voucher_date")));
+    document.narration = text(row, "narration");
+    const QString discountType = text(row, "discount_type");
+    document.discountType = discountType.isEmpty() ? QStringLiteral("NONE") : discountType;
+    document.discountAmountText = storedNumberText(row.value(QStringLiteral("discount_amount")));
+    for (const QVariantMap& line : std::as_const(quotation.lines))
+        document.lines << storedLine(line);
+    document.taxEnabled = isTaxEnabled(); // the desk's tax choice, not the quotation's
+    document.taxRegime = taxRegime();
+    showStoredDocument(document);
+    setDiscountPercentText(storedNumberText(row.value(QStringLiteral("discount_percent"))));
+    setStoredTotals(std::nullopt); // the order's figures are worked out afresh from the copied lines
+    setSaved(false);
+    try {
+        setVoucherNumber(readNumberPreview());
+    } catch (const std::exception& error) {
+        setVoucherNumber(QString());
+        userReport().error(QStringLiteral("Unable to import quotation.\n") + AppUtils::errorText(error));
+        return false;
+    }
+    userReport().info(QStringLiteral("Quotation ") + text(row, "voucher_number") +
+                      QStringLiteral(" imported. Review and save the Delivery Order."));
+    return true;
+}
+
+// ---- Printing -----------------------------------------------------------------------------------------------
+
+template <typename Record>
+void CommercialDeskState::fillRecord(Record& record) const
+{
+    record.voucherNumber = voucherNumber();
+    record.voucherDate = voucherDate();
+    record.partyCode = selectedPartyCode().value_or(0);
+    record.customerName = customerLabel();
+    const std::optional<QVariantMap> account = customerAccount(selectedPartyCode());
+    const auto contact = [&](const char* key, const QString& none) {
+        const QString value = account ? text(*account, key) : QString();
+        return value.isEmpty() ? none : value;
+    };
+    record.address = contact("address", QStringLiteral("Address not specified"));
+    record.phone = contact("phone", QStringLiteral("N/A"));
+    record.taxNumber = contact("gstin", QStringLiteral("N/A"));
+    record.email = contact("email", QStringLiteral("N/A"));
+    record.narration = narration();
+    record.taxRegime = taxRegime();
+    record.taxEnabled = isTaxEnabled();
+    record.discountType = discountType();
+    record.discountPercent = NumberText::read(discountPercentText().trimmed()).value_or(0);
+    record.discountAmount = _calculateDiscountAmount();
+    record.referenceDocumentNumber = refDocNumber();
+    record.placeOfSupply = partyState();
+    for (const DocumentLine& line : lines()) {
+        typename decltype(record.lines)::value_type item;
+        if (line.productId != 0)
+            item.productId = line.productId;
+        item.name = line.name;
+        item.rate = line.price;
+        item.quantity = line.quantity;
+        item.unit = line.unit.isEmpty() ? QStringLiteral("PCS") : line.unit;
+        item.taxPercent = line.taxPercent;
+        item.discountAmount = line.discountShare;
+        record.lines << item;
+    }
+}
+
+CommercialQuotation CommercialDeskState::quotationRecord() const
+{
+    CommercialQuotation record;
+    fillRecord(record);
+    record.validUntil = _validUntil;
+    return record;
+}
+
+DeliveryOrder CommercialDeskState::deliveryOrderRecord() const
+{
+    DeliveryOrder record;
+    fillRecord(record);
+    return record;
+}
+
+QString CommercialDeskState::printFileName() const
+{
+    return documentFileName(_kind.filePrefix, voucherNumber());
+}
+
+std::optional<QByteArray> CommercialDeskState::printDocument()
+{
+    if (!_editingDocumentId) {
+        userReport().warning(_kind.printGuard);
+        return std::nullopt;
+    }
+    return _kind.isQuotation ? QuotationPrintService().printCommercialQuotation(quotationRecord())
+                             : DeliveryOrderPrintService().printCommercialDeliveryOrder(deliveryOrderRecord());
+}
+

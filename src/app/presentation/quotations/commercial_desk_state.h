@@ -1,8 +1,12 @@
 #pragma once
 
+#include "data/commercial_documents.h"
 #include "data/product_catalogue.h"
 #include "domain/desktop_toast.h"
+#include "model/delivery_order_model.h"
+#include "model/quotation_model.h"
 #include "presentation/documents/document_desk_core.h"
+#include "presentation/documents/document_history.h"
 #include "presentation/framework/user_report.h"
 
 #include <QDateTime>
@@ -34,6 +38,11 @@ struct CommercialDeskKind {
     QString saveFailed;        // before the failure's text
     QString notFound;          // the document to update is gone
     QString ready;             // after NEW
+    QString historyTitle;      // the OPEN window
+    QString numberCaption;     // its number column
+    QString noHistory;         // nothing stored yet
+    QString printGuard;        // PRINT before a save or reopen
+    QString filePrefix;        // the PDF's file name, before the number
     bool newKeepsContacts = false; // NEW keeps the contact person and number and the reference date
     bool referenceDateByDefault = true; // a new document's reference date is today (else none)
 
@@ -82,6 +91,9 @@ public:
     QString selectedItemCode() const { return _selectedItemCode; }
     QString selectedItemName() const { return _selectedItemName; }
     void selectShelfProduct(const QVariantMap& product);
+    // The products sharing the alternate code of the product with this item code (that product alone when its
+    // code is blank; none when no product has the item code), in stored order. Throws when the read fails.
+    static QList<QVariantMap> alternatesOf(const QString& itemCode);
 
     // ---- Customer -------------------------------------------------------------------------------------------
     // The accounts of type "CUSTOMER", in chart order.
@@ -89,6 +101,9 @@ public:
     // Links the account (its code, its name as the label, its state as the place of supply).
     void linkCustomer(const QVariantMap& account);
     QString customerLabel() const;
+    // The customer window's search: the customers whose name or ledger code contains the trimmed text in any
+    // letter case, in their order (all of them for a blank text).
+    static QList<QVariantMap> filterCustomers(const QList<QVariantMap>& customers, const QString& text);
 
     // ---- Header fields of these documents ---------------------------------------------------------------------
     QDateTime validUntil() const { return _validUntil; }
@@ -141,11 +156,44 @@ public:
     // reports the outcome. True when stored.
     bool saveDocument();
 
+    // ---- Reopening --------------------------------------------------------------------------------------------
+    // OPEN: every stored document of the desk's kind with its conversion.
+    DocumentHistoryOptions historyOptions() const;
+    // The tax choice a document was saved with: tax_enabled_at_creation (1, or "1" / "true" in any case), or,
+    // for a document saved without it, whether any tax was stored.
+    static bool _readSavedTaxEnabled(const QVariantMap& header);
+    // Puts the stored document with this id on the desk for editing, its stored tax and total shown until the
+    // lines or the discount change; the next save rewrites it. False (logged) when it cannot be read.
+    bool reopenDocument(qint64 id);
+
+    // ---- Quotation import (delivery orders) -------------------------------------------------------------------
+    // The linked customer's quotations not yet taken over (a search narrows them). Throws when the read fails.
+    QList<QVariantMap> quotationsToImport(const std::optional<CommercialDocuments::QuotationSearch>& search = {}) const;
+    // Copies the quotation, read again, into the desk as a new delivery order that takes it over when first
+    // saved; refused with a report when it was taken over meanwhile, is another customer's or has no line.
+    bool _importQuotationToDeliveryOrder(qint64 quotationId);
+
+    // ---- Printing ---------------------------------------------------------------------------------------------
+    // The print record of what the desk holds now, with the linked customer's contact details.
+    CommercialQuotation quotationRecord() const;
+    DeliveryOrder deliveryOrderRecord() const;
+    // "Quotation_" / "DeliveryOrder_", the number with every "/" as "_", ".pdf".
+    QString printFileName() const;
+    // PRINT: refused with a warning until the document is saved or reopened; the PDF, or nothing when the print
+    // service fails.
+    std::optional<QByteArray> printDocument();
+
 protected:
     void redrawCart();
 
 private:
     void runSearchQuery();
+    // The stored tax and total of a document header (the total worked out from the lines when none is stored).
+    StoredTotals snapshotTotals(const QVariantMap& header) const;
+    // The account row of a customer code (none when it is not among the customers).
+    std::optional<QVariantMap> customerAccount(std::optional<int> code) const;
+    template <typename Record>
+    void fillRecord(Record& record) const;
 
     const CommercialDeskKind& _kind;
     QList<QVariantMap> _customers;
