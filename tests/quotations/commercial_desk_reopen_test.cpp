@@ -2,6 +2,7 @@
 // window's search, the alternates of a spare part and the print hand-off.
 #include "quotations/commercial_desk_fixture.h"
 
+#include "presentation/widgets/account_pick_dialog.h"
 #include "support/pdf_text.h"
 
 #include <QDate>
@@ -217,7 +218,7 @@ TEST_F(Reopening, CustomerWindowSearch)
                                        {{"code", 210001}, {"name", QVariant()}}};
     const auto codes = [&](const QString& text) {
         QList<int> found;
-        for (const QVariantMap& account : CommercialDeskState::filterCustomers(customers, text))
+        for (const QVariantMap& account : accountsByNameOrCode(customers, text))
             found << account["code"].toInt();
         return found;
     };

@@ -17,7 +17,7 @@
 #include "presentation/jobs/service_charges_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_return_screen.h"
-#include "presentation/quotations/commercial_desk_state.h"
+#include "presentation/quotations/commercial_desk_screen.h"
 #include "presentation/quotations/item_capture_dialog.h"
 #include "presentation/reports/daily_sales_report_screen.h"
 #include "presentation/reports/document_viewer_screen.h"
@@ -103,7 +103,9 @@ QWidget* serviceDeskPage(const QString& which)
 // scanned), "debit" (a debit note being entered against a supplier's bill), "debits" (the stored debit notes), "contra"
 // (a contra journal filled in), "contraslip" (a saved one's audit slip), "journal"
 // (three journal lines entered), "journalbills" / "journaljobs" (their bill and job allocation), "journalhistory" (a
-// saved journal opened from the history), "capture" (the quotation desk's item capture dialog), "jobs" (the job card
+// saved journal opened from the history), "capture" (the quotation desk's item capture dialog), "quotation" (a quotation
+// being entered), "quotations" (a saved quotation and the stored ones), "delivery" (the spare-parts delivery order with
+// a search and its alternates), "jobs" (the job card
 // register with a job card loaded for update), "expense" (the expense desk showing a supplier's expense after a cash
 // one), "payfrom" (its paying-account picker), "accounts" (the chart of accounts with a few heads), "servicedesk",
 // "labourdesk", "importparts" and "servicelineedit" (the shared service desk, see serviceDeskPage), "labour" (the
@@ -178,7 +180,10 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("configtax"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("configprint"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("configbackup"), QStringLiteral("ConfigurationScreen")},
-                                         {QStringLiteral("configreset"), QStringLiteral("ConfigurationScreen")}};
+                                         {QStringLiteral("configreset"), QStringLiteral("ConfigurationScreen")},
+                                         {QStringLiteral("quotation"), QStringLiteral("QuotationScreen")},
+                                         {QStringLiteral("quotations"), QStringLiteral("QuotationScreen")},
+                                         {QStringLiteral("delivery"), QStringLiteral("DeliveryOrderScreen")}};
     if (which == QStringLiteral("jobs") || which == QStringLiteral("labour") || which == QStringLiteral("labourjobs")) {
         sql::insert(db(), "job_card", {{"job_no", "JOB/26-27/0001"}, {"job_title", "Brake overhaul of delivery van TN-09-AK-4471"},
                                        {"job_date", "2026-05-04"}, {"customer_code", 100001}, {"status", "WIP"},
@@ -234,7 +239,7 @@ TEST_F(ShowcaseTest, ShowScreen)
     stack.show();
     showUpdateShowcase(which, &stack);
     // The pop-up opens once the screen is up, as a person would open it.
-    QTimer::singleShot(500, qApp, [which, &quote, &stack] {
+    QTimer::singleShot(500, qApp, [this, which, &quote, &stack] {
         if (which == QStringLiteral("capture"))
             _showItemCaptureDialog(&stack, quote, quote.catalogue()->row(0));
         const QWidgetList windows = QApplication::topLevelWidgets();
@@ -284,6 +289,24 @@ TEST_F(ShowcaseTest, ShowScreen)
                 state.document().setNarration(QStringLiteral("Weekend shift"));
                 if (which == QStringLiteral("labourjobs"))
                     QTimer::singleShot(600, labour, [labour] { labour->_openJobCardSearchSelectionModal(); });
+            }
+            for (auto* desk : window->findChildren<CommercialDeskScreen*>()) {
+                CommercialDeskState& state = desk->state();
+                state.linkCustomer(state.customers().value(0));
+                if (state.kind().spareParts) {
+                    sql::exec(db(), "UPDATE products SET item_code = 'BP-' || id, alternate_code = 'BRAKE'");
+                    state.setSearchText(QStringLiteral("pad"));
+                    QMetaObject::invokeMethod(state.searchDebounce(), "timeout");
+                    state.selectShelfProduct(state.searchResults().value(0));
+                    state._addCapturedLine(state.searchResults().value(0), QStringLiteral("2.5"), QStringLiteral("240"));
+                } else {
+                    state._addCapturedLine(state.catalogue()->row(0), QStringLiteral("4"), QStringLiteral("240"));
+                    state._addCapturedLine(state.catalogue()->row(1), QStringLiteral("1"), QStringLiteral("1250"));
+                    state.setDiscountType(QStringLiteral("PERCENT"));
+                    state.setDiscountPercentText(QStringLiteral("5"));
+                }
+                if (which == QStringLiteral("quotations") && state.saveDocument())
+                    desk->openHistory();
             }
             for (auto* jobs : window->findChildren<JobCardScreen*>()) {
                 jobs->state()._drillDownToJobCardDetailsView(jobs->state().jobCards.value(1));

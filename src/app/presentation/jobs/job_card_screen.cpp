@@ -103,48 +103,20 @@ void setTextKeepingCursor(QLineEdit* edit, const QString& text)
 } // namespace
 
 JobCustomerPicker::JobCustomerPicker(QWidget* parent, JobCardScreenState& state)
-    : SearchPickDialog(parent, QStringLiteral("Select Customer Account Link (Chart of Accounts)"),
-                       QStringLiteral("Filter customers by name or integer account code...")),
-      _state(state)
+    : AccountPickDialog(parent, {QStringLiteral("Select Customer Account Link (Chart of Accounts)"),
+                                 QStringLiteral("Filter customers by name or integer account code..."),
+                                 QStringLiteral("No matching customer accounts found."),
+                                 {},
+                                 [&state](const QString& text) { return state.pickerCustomers(text); },
+                                 [](const QVariantMap& account) {
+                                     return QStringLiteral("%1\nCUSTOMER CODE: %2 | Region: %3")
+                                         .arg(account.value(QStringLiteral("name")).toString(),
+                                              account.value(QStringLiteral("code")).toString(),
+                                              account.value(QStringLiteral("state_region")).toString());
+                                 },
+                                 [&state](const QVariantMap& account) { state.selectCustomer(account); }})
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     resize(480, 400);
-    _body = new QStackedWidget(this);
-    _model = new QStandardItemModel(this);
-    _list = new QListView(_body);
-    _list->setModel(_model);
-    _list->setUniformItemSizes(true);
-    setPickView(_list);
-    _body->addWidget(_list);
-    auto* empty = new QLabel(QStringLiteral("No matching customer accounts found."), _body);
-    empty->setAlignment(Qt::AlignCenter);
-    _body->addWidget(empty);
-    _layout->addWidget(_body, 1);
-    connect(_search, &QLineEdit::textChanged, this, &JobCustomerPicker::refill);
-    refill();
-}
-
-void JobCustomerPicker::refill()
-{
-    _listed = _state.pickerCustomers(_search->text());
-    _model->clear();
-    for (const QVariantMap& account : std::as_const(_listed))
-        _model->appendRow(new QStandardItem(Icons::icon(Icons::person, QColor(QStringLiteral("#546e7a"))),
-                                            QStringLiteral("%1\nCUSTOMER CODE: %2 | Region: %3")
-                                                .arg(account.value(QStringLiteral("name")).toString(),
-                                                     account.value(QStringLiteral("code")).toString(),
-                                                     account.value(QStringLiteral("state_region")).toString())));
-    _body->setCurrentIndex(_listed.isEmpty() ? 1 : 0);
-    if (!_listed.isEmpty())
-        _list->setCurrentIndex(_model->index(0, 0));
-}
-
-void JobCustomerPicker::pick(int row)
-{
-    if (row < 0 || row >= _listed.size())
-        return;
-    _state.selectCustomer(_listed.at(row));
-    accept();
 }
 
 JobCardScreen::JobCardScreen(QWidget* parent) : QWidget(parent)

@@ -2,7 +2,7 @@
 
 #include "presentation/framework/user_report.h"
 #include "presentation/jobs/job_card_screen_state.h"
-#include "presentation/widgets/search_pick_dialog.h"
+#include "presentation/widgets/account_pick_dialog.h"
 
 #include <QWidget>
 
@@ -18,21 +18,10 @@ class QTableView;
 
 // The customer picker of the job card form: the customer accounts narrowed by name or code as the user types;
 // a click or Enter on a row selects it and closes.
-class JobCustomerPicker : public SearchPickDialog {
+class JobCustomerPicker : public AccountPickDialog {
     Q_OBJECT
 public:
     JobCustomerPicker(QWidget* parent, JobCardScreenState& state);
-    const QList<QVariantMap>& listed() const { return _listed; }
-    void pick(int row) override;
-
-private:
-    void refill();
-
-    JobCardScreenState& _state;
-    QList<QVariantMap> _listed;
-    QStackedWidget* _body;
-    QListView* _list;
-    QStandardItemModel* _model;
 };
 
 // The job card register (the "JOB CARD" tile): the job cards with their search on the left, and the form that

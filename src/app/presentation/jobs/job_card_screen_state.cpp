@@ -3,6 +3,7 @@
 #include "data/database_helper.h"
 #include "data/db_job.h"
 #include "domain/app_utils.h"
+#include "presentation/widgets/account_pick_dialog.h"
 
 #include <QDebug>
 
@@ -146,15 +147,7 @@ void JobCardScreenState::_activateNewJobCreationWorkspace()
 
 QList<QVariantMap> JobCardScreenState::pickerCustomers(const QString& search) const
 {
-    const QString needle = search.toLower().trimmed();
-    if (needle.isEmpty())
-        return customers;
-    QList<QVariantMap> shown;
-    for (const QVariantMap& account : customers)
-        if (account.value(QStringLiteral("name")).toString().toLower().contains(needle)
-            || account.value(QStringLiteral("code")).toString().toLower().contains(needle))
-            shown << account;
-    return shown;
+    return accountsByNameOrCode(customers, search);
 }
 
 void JobCardScreenState::selectCustomer(const QVariantMap& account)

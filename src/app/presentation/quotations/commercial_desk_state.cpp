@@ -25,7 +25,7 @@ CommercialDeskKind quotationKind(bool spareParts)
     kind.customerPrompt = QStringLiteral("Click to Link Customer Account...");
     kind.rateCaption = QStringLiteral("Quotation Unit Rate");
     if (spareParts)
-        kind.lineTotalDecimals = 2;
+        kind.amountDecimals = 2;
     kind.rejectionInDialog = true;
     kind.rejection = QStringLiteral("Please enter valid positive values.");
     kind.noCustomer = QStringLiteral("Please link a customer account code first.");
@@ -317,19 +317,6 @@ QString CommercialDeskState::customerLabel() const
     return selectedPartyCode() ? selectedPartyName() : _kind.customerPrompt;
 }
 
-QList<QVariantMap> CommercialDeskState::filterCustomers(const QList<QVariantMap>& customers, const QString& text)
-{
-    const QString needle = text.trimmed().toLower();
-    if (needle.isEmpty())
-        return customers;
-    QList<QVariantMap> kept;
-    for (const QVariantMap& account : customers)
-        if (account.value(QStringLiteral("name")).toString().toLower().contains(needle) ||
-            account.value(QStringLiteral("code")).toString().contains(needle))
-            kept.append(account);
-    return kept;
-}
-
 std::optional<QVariantMap> CommercialDeskState::customerAccount(std::optional<int> code) const
 {
     if (code)
@@ -390,7 +377,7 @@ QString CommercialDeskState::lineTotalText(const QString& quantityText, const QS
 {
     const double quantity = typedReal(quantityText).value_or(0);
     const double rate = typedReal(rateText).value_or(0);
-    return NumberText::money(currencySymbol(), quantity * rate, _kind.lineTotalDecimals.value_or(decimalPlaces()));
+    return NumberText::money(currencySymbol(), quantity * rate, _kind.amountDecimals.value_or(decimalPlaces()));
 }
 
 bool CommercialDeskState::_addCapturedLine(const QVariantMap& product, const QString& quantityText, const QString& rateText)

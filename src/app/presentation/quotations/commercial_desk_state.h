@@ -26,7 +26,8 @@ struct CommercialDeskKind {
     bool spareParts = false;   // a database search after a pause in typing instead of the catalogue in memory
     QString customerPrompt;    // the customer button before a customer is linked
     QString rateCaption;       // the capture dialog's rate label, before " (<symbol>) *"
-    std::optional<int> lineTotalDecimals; // the capture dialog's line total: these decimals, else the company's
+    std::optional<int> amountDecimals; // the capture dialog's line total, the cart's amounts and the foot's: these
+                                       // decimals, else the company's
     bool rejectionInDialog = true; // a quantity or rate refused: the dialog's message bar, else an info toast
     QString rejection;
     ToastType noCustomerType = ToastType::error;
@@ -101,9 +102,6 @@ public:
     // Links the account (its code, its name as the label, its state as the place of supply).
     void linkCustomer(const QVariantMap& account);
     QString customerLabel() const;
-    // The customer window's search: the customers whose name or ledger code contains the trimmed text in any
-    // letter case, in their order (all of them for a blank text).
-    static QList<QVariantMap> filterCustomers(const QList<QVariantMap>& customers, const QString& text);
 
     // ---- Header fields of these documents ---------------------------------------------------------------------
     QDateTime validUntil() const { return _validUntil; }

@@ -28,3 +28,12 @@ QDate DatePickerDialog::selectedDate() const
 {
     return _calendar->selectedDate();
 }
+
+void pickDate(QWidget* parent, const QDate& current, const QDate& first, const QDate& last,
+              std::function<void(const QDate&)> onPicked)
+{
+    auto* dialog = new DatePickerDialog(parent, QString(), current, first, last);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, onPicked = std::move(onPicked)] { onPicked(dialog->selectedDate()); });
+    dialog->open();
+}

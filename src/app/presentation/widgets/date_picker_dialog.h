@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <functional>
 
 class QCalendarWidget;
 
@@ -17,3 +18,8 @@ public:
 private:
     QCalendarWidget* _calendar;
 };
+
+// Opens a date picker over `parent` and returns at once; `onPicked` gets the day chosen (Enter, a double click or
+// OK), nothing on Escape or CANCEL.
+void pickDate(QWidget* parent, const QDate& current, const QDate& first, const QDate& last,
+              std::function<void(const QDate&)> onPicked);

@@ -67,16 +67,6 @@ QLabel* caption(const QString& text, QWidget* parent)
     return label;
 }
 
-// A date picker over the desk; `onPicked` gets the day chosen (Enter or OK), nothing on Escape or CANCEL.
-void pickDate(QWidget* parent, const QDate& current, const QDate& first, const QDate& last,
-              std::function<void(const QDate&)> onPicked)
-{
-    auto* dialog = new DatePickerDialog(parent, QString(), current, first, last);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, onPicked = std::move(onPicked)] { onPicked(dialog->selectedDate()); });
-    dialog->open();
-}
-
 } // namespace
 
 // ---- Cart model ---------------------------------------------------------------------------------------------

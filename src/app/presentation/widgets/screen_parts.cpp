@@ -36,7 +36,8 @@ QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent)
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    auto* label = new QLabel(caption, box);
+    // The caption is the field's buddy, so an "&" in it would be read as a mnemonic: it is written as itself.
+    auto* label = new QLabel(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")), box);
     label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; font-weight: bold;"));
     label->setBuddy(field);
     layout->addWidget(label);

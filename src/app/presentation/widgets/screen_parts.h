@@ -15,7 +15,7 @@ QWidget* busyPage(QWidget* parent);
 // A key of the screen: it acts while the keyboard focus lies anywhere inside the screen.
 void addScreenKey(QWidget* screen, const QKeySequence& keys, std::function<void()> action);
 
-// A field with its caption above it (the caption is the field's buddy).
+// A field with its caption above it (the caption, written as given, is the field's buddy).
 QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent);
 
 // The title bar of a page opened from the dashboard: a "Dashboard" button that closes the page and the crumb
