@@ -350,6 +350,8 @@ QStringList lookupIndexes()
                        "amount, account_sign)"),
         // The bill a journal line wrote (an expense owed to a supplier).
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_party_bills_line ON party_outstanding_ledger(voucher_line_id)"),
+        // The spare parts that stand in for one another.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_alternate ON products(alternate_code)"),
     };
 }
 
