@@ -33,6 +33,7 @@ const QList<Option>& optionTable()
              options().durability = ok ? 5 : v.startsWith('=') ? v.mid(1).toInt(&ok) : 0;
              return ok && options().durability > 0;
          }},
+        {"--decade", [](const QString& v) { options().decade = true; return v.isEmpty(); }},
         {"--posting-child=", [](const QString& v) { options().postingChild = v; return !v.isEmpty(); }},
     };
     return table;

@@ -13,6 +13,8 @@ struct BenchOptions {
     QString pdf;       // --pdf=<file>: write one rendered invoice there
     int durability = 0;  // --durability[=<rounds>]: kill a posting child that many times (default 5), check, exit
     QString postingChild; // --posting-child=<folder>: (internal) the child that durability kills
+    bool decade = false;  // --decade: build the five-year company (kept with --keep; with --open, that file is measured
+                          // instead), measure every report, history and search on it, print the summaries and exit
 };
 
 const BenchOptions& benchOptions();

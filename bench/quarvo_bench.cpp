@@ -1,4 +1,5 @@
 #include "bench_options.h"
+#include "decade_bench.h"
 #include "durability_bench.h"
 #include "open_company.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
+    if (benchOptions().decade)
+        return runDecadeMeasurements(benchOptions());
     if (!benchOptions().open.isEmpty())
         return openCompanyFileAndReport(benchOptions().open);
     if (benchOptions().durability > 0)

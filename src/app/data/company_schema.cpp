@@ -331,6 +331,12 @@ QStringList lookupIndexes()
 {
     return {
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_vouchers_date ON inventory_vouchers(voucher_date)"),
+        // The documents of one kind newest first (histories and lookups), and a kind's vouchers of the journal.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_vouchers_type ON inventory_vouchers(voucher_type, voucher_date)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_headers_type ON voucher_headers(voucher_type, voucher_date)"),
+        // The journal history matches the type as stored without regard to case or blanks.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_headers_type_text "
+                       "ON voucher_headers(UPPER(TRIM(COALESCE(voucher_type, ''))))"),
         // The returns of an issue, and a job's cost ledger.
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_vouchers_parent ON inventory_vouchers(parent_voucher_id)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_job_ledger_job ON job_ledger(job_id)"),
