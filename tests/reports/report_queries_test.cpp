@@ -214,6 +214,64 @@ TEST_F(ReportQueriesTest, GstFiguresCoverThePeriodsInvoicesAndPurchaseBills)
     EXPECT_DOUBLE_EQ(summary.itcIgst, 90);
 }
 
+TEST_F(ReportQueriesTest, TaxReturnPeriodsTakeWholeCalendarDaysInEveryStoredDateForm)
+{
+    // Each stored date gets its own power of two, on a sales invoice, a service invoice and a purchase bill, so a
+    // sum tells exactly which dates a figure took.
+    const struct {
+        const char* date;
+        bool inside;
+    } cases[] = {
+        {"2026-12-01", true},               {"2026-12-13", true},
+        {"2026-12-01T00:00:00.000", true},  {"2026-12-13T23:59:59.500", true},
+        {"2026-11-30", false},              {"2026-11-30T23:59:59.999", false},
+        {"2026-12-14", false},              {"2026-12-14T00:00:00.000", false},
+    };
+    double inside = 0;
+    QStringList expected;
+    double amount = 1;
+    for (const auto& c : cases) {
+        const QString date = QString::fromLatin1(c.date);
+        document("SALES_INVOICE", "OUTWARD", date, amount, "INV " + date, {{"igst_total", amount}});
+        document("SERVICE_INVOICE", "OUTWARD", date, amount, "SRV " + date, {{"cgst_total", amount}});
+        document("PURCHASE_BILL", "INWARD", date, amount, "PUR " + date, {{"igst_total", amount}, {"vat_total", 2 * amount}});
+        if (c.inside) {
+            inside += amount;
+            expected << "INV " + date << "SRV " + date;
+        }
+        amount *= 2;
+    }
+    QStringList listed;
+    for (const Gstr1Row& row : DatabaseHelper::instance().getGstr1Report(QDate(2026, 12, 1), QDate(2026, 12, 13)))
+        listed << row.invoiceNo;
+    listed.sort();
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    const Gstr3bSummary s = DatabaseHelper::instance().getGstr3bSummary(QDate(2026, 12, 1), QDate(2026, 12, 13));
+    EXPECT_EQ(s.outIgst, inside);
+    EXPECT_EQ(s.outCgst, inside);
+    EXPECT_EQ(s.grossTurnover, 2 * inside);
+    EXPECT_EQ(s.itcIgst, inside);
+    EXPECT_EQ(s.itcVat, 2 * inside);
+}
+
+TEST_F(ReportQueriesTest, InvoiceWithoutAPartyStateIsSuppliedInTheCompanysOwnState)
+{
+    saveProfile();
+    sql::exec(db(), "UPDATE company_profile SET state_region = 'KERALA'");
+    addAccount(100001, "ASHA STORES", "ASSETS", "CUSTOMER");
+    addAccount(100002, "BINA TRADERS", "ASSETS", "CUSTOMER");
+    sql::exec(db(), "UPDATE chart_of_accounts SET state_region = 'GOA' WHERE code = 100001");
+    sql::exec(db(), "UPDATE chart_of_accounts SET state_region = '  ' WHERE code = 100002");
+    document("SALES_INVOICE", "OUTWARD", "2026-12-02", 10, "INV/1");
+    document("SALES_INVOICE", "OUTWARD", "2026-12-03", 10, "INV/2", {{"party_code", 100001}});
+    document("SALES_INVOICE", "OUTWARD", "2026-12-04", 10, "INV/3", {{"party_code", 100002}});
+    QStringList states;
+    for (const Gstr1Row& row : DatabaseHelper::instance().getGstr1Report(QDate(2026, 12, 1), QDate(2026, 12, 31)))
+        states << row.placeOfSupply.toString();
+    EXPECT_EQ(states, QStringList({"KERALA", "GOA", "KERALA"}));
+}
+
 TEST_F(ReportQueriesTest, FinanceAccountListLeavesOutParties)
 {
     addAccount(100001, "ASHA STORES", "ASSETS", "CUSTOMER");

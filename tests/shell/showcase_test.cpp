@@ -20,6 +20,8 @@
 #include "presentation/quotations/commercial_desk_screen.h"
 #include "presentation/quotations/item_capture_dialog.h"
 #include "presentation/reports/daily_sales_report_screen.h"
+#include "presentation/reports/gcc_vat_compliance_desk_screen.h"
+#include "presentation/reports/gst_compliance_desk_screen.h"
 #include "presentation/reports/document_viewer_screen.h"
 #include "presentation/reports/general_ledger_screen.h"
 #include "presentation/reports/outstanding_statement_screen.h"
@@ -111,7 +113,9 @@ QWidget* serviceDeskPage(const QString& which)
 // "labourdesk", "importparts" and "servicelineedit" (the shared service desk, see serviceDeskPage), "labour" (the
 // labour charges screen with a job card picked and two lines), "labourjobs" (its job card picker), "config",
 // "configtax" (tax switched on), "configprint", "configbackup" (the configuration screen's tabs), "configreset" (the factory
-// reset's guard), and the screens of updates, help and Owner View over the dashboard (tests/shell/update_showcase.h).
+// reset's guard), "gst" and "vat" (the tax return desks; the VAT desk over the same sales re-stated as UAE VAT),
+// "gstprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
+// dashboard (tests/shell/update_showcase.h).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -220,12 +224,24 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("items"), QStringLiteral("ItemLedgerScreen")},
                                          {QStringLiteral("closing"), QStringLiteral("ClosingVoucherScreen")},
                                          {QStringLiteral("closings"), QStringLiteral("ClosingVoucherScreen")},
-                                         {QStringLiteral("audit"), QStringLiteral("VoucherAuditScreen")}};
+                                         {QStringLiteral("audit"), QStringLiteral("VoucherAuditScreen")},
+                                         {QStringLiteral("gst"), QStringLiteral("GstComplianceDeskScreen")},
+                                         {QStringLiteral("vat"), QStringLiteral("GccVatComplianceDeskScreen")},
+                                         {QStringLiteral("gstprint"), QStringLiteral("GstComplianceDeskScreen")},
+                                         {QStringLiteral("vatprint"), QStringLiteral("GccVatComplianceDeskScreen")}};
     if (reports.contains(which)) {
         sell({{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 4}, {"price", 240}, {"tax_percent", 18}, {"cost_rate", 150}}},
              "CREDIT", 100001);
         sell({{{"id", pad}, {"name", "Clutch Plate"}, {"qty", 0.4}, {"price", 1250}, {"tax_percent", 18}, {"cost_rate", 900}}},
              "CASH", std::nullopt);
+        if (which.startsWith(QStringLiteral("vat"))) {
+            sql::exec(db(), "UPDATE company_profile SET tax_regime = 'UAE_VAT', currency_symbol = 'د.إ'");
+            sql::exec(db(), "UPDATE inventory_vouchers SET vat_total = cgst_total + sgst_total + igst_total, "
+                            "cgst_total = 0, sgst_total = 0, igst_total = 0");
+            sql::insert(db(), "inventory_vouchers", {{"voucher_type", "PURCHASE_BILL"}, {"voucher_direction", "INWARD"},
+                                                     {"voucher_date", "2026-05-02"}, {"total_amount", 315.0}, {"vat_total", 15.0},
+                                                     {"payment_mode", "CREDIT"}, {"voucher_number", "PUR/1"}, {"tax_regime", "UAE_VAT"}});
+        }
         AppNavigator::push(ScreenRegistry::create(reports.value(which)));
     }
     if (screens.contains(which))
@@ -263,6 +279,16 @@ TEST_F(ShowcaseTest, ShowScreen)
                 viewer->state().setPeriodStart(QDate(2026, 1, 1));
             for (auto* daily : window->findChildren<DailySalesReportScreen*>())
                 daily->state().setFromDate(QDate(2026, 1, 1));
+            for (auto* gst : window->findChildren<GstComplianceDeskScreen*>()) {
+                gst->state().setPeriod(QDate(2026, 1, 1), QDate::currentDate());
+                if (which == QStringLiteral("gstprint"))
+                    gst->_printGstr1Report();
+            }
+            for (auto* vat : window->findChildren<GccVatComplianceDeskScreen*>()) {
+                vat->state().setPeriod(QDate(2026, 1, 1), QDate::currentDate());
+                if (which == QStringLiteral("vatprint"))
+                    vat->_printVatReport();
+            }
             for (auto* outstanding : window->findChildren<OutstandingStatementScreen*>())
                 outstanding->state().selectParty(outstanding->state().shownParties().value(0));
             for (auto* orders : window->findChildren<PurchaseOrderScreen*>()) {

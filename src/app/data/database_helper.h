@@ -131,9 +131,10 @@ public:
     QList<ProductMovementRow> getProductMovementLedger(qint64 productId);
     // Every outward stock document of the period, newest first.
     QList<SalesReportRow> getInventorySalesReport(const QDate& from, const QDate& to);
-    // Sales and service invoices of the period, oldest first.
+    // Sales and service invoices of the period, oldest first; an invoice whose party has no state (or that has no
+    // party) takes the company's own state as place of supply, as its posting did.
     QList<Gstr1Row> getGstr1Report(const QDate& from, const QDate& to);
-    // Output GST of the period's sales and service invoices, input GST of its purchase bills.
+    // Output GST of the period's sales and service invoices, input GST and VAT of its purchase bills.
     Gstr3bSummary getGstr3bSummary(const QDate& from, const QDate& to);
 
     // Factory reset: empties every table of the open company and writes the seed rows again, in one

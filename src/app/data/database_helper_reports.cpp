@@ -68,7 +68,9 @@ QList<Gstr1Row> DatabaseHelper::getGstr1Report(const QDate& from, const QDate& t
     sql::each(database(),
               QStringLiteral("SELECT v.voucher_number, v.voucher_date, v.total_amount, COALESCE(v.cgst_total, 0.0), "
                              "COALESCE(v.sgst_total, 0.0), COALESCE(v.igst_total, 0.0), COALESCE(v.vat_total, 0.0), "
-                             "v.party_code, a.name, a.gstin, a.state_region, v.voucher_type "
+                             "v.party_code, a.name, a.gstin, "
+                             "COALESCE(NULLIF(TRIM(a.state_region), ''), (SELECT state_region FROM company_profile LIMIT 1)), "
+                             "v.voucher_type "
                              "FROM inventory_vouchers v LEFT JOIN chart_of_accounts a ON a.code = v.party_code "
                              "WHERE v.voucher_type IN ('SALES_INVOICE', 'SERVICE_INVOICE') AND %1 "
                              "ORDER BY v.voucher_date ASC, v.id ASC")
@@ -86,7 +88,8 @@ Gstr3bSummary DatabaseHelper::getGstr3bSummary(const QDate& from, const QDate& t
 {
     Gstr3bSummary summary;
     const QString sums = QStringLiteral("SELECT TOTAL(total_amount), TOTAL(cgst_total), TOTAL(sgst_total), "
-                                        "TOTAL(igst_total) FROM inventory_vouchers WHERE voucher_type IN (%1) AND %2");
+                                        "TOTAL(igst_total), TOTAL(vat_total) FROM inventory_vouchers "
+                                        "WHERE voucher_type IN (%1) AND %2");
     const QString period = periodCondition(QStringLiteral("voucher_date"));
     sql::each(database(), sums.arg(QStringLiteral("'SALES_INVOICE', 'SERVICE_INVOICE'"), period), periodBinds(from, to),
               [&summary](const QSqlQuery& q) {
@@ -100,6 +103,7 @@ Gstr3bSummary DatabaseHelper::getGstr3bSummary(const QDate& from, const QDate& t
                   summary.itcCgst = q.value(1).toDouble();
                   summary.itcSgst = q.value(2).toDouble();
                   summary.itcIgst = q.value(3).toDouble();
+                  summary.itcVat = q.value(4).toDouble();
               });
     return summary;
 }

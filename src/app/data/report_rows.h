@@ -51,13 +51,14 @@ struct Gstr1Row {
     double igstTotal = 0;
     double vatTotal = 0;
     QVariant partyCode;
-    QVariant partyName;     // the account's name, gstin and state; null when the party code has no account
+    QVariant partyName;     // the account's name and gstin; null when the party code has no account
     QVariant partyGstin;
-    QVariant placeOfSupply;
+    QVariant placeOfSupply; // the party's state; the company's own state for an invoice without one
     QString voucherType;
 };
 
-// The GSTR-3B figures of a period: output tax on sales and service invoices, input tax on purchase bills.
+// The GSTR-3B figures of a period: output tax on sales and service invoices, input tax on purchase bills
+// (GST by component, and the VAT of bills posted under a VAT regime).
 struct Gstr3bSummary {
     double grossTurnover = 0;
     double outCgst = 0;
@@ -66,6 +67,7 @@ struct Gstr3bSummary {
     double itcCgst = 0;
     double itcSgst = 0;
     double itcIgst = 0;
+    double itcVat = 0;
 };
 
 // One line of an account's ledger statement. Statement order is the stored date text, then the voucher, then

@@ -185,42 +185,49 @@ QString numberText(const QString& value)
     return ok ? QString::number(number, 'g', 15) : value;
 }
 
-// The path of the first worksheet, in the workbook's order of sheets.
-QString firstSheetPath(unzFile zip)
+// The worksheets in the workbook's order of sheets: name and part path.
+QList<std::pair<QString, QString>> sheetPaths(unzFile zip)
 {
     const auto workbook = readPart(zip, QStringLiteral("xl/workbook.xml"));
     if (!workbook)
         throw notAWorkbook();
-    QString relationId;
+    QList<std::pair<QString, QString>> sheets; // name, relation id
     {
         PartReader xml(*workbook);
         while (xml.next()) {
             if (xml.isStart(u"sheet")) {
-                relationId = xml.attribute("r:id");
+                QString relationId = xml.attribute("r:id");
                 if (relationId.isEmpty())
                     relationId = xml.attribute("id");
-                break;
+                if (!relationId.isEmpty())
+                    sheets.append({xml.attribute("name"), relationId});
             }
         }
     }
-    if (relationId.isEmpty())
+    if (sheets.isEmpty())
         throw AppException(QStringLiteral("Excel workbook contains no worksheet."));
     const auto relations = readPart(zip, QStringLiteral("xl/_rels/workbook.xml.rels"));
     if (!relations)
         throw notAWorkbook();
+    QHash<QString, QString> targets;
     PartReader xml(*relations);
     while (xml.next()) {
-        if (xml.isStart(u"Relationship") && xml.attribute("Id") == relationId) {
+        if (xml.isStart(u"Relationship")) {
             const QString target = xml.attribute("Target");
-            if (target.startsWith(u'/'))
-                return target.mid(1);
-            return QStringLiteral("xl/") + target;
+            targets.insert(xml.attribute("Id"), target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target);
         }
     }
-    throw AppException(QStringLiteral("Excel workbook contains no worksheet."));
+    for (auto& [name, id] : sheets) {
+        if (!targets.contains(id))
+            throw AppException(QStringLiteral("Excel workbook contains no worksheet."));
+        id = targets.value(id);
+    }
+    return sheets;
 }
 
-std::vector<QStringList> readSheet(const QByteArray& bytes, const QStringList& shared)
+// The grid of a sheet part; empty when the sheet has no value. `numbers` receives the cells that hold numbers.
+std::vector<QStringList> readSheet(const QByteArray& bytes, const QStringList& shared,
+                                   QSet<std::pair<int, int>>* numbers = nullptr)
 {
     std::map<qint64, std::map<int, QString>> cells; // row (0-based) -> column -> value
     qint64 cellCount = 0;
@@ -258,6 +265,8 @@ std::vector<QStringList> readSheet(const QByteArray& bytes, const QStringList& s
                 value = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
             } else if (type.isEmpty() || type == u"n") {
                 value = numberText(value);
+                if (numbers)
+                    numbers->insert({int(row), column});
             }
             if (value.isEmpty())
                 continue;
@@ -270,7 +279,7 @@ std::vector<QStringList> readSheet(const QByteArray& bytes, const QStringList& s
         }
     }
     if (cells.empty())
-        throw AppException(QStringLiteral("Excel worksheet contains no rows."));
+        return {};
     const qint64 height = cells.rbegin()->first + 1;
     if (height * width > maxGridCells)
         throw AppException(QStringLiteral("The Excel worksheet is too large to import."));
@@ -281,24 +290,51 @@ std::vector<QStringList> readSheet(const QByteArray& bytes, const QStringList& s
     return grid;
 }
 
-}
-
-std::vector<QStringList> readFile(const QString& path)
+Zip open(const QString& path)
 {
     if (!QFile::exists(path))
         throw AppException(QStringLiteral("Selected import file could not be found."));
     Zip zip(unzOpen64(QFile::encodeName(path).constData()));
     if (!zip)
         throw notAWorkbook();
+    return zip;
+}
+
+QStringList sharedStrings(unzFile zip)
+{
+    if (const auto strings = readPart(zip, QStringLiteral("xl/sharedStrings.xml")))
+        return readSharedStrings(*strings);
+    return {};
+}
+
+}
+
+std::vector<QStringList> readFile(const QString& path)
+{
+    const Zip zip = open(path);
     auto* handle = static_cast<unzFile>(zip.get());
-    const QString sheetPath = firstSheetPath(handle);
-    const auto sheet = readPart(handle, sheetPath);
-    if (!sheet)
+    const auto sheet = readPart(handle, sheetPaths(handle).first().second);
+    std::vector<QStringList> grid;
+    if (sheet)
+        grid = readSheet(*sheet, sharedStrings(handle));
+    if (grid.empty())
         throw AppException(QStringLiteral("Excel worksheet contains no rows."));
-    QStringList shared;
-    if (const auto strings = readPart(handle, QStringLiteral("xl/sharedStrings.xml")))
-        shared = readSharedStrings(*strings);
-    return readSheet(*sheet, shared);
+    return grid;
+}
+
+std::vector<Sheet> readWorkbook(const QString& path)
+{
+    const Zip zip = open(path);
+    auto* handle = static_cast<unzFile>(zip.get());
+    const QStringList shared = sharedStrings(handle);
+    std::vector<Sheet> sheets;
+    for (const auto& [name, part] : sheetPaths(handle)) {
+        Sheet sheet{name, {}, {}};
+        if (const auto bytes = readPart(handle, part))
+            sheet.rows = readSheet(*bytes, shared, &sheet.numbers);
+        sheets.push_back(std::move(sheet));
+    }
+    return sheets;
 }
 
 }

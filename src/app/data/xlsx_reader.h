@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <QSet>
+
+#include <utility>
 #include <vector>
 
 // Reads the first worksheet of an .xlsx workbook into a grid of text cells: one row per sheet row from row 1 to the
@@ -20,5 +23,15 @@ inline constexpr qsizetype maxCellChars = 32'767;
 inline constexpr qint64 maxTextChars = 64 * 1024 * 1024;
 
 std::vector<QStringList> readFile(const QString& path);
+
+// One worksheet of a workbook: its name, its grid as readFile gives it (empty for an empty sheet) and the cells
+// (row, column; from 0) that hold numbers.
+struct Sheet {
+    QString name;
+    std::vector<QStringList> rows;
+    QSet<std::pair<int, int>> numbers;
+};
+// Every worksheet of a workbook in the workbook's order, within the same limits as readFile.
+std::vector<Sheet> readWorkbook(const QString& path);
 
 }

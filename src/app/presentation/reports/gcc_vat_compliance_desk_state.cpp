@@ -1,0 +1,266 @@
+#include "presentation/reports/gcc_vat_compliance_desk_state.h"
+
+#include "data/database_helper.h"
+#include "data/pdf_tax_return_helper.h"
+#include "data/xlsx_writer.h"
+#include "domain/app_utils.h"
+#include "domain/number_text.h"
+#include "presentation/reports/report_currency.h"
+
+#include <QDebug>
+#include <cmath>
+
+GccVatComplianceDeskScreenState::GccVatComplianceDeskScreenState(QObject* parent) : QObject(parent) {}
+
+void GccVatComplianceDeskScreenState::_loadVatComplianceMetrics()
+{
+    _isLoading = true;
+    emit changed();
+    try {
+        if (const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile()) {
+            const QVariant regime = profile->value(QStringLiteral("tax_regime"));
+            _taxRegime = regime.isNull() ? QStringLiteral("UAE_VAT") : regime.toString().toUpper();
+            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
+            _currencySymbol = symbol.isNull() ? _defaultCurrencyForRegime(_taxRegime) : symbol.toString();
+            ReportCurrency currency;
+            currency.decimals = _decimalPlaces;
+            currency.load();
+            _decimalPlaces = currency.decimals;
+        }
+        _isSupported = _taxRegime == QLatin1String("UAE_VAT") || _taxRegime == QLatin1String("OMAN_VAT");
+        if (_isSupported) {
+            QList<Gstr1Row> rows = DatabaseHelper::instance().getGstr1Report(_period.from, _period.to);
+            _inputVat = DatabaseHelper::instance().getGstr3bSummary(_period.from, _period.to).itcVat;
+            _salesRows = std::move(rows);
+        } else {
+            _salesRows.clear();
+            _inputVat = 0;
+        }
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("GCC VAT Metrics calculation error: ") + AppUtils::errorText(error);
+        _salesRows.clear();
+        _inputVat = 0;
+        userReport().info(QStringLiteral("Unable to load VAT compliance data."));
+    }
+    _isLoading = false;
+    emit changed();
+}
+
+void GccVatComplianceDeskScreenState::setPeriod(const QDate& from, const QDate& to)
+{
+    _period.from = from;
+    _period.to = to;
+    _loadVatComplianceMetrics();
+}
+
+QString GccVatComplianceDeskScreenState::_authorityName() const
+{
+    return _taxRegime == QLatin1String("OMAN_VAT") ? QStringLiteral("OTA") : QStringLiteral("FTA");
+}
+
+QString GccVatComplianceDeskScreenState::_countryName() const
+{
+    return _taxRegime == QLatin1String("OMAN_VAT") ? QStringLiteral("Oman") : QStringLiteral("UAE");
+}
+
+QString GccVatComplianceDeskScreenState::_currencyCode() const
+{
+    return _taxRegime == QLatin1String("OMAN_VAT") ? QStringLiteral("OMR") : QStringLiteral("AED");
+}
+
+QString GccVatComplianceDeskScreenState::_defaultCurrencyForRegime(const QString& regime)
+{
+    return regime == QLatin1String("OMAN_VAT") ? QStringLiteral("ر.ع.") : QStringLiteral("د.إ");
+}
+
+double GccVatComplianceDeskScreenState::_readTaxable(const Gstr1Row& row)
+{
+    return std::max(0.0, _readGross(row) - _readVat(row));
+}
+
+double GccVatComplianceDeskScreenState::_readVatRate(const Gstr1Row&)
+{
+    return 5;
+}
+
+namespace {
+
+QString textOr(const QVariant& value, const QString& fallback)
+{
+    return value.isNull() || value.toString().trimmed().isEmpty() ? fallback : value.toString();
+}
+
+} // namespace
+
+QString GccVatComplianceDeskScreenState::_readTrn(const Gstr1Row& row)
+{
+    return textOr(row.partyGstin, QStringLiteral("UNREGISTERED (B2C)"));
+}
+
+QString GccVatComplianceDeskScreenState::_readCustomerName(const Gstr1Row& row)
+{
+    return textOr(row.partyName, QStringLiteral("Walk-In Customer"));
+}
+
+QString GccVatComplianceDeskScreenState::_readPlaceOfSupply(const Gstr1Row& row)
+{
+    return textOr(row.placeOfSupply, QStringLiteral("N/A"));
+}
+
+QString GccVatComplianceDeskScreenState::invoiceNumber(const Gstr1Row& row)
+{
+    return row.invoiceNo.isNull() ? QStringLiteral("N/A") : row.invoiceNo;
+}
+
+double GccVatComplianceDeskScreenState::_totalGross() const
+{
+    double sum = 0;
+    for (const Gstr1Row& row : _salesRows)
+        sum += _readGross(row);
+    return sum;
+}
+
+double GccVatComplianceDeskScreenState::_totalTaxable() const
+{
+    double sum = 0;
+    for (const Gstr1Row& row : _salesRows)
+        sum += _readTaxable(row);
+    return sum;
+}
+
+double GccVatComplianceDeskScreenState::_totalOutputVat() const
+{
+    double sum = 0;
+    for (const Gstr1Row& row : _salesRows)
+        sum += _readVat(row);
+    return sum;
+}
+
+QString GccVatComplianceDeskScreenState::_money(double value) const
+{
+    return NumberText::money(_currencySymbol, value, _decimalPlaces);
+}
+
+QString GccVatComplianceDeskScreenState::_formatPdfNumber(double value) const
+{
+    return NumberText::fixed(value, _decimalPlaces);
+}
+
+QString GccVatComplianceDeskScreenState::fileName(const QString& extension) const
+{
+    return QStringLiteral("Quarvo_%1_VAT_Report_%2.%3").arg(_countryName(), _period.fileStamp(), extension);
+}
+
+QByteArray GccVatComplianceDeskScreenState::vatReturnWorkbook() const
+{
+    XlsxWriter book;
+    const int listing = book.addSheet(QStringLiteral("VAT Sales Listing"));
+    book.addSheet(QStringLiteral("Sheet1"));
+    const int summary = book.addSheet(QStringLiteral("VAT Return Summary"));
+    book.setActiveSheet(listing);
+
+    const QString code = _currencyCode();
+    const QStringList headings{QStringLiteral("Invoice No"), QStringLiteral("Customer Name"),
+                               QStringLiteral("Tax Registration Number (TRN)"), QStringLiteral("Place of Supply"),
+                               QStringLiteral("Taxable Amount (%1)").arg(code), QStringLiteral("VAT Rate (%)"),
+                               QStringLiteral("VAT Amount (%1)").arg(code), QStringLiteral("Gross Total (%1)").arg(code)};
+    const double widths[] = {18, 32, 30, 24, 20, 14, 20, 20};
+    for (int c = 0; c < headings.size(); ++c) {
+        book.setText(listing, 0, c, headings[c]);
+        book.setColumnWidth(listing, c, widths[c]);
+    }
+    int r = 1;
+    for (const Gstr1Row& row : _salesRows) {
+        const QStringList texts{invoiceNumber(row), _readCustomerName(row), _readTrn(row), _readPlaceOfSupply(row)};
+        for (int c = 0; c < texts.size(); ++c)
+            book.setText(listing, r, c, texts[c]);
+        const double numbers[] = {_readTaxable(row), _readVatRate(row), _readVat(row), _readGross(row)};
+        for (int c = 0; c < 4; ++c)
+            book.setNumber(listing, r, 4 + c, numbers[c]);
+        ++r;
+    }
+    book.setText(listing, r, 0, QStringLiteral("TOTALS"));
+    for (int c : {1, 2, 3, 5})
+        book.setText(listing, r, c, QString());
+    book.setNumber(listing, r, 4, _totalTaxable());
+    book.setNumber(listing, r, 6, _totalOutputVat());
+    book.setNumber(listing, r, 7, _totalGross());
+
+    const double net = _netVatPayable();
+    const QStringList labels{QStringLiteral("Country"), QStringLiteral("Tax Regime"), QStringLiteral("Tax Authority"),
+                             QStringLiteral("Currency"), QStringLiteral("Tax Period")};
+    const QStringList texts{_countryName(), _taxRegime, _authorityName(), code, _period.text()};
+    for (int i = 0; i < labels.size(); ++i) {
+        book.setText(summary, i, 0, labels[i]);
+        book.setText(summary, i, 1, texts[i]);
+    }
+    const QList<std::pair<QString, double>> amounts{
+        {QStringLiteral("Taxable Supplies"), _totalTaxable()},
+        {QStringLiteral("Output VAT"), _totalOutputVat()},
+        {QStringLiteral("Recoverable Input VAT"), _readRecoverableInputVat()},
+        {net >= 0 ? QStringLiteral("Net VAT Due") : QStringLiteral("Net VAT Reclaimable"), std::abs(net)}};
+    for (int i = 0; i < amounts.size(); ++i) {
+        book.setText(summary, 5 + i, 0, amounts[i].first);
+        book.setNumber(summary, 5 + i, 1, amounts[i].second);
+    }
+    book.setColumnWidth(summary, 0, 34);
+    book.setColumnWidth(summary, 1, 28);
+    return book.encode();
+}
+
+void GccVatComplianceDeskScreenState::_exportVatReturnToExcel()
+{
+    if (_salesRows.isEmpty()) {
+        userReport().info(QStringLiteral("No data available to export."));
+        return;
+    }
+    try {
+        const QByteArray bytes = vatReturnWorkbook();
+        const QString path = _saveDialog ? _saveDialog(fileName(QStringLiteral("xlsx"))) : QString();
+        if (path.isEmpty())
+            return;
+        writeFileAtomically(path, bytes);
+        userReport().info(QStringLiteral("VAT Excel file exported successfully."));
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("GCC VAT Excel export failed: ") + AppUtils::errorText(error);
+        userReport().info(QStringLiteral("VAT Excel export failed: ") + AppUtils::errorText(error));
+    }
+}
+
+QByteArray GccVatComplianceDeskScreenState::_generateVatReportPdf() const
+{
+    const double inputVat = _readRecoverableInputVat();
+    const double net = _totalOutputVat() - inputVat;
+    PdfTaxReturnHelper::VatReport report;
+    report.periodText = _period.text();
+    report.metrics = {{QStringLiteral("Taxable Supplies"), _money(_totalTaxable())},
+                      {QStringLiteral("Output VAT"), _money(_totalOutputVat())},
+                      {QStringLiteral("Recoverable Input VAT"), _money(inputVat)},
+                      {net >= 0 ? QStringLiteral("Net VAT Due") : QStringLiteral("Net VAT Reclaimable"), _money(std::abs(net))}};
+    for (const Gstr1Row& row : _salesRows)
+        report.rows << QStringList{invoiceNumber(row), _readCustomerName(row), _readTrn(row), _readPlaceOfSupply(row),
+                                   _formatPdfNumber(_readTaxable(row)), NumberText::fixed(_readVatRate(row), 2) + QLatin1Char('%'),
+                                   _formatPdfNumber(_readVat(row)), _formatPdfNumber(_readGross(row))};
+    report.totalTaxable = _formatPdfNumber(_totalTaxable());
+    report.totalVat = _formatPdfNumber(_totalOutputVat());
+    report.totalGross = _formatPdfNumber(_totalGross());
+    report.summary = {{QStringLiteral("Output VAT"), _money(_totalOutputVat())},
+                      {QStringLiteral("Recoverable Input VAT"), _money(inputVat)},
+                      {net >= 0 ? QStringLiteral("NET VAT DUE") : QStringLiteral("NET VAT RECLAIMABLE"), _money(std::abs(net))}};
+    return PdfTaxReturnHelper::generateVatReportPdf(report);
+}
+
+std::optional<GccVatComplianceDeskScreenState::PrintOut> GccVatComplianceDeskScreenState::_printVatReport()
+{
+    if (_salesRows.isEmpty()) {
+        userReport().info(QStringLiteral("No VAT transactions available to print."));
+        return std::nullopt;
+    }
+    try {
+        return PrintOut{_generateVatReportPdf(), fileName(QStringLiteral("pdf"))};
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("GCC VAT PDF generation failed: ") + AppUtils::errorText(error);
+        userReport().info(QStringLiteral("VAT PDF generation failed: ") + AppUtils::errorText(error));
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "presentation/framework/user_report.h"
+#include "presentation/reports/gst_compliance_desk_state.h"
+
+#include <QList>
+#include <QWidget>
+
+class QLabel;
+class QStackedWidget;
+class QTabWidget;
+class StatementLinesModel;
+
+// The GST compliance desk: the filing period (this month to today when opened), the GSTR-1 list of its sales and
+// service invoices with totals, exported as a workbook or printed, and the GSTR-3B output tax and input tax
+// credit. Opened from the dashboard's "GSTR-1 / GSTR-3B" tile; reads only. Keys: F5 reloads, Escape closes.
+class GstComplianceDeskScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit GstComplianceDeskScreen(QWidget* parent = nullptr);
+
+    GstComplianceDeskScreenState& state() { return _state; }
+    StatementLinesModel* model() const { return _lines; }
+    QTabWidget* tabs() const { return _tabs; }
+    // The six GSTR-3B amounts as shown, joined by "|".
+    QString gstr3bFigures() const;
+
+    void _selectDateRange();
+    void _printGstr1Report();
+
+private:
+    void refresh();
+    QWidget* _buildGstr1TabPanel();
+    QWidget* _buildGstr3bTabPanel();
+
+    GstComplianceDeskScreenState _state;
+    ToastReport _report{this};
+    QLabel* _periodText = nullptr;
+    QStackedWidget* _body = nullptr;
+    QTabWidget* _tabs = nullptr;
+    QStackedWidget* _gstr1 = nullptr;
+    StatementLinesModel* _lines = nullptr;
+    QList<QLabel*> _gstr3b;
+};

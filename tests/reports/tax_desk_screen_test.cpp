@@ -1,0 +1,68 @@
+#include "report_books.h"
+
+#include "data/sql.h"
+#include "presentation/reports/gcc_vat_compliance_desk_screen.h"
+#include "presentation/reports/gst_compliance_desk_screen.h"
+#include "presentation/reports/statement_lines_model.h"
+
+#include <QTabWidget>
+
+namespace {
+
+class TaxDeskScreenTest : public ReportBooksTest {
+protected:
+    void SetUp() override
+    {
+        ReportBooksTest::SetUp();
+        saveProfile();
+    }
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+};
+
+TEST_F(TaxDeskScreenTest, GstDeskShowsTheListWithItsTotalsLineAndTheThreeBPools)
+{
+    addAccount(100001, "ASHA STORES", "ASSETS", "CUSTOMER");
+    sql::exec(db(), "UPDATE chart_of_accounts SET gstin = '33ABCDE1234F1Z5' WHERE code = 100001");
+    document("SALES_INVOICE", "OUTWARD", today + "T10:00:00.000", 1180, "INV/1",
+             {{"party_code", 100001}, {"cgst_total", 90}, {"sgst_total", 90}});
+    document("SALES_INVOICE", "OUTWARD", today + "T11:00:00.000", 236, "INV/2", {{"igst_total", 36}});
+    document("PURCHASE_BILL", "INWARD", today, 590, "PUR/1", {{"igst_total", 90}});
+
+    GstComplianceDeskScreen screen;
+    EXPECT_EQ(screen.tabs()->tabText(0), "GSTR-1 (OUTWARD)");
+    EXPECT_EQ(screen.tabs()->currentIndex(), 0);
+    const QList<StatementLine>& lines = screen.model()->lines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].cells, QStringList({"INV/1", "ASHA STORES", "33ABCDE1234F1Z5", "TAMIL NADU", "₹1000.00", "₹90.00",
+                                           "₹90.00", "₹0.00", "₹1180.00"}));
+    EXPECT_NE(lines[0].cellForeground.value(2), lines[1].cellForeground.value(2)); // registered green, B2C blue-grey
+    EXPECT_EQ(lines[2].cells, QStringList({"TOTALS", "", "", "", "₹1200.00", "₹90.00", "₹90.00", "₹36.00", "₹1416.00"}));
+    EXPECT_EQ(screen.gstr3bFigures(), "₹36.00|₹90.00|₹90.00|₹90.00|₹0.00|₹0.00");
+}
+
+TEST_F(TaxDeskScreenTest, VatDeskColoursTheNetByItsSideAndTurnsAwayOtherRegimes)
+{
+    sql::exec(db(), "UPDATE company_profile SET tax_regime = 'UAE_VAT', currency_symbol = NULL");
+    document("SALES_INVOICE", "OUTWARD", today + "T10:00:00.000", 105, "INV/1", {{"vat_total", 5}});
+    document("PURCHASE_BILL", "INWARD", today, 210, "PUR/1", {{"vat_total", 10}});
+    {
+        GccVatComplianceDeskScreen screen;
+        EXPECT_FALSE(screen.showsUnsupportedCard());
+        ASSERT_EQ(screen.model()->lines().size(), 2);
+        EXPECT_EQ(screen.model()->lines()[0].cells,
+                  QStringList({"INV/1", "Walk-In Customer", "UNREGISTERED (B2C)", "TAMIL NADU", "د.إ 100.00", "5.00%",
+                               "د.إ 5.00", "د.إ 105.00"}));
+        EXPECT_EQ(screen.summaryFigures(), "د.إ 5.00|د.إ 100.00|د.إ 105.00|د.إ 10.00|د.إ -5.00");
+        const QColor reclaimable = screen.netBoxColour();
+        document("SALES_INVOICE", "OUTWARD", today + "T11:00:00.000", 105, "INV/2", {{"vat_total", 5}});
+        screen.state()._loadVatComplianceMetrics();
+        EXPECT_EQ(screen.summaryFigures().section('|', 4), "د.إ 0.00");
+        EXPECT_NE(screen.netBoxColour(), reclaimable); // a net of 0 is due, not reclaimable
+    }
+    sql::exec(db(), "UPDATE company_profile SET tax_regime = 'INDIAN_GST'");
+    GccVatComplianceDeskScreen other;
+    EXPECT_TRUE(other.showsUnsupportedCard());
+    EXPECT_EQ(other.model()->lines().size(), 1); // the totals line alone
+}
+
+} // namespace
