@@ -8,8 +8,10 @@
 #include "data/transaction.h"
 #include "domain/app_paths.h"
 #include "presentation/masters/product_list_model.h"
+#include "presentation/sales/invoice_desk_state.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -42,7 +44,7 @@ QSqlDatabase productCompany()
 
 // Milliseconds per run of each measurement, for the summary line.
 struct Figures {
-    double catalogueMs = -1, loadMs = -1, searchMs = -1, keystrokeMs = -1;
+    double catalogueMs = -1, loadMs = -1, searchMs = -1, keystrokeMs = -1, sparesSearchMs = -1;
 } summary;
 
 double msPerRun(const QElapsedTimer& timer, benchmark::State& state)
@@ -123,12 +125,38 @@ void BM_ProductListKeystroke(benchmark::State& state)
     state.counters["shown"] = model.shownCount();
 }
 
+// The spare-parts invoice desk's search after the pause in typing: the catalogue's keys find at most 30 products,
+// whose rows are read from the company file. Rare texts (one match, none) look at every product.
+void BM_SparePartsSearch(benchmark::State& state)
+{
+    productCompany();
+    BillingScreenAutoState desk;
+    desk._loadBillingScreenData();
+    const QStringList texts{QStringLiteral("bolt"), QStringLiteral("grade 1234"), QStringLiteral("sku-19999"),
+                            QStringLiteral("890000199"), QStringLiteral("pcs"), QStringLiteral("no such part")};
+    double elapsedMs = 0;
+    qint64 searches = 0;
+    for (auto _ : state) {
+        for (const QString& text : texts) {
+            desk.setSearchText(text);
+            QElapsedTimer timer;
+            timer.start();
+            QMetaObject::invokeMethod(desk.searchDebounce(), "timeout");
+            elapsedMs += double(timer.nsecsElapsed()) / 1e6;
+            ++searches;
+            benchmark::DoNotOptimize(desk.filteredProducts().size());
+        }
+    }
+    summary.sparesSearchMs = searches ? elapsedMs / double(searches) : 0.0;
+}
+
 [[maybe_unused]] const int registered = addMeasurement({
     [](const BenchOptions&) {
         benchmark::RegisterBenchmark("BM_CatalogueLoad", BM_CatalogueLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
         benchmark::RegisterBenchmark("BM_ProductListLoad", BM_ProductListLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
         benchmark::RegisterBenchmark("BM_ProductListSearch", BM_ProductListSearch)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_ProductListKeystroke", BM_ProductListKeystroke)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_SparePartsSearch", BM_SparePartsSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
     },
     [] {
         QStringList lines;
@@ -137,6 +165,8 @@ void BM_ProductListKeystroke(benchmark::State& state)
         if (summary.loadMs >= 0 || summary.searchMs >= 0 || summary.keystrokeMs >= 0)
             lines << QStringLiteral("products: load %1 ms, search %2 ms, next keystroke %3 ms over %4 products")
                          .arg(summary.loadMs, 0, 'f', 1).arg(summary.searchMs, 0, 'f', 1).arg(summary.keystrokeMs, 0, 'f', 1).arg(productCount);
+        if (summary.sparesSearchMs >= 0)
+            lines << QStringLiteral("spare-parts search: %1 ms per search over %2 products").arg(summary.sparesSearchMs, 0, 'f', 2).arg(productCount);
         return lines.join(QLatin1Char('\n'));
     },
 });

@@ -44,7 +44,7 @@ TEST(InvoiceHistory, TheDocumentDiscountIsRebuiltFromTheStoredFigures)
     EXPECT_EQ(invoice.voucherDate, QDateTime(QDate(2026, 5, 10), QTime(11, 30)));
     EXPECT_EQ(invoice.refDocDate.date(), QDate(2026, 5, 9));
     ASSERT_EQ(invoice.cart.size(), 1);
-    EXPECT_EQ(invoice.cart[0]["qty"], 10);
+    EXPECT_DOUBLE_EQ(invoice.cart[0]["qty"].toDouble(), 10.7); // a delivered fraction is kept
     EXPECT_EQ(invoice.cart[0]["unit"], "BOX");
     EXPECT_DOUBLE_EQ(invoice.gross, 1070); // untruncated quantities
 }

@@ -1,5 +1,6 @@
 #include "desk_fixture.h"
 
+#include "data/sql.h"
 #include "presentation/sales/invoice_desk_state.h"
 #include "support/widget_helpers.h"
 
@@ -15,6 +16,8 @@ protected:
         DeskTest::SetUp();
         state._loadBillingScreenData();
     }
+    // The desk searches the catalogue it loaded (on opening and at NEW).
+    void reload() { state._loadBillingScreenData(); }
     BillingScreenAutoState state;
 };
 
@@ -41,11 +44,14 @@ TEST_F(SparePartsSearchTest, LoadsNoCatalogueAndQueriesOnlyAfterAPauseOfThreeCha
     QSignalSpy updates(&state, &InvoiceDeskState::changed);
     fireTimer(state.searchDebounce());
     EXPECT_EQ(updates.count(), 1);
-    EXPECT_EQ(names(state.filteredProducts()), QStringList({"OIL FILTER", "FUEL FILTER"}));
+    EXPECT_EQ(names(state.filteredProducts()), QStringList({"FUEL FILTER", "OIL FILTER"}));
 
-    state.setSearchText("pcs"); // the stored unit is compared: the product without one is not found
+    // The figures shown are the stored ones of the moment of the search.
+    sql::exec(db(), QStringLiteral("UPDATE products SET stock_quantity = 7 WHERE name = 'OIL SEAL'"));
+    state.setSearchText("pcs"); // a product without a unit counts as "PCS"
     fireTimer(state.searchDebounce());
-    EXPECT_EQ(names(state.filteredProducts()), QStringList({"OIL FILTER", "OIL SEAL"}));
+    EXPECT_EQ(names(state.filteredProducts()), QStringList({"FUEL FILTER", "OIL FILTER", "OIL SEAL"}));
+    EXPECT_EQ(state.filteredProducts().at(2).value("stock_quantity").toDouble(), 7);
 
     state.setSearchText("ab"); // two characters empty the results at once
     EXPECT_TRUE(state.filteredProducts().isEmpty());
@@ -55,6 +61,7 @@ TEST_F(SparePartsSearchTest, AtMostThirtyRows)
 {
     for (int i = 0; i < 40; ++i)
         addProduct(QStringLiteral("BOLT %1").arg(i), 1, 2);
+    reload();
     state.setSearchText("bolt");
     fireTimer(state.searchDebounce());
     EXPECT_EQ(state.filteredProducts().size(), 30);
@@ -66,6 +73,7 @@ TEST_F(SparePartsSearchTest, AlternateGroups)
     addProduct("PAD B", 1, 2, {{"item_code", "B"}, {"alternate_code", "G1"}});
     addProduct("PAD C", 1, 2, {{"item_code", "C"}, {"alternate_code", " G1 "}});
     addProduct("PAD D", 1, 2, {{"item_code", "D"}, {"alternate_code", "   "}});
+    reload();
     state.setSearchText("pad");
     fireTimer(state.searchDebounce());
     ASSERT_EQ(state.filteredProducts().size(), 4);
@@ -95,6 +103,7 @@ TEST_F(SparePartsSearchTest, LineUpdateReadsTheProductFromTheDatabase)
 {
     const qint64 id = addProduct("PAD A", 100, 150);
     receive(id, 4, "2026-04-02T09:00:00.000");
+    reload();
     state.setSearchText("pad");
     fireTimer(state.searchDebounce());
     const QVariantMap product = state.filteredProducts().first();

@@ -25,7 +25,10 @@
 #include "presentation/reports/document_viewer_screen.h"
 #include "presentation/reports/general_ledger_screen.h"
 #include "presentation/reports/outstanding_statement_screen.h"
+#include "presentation/sales/billing_screen.h"
+#include "presentation/sales/billing_screen_auto.h"
 #include "presentation/sales/fast_pos_billing_screen.h"
+#include "presentation/sales/invoice_desk_actions.h"
 #include "presentation/sales/sales_return_screen.h"
 #include "presentation/services/service_document_layout.h"
 #include "presentation/services/service_document_state.h"
@@ -115,7 +118,8 @@ QWidget* serviceDeskPage(const QString& which)
 // "configtax" (tax switched on), "configprint", "configbackup" (the configuration screen's tabs), "configreset" (the factory
 // reset's guard), "gst" and "vat" (the tax return desks; the VAT desk over the same sales re-stated as UAE VAT),
 // "gstprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
-// dashboard (tests/shell/update_showcase.h).
+// dashboard (tests/shell/update_showcase.h), "spares" (the spare-parts invoice desk with a search and an alternate group listed) and
+// "doimport" (the sales desk's delivery-order import window with two orders).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -187,7 +191,29 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("configreset"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("quotation"), QStringLiteral("QuotationScreen")},
                                          {QStringLiteral("quotations"), QStringLiteral("QuotationScreen")},
-                                         {QStringLiteral("delivery"), QStringLiteral("DeliveryOrderScreen")}};
+                                         {QStringLiteral("delivery"), QStringLiteral("DeliveryOrderScreen")},
+                                         {QStringLiteral("spares"), QStringLiteral("BillingScreenAuto")},
+                                         {QStringLiteral("doimport"), QStringLiteral("BillingScreen")}};
+    if (which == QStringLiteral("spares")) {
+        sql::exec(db(), "UPDATE company_profile SET industry_type = 'AUTOSPARES'");
+        sql::exec(db(), "UPDATE products SET item_code = 'BP-' || id, alternate_code = 'BRK-G1', bin_location = 'R2-B4' "
+                        "WHERE name = 'Brake Pad'");
+        const qint64 bosch = addProduct("Brake Pad (Bosch)", 6, 130, 225);
+        sql::exec(db(), "UPDATE products SET item_code = 'BP-BOSCH', alternate_code = 'BRK-G1' WHERE id = ?", {bosch});
+        addProduct("Brake Pad Sensor", 0, 60, 95);
+    }
+    if (which == QStringLiteral("doimport")) {
+        for (const auto& [number, discount, qty] : {std::tuple{"DO/26-27/0001", 50.0, 2.5}, std::tuple{"DO/26-27/0002", 0.0, 1.0}}) {
+            const qint64 order = sql::insert(db(), "document_vouchers",
+                                             {{"voucher_number", number}, {"voucher_type", "DELIVERY_ORDER"}, {"party_code", 100001},
+                                              {"voucher_date", "2026-05-02T10:15:00.000"}, {"total_amount", qty * 1250 * 1.18 - discount},
+                                              {"discount_amount", discount}, {"payment_mode", "CREDIT"},
+                                              {"voucher_direction", "OUTWARD"}, {"tax_regime", "INDIAN_GST"}});
+            sql::insert(db(), "document_voucher_items", {{"voucher_id", order}, {"product_id", pad}, {"item_name", "Clutch Plate"},
+                                                         {"quantity", qty}, {"rate", 1250.0}, {"stock_multiplier", 0},
+                                                         {"tax_rate", 18.0}, {"discount_amount", discount}});
+        }
+    }
     if (which == QStringLiteral("jobs") || which == QStringLiteral("labour") || which == QStringLiteral("labourjobs")) {
         sql::insert(db(), "job_card", {{"job_no", "JOB/26-27/0001"}, {"job_title", "Brake overhaul of delivery van TN-09-AK-4471"},
                                        {"job_date", "2026-05-04"}, {"customer_code", 100001}, {"status", "WIP"},
@@ -337,6 +363,19 @@ TEST_F(ShowcaseTest, ShowScreen)
             for (auto* jobs : window->findChildren<JobCardScreen*>()) {
                 jobs->state()._drillDownToJobCardDetailsView(jobs->state().jobCards.value(1));
                 jobs->state().highlight(jobs->state().jobCards.value(0));
+            }
+            for (auto* spares : window->findChildren<BillingScreenAuto*>()) {
+                spares->searchField()->setText(QStringLiteral("brake"));
+                QMetaObject::invokeMethod(spares->state().searchDebounce(), "timeout");
+                spares->state()._resolveAlternativeItems(spares->state().filteredProducts().value(0));
+            }
+            for (auto* desk : window->findChildren<BillingScreen*>()) {
+                if (which != QStringLiteral("doimport"))
+                    continue;
+                for (const QVariantMap& account : desk->state().customerAccounts())
+                    if (account.value("code").toInt() == 100001)
+                        desk->state().pickCustomer(account);
+                desk->actions()->_showDeliveryOrderImportDialog();
             }
             for (auto* counter : window->findChildren<FastPosBillingScreen*>())
                 for (const char* code : {"8901", "8902", "p1", "8901"})

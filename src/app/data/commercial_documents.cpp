@@ -96,3 +96,35 @@ QuotationForImport quotationForImport(qint64 quotationId, int partyCode)
 }
 
 } // namespace CommercialDocuments
+
+namespace CommercialDocuments {
+
+namespace {
+const QString kUnbilledDeliveryOrders =
+    QStringLiteral("SELECT dv.*, coa.name AS party_name FROM document_vouchers dv LEFT JOIN chart_of_accounts coa "
+                   "ON coa.code = dv.party_code WHERE dv.voucher_type = 'DELIVERY_ORDER' AND dv.party_code = ? "
+                   "AND (dv.posted IS NULL OR dv.posted = 0)");
+} // namespace
+
+QList<QVariantMap> unbilledDeliveryOrders(int partyCode)
+{
+    return sql::rows(DatabaseHelper::instance().database(), kUnbilledDeliveryOrders + QStringLiteral(" ORDER BY dv.id DESC"),
+                     {partyCode});
+}
+
+std::optional<QVariantMap> unbilledDeliveryOrder(qint64 id, int partyCode)
+{
+    return sql::row(DatabaseHelper::instance().database(), kUnbilledDeliveryOrders + QStringLiteral(" AND dv.id = ?"),
+                    {partyCode, id});
+}
+
+QList<QVariantMap> documentLinesWithProducts(qint64 documentId)
+{
+    return sql::rows(DatabaseHelper::instance().database(),
+                     QStringLiteral("SELECT dvi.*, p.name AS product_name, p.unit AS product_unit, "
+                                    "p.purchase_price AS product_purchase_price FROM document_voucher_items dvi "
+                                    "LEFT JOIN products p ON p.id = dvi.product_id WHERE dvi.voucher_id = ? ORDER BY dvi.id"),
+                     {documentId});
+}
+
+} // namespace CommercialDocuments

@@ -59,3 +59,17 @@ struct QuotationForImport {
 QuotationForImport quotationForImport(qint64 quotationId, int partyCode);
 
 } // namespace CommercialDocuments
+
+// Delivery orders billed on a sales invoice: the invoice desks list and re-read them before an import; the
+// invoice's posting marks them billed.
+namespace CommercialDocuments {
+
+// The party's delivery orders not yet billed (posted null or 0), newest first, with the party's name as party_name.
+QList<QVariantMap> unbilledDeliveryOrders(int partyCode);
+// The delivery order with that id while it is still an unbilled order of the party; none otherwise.
+std::optional<QVariantMap> unbilledDeliveryOrder(qint64 id, int partyCode);
+// The lines of a stored document in line order, with their product's name, unit and purchase price as
+// product_name, product_unit and product_purchase_price (null when the product is gone).
+QList<QVariantMap> documentLinesWithProducts(qint64 documentId);
+
+} // namespace CommercialDocuments

@@ -176,7 +176,9 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
                 kSalesInvoice, voucherNumber,
                 // The mark shares the invoice's transaction, so a failed mark means the invoice was not saved either.
                 QStringLiteral("Delivery Order #%1 could not be marked as posted. The invoice was not saved; "
-                               "please verify the source document.").arg(orderId));
+                               "please verify the source document.").arg(orderId),
+                // Only the billed customer's own orders: an invoice to another party never closes them.
+                partyCode.isNull() ? QVariant(0) : partyCode);
 
         return QVariantMap{{QStringLiteral("success"), true},
                            {QStringLiteral("inventory_voucher_id"), voucherId},

@@ -10,7 +10,7 @@ struct InvoiceItem {
     std::optional<qint64> productId;
     QString name;
     double sellingPrice = 0;
-    int quantity = 0;          // the cart quantity cut to a whole number
+    double quantity = 0;       // with its fraction (a delivery order's 2.5 units)
     QString unit;
     double taxPercent = 0;
     double discountAmount = 0; // the line's share of the document discount

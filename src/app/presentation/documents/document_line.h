@@ -17,6 +17,7 @@ struct DocumentLine {
     double taxPercent = 0;
     double discountShare = 0; // the line's share of the document discount, where the document records one
     QString reference;        // serial or reference text of the line
+    qint64 sourceDocumentId = 0; // the stored document the line was imported from (0: typed on the desk)
 
     double gross() const { return price * quantity; }
 

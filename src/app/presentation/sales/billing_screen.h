@@ -14,8 +14,6 @@ class QLineEdit;
 class QStackedWidget;
 class QTableView;
 
-// The catalogue of an invoice desk as a table: ITEM (stock dot, name, item code and bin), PRICE, STOCK.
-
 // The general sales invoice desk: the whole catalogue on the left, searched as the user types, and the invoice
 // pane on the right. Keyboard: type in the search field, Down or Enter moves into the catalogue, Enter on a
 // product opens its quantity and price dialog, Enter there adds it and brings the cursor back to the search.
@@ -45,7 +43,6 @@ private:
 
     BillingScreenState _state;
     bool _started = false;
-    QString _textAtCursor;
     QPointer<QDialog> _dialog; // the quantity and price dialog while it is open
     QStackedWidget* _body;
     QLineEdit* _search;

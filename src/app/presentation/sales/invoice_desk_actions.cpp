@@ -1,9 +1,12 @@
 #include "presentation/sales/invoice_desk_actions.h"
 
+#include "data/commercial_documents.h"
 #include "domain/app_utils.h"
 #include "domain/document_file_name.h"
 #include "domain/trading_print_services.h"
+#include "presentation/framework/desktop/desktop_window_manager.h"
 #include "presentation/sales/completed_sale_dialog.h"
+#include "presentation/sales/delivery_order_import_dialog.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/sales/invoice_desk_state.h"
 #include "presentation/printing/pdf_preview_screen.h"
@@ -45,7 +48,7 @@ SaleDraft InvoiceDeskActions::draftOf(InvoiceDeskState& state)
     draft.discountPercentText = state.discountPercentText();
     draft.currencySymbol = state.currencySymbol();
     draft.decimalPlaces = state.decimalPlaces();
-    draft.importedDeliveryOrderIds = state.importedDeliveryOrderIds();
+    draft.importedDeliveryOrderIds = state.deliveryOrdersToMark();
     return draft;
 }
 
@@ -106,6 +109,61 @@ void InvoiceDeskActions::_loadHistoricalSalesInvoiceToWorkspace(qint64 voucherId
         qWarning().noquote() << QStringLiteral("Failed workspace mapping sequence trace: ") + text;
         if (_screen)
             _report.error(QStringLiteral("Failed to reload historical rows entry points:\n") + text);
+    }
+    if (_screen)
+        _state.setLoading(false);
+}
+
+void InvoiceDeskActions::_showDeliveryOrderImportDialog()
+{
+    if (_state.isReadOnly())
+        return;
+    if (const std::optional<QString> refusal = _state.deliveryOrderImportRefusal()) {
+        _report.info(*refusal);
+        return;
+    }
+    QList<QVariantMap> orders;
+    try {
+        orders = CommercialDocuments::unbilledDeliveryOrders(*_state.selectedPartyCode());
+    } catch (const std::exception& error) {
+        const QString text = AppUtils::errorText(error);
+        qWarning().noquote() << QStringLiteral("Delivery Order import lookup failed: ") + text;
+        if (_screen)
+            _report.error(QStringLiteral("Unable to load Delivery Orders.\n") + text);
+        return;
+    }
+    if (!_screen)
+        return;
+    if (orders.isEmpty()) {
+        _report.info(QStringLiteral("No unposted Delivery Orders are available for this customer."));
+        return;
+    }
+    auto* panel = new DeliveryOrderImportPanel(orders, _state.selectedPartyName(), _state.currencySymbol(), _state.decimalPlaces());
+    QPointer<InvoiceDeskActions> self(this);
+    DesktopWindowManager::show(_screen, QStringLiteral("Import Delivery Order(s) to Sales Invoice"), panel, 1050, 620,
+                               [self](const QVariant& result) {
+                                   QList<QVariantMap> picked;
+                                   for (const QVariant& row : result.toList())
+                                       picked << row.toMap();
+                                   if (self && !picked.isEmpty())
+                                       self->_importSelectedDeliveryOrders(picked);
+                               });
+}
+
+void InvoiceDeskActions::_importSelectedDeliveryOrders(const QList<QVariantMap>& picked)
+{
+    _state.setLoading(true);
+    try {
+        const double discount = _state.importDeliveryOrders(picked);
+        _state._refreshInvoiceCalculation();
+        _report.info(QStringLiteral("%1 Delivery Order(s) imported. Document discount: %2. Review and save the invoice.")
+                         .arg(picked.size())
+                         .arg(_state.money(discount)));
+    } catch (const std::exception& error) {
+        const QString text = AppUtils::errorText(error);
+        qWarning().noquote() << QStringLiteral("Delivery Order import failed: ") + text;
+        if (_screen)
+            _report.error(QStringLiteral("Unable to import Delivery Order(s).\n") + text);
     }
     if (_screen)
         _state.setLoading(false);

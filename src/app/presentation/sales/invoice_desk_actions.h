@@ -10,7 +10,7 @@
 class InvoiceDeskState;
 class QWidget;
 
-// SAVE, PRINT and OPEN of a sales invoice desk (either form): the save workflow over the desk's state, the print
+// SAVE, PRINT, OPEN and the delivery-order import of a sales invoice desk (either form): the save workflow over the desk's state, the print
 // of the stored invoice on screen, and the history lookup with the read-only reload of a stored invoice. Once the
 // desk shows a stored invoice (saved here or reopened) PRINT prints that invoice as stored, whatever changes on
 // screen, and SAVE does nothing; NEW (the desk leaving its saved state) forgets it.
@@ -28,6 +28,11 @@ public:
     void _openHistoricalSalesInvoiceLookup();
     // Loads a stored invoice into the desk in its saved view.
     void _loadHistoricalSalesInvoiceToWorkspace(qint64 voucherId);
+    // "IMPORT DELIVERY ORDER(S)": the linked customer's unbilled delivery orders in a window; the picked ones are
+    // imported into the empty cart.
+    void _showDeliveryOrderImportDialog();
+    // Imports the picked orders (re-checked first) and reports the outcome; the desk is unchanged on a failure.
+    void _importSelectedDeliveryOrders(const QList<QVariantMap>& picked);
 
     // The stored invoice on screen, as PRINT prints it; none while the desk shows an unsaved invoice.
     const std::optional<SaleDraft>& storedInvoice() const { return _stored; }

@@ -1,5 +1,7 @@
 #include "presentation/sales/invoice_desk_state.h"
 
+#include "data/app_exception.h"
+#include "data/commercial_documents.h"
 #include "data/database_helper.h"
 #include "data/sql.h"
 #include "domain/number_text.h"
@@ -7,6 +9,7 @@
 #include "presentation/sales/sales_invoice_save_workflow.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -76,8 +79,7 @@ void InvoiceDeskState::_loadBillingScreenData()
     QString number;
     DatabaseHelper& helper = DatabaseHelper::instance();
     try {
-        if (!_spareParts)
-            products = ProductCatalogue::load(helper.database());
+        products = ProductCatalogue::load(helper.database());
         accounts = helper.getAllChartOfAccounts();
         cashAndBank = helper.getCashAndBankAccounts();
         profile = helper.getCompanyProfile();
@@ -191,9 +193,11 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
     if (index < 0 || index >= lines().size())
         return check;
     const DocumentLine& line = lines()[index];
-    const int oldQuantity = static_cast<int>(line.quantity);
-    // A cleared field keeps the line's value; text that does not read is refused.
-    check.quantity = parseWhole(quantityText, oldQuantity).value_or(0);
+    const double oldQuantity = line.quantity;
+    // A cleared field keeps the line's value, and so does the line's own quantity left as shown (an imported
+    // line keeps its fraction); any other quantity is a whole number, and text that does not read is refused.
+    const std::optional<double> typed = NumberText::read(quantityText, oldQuantity);
+    check.quantity = typed && *typed == oldQuantity ? oldQuantity : parseWhole(quantityText).value_or(0);
     const std::optional<double> price = NumberText::read(priceText, line.price);
     check.price = price.value_or(0);
     check.reference = referenceText.trimmed();
@@ -220,11 +224,11 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
     check.cost = storedCost.isNull() ? line.cost : NumberText::lenient(storedCost);
     const QVariant stock = record ? record->value(QStringLiteral("stock_quantity")) : QVariant();
 
-    const int increase = check.quantity - oldQuantity;
-    if (increase > 0 && !stock.isNull() && increase > NumberText::lenient(stock) + kTolerance) {
+    const double increase = check.quantity - oldQuantity;
+    if (increase > kTolerance && !stock.isNull() && increase > NumberText::lenient(stock) + kTolerance) {
         check.error = true;
         check.message = QStringLiteral("Cannot adjust quantity.\nAdditional quantity requested: %1\nAvailable stock: %2")
-                            .arg(increase)
+                            .arg(QVariant(increase).toString())
                             .arg(NumberText::fixed(NumberText::lenient(stock), 0));
         return check;
     }
@@ -232,12 +236,12 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
     return check;
 }
 
-void InvoiceDeskState::_commitItemToCartTray(const QVariantMap& product, int index, int quantity,
+void InvoiceDeskState::_commitItemToCartTray(const QVariantMap& product, int index, double quantity,
                                              const QString& reference, double price)
 {
     if (index >= 0 && index < lines().size()) {
         DocumentLine line = lines()[index];
-        line.quantity = static_cast<int>(line.quantity) + quantity;
+        line.quantity += quantity;
         line.price = price;
         if (!reference.isEmpty())
             line.reference = reference;
@@ -258,7 +262,7 @@ void InvoiceDeskState::_commitItemToCartTray(const QVariantMap& product, int ind
     addLine(line);
 }
 
-void InvoiceDeskState::applyLineUpdate(int index, int quantity, double price, const QString& reference)
+void InvoiceDeskState::applyLineUpdate(int index, double quantity, double price, const QString& reference)
 {
     if (index < 0 || index >= lines().size())
         return;
@@ -335,6 +339,79 @@ bool InvoiceDeskState::addImportedDeliveryOrder(qint64 id)
     return true;
 }
 
+QList<qint64> InvoiceDeskState::deliveryOrdersToMark() const
+{
+    QList<qint64> marked;
+    for (const qint64 id : _importedDeliveryOrderIds)
+        if (std::any_of(lines().cbegin(), lines().cend(), [id](const DocumentLine& line) { return line.sourceDocumentId == id; }))
+            marked << id;
+    return marked;
+}
+
+std::optional<QString> InvoiceDeskState::deliveryOrderImportRefusal() const
+{
+    if (isCashOrBank(selectedPartyCode()))
+        return QStringLiteral("Please select a credit customer before importing Delivery Orders.");
+    if (!lines().isEmpty())
+        return QStringLiteral("Please clear the current invoice before importing Delivery Orders.");
+    return std::nullopt;
+}
+
+double InvoiceDeskState::importDeliveryOrders(const QList<QVariantMap>& picked)
+{
+    if (isReadOnly() || deliveryOrderImportRefusal())
+        return 0;
+    const int party = *selectedPartyCode();
+    const auto numberOf = [](const QVariantMap& order) {
+        const QString number = text(order.value(QStringLiteral("voucher_number")));
+        return number.isEmpty() ? order.value(QStringLiteral("id")).toString() : number;
+    };
+    QList<DocumentLine> cart;
+    QList<qint64> ids;
+    QStringList numbers;
+    double discount = 0;
+    for (const QVariantMap& pick : picked) {
+        const qint64 id = pick.value(QStringLiteral("id")).toLongLong();
+        const std::optional<QVariantMap> order = CommercialDocuments::unbilledDeliveryOrder(id, party);
+        if (!order)
+            throw AppException(QStringLiteral("Delivery Order %1 is already posted or no longer available.").arg(numberOf(pick)));
+        discount += NumberText::lenient(order->value(QStringLiteral("discount_amount")));
+        ids << id;
+        numbers << text(order->value(QStringLiteral("voucher_number")));
+        const QList<QVariantMap> rows = CommercialDocuments::documentLinesWithProducts(id);
+        if (rows.isEmpty())
+            throw AppException(QStringLiteral("Delivery Order %1 contains no line items.").arg(numberOf(*order)));
+        for (const QVariantMap& row : rows) {
+            const auto value = [&row](const char* key) { return row.value(QLatin1String(key)); };
+            DocumentLine line;
+            line.productId = value("product_id").toLongLong();
+            line.name = text(value("item_name"), text(value("product_name"), QStringLiteral("Product Line")));
+            line.quantity = NumberText::lenient(value("quantity"));
+            line.unit = text(value("product_unit"), QStringLiteral("PCS"));
+            line.price = NumberText::lenient(value("rate"));
+            line.taxPercent = NumberText::lenient(value("tax_rate"));
+            line.cost = NumberText::lenient(value("cost_rate").isNull() ? value("product_purchase_price") : value("cost_rate"));
+            line.reference = text(value("item_reference"));
+            line.discountShare = NumberText::lenient(value("discount_amount"));
+            line.sourceDocumentId = id;
+            cart << line;
+        }
+    }
+
+    setLines(cart);
+    _importedDeliveryOrderIds = ids;
+    if (discount > 0.000001) {
+        setDiscountType(QStringLiteral("AMOUNT"));
+        setDiscountAmountText(NumberText::fixed(discount, decimalPlaces()));
+    } else {
+        setDiscountType(QStringLiteral("NONE"));
+    }
+    const QString note = QStringLiteral("Delivery Orders: ") + numbers.join(QStringLiteral(", "));
+    const QString narrationText = narration().trimmed();
+    setNarration(narrationText.isEmpty() ? note : narrationText + QStringLiteral(" | ") + note);
+    return discount;
+}
+
 // ---- Reopened invoices --------------------------------------------------------------------------------------
 
 void InvoiceDeskState::setHistoricalHeader(const std::optional<QVariantMap>& header)
@@ -400,8 +477,9 @@ BillingScreenAutoState::BillingScreenAutoState(QObject* parent) : InvoiceDeskSta
     connect(_searchDebounce, &QTimer::timeout, this, &BillingScreenAutoState::runSearchQuery);
 }
 
-void BillingScreenAutoState::takeLoadedCatalogue(ProductCatalogue::Shared)
+void BillingScreenAutoState::takeLoadedCatalogue(ProductCatalogue::Shared products)
 {
+    _catalogue = products ? std::move(products) : std::make_shared<const ProductCatalogue>();
     _filteredProducts.clear();
 }
 
@@ -421,13 +499,23 @@ void BillingScreenAutoState::_filterProductCatalogStream()
 
 void BillingScreenAutoState::runSearchQuery()
 {
-    const QString pattern = QLatin1Char('%') + _pendingSearch + QLatin1Char('%');
+    // The loaded catalogue's search keys find the products (a scan of the table for a rare text would take a
+    // hundred times longer); their rows are read afresh, so each search shows the stored figures of the moment.
+    QVariantList ids;
+    for (const int index : _catalogue->search(_pendingSearch, ProductCatalogue::Fields::NameCodesAndUnit, searchRowLimit))
+        ids << _catalogue->at(index).id;
     try {
-        _filteredProducts = sql::rows(DatabaseHelper::instance().database(),
-                                      QStringLiteral("SELECT * FROM products WHERE name LIKE ? OR barcode LIKE ? "
-                                                     "OR item_code LIKE ? OR unit LIKE ? LIMIT %1")
-                                          .arg(searchRowLimit),
-                                      {pattern, pattern, pattern, pattern});
+        QHash<qint64, QVariantMap> byId;
+        if (!ids.isEmpty()) {
+            const QString marks = QStringLiteral("?,").repeated(int(ids.size())).chopped(1);
+            for (const QVariantMap& row : sql::rows(DatabaseHelper::instance().database(),
+                                                    QStringLiteral("SELECT * FROM products WHERE id IN (%1)").arg(marks), ids))
+                byId.insert(row.value(QStringLiteral("id")).toLongLong(), row);
+        }
+        _filteredProducts.clear();
+        for (const QVariant& id : std::as_const(ids))
+            if (const auto row = byId.constFind(id.toLongLong()); row != byId.constEnd())
+                _filteredProducts.append(*row);
     } catch (const std::exception& error) {
         qWarning().noquote() << "Product search failed:" << error.what();
         return; // the previous results stay

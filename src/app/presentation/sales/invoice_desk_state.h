@@ -37,7 +37,7 @@ public:
     ~InvoiceDeskState() override;
 
     // ---- Loading and catalogue ----------------------------------------------------------------------------
-    // Reads the catalogue (general form), the accounts, the company settings and the next number preview.
+    // Reads the catalogue, the accounts, the company settings and the next number preview.
     // A failing read leaves the desk loading (the screen keeps its progress indicator) and is only logged.
     void _loadBillingScreenData();
     // The catalogue search of the form, on every change of the search field (its text or its cursor).
@@ -59,7 +59,7 @@ public:
         Outcome outcome = refused;
         bool error = false;  // refusal shown as an error (else as information)
         QString message;     // refusal text
-        int quantity = 0;
+        double quantity = 0; // a whole number typed; an imported line's fraction is kept while it is not changed
         double price = 0;
         double cost = 0;     // purchase cost the price is compared with
         QString reference;   // trimmed reference text
@@ -72,9 +72,9 @@ public:
     LineCheck checkLineUpdate(int index, const QString& quantityText, const QString& priceText,
                               const QString& referenceText) const;
     // Puts an accepted new line into the cart: merged into the line at `index`, or appended when it is -1.
-    void _commitItemToCartTray(const QVariantMap& product, int index, int quantity, const QString& reference, double price);
+    void _commitItemToCartTray(const QVariantMap& product, int index, double quantity, const QString& reference, double price);
     // Applies an accepted update to the line at `index` (nothing when the index has left the cart).
-    void applyLineUpdate(int index, int quantity, double price, const QString& reference);
+    void applyLineUpdate(int index, double quantity, double price, const QString& reference);
 
     // ---- Header, customer, settlement ------------------------------------------------------------------------
     // Changes the invoice date (to the picked day at midnight); refused (false) while the cart holds lines.
@@ -89,9 +89,19 @@ public:
     void chooseSettlement(const QString& mode);
     // The customers whose name contains the text, case-insensitively (all of them for an empty text).
     static QList<QVariantMap> filterCustomers(const QList<QVariantMap>& accounts, const QString& text);
-    // Delivery orders imported into this invoice (marked invoiced when it is posted).
+    // Delivery orders imported into this invoice, in the order they were picked.
     const QList<qint64>& importedDeliveryOrderIds() const { return _importedDeliveryOrderIds; }
     bool addImportedDeliveryOrder(qint64 id);
+    // The imported orders that still have a line in the cart: the ones the posting marks as billed.
+    QList<qint64> deliveryOrdersToMark() const;
+    // Why the desk cannot take a delivery-order import now (an information message), or none.
+    std::optional<QString> deliveryOrderImportRefusal() const;
+    // Re-reads each picked order (a row with "id" and "voucher_number") as an unbilled delivery order of the linked
+    // customer and replaces the cart with their lines (orders in the picked order, quantities with their
+    // fractions), the sum of their discounts as an amount discount, and a note of their numbers after the
+    // narration. All or nothing: the first order that is billed, gone, another customer's or empty throws
+    // AppException and leaves the desk as it was. Returns the discount sum.
+    double importDeliveryOrders(const QList<QVariantMap>& picked);
 
     // ---- Totals ------------------------------------------------------------------------------------------------
     // Totals of the invoice on screen: subtotal, tax, grand_total and lines (per line with its discount share).
@@ -121,7 +131,7 @@ public:
 
 protected:
     explicit InvoiceDeskState(bool spareParts, QObject* parent = nullptr);
-    // Takes the catalogue after a load (general form: every product; spare-parts form: none is loaded).
+    // Takes the catalogue after a load (general form: every product listed; spare-parts form: none listed).
     virtual void takeLoadedCatalogue(ProductCatalogue::Shared products) = 0;
 
     bool _spareParts;
@@ -162,8 +172,9 @@ private:
     CatalogueSearch _search{ProductCatalogue::Fields::NameCodesAndUnit};
 };
 
-// The spare-parts form: the database is searched 300 ms after the last change of a search text of 3 or more
-// characters (at most 30 rows); a tapped result fills the alternate-group panel.
+// The spare-parts form: 300 ms after the last change of a search text of 3 or more characters the catalogue is
+// searched (name, barcode, item code and unit, in catalogue order) and at most 30 products are read afresh from
+// the database; a tapped result fills the alternate-group panel.
 class BillingScreenAutoState : public InvoiceDeskState {
     Q_OBJECT
 public:
@@ -180,6 +191,7 @@ protected:
 
 private:
     void runSearchQuery();
+    ProductCatalogue::Shared _catalogue = std::make_shared<const ProductCatalogue>();
     QString _pendingSearch;
     QList<QVariantMap> _filteredProducts;
 };

@@ -83,7 +83,7 @@ ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lin
         const QVariant taxRate = line.value(QStringLiteral("tax_rate"));
         invoice.cart.append({{QStringLiteral("id"), line.value(QStringLiteral("product_id"))},
                              {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Product Line") : name},
-                             {QStringLiteral("qty"), static_cast<int>(quantity)},
+                             {QStringLiteral("qty"), quantity},
                              {QStringLiteral("unit"), textOr(line.value(QStringLiteral("item_prod_unit")), QStringLiteral("PCS"))},
                              {QStringLiteral("price"), rate},
                              {QStringLiteral("tax_percent"), taxRate.isNull() ? 18.0 : NumberText::lenient(taxRate)},

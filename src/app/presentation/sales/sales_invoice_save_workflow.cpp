@@ -215,7 +215,7 @@ SalesInvoice salesInvoicePrintRecord(const SaleDraft& draft)
             item.productId = id.toLongLong();
         item.name = name.isNull() ? QStringLiteral("Item") : name.toString();
         item.sellingPrice = NumberText::lenient(price);
-        item.quantity = qty.isNull() ? 1 : static_cast<int>(qty.toDouble());
+        item.quantity = qty.isNull() ? 1 : qty.toDouble();
         item.unit = unit.isNull() ? QStringLiteral("PCS") : unit.toString();
         item.taxPercent = NumberText::lenient(taxPercent);
         item.discountAmount = NumberText::lenient(discount);

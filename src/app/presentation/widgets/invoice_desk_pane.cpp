@@ -185,8 +185,8 @@ QWidget* InvoiceDeskPane::buildHeader()
     _voucherNumber->setReadOnly(true);
     _voucherNumber->setFocusPolicy(Qt::NoFocus);
     _import = new QPushButton(QStringLiteral("IMPORT DELIVERY ORDER(S)"), header);
-    _import->setEnabled(false);
-    _import->setToolTip(QStringLiteral("Delivery orders can be imported once the import is available."));
+    _import->setIcon(Icons::icon(Icons::localShipping, QColor(QStringLiteral("#37474f"))));
+    connect(_import, &QPushButton::clicked, this, &InvoiceDeskPane::importRequested);
     top->addWidget(_denseFieldDecoration(QStringLiteral("Invoice Date"), _invoiceDate, header), 2);
     top->addWidget(_denseFieldDecoration(QStringLiteral("Voucher No."), _voucherNumber, header), 2);
     top->addWidget(_import, 2, Qt::AlignBottom);

@@ -44,6 +44,7 @@ public:
 
     QPushButton* invoiceDateButton() const { return _invoiceDate; }
     QPushButton* customerButton() const { return _customer; }
+    QPushButton* importButton() const { return _import; }
     QTableView* cartView() const { return _cartView; }
     QComboBox* discountTypeBox() const { return _discountType; }
     QLineEdit* discountField() const { return _discountValue; }
@@ -65,6 +66,8 @@ signals:
     void openRequested();
     void printRequested();
     void saveRequested();
+    // "IMPORT DELIVERY ORDER(S)": carried out by the desk's import.
+    void importRequested();
     // A dialog of the pane closed: the desk puts the focus back where the cashier goes on typing.
     void dialogFinished();
 

@@ -200,7 +200,7 @@ CartItemModificationDialog::CartItemModificationDialog(QWidget* parent, InvoiceD
     : LineEntryDialog(parent, state, state.lines().value(index).name, QStringLiteral("Quantity *")), _index(index)
 {
     const DocumentLine line = state.lines().value(index);
-    quantityField()->setText(QString::number(static_cast<int>(line.quantity)));
+    quantityField()->setText(QVariant(line.quantity).toString()); // an imported line's fraction shows as it is
     quantityField()->selectAll();
     priceField()->setText(NumberText::real(line.price));
     referenceField()->setText(line.reference);

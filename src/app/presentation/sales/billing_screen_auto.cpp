@@ -1,0 +1,229 @@
+#include "presentation/sales/billing_screen_auto.h"
+
+#include "domain/number_text.h"
+#include "presentation/documents/catalogue_list_model.h"
+#include "presentation/sales/invoice_desk_actions.h"
+#include "presentation/sales/invoice_desk_frame.h"
+#include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/invoice_desk_pane.h"
+#include "presentation/widgets/invoice_line_dialogs.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+QUARVO_REGISTER_SCREEN(BillingScreenAuto);
+
+namespace {
+
+QString text(const QVariantMap& row, const char* key, const QString& fallback = {})
+{
+    const QVariant value = row.value(QLatin1String(key));
+    return value.isNull() ? fallback : value.toString();
+}
+
+// A search result as the catalogue list shows it.
+CatalogueProduct listed(const QVariantMap& row)
+{
+    CatalogueProduct product(row.value(QStringLiteral("id")).toLongLong(), text(row, "name"), text(row, "item_code"),
+                             text(row, "barcode"), text(row, "unit"));
+    product.binLocation = text(row, "bin_location");
+    product.sellingPrice = NumberText::lenient(row.value(QStringLiteral("selling_price")));
+    product.stockQuantity = NumberText::lenient(row.value(QStringLiteral("stock_quantity")));
+    return product;
+}
+
+QLabel* heading(const QString& caption, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setStyleSheet(QStringLiteral("font-weight: bold; color: #37474f;"));
+    return label;
+}
+
+} // namespace
+
+BillingScreenAuto::BillingScreenAuto(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(InvoiceDeskFrame::topBar(this));
+    _body = InvoiceDeskFrame::body(this);
+
+    auto* form = new QWidget(_body);
+    auto* formLayout = new QHBoxLayout(form);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    auto* catalogue = new QWidget(form);
+    auto* catalogueLayout = new QVBoxLayout(catalogue);
+    const InvoiceDeskFrame::CatalogueHead head = InvoiceDeskFrame::catalogueHead(catalogueLayout, catalogue);
+    _badge = head.badge;
+    _search = head.search;
+    _search->installEventFilter(this);
+    InvoiceDeskFrame::bindSearch(_search, _state);
+
+    _resultsStack = new QStackedWidget(catalogue);
+    _resultsModel = InvoiceDeskFrame::catalogueModel(_state, this);
+    _results = InvoiceDeskFrame::catalogueTable(_resultsModel, _resultsStack);
+    _results->installEventFilter(this);
+    connect(_results, &QTableView::clicked, this, [this](const QModelIndex& index) { pickResult(index.row()); });
+    _resultsStack->addWidget(InvoiceDeskFrame::noMatches(_resultsStack));
+    _resultsStack->addWidget(_results);
+    catalogueLayout->addWidget(_resultsStack, 3);
+
+    catalogueLayout->addWidget(heading(QStringLiteral("Linked Alternate Group Matches:"), catalogue));
+    _alternatesStack = new QStackedWidget(catalogue);
+    auto* hint = new QLabel(QStringLiteral("Select a primary product above to see variants"), _alternatesStack);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setStyleSheet(QStringLiteral("color: #90a4ae;"));
+    _alternates = new QTableWidget(0, 3, _alternatesStack);
+    _alternates->setHorizontalHeaderLabels({QStringLiteral("ITEM"), QStringLiteral("PRICE"), QStringLiteral("STOCK")});
+    _alternates->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _alternates->setSelectionMode(QAbstractItemView::SingleSelection);
+    _alternates->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _alternates->setTabKeyNavigation(false);
+    _alternates->setShowGrid(false);
+    _alternates->verticalHeader()->hide();
+    _alternates->verticalHeader()->setDefaultSectionSize(40);
+    _alternates->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    _alternates->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    _alternates->installEventFilter(this);
+    connect(_alternates, &QTableWidget::cellClicked, this,
+            [this](int row) { _showQuantityAndPriceCaptureDialog(_state.alternateGroupItems().value(row)); });
+    _alternatesStack->addWidget(hint);
+    _alternatesStack->addWidget(_alternates);
+    catalogueLayout->addWidget(_alternatesStack, 2);
+
+    _pane = new InvoiceDeskPane(_state, form);
+    formLayout->addWidget(catalogue, 2);
+    formLayout->addWidget(_pane, 5);
+    _body->addWidget(form);
+    layout->addWidget(_body, 1);
+    setTabOrder(_search, _results);
+    setTabOrder(_results, _alternates);
+    setTabOrder(_alternates, _pane->firstField());
+
+    _actions = new InvoiceDeskActions(_state, this);
+    InvoiceDeskFrame::connectActions(_pane, _actions);
+    connect(_pane, &InvoiceDeskPane::saveRequested, _actions, &InvoiceDeskActions::_verifyAndExecuteSaleTransactionSecurityLoop);
+    connect(_pane, &InvoiceDeskPane::dialogFinished, this, &BillingScreenAuto::focusSearch);
+    connect(&_state, &InvoiceDeskState::changed, this, &BillingScreenAuto::refresh);
+    refresh(DocumentDeskCore::Everything);
+}
+
+void BillingScreenAuto::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_started)
+        return;
+    _started = true;
+    QTimer::singleShot(0, this, [this] {
+        _state._loadBillingScreenData();
+        focusSearch();
+    });
+}
+
+void BillingScreenAuto::refresh(DocumentDeskCore::Changes what)
+{
+    if (what & DocumentDeskCore::Status)
+        _body->setCurrentIndex(_state.isLoading() ? 0 : 1);
+    if (what & DocumentDeskCore::Catalogue) {
+        InvoiceDeskFrame::showSearchText(_search, _state);
+        std::vector<CatalogueProduct> products;
+        for (const QVariantMap& row : _state.filteredProducts())
+            products.push_back(listed(row));
+        auto shown = std::make_shared<const ProductCatalogue>(std::move(products));
+        // The list keeps the order of the results, whatever order the small catalogue holds them in.
+        std::vector<int> rows;
+        for (const QVariantMap& row : _state.filteredProducts())
+            rows.push_back(shown->indexOf(row.value(QStringLiteral("id")).toLongLong()).value_or(0));
+        _shown = shown;
+        if (_resultsModel->sync(_shown, rows) && !rows.empty())
+            _results->setCurrentIndex(_resultsModel->index(0, 0));
+        _badge->setText(QString::number(rows.size()));
+        _resultsStack->setCurrentIndex(rows.empty() ? 0 : 1);
+        refreshAlternates();
+    }
+    _pane->refresh(what);
+}
+
+void BillingScreenAuto::refreshAlternates()
+{
+    const QList<QVariantMap>& group = _state.alternateGroupItems();
+    _alternates->setRowCount(int(group.size()));
+    for (int r = 0; r < group.size(); ++r) {
+        const QVariantMap& product = group.at(r);
+        const double stock = NumberText::lenient(product.value(QStringLiteral("stock_quantity")));
+        auto* item = new QTableWidgetItem(text(product, "name") + QStringLiteral("\nItem Code: ") + text(product, "item_code")
+                                          + QStringLiteral(", Location: ") + text(product, "bin_location"));
+        auto* price = new QTableWidgetItem(_state.currencySymbol() + QLatin1Char(' ') + text(product, "selling_price"));
+        price->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* badge = new QTableWidgetItem(QStringLiteral("Stk: ") + text(product, "stock_quantity") + QLatin1Char(' ')
+                                           + text(product, "unit", QStringLiteral("PCS")));
+        badge->setTextAlignment(Qt::AlignCenter);
+        badge->setForeground(stock > 0 ? QColor(0x00, 0x79, 0x6b) : QColor(0xc6, 0x28, 0x28));
+        if (stock <= 0)
+            badge->setBackground(QColor(0xff, 0xeb, 0xee));
+        _alternates->setItem(r, 0, item);
+        _alternates->setItem(r, 1, price);
+        _alternates->setItem(r, 2, badge);
+    }
+    if (!group.isEmpty())
+        _alternates->setCurrentCell(0, 0);
+    _alternatesStack->setCurrentIndex(group.isEmpty() ? 0 : 1);
+}
+
+void BillingScreenAuto::pickResult(int row)
+{
+    if (row >= 0 && row < _state.filteredProducts().size())
+        _state._resolveAlternativeItems(_state.filteredProducts().at(row));
+}
+
+void BillingScreenAuto::focusSearch()
+{
+    _search->setFocus(Qt::OtherFocusReason);
+    _search->selectAll();
+}
+
+void BillingScreenAuto::_showQuantityAndPriceCaptureDialog(const QVariantMap& product)
+{
+    if (product.isEmpty() || _state.isReadOnly() || (_dialog && _dialog->isVisible()))
+        return;
+    auto* dialog = new QuantityAndPriceDialog(this, _state, product);
+    _dialog = dialog;
+    connect(dialog, &QDialog::finished, this, &BillingScreenAuto::focusSearch);
+    dialog->open();
+}
+
+bool BillingScreenAuto::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == _search && (key == Qt::Key_Down || enter) && _resultsModel->rowCount() > 0) {
+        _results->setFocus(Qt::OtherFocusReason);
+        _results->setCurrentIndex(_resultsModel->index(0, 0));
+        return true;
+    }
+    if (watched == _results && enter) {
+        pickResult(_results->currentIndex().row());
+        if (_alternates->rowCount() > 0) {
+            _alternates->setFocus(Qt::OtherFocusReason);
+            _alternates->setCurrentCell(0, 0);
+        }
+        return true;
+    }
+    if (watched == _alternates && enter) {
+        _showQuantityAndPriceCaptureDialog(_state.alternateGroupItems().value(_alternates->currentRow()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

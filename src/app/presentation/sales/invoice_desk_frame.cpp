@@ -1,0 +1,149 @@
+#include "presentation/sales/invoice_desk_frame.h"
+
+#include "domain/number_text.h"
+#include "presentation/documents/catalogue_list_model.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/sales/invoice_desk_actions.h"
+#include "presentation/sales/invoice_desk_state.h"
+#include "presentation/widgets/icons.h"
+#include "presentation/widgets/invoice_desk_pane.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace InvoiceDeskFrame {
+
+QWidget* topBar(QWidget* screen)
+{
+    auto* bar = new QWidget(screen);
+    bar->setObjectName(QStringLiteral("topBar"));
+    bar->setStyleSheet(QStringLiteral("#topBar { background: #eceff1; border-bottom: 1px solid #cfd8dc; }"));
+    auto* layout = new QHBoxLayout(bar);
+    auto* back = new QPushButton(screen->style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Dashboard"), bar);
+    back->setObjectName(QStringLiteral("back"));
+    back->setFocusPolicy(Qt::NoFocus);
+    back->setFlat(true);
+    QObject::connect(back, &QPushButton::clicked, screen, [screen] { AppNavigator::pop(screen); });
+    layout->addWidget(back);
+    layout->addWidget(new QLabel(QStringLiteral("Dashboard  ›  <b>SALES INVOICE</b>"), bar));
+    layout->addStretch();
+    return bar;
+}
+
+QStackedWidget* body(QWidget* screen)
+{
+    auto* body = new QStackedWidget(screen);
+    auto* progress = new QProgressBar(body);
+    progress->setRange(0, 0);
+    progress->setMaximumWidth(240);
+    auto* loading = new QWidget(body);
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(progress, 0, Qt::AlignCenter);
+    body->addWidget(loading);
+    return body;
+}
+
+CatalogueHead catalogueHead(QVBoxLayout* layout, QWidget* pane)
+{
+    auto* title = new QHBoxLayout;
+    auto* heading = new QLabel(QStringLiteral("PRODUCT CATALOG"), pane);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    auto* badge = new QLabel(pane);
+    badge->setStyleSheet(QStringLiteral("background: #1565c0; color: white; border-radius: 8px; padding: 1px 8px;"));
+    title->addWidget(heading);
+    title->addWidget(badge);
+    title->addStretch();
+    layout->addLayout(title);
+    auto* search = new QLineEdit(pane);
+    search->setPlaceholderText(QStringLiteral("Search item, barcode or SKU..."));
+    search->addAction(pane->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+    layout->addWidget(search);
+    return {badge, search};
+}
+
+void bindSearch(QLineEdit* search, InvoiceDeskState& state)
+{
+    QObject::connect(search, &QLineEdit::textChanged, &state, &InvoiceDeskState::setSearchText);
+    // A move of the cursor without a change of the text runs the search again.
+    QObject::connect(search, &QLineEdit::cursorPositionChanged, &state, [search, &state] {
+        if (search->text() == search->property("textAtCursor").toString())
+            state.searchCursorMoved();
+        search->setProperty("textAtCursor", search->text());
+    });
+}
+
+void showSearchText(QLineEdit* search, const InvoiceDeskState& state)
+{
+    if (search->text() == state.searchText())
+        return;
+    const QSignalBlocker block(search);
+    search->setText(state.searchText());
+    search->setProperty("textAtCursor", search->text());
+}
+
+CatalogueListModel* catalogueModel(const InvoiceDeskState& state, QObject* parent)
+{
+    return new CatalogueListModel(
+        QStringLiteral("ITEM"),
+        [](const CatalogueProduct& product) {
+            const QString bin = product.binLocation.trimmed();
+            return bin.isEmpty() ? product.itemCode : product.itemCode + QStringLiteral("  @ ") + bin;
+        },
+        {{QStringLiteral("PRICE"), [&state](const CatalogueProduct& product) { return state.money(product.sellingPrice); }},
+         {QStringLiteral("STOCK"),
+          [](const CatalogueProduct& product) {
+              return NumberText::real(product.stockQuantity) + QLatin1Char(' ')
+                     + (product.unit.isNull() ? QStringLiteral("PCS") : product.unit);
+          },
+          true}},
+        stockColour, parent);
+}
+
+QTableView* catalogueTable(QAbstractItemModel* model, QWidget* parent)
+{
+    auto* table = new QTableView(parent);
+    table->setModel(model);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setTabKeyNavigation(false);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(40);
+    table->setShowGrid(false);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    return table;
+}
+
+QLabel* noMatches(QWidget* parent)
+{
+    auto* none = new QLabel(Icons::html(Icons::searchOff, 40) + QStringLiteral("<br>No matching products"), parent);
+    none->setAlignment(Qt::AlignCenter);
+    none->setStyleSheet(QStringLiteral("color: #90a4ae;"));
+    return none;
+}
+
+QColor stockColour(double stock)
+{
+    if (stock <= 0)
+        return QColor(0xc6, 0x28, 0x28);
+    return stock < 10 ? QColor(0xef, 0x6c, 0x00) : QColor(0x2e, 0x7d, 0x32);
+}
+
+void connectActions(InvoiceDeskPane* pane, InvoiceDeskActions* actions)
+{
+    QObject::connect(pane, &InvoiceDeskPane::printRequested, actions, &InvoiceDeskActions::printInvoice);
+    QObject::connect(pane, &InvoiceDeskPane::openRequested, actions, &InvoiceDeskActions::_openHistoricalSalesInvoiceLookup);
+    QObject::connect(pane, &InvoiceDeskPane::importRequested, actions, &InvoiceDeskActions::_showDeliveryOrderImportDialog);
+}
+
+} // namespace InvoiceDeskFrame

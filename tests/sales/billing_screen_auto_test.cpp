@@ -1,0 +1,82 @@
+// The spare-parts invoice desk driven from the keyboard: search, alternate group, quantity dialog, cart.
+#include "desk_fixture.h"
+
+#include "presentation/sales/billing_screen_auto.h"
+#include "presentation/widgets/invoice_desk_pane.h"
+#include "presentation/widgets/invoice_line_dialogs.h"
+#include "support/widget_helpers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+class BillingScreenAutoTest : public DeskTest {
+protected:
+    void SetUp() override
+    {
+        DeskTest::SetUp();
+        receive(addProduct("Brake Pad", 100, 150, {{"item_code", "BP-1"}, {"alternate_code", "G1"}}), 10, "2026-01-02T09:00:00.000");
+        receive(addProduct("Brake Pad Bosch", 90, 140, {{"item_code", "BP-2"}, {"alternate_code", "G1"}}), 3, "2026-01-02T09:00:00.000");
+        addProduct("Oil Filter", 50, 80);
+        screen = new BillingScreenAuto(&shown.window);
+        screen->resize(1200, 800);
+        screen->show();
+        shown.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+        QCoreApplication::processEvents(); // the load that the first showing starts
+        ASSERT_FALSE(screen->state().isLoading());
+    }
+    // The widget that has the keyboard (the offscreen platform does not activate dialogs by itself).
+    QWidget* keyboard()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* window = modal ? modal : &shown.window;
+        if (!window->isActiveWindow())
+            QApplication::setActiveWindow(window);
+        return QApplication::focusWidget();
+    }
+    void press(Qt::Key key) { QTest::keyClick(keyboard(), key); }
+
+    ShownWindow shown;
+    BillingScreenAuto* screen = nullptr;
+};
+
+} // namespace
+
+TEST_F(BillingScreenAutoTest, SearchAlternateGroupAndQuantityFromTheKeyboard)
+{
+    EXPECT_EQ(screen->badge()->text(), "0");
+    ASSERT_EQ(keyboard(), screen->searchField());
+    QTest::keyClicks(keyboard(), "bosch");
+    fireTimer(screen->state().searchDebounce());
+    EXPECT_EQ(screen->badge()->text(), "1");
+    EXPECT_EQ(screen->resultsView()->model()->index(0, 0).data().toString(), "Brake Pad Bosch\nBP-2");
+
+    press(Qt::Key_Down);
+    ASSERT_EQ(keyboard(), screen->resultsView());
+    press(Qt::Key_Return); // lists the group of the result
+    ASSERT_EQ(keyboard(), screen->alternatesView());
+    ASSERT_EQ(screen->alternatesView()->rowCount(), 2);
+    EXPECT_EQ(screen->alternatesView()->item(0, 0)->text(), "Brake Pad\nItem Code: BP-1, Location: ");
+    EXPECT_EQ(screen->alternatesView()->item(1, 2)->text(), "Stk: 3 PCS");
+    EXPECT_TRUE(screen->state().lines().isEmpty()); // a result alone adds nothing
+
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    auto* dialog = qobject_cast<QuantityAndPriceDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(keyboard(), "2");
+    press(Qt::Key_Return);
+    ASSERT_EQ(screen->state().lines().size(), 1);
+    EXPECT_EQ(screen->state().lines()[0].name, "Brake Pad Bosch");
+    EXPECT_DOUBLE_EQ(screen->state().lines()[0].quantity, 2);
+    EXPECT_EQ(keyboard(), screen->searchField());
+
+    // Typing again empties the group panel until a result is picked.
+    QTest::keyClicks(keyboard(), "oil");
+    EXPECT_EQ(screen->alternatesView()->rowCount(), 0);
+}
