@@ -31,6 +31,9 @@ QSqlDatabase productCompany()
     if (!made) {
         made = true;
         Transaction txn(DatabaseHelper::instance().database());
+        // The sales desks read the company's profile when they load.
+        sql::exec(txn.db(), QStringLiteral("INSERT INTO company_profile (company_name, phone, fy_start_date, fy_end_date) "
+                                           "VALUES ('BENCH TRADERS', '1', '2026-04-01', '2027-03-31')"));
         for (int i = 0; i < productCount; ++i)
             sql::exec(txn.db(),
                       QStringLiteral("INSERT INTO products (name, item_code, barcode, hsn_code, unit, purchase_price, "
@@ -135,7 +138,7 @@ void BM_SparePartsSearch(benchmark::State& state)
     const QStringList texts{QStringLiteral("bolt"), QStringLiteral("grade 1234"), QStringLiteral("sku-19999"),
                             QStringLiteral("890000199"), QStringLiteral("pcs"), QStringLiteral("no such part")};
     double elapsedMs = 0;
-    qint64 searches = 0;
+    qint64 searches = 0, found = 0;
     for (auto _ : state) {
         for (const QString& text : texts) {
             desk.setSearchText(text);
@@ -144,9 +147,10 @@ void BM_SparePartsSearch(benchmark::State& state)
             QMetaObject::invokeMethod(desk.searchDebounce(), "timeout");
             elapsedMs += double(timer.nsecsElapsed()) / 1e6;
             ++searches;
-            benchmark::DoNotOptimize(desk.filteredProducts().size());
+            found += desk.filteredProducts().size();
         }
     }
+    state.counters["found"] = double(found) / double(std::max<qint64>(searches, 1));
     summary.sparesSearchMs = searches ? elapsedMs / double(searches) : 0.0;
 }
 
