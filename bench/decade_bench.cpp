@@ -148,15 +148,17 @@ int runDecadeMeasurements(const BenchOptions& options)
         const double dashboardMs = bestMs(10, [&] { dashboard._calculateBusinessMetrics(); });
         say(QStringLiteral("dashboard: %1 ms").arg(figure(dashboardMs)));
 
-        QueryPlanRecorder plans(helper.database());
-        for (const DecadeQueries::Query& query : DecadeQueries::all()) {
-            int rows = 0;
-            const double ms = bestMs(3, [&] { rows = query.run(); });
-            say(QStringLiteral("%1: %2 ms (%3 rows)").arg(query.name).arg(figure(ms)).arg(rows));
-        }
-        const QStringList scans = plans.ledgerScans();
-        say(QStringLiteral("plans: %1 statements, %2 full scans of a ledger table%3")
-                .arg(plans.statements().size()).arg(scans.size()).arg(scans.isEmpty() ? QString() : "\n" + scans.join('\n')));
+        {
+            QueryPlanRecorder plans(helper.database());
+            for (const DecadeQueries::Query& query : DecadeQueries::all()) {
+                int rows = 0;
+                const double ms = bestMs(3, [&] { rows = query.run(); });
+                say(QStringLiteral("%1: %2 ms (%3 rows)").arg(query.name).arg(figure(ms)).arg(rows));
+            }
+            const QStringList scans = plans.ledgerScans();
+            say(QStringLiteral("plans: %1 statements, %2 full scans of a ledger table%3")
+                    .arg(plans.statements().size()).arg(scans.size()).arg(scans.isEmpty() ? QString() : "\n" + scans.join('\n')));
+        } // the recorder lets go of the connection before the backup reopens the company
         sound = measureBackup(support.path()) && sound;
     } catch (const AppException& e) {
         say(QStringLiteral("decade: FAILED: ") + e.message());
