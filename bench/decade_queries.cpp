@@ -14,6 +14,7 @@
 #include "presentation/reports/financial_cockpit_state.h"
 #include "presentation/reports/general_ledger_state.h"
 #include "presentation/reports/global_customer_ageing_state.h"
+#include "presentation/reports/gst_compliance_desk_state.h"
 #include "presentation/reports/item_ledger_state.h"
 #include "presentation/reports/outstanding_statement_state.h"
 
@@ -92,6 +93,11 @@ QList<Query> all()
              DailySalesReportScreenState state;
              state.setFromDate(today.addMonths(-1));
              return state.documentCount();
+         }},
+        {QStringLiteral("gst desk five years"), [start, today] {
+             GstComplianceDeskScreenState state;
+             state.setPeriod(start, today);
+             return int(state.gstr1Rows().size());
          }},
         {QStringLiteral("item ledger"), [] {
              ItemLedgerScreenState state;
