@@ -4,11 +4,10 @@
 #include "presentation/services/service_document_layout.h"
 #include "presentation/services/service_workspace_panel.h"
 #include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/return_desk_widgets.h"
 #include "presentation/widgets/screen_parts.h"
 
-#include <QCalendarWidget>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -123,20 +122,9 @@ void ServiceChargesScreen::_openJobCardSearchSelectionModal()
 
 void ServiceChargesScreen::pickPostingDate()
 {
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Posting Date"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
-    calendar->setDateRange(QDate(2025, 1, 1), QDate(2035, 1, 1));
-    calendar->setSelectedDate(_state.document().postingDate());
-    layout->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    DatePickerDialog dialog(this, QStringLiteral("Posting Date"), _state.document().postingDate(), QDate(2025, 1, 1), QDate(2035, 1, 1));
     if (dialog.exec() == QDialog::Accepted)
-        _state.document().setPostingDate(calendar->selectedDate());
+        _state.document().setPostingDate(dialog.selectedDate());
 }
 
 QUARVO_REGISTER_SCREEN(ServiceChargesScreen);
