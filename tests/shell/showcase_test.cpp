@@ -33,6 +33,7 @@
 #include "presentation/services/service_document_layout.h"
 #include "presentation/services/service_document_state.h"
 #include "presentation/services/service_entry_desk_panel.h"
+#include "presentation/services/service_invoice_screen.h"
 #include "presentation/services/service_workspace_panel.h"
 #include "presentation/setup/configuration_screen.h"
 #include "presentation/widgets/screen_parts.h"
@@ -114,7 +115,8 @@ QWidget* serviceDeskPage(const QString& which)
 // register with a job card loaded for update), "expense" (the expense desk showing a supplier's expense after a cash
 // one), "payfrom" (its paying-account picker), "accounts" (the chart of accounts with a few heads), "servicedesk",
 // "labourdesk", "importparts" and "servicelineedit" (the shared service desk, see serviceDeskPage), "labour" (the
-// labour charges screen with a job card picked and two lines), "labourjobs" (its job card picker), "config",
+// labour charges screen with a job card picked and two lines), "labourjobs" (its job card picker), "serviceinvoice" (the
+// service invoice with a job card picked and two lines), "serviceinvoicejobs" (its job card picker), "config",
 // "configtax" (tax switched on), "configprint", "configbackup" (the configuration screen's tabs), "configreset" (the factory
 // reset's guard), "gst" and "vat" (the tax return desks; the VAT desk over the same sales re-stated as UAE VAT),
 // "gstprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
@@ -184,6 +186,8 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("accounts"), QStringLiteral("AccountsScreen")},
                                          {QStringLiteral("labour"), QStringLiteral("ServiceChargesScreen")},
                                          {QStringLiteral("labourjobs"), QStringLiteral("ServiceChargesScreen")},
+                                         {QStringLiteral("serviceinvoice"), QStringLiteral("ServiceInvoiceScreen")},
+                                         {QStringLiteral("serviceinvoicejobs"), QStringLiteral("ServiceInvoiceScreen")},
                                          {QStringLiteral("config"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("configtax"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("configprint"), QStringLiteral("ConfigurationScreen")},
@@ -214,7 +218,8 @@ TEST_F(ShowcaseTest, ShowScreen)
                                                          {"tax_rate", 18.0}, {"discount_amount", discount}});
         }
     }
-    if (which == QStringLiteral("jobs") || which == QStringLiteral("labour") || which == QStringLiteral("labourjobs")) {
+    if (which == QStringLiteral("jobs") || which == QStringLiteral("labour") || which == QStringLiteral("labourjobs")
+        || which.startsWith(QStringLiteral("serviceinvoice"))) {
         sql::insert(db(), "job_card", {{"job_no", "JOB/26-27/0001"}, {"job_title", "Brake overhaul of delivery van TN-09-AK-4471"},
                                        {"job_date", "2026-05-04"}, {"customer_code", 100001}, {"status", "WIP"},
                                        {"job_type", "REPAIR"}, {"contact_person", "Ravi"}, {"work_description", "Replace pads and bleed the lines"}});
@@ -359,6 +364,23 @@ TEST_F(ShowcaseTest, ShowScreen)
                 }
                 if (which == QStringLiteral("quotations") && state.saveDocument())
                     desk->openHistory();
+            }
+            for (auto* invoice : window->findChildren<ServiceInvoiceScreen*>()) {
+                ServiceInvoiceScreenState& state = invoice->state();
+                state.selectJob(state.jobList().value(1));
+                for (const auto& [head, description, quantity, rate] :
+                     {std::tuple("LABOUR", "Strip and clean front brakes", "2.5", "450"),
+                      std::tuple("MATERIAL", "BP-220 - Brake Pad set", "1", "1250")}) {
+                    state.document().setCostHead(QString::fromLatin1(head));
+                    state.document().setDescriptionText(QString::fromLatin1(description));
+                    state.document().setQuantityText(QString::fromLatin1(quantity));
+                    state.document().setRateText(QString::fromLatin1(rate));
+                    state.document().commitDeskLine();
+                }
+                state.setRefDocNumber(QStringLiteral("PO-4471"));
+                state.document().setNarration(QStringLiteral("Brake overhaul as estimated"));
+                if (which == QStringLiteral("serviceinvoicejobs"))
+                    QTimer::singleShot(600, invoice, [invoice] { invoice->_openJobCardSearchSelectionModal(); });
             }
             for (auto* jobs : window->findChildren<JobCardScreen*>()) {
                 jobs->state()._drillDownToJobCardDetailsView(jobs->state().jobCards.value(1));

@@ -107,6 +107,12 @@ void ServiceDocumentState::applyCompanyProfile(const QVariantMap& profile)
     notify(Everything);
 }
 
+void ServiceDocumentState::setTaxRegime(const QString& regime)
+{
+    _taxRegime = regime;
+    notify(Totals);
+}
+
 QString ServiceDocumentState::money(double value) const
 {
     return NumberText::money(_currencySymbol, value, _decimalPlaces);

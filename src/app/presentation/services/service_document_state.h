@@ -80,6 +80,8 @@ public:
     bool companyTaxEnabled() const { return _companyTaxEnabled; }
     double taxRate() const { return _taxRate; }
     QString taxRegime() const { return _taxRegime; }
+    // A reopened invoice's own regime (which tax rows its stored figures show under); the next load resets it.
+    void setTaxRegime(const QString& regime);
     QString companyState() const { return _companyState; }
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }

@@ -301,6 +301,35 @@ ServiceWorkspacePanel::ServiceWorkspacePanel(ServiceDocumentState& state, QWidge
     refreshStatus();
 }
 
+QWidget* serviceInfoCard(QWidget* parent, char16_t icon, const QString& caption, QLabel*& value, bool pressable)
+{
+    QWidget* box = pressable ? static_cast<QWidget*>(new QPushButton(parent)) : new QFrame(parent);
+    box->setObjectName(QStringLiteral("labourCard"));
+    box->setStyleSheet(QStringLiteral("#labourCard { background: white; border: 1px solid #e2e8f0; border-radius: 6px; text-align: left; }"
+                                      "#labourCard:focus { border: 2px solid #1d4ed8; }"));
+    box->setMinimumHeight(56);
+    auto* row = new QHBoxLayout(box);
+    auto* glyph = new QLabel(Icons::text(icon), box);
+    glyph->setStyleSheet(Icons::style(22) + QStringLiteral(" color: #1d4ed8;"));
+    row->addWidget(glyph);
+    auto* texts = new QVBoxLayout;
+    auto* captionLabel = new QLabel(caption, box);
+    captionLabel->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
+    value = new QLabel(box);
+    value->setStyleSheet(QStringLiteral("font-weight: bold; color: #0f172a;"));
+    texts->addWidget(captionLabel);
+    texts->addWidget(value);
+    row->addLayout(texts, 1);
+    if (pressable) {
+        auto* chevron = new QLabel(Icons::text(Icons::chevronRight), box);
+        chevron->setStyleSheet(Icons::style(20) + QStringLiteral(" color: #64748b;"));
+        row->addWidget(chevron);
+        for (QLabel* label : {glyph, captionLabel, value, chevron})
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    return box;
+}
+
 QWidget* ServiceWorkspacePanel::buildLabourHeader()
 {
     auto* header = new QWidget(this);
@@ -324,40 +353,12 @@ QWidget* ServiceWorkspacePanel::buildLabourHeader()
     bandLayout->addWidget(ready);
     layout->addWidget(band);
 
-    // A card: icon, caption and value; pressable ones are buttons with a chevron.
-    const auto card = [this, header](char16_t icon, const QString& caption, QLabel*& value, bool pressable) -> QWidget* {
-        QWidget* box = pressable ? static_cast<QWidget*>(new QPushButton(header)) : new QFrame(header);
-        box->setObjectName(QStringLiteral("labourCard"));
-        box->setStyleSheet(QStringLiteral("#labourCard { background: white; border: 1px solid #e2e8f0; border-radius: 6px; text-align: left; }"
-                                          "#labourCard:focus { border: 2px solid #1d4ed8; }"));
-        box->setMinimumHeight(56);
-        auto* row = new QHBoxLayout(box);
-        auto* glyph = new QLabel(Icons::text(icon), box);
-        glyph->setStyleSheet(Icons::style(22) + QStringLiteral(" color: #1d4ed8;"));
-        row->addWidget(glyph);
-        auto* texts = new QVBoxLayout;
-        auto* captionLabel = new QLabel(caption, box);
-        captionLabel->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
-        value = new QLabel(box);
-        value->setStyleSheet(QStringLiteral("font-weight: bold; color: #0f172a;"));
-        texts->addWidget(captionLabel);
-        texts->addWidget(value);
-        row->addLayout(texts, 1);
-        if (pressable) {
-            auto* chevron = new QLabel(Icons::text(Icons::chevronRight), box);
-            chevron->setStyleSheet(Icons::style(20) + QStringLiteral(" color: #64748b;"));
-            row->addWidget(chevron);
-            for (QLabel* label : {glyph, captionLabel, value, chevron})
-                label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-        return box;
-    };
     auto* cards = new QHBoxLayout;
-    QWidget* date = card(Icons::dateRange, QStringLiteral("Posting Date"), _dateValue, true);
+    QWidget* date = serviceInfoCard(header, Icons::dateRange, QStringLiteral("Posting Date"), _dateValue, true);
     connect(static_cast<QPushButton*>(date), &QPushButton::clicked, this, &ServiceWorkspacePanel::postingDateRequested);
     cards->addWidget(date, 1);
-    cards->addWidget(card(Icons::receipt, QStringLiteral("Voucher No"), _numberValue, false), 1);
-    QWidget* job = card(Icons::engineering, QStringLiteral("Target Job Card"), _jobValue, true);
+    cards->addWidget(serviceInfoCard(header, Icons::receipt, QStringLiteral("Voucher No"), _numberValue, false), 1);
+    QWidget* job = serviceInfoCard(header, Icons::engineering, QStringLiteral("Target Job Card"), _jobValue, true);
     connect(static_cast<QPushButton*>(job), &QPushButton::clicked, this, &ServiceWorkspacePanel::jobCardRequested);
     cards->addWidget(job, 1);
     layout->addLayout(cards);

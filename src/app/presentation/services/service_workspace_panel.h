@@ -28,6 +28,10 @@ QList<ServiceTotalsRow> serviceTotalsRows(const ServiceDocumentState& state);
 // "QUOTATION ESTIMATE TOTAL", "NET TOTAL SERVICE DELIVERY ORDER", "NET TOTAL SERVICE INVOICE", "NET PAYABLE CHARGES".
 QString serviceGrandTotalCaption(const ServiceDocumentState& state);
 
+// A card of a service header: icon, caption and value (cut with an ellipsis); a pressable one is a QPushButton with
+// a chevron. `value` receives the label the caller fills.
+QWidget* serviceInfoCard(QWidget* parent, char16_t icon, const QString& caption, QLabel*& value, bool pressable);
+
 // The lines of a service document as a table: head, description, quantity, rate, amount, and the row actions
 // (edit where the screen corrects lines, delete).
 class ServiceLinesModel : public QAbstractTableModel {

@@ -1,0 +1,183 @@
+#include "presentation/services/service_invoice_screen.h"
+
+#include "presentation/framework/app_navigator.h"
+#include "presentation/printing/pdf_preview_screen.h"
+#include "presentation/sales/sales_invoice_save_dialogs.h"
+#include "presentation/services/service_document_layout.h"
+#include "presentation/services/service_history.h"
+#include "presentation/services/service_job_card_picker.h"
+#include "presentation/services/service_workspace_panel.h"
+#include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/icons.h"
+#include "presentation/widgets/return_desk_widgets.h"
+#include "presentation/widgets/screen_parts.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+ServiceInvoiceScreen::ServiceInvoiceScreen(QWidget* parent)
+    : QWidget(parent), _report([this](ToastType type, const QString& message) {
+          _layout->messageBar()->showMessage(type, message);
+      })
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(dashboardTitleBar(this, QStringLiteral("SERVICE INVOICE")));
+    _body = new QStackedWidget;
+    _body->addWidget(busyPage(_body));
+    _layout = new ServiceDocumentLayout(_state.document(), _buildDocumentHeader(), _body);
+    _body->addWidget(_layout);
+    layout->addWidget(_body, 1);
+    _state.setUserReport(&_report);
+    _state.setCreditLimitPrompt([this](const CreditLimitCheckResult& check) {
+        return CreditLimitWarningDialog::_showCreditLimitWarningDialog(this, check);
+    });
+    _state.setPreviewPage([](const QByteArray& pdf, const QString& fileName, std::function<void()> closed) {
+        AppNavigator::push(new PdfPreviewScreen(pdf, fileName), std::move(closed));
+    });
+
+    ServiceWorkspacePanel* workspace = _layout->workspace();
+    connect(workspace, &ServiceWorkspacePanel::saveRequested, this, [this] { _state._commitServiceVoucherTransaction(); });
+    connect(workspace, &ServiceWorkspacePanel::printRequested, this,
+            [this] { _state._handlePrintInvoice(_state.document().savedNumber()); });
+    connect(workspace, &ServiceWorkspacePanel::newRequested, this, [this] { _state.startNew(); });
+    connect(workspace, &ServiceWorkspacePanel::openRequested, this, &ServiceInvoiceScreen::_openHistoricalServiceInvoiceLookup);
+    connect(&_state, &ServiceInvoiceScreenState::changed, this, &ServiceInvoiceScreen::refresh);
+    connect(&_state.document(), &ServiceDocumentState::changed, this, [this](ServiceDocumentState::Changes what) {
+        if (what & ServiceDocumentState::Status)
+            refresh();
+    });
+    addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
+    refresh();
+}
+
+QWidget* ServiceInvoiceScreen::_buildDocumentHeader()
+{
+    auto* header = new QWidget;
+    auto* layout = new QVBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* cards = new QHBoxLayout;
+    auto* date = static_cast<QPushButton*>(serviceInfoCard(header, Icons::dateRange, QStringLiteral("Posting Date"), _dateValue, true));
+    connect(date, &QPushButton::clicked, this, &ServiceInvoiceScreen::pickPostingDate);
+    cards->addWidget(date, 2);
+    cards->addWidget(serviceInfoCard(header, Icons::receipt, QStringLiteral("Voucher No"), _numberValue, false), 2);
+    auto* job = static_cast<QPushButton*>(serviceInfoCard(header, Icons::engineering, QStringLiteral("Target Job Card"), _jobValue, true));
+    connect(job, &QPushButton::clicked, this, &ServiceInvoiceScreen::_openJobCardSearchSelectionModal);
+    cards->addWidget(job, 4);
+    _import = new QPushButton(Icons::icon(Icons::input, QColor(Qt::white), 18), QStringLiteral("IMPORT DELIVERY ORDER"), header);
+    _import->setStyleSheet(primaryButtonStyle());
+    _import->setMinimumHeight(56);
+    cards->addWidget(_import);
+    layout->addLayout(cards);
+
+    auto* fields = new QHBoxLayout;
+    _customer = new QLineEdit(header);
+    _customer->setReadOnly(true);
+    _customer->setStyleSheet(QStringLiteral("background: #f1f5f9;"));
+    _refNumber = new QLineEdit(header);
+    connect(_refNumber, &QLineEdit::textEdited, &_state, &ServiceInvoiceScreenState::setRefDocNumber);
+    _refDate = new QLineEdit(header);
+    _refDate->setReadOnly(true);
+    _refDate->setPlaceholderText(QStringLiteral("dd/MM/yyyy"));
+    _refDate->installEventFilter(this);
+    _narration = new QLineEdit(header);
+    connect(_narration, &QLineEdit::textEdited, &_state.document(), &ServiceDocumentState::setNarration);
+    fields->addWidget(captioned(QStringLiteral("Customer"), _customer, header), 1);
+    fields->addWidget(captioned(QStringLiteral("Ref. Doc No."), _refNumber, header), 1);
+    fields->addWidget(captioned(QStringLiteral("Ref. Doc Date"), _refDate, header), 1);
+    fields->addWidget(captioned(QStringLiteral("Narration"), _narration, header), 1);
+    layout->addLayout(fields);
+    return header;
+}
+
+void ServiceInvoiceScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_started)
+        return;
+    _started = true;
+    _state._bootstrapServiceChargesEngine();
+}
+
+bool ServiceInvoiceScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // The reference date is picked, never typed: a click, Enter or Space on its field opens the calendar.
+    if (watched == _refDate) {
+        const bool click = event->type() == QEvent::MouseButtonRelease;
+        const bool key = event->type() == QEvent::KeyPress
+                         && QList<int>{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}.contains(static_cast<QKeyEvent*>(event)->key());
+        if (click || key) {
+            _selectRefDocDate();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ServiceInvoiceScreen::refresh()
+{
+    const ServiceDocumentState& document = _state.document();
+    _body->setCurrentIndex(_state.isLoading() ? 0 : 1);
+    _dateValue->setText(QLocale(QLocale::English).toString(document.postingDate(), QStringLiteral("dd-MMM-yyyy")));
+    _numberValue->setText(_state.numberDisplay());
+    _jobValue->setText(document.jobCardText());
+    _import->setEnabled(_state.canImportDeliveryOrders());
+    _customer->setText(_state.customerName());
+    if (_refNumber->text() != _state.refDocNumber())
+        _refNumber->setText(_state.refDocNumber());
+    _refDate->setText(_state.refDocDateText());
+    if (_narration->text() != document.narration())
+        _narration->setText(document.narration());
+}
+
+void ServiceInvoiceScreen::pickPostingDate()
+{
+    DatePickerDialog dialog(this, QStringLiteral("Posting Date"), _state.document().postingDate(), QDate(2025, 1, 1), QDate(2035, 1, 1));
+    if (dialog.exec() == QDialog::Accepted)
+        _state.document().setPostingDate(dialog.selectedDate());
+}
+
+void ServiceInvoiceScreen::_selectRefDocDate()
+{
+    DatePickerDialog dialog(this, QStringLiteral("Ref. Doc Date"), _state.refDocDate().value_or(QDate::currentDate()),
+                            QDate(2000, 1, 1), QDate(2100, 1, 1));
+    if (dialog.exec() == QDialog::Accepted)
+        _state.setRefDocDate(dialog.selectedDate());
+}
+
+void ServiceInvoiceScreen::_openJobCardSearchSelectionModal()
+{
+    if (const auto job = ServiceJobCardPickDialog::pick(this, _state.jobList(), _state.customers()))
+        _state.selectJob(*job);
+}
+
+void ServiceInvoiceScreen::_openHistoricalServiceInvoiceLookup()
+{
+    const auto rows = _state.historyRows();
+    if (!rows)
+        return;
+    const QList<LookupColumn> columns{
+        {QStringLiteral("Invoice No"), QStringLiteral("voucher_number"), 2, LookupColumnType::text, Qt::AlignLeft, true, true},
+        {QStringLiteral("Invoice Date"), QStringLiteral("voucher_date"), 2},
+        {QStringLiteral("Job No"), QStringLiteral("job_no"), 2},
+        {QStringLiteral("Customer"), QStringLiteral("party_name"), 4},
+        {QStringLiteral("Amount"), QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight},
+    };
+    QPointer<ServiceInvoiceScreen> self(this);
+    ServiceHistory::open(this, QStringLiteral("SERVICE_INVOICE"), *rows, QStringLiteral("Historical Service Invoices"), columns,
+                         _state.document().currencySymbol(), _state.document().decimalPlaces(), [self](qint64 id) {
+                             if (self)
+                                 self->_state._loadHistoricalServiceInvoice(id);
+                         });
+}
+
+QUARVO_REGISTER_SCREEN(ServiceInvoiceScreen);

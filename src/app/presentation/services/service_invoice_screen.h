@@ -1,0 +1,57 @@
+#pragma once
+
+#include "presentation/framework/user_report.h"
+#include "presentation/services/service_invoice_screen_state.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class ServiceDocumentLayout;
+
+// "SERVICE INVOICE": bills the customer of one job card for service lines and posts the invoice (the job's income,
+// the customer's receivable and bill, the output taxes) once; a saved invoice is printed or reopened read-only.
+class ServiceInvoiceScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ServiceInvoiceScreen(QWidget* parent = nullptr);
+
+    ServiceInvoiceScreenState& state() { return _state; }
+    ServiceDocumentLayout* desk() const { return _layout; }
+    QPushButton* importButton() const { return _import; }
+    QLineEdit* customerField() const { return _customer; }
+    QLineEdit* refDocNumberField() const { return _refNumber; }
+    QLineEdit* refDocDateField() const { return _refDate; }
+    QLineEdit* narrationField() const { return _narration; }
+    QLabel* numberValue() const { return _numberValue; }
+    QLabel* jobValue() const { return _jobValue; }
+
+    void _openJobCardSearchSelectionModal();
+    void _openHistoricalServiceInvoiceLookup();
+    void _selectRefDocDate();
+    void pickPostingDate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* _buildDocumentHeader();
+    void refresh();
+
+    ServiceInvoiceScreenState _state;
+    QStackedWidget* _body = nullptr;
+    ServiceDocumentLayout* _layout = nullptr;
+    QLabel* _dateValue = nullptr;
+    QLabel* _numberValue = nullptr;
+    QLabel* _jobValue = nullptr;
+    QPushButton* _import = nullptr;
+    QLineEdit* _customer = nullptr;
+    QLineEdit* _refNumber = nullptr;
+    QLineEdit* _refDate = nullptr;
+    QLineEdit* _narration = nullptr;
+    FunctionReport _report;
+    bool _started = false;
+};

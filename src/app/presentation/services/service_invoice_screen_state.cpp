@@ -1,0 +1,295 @@
+#include "presentation/services/service_invoice_screen_state.h"
+
+#include "data/app_date.h"
+#include "data/app_exception.h"
+#include "data/database_helper.h"
+#include "data/db_job.h"
+#include "data/sql.h"
+#include "domain/app_utils.h"
+#include "domain/money.h"
+#include "domain/number_text.h"
+#include "domain/service_invoice_print_service.h"
+#include "presentation/services/service_job_card_picker.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace {
+
+const QString kServiceInvoice = QStringLiteral("SERVICE_INVOICE");
+
+QString text(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+ServiceInvoiceScreenState::ServiceInvoiceScreenState(QObject* parent)
+    : QObject(parent), _document(ServiceDocumentKind::Invoice)
+{
+    // Until the first load tells the next number.
+    _document.setNumberPreview(QStringLiteral("SI/----/----"));
+    _document.setJobCardText(jobPrompt);
+}
+
+void ServiceInvoiceScreenState::setLoading(bool loading)
+{
+    _loading = loading;
+    emit changed();
+}
+
+QString ServiceInvoiceScreenState::refDocDateText() const
+{
+    return _refDocDate ? AppDate::format(*_refDocDate) : QString();
+}
+
+bool ServiceInvoiceScreenState::canImportDeliveryOrders() const
+{
+    return _jobNumber && !_document.isReadOnly() && !_loading && !_importDone;
+}
+
+void ServiceInvoiceScreenState::_bootstrapServiceChargesEngine()
+{
+    setLoading(true);
+    try {
+        DatabaseHelper& database = DatabaseHelper::instance();
+        const auto profile = database.getCompanyProfile();
+        const QList<QVariantMap> jobs =
+            sql::rows(database.database(), QStringLiteral("SELECT * FROM job_card ORDER BY job_no DESC"));
+        const QList<QVariantMap> customers =
+            sql::rows(database.database(), QStringLiteral("SELECT * FROM chart_of_accounts WHERE account_type = ? ORDER BY name ASC"),
+                      {QStringLiteral("CUSTOMER")});
+        const QString preview = database.getNextVoucherNumberPlaceholder(kServiceInvoice);
+        if (profile)
+            _document.applyCompanyProfile(*profile);
+        _document.setRateText(NumberText::fixed(0, _document.decimalPlaces()));
+        _jobList = jobs;
+        _customers = customers;
+        _document.setCustomers(customers);
+        if (!_document.isReadOnly())
+            _document.setNumberPreview(preview);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("System Engine Bootstrap Error: ") + AppUtils::errorText(error);
+    }
+    setLoading(false);
+}
+
+void ServiceInvoiceScreenState::selectJob(const QVariantMap& job)
+{
+    const QVariant code = job.value(QStringLiteral("customer_code"));
+    _jobNumber = text(job.value(QStringLiteral("job_no")));
+    _document.setJobCardText(*_jobNumber + QStringLiteral(" | ") + text(job.value(QStringLiteral("job_title"))));
+    _document.setCustomerCode(code.isNull() || text(code).isEmpty() ? std::nullopt : std::optional<int>(code.toInt()));
+    _customerName = serviceCustomerName(_customers, code);
+    emit changed();
+}
+
+void ServiceInvoiceScreenState::setRefDocNumber(const QString& text)
+{
+    _refDocNumber = text;
+}
+
+void ServiceInvoiceScreenState::setRefDocDate(const QDate& day)
+{
+    if (!day.isValid())
+        return;
+    _refDocDate = day;
+    emit changed();
+}
+
+ServiceInvoiceScreenState::SaveOutcome ServiceInvoiceScreenState::_commitServiceVoucherTransaction()
+{
+    // Posted once: a saved or reopened invoice stays as it is until NEW.
+    if (_loading || _document.isReadOnly())
+        return SaveOutcome::refused;
+    const ServiceTotals totals = _document.totals();
+    if (!_jobNumber || _document.lines().isEmpty()) {
+        userReport().warning(refusal);
+        return SaveOutcome::refused;
+    }
+    setLoading(true);
+    SaveOutcome outcome = SaveOutcome::failed;
+    try {
+        const std::optional<int> customer = _document.customerCode();
+        if (!customer)
+            throw AppException(QStringLiteral("Job Card '%1' has no customer account to bill.").arg(*_jobNumber));
+        const CreditLimitCheckResult credit = DatabaseHelper::instance().checkCustomerCreditLimit(*customer, totals.grandTotal);
+        if (credit.creditLimit > 0 && Money::compare(credit.projectedBalance, credit.creditLimit, _document.decimalPlaces()) > 0
+            && !(_creditLimitPrompt && _creditLimitPrompt(credit))) {
+            setLoading(false);
+            return SaveOutcome::creditRefused;
+        }
+
+        JobQueries::ServiceInvoicePosting invoice;
+        JobQueries::ServiceDocumentFields& fields = invoice.document;
+        fields.partyCode = *customer;
+        fields.voucherDate = QDateTime(_document.postingDate(), QTime::currentTime());
+        fields.lines = ServiceLine::rows(_document.lines());
+        fields.discountType = _document.discountType();
+        fields.discountPercent = totals.discountPercent;
+        fields.discountAmount = totals.discount;
+        fields.tax = {totals.cgst, totals.sgst, totals.igst, totals.vat};
+        fields.grandTotal = totals.grandTotal;
+        fields.refDocNumber = _refDocNumber.trimmed();
+        fields.refDocDate = _refDocDate ? _refDocDate->toString(Qt::ISODate) : QString();
+        fields.taxEnabled = _document.taxFlagInForce();
+        fields.narration = _document.narration();
+        invoice.jobNumber = *_jobNumber;
+        invoice.subtotal = totals.subtotal;
+        invoice.deliveryOrderIds = _importedDeliveryOrderIds;
+        const QString number = JobQueries::commitServiceInvoiceTransaction(invoice);
+
+        _document.setSaved(std::nullopt, number);
+        _document.setNumberPreview(number);
+        _document.setReadOnly(true);
+        userReport().success(QStringLiteral("Service Invoice Voucher %1 successfully written to ledgers!").arg(number));
+        outcome = SaveOutcome::saved;
+    } catch (const std::exception& error) {
+        userReport().error(QStringLiteral("Transaction Interruption: ") + AppUtils::errorText(error));
+    }
+    setLoading(false);
+    if (outcome == SaveOutcome::saved)
+        _bootstrapServiceChargesEngine();
+    return outcome;
+}
+
+void ServiceInvoiceScreenState::_handlePrintInvoice(const QString& voucherNumber)
+{
+    if (_document.isPrinting())
+        return;
+    _document.setPrinting(true);
+    try {
+        const QByteArray pdf = ServiceInvoicePrintService(DatabaseHelper::instance()).generateServiceDocumentPdf(voucherNumber);
+        if (_previewPage) {
+            QPointer<ServiceInvoiceScreenState> self(this);
+            _previewPage(pdf, ServiceInvoicePrintService::fileName(kServiceInvoice, voucherNumber), [self] {
+                if (self)
+                    self->_document.setPrinting(false);
+            });
+            return;
+        }
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("Service invoice PDF generation failed: ") + AppUtils::errorText(error);
+        userReport().error(QStringLiteral("Unable to open Service Invoice: ") + AppUtils::errorText(error));
+    }
+    _document.setPrinting(false);
+}
+
+void ServiceInvoiceScreenState::startNew()
+{
+    _document.newDocument();
+    _document.setJobCardText(jobPrompt);
+    _jobNumber.reset();
+    _customerName.clear();
+    _refDocNumber.clear();
+    _refDocDate.reset();
+    _importDone = false;
+    _importedDeliveryOrderIds.clear();
+    emit changed();
+    _bootstrapServiceChargesEngine();
+}
+
+std::optional<QList<QVariantMap>> ServiceInvoiceScreenState::historyRows() const
+{
+    try {
+        return DatabaseHelper::instance().getVoucherHistory(kServiceInvoice);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("Service invoice history could not be read: ") + AppUtils::errorText(error);
+        return std::nullopt;
+    }
+}
+
+bool ServiceInvoiceScreenState::_loadHistoricalServiceInvoice(qint64 invoiceId)
+{
+    setLoading(true);
+    bool loaded = false;
+    try {
+        const QVariantMap invoice = JobQueries::getServiceInvoiceVoucherLines(invoiceId);
+        QList<QVariantMap> lines;
+        for (const QVariant& line : invoice.value(QStringLiteral("lines")).toList())
+            lines << line.toMap();
+        _populateServiceInvoice(invoice.value(QStringLiteral("header")).toMap(), lines);
+        loaded = true;
+    } catch (const std::exception& error) {
+        userReport().error(QStringLiteral("Failed to reload Service Invoice.\n") + AppUtils::errorText(error));
+    }
+    setLoading(false);
+    return loaded;
+}
+
+void ServiceInvoiceScreenState::_populateServiceInvoice(const QVariantMap& header, const QList<QVariantMap>& lines)
+{
+    const auto figure = [&header](const char* key) { return NumberText::lenient(header.value(QLatin1String(key))); };
+    const auto stored = [&header](const char* key) {
+        const QVariant value = header.value(QLatin1String(key));
+        return value.isNull() ? QStringLiteral("0.0") : NumberText::real(NumberText::lenient(value));
+    };
+
+    // The discount is written while the invoice is still editable; it is read-only from the end of this call.
+    _document.setReadOnly(false);
+    const QVariant discountType = header.value(QStringLiteral("discount_type"));
+    _document.setDiscountType(discountType.isNull() ? QStringLiteral("PERCENT") : discountType.toString());
+    _document.setDiscountPercentText(stored("discount_percent"));
+    _document.setDiscountAmountText(stored("discount_amount"));
+
+    QList<ServiceLine> serviceLines;
+    double subtotal = 0;
+    for (const QVariantMap& row : lines) {
+        serviceLines << ServiceLine::fromRow(row);
+        subtotal += NumberText::lenient(row.value(QStringLiteral("amount")));
+    }
+    _document.setLines(serviceLines);
+
+    const QString number = text(header.value(QStringLiteral("voucher_number")));
+    _document.setSaved(header.value(QStringLiteral("id")).toLongLong(), number);
+    _document.setNumberPreview(number);
+    try {
+        _document.setPostingDate(AppDate::parse(header.value(QStringLiteral("voucher_date"))));
+    } catch (const std::exception&) {
+    }
+    const QVariant party = header.value(QStringLiteral("party_code"));
+    _document.setCustomerCode(party.isNull() ? std::nullopt : std::optional<int>(party.toInt()));
+    _customerName = text(header.value(QStringLiteral("party_name")));
+    _jobNumber = text(header.value(QStringLiteral("job_no")));
+    _document.setJobCardText(text(header.value(QStringLiteral("job_title"))));
+    _document.setNarration(text(header.value(QStringLiteral("narration"))));
+    _refDocNumber = text(header.value(QStringLiteral("ref_doc_number")));
+    _refDocDate.reset();
+    const QString refDate = text(header.value(QStringLiteral("ref_doc_date"))).trimmed();
+    if (!refDate.isEmpty()) {
+        try {
+            _refDocDate = AppDate::parse(refDate);
+        } catch (const std::exception&) {
+        }
+    }
+
+    ServiceTotals totals;
+    totals.cgst = figure("cgst_total");
+    totals.sgst = figure("sgst_total");
+    totals.igst = figure("igst_total");
+    totals.vat = figure("vat_total");
+    totals.grandTotal = figure("total_amount");
+    totals.discount = figure("discount_amount");
+    totals.discountPercent = figure("discount_percent");
+    totals.subtotal = subtotal;
+    totals.taxableAmount = std::max(0.0, subtotal - totals.discount);
+    totals.totalTax = totals.cgst + totals.sgst + totals.igst + totals.vat;
+    const bool anyTax = totals.cgst > 0 || totals.sgst > 0 || totals.igst > 0 || totals.vat > 0;
+
+    const QVariant taxFlag = header.value(QStringLiteral("tax_enabled_at_creation"));
+    if (!taxFlag.isNull())
+        _document.setDocumentTaxFlag(taxFlag.typeId() == QMetaType::Bool ? taxFlag.toBool() : NumberText::lenient(taxFlag) == 1);
+    else if (anyTax)
+        _document.setDocumentTaxFlag(true);
+    if (totals.cgst > 0 || totals.sgst > 0 || totals.igst > 0)
+        _document.setTaxRegime(QStringLiteral("INDIAN_GST"));
+    else if (totals.vat > 0 && _document.taxRegime() == QLatin1String("INDIAN_GST"))
+        _document.setTaxRegime(QStringLiteral("VAT"));
+    _document.setStoredTotals(totals);
+
+    _importedDeliveryOrderIds.clear();
+    _importDone = true;
+    _document.setReadOnly(true);
+    emit changed();
+}
