@@ -141,17 +141,14 @@ void ServiceInvoiceScreen::refresh()
 
 void ServiceInvoiceScreen::pickPostingDate()
 {
-    DatePickerDialog dialog(this, QStringLiteral("Posting Date"), _state.document().postingDate(), QDate(2025, 1, 1), QDate(2035, 1, 1));
-    if (dialog.exec() == QDialog::Accepted)
-        _state.document().setPostingDate(dialog.selectedDate());
+    pickDate(this, _state.document().postingDate(), QDate(2025, 1, 1), QDate(2035, 1, 1),
+             [this](const QDate& day) { _state.document().setPostingDate(day); });
 }
 
 void ServiceInvoiceScreen::_selectRefDocDate()
 {
-    DatePickerDialog dialog(this, QStringLiteral("Ref. Doc Date"), _state.refDocDate().value_or(QDate::currentDate()),
-                            QDate(2000, 1, 1), QDate(2100, 1, 1));
-    if (dialog.exec() == QDialog::Accepted)
-        _state.setRefDocDate(dialog.selectedDate());
+    pickDate(this, _state.refDocDate().value_or(QDate::currentDate()), QDate(2000, 1, 1), QDate(2100, 1, 1),
+             [this](const QDate& day) { _state.setRefDocDate(day); });
 }
 
 void ServiceInvoiceScreen::_openJobCardSearchSelectionModal()
