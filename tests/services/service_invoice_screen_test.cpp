@@ -225,7 +225,7 @@ TEST_F(ServiceInvoiceTest, ReopenShowsTheStoredInvoiceReadOnlyAndPrintsIt)
     state.document().setDiscountAmountText("10");
     state.setRefDocDate(QDate(2026, 5, 2));
     ASSERT_EQ(state._commitServiceVoucherTransaction(), ServiceInvoiceScreenState::SaveOutcome::saved);
-    const auto history = state.historyRows();
+    const auto history = state.historyRows("history: ");
     ASSERT_TRUE(history && history->size() == 1);
     EXPECT_EQ(history->first().value("job_no"), "JC-101");
     const qint64 id = history->first().value("id").toLongLong();

@@ -34,6 +34,7 @@
 #include "presentation/services/service_document_state.h"
 #include "presentation/services/service_entry_desk_panel.h"
 #include "presentation/services/service_invoice_screen.h"
+#include "presentation/services/service_quotation_screen.h"
 #include "presentation/services/service_workspace_panel.h"
 #include "presentation/setup/configuration_screen.h"
 #include "presentation/widgets/screen_parts.h"
@@ -116,7 +117,8 @@ QWidget* serviceDeskPage(const QString& which)
 // one), "payfrom" (its paying-account picker), "accounts" (the chart of accounts with a few heads), "servicedesk",
 // "labourdesk", "importparts" and "servicelineedit" (the shared service desk, see serviceDeskPage), "labour" (the
 // labour charges screen with a job card picked and two lines), "labourjobs" (its job card picker), "serviceinvoice" (the
-// service invoice with a job card picked and two lines), "serviceinvoicejobs" (its job card picker), "config",
+// service invoice with a job card picked and two lines), "serviceinvoicejobs" (its job card picker),
+// "servicequotation" (a service quotation with two lines), "servicequotations" (its history once saved), "config",
 // "configtax" (tax switched on), "configprint", "configbackup" (the configuration screen's tabs), "configreset" (the factory
 // reset's guard), "gst" and "vat" (the tax return desks; the VAT desk over the same sales re-stated as UAE VAT),
 // "gstprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
@@ -188,6 +190,8 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("labourjobs"), QStringLiteral("ServiceChargesScreen")},
                                          {QStringLiteral("serviceinvoice"), QStringLiteral("ServiceInvoiceScreen")},
                                          {QStringLiteral("serviceinvoicejobs"), QStringLiteral("ServiceInvoiceScreen")},
+                                         {QStringLiteral("servicequotation"), QStringLiteral("ServiceQuotationScreen")},
+                                         {QStringLiteral("servicequotations"), QStringLiteral("ServiceQuotationScreen")},
                                          {QStringLiteral("config"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("configtax"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("configprint"), QStringLiteral("ConfigurationScreen")},
@@ -381,6 +385,23 @@ TEST_F(ShowcaseTest, ShowScreen)
                 state.document().setNarration(QStringLiteral("Brake overhaul as estimated"));
                 if (which == QStringLiteral("serviceinvoicejobs"))
                     QTimer::singleShot(600, invoice, [invoice] { invoice->_openJobCardSearchSelectionModal(); });
+            }
+            for (auto* quotation : window->findChildren<ServiceQuotationScreen*>()) {
+                ServiceQuotationScreenState& state = quotation->state();
+                state.selectCustomer(state.customers().value(0));
+                for (const auto& [description, quantity, rate] : {std::tuple("Survey of the cooling system", "1", "1500"),
+                                                                   std::tuple("Radiator flush and refill", "2", "650")}) {
+                    state.document().setDescriptionText(QString::fromLatin1(description));
+                    state.document().setQuantityText(QString::fromLatin1(quantity));
+                    state.document().setRateText(QString::fromLatin1(rate));
+                    state.document().commitDeskLine();
+                }
+                state.setContactPerson(QStringLiteral("Ravi"));
+                state.setValidityText(QStringLiteral("15"));
+                state.document().setNarration(QStringLiteral("Parts at actuals"));
+                emit state.changed();
+                if (which == QStringLiteral("servicequotations") && state._commitServiceQuotationTransaction())
+                    quotation->_openHistoricalServiceQuotationLookup();
             }
             for (auto* jobs : window->findChildren<JobCardScreen*>()) {
                 jobs->state()._drillDownToJobCardDetailsView(jobs->state().jobCards.value(1));

@@ -6,16 +6,19 @@
 #include "presentation/framework/desktop/desktop_window_manager.h"
 #include "presentation/framework/lookup/voucher_lookup_window.h"
 
+#include <QApplication>
+#include <QPainter>
+
 namespace ServiceHistory {
 
 void open(QWidget* screen, const QString& voucherType, const QList<QVariantMap>& rows, const QString& title,
           const QList<LookupColumn>& columns, const QString& currencySymbol, int decimalPlaces,
-          std::function<void(qint64 voucherId)> onPicked)
+          std::function<void(qint64 voucherId)> onPicked, bool conversionStatus)
 {
     auto* window = new VoucherLookupWindow(rows, columns, [voucherType](const QDateTime& from, const QDateTime& to, const QString& text) {
         return DatabaseHelper::instance().getVoucherHistory(voucherType, from, to, text);
     });
-    window->lookup()->setRowDelegate(new ServiceHistoryTile(columns, currencySymbol, decimalPlaces));
+    window->lookup()->setRowDelegate(new ServiceHistoryTile(columns, currencySymbol, decimalPlaces, conversionStatus));
     DesktopWindowManager::show(screen, title, window, 900, 550, [onPicked = std::move(onPicked)](const QVariant& result) {
         if (result.isValid() && onPicked)
             onPicked(result.toMap().value(QStringLiteral("id")).toLongLong());
@@ -24,9 +27,19 @@ void open(QWidget* screen, const QString& voucherType, const QList<QVariantMap>&
 
 } // namespace ServiceHistory
 
-ServiceHistoryTile::ServiceHistoryTile(QList<LookupColumn> columns, QString currencySymbol, int decimalPlaces, QObject* parent)
+namespace {
+
+bool isConverted(const QVariantMap& row)
+{
+    return int(NumberText::lenient(row.value(QStringLiteral("posted")))) == 1;
+}
+
+} // namespace
+
+ServiceHistoryTile::ServiceHistoryTile(QList<LookupColumn> columns, QString currencySymbol, int decimalPlaces,
+                                       bool conversionStatus, QObject* parent)
     : QStyledItemDelegate(parent), _columns(std::move(columns)), _currencySymbol(std::move(currencySymbol)),
-      _decimalPlaces(decimalPlaces)
+      _decimalPlaces(decimalPlaces), _conversionStatus(conversionStatus)
 {
 }
 
@@ -34,6 +47,12 @@ QString ServiceHistoryTile::cellText(const QVariantMap& row, int column) const
 {
     const QString key = _columns.value(column).key;
     const QVariant value = row.value(key);
+    if (key == QLatin1String("voucher_number") && _conversionStatus) {
+        if (!isConverted(row))
+            return value.toString() + QStringLiteral("\nNOT POSTED");
+        const QString by = row.value(QStringLiteral("posted_document_number")).toString().trimmed();
+        return value.toString() + (by.isEmpty() ? QStringLiteral("\nPOSTED") : QStringLiteral("\nPOSTED → ") + by);
+    }
     if (key == QLatin1String("total_amount"))
         return NumberText::money(_currencySymbol, NumberText::lenient(value), _decimalPlaces);
     if (key == QLatin1String("voucher_date")) {
@@ -51,4 +70,36 @@ void ServiceHistoryTile::initStyleOption(QStyleOptionViewItem* option, const QMo
     QStyledItemDelegate::initStyleOption(option, index);
     option->text = cellText(index.data(Qt::UserRole).toMap(), index.column());
     option->textElideMode = Qt::ElideRight;
+}
+
+void ServiceHistoryTile::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!_conversionStatus || _columns.value(index.column()).key != QLatin1String("voucher_number")) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The number on the upper half of the row, its conversion in small coloured type on the lower half.
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QStringList parts = cell.text.split(QLatin1Char('\n'));
+    cell.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    const QRect area = cell.rect.adjusted(6, 2, -4, -2);
+    painter->save();
+    painter->setFont(cell.font);
+    painter->setPen(cell.palette.color(QPalette::Text));
+    QRect upper = area;
+    upper.setHeight(area.height() / 2);
+    painter->drawText(upper, Qt::AlignLeft | Qt::AlignBottom,
+                      cell.fontMetrics.elidedText(parts.value(0), Qt::ElideRight, upper.width()));
+    QFont small = cell.font;
+    small.setBold(false);
+    small.setPointSizeF(cell.font.pointSizeF() * 0.8);
+    painter->setFont(small);
+    painter->setPen(isConverted(index.data(Qt::UserRole).toMap()) ? QColor(0x2e, 0x7d, 0x32) : QColor(0xef, 0x6c, 0x00));
+    const QRect lower(area.left(), upper.bottom() + 1, area.width(), area.height() - upper.height());
+    painter->drawText(lower, Qt::AlignLeft | Qt::AlignTop, QFontMetrics(small).elidedText(parts.value(1), Qt::ElideRight, lower.width()));
+    painter->restore();
 }

@@ -13,9 +13,7 @@
 #include "presentation/widgets/return_desk_widgets.h"
 #include "presentation/widgets/screen_parts.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -50,7 +48,7 @@ ServiceInvoiceScreen::ServiceInvoiceScreen(QWidget* parent)
             [this] { _state._handlePrintInvoice(_state.document().savedNumber()); });
     connect(workspace, &ServiceWorkspacePanel::newRequested, this, [this] { _state.startNew(); });
     connect(workspace, &ServiceWorkspacePanel::openRequested, this, &ServiceInvoiceScreen::_openHistoricalServiceInvoiceLookup);
-    connect(&_state, &ServiceInvoiceScreenState::changed, this, &ServiceInvoiceScreen::refresh);
+    connect(&_state, &ServiceScreenState::changed, this, &ServiceInvoiceScreen::refresh);
     connect(&_state.document(), &ServiceDocumentState::changed, this, [this](ServiceDocumentState::Changes what) {
         if (what & ServiceDocumentState::Status)
             refresh();
@@ -84,11 +82,8 @@ QWidget* ServiceInvoiceScreen::_buildDocumentHeader()
     _customer->setReadOnly(true);
     _customer->setStyleSheet(QStringLiteral("background: #f1f5f9;"));
     _refNumber = new QLineEdit(header);
-    connect(_refNumber, &QLineEdit::textEdited, &_state, &ServiceInvoiceScreenState::setRefDocNumber);
-    _refDate = new QLineEdit(header);
-    _refDate->setReadOnly(true);
-    _refDate->setPlaceholderText(QStringLiteral("dd/MM/yyyy"));
-    _refDate->installEventFilter(this);
+    connect(_refNumber, &QLineEdit::textEdited, &_state, &ServiceScreenState::setRefDocNumber);
+    _refDate = servicePickedDateField(header, QStringLiteral("dd/MM/yyyy"), [this] { _selectRefDocDate(); });
     _narration = new QLineEdit(header);
     connect(_narration, &QLineEdit::textEdited, &_state.document(), &ServiceDocumentState::setNarration);
     fields->addWidget(captioned(QStringLiteral("Customer"), _customer, header), 1);
@@ -106,21 +101,6 @@ void ServiceInvoiceScreen::showEvent(QShowEvent* event)
         return;
     _started = true;
     _state._bootstrapServiceChargesEngine();
-}
-
-bool ServiceInvoiceScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    // The reference date is picked, never typed: a click, Enter or Space on its field opens the calendar.
-    if (watched == _refDate) {
-        const bool click = event->type() == QEvent::MouseButtonRelease;
-        const bool key = event->type() == QEvent::KeyPress
-                         && QList<int>{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}.contains(static_cast<QKeyEvent*>(event)->key());
-        if (click || key) {
-            _selectRefDocDate();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void ServiceInvoiceScreen::refresh()
@@ -159,7 +139,7 @@ void ServiceInvoiceScreen::_openJobCardSearchSelectionModal()
 
 void ServiceInvoiceScreen::_openHistoricalServiceInvoiceLookup()
 {
-    const auto rows = _state.historyRows();
+    const auto rows = _state.historyRows(QStringLiteral("Error fetching historical Service Invoices: "));
     if (!rows)
         return;
     const QList<LookupColumn> columns{
@@ -170,7 +150,7 @@ void ServiceInvoiceScreen::_openHistoricalServiceInvoiceLookup()
         {QStringLiteral("Amount"), QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight},
     };
     QPointer<ServiceInvoiceScreen> self(this);
-    ServiceHistory::open(this, QStringLiteral("SERVICE_INVOICE"), *rows, QStringLiteral("Historical Service Invoices"), columns,
+    ServiceHistory::open(this, _state.voucherType(), *rows, QStringLiteral("Historical Service Invoices"), columns,
                          _state.document().currencySymbol(), _state.document().decimalPlaces(), [self](qint64 id) {
                              if (self)
                                  self->_state._loadHistoricalServiceInvoice(id);

@@ -4,15 +4,12 @@
 #include "data/app_exception.h"
 #include "data/database_helper.h"
 #include "data/db_job.h"
-#include "data/sql.h"
 #include "domain/app_utils.h"
 #include "domain/money.h"
 #include "domain/number_text.h"
-#include "domain/service_invoice_print_service.h"
 #include "presentation/services/service_job_card_picker.h"
 
 #include <QDebug>
-#include <QPointer>
 
 namespace {
 
@@ -26,53 +23,22 @@ QString text(const QVariant& value)
 } // namespace
 
 ServiceInvoiceScreenState::ServiceInvoiceScreenState(QObject* parent)
-    : QObject(parent), _document(ServiceDocumentKind::Invoice)
+    : ServiceScreenState(ServiceDocumentKind::Invoice, kServiceInvoice, parent)
 {
     // Until the first load tells the next number.
     _document.setNumberPreview(QStringLiteral("SI/----/----"));
     _document.setJobCardText(jobPrompt);
 }
 
-void ServiceInvoiceScreenState::setLoading(bool loading)
-{
-    _loading = loading;
-    emit changed();
-}
-
-QString ServiceInvoiceScreenState::refDocDateText() const
-{
-    return _refDocDate ? AppDate::format(*_refDocDate) : QString();
-}
-
 bool ServiceInvoiceScreenState::canImportDeliveryOrders() const
 {
-    return _jobNumber && !_document.isReadOnly() && !_loading && !_importDone;
+    return _jobNumber && !_document.isReadOnly() && !isLoading() && !_importDone;
 }
 
 void ServiceInvoiceScreenState::_bootstrapServiceChargesEngine()
 {
-    setLoading(true);
-    try {
-        DatabaseHelper& database = DatabaseHelper::instance();
-        const auto profile = database.getCompanyProfile();
-        const QList<QVariantMap> jobs =
-            sql::rows(database.database(), QStringLiteral("SELECT * FROM job_card ORDER BY job_no DESC"));
-        const QList<QVariantMap> customers =
-            sql::rows(database.database(), QStringLiteral("SELECT * FROM chart_of_accounts WHERE account_type = ? ORDER BY name ASC"),
-                      {QStringLiteral("CUSTOMER")});
-        const QString preview = database.getNextVoucherNumberPlaceholder(kServiceInvoice);
-        if (profile)
-            _document.applyCompanyProfile(*profile);
-        _document.setRateText(NumberText::fixed(0, _document.decimalPlaces()));
-        _jobList = jobs;
-        _customers = customers;
-        _document.setCustomers(customers);
-        if (!_document.isReadOnly())
-            _document.setNumberPreview(preview);
-    } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("System Engine Bootstrap Error: ") + AppUtils::errorText(error);
-    }
-    setLoading(false);
+    // After a save the number shown stays the saved one.
+    loadCompany(true, _document.isReadOnly());
 }
 
 void ServiceInvoiceScreenState::selectJob(const QVariantMap& job)
@@ -85,23 +51,10 @@ void ServiceInvoiceScreenState::selectJob(const QVariantMap& job)
     emit changed();
 }
 
-void ServiceInvoiceScreenState::setRefDocNumber(const QString& text)
-{
-    _refDocNumber = text;
-}
-
-void ServiceInvoiceScreenState::setRefDocDate(const QDate& day)
-{
-    if (!day.isValid())
-        return;
-    _refDocDate = day;
-    emit changed();
-}
-
 ServiceInvoiceScreenState::SaveOutcome ServiceInvoiceScreenState::_commitServiceVoucherTransaction()
 {
     // Posted once: a saved or reopened invoice stays as it is until NEW.
-    if (_loading || _document.isReadOnly())
+    if (isLoading() || _document.isReadOnly())
         return SaveOutcome::refused;
     const ServiceTotals totals = _document.totals();
     if (!_jobNumber || _document.lines().isEmpty()) {
@@ -156,24 +109,7 @@ ServiceInvoiceScreenState::SaveOutcome ServiceInvoiceScreenState::_commitService
 
 void ServiceInvoiceScreenState::_handlePrintInvoice(const QString& voucherNumber)
 {
-    if (_document.isPrinting())
-        return;
-    _document.setPrinting(true);
-    try {
-        const QByteArray pdf = ServiceInvoicePrintService(DatabaseHelper::instance()).generateServiceDocumentPdf(voucherNumber);
-        if (_previewPage) {
-            QPointer<ServiceInvoiceScreenState> self(this);
-            _previewPage(pdf, ServiceInvoicePrintService::fileName(kServiceInvoice, voucherNumber), [self] {
-                if (self)
-                    self->_document.setPrinting(false);
-            });
-            return;
-        }
-    } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("Service invoice PDF generation failed: ") + AppUtils::errorText(error);
-        userReport().error(QStringLiteral("Unable to open Service Invoice: ") + AppUtils::errorText(error));
-    }
-    _document.setPrinting(false);
+    printStored(voucherNumber, QStringLiteral("Service invoice PDF generation failed: "), QStringLiteral("Unable to open Service Invoice: "));
 }
 
 void ServiceInvoiceScreenState::startNew()
@@ -182,22 +118,11 @@ void ServiceInvoiceScreenState::startNew()
     _document.setJobCardText(jobPrompt);
     _jobNumber.reset();
     _customerName.clear();
-    _refDocNumber.clear();
-    _refDocDate.reset();
+    clearReferences();
     _importDone = false;
     _importedDeliveryOrderIds.clear();
     emit changed();
     _bootstrapServiceChargesEngine();
-}
-
-std::optional<QList<QVariantMap>> ServiceInvoiceScreenState::historyRows() const
-{
-    try {
-        return DatabaseHelper::instance().getVoucherHistory(kServiceInvoice);
-    } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("Service invoice history could not be read: ") + AppUtils::errorText(error);
-        return std::nullopt;
-    }
 }
 
 bool ServiceInvoiceScreenState::_loadHistoricalServiceInvoice(qint64 invoiceId)
@@ -255,14 +180,7 @@ void ServiceInvoiceScreenState::_populateServiceInvoice(const QVariantMap& heade
     _document.setJobCardText(text(header.value(QStringLiteral("job_title"))));
     _document.setNarration(text(header.value(QStringLiteral("narration"))));
     _refDocNumber = text(header.value(QStringLiteral("ref_doc_number")));
-    _refDocDate.reset();
-    const QString refDate = text(header.value(QStringLiteral("ref_doc_date"))).trimmed();
-    if (!refDate.isEmpty()) {
-        try {
-            _refDocDate = AppDate::parse(refDate);
-        } catch (const std::exception&) {
-        }
-    }
+    takeStoredRefDocDate(header.value(QStringLiteral("ref_doc_date")));
 
     ServiceTotals totals;
     totals.cgst = figure("cgst_total");

@@ -1,21 +1,12 @@
 #pragma once
 
 #include "model/credit_limit_check_result.h"
-#include "presentation/framework/user_report.h"
-#include "presentation/services/service_document_state.h"
-
-#include <QByteArray>
-#include <QDate>
-#include <QList>
-#include <QObject>
-#include <QVariantMap>
-#include <functional>
-#include <optional>
+#include "presentation/services/service_screen_state.h"
 
 // The service invoice screen without widgets: the invoice desk and workspace (a ServiceDocumentState of the invoice
 // kind), the job card it bills and that job's customer, the header's references, the save with its credit-limit
 // check, printing, NEW and reopening a saved invoice. Reports go to the screen's message bar.
-class ServiceInvoiceScreenState : public QObject, public ReportsToUser {
+class ServiceInvoiceScreenState : public ServiceScreenState {
     Q_OBJECT
 public:
     static inline const QString jobPrompt = QStringLiteral("Select Target Job Card Reference...");
@@ -24,28 +15,16 @@ public:
 
     // The credit-limit dialog: true when the user authorises the invoice.
     using CreditLimitPrompt = std::function<bool(const CreditLimitCheckResult&)>;
-    // Shows the PDF of a saved invoice; `closed` is called once the preview is closed.
-    using PreviewPage = std::function<void(const QByteArray& pdf, const QString& fileName, std::function<void()> closed)>;
 
     enum class SaveOutcome { refused, creditRefused, failed, saved };
 
     explicit ServiceInvoiceScreenState(QObject* parent = nullptr);
 
-    ServiceDocumentState& document() { return _document; }
-    const ServiceDocumentState& document() const { return _document; }
     void setCreditLimitPrompt(CreditLimitPrompt prompt) { _creditLimitPrompt = std::move(prompt); }
-    void setPreviewPage(PreviewPage page) { _previewPage = std::move(page); }
 
-    bool isLoading() const { return _loading; }
     const QList<QVariantMap>& jobList() const { return _jobList; }
-    const QList<QVariantMap>& customers() const { return _customers; }
     std::optional<QString> jobNumber() const { return _jobNumber; }
     QString customerName() const { return _customerName; }
-    QString numberDisplay() const { return _document.numberPreview(); }
-    QString refDocNumber() const { return _refDocNumber; }
-    std::optional<QDate> refDocDate() const { return _refDocDate; }
-    // "dd/MM/yyyy", or "" without a reference date.
-    QString refDocDateText() const;
     bool importDone() const { return _importDone; }
     const QList<qint64>& importedDeliveryOrderIds() const { return _importedDeliveryOrderIds; }
     // "IMPORT DELIVERY ORDER": a job card picked, editable, nothing loading, no import made yet.
@@ -57,8 +36,6 @@ public:
     void _bootstrapServiceChargesEngine();
     // A job card picked in the picker: its number, "<job_no> | <job_title>", its customer; nothing else changes.
     void selectJob(const QVariantMap& job);
-    void setRefDocNumber(const QString& text);
-    void setRefDocDate(const QDate& day);
 
     // "SAVE SERVICE INVOICE": refused without a job card or lines (and while read-only or loading); checks the
     // customer's credit limit (the prompt decides when the projected balance is above it); posts the invoice with
@@ -68,28 +45,17 @@ public:
     void _handlePrintInvoice(const QString& voucherNumber);
     // "NEW": an empty, editable invoice (the discount type and posting date stay), then a fresh load.
     void startNew();
-    // The saved invoices, newest first, for OPEN; none when the history cannot be read.
-    std::optional<QList<QVariantMap>> historyRows() const;
     // Reopens a saved invoice read-only; on failure the message bar tells and the screen keeps what it had.
     bool _loadHistoricalServiceInvoice(qint64 invoiceId);
     void _populateServiceInvoice(const QVariantMap& header, const QList<QVariantMap>& lines);
 
-signals:
-    void changed();
-
 private:
-    void setLoading(bool loading);
+    void applyJobs(const QList<QVariantMap>& jobs) override { _jobList = jobs; }
 
-    ServiceDocumentState _document;
     CreditLimitPrompt _creditLimitPrompt;
-    PreviewPage _previewPage;
-    bool _loading = false;
     QList<QVariantMap> _jobList;
-    QList<QVariantMap> _customers;
     std::optional<QString> _jobNumber;
     QString _customerName;
-    QString _refDocNumber;
-    std::optional<QDate> _refDocDate;
     bool _importDone = false;
     QList<qint64> _importedDeliveryOrderIds;
 };

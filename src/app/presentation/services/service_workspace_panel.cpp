@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -299,6 +300,40 @@ ServiceWorkspacePanel::ServiceWorkspacePanel(ServiceDocumentState& state, QWidge
     refreshTotals();
     refreshDiscount();
     refreshStatus();
+}
+
+namespace {
+
+// Opens the picker of a picked date field.
+class PickedDateFilter : public QObject {
+public:
+    PickedDateFilter(QObject* parent, std::function<void()> open) : QObject(parent), _open(std::move(open)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool click = event->type() == QEvent::MouseButtonRelease;
+        const bool key = event->type() == QEvent::KeyPress
+                         && QList<int>{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}.contains(static_cast<QKeyEvent*>(event)->key());
+        if (!click && !key)
+            return QObject::eventFilter(watched, event);
+        _open();
+        return true;
+    }
+
+private:
+    std::function<void()> _open;
+};
+
+} // namespace
+
+QLineEdit* servicePickedDateField(QWidget* parent, const QString& hint, std::function<void()> open)
+{
+    auto* field = new QLineEdit(parent);
+    field->setReadOnly(true);
+    field->setPlaceholderText(hint);
+    field->installEventFilter(new PickedDateFilter(field, std::move(open)));
+    return field;
 }
 
 QWidget* serviceInfoCard(QWidget* parent, char16_t icon, const QString& caption, QLabel*& value, bool pressable)

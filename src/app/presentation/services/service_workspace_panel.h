@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -31,6 +32,9 @@ QString serviceGrandTotalCaption(const ServiceDocumentState& state);
 // A card of a service header: icon, caption and value (cut with an ellipsis); a pressable one is a QPushButton with
 // a chevron. `value` receives the label the caller fills.
 QWidget* serviceInfoCard(QWidget* parent, char16_t icon, const QString& caption, QLabel*& value, bool pressable);
+
+// The read-only field of a header date that is picked, never typed: a click, Enter or Space calls `open`.
+QLineEdit* servicePickedDateField(QWidget* parent, const QString& hint, std::function<void()> open);
 
 // The lines of a service document as a table: head, description, quantity, rate, amount, and the row actions
 // (edit where the screen corrects lines, delete).

@@ -1,0 +1,197 @@
+#include "presentation/services/service_quotation_screen.h"
+
+#include "domain/app_utils.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/printing/pdf_preview_screen.h"
+#include "presentation/services/service_document_layout.h"
+#include "presentation/services/service_history.h"
+#include "presentation/services/service_workspace_panel.h"
+#include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/account_pick_dialog.h"
+#include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/icons.h"
+#include "presentation/widgets/return_desk_widgets.h"
+#include "presentation/widgets/screen_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString text(const QVariantMap& row, const char* key)
+{
+    const QVariant value = row.value(QLatin1String(key));
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+ServiceQuotationScreen::ServiceQuotationScreen(QWidget* parent)
+    : QWidget(parent), _report([this](ToastType type, const QString& message) {
+          _layout->messageBar()->showMessage(type, message);
+      })
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(dashboardTitleBar(this, QStringLiteral("SERVICE QUOTATION")));
+    _body = new QStackedWidget;
+    _body->addWidget(busyPage(_body));
+    _layout = new ServiceDocumentLayout(_state.document(), _buildDocumentHeader(), _body);
+    _body->addWidget(_layout);
+    layout->addWidget(_body, 1);
+    _state.setUserReport(&_report);
+    _state.setPreviewPage([](const QByteArray& pdf, const QString& fileName, std::function<void()> closed) {
+        AppNavigator::push(new PdfPreviewScreen(pdf, fileName), std::move(closed));
+    });
+
+    ServiceWorkspacePanel* workspace = _layout->workspace();
+    connect(workspace, &ServiceWorkspacePanel::saveRequested, this, [this] { _state._commitServiceQuotationTransaction(); });
+    connect(workspace, &ServiceWorkspacePanel::printRequested, this,
+            [this] { _state._handlePrintQuotation(_state.document().savedNumber()); });
+    connect(workspace, &ServiceWorkspacePanel::newRequested, this, [this] { _state.startNew(); });
+    connect(workspace, &ServiceWorkspacePanel::openRequested, this, &ServiceQuotationScreen::_openHistoricalServiceQuotationLookup);
+    connect(&_state, &ServiceScreenState::changed, this, &ServiceQuotationScreen::refresh);
+    connect(&_state.document(), &ServiceDocumentState::changed, this, [this](ServiceDocumentState::Changes what) {
+        if (what & ServiceDocumentState::Status)
+            refresh();
+    });
+    addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
+    refresh();
+}
+
+QWidget* ServiceQuotationScreen::_buildDocumentHeader()
+{
+    auto* header = new QWidget;
+    auto* layout = new QVBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* cards = new QHBoxLayout;
+    auto* date = static_cast<QPushButton*>(serviceInfoCard(header, Icons::dateRange, QStringLiteral("Quotation Date"), _dateValue, true));
+    connect(date, &QPushButton::clicked, this, &ServiceQuotationScreen::pickQuotationDate);
+    cards->addWidget(date, 2);
+    cards->addWidget(serviceInfoCard(header, Icons::receipt, QStringLiteral("Quotation No"), _numberValue, false), 2);
+    auto* customer = static_cast<QPushButton*>(
+        serviceInfoCard(header, Icons::person, QStringLiteral("Target Customer Account"), _customerValue, true));
+    connect(customer, &QPushButton::clicked, this, &ServiceQuotationScreen::_openCustomerSearchSelectionModal);
+    cards->addWidget(customer, 4);
+    layout->addLayout(cards);
+
+    const auto field = [header](const QString& hint) {
+        auto* edit = new QLineEdit(header);
+        edit->setPlaceholderText(hint);
+        return edit;
+    };
+    auto* references = new QHBoxLayout;
+    _refNumber = field(QStringLiteral("Ref. Doc No."));
+    connect(_refNumber, &QLineEdit::textEdited, &_state, &ServiceScreenState::setRefDocNumber);
+    _refDate = servicePickedDateField(header, QStringLiteral("Ref. Doc Date"), [this] { _selectRefDocDate(); });
+    _contactPerson = field(QStringLiteral("Contact Person"));
+    connect(_contactPerson, &QLineEdit::textEdited, &_state, &ServiceQuotationScreenState::setContactPerson);
+    _contactNumber = field(QStringLiteral("Contact Number"));
+    _contactNumber->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    connect(_contactNumber, &QLineEdit::textEdited, &_state, &ServiceQuotationScreenState::setContactNumber);
+    for (QLineEdit* edit : {_refNumber, _refDate, _contactPerson, _contactNumber})
+        references->addWidget(edit, 1);
+    layout->addLayout(references);
+
+    auto* terms = new QHBoxLayout;
+    _validity = field(QStringLiteral("Validity Days"));
+    _validity->setFixedWidth(140);
+    _validity->setInputMethodHints(Qt::ImhDigitsOnly);
+    connect(_validity, &QLineEdit::textEdited, &_state, &ServiceQuotationScreenState::setValidityText);
+    auto* days = new QLabel(QStringLiteral("days"), header);
+    days->setStyleSheet(QStringLiteral("color: #64748b;"));
+    _notes = field(QStringLiteral("Quotation Terms, Notes..."));
+    connect(_notes, &QLineEdit::textEdited, &_state.document(), &ServiceDocumentState::setNarration);
+    terms->addWidget(_validity);
+    terms->addWidget(days);
+    terms->addWidget(_notes, 1);
+    layout->addLayout(terms);
+    return header;
+}
+
+void ServiceQuotationScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_started)
+        return;
+    _started = true;
+    _state._bootstrapServiceQuotationEngine();
+}
+
+void ServiceQuotationScreen::refresh()
+{
+    const ServiceDocumentState& document = _state.document();
+    _body->setCurrentIndex(_state.isLoading() ? 0 : 1);
+    _dateValue->setText(QLocale(QLocale::English).toString(document.postingDate(), QStringLiteral("dd-MMM-yyyy")));
+    _numberValue->setText(_state.numberDisplay());
+    _customerValue->setText(_state.customerText());
+    const std::pair<QLineEdit*, QString> fields[] = {{_refNumber, _state.refDocNumber()},
+                                                     {_refDate, _state.refDocDateText()},
+                                                     {_contactPerson, _state.contactPerson()},
+                                                     {_contactNumber, _state.contactNumber()},
+                                                     {_validity, _state.validityText()},
+                                                     {_notes, document.narration()}};
+    for (const auto& [edit, value] : fields)
+        if (edit->text() != value)
+            edit->setText(value);
+}
+
+void ServiceQuotationScreen::pickQuotationDate()
+{
+    pickDate(this, _state.document().postingDate(), QDate(2025, 1, 1), QDate(2035, 1, 1),
+             [this](const QDate& day) { _state.document().setPostingDate(day); });
+}
+
+void ServiceQuotationScreen::_selectRefDocDate()
+{
+    pickDate(this, _state.refDocDate().value_or(QDate::currentDate()), QDate(2000, 1, 1), QDate(2100, 1, 1),
+             [this](const QDate& day) { _state.setRefDocDate(day); });
+}
+
+AccountPickDialog* ServiceQuotationScreen::_openCustomerSearchSelectionModal()
+{
+    const QList<QVariantMap> customers = _state.customers();
+    auto* dialog = new AccountPickDialog(
+        this, {QStringLiteral("Select Target Customer Account"), QStringLiteral("Search by Customer Name or Code..."),
+               QStringLiteral("No matching Customer Accounts found."), QString(),
+               [customers](const QString& typed) { return accountsByNameOrCode(customers, typed); },
+               [](const QVariantMap& account) {
+                   const QString state = text(account, "state_region");
+                   return text(account, "name") + QStringLiteral("\nCode: ") + text(account, "code") + QStringLiteral(" | State: ")
+                          + (state.isEmpty() ? QStringLiteral("N/A") : state);
+               },
+               [this](const QVariantMap& account) { _state.selectCustomer(account); }});
+    dialog->resize(500, 450);
+    dialog->open();
+    return dialog;
+}
+
+void ServiceQuotationScreen::_openHistoricalServiceQuotationLookup()
+{
+    const QList<QVariantMap> rows =
+        _state.historyRows(QStringLiteral("Error fetching historical Service Quotation list: ")).value_or(QList<QVariantMap>());
+    if (rows.isEmpty()) {
+        AppUtils::toastError(this, QStringLiteral("No historical service quotations found."));
+        return;
+    }
+    const QList<LookupColumn> columns{
+        {QStringLiteral("Quotation No"), QStringLiteral("voucher_number"), 2, LookupColumnType::text, Qt::AlignLeft, true, true},
+        {QStringLiteral("Quote Date"), QStringLiteral("voucher_date"), 2},
+        {QStringLiteral("Customer"), QStringLiteral("party_name"), 4},
+        {QStringLiteral("Amount"), QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight},
+    };
+    QPointer<ServiceQuotationScreen> self(this);
+    ServiceHistory::open(this, _state.voucherType(), rows, QStringLiteral("Historical Service Quotations"), columns,
+                         _state.document().currencySymbol(), _state.document().decimalPlaces(), [self](qint64 id) {
+                             if (self)
+                                 self->_state._loadHistoricalServiceQuotation(id);
+                         }, true);
+}
+
+QUARVO_REGISTER_SCREEN(ServiceQuotationScreen);
