@@ -5,6 +5,7 @@
 
 #include "data/sql.h"
 #include "domain/job_voucher_print_service.h"
+#include "presentation/jobs/job_card_pick_dialog.h"
 #include "presentation/jobs/service_charges_screen.h"
 
 #include <QLabel>
@@ -139,7 +140,7 @@ TEST_F(ServiceChargesTest, PrintIsAPreviewJobVoucherOfTheWorkspace)
 TEST_F(ServiceChargesTest, PickerFiltersIgnoringCaseAndPicksARow)
 {
     state._bootstrapServiceChargesEngine();
-    JobCardPickDialog dialog(state, nullptr);
+    JobCardPickDialog dialog(ServiceChargesScreen::jobPickOptions(state), nullptr);
     EXPECT_EQ(dialog.list()->count(), 2);
     dialog.searchField()->setText("zzz");
     EXPECT_TRUE(dialog.list()->isHidden());

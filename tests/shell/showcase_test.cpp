@@ -14,6 +14,8 @@
 #include "presentation/accounting/multi_journal_voucher_screen.h"
 #include "presentation/accounting/voucher_audit_screen.h"
 #include "presentation/jobs/job_card_screen.h"
+#include "presentation/jobs/material_issue_screen.h"
+#include "presentation/jobs/material_return_screen.h"
 #include "presentation/jobs/service_charges_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_return_screen.h"
@@ -118,7 +120,10 @@ QWidget* serviceDeskPage(const QString& which)
 // "labourdesk", "importparts" and "servicelineedit" (the shared service desk, see serviceDeskPage), "labour" (the
 // labour charges screen with a job card picked and two lines), "labourjobs" (its job card picker), "serviceinvoice" (the
 // service invoice with a job card picked and two lines), "serviceinvoicejobs" (its job card picker),
-// "servicequotation" (a service quotation with two lines), "servicequotations" (its history once saved), "config",
+// "servicequotation" (a service quotation with two lines), "servicequotations" (its history once saved),
+// "matissue" (the material issue screen with a search, a group of alternates and a tray), "matissuejobs" (its job lookup),
+// "matreturn" (a material return against a posted issue, one quantity typed), "matreturns" (posted, with the stored
+// returns open), "config",
 // "configtax" (tax switched on), "configprint", "configbackup" (the configuration screen's tabs), "configreset" (the factory
 // reset's guard), "gst" and "vat" (the tax return desks; the VAT desk over the same sales re-stated as UAE VAT),
 // "gstprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
@@ -192,6 +197,10 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("serviceinvoicejobs"), QStringLiteral("ServiceInvoiceScreen")},
                                          {QStringLiteral("servicequotation"), QStringLiteral("ServiceQuotationScreen")},
                                          {QStringLiteral("servicequotations"), QStringLiteral("ServiceQuotationScreen")},
+                                         {QStringLiteral("matissue"), QStringLiteral("MaterialIssueScreen")},
+                                         {QStringLiteral("matissuejobs"), QStringLiteral("MaterialIssueScreen")},
+                                         {QStringLiteral("matreturn"), QStringLiteral("MaterialReturnScreen")},
+                                         {QStringLiteral("matreturns"), QStringLiteral("MaterialReturnScreen")},
                                          {QStringLiteral("config"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("configtax"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("configprint"), QStringLiteral("ConfigurationScreen")},
@@ -223,7 +232,7 @@ TEST_F(ShowcaseTest, ShowScreen)
         }
     }
     if (which == QStringLiteral("jobs") || which == QStringLiteral("labour") || which == QStringLiteral("labourjobs")
-        || which.startsWith(QStringLiteral("serviceinvoice"))) {
+        || which.startsWith(QStringLiteral("serviceinvoice")) || which.startsWith(QStringLiteral("mat"))) {
         sql::insert(db(), "job_card", {{"job_no", "JOB/26-27/0001"}, {"job_title", "Brake overhaul of delivery van TN-09-AK-4471"},
                                        {"job_date", "2026-05-04"}, {"customer_code", 100001}, {"status", "WIP"},
                                        {"job_type", "REPAIR"}, {"contact_person", "Ravi"}, {"work_description", "Replace pads and bleed the lines"}});
@@ -232,6 +241,17 @@ TEST_F(ShowcaseTest, ShowScreen)
         sql::insert(db(), "job_card", {{"job_no", "JC-OLD-17"}, {"job_title", "Gate fabrication"}, {"job_date", "2026-03-28"},
                                        {"customer_code", 300007}, {"status", "CLOSED"}, {"expected_delivery_date", "2026-04-10"}});
         sql::exec(db(), "UPDATE voucher_sequences SET last_counter = 2 WHERE voucher_type = 'JOB_CARD'");
+    }
+    if (which.startsWith(QStringLiteral("mat"))) {
+        sql::exec(db(), "UPDATE products SET item_code = 'BP-01', unit = 'SET', alternate_code = 'BRK' WHERE id = ?", {pad - 1});
+        const qint64 pad2 = addProduct("Brake Pad Ceramic", 6, 260, 410);
+        sql::exec(db(), "UPDATE products SET item_code = 'BP-02', unit = 'SET', alternate_code = 'BRK' WHERE id = ?", {pad2});
+        sql::exec(db(), "UPDATE products SET item_code = 'CP-07' WHERE id = ?", {pad});
+        addProduct("Brake Fluid DOT4 500ml", 24, 180, 260);
+        if (which.startsWith(QStringLiteral("matreturn")))
+            JobQueries::commitMaterialIssueTransaction({{{"product_id", pad - 1}, {"name", "Brake Pad"}, {"qty", 4}, {"cost_price", 240}},
+                                                        {{"product_id", pad2}, {"name", "Brake Pad Ceramic"}, {"qty", 2}, {"cost_price", 410}}},
+                                                       "", QDate(2026, 5, 8), "JOB/26-27/0001");
     }
     if (which == QStringLiteral("expense") || which == QStringLiteral("payfrom") || which == QStringLiteral("accounts")) {
         const int rent = AccountHeads::createHead({"Office Rent", "EXPENSES", "GENERAL_EXPENSE", 0});
@@ -402,6 +422,27 @@ TEST_F(ShowcaseTest, ShowScreen)
                 emit state.changed();
                 if (which == QStringLiteral("servicequotations") && state._commitServiceQuotationTransaction())
                     quotation->_openHistoricalServiceQuotationLookup();
+            }
+            for (auto* issue : window->findChildren<MaterialIssueScreen*>()) {
+                MaterialIssueScreenState& state = issue->state();
+                issue->searchField()->setText(QStringLiteral("brake"));
+                QMetaObject::invokeMethod(&state.searchTimer(), "timeout");
+                state._resolveAlternativeItems(state.searchResults().value(0));
+                for (const QVariantMap& product : state.searchResults())
+                    state.addToTray(product, product.value("name").toString().contains("Fluid") ? QStringLiteral("2") : QStringLiteral("4"));
+                state.selectJob(state.activeJobs().value(0));
+                if (which == QStringLiteral("matissuejobs"))
+                    QTimer::singleShot(600, issue, [issue] { issue->_openSearchableJobLookupModal(); });
+            }
+            for (auto* returns : window->findChildren<MaterialReturnScreen*>()) {
+                MaterialReturnScreenState& state = returns->state();
+                state.linkIssue(MaterialReturnScreenState::issueRows().value(0));
+                state.setNarration(QStringLiteral("Pads left over after the job"));
+                state.setQuantityText(0, QStringLiteral("1.5"));
+                if (which == QStringLiteral("matreturns")) {
+                    state._commitMaterialReturnTransaction();
+                    returns->_openHistoricalMaterialReturnLookup();
+                }
             }
             for (auto* jobs : window->findChildren<JobCardScreen*>()) {
                 jobs->state()._drillDownToJobCardDetailsView(jobs->state().jobCards.value(1));

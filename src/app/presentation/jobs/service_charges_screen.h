@@ -11,25 +11,7 @@ class QLineEdit;
 class QListWidget;
 class QStackedWidget;
 class ServiceDocumentLayout;
-
-// "Select Target Job Card Reference": the job cards by number or title, a row picked closes it.
-class JobCardPickDialog : public QDialog {
-    Q_OBJECT
-public:
-    JobCardPickDialog(ServiceChargesScreenState& state, QWidget* parent);
-    QLineEdit* searchField() const { return _search; }
-    QListWidget* list() const { return _list; }
-    QLabel* emptyText() const { return _empty; }
-
-private:
-    void refill();
-
-    ServiceChargesScreenState& _state;
-    QList<QVariantMap> _shown;
-    QLineEdit* _search;
-    QListWidget* _list;
-    QLabel* _empty;
-};
+struct JobCardPickOptions;
 
 // "SERVICE CHARGES ENTRY": labour on one job card as lines of hours × rate, posted as a labour voucher (the job's
 // LABOUR cost, project expenses against workers payable) and printed as a job voucher before posting.
@@ -41,6 +23,8 @@ public:
     ServiceChargesScreenState& state() { return _state; }
     ServiceDocumentLayout* desk() const { return _layout; }
 
+    // The job card picker over the screen's job cards.
+    static JobCardPickOptions jobPickOptions(ServiceChargesScreenState& state);
     void _openJobCardSearchSelectionModal();
     void pickPostingDate();
 

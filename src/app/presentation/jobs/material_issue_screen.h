@@ -1,0 +1,77 @@
+#pragma once
+
+#include "presentation/framework/user_report.h"
+#include "presentation/jobs/material_issue_screen_state.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+
+// "Issue Item: <name>": the quantity to issue of one product, checked against its stock; ADD TO TRAY puts it into
+// the tray, CANCEL or Escape closes with nothing.
+class IssueQuantityDialog : public QDialog {
+    Q_OBJECT
+public:
+    IssueQuantityDialog(MaterialIssueScreenState& state, const QVariantMap& product, QWidget* parent);
+    QLineEdit* quantityField() const { return _quantity; }
+    QLabel* errorText() const { return _error; }
+    void addToTray();
+
+private:
+    MaterialIssueScreenState& _state;
+    QVariantMap _product;
+    QLineEdit* _quantity;
+    QLabel* _error;
+};
+
+// "MATERIAL ISSUE": stock items issued from the store to an open job card, collected in a dispatch tray from the
+// catalogue and its groups of interchangeable items, posted as one issue and printed as a job voucher.
+class MaterialIssueScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit MaterialIssueScreen(QWidget* parent = nullptr);
+
+    MaterialIssueScreenState& state() { return _state; }
+    QLineEdit* searchField() const { return _search; }
+    QTableWidget* results() const { return _results; }
+    QListWidget* alternates() const { return _alternates; }
+    QTableWidget* trayTable() const { return _tray; }
+    QPushButton* postButton() const { return _post; }
+
+    void _openSearchableJobLookupModal();
+    void _openHistoricalIssuesLookupModal();
+    void _showQuantityCaptureDialog(const QVariantMap& product);
+    void pickIssueDate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildCatalogue();
+    QWidget* buildIssuePanel();
+    void refresh();
+
+    MaterialIssueScreenState _state;
+    ToastReport _report{this};
+    QStackedWidget* _body;
+    QLabel* _badge;
+    QLineEdit* _search;
+    QTableWidget* _results;
+    QLabel* _noResults;
+    QListWidget* _alternates;
+    QLabel* _noAlternates;
+    QPushButton* _date;
+    QLabel* _number;
+    QPushButton* _job;
+    QTableWidget* _tray;
+    QLabel* _emptyTray;
+    QLabel* _totals;
+    QPushButton* _post;
+    bool _started = false;
+};

@@ -1,0 +1,291 @@
+#include "presentation/jobs/material_issue_screen_state.h"
+
+#include "data/database_helper.h"
+#include "data/db_job.h"
+#include "data/sql.h"
+#include "domain/app_utils.h"
+#include "domain/job_voucher_print_service.h"
+#include "domain/number_text.h"
+
+#include <QDebug>
+#include <algorithm>
+
+namespace {
+
+QString text(const QVariantMap& row, const char* key)
+{
+    return row.value(QLatin1String(key)).toString();
+}
+
+QString unitOf(const QVariantMap& product)
+{
+    const QVariant unit = product.value(QStringLiteral("unit"));
+    return unit.isNull() ? QStringLiteral("PCS") : unit.toString();
+}
+
+} // namespace
+
+MaterialIssueScreenState::MaterialIssueScreenState(QObject* parent) : QObject(parent)
+{
+    _searchTimer.setSingleShot(true);
+    _searchTimer.setInterval(300);
+    connect(&_searchTimer, &QTimer::timeout, this, &MaterialIssueScreenState::runSearch);
+}
+
+void MaterialIssueScreenState::setBusy(bool busy)
+{
+    _busy = busy;
+    emit changed();
+}
+
+void MaterialIssueScreenState::setIssueDate(const QDate& day)
+{
+    _issueDate = QDateTime(day, _issueDate.time());
+    emit changed();
+}
+
+QString MaterialIssueScreenState::totalQuantityText() const
+{
+    double total = 0;
+    for (const IssueLine& line : _tray)
+        total += line.qty;
+    return NumberText::fixed(total, 0);
+}
+
+void MaterialIssueScreenState::_bootstrapMaterialIssueEngine()
+{
+    setBusy(true);
+    try {
+        DatabaseHelper& database = DatabaseHelper::instance();
+        const QString preview = database.getNextVoucherNumberPlaceholder(QStringLiteral("MATERIAL_ISSUE"));
+        const QList<QVariantMap> jobs = JobQueries::getAllJobCards();
+        const auto profile = database.getCompanyProfile();
+        _previewNumber = preview;
+        _activeJobs.clear();
+        for (const QVariantMap& job : jobs) {
+            const QString status = text(job, "status");
+            if (status != QLatin1String("CLOSED") && status != QLatin1String("INVOICED"))
+                _activeJobs << job;
+        }
+        if (profile) {
+            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
+            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
+        }
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("Engine Bootstrap Error: ") + AppUtils::errorText(error);
+    }
+    setBusy(false);
+}
+
+void MaterialIssueScreenState::_filterProductCatalogStream(const QString& typed)
+{
+    _searchTimer.stop();
+    _searchText = typed.trimmed().toLower();
+    _alternateGroup.clear();
+    if (_searchText.size() >= 3)
+        _searchTimer.start();
+    else
+        _searchResults.clear();
+    emit changed();
+}
+
+void MaterialIssueScreenState::runSearch()
+{
+    const QString pattern = QLatin1Char('%') + _searchText + QLatin1Char('%');
+    try {
+        _searchResults = sql::rows(DatabaseHelper::instance().database(),
+                                   QStringLiteral("SELECT * FROM products WHERE name LIKE ? OR barcode LIKE ? OR item_code LIKE ? "
+                                                  "OR unit LIKE ? LIMIT 30"),
+                                   {pattern, pattern, pattern, pattern});
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("Catalogue search error: ") + AppUtils::errorText(error);
+    }
+    emit changed();
+}
+
+void MaterialIssueScreenState::_resolveAlternativeItems(const QVariantMap& product)
+{
+    const QString code = text(product, "alternate_code").trimmed();
+    QList<QVariantMap> group{product};
+    if (!code.isEmpty()) {
+        try {
+            const QList<QVariantMap> rows = sql::rows(DatabaseHelper::instance().database(),
+                                                      QStringLiteral("SELECT * FROM products WHERE alternate_code = ?"), {code});
+            group = rows;
+            const qint64 id = product.value(QStringLiteral("id")).toLongLong();
+            if (std::none_of(rows.begin(), rows.end(), [id](const QVariantMap& row) { return row.value(QStringLiteral("id")).toLongLong() == id; }))
+                group.prepend(product);
+        } catch (const std::exception&) {
+        }
+    }
+    _alternateGroup = group;
+    emit changed();
+}
+
+QString MaterialIssueScreenState::addToTray(const QVariantMap& product, const QString& quantityText)
+{
+    const std::optional<double> quantity = NumberText::read(quantityText);
+    if (!quantity || *quantity <= 0)
+        return QStringLiteral("Enter valid quantity.");
+    if (*quantity > NumberText::lenient(product.value(QStringLiteral("stock_quantity"))))
+        return QStringLiteral("Exceeds stock limits.");
+    // One line per product, found by its id: items without an item code never stand in for each other.
+    const qint64 productId = product.value(QStringLiteral("id")).toLongLong();
+    for (IssueLine& line : _tray)
+        if (line.productId == productId) {
+            line.qty = *quantity;
+            emit changed();
+            return {};
+        }
+    _tray << IssueLine{productId, text(product, "item_code"), text(product, "name"), unitOf(product), *quantity,
+                       NumberText::lenient(product.value(QStringLiteral("selling_price")))};
+    emit changed();
+    return {};
+}
+
+void MaterialIssueScreenState::removeLine(int index)
+{
+    if (index < 0 || index >= _tray.size())
+        return;
+    _tray.removeAt(index);
+    emit changed();
+}
+
+QList<QVariantMap> MaterialIssueScreenState::filterJobs(const QString& typed) const
+{
+    const QString needle = typed.trimmed().toLower();
+    QList<QVariantMap> shown;
+    for (const QVariantMap& job : _activeJobs)
+        if (text(job, "job_no").toLower().contains(needle) || text(job, "job_title").toLower().contains(needle))
+            shown << job;
+    return shown;
+}
+
+void MaterialIssueScreenState::selectJob(const QVariantMap& job)
+{
+    _selectedJobNumber = text(job, "job_no");
+    _jobLabel = *_selectedJobNumber + QStringLiteral(" | ") + text(job, "job_title");
+    emit changed();
+}
+
+QList<QVariantMap> MaterialIssueScreenState::postingRows(const QList<IssueLine>& lines)
+{
+    QList<QVariantMap> rows;
+    for (const IssueLine& line : lines)
+        rows << QVariantMap{{QStringLiteral("product_id"), line.productId}, {QStringLiteral("item_code"), line.itemCode},
+                            {QStringLiteral("name"), line.name}, {QStringLiteral("qty"), line.qty},
+                            {QStringLiteral("cost_price"), line.costPrice}};
+    return rows;
+}
+
+void MaterialIssueScreenState::clearWorkspace()
+{
+    _searchTimer.stop();
+    _tray.clear();
+    _alternateGroup.clear();
+    _searchResults.clear();
+    _searchText.clear();
+    _selectedJobNumber.reset();
+    _jobLabel = jobPrompt;
+}
+
+bool MaterialIssueScreenState::_commitMaterialIssueTransaction()
+{
+    if (_busy)
+        return false;
+    if (!_selectedJobNumber) {
+        userReport().info(QStringLiteral("Please Link a valid Job Card for saving this voucher"));
+        return false;
+    }
+    if (_tray.isEmpty()) {
+        userReport().info(QStringLiteral("Can not Save an Empty Material Issue"));
+        return false;
+    }
+    setBusy(true);
+    bool posted = false;
+    try {
+        const QString number = JobQueries::commitMaterialIssueTransaction(postingRows(_tray), _previewNumber,
+                                                                          _issueDate.date(), *_selectedJobNumber);
+        userReport().success(QStringLiteral("Material Issue Voucher %1 successfully posted!").arg(number));
+        clearWorkspace();
+        posted = true;
+    } catch (const std::exception& error) {
+        userReport().error(QStringLiteral("Material Issue Posting Failed : ") + AppUtils::errorText(error));
+    }
+    if (posted)
+        _bootstrapMaterialIssueEngine();
+    setBusy(false);
+    return posted;
+}
+
+std::optional<JobVoucherModel> MaterialIssueScreenState::printModel()
+{
+    if (_tray.isEmpty()) {
+        userReport().info(QStringLiteral("Can not Print empty Material Issue"));
+        return std::nullopt;
+    }
+    JobVoucherModel voucher;
+    voucher.voucherNumber = _previewNumber;
+    voucher.type = JobVoucherType::materialIssue;
+    voucher.jobNumber = _selectedJobNumber.value_or(QStringLiteral("PENDING"));
+    voucher.jobTitle = _jobLabel.section(QLatin1Char('|'), -1).trimmed();
+    voucher.partyLabel = QStringLiteral("Account Linked Profile");
+    if (_selectedJobNumber)
+        for (const QVariantMap& job : _activeJobs)
+            if (text(job, "job_no") == *_selectedJobNumber) {
+                voucher.customerCode = job.value(QStringLiteral("customer_code")).toLongLong();
+                break;
+            }
+    voucher.address = voucher.taxNumber = voucher.phone = QStringLiteral("PENDING");
+    voucher.date = _issueDate;
+    for (const IssueLine& line : _tray) {
+        voucher.lines << JobVoucherLineItem{line.itemCode, line.name, line.unit, line.qty, line.costPrice, line.qty * line.costPrice};
+        voucher.totalAmount += line.qty * line.costPrice;
+    }
+    voucher.remarks = QStringLiteral("Material issue allocation dispatched from screen workspace desk.");
+    voucher.preview = true;
+    return voucher;
+}
+
+void MaterialIssueScreenState::_triggerVoucherPrintWorkflow(QWidget* context)
+{
+    if (const auto voucher = printModel())
+        JobVoucherPrintService().executePrintJobWorkflow(context, *voucher);
+}
+
+QList<QVariantMap> MaterialIssueScreenState::issueHistory()
+{
+    setBusy(true);
+    QList<QVariantMap> rows;
+    try {
+        rows = JobQueries::getMaterialIssueHistory();
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("Error loading history: ") + AppUtils::errorText(error);
+    }
+    setBusy(false);
+    return rows;
+}
+
+void MaterialIssueScreenState::reloadIssue(const QVariantMap& issue)
+{
+    setBusy(true);
+    try {
+        const QList<QVariantMap> items = JobQueries::getMaterialIssueVoucherLines(issue.value(QStringLiteral("id")).toLongLong());
+        _tray.clear();
+        _selectedJobNumber = text(issue, "job_no");
+        _jobLabel = *_selectedJobNumber + QStringLiteral(" | ") + text(issue, "job_title");
+        for (const QVariantMap& item : items)
+            _tray << IssueLine{item.value(QStringLiteral("product_id")).toLongLong(), text(item, "item_code"), text(item, "item_name"),
+                               QStringLiteral("PCS"), NumberText::lenient(item.value(QStringLiteral("quantity"))),
+                               NumberText::lenient(item.value(QStringLiteral("rate")))};
+    } catch (const std::exception& error) {
+        userReport().error(QStringLiteral("Failed to reload the Voucher : ") + AppUtils::errorText(error));
+    }
+    setBusy(false);
+}
+
+void MaterialIssueScreenState::startNew()
+{
+    clearWorkspace();
+    _bootstrapMaterialIssueEngine();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "model/job_voucher_model.h"
+#include "presentation/framework/user_report.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <QVariantMap>
+#include <optional>
+
+// One line of the dispatch tray: a product and the quantity issued to the job, charged at `costPrice` (the
+// product's selling price when it was put in the tray).
+struct IssueLine {
+    qint64 productId = 0;
+    QString itemCode;
+    QString name;
+    QString unit;
+    double qty = 0;
+    double costPrice = 0;
+};
+
+// The material issue screen without widgets: the catalogue search (300 ms after the last change), the group of
+// interchangeable items of a product, the dispatch tray (one line per product), the active job cards, the posting
+// of the tray as a material issue, its printing as a job voucher and the reload of an earlier issue as a new one.
+class MaterialIssueScreenState : public QObject, public ReportsToUser {
+    Q_OBJECT
+public:
+    static inline const QString jobPrompt = QStringLiteral("Select Target Job Card Reference...");
+
+    explicit MaterialIssueScreenState(QObject* parent = nullptr);
+
+    bool isBusy() const { return _busy; }
+    QDateTime issueDate() const { return _issueDate; }
+    void setIssueDate(const QDate& day);
+    QString previewNumber() const { return _previewNumber; }
+    std::optional<QString> selectedJobNumber() const { return _selectedJobNumber; }
+    QString jobLabel() const { return _jobLabel; }
+    QString currencySymbol() const { return _currencySymbol; }
+    const QList<QVariantMap>& activeJobs() const { return _activeJobs; }
+    const QList<QVariantMap>& searchResults() const { return _searchResults; }
+    const QList<QVariantMap>& alternateGroup() const { return _alternateGroup; }
+    const QList<IssueLine>& tray() const { return _tray; }
+    // The sum of the tray's quantities, as whole units (halves away from zero).
+    QString totalQuantityText() const;
+    QTimer& searchTimer() { return _searchTimer; }
+
+    // The preview number, the job cards still open (neither CLOSED nor INVOICED) and the currency; a failure
+    // applies nothing and is written to the debug console.
+    void _bootstrapMaterialIssueEngine();
+    // Every change of the search field: empties the alternate group; 3 or more characters (trimmed) search the
+    // catalogue when the timer runs out, fewer empty the results at once.
+    void _filterProductCatalogStream(const QString& text);
+    // The products sharing the tapped product's alternate code (the product itself first when it is not among
+    // them), or the product alone.
+    void _resolveAlternativeItems(const QVariantMap& product);
+    // "ADD TO TRAY": the quantity typed for the product; "" when it went into the tray, else the field's message.
+    QString addToTray(const QVariantMap& product, const QString& quantityText);
+    void removeLine(int index);
+    // The active job cards whose number or title contains the text (trimmed, case ignored).
+    QList<QVariantMap> filterJobs(const QString& text) const;
+    void selectJob(const QVariantMap& job);
+    // "POST DISPATCH": refused without a job card or lines; true when the issue was posted.
+    bool _commitMaterialIssueTransaction();
+    // "PRINT ISSUE": the tray as a job voucher under the preview number; nothing (after a report) when empty.
+    std::optional<JobVoucherModel> printModel();
+    void _triggerVoucherPrintWorkflow(QWidget* context);
+    // Every posted issue with its job, newest first (none after a logged failure).
+    QList<QVariantMap> issueHistory();
+    // A history row picked: its job card and lines replace the tray as a new, unposted issue.
+    void reloadIssue(const QVariantMap& issue);
+    // "NEW ISSUE": tray, search and job card cleared, then a fresh load.
+    void startNew();
+
+    static QList<QVariantMap> postingRows(const QList<IssueLine>& lines);
+
+signals:
+    void changed();
+
+private:
+    void setBusy(bool busy);
+    void runSearch();
+    void clearWorkspace();
+
+    bool _busy = true;
+    QDateTime _issueDate = QDateTime::currentDateTime();
+    QString _previewNumber = QStringLiteral("MI/26-27/0000");
+    std::optional<QString> _selectedJobNumber;
+    QString _jobLabel = jobPrompt;
+    QString _currencySymbol = QStringLiteral("₹");
+    QList<QVariantMap> _activeJobs;
+    QString _searchText;
+    QList<QVariantMap> _searchResults;
+    QList<QVariantMap> _alternateGroup;
+    QList<IssueLine> _tray;
+    QTimer _searchTimer;
+};

@@ -1,0 +1,257 @@
+#include "presentation/jobs/material_return_screen_state.h"
+
+#include "data/database_helper.h"
+#include "data/db_job.h"
+#include "data/sql.h"
+#include "domain/app_utils.h"
+#include "domain/job_voucher_print_service.h"
+#include "domain/number_text.h"
+
+#include <QDebug>
+
+namespace {
+
+QString textOr(const QVariant& value, const QString& fallback)
+{
+    return value.isNull() || value.toString().isEmpty() ? fallback : value.toString();
+}
+
+} // namespace
+
+MaterialReturnScreenState::MaterialReturnScreenState(QObject* parent) : QObject(parent) {}
+
+void MaterialReturnScreenState::setBusy(bool busy)
+{
+    _busy = busy;
+    emit changed();
+}
+
+double MaterialReturnScreenState::total() const
+{
+    double sum = 0;
+    for (const MaterialReturnLine& line : _lines)
+        sum += line.amount;
+    return sum;
+}
+
+void MaterialReturnScreenState::_bootstrapReturnEngine()
+{
+    setBusy(true);
+    try {
+        _returnNumber = DatabaseHelper::instance().getNextVoucherNumberPlaceholder(QStringLiteral("MATERIAL_RETURN"));
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("Return Engine Bootstrap Error: ") + AppUtils::errorText(error);
+    }
+    setBusy(false);
+}
+
+QList<QVariantMap> MaterialReturnScreenState::issueRows(const std::optional<QDate>& from, const std::optional<QDate>& to,
+                                                        const QString& text)
+{
+    QString statement = QStringLiteral("SELECT v.*, j.job_no, j.job_title, j.customer_code FROM inventory_vouchers v "
+                                       "LEFT JOIN job_card j ON j.id = v.job_id WHERE v.voucher_type = 'MATERIAL_ISSUE'");
+    QVariantList binds;
+    if (from) {
+        statement += QStringLiteral(" AND date(v.voucher_date) >= date(?)");
+        binds << from->toString(Qt::ISODate);
+    }
+    if (to) {
+        statement += QStringLiteral(" AND date(v.voucher_date) <= date(?)");
+        binds << to->toString(Qt::ISODate);
+    }
+    const QString needle = text.trimmed().toUpper();
+    if (!needle.isEmpty()) {
+        statement += QStringLiteral(" AND (instr(upper(v.voucher_number), ?) > 0 OR instr(upper(COALESCE(j.job_no, '')), ?) > 0 "
+                                    "OR instr(upper(COALESCE(j.job_title, '')), ?) > 0)");
+        binds << needle << needle << needle;
+    }
+    try {
+        return sql::rows(DatabaseHelper::instance().database(), statement + QStringLiteral(" ORDER BY v.id DESC"), binds);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << (from || to || !needle.isEmpty() ? QStringLiteral("Issues overlay searching matrix error: ")
+                                                               : QStringLiteral("Error fetching historical material issues list: "))
+                                  + AppUtils::errorText(error);
+        return {};
+    }
+}
+
+void MaterialReturnScreenState::linkIssue(const QVariantMap& issue)
+{
+    setBusy(true);
+    try {
+        const qint64 id = issue.value(QStringLiteral("id")).toLongLong();
+        const QList<QVariantMap> items = JobQueries::getIssueItemsWithReturnableBalances(id);
+        _sourceIssueId = id;
+        _sourceIssueNumber = issue.value(QStringLiteral("voucher_number")).toString();
+        _jobNumber = issue.value(QStringLiteral("job_no")).toString();
+        _jobLabel = *_jobNumber + QStringLiteral(" | ") + textOr(issue.value(QStringLiteral("job_title")), QStringLiteral("Operational Project"));
+        _customerCode = issue.value(QStringLiteral("customer_code")).toLongLong();
+        _lines.clear();
+        for (const QVariantMap& item : items) {
+            const double left = NumberText::lenient(item.value(QStringLiteral("net_returnable_qty")));
+            if (left <= 0)
+                continue;
+            const double rate = NumberText::lenient(item.value(QStringLiteral("rate")));
+            _lines << MaterialReturnLine{item.value(QStringLiteral("product_id")).toLongLong(),
+                                 textOr(item.value(QStringLiteral("item_code")), QStringLiteral("SKU")),
+                                 textOr(item.value(QStringLiteral("name")), QStringLiteral("Component SKU")),
+                                 textOr(item.value(QStringLiteral("unit")), QStringLiteral("PCS")), left, left, rate, left * rate};
+        }
+    } catch (const std::exception& error) {
+        userReport().error(QStringLiteral("Failed parsing Material Issue item details: ") + AppUtils::errorText(error));
+    }
+    setBusy(false);
+}
+
+double MaterialReturnScreenState::setQuantityText(int index, const QString& text)
+{
+    if (_posted || index < 0 || index >= _lines.size())
+        return 0;
+    MaterialReturnLine& line = _lines[index];
+    // An unsigned decimal: a negative figure is refused like any unreadable text.
+    double quantity = std::max(0.0, NumberText::read(text).value_or(0));
+    if (quantity > line.maxAllowed) {
+        quantity = line.maxAllowed;
+        userReport().info(QStringLiteral("Security Guardrail Violation: Clamped to remaining bounds (%1).").arg(NumberText::real(line.maxAllowed)));
+    }
+    line.quantity = quantity;
+    line.amount = quantity * line.rate;
+    emit changed();
+    return quantity;
+}
+
+void MaterialReturnScreenState::removeLine(int index)
+{
+    if (_posted || index < 0 || index >= _lines.size())
+        return;
+    _lines.removeAt(index);
+    emit changed();
+}
+
+bool MaterialReturnScreenState::_commitMaterialReturnTransaction()
+{
+    if (_busy || _posted)
+        return false;
+    if (!_sourceIssueId || _lines.isEmpty() || !_jobNumber) {
+        userReport().error(QStringLiteral("Please Bind an authentic Material Issue before posting returns."));
+        return false;
+    }
+    setBusy(true);
+    // Lines brought down to 0 return nothing and are left out of the posting.
+    QList<QVariantMap> rows;
+    for (const MaterialReturnLine& line : _lines)
+        if (line.quantity > 0)
+            rows << QVariantMap{{QStringLiteral("product_id"), line.productId}, {QStringLiteral("item_code"), line.itemCode},
+                                {QStringLiteral("name"), line.name}, {QStringLiteral("qty"), line.quantity},
+                                {QStringLiteral("cost_price"), line.rate}};
+    bool posted = false;
+    try {
+        const QString number = JobQueries::commitMaterialReturnTransaction(rows, _narration, *_sourceIssueId,
+                                                                            _returnDate.date(), *_jobNumber);
+        userReport().success(QStringLiteral("Material return successfully Posted :  %1!").arg(number));
+        _posted = true;
+        _returnNumber = number;
+        posted = true;
+    } catch (const std::exception& error) {
+        userReport().error(QStringLiteral("Material Return posting Failed... ") + AppUtils::errorText(error));
+    }
+    setBusy(false);
+    return posted;
+}
+
+std::optional<JobVoucherModel> MaterialReturnScreenState::printModel() const
+{
+    if (_lines.isEmpty() || !_jobNumber)
+        return std::nullopt;
+    JobVoucherModel voucher;
+    voucher.voucherNumber = _returnNumber;
+    voucher.type = JobVoucherType::materialReturn;
+    voucher.jobNumber = *_jobNumber;
+    voucher.jobTitle = _jobLabel.section(QLatin1Char('|'), -1).trimmed();
+    voucher.partyLabel = QStringLiteral("Account Linked Profile");
+    voucher.customerCode = _customerCode;
+    voucher.address = voucher.taxNumber = voucher.phone = QStringLiteral("PENDING");
+    voucher.date = _returnDate;
+    for (const MaterialReturnLine& line : _lines) {
+        voucher.lines << JobVoucherLineItem{line.itemCode, line.name, line.unit, line.quantity, line.rate, line.amount};
+        voucher.totalAmount += line.amount;
+    }
+    const QString remarks = _narration.trimmed();
+    voucher.remarks = remarks.isEmpty()
+        ? QStringLiteral("Material return rollback linked against original Material Issue ") + _sourceIssueNumber
+        : remarks;
+    voucher.preview = !_posted;
+    return voucher;
+}
+
+void MaterialReturnScreenState::_executePrintReturnOperation(QWidget* context)
+{
+    if (!canPrint())
+        return;
+    if (const auto voucher = printModel())
+        JobVoucherPrintService().executePrintJobWorkflow(context, *voucher);
+}
+
+void MaterialReturnScreenState::_loadHistoricalReturnToWorkspace(qint64 returnId)
+{
+    setBusy(true);
+    try {
+        const QSqlDatabase db = DatabaseHelper::instance().database();
+        const auto stored = sql::row(db, QStringLiteral("SELECT * FROM inventory_vouchers WHERE id = ? AND voucher_type = 'MATERIAL_RETURN'"),
+                                     {returnId});
+        if (!stored) {
+            setBusy(false);
+            return;
+        }
+        const QList<QVariantMap> items = sql::rows(
+            db, QStringLiteral("SELECT i.*, p.item_code, p.name AS product_name, p.unit FROM inventory_voucher_items i "
+                               "LEFT JOIN products p ON p.id = i.product_id WHERE i.voucher_id = ? ORDER BY i.id"),
+            {returnId});
+        std::optional<QVariantMap> job, issue;
+        try {
+            job = sql::row(db, QStringLiteral("SELECT * FROM job_card WHERE id = ?"), {stored->value(QStringLiteral("job_id"))});
+            issue = sql::row(db, QStringLiteral("SELECT voucher_number FROM inventory_vouchers WHERE id = ?"),
+                             {stored->value(QStringLiteral("parent_voucher_id"))});
+        } catch (const std::exception&) {
+        }
+        _posted = true;
+        const QVariant parent = stored->value(QStringLiteral("parent_voucher_id"));
+        _sourceIssueId = parent.isNull() ? std::nullopt : std::optional<qint64>(parent.toLongLong());
+        _sourceIssueNumber = issue ? issue->value(QStringLiteral("voucher_number")).toString() : QStringLiteral("MR-001");
+        _jobNumber = job ? textOr(job->value(QStringLiteral("job_no")), QStringLiteral("N/A")) : QStringLiteral("N/A");
+        _jobLabel = job ? *_jobNumber + QStringLiteral(" | ") + textOr(job->value(QStringLiteral("job_title")), QStringLiteral("Project Context"))
+                        : QStringLiteral("Standalone Reversal Context");
+        _customerCode = job ? job->value(QStringLiteral("customer_code")).toLongLong() : 0;
+        _returnNumber = textOr(stored->value(QStringLiteral("voucher_number")), QStringLiteral("MR-ERR"));
+        const QDateTime date = QDateTime::fromString(stored->value(QStringLiteral("voucher_date")).toString(), Qt::ISODate);
+        _returnDate = date.isValid() ? date : QDateTime::currentDateTime();
+        _narration = stored->value(QStringLiteral("narration")).toString();
+        _lines.clear();
+        for (const QVariantMap& item : items) {
+            const double quantity = NumberText::lenient(item.value(QStringLiteral("quantity")));
+            const double rate = NumberText::lenient(item.value(QStringLiteral("rate")));
+            _lines << MaterialReturnLine{item.value(QStringLiteral("product_id")).toLongLong(),
+                                 textOr(item.value(QStringLiteral("item_code")), QStringLiteral("SKU")),
+                                 textOr(item.value(QStringLiteral("item_name")),
+                                        textOr(item.value(QStringLiteral("product_name")), QStringLiteral("Component SKU"))),
+                                 textOr(item.value(QStringLiteral("unit")), QStringLiteral("PCS")), quantity, quantity, rate,
+                                 quantity * rate};
+        }
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("Failed return logs translation sequence: ") + AppUtils::errorText(error);
+    }
+    setBusy(false);
+}
+
+void MaterialReturnScreenState::_resetMaterialReturnScreen()
+{
+    _lines.clear();
+    _sourceIssueNumber = QStringLiteral("NONE SELECTED");
+    _jobNumber.reset();
+    _sourceIssueId.reset();
+    _jobLabel = noJobLabel;
+    _narration.clear();
+    _posted = false;
+    _returnDate = QDateTime::currentDateTime();
+    _bootstrapReturnEngine();
+}

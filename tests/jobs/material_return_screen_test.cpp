@@ -1,0 +1,186 @@
+#include "support/books_checker.h"
+#include "support/console_capture.h"
+#include "support/trading_company.h"
+#include "support/widget_helpers.h"
+
+#include "data/db_job.h"
+#include "data/sql.h"
+#include "presentation/jobs/material_return_screen.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+QVariantMap material(qint64 productId, const QString& name, double qty, double price)
+{
+    return {{"product_id", productId}, {"name", name}, {"qty", qty}, {"cost_price", price}};
+}
+
+class MaterialReturnTest : public TradingCompanyTest {
+protected:
+    void SetUp() override
+    {
+        TradingCompanyTest::SetUp();
+        addCustomer(100001, "ACME WORKS");
+        job = sql::insert(db(), "job_card", {{"job_no", "JC-101"}, {"job_title", "PUMP OVERHAUL"}, {"job_date", "2026-05-01"},
+                                             {"customer_code", 100001}});
+        seal = addProduct("SEAL KIT", 10, 250, 400);
+        sql::exec(db(), "UPDATE products SET item_code = 'SK-1', unit = 'SET' WHERE id = ?", {seal});
+        bolt = addProduct("BOLT", 100, 40, 60);
+        nut = addProduct("NUT", 100, 5, 7.5);
+        JobQueries::commitMaterialIssueTransaction({material(seal, "SEAL KIT", 4, 400), material(bolt, "BOLT", 10, 60),
+                                                    material(nut, "NUT", 6, 7.5)},
+                                                   "", QDate(2026, 5, 10), "JC-101");
+        issue = MaterialReturnScreenState::issueRows().value(0);
+        // The nuts all came back already.
+        JobQueries::commitMaterialReturnTransaction({material(nut, "NUT", 6, 7.5)}, "", issue.value("id").toLongLong(),
+                                                    QDate(2026, 5, 11), "JC-101");
+        state.setUserReport(&report);
+        state._bootstrapReturnEngine();
+    }
+    double stock(qint64 id) { return sql::scalar(db(), "SELECT stock_quantity FROM products WHERE id = ?", {id}).toDouble(); }
+
+    qint64 job = 0, seal = 0, bolt = 0, nut = 0;
+    QVariantMap issue;
+    MaterialReturnScreenState state;
+    QList<std::pair<ToastType, QString>> reports;
+    FunctionReport report{[this](ToastType type, const QString& message) { reports << std::pair{type, message}; }};
+};
+
+TEST_F(MaterialReturnTest, LinkingAnIssueOffersWhatIsLeftOfItAndQuantitiesStayWithinIt)
+{
+    EXPECT_EQ(state.returnNumber(), "MR/26-27/0002");
+    EXPECT_FALSE(state.canPost());
+    state.linkIssue(issue);
+    EXPECT_EQ(state.sourceIssueNumber(), "MI/26-27/0001");
+    EXPECT_EQ(state.jobLabel(), "JC-101 | PUMP OVERHAUL");
+    EXPECT_EQ(state.customerCode(), 100001);
+    ASSERT_EQ(state.lines().size(), 2);  // the fully returned nuts are not offered
+    EXPECT_EQ(state.lines()[0].itemCode, "SK-1");
+    EXPECT_EQ(state.lines()[0].unit, "SET");
+    EXPECT_EQ(state.lines()[1].itemCode, "SKU");
+    EXPECT_EQ(state.lines()[1].maxAllowed, 10);
+    EXPECT_EQ(state.total(), 4 * 400 + 10 * 60);
+    EXPECT_TRUE(state.canPost());
+
+    const struct {
+        const char* typed;
+        double quantity;
+    } cases[] = {{"1.5", 1.5}, {"abc", 0}, {"-3", 0}, {"", 0}, {"4", 4}, {"7", 4}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(state.setQuantityText(0, c.typed), c.quantity) << c.typed;
+        EXPECT_EQ(state.lines()[0].amount, c.quantity * 400) << c.typed;
+    }
+    EXPECT_EQ(reports.last(), std::pair(ToastType::info, QString("Security Guardrail Violation: Clamped to remaining bounds (4.0).")));
+    EXPECT_EQ(reports.size(), 1);
+
+    state.removeLine(0);
+    state.removeLine(0);
+    EXPECT_FALSE(state.canPost());
+    EXPECT_FALSE(state._commitMaterialReturnTransaction());
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Please Bind an authentic Material Issue before posting returns.")));
+}
+
+TEST_F(MaterialReturnTest, PostingTakesBackTheQuantitiesAndLeavesTheReturnReadOnly)
+{
+    BooksChecker books(db());
+    state.linkIssue(issue);
+    state.setQuantityText(0, "1");
+    state.setQuantityText(1, "0");  // nothing of the bolts: left out of the posting
+    EXPECT_TRUE(state._commitMaterialReturnTransaction());
+    EXPECT_EQ(reports.last(), std::pair(ToastType::success, QString("Material return successfully Posted :  MR/26-27/0002!")));
+    EXPECT_TRUE(state.isPosted());
+    EXPECT_TRUE(state.canPrint());
+    EXPECT_FALSE(state.canPost());
+    EXPECT_EQ(state.returnNumber(), "MR/26-27/0002");
+    EXPECT_EQ(stock(seal), 7);
+    EXPECT_EQ(stock(bolt), 90);
+    EXPECT_TRUE(books.booksAreSound());
+    const auto stored = sql::row(db(), "SELECT * FROM inventory_vouchers WHERE voucher_number = 'MR/26-27/0002'").value();
+    EXPECT_EQ(stored.value("narration"), "Unused materials returned from Job Card Reference: JC-101");
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_voucher_items WHERE voucher_id = ?", {stored.value("id")}).toInt(), 1);
+    EXPECT_EQ(state.setQuantityText(0, "2"), 0);  // read-only now
+    EXPECT_EQ(state.lines()[0].quantity, 1);
+
+    const JobVoucherModel printed = state.printModel().value();
+    EXPECT_EQ(printed.type, JobVoucherType::materialReturn);
+    EXPECT_EQ(printed.voucherNumber, "MR/26-27/0002");
+    EXPECT_EQ(printed.remarks, "Material return rollback linked against original Material Issue MI/26-27/0001");
+    EXPECT_FALSE(printed.preview);
+
+    // A second return offers only what the first ones left.
+    state._resetMaterialReturnScreen();
+    EXPECT_FALSE(state.isPosted());
+    EXPECT_EQ(state.returnNumber(), "MR/26-27/0003");
+    state.linkIssue(issue);
+    ASSERT_EQ(state.lines().size(), 2);
+    EXPECT_EQ(state.lines()[0].maxAllowed, 3);
+
+    // Refused by the posting: everything stays and can be posted again.
+    sql::exec(db(), "DELETE FROM job_card");
+    const auto before = books.snapshot();
+    EXPECT_FALSE(state._commitMaterialReturnTransaction());
+    EXPECT_TRUE(reports.last().second.startsWith("Material Return posting Failed... "));
+    EXPECT_TRUE(books.unchangedSince(before));
+    EXPECT_FALSE(state.isPosted());
+    EXPECT_TRUE(state.canPost());
+}
+
+TEST_F(MaterialReturnTest, ASavedReturnReopensReadOnlyAndIssuesAreSearchedByTextAndDay)
+{
+    const qint64 saved = sql::scalar(db(), "SELECT id FROM inventory_vouchers WHERE voucher_type = 'MATERIAL_RETURN'").toLongLong();
+    state._loadHistoricalReturnToWorkspace(saved);
+    EXPECT_TRUE(state.isPosted());
+    EXPECT_EQ(state.returnNumber(), "MR/26-27/0001");
+    EXPECT_EQ(state.sourceIssueNumber(), "MI/26-27/0001");
+    EXPECT_EQ(state.narration(), "Unused materials returned from Job Card Reference: JC-101");
+    ASSERT_EQ(state.lines().size(), 1);
+    EXPECT_EQ(state.lines()[0].name, "NUT");
+    EXPECT_EQ(state.lines()[0].amount, 45);
+    EXPECT_EQ(state.returnDate().date(), QDate(2026, 5, 11));
+    EXPECT_EQ(state.printModel().value().remarks, "Unused materials returned from Job Card Reference: JC-101");
+
+    sql::exec(db(), "DELETE FROM job_card");
+    state._loadHistoricalReturnToWorkspace(saved);
+    EXPECT_EQ(state.jobNumber(), "N/A");
+    EXPECT_EQ(state.jobLabel(), "Standalone Reversal Context");
+    EXPECT_TRUE(state.canPrint());
+    state._loadHistoricalReturnToWorkspace(99999);  // unknown: nothing changes
+    EXPECT_EQ(state.returnNumber(), "MR/26-27/0001");
+
+    sql::insert(db(), "job_card", {{"id", job}, {"job_no", "JC-101"}, {"job_title", "PUMP OVERHAUL"}, {"job_date", "2026-05-01"}, {"customer_code", 100001}});
+    EXPECT_EQ(MaterialReturnScreenState::issueRows(QDate(2026, 5, 10), QDate(2026, 5, 10), " pump ").size(), 1);
+    EXPECT_TRUE(MaterialReturnScreenState::issueRows(QDate(2026, 5, 11), std::nullopt, "").isEmpty());
+    EXPECT_TRUE(MaterialReturnScreenState::issueRows(std::nullopt, std::nullopt, "'; DROP TABLE x; --").isEmpty());
+}
+
+TEST_F(MaterialReturnTest, ScreenKeepsTheTypedFieldAndLocksAfterPosting)
+{
+    ShownWindow shown;
+    auto* screen = new MaterialReturnScreen(&shown.window);
+    screen->show();
+    screen->state().linkIssue(issue);
+    QTableWidget* table = screen->lineTable();
+    ASSERT_EQ(table->rowCount(), 2);
+    auto* field = qobject_cast<QLineEdit*>(table->cellWidget(0, 2));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "4.0");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "2");
+    EXPECT_EQ(table->cellWidget(0, 2), field);  // the same field: typing is not interrupted
+    EXPECT_EQ(table->item(0, 4)->text(), "800.00");
+    QTest::keyClicks(field, "-");
+    EXPECT_EQ(field->text(), "2");
+    EXPECT_TRUE(screen->postButton()->isEnabled());
+    EXPECT_FALSE(screen->printButton()->isEnabled());
+    screen->postButton()->click();
+    EXPECT_FALSE(screen->postButton()->isEnabled());
+    EXPECT_TRUE(screen->printButton()->isEnabled());
+    EXPECT_FALSE(screen->fetchButton()->isEnabled());
+    EXPECT_FALSE(table->cellWidget(0, 2)->isEnabled());
+}
+
+} // namespace
