@@ -14,6 +14,8 @@
 #include "presentation/accounting/multi_journal_voucher_screen.h"
 #include "presentation/accounting/voucher_audit_screen.h"
 #include "presentation/jobs/job_card_screen.h"
+#include "presentation/jobs/job_expense_payment_screen.h"
+#include "presentation/jobs/job_ledger_screen.h"
 #include "presentation/jobs/material_issue_screen.h"
 #include "presentation/jobs/material_return_screen.h"
 #include "presentation/jobs/service_charges_screen.h"
@@ -123,7 +125,8 @@ QWidget* serviceDeskPage(const QString& which)
 // "servicequotation" (a service quotation with two lines), "servicequotations" (its history once saved),
 // "matissue" (the material issue screen with a search, a group of alternates and a tray), "matissuejobs" (its job lookup),
 // "matreturn" (a material return against a posted issue, one quantity typed), "matreturns" (posted, with the stored
-// returns open), "config",
+// returns open), "jobexpense" (a job expense paid to a supplier being entered, two saved ones listed), "jobexpenseview"
+// (a saved one shown), "jobledger" (the cost ledger of a job with material, labour, overhead and income), "config",
 // "configtax" (tax switched on), "configprint", "configbackup" (the configuration screen's tabs), "configreset" (the factory
 // reset's guard), "gst" and "vat" (the tax return desks; the VAT desk over the same sales re-stated as UAE VAT),
 // "gstprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
@@ -201,6 +204,9 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("matissuejobs"), QStringLiteral("MaterialIssueScreen")},
                                          {QStringLiteral("matreturn"), QStringLiteral("MaterialReturnScreen")},
                                          {QStringLiteral("matreturns"), QStringLiteral("MaterialReturnScreen")},
+                                         {QStringLiteral("jobexpense"), QStringLiteral("JobExpensesPaymentScreen")},
+                                         {QStringLiteral("jobexpenseview"), QStringLiteral("JobExpensesPaymentScreen")},
+                                         {QStringLiteral("jobledger"), QStringLiteral("JobLedgerScreen")},
                                          {QStringLiteral("config"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("configtax"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("configprint"), QStringLiteral("ConfigurationScreen")},
@@ -232,7 +238,8 @@ TEST_F(ShowcaseTest, ShowScreen)
         }
     }
     if (which == QStringLiteral("jobs") || which == QStringLiteral("labour") || which == QStringLiteral("labourjobs")
-        || which.startsWith(QStringLiteral("serviceinvoice")) || which.startsWith(QStringLiteral("mat"))) {
+        || which.startsWith(QStringLiteral("serviceinvoice")) || which.startsWith(QStringLiteral("mat"))
+        || which.startsWith(QStringLiteral("job"))) {
         sql::insert(db(), "job_card", {{"job_no", "JOB/26-27/0001"}, {"job_title", "Brake overhaul of delivery van TN-09-AK-4471"},
                                        {"job_date", "2026-05-04"}, {"customer_code", 100001}, {"status", "WIP"},
                                        {"job_type", "REPAIR"}, {"contact_person", "Ravi"}, {"work_description", "Replace pads and bleed the lines"}});
@@ -241,6 +248,28 @@ TEST_F(ShowcaseTest, ShowScreen)
         sql::insert(db(), "job_card", {{"job_no", "JC-OLD-17"}, {"job_title", "Gate fabrication"}, {"job_date", "2026-03-28"},
                                        {"customer_code", 300007}, {"status", "CLOSED"}, {"expected_delivery_date", "2026-04-10"}});
         sql::exec(db(), "UPDATE voucher_sequences SET last_counter = 2 WHERE voucher_type = 'JOB_CARD'");
+    }
+    if (which.startsWith(QStringLiteral("jobexpense")) || which == QStringLiteral("jobledger")) {
+        const qint64 van = sql::scalar(db(), "SELECT id FROM job_card WHERE job_no = 'JOB/26-27/0001'").toLongLong();
+        FinanceQueries::executeJobExpensePayment(5002, van, "Tow truck to the workshop", QDateTime(QDate(2026, 5, 5), QTime(11, 0)),
+                                                 "CASH", 1200, 1001, std::nullopt, "");
+        FinanceQueries::executeJobExpensePayment(5002, van, "", QDateTime(QDate(2026, 5, 7), QTime(16, 0)), "SUPPLIER", 2350.5,
+                                                 200001, QDate(2026, 5, 6), "KS-2231");
+    }
+    if (which == QStringLiteral("jobledger")) {
+        JobQueries::commitMaterialIssueTransaction({{{"product_id", pad - 1}, {"name", "Brake Pad"}, {"qty", 4}, {"cost_price", 240}}},
+                                                   "", QDate(2026, 5, 8), "JOB/26-27/0001");
+        JobQueries::commitMaterialReturnTransaction({{{"product_id", pad - 1}, {"name", "Brake Pad"}, {"qty", 1}, {"cost_price", 240}}},
+                                                    "", sql::scalar(db(), "SELECT MAX(id) FROM inventory_vouchers").toLongLong(),
+                                                    QDate(2026, 5, 9), "JOB/26-27/0001");
+        JobQueries::commitLabourChargeTransaction("Weekend shift", {{{"cost_head", "LABOUR"}, {"description", "Strip and clean front brakes"},
+                                                                    {"quantity", 2.5}, {"rate", 450}, {"amount", 1125}}},
+                                                  "JOB/26-27/0001", QDate(2026, 5, 9));
+        sql::insert(db(), "job_ledger", {{"job_id", sql::scalar(db(), "SELECT id FROM job_card WHERE job_no = 'JOB/26-27/0001'")},
+                                         {"posting_date", "2026-05-12"}, {"voucher_type", "SERVICE_INVOICE"}, {"voucher_id", 1},
+                                         {"job_head", "INCOME"}, {"narration", "Service invoice SI/26-27/0001"}, {"amount", 6500.0},
+                                         {"account_sign", -1}});
+        sql::exec(db(), "UPDATE job_card SET job_no = 'JOB/26-27/0009' WHERE job_no = 'JOB/26-27/0001'");
     }
     if (which.startsWith(QStringLiteral("mat"))) {
         sql::exec(db(), "UPDATE products SET item_code = 'BP-01', unit = 'SET', alternate_code = 'BRK' WHERE id = ?", {pad - 1});
@@ -422,6 +451,22 @@ TEST_F(ShowcaseTest, ShowScreen)
                 emit state.changed();
                 if (which == QStringLiteral("servicequotations") && state._commitServiceQuotationTransaction())
                     quotation->_openHistoricalServiceQuotationLookup();
+            }
+            for (auto* expenses : window->findChildren<JobExpensesPaymentScreen*>()) {
+                JobExpensesPaymentScreenState& state = expenses->state();
+                if (which == QStringLiteral("jobexpenseview")) {
+                    state._drillDownToVoucherDetailsView(state.history().value(0));
+                    continue;
+                }
+                state.chooseJob(state.jobs().value(0));
+                for (const QVariantMap& account : state.accounts())
+                    if (account.value("code").toInt() == 200001)
+                        state.choosePaymentAccount(account);
+                state.setSupplierInvoiceNo(QStringLiteral("KS-2290"));
+                state.setSupplierInvoiceDate(QDate(2026, 5, 14));
+                state.setAmountText(QStringLiteral("1875.00"));
+                state.setNarration(QStringLiteral("Hydraulic hose crimping outsourced"));
+                emit state.changed();
             }
             for (auto* issue : window->findChildren<MaterialIssueScreen*>()) {
                 MaterialIssueScreenState& state = issue->state();

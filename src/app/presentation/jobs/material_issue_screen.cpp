@@ -28,12 +28,6 @@ QString real(const QVariant& value)
     return NumberText::real(NumberText::lenient(value));
 }
 
-QString unitOf(const QVariantMap& product)
-{
-    const QVariant unit = product.value(QStringLiteral("unit"));
-    return unit.isNull() ? QStringLiteral("PCS") : unit.toString();
-}
-
 // Green from 10 on hand, orange below, red at none.
 QColor stockColour(const QVariantMap& product)
 {
@@ -76,7 +70,7 @@ IssueQuantityDialog::IssueQuantityDialog(MaterialIssueScreenState& state, const 
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
     layout->addWidget(title);
     layout->addWidget(new QLabel(QStringLiteral("Available Balance Stock: %1 %2")
-                                     .arg(product.value(QStringLiteral("stock_quantity")).toString(), unitOf(product))));
+                                     .arg(real(product.value(QStringLiteral("stock_quantity"))), MaterialIssueScreenState::unitOf(product))));
     layout->addWidget(captioned(QStringLiteral("Quantity to Issue"), _quantity, this));
     _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _quantity->selectAll();
@@ -255,7 +249,7 @@ void MaterialIssueScreen::refresh()
         name->setData(Qt::DecorationRole, colour); // the stock signal
         _results->setItem(row, 0, name);
         _results->setItem(row, 1, new QTableWidgetItem(symbol + QLatin1Char(' ') + real(product.value(QStringLiteral("selling_price")))));
-        auto* stock = new QTableWidgetItem(real(product.value(QStringLiteral("stock_quantity"))) + QLatin1Char(' ') + unitOf(product));
+        auto* stock = new QTableWidgetItem(real(product.value(QStringLiteral("stock_quantity"))) + QLatin1Char(' ') + MaterialIssueScreenState::unitOf(product));
         stock->setForeground(colour);
         _results->setItem(row, 2, stock);
     }
@@ -271,7 +265,7 @@ void MaterialIssueScreen::refresh()
                                              .arg(product.value(QStringLiteral("name")).toString(),
                                                   product.value(QStringLiteral("item_code")).toString(), symbol,
                                                   real(product.value(QStringLiteral("selling_price"))),
-                                                  real(product.value(QStringLiteral("stock_quantity"))), unitOf(product)),
+                                                  real(product.value(QStringLiteral("stock_quantity"))), MaterialIssueScreenState::unitOf(product)),
                                          _alternates);
         item->setForeground(inStock ? QColor(0x0f, 0x76, 0x6e) : QColor(0xdc, 0x26, 0x26));
     }
@@ -302,9 +296,11 @@ void MaterialIssueScreen::refresh()
 
 void MaterialIssueScreen::pickIssueDate()
 {
-    DatePickerDialog dialog(this, QStringLiteral("Issue Date"), _state.issueDate().date(), QDate(2025, 1, 1), QDate(2035, 1, 1));
-    if (dialog.exec() == QDialog::Accepted)
-        _state.setIssueDate(dialog.selectedDate());
+    QPointer<MaterialIssueScreen> self(this);
+    pickDate(this, _state.issueDate().date(), QDate(2025, 1, 1), QDate(2035, 1, 1), [self](const QDate& day) {
+        if (self)
+            self->_state.setIssueDate(day);
+    });
 }
 
 void MaterialIssueScreen::_showQuantityCaptureDialog(const QVariantMap& product)

@@ -17,13 +17,13 @@ QString text(const QVariantMap& row, const char* key)
     return row.value(QLatin1String(key)).toString();
 }
 
-QString unitOf(const QVariantMap& product)
+} // namespace
+
+QString MaterialIssueScreenState::unitOf(const QVariantMap& product)
 {
     const QVariant unit = product.value(QStringLiteral("unit"));
     return unit.isNull() ? QStringLiteral("PCS") : unit.toString();
 }
-
-} // namespace
 
 MaterialIssueScreenState::MaterialIssueScreenState(QObject* parent) : QObject(parent)
 {

@@ -74,6 +74,8 @@ public:
     void startNew();
 
     static QList<QVariantMap> postingRows(const QList<IssueLine>& lines);
+    // A product's unit, "PCS" when it has none.
+    static QString unitOf(const QVariantMap& product);
 
 signals:
     void changed();

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// One posting in a job's cost ledger.
+struct JobLedgerRow {
+    QString postingDate; // yyyy-MM-dd
+    QString voucherType;
+    QString head;
+    QString narration;
+    double amount = 0;
+    int sign = 1;        // +1 a charge to the job, -1 a credit (material returned, income)
+    double signedAmount() const { return amount * sign; }
+};
+
+// The rows of one cost head, in read order, and their signed sum.
+struct JobLedgerHeadGroup {
+    QString head;
+    QList<JobLedgerRow> rows;
+    double subtotal = 0;
+};
+
+// The job ledger statement without widgets: every job card, the search over them, the selected card's cost ledger
+// grouped by head with subtotals and the overall total. It only reads.
+class JobLedgerScreenState : public QObject {
+    Q_OBJECT
+public:
+    explicit JobLedgerScreenState(QObject* parent = nullptr);
+
+    // "<symbol> 150.00", or "(<symbol> 25.50)" below zero (a value that rounds to zero included).
+    static QString formatAmount(double value, const QString& symbol, int decimals);
+    QString _formatAccountingAmount(double value) const { return formatAmount(value, _currencySymbol, _decimalPlaces); }
+
+    bool isBusy() const { return _busy; }
+    const QList<QVariantMap>& jobs() const { return _jobs; }
+    const QList<QVariantMap>& shownJobs() const { return _shown; }
+    const std::optional<QVariantMap>& selectedJob() const { return _selected; }
+    const QList<JobLedgerRow>& rows() const { return _rows; }
+    QString currencySymbol() const { return _currencySymbol; }
+    int decimalPlaces() const { return _decimalPlaces; }
+    // The rows by head, the heads in the order they first occur ("UNCATEGORIZED" for a row without one).
+    QList<JobLedgerHeadGroup> groups() const;
+    double total() const;
+
+    // Every job card (job_no descending) and the currency; the first card is selected and its ledger read.
+    void _bootstrapLedgerScreen();
+    // Reads the job card's ledger rows; a failure keeps the rows shown and is written to the debug console.
+    void _hydrateLedgerForJob(qint64 jobId);
+    // The job cards whose number or title contains the text, case ignored, spaces kept.
+    void _filterJobsSearchQueue(const QString& text);
+    void selectJob(const QVariantMap& job);
+
+signals:
+    void changed();
+
+private:
+    bool _busy = false;
+    QList<QVariantMap> _jobs;
+    QList<QVariantMap> _shown;
+    std::optional<QVariantMap> _selected;
+    QList<JobLedgerRow> _rows;
+    QString _currencySymbol = QStringLiteral("₹");
+    int _decimalPlaces = 2;
+};
