@@ -62,6 +62,16 @@ QString ExpensesPaymentScreenState::_getAccountGroup(const QString& accountType)
     return QStringLiteral("OTHER");
 }
 
+QString ExpensesPaymentScreenState::amountFieldError(const QString& text, int decimals)
+{
+    const std::optional<double> amount = NumberText::read(text);
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Value amount required.");
+    if (!amount || Money::minor(*amount, decimals) <= 0)
+        return QStringLiteral("Enter a clean positive numeric balance value.");
+    return {};
+}
+
 QString ExpensesPaymentScreenState::groupHeading(const QString& group)
 {
     if (group == QLatin1String("CASH_BANK"))
@@ -237,12 +247,7 @@ bool ExpensesPaymentScreenState::_commitExpenseTransactionToLedger()
     if (_isLoading || viewing())
         return false;
     const std::optional<double> amount = NumberText::read(_amountText);
-    if (_amountText.trimmed().isEmpty())
-        _amountError = QStringLiteral("Value amount required.");
-    else if (!amount || Money::minor(*amount, _decimalPlaces) <= 0)
-        _amountError = QStringLiteral("Enter a clean positive numeric balance value.");
-    else
-        _amountError.clear();
+    _amountError = ExpensesPaymentScreenState::amountFieldError(_amountText, _decimalPlaces);
     emit changed();
     if (!_amountError.isEmpty())
         return false;

@@ -31,6 +31,9 @@ public:
     static QList<QVariantMap> filterAccounts(const QList<QVariantMap>& accounts, const QString& query);
     // The heading of an account group in the paying-account picker ("💰 CASH & BANK", "🏢 SUPPLIERS", "📁 ACCOUNTS").
     static QString groupHeading(const QString& group);
+    // The amount field's message: "Value amount required." when blank, "Enter a clean positive numeric balance
+    // value." unless it reads as an amount above 0 in minor units; "" when it passes.
+    static QString amountFieldError(const QString& text, int decimals);
 
     bool isLoading() const { return _isLoading; }
     EntryMode entryMode() const { return _entryMode; }

@@ -7,6 +7,7 @@
 #include "domain/app_utils.h"
 #include "domain/money.h"
 #include "domain/number_text.h"
+#include "presentation/accounting/expenses_payment_screen_state.h"
 
 #include <QDebug>
 
@@ -169,12 +170,7 @@ bool JobExpensesPaymentScreenState::_commitExpenseTransactionToLedger()
     if (_busy || !_entryMode)
         return false;
     const std::optional<double> amount = NumberText::read(_amountText);
-    if (_amountText.trimmed().isEmpty())
-        _amountError = QStringLiteral("Value amount required.");
-    else if (!amount || Money::minor(*amount, _decimalPlaces) <= 0)
-        _amountError = QStringLiteral("Enter a clean positive numeric balance value.");
-    else
-        _amountError.clear();
+    _amountError = ExpensesPaymentScreenState::amountFieldError(_amountText, _decimalPlaces);
     emit changed();
     if (!_amountError.isEmpty())
         return false;
