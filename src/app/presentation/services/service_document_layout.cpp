@@ -1,10 +1,14 @@
 #include "presentation/services/service_document_layout.h"
 
+#include "presentation/framework/app_navigator.h"
+#include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/services/service_document_state.h"
 #include "presentation/services/service_entry_desk_panel.h"
 #include "presentation/services/service_line_edit_dialog.h"
+#include "presentation/services/service_screen_state.h"
 #include "presentation/services/service_workspace_panel.h"
 #include "presentation/widgets/return_desk_widgets.h"
+#include "presentation/widgets/screen_parts.h"
 
 #include <QHBoxLayout>
 #include <QTimer>
@@ -48,4 +52,23 @@ ServiceDocumentLayout::~ServiceDocumentLayout()
 {
     if (_state)
         _state->setUserReport(nullptr);
+}
+
+void connectServiceScreen(QWidget* screen, ServiceScreenState& state, ServiceDocumentLayout* layout, ServiceScreenActions actions)
+{
+    state.setPreviewPage([](const QByteArray& pdf, const QString& fileName, std::function<void()> closed) {
+        AppNavigator::push(new PdfPreviewScreen(pdf, fileName), std::move(closed));
+    });
+    ServiceWorkspacePanel* workspace = layout->workspace();
+    QObject::connect(workspace, &ServiceWorkspacePanel::saveRequested, screen, actions.save);
+    QObject::connect(workspace, &ServiceWorkspacePanel::printRequested, screen, actions.print);
+    QObject::connect(workspace, &ServiceWorkspacePanel::newRequested, screen, actions.startNew);
+    QObject::connect(workspace, &ServiceWorkspacePanel::openRequested, screen, actions.open);
+    QObject::connect(&state, &ServiceScreenState::changed, screen, actions.refresh);
+    QObject::connect(&state.document(), &ServiceDocumentState::changed, screen,
+                     [refresh = actions.refresh](ServiceDocumentState::Changes what) {
+                         if (what & ServiceDocumentState::Status)
+                             refresh();
+                     });
+    addScreenKey(screen, QKeySequence(Qt::Key_Escape), [screen] { AppNavigator::close(screen); });
 }

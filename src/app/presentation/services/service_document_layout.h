@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class MessageBar;
 class ServiceDocumentState;
@@ -32,3 +33,18 @@ private:
     ToastReport _toasts;
     FunctionReport _report;
 };
+
+class ServiceScreenState;
+
+// What the workspace's buttons do on a service screen over a `ServiceScreenState`, and how the screen redraws.
+struct ServiceScreenActions {
+    std::function<void()> save;
+    std::function<void()> print;
+    std::function<void()> startNew;
+    std::function<void()> open;
+    std::function<void()> refresh;
+};
+
+// The wiring such screens share: the state's prints shown in the PDF preview, SAVE, PRINT, NEW and OPEN, a redraw on
+// every change of the state and of its document's status, and Escape closing the screen.
+void connectServiceScreen(QWidget* screen, ServiceScreenState& state, ServiceDocumentLayout* layout, ServiceScreenActions actions);

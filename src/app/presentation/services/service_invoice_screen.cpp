@@ -1,7 +1,5 @@
 #include "presentation/services/service_invoice_screen.h"
 
-#include "presentation/framework/app_navigator.h"
-#include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/sales/sales_invoice_save_dialogs.h"
 #include "presentation/services/service_document_layout.h"
 #include "presentation/services/service_history.h"
@@ -38,22 +36,10 @@ ServiceInvoiceScreen::ServiceInvoiceScreen(QWidget* parent)
     _state.setCreditLimitPrompt([this](const CreditLimitCheckResult& check) {
         return CreditLimitWarningDialog::_showCreditLimitWarningDialog(this, check);
     });
-    _state.setPreviewPage([](const QByteArray& pdf, const QString& fileName, std::function<void()> closed) {
-        AppNavigator::push(new PdfPreviewScreen(pdf, fileName), std::move(closed));
-    });
-
-    ServiceWorkspacePanel* workspace = _layout->workspace();
-    connect(workspace, &ServiceWorkspacePanel::saveRequested, this, [this] { _state._commitServiceVoucherTransaction(); });
-    connect(workspace, &ServiceWorkspacePanel::printRequested, this,
-            [this] { _state._handlePrintInvoice(_state.document().savedNumber()); });
-    connect(workspace, &ServiceWorkspacePanel::newRequested, this, [this] { _state.startNew(); });
-    connect(workspace, &ServiceWorkspacePanel::openRequested, this, &ServiceInvoiceScreen::_openHistoricalServiceInvoiceLookup);
-    connect(&_state, &ServiceScreenState::changed, this, &ServiceInvoiceScreen::refresh);
-    connect(&_state.document(), &ServiceDocumentState::changed, this, [this](ServiceDocumentState::Changes what) {
-        if (what & ServiceDocumentState::Status)
-            refresh();
-    });
-    addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
+    connectServiceScreen(this, _state, _layout,
+                         {[this] { _state._commitServiceVoucherTransaction(); },
+                          [this] { _state._handlePrintInvoice(_state.document().savedNumber()); }, [this] { _state.startNew(); },
+                          [this] { _openHistoricalServiceInvoiceLookup(); }, [this] { refresh(); }});
     refresh();
 }
 

@@ -1,8 +1,6 @@
 #include "presentation/services/service_quotation_screen.h"
 
 #include "domain/app_utils.h"
-#include "presentation/framework/app_navigator.h"
-#include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/services/service_document_layout.h"
 #include "presentation/services/service_history.h"
 #include "presentation/services/service_workspace_panel.h"
@@ -45,22 +43,10 @@ ServiceQuotationScreen::ServiceQuotationScreen(QWidget* parent)
     _body->addWidget(_layout);
     layout->addWidget(_body, 1);
     _state.setUserReport(&_report);
-    _state.setPreviewPage([](const QByteArray& pdf, const QString& fileName, std::function<void()> closed) {
-        AppNavigator::push(new PdfPreviewScreen(pdf, fileName), std::move(closed));
-    });
-
-    ServiceWorkspacePanel* workspace = _layout->workspace();
-    connect(workspace, &ServiceWorkspacePanel::saveRequested, this, [this] { _state._commitServiceQuotationTransaction(); });
-    connect(workspace, &ServiceWorkspacePanel::printRequested, this,
-            [this] { _state._handlePrintQuotation(_state.document().savedNumber()); });
-    connect(workspace, &ServiceWorkspacePanel::newRequested, this, [this] { _state.startNew(); });
-    connect(workspace, &ServiceWorkspacePanel::openRequested, this, &ServiceQuotationScreen::_openHistoricalServiceQuotationLookup);
-    connect(&_state, &ServiceScreenState::changed, this, &ServiceQuotationScreen::refresh);
-    connect(&_state.document(), &ServiceDocumentState::changed, this, [this](ServiceDocumentState::Changes what) {
-        if (what & ServiceDocumentState::Status)
-            refresh();
-    });
-    addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
+    connectServiceScreen(this, _state, _layout,
+                         {[this] { _state._commitServiceQuotationTransaction(); },
+                          [this] { _state._handlePrintQuotation(_state.document().savedNumber()); }, [this] { _state.startNew(); },
+                          [this] { _openHistoricalServiceQuotationLookup(); }, [this] { refresh(); }});
     refresh();
 }
 
