@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -119,28 +120,54 @@ ProductCatalogue::Shared ProductCatalogue::load(const QSqlDatabase& db)
     return std::make_shared<const ProductCatalogue>(std::move(products));
 }
 
-ProductCatalogue::ProductCatalogue(std::vector<CatalogueProduct> products)
+ProductCatalogue::ProductCatalogue(std::vector<CatalogueProduct> products) : _products(std::move(products))
 {
-    std::vector<SortKey> order(products.size());
+    // The products stay where they are. The keys are made in the products' own order, reading each one's texts
+    // where they lie, and then laid out in name order; for a large catalogue the name order is worked out on a
+    // second thread meanwhile (both only read the products).
+    std::vector<SortKey> order(_products.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i].index = int(i);
-    sortByName(products, order.data(), order.data() + order.size(), 0);
+    const auto sort = [this, &order] { sortByName(_products, order.data(), order.data() + order.size(), 0); };
+    std::jthread sorter;
+    if (_products.size() >= 20000)
+        sorter = std::jthread(sort);
 
-    _products.reserve(products.size());
-    _keyStarts.reserve(products.size() + 1);
-    _unitStarts.reserve(products.size());
-    _keys.reserve(qsizetype(products.size()) * 48);
+    QByteArray keys;
+    keys.reserve(qsizetype(_products.size()) * 48);
+    std::vector<quint32> starts(_products.size() + 1);
+    std::vector<quint32> unitStarts(_products.size());
     static const QString pcs = QStringLiteral("PCS");
-    for (const SortKey& key : order) {
-        CatalogueProduct& product = _products.emplace_back(std::move(products[size_t(key.index)]));
-        _keyStarts.push_back(quint32(_keys.size()));
+    for (size_t i = 0; i < _products.size(); ++i) {
+        const CatalogueProduct& product = _products[i];
+        starts[i] = quint32(keys.size());
         for (const QString* text : {&product.name, &product.itemCode, &product.barcode}) {
-            appendLower(_keys, *text);
-            _keys += kSeparator;
+            appendLower(keys, *text);
+            keys += kSeparator;
         }
-        _unitStarts.push_back(quint32(_keys.size()));
-        appendLower(_keys, product.unit.isNull() ? pcs : product.unit);
-        _keys += kSeparator;
+        unitStarts[i] = quint32(keys.size());
+        appendLower(keys, product.unit.isNull() ? pcs : product.unit);
+        keys += kSeparator;
+    }
+    starts[_products.size()] = quint32(keys.size());
+    if (sorter.joinable())
+        sorter.join();
+    else
+        sort();
+
+    _byName.reserve(_products.size());
+    _keyStarts.reserve(_products.size() + 1);
+    _unitStarts.reserve(_products.size());
+    _keys.resize(keys.size());
+    char* out = _keys.data();
+    for (const SortKey& key : order) {
+        const size_t i = size_t(key.index);
+        const quint32 at = quint32(out - _keys.constData());
+        _byName.push_back(key.index);
+        _keyStarts.push_back(at);
+        _unitStarts.push_back(at + (unitStarts[i] - starts[i]));
+        std::memcpy(out, keys.constData() + starts[i], starts[i + 1] - starts[i]);
+        out += starts[i + 1] - starts[i];
     }
     _keyStarts.push_back(quint32(_keys.size()));
 }

@@ -43,7 +43,7 @@ public:
     explicit ProductCatalogue(std::vector<CatalogueProduct> products = {});
 
     int size() const { return static_cast<int>(_products.size()); }
-    const CatalogueProduct& at(int index) const { return _products[static_cast<size_t>(index)]; }
+    const CatalogueProduct& at(int index) const { return _products[static_cast<size_t>(_byName[static_cast<size_t>(index)])]; }
     // The product as a `products` row: column name → value for the columns above, NULL as a null value.
     QVariantMap row(int index) const;
     std::optional<int> indexOf(qint64 id) const;
@@ -62,7 +62,8 @@ private:
     // The product whose key holds byte `at`, looking from product `from` on.
     int productAt(size_t at, int from) const;
 
-    std::vector<CatalogueProduct> _products;
+    std::vector<CatalogueProduct> _products; // as given
+    std::vector<int> _byName;                 // the catalogue's order: the place in _products of each product
     QByteArray _keys;                 // the keys in UTF-8, one after the other, each ending in the separator
     std::vector<quint32> _keyStarts;  // where each key starts, and the end of the last one
     std::vector<quint32> _unitStarts; // where each key's unit starts
