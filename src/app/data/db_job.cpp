@@ -528,16 +528,21 @@ QVariantMap serviceDocumentWithLines(qint64 id, const QString& type, const QStri
                                                                                      "WHERE voucher_id = ? ORDER BY id"), {id}))}};
 }
 
-QList<QVariantMap> serviceDocumentList(const QString& type, const QString& jobColumns, const QString& jobJoin)
+// The list rows of a document type; `filter` narrows them further by the values bound after the type.
+QList<QVariantMap> serviceDocumentList(const QString& type, const QString& jobColumns, const QString& jobJoin,
+                                       const QString& filter = QString(), const QVariantList& filterValues = {})
 {
     return sql::rows(DatabaseHelper::instance().database(),
                      QStringLiteral("SELECT v.id, v.voucher_number, v.voucher_date, v.party_code, v.total_amount, v.narration, "
                                     "COALESCE(v.posted, 0) AS posted, v.posted_document_type, v.posted_document_number, "
                                     "a.name AS party_name%1 FROM inventory_vouchers v "
                                     "LEFT JOIN chart_of_accounts a ON a.code = v.party_code%2 "
-                                    "WHERE v.voucher_type = ? ORDER BY v.voucher_date DESC, v.id DESC").arg(jobColumns, jobJoin),
-                     {type});
+                                    "WHERE v.voucher_type = ?%3 ORDER BY v.voucher_date DESC, v.id DESC").arg(jobColumns, jobJoin, filter),
+                     QVariantList{type} + filterValues);
 }
+
+const QString kDeliveryOrderJobColumns = QStringLiteral(", v.job_id, j.job_no, j.job_title, v.discount_amount");
+const QString kDeliveryOrderJobJoin = QStringLiteral(" LEFT JOIN job_card j ON j.id = v.job_id");
 
 // Every delivery order an invoice takes over must exist, belong to the invoice's job and its customer, and not be
 // billed yet; checked in list order before anything is written.
@@ -644,8 +649,13 @@ QList<QVariantMap> getServiceQuotationList()
 
 QList<QVariantMap> getServiceDeliveryOrderList()
 {
-    return serviceDocumentList(kServiceDeliveryOrder, QStringLiteral(", v.job_id, j.job_no, j.job_title"),
-                               QStringLiteral(" LEFT JOIN job_card j ON j.id = v.job_id"));
+    return serviceDocumentList(kServiceDeliveryOrder, kDeliveryOrderJobColumns, kDeliveryOrderJobJoin);
+}
+
+QList<QVariantMap> getServiceDeliveryOrdersOfJob(const QString& jobNumber, int partyCode)
+{
+    return serviceDocumentList(kServiceDeliveryOrder, kDeliveryOrderJobColumns, kDeliveryOrderJobJoin,
+                               QStringLiteral(" AND j.job_no = ? AND v.party_code = ?"), {jobNumber, partyCode});
 }
 
 QList<QVariantMap> getProductsForImportParts()

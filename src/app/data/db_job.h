@@ -108,8 +108,11 @@ QVariantMap getServiceInvoiceVoucherLines(qint64 invoiceId);
 // Every quotation (id, voucher_number, voucher_date, party_code, total_amount, narration, posted,
 // posted_document_type, posted_document_number, party_name), newest date first, then highest id first.
 QList<QVariantMap> getServiceQuotationList();
-// The same for delivery orders, with job_id, job_no and job_title.
+// The same for delivery orders, with job_id, job_no, job_title and discount_amount.
 QList<QVariantMap> getServiceDeliveryOrderList();
+// Those of one job card and customer, billed or not, in the same order and form: what an invoice of the job may take
+// over, read at once.
+QList<QVariantMap> getServiceDeliveryOrdersOfJob(const QString& jobNumber, int partyCode);
 // item_code, name, selling_price and purchase_price of every product, by name: what "Import Parts" offers.
 QList<QVariantMap> getProductsForImportParts();
 

@@ -14,7 +14,15 @@ namespace {
 const QString kGeneral = QStringLiteral("GENERAL");
 const QString kLabour = QStringLiteral("LABOUR");
 
-// A stored figure: a number as it is, text as a person would type it; nothing when it does not read.
+QString text(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+// ---- ServiceLine and ServiceTotals ------------------------------------------------------------------------------
+
 std::optional<double> storedFigure(const QVariant& value)
 {
     if (value.isNull())
@@ -25,15 +33,6 @@ std::optional<double> storedFigure(const QVariant& value)
         return number;
     return NumberText::read(value.toString());
 }
-
-QString text(const QVariant& value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
-} // namespace
-
-// ---- ServiceLine and ServiceTotals ------------------------------------------------------------------------------
 
 QVariantMap ServiceLine::toRow() const
 {

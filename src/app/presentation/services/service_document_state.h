@@ -17,6 +17,10 @@
 
 enum class ServiceDocumentKind { Quotation, DeliveryOrder, Invoice, Labour };
 
+// A figure of a stored or taken-over row: a number as it is, text as a person would type it; none when it is
+// missing or does not read.
+std::optional<double> storedFigure(const QVariant& value);
+
 // One line of a service document: free text under a cost head, as service_voucher_items stores it.
 struct ServiceLine {
     QString costHead = QStringLiteral("GENERAL");
@@ -25,6 +29,10 @@ struct ServiceLine {
     double rate = 0;
     double amount = 0; // quantity × rate as the desk made it (a stored line keeps its stored amount)
     QString remarks;
+    // An invoice line taken over from a delivery order: that order's id and number, kept while the invoice is on
+    // screen and not stored with the line.
+    std::optional<qint64> deliveryOrderId;
+    QString deliveryOrderNumber;
 
     // "cost_head", "description", "quantity", "rate", "amount", "remarks", as the postings take them.
     QVariantMap toRow() const;

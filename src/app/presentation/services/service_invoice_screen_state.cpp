@@ -11,6 +11,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace {
 
 const QString kServiceInvoice = QStringLiteral("SERVICE_INVOICE");
@@ -33,6 +35,116 @@ ServiceInvoiceScreenState::ServiceInvoiceScreenState(QObject* parent)
 bool ServiceInvoiceScreenState::canImportDeliveryOrders() const
 {
     return _jobNumber && !_document.isReadOnly() && !isLoading() && !_importDone;
+}
+
+QList<qint64> ServiceInvoiceScreenState::deliveryOrdersToBill() const
+{
+    QList<qint64> billed;
+    for (const qint64 id : _importedDeliveryOrderIds)
+        if (std::any_of(_document.lines().cbegin(), _document.lines().cend(),
+                        [id](const ServiceLine& line) { return line.deliveryOrderId == id; }))
+            billed << id;
+    return billed;
+}
+
+void ServiceInvoiceScreenState::_showServiceDeliveryOrderImportDialog()
+{
+    if (_document.isReadOnly() || isLoading() || _importDone)
+        return;
+    const std::optional<int> customer = _document.customerCode();
+    if (!_jobNumber || _jobNumber->isEmpty() || !customer) {
+        userReport().warning(importRefusal);
+        return;
+    }
+    setLoading(true);
+    QList<QVariantMap> picked;
+    try {
+        const QList<QVariantMap> orders = JobQueries::getServiceDeliveryOrdersOfJob(*_jobNumber, *customer);
+        if (orders.isEmpty())
+            userReport().info(QStringLiteral("No Service Delivery Order is available for Job %1.").arg(*_jobNumber));
+        else if (_deliveryOrderPicker)
+            picked = _deliveryOrderPicker(*_jobNumber, _customerName, orders);
+    } catch (const std::exception& error) {
+        userReport().error(QStringLiteral("Unable to load Service Delivery Orders: ") + AppUtils::errorText(error));
+    }
+    if (!picked.isEmpty())
+        _importServiceDeliveryOrders(picked);
+    setLoading(false);
+}
+
+bool ServiceInvoiceScreenState::_importServiceDeliveryOrders(const QList<QVariantMap>& picked)
+{
+    const std::optional<int> customer = _document.customerCode();
+    if (picked.isEmpty() || _document.isReadOnly() || _importDone || !_jobNumber)
+        return false;
+    const int decimals = _document.decimalPlaces();
+    QList<ServiceLine> lines;
+    QList<qint64> ids;
+    QStringList numbers;
+    qint64 discount = 0; // minor units
+    try {
+        for (const QVariantMap& row : picked) {
+            const std::optional<qint64> id = NumberText::readWhole(text(row.value(QStringLiteral("id"))));
+            if (!id)
+                throw AppException(QStringLiteral("Invalid Delivery Order reference."));
+            const QVariantMap order = JobQueries::getServiceDeliveryOrderVoucherLines(*id);
+            const QVariantMap header = order.value(QStringLiteral("header")).toMap();
+            // The stored value, else the listed one, else `otherwise`.
+            const auto either = [&](const char* key, const QString& otherwise) {
+                for (const QVariantMap* source : {&header, &row})
+                    if (const QString value = text(source->value(QLatin1String(key))); !value.isEmpty())
+                        return value;
+                return otherwise;
+            };
+            const QVariant party = header.value(QStringLiteral("party_code"));
+            if (party.isNull() || !customer || party.toLongLong() != *customer)
+                throw AppException(QStringLiteral("Delivery Order %1 belongs to a different customer.")
+                                       .arg(either("voucher_number", QString::number(*id))));
+            const QString job = either("job_no", QString());
+            if (!job.isEmpty() && job != *_jobNumber) {
+                const QString storedNumber = text(header.value(QStringLiteral("voucher_number")));
+                throw AppException(QStringLiteral("Delivery Order %1 belongs to Job %2, not Job %3.")
+                                       .arg(storedNumber.isEmpty() ? QString::number(*id) : storedNumber, job, *_jobNumber));
+            }
+            const QString number = either("voucher_number", QStringLiteral("DO-%1").arg(*id));
+            discount += Money::minor(NumberText::lenient(header.value(QStringLiteral("discount_amount"))), decimals);
+            ids << *id;
+            numbers << number;
+            for (const QVariant& item : order.value(QStringLiteral("lines")).toList()) {
+                const QVariantMap stored = item.toMap();
+                ServiceLine line;
+                const QString head = text(stored.value(QStringLiteral("cost_head")));
+                line.costHead = head.isEmpty() ? QStringLiteral("GENERAL") : head;
+                line.description = text(stored.value(QStringLiteral("description")));
+                line.quantity = storedFigure(stored.value(QStringLiteral("quantity"))).value_or(0);
+                line.rate = storedFigure(stored.value(QStringLiteral("rate"))).value_or(0);
+                line.amount = storedFigure(stored.value(QStringLiteral("amount"))).value_or(line.quantity * line.rate);
+                line.remarks = text(stored.value(QStringLiteral("remarks")));
+                line.deliveryOrderId = *id;
+                line.deliveryOrderNumber = number;
+                lines << line;
+            }
+        }
+    } catch (const std::exception& error) {
+        userReport().error(QStringLiteral("Delivery Order import failed: ") + AppUtils::errorText(error));
+        return false;
+    }
+
+    // The orders' own taxes and totals are not taken over: the workspace computes the invoice's afresh.
+    _document.setReadOnly(false);
+    _document.setStoredTotals(std::nullopt);
+    _document.setLines(lines);
+    _importedDeliveryOrderIds = ids;
+    _importDone = true;
+    _document.setDiscountType(discount > 0 ? QStringLiteral("AMOUNT") : QStringLiteral("NONE"));
+    _document.setDiscountAmountText(NumberText::fixed(Money::fromMinor(discount, decimals), decimals));
+    if (discount <= 0)
+        _document.setDiscountPercentText(QStringLiteral("0.00"));
+    _document.setNarration(QStringLiteral("Reference Delivery Order: ") + numbers.join(QStringLiteral(", ")));
+    clearReferences();
+    emit changed();
+    userReport().success(QStringLiteral("%1 Delivery Order(s) imported with %2 service line(s).").arg(ids.size()).arg(lines.size()));
+    return true;
 }
 
 void ServiceInvoiceScreenState::_bootstrapServiceChargesEngine()
@@ -90,7 +202,7 @@ ServiceInvoiceScreenState::SaveOutcome ServiceInvoiceScreenState::_commitService
         fields.narration = _document.narration();
         invoice.jobNumber = *_jobNumber;
         invoice.subtotal = totals.subtotal;
-        invoice.deliveryOrderIds = _importedDeliveryOrderIds;
+        invoice.deliveryOrderIds = deliveryOrdersToBill();
         const QString number = JobQueries::commitServiceInvoiceTransaction(invoice);
 
         _document.setSaved(std::nullopt, number);

@@ -13,14 +13,21 @@ public:
     static inline const QString refusal =
         QStringLiteral("Verification Interruption: Bind a Job Card Reference and ensure line elements are mapped.");
 
+    static inline const QString importRefusal = QStringLiteral("Please select a Job Card before importing Delivery Orders.");
+
     // The credit-limit dialog: true when the user authorises the invoice.
     using CreditLimitPrompt = std::function<bool(const CreditLimitCheckResult&)>;
+    // The delivery order selection dialog, given the job number, the customer name and the job's orders of that
+    // customer: the orders picked, in list order (none when it was closed without a pick).
+    using DeliveryOrderPicker = std::function<QList<QVariantMap>(const QString& jobNumber, const QString& customerName,
+                                                                 const QList<QVariantMap>& orders)>;
 
     enum class SaveOutcome { refused, creditRefused, failed, saved };
 
     explicit ServiceInvoiceScreenState(QObject* parent = nullptr);
 
     void setCreditLimitPrompt(CreditLimitPrompt prompt) { _creditLimitPrompt = std::move(prompt); }
+    void setDeliveryOrderPicker(DeliveryOrderPicker picker) { _deliveryOrderPicker = std::move(picker); }
 
     const QList<QVariantMap>& jobList() const { return _jobList; }
     std::optional<QString> jobNumber() const { return _jobNumber; }
@@ -29,6 +36,8 @@ public:
     const QList<qint64>& importedDeliveryOrderIds() const { return _importedDeliveryOrderIds; }
     // "IMPORT DELIVERY ORDER": a job card picked, editable, nothing loading, no import made yet.
     bool canImportDeliveryOrders() const;
+    // The imported delivery orders that still have a line on the invoice, in import order: those its save bills.
+    QList<qint64> deliveryOrdersToBill() const;
 
     // Loads the company settings, every job card (job_no descending), the customer accounts (by name) and the
     // SERVICE_INVOICE number preview (kept off while a saved number is shown). A failure applies what was read
@@ -36,6 +45,15 @@ public:
     void _bootstrapServiceChargesEngine();
     // A job card picked in the picker: its number, "<job_no> | <job_title>", its customer; nothing else changes.
     void selectJob(const QVariantMap& job);
+
+    // "IMPORT DELIVERY ORDER": the job card's delivery orders of the invoice's customer, billed ones included (the
+    // picker shows them locked), read in one query; the orders picked are imported. Covered by the loading flag
+    // throughout; a failure to read is reported red.
+    void _showServiceDeliveryOrderImportDialog();
+    // Takes over the picked orders (rows with "id" and "voucher_number"), each read again and refused when it is of
+    // another customer or job: their lines replace the invoice's, their discounts summed become the discount amount,
+    // the narration names them and the references are emptied. Once per invoice; a failure changes nothing.
+    bool _importServiceDeliveryOrders(const QList<QVariantMap>& picked);
 
     // "SAVE SERVICE INVOICE": refused without a job card or lines (and while read-only or loading); checks the
     // customer's credit limit (the prompt decides when the projected balance is above it); posts the invoice with
@@ -53,6 +71,7 @@ private:
     void applyJobs(const QList<QVariantMap>& jobs) override { _jobList = jobs; }
 
     CreditLimitPrompt _creditLimitPrompt;
+    DeliveryOrderPicker _deliveryOrderPicker;
     QList<QVariantMap> _jobList;
     std::optional<QString> _jobNumber;
     QString _customerName;

@@ -29,7 +29,7 @@ QPlainTextEdit* textField(int lines, const QString& text, QWidget* parent)
 
 ServiceLineEditDialog::ServiceLineEditDialog(QWidget* parent, const ServiceLine& line, const QString& currencySymbol,
                                              int decimals, UserReport* report)
-    : QDialog(parent), _symbol(currencySymbol), _decimals(decimals), _report(report)
+    : QDialog(parent), _original(line), _symbol(currencySymbol), _decimals(decimals), _report(report)
 {
     setWindowTitle(QStringLiteral("Edit Service Invoice Line"));
     setModal(true);
@@ -80,7 +80,7 @@ ServiceLineEditDialog::ServiceLineEditDialog(QWidget* parent, const ServiceLine&
 
 ServiceLine ServiceLineEditDialog::line() const
 {
-    ServiceLine corrected;
+    ServiceLine corrected = _original;
     corrected.costHead = _costHead->currentText();
     corrected.description = _description->toPlainText().trimmed();
     corrected.quantity = NumberText::read(_quantity->text()).value_or(0);

@@ -19,7 +19,7 @@ class ServiceLineEditDialog : public QDialog {
 public:
     ServiceLineEditDialog(QWidget* parent, const ServiceLine& line, const QString& currencySymbol, int decimals,
                           UserReport* report);
-    // The corrected line: figures that are no number count 0, texts trimmed.
+    // The corrected line: figures that are no number count 0, texts trimmed; the delivery order it came from stays.
     ServiceLine line() const;
     void confirm();
 
@@ -35,6 +35,7 @@ public:
 private:
     void refreshTotal();
 
+    ServiceLine _original;
     QString _symbol;
     int _decimals;
     UserReport* _report;
