@@ -5,11 +5,14 @@
 #include "data/db_job.h"
 #include "data/sql.h"
 #include "presentation/services/delivery_order_selection_dialog.h"
+#include "presentation/services/service_document_layout.h"
+#include "presentation/services/service_invoice_screen.h"
 #include "presentation/services/service_invoice_screen_state.h"
 #include "presentation/services/service_line_edit_dialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -275,6 +278,22 @@ TEST_F(ServiceInvoiceImportTest, SaveBillsTheOrdersStillOnTheInvoiceOnceAndOnlyF
     EXPECT_EQ(rowsAsText({stored(kept), stored(dropped)}, {"posted", "posted_document_type", "posted_document_number"}),
               QStringList({"1 SERVICE_INVOICE " + invoice, "0 - -"}));
     EXPECT_EQ(column(JobQueries::getServiceDeliveryOrdersOfJob("JC-101", 100001), "posted"), QStringList({"0", "1"}));
+}
+
+TEST_F(ServiceInvoiceImportTest, ImportButtonTakesOverThePickedOrdersOnce)
+{
+    order("JC-101", QDate(2026, 5, 3), {serviceLine("Strip", 1, 100)});
+    ServiceInvoiceScreen screen;
+    screen.show();
+    screen.state().setDeliveryOrderPicker([](const QString&, const QString&, const QList<QVariantMap>& orders) { return orders; });
+    for (const QVariantMap& row : screen.state().jobList())
+        if (row.value("job_no") == "JC-101")
+            screen.state().selectJob(row);
+    ASSERT_TRUE(screen.importButton()->isEnabled());
+    screen.importButton()->click();
+    EXPECT_EQ(screen.state().document().lines().size(), 1);
+    EXPECT_EQ(screen.narrationField()->text(), "Reference Delivery Order: SDO/26-27/0001");
+    EXPECT_FALSE(screen.importButton()->isEnabled());
 }
 
 } // namespace

@@ -122,6 +122,7 @@ QWidget* serviceDeskPage(const QString& which)
 // "labourdesk", "importparts" and "servicelineedit" (the shared service desk, see serviceDeskPage), "labour" (the
 // labour charges screen with a job card picked and two lines), "labourjobs" (its job card picker), "serviceinvoice" (the
 // service invoice with a job card picked and two lines), "serviceinvoicejobs" (its job card picker),
+// "serviceinvoicedos" (its delivery order selection, one of the job's three orders billed already),
 // "servicequotation" (a service quotation with two lines), "servicequotations" (its history once saved),
 // "matissue" (the material issue screen with a search, a group of alternates and a tray), "matissuejobs" (its job lookup),
 // "matreturn" (a material return against a posted issue, one quantity typed), "matreturns" (posted, with the stored
@@ -198,6 +199,7 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("labourjobs"), QStringLiteral("ServiceChargesScreen")},
                                          {QStringLiteral("serviceinvoice"), QStringLiteral("ServiceInvoiceScreen")},
                                          {QStringLiteral("serviceinvoicejobs"), QStringLiteral("ServiceInvoiceScreen")},
+                                         {QStringLiteral("serviceinvoicedos"), QStringLiteral("ServiceInvoiceScreen")},
                                          {QStringLiteral("servicequotation"), QStringLiteral("ServiceQuotationScreen")},
                                          {QStringLiteral("servicequotations"), QStringLiteral("ServiceQuotationScreen")},
                                          {QStringLiteral("matissue"), QStringLiteral("MaterialIssueScreen")},
@@ -248,6 +250,22 @@ TEST_F(ShowcaseTest, ShowScreen)
         sql::insert(db(), "job_card", {{"job_no", "JC-OLD-17"}, {"job_title", "Gate fabrication"}, {"job_date", "2026-03-28"},
                                        {"customer_code", 300007}, {"status", "CLOSED"}, {"expected_delivery_date", "2026-04-10"}});
         sql::exec(db(), "UPDATE voucher_sequences SET last_counter = 2 WHERE voucher_type = 'JOB_CARD'");
+    }
+    if (which == QStringLiteral("serviceinvoicedos")) {
+        // Three delivery orders of the van's job, the first already billed.
+        for (const auto& [day, description, amount, discount] :
+             {std::tuple(3, "Strip and inspect brakes", 1180.0, 0.0), std::tuple(5, "Replace front pads", 2360.0, 100.0),
+              std::tuple(7, "Bleed brake lines", 850.5, 50.0)}) {
+            JobQueries::ServiceDocumentFields order;
+            order.voucherDate = QDateTime(QDate(2026, 5, day), QTime(10, 0));
+            order.lines = {{{"cost_head", "LABOUR"}, {"description", description}, {"quantity", 1}, {"rate", amount}, {"amount", amount}}};
+            order.discountType = discount > 0 ? QStringLiteral("AMOUNT") : QStringLiteral("NONE");
+            order.discountAmount = discount;
+            order.grandTotal = amount - discount;
+            JobQueries::commitServiceDeliveryOrderTransaction("JOB/26-27/0001", std::nullopt, order);
+        }
+        sql::exec(db(), "UPDATE inventory_vouchers SET posted = 1, posted_document_type = 'SERVICE_INVOICE', "
+                        "posted_document_number = 'SI/26-27/0002' WHERE voucher_number = 'SDO/26-27/0001'");
     }
     if (which.startsWith(QStringLiteral("jobexpense")) || which == QStringLiteral("jobledger")) {
         const qint64 van = sql::scalar(db(), "SELECT id FROM job_card WHERE job_no = 'JOB/26-27/0001'").toLongLong();
@@ -434,6 +452,8 @@ TEST_F(ShowcaseTest, ShowScreen)
                 state.document().setNarration(QStringLiteral("Brake overhaul as estimated"));
                 if (which == QStringLiteral("serviceinvoicejobs"))
                     QTimer::singleShot(600, invoice, [invoice] { invoice->_openJobCardSearchSelectionModal(); });
+                if (which == QStringLiteral("serviceinvoicedos"))
+                    QTimer::singleShot(600, invoice, [invoice] { invoice->importButton()->click(); });
             }
             for (auto* quotation : window->findChildren<ServiceQuotationScreen*>()) {
                 ServiceQuotationScreenState& state = quotation->state();

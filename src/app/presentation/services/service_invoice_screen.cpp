@@ -1,6 +1,8 @@
 #include "presentation/services/service_invoice_screen.h"
 
+#include "domain/app_utils.h"
 #include "presentation/sales/sales_invoice_save_dialogs.h"
+#include "presentation/services/delivery_order_selection_dialog.h"
 #include "presentation/services/service_document_layout.h"
 #include "presentation/services/service_history.h"
 #include "presentation/services/service_job_card_picker.h"
@@ -22,7 +24,11 @@
 
 ServiceInvoiceScreen::ServiceInvoiceScreen(QWidget* parent)
     : QWidget(parent), _report([this](ToastType type, const QString& message) {
-          _layout->messageBar()->showMessage(type, message);
+          // Notices go to the shared toasts, everything else to the message bar.
+          if (type == ToastType::info)
+              AppUtils::toastInfo(this, message);
+          else
+              _layout->messageBar()->showMessage(type, message);
       })
 {
     auto* layout = new QVBoxLayout(this);
@@ -36,6 +42,10 @@ ServiceInvoiceScreen::ServiceInvoiceScreen(QWidget* parent)
     _state.setCreditLimitPrompt([this](const CreditLimitCheckResult& check) {
         return CreditLimitWarningDialog::_showCreditLimitWarningDialog(this, check);
     });
+    _state.setDeliveryOrderPicker([this](const QString& job, const QString& customer, const QList<QVariantMap>& orders) {
+        return DeliveryOrderSelectionDialog::pick(this, job, customer, orders, _state.document().decimalPlaces());
+    });
+    connect(_import, &QPushButton::clicked, this, [this] { _state._showServiceDeliveryOrderImportDialog(); });
     connectServiceScreen(this, _state, _layout,
                          {[this] { _state._commitServiceVoucherTransaction(); },
                           [this] { _state._handlePrintInvoice(_state.document().savedNumber()); }, [this] { _state.startNew(); },
