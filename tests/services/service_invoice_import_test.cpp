@@ -9,6 +9,7 @@
 #include "presentation/services/service_invoice_screen.h"
 #include "presentation/services/service_invoice_screen_state.h"
 #include "presentation/services/service_line_edit_dialog.h"
+#include "presentation/widgets/return_desk_widgets.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -290,9 +291,15 @@ TEST_F(ServiceInvoiceImportTest, ImportButtonTakesOverThePickedOrdersOnce)
         if (row.value("job_no") == "JC-101")
             screen.state().selectJob(row);
     ASSERT_TRUE(screen.importButton()->isEnabled());
+    // A line confirmed on the desk shows briefly; the import's message that follows stays its full time.
+    screen.state().document().setDescriptionText("Typed first");
+    screen.state().document().commitDeskLine();
     screen.importButton()->click();
+    EXPECT_EQ(screen.desk()->messageBar()->text(), "1 Delivery Order(s) imported with 1 service line(s).");
+    EXPECT_EQ(screen.desk()->messageBar()->timer()->interval(), MessageBar::defaultMilliseconds);
     EXPECT_EQ(screen.state().document().lines().size(), 1);
     EXPECT_EQ(screen.narrationField()->text(), "Reference Delivery Order: SDO/26-27/0001");
+    EXPECT_EQ(screen.narrationField()->cursorPosition(), 0);
     EXPECT_FALSE(screen.importButton()->isEnabled());
 }
 

@@ -24,6 +24,8 @@ public:
     ServiceEntryDeskPanel* desk() const { return _desk; }
     ServiceWorkspacePanel* workspace() const { return _workspace; }
     MessageBar* messageBar() const { return _messageBar; }
+    // Where the screen's own state reports too, so that its messages show as the desk's do.
+    UserReport* report() { return &_report; }
 
 private:
     QPointer<ServiceDocumentState> _state;

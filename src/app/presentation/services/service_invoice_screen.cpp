@@ -1,6 +1,5 @@
 #include "presentation/services/service_invoice_screen.h"
 
-#include "domain/app_utils.h"
 #include "presentation/sales/sales_invoice_save_dialogs.h"
 #include "presentation/services/delivery_order_selection_dialog.h"
 #include "presentation/services/service_document_layout.h"
@@ -23,13 +22,7 @@
 #include <QVBoxLayout>
 
 ServiceInvoiceScreen::ServiceInvoiceScreen(QWidget* parent)
-    : QWidget(parent), _report([this](ToastType type, const QString& message) {
-          // Notices go to the shared toasts, everything else to the message bar.
-          if (type == ToastType::info)
-              AppUtils::toastInfo(this, message);
-          else
-              _layout->messageBar()->showMessage(type, message);
-      })
+    : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(dashboardTitleBar(this, QStringLiteral("SERVICE INVOICE")));
@@ -38,7 +31,7 @@ ServiceInvoiceScreen::ServiceInvoiceScreen(QWidget* parent)
     _layout = new ServiceDocumentLayout(_state.document(), _buildDocumentHeader(), _body);
     _body->addWidget(_layout);
     layout->addWidget(_body, 1);
-    _state.setUserReport(&_report);
+    _state.setUserReport(_layout->report());
     _state.setCreditLimitPrompt([this](const CreditLimitCheckResult& check) {
         return CreditLimitWarningDialog::_showCreditLimitWarningDialog(this, check);
     });
@@ -111,8 +104,10 @@ void ServiceInvoiceScreen::refresh()
     if (_refNumber->text() != _state.refDocNumber())
         _refNumber->setText(_state.refDocNumber());
     _refDate->setText(_state.refDocDateText());
-    if (_narration->text() != document.narration())
+    if (_narration->text() != document.narration()) {
         _narration->setText(document.narration());
+        _narration->home(false); // a narration set by an import or a reopening is read from its start
+    }
 }
 
 void ServiceInvoiceScreen::pickPostingDate()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "presentation/framework/user_report.h"
 #include "presentation/services/service_invoice_screen_state.h"
 
 #include <QWidget>
@@ -51,6 +50,5 @@ private:
     QLineEdit* _refNumber = nullptr;
     QLineEdit* _refDate = nullptr;
     QLineEdit* _narration = nullptr;
-    FunctionReport _report;
     bool _started = false;
 };
