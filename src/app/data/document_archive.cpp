@@ -2,6 +2,7 @@
 
 #include "data/database_helper.h"
 #include "data/sql.h"
+#include "domain/stored_text.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -12,11 +13,6 @@ namespace {
 double real(const QVariant& value)
 {
     return value.isNull() ? 0.0 : value.toDouble();
-}
-
-QString textOr(const QVariant& value, const QString& fallback)
-{
-    return value.isNull() ? fallback : value.toString();
 }
 
 std::optional<QVariantMap> firstRow(const QSqlDatabase& db, const QString& table, const QString& column, const QVariant& key)

@@ -51,6 +51,11 @@ struct TextStyle {
     QColor color = Qt::black;
 };
 
+inline TextStyle style(qreal size, bool bold = false, const QColor& color = Qt::black)
+{
+    return {size, bold, color};
+}
+
 // A stroke: no stroke when the width is 0; dashed when dash (the length of each dash and of each gap) is set.
 struct Line {
     qreal width = 0;

@@ -15,6 +15,8 @@
 
 namespace {
 
+using pdf::style;
+
 const QColor kInk(15, 23, 42);
 const QColor kSlate(71, 85, 105);
 const QColor kNeutralGrey(97, 97, 97);
@@ -80,11 +82,6 @@ bool isVatRegime(const QString& regime)
 QString trimmedOrEmpty(const std::optional<QString>& text)
 {
     return text ? text->trimmed() : QString();
-}
-
-pdf::TextStyle style(qreal size, bool bold = false, const QColor& color = Qt::black)
-{
-    return {size, bold, color};
 }
 
 } // namespace

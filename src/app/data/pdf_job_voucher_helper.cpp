@@ -2,27 +2,19 @@
 
 #include "data/app_exception.h"
 #include "domain/number_text.h"
+#include "domain/stored_text.h"
 
 #include <QDebug>
 
 namespace {
+
+using pdf::style;
 
 const QColor kGrey(100, 116, 139);
 const QColor kSlate(30, 41, 59);
 const QColor kLight(226, 232, 240);
 const QColor kShade(241, 245, 249);
 const QColor kPreviewRed(220, 38, 38);
-
-pdf::TextStyle style(qreal size, bool bold = false, const QColor& color = Qt::black)
-{
-    return {size, bold, color};
-}
-
-QString textOr(const QVariantMap& map, const char* key, const QString& fallback)
-{
-    const QVariant value = map.value(QLatin1String(key));
-    return value.isValid() && !value.isNull() ? value.toString() : fallback;
-}
 
 } // namespace
 

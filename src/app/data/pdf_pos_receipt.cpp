@@ -7,11 +7,6 @@ namespace {
 
 using namespace pdf;
 
-TextStyle style(qreal size, bool bold = false)
-{
-    return {size, bold};
-}
-
 BlockPtr centred(const QString& content, const TextStyle& textStyle)
 {
     return text(content, textStyle, Qt::AlignHCenter);

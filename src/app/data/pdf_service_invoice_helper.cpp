@@ -3,27 +3,19 @@
 #include "data/app_date.h"
 #include "data/app_exception.h"
 #include "domain/number_text.h"
+#include "domain/stored_text.h"
 #include "model/service_invoice_model.h"
 #include "model/voucher_configuration_model.h"
 
 namespace {
+
+using pdf::style;
 
 const QColor kSlate(71, 85, 105);
 const QColor kLight(203, 213, 225);
 const QColor kRed(0xD3, 0x2F, 0x2F);
 const QColor kNavy(0x0F, 0x17, 0x2A);
 const QColor kBlue(0x1E, 0x3A, 0x8A);
-
-pdf::TextStyle style(qreal size, bool bold = false, const QColor& color = Qt::black)
-{
-    return {size, bold, color};
-}
-
-QString textOr(const QVariantMap& map, const char* key, const QString& fallback)
-{
-    const QVariant value = map.value(QLatin1String(key));
-    return value.isValid() && !value.isNull() ? value.toString() : fallback;
-}
 
 enum class Kind { quotation, deliveryOrder, invoice };
 

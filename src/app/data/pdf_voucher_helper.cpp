@@ -7,6 +7,8 @@
 
 namespace {
 
+using pdf::style;
+
 const QColor kGrey(97, 97, 97);
 const QColor kShade(238, 238, 238);
 const pdf::Line kFrame{1, Qt::black};
@@ -16,11 +18,6 @@ const pdf::Line kHairline{0.3, kGrey};
 // Width of the voucher box, and the gap between it and a receipt's or payment's body.
 constexpr qreal kInfoBoxWidth = 175;
 constexpr qreal kInfoBoxGap = 20;
-
-pdf::TextStyle style(qreal size, bool bold = false, const QColor& color = Qt::black)
-{
-    return {size, bold, color};
-}
 
 bool isAbsent(const QVariant& value)
 {

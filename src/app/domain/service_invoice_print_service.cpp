@@ -5,6 +5,7 @@
 #include "data/database_helper.h"
 #include "data/pdf_service_invoice_helper.h"
 #include "data/sql.h"
+#include "domain/stored_text.h"
 #include "model/voucher_configuration_model.h"
 
 namespace {
@@ -12,12 +13,6 @@ namespace {
 bool present(const QVariant& value)
 {
     return value.isValid() && !value.isNull();
-}
-
-QString textOr(const QVariantMap& row, const char* key, const QString& fallback)
-{
-    const QVariant value = row.value(QLatin1String(key));
-    return present(value) ? value.toString() : fallback;
 }
 
 // A stored value read as a real number; absent or unreadable gives the fallback.

@@ -2,6 +2,7 @@
 
 #include "data/database_helper.h"
 #include "domain/number_text.h"
+#include "domain/stored_text.h"
 #include "domain/tax_accounting_engine.h"
 
 #include <algorithm>
@@ -9,11 +10,6 @@
 #include <utility>
 
 namespace {
-
-QString text(const QVariant& value, const QString& fallback)
-{
-    return value.isNull() ? fallback : value.toString();
-}
 
 } // namespace
 
@@ -32,10 +28,10 @@ std::optional<double> DocumentDeskCore::typedReal(const QString& text)
 void DocumentDeskCore::applyCompanySettings(const QVariantMap& profile)
 {
     _isTaxEnabled = profile.value(QStringLiteral("tax_enabled"), 0).toInt() == 1;
-    _currencySymbol = text(profile.value(QStringLiteral("currency_symbol")), QStringLiteral("₹"));
+    _currencySymbol = textOr(profile.value(QStringLiteral("currency_symbol")), QStringLiteral("₹"));
     const QVariant decimals = profile.value(QStringLiteral("decimal_places"));
     _decimalPlaces = decimals.isNull() ? 2 : std::clamp(decimals.toInt(), 0, 6);
-    _taxRegime = text(profile.value(QStringLiteral("tax_regime")), QStringLiteral("INDIAN_GST"));
+    _taxRegime = textOr(profile.value(QStringLiteral("tax_regime")), QStringLiteral("INDIAN_GST"));
     // A company without a state is taken to be in the default state, as the save and the print take it.
     const QString state = profile.value(QStringLiteral("state_region")).toString().trimmed();
     _companyState = state.isEmpty() ? QStringLiteral("TAMIL NADU") : state;

@@ -6,15 +6,11 @@
 #include "domain/app_utils.h"
 #include "domain/job_voucher_print_service.h"
 #include "domain/number_text.h"
+#include "domain/stored_text.h"
 
 #include <QDebug>
 
 namespace {
-
-QString textOr(const QVariant& value, const QString& fallback)
-{
-    return value.isNull() || value.toString().isEmpty() ? fallback : value.toString();
-}
 
 } // namespace
 
@@ -84,7 +80,7 @@ void MaterialReturnScreenState::linkIssue(const QVariantMap& issue)
         _sourceIssueId = id;
         _sourceIssueNumber = issue.value(QStringLiteral("voucher_number")).toString();
         _jobNumber = issue.value(QStringLiteral("job_no")).toString();
-        _jobLabel = *_jobNumber + QStringLiteral(" | ") + textOr(issue.value(QStringLiteral("job_title")), QStringLiteral("Operational Project"));
+        _jobLabel = *_jobNumber + QStringLiteral(" | ") + filledTextOr(issue.value(QStringLiteral("job_title")), QStringLiteral("Operational Project"));
         _customerCode = issue.value(QStringLiteral("customer_code")).toLongLong();
         _lines.clear();
         for (const QVariantMap& item : items) {
@@ -93,9 +89,9 @@ void MaterialReturnScreenState::linkIssue(const QVariantMap& issue)
                 continue;
             const double rate = NumberText::lenient(item.value(QStringLiteral("rate")));
             _lines << MaterialReturnLine{item.value(QStringLiteral("product_id")).toLongLong(),
-                                 textOr(item.value(QStringLiteral("item_code")), QStringLiteral("SKU")),
-                                 textOr(item.value(QStringLiteral("name")), QStringLiteral("Component SKU")),
-                                 textOr(item.value(QStringLiteral("unit")), QStringLiteral("PCS")), left, left, rate, left * rate};
+                                 filledTextOr(item.value(QStringLiteral("item_code")), QStringLiteral("SKU")),
+                                 filledTextOr(item.value(QStringLiteral("name")), QStringLiteral("Component SKU")),
+                                 filledTextOr(item.value(QStringLiteral("unit")), QStringLiteral("PCS")), left, left, rate, left * rate};
         }
     } catch (const std::exception& error) {
         userReport().error(QStringLiteral("Failed parsing Material Issue item details: ") + AppUtils::errorText(error));
@@ -218,11 +214,11 @@ void MaterialReturnScreenState::_loadHistoricalReturnToWorkspace(qint64 returnId
         const QVariant parent = stored->value(QStringLiteral("parent_voucher_id"));
         _sourceIssueId = parent.isNull() ? std::nullopt : std::optional<qint64>(parent.toLongLong());
         _sourceIssueNumber = issue ? issue->value(QStringLiteral("voucher_number")).toString() : QStringLiteral("MR-001");
-        _jobNumber = job ? textOr(job->value(QStringLiteral("job_no")), QStringLiteral("N/A")) : QStringLiteral("N/A");
-        _jobLabel = job ? *_jobNumber + QStringLiteral(" | ") + textOr(job->value(QStringLiteral("job_title")), QStringLiteral("Project Context"))
+        _jobNumber = job ? filledTextOr(job->value(QStringLiteral("job_no")), QStringLiteral("N/A")) : QStringLiteral("N/A");
+        _jobLabel = job ? *_jobNumber + QStringLiteral(" | ") + filledTextOr(job->value(QStringLiteral("job_title")), QStringLiteral("Project Context"))
                         : QStringLiteral("Standalone Reversal Context");
         _customerCode = job ? job->value(QStringLiteral("customer_code")).toLongLong() : 0;
-        _returnNumber = textOr(stored->value(QStringLiteral("voucher_number")), QStringLiteral("MR-ERR"));
+        _returnNumber = filledTextOr(stored->value(QStringLiteral("voucher_number")), QStringLiteral("MR-ERR"));
         const QDateTime date = QDateTime::fromString(stored->value(QStringLiteral("voucher_date")).toString(), Qt::ISODate);
         _returnDate = date.isValid() ? date : QDateTime::currentDateTime();
         _narration = stored->value(QStringLiteral("narration")).toString();
@@ -231,10 +227,10 @@ void MaterialReturnScreenState::_loadHistoricalReturnToWorkspace(qint64 returnId
             const double quantity = NumberText::lenient(item.value(QStringLiteral("quantity")));
             const double rate = NumberText::lenient(item.value(QStringLiteral("rate")));
             _lines << MaterialReturnLine{item.value(QStringLiteral("product_id")).toLongLong(),
-                                 textOr(item.value(QStringLiteral("item_code")), QStringLiteral("SKU")),
-                                 textOr(item.value(QStringLiteral("item_name")),
-                                        textOr(item.value(QStringLiteral("product_name")), QStringLiteral("Component SKU"))),
-                                 textOr(item.value(QStringLiteral("unit")), QStringLiteral("PCS")), quantity, quantity, rate,
+                                 filledTextOr(item.value(QStringLiteral("item_code")), QStringLiteral("SKU")),
+                                 filledTextOr(item.value(QStringLiteral("item_name")),
+                                        filledTextOr(item.value(QStringLiteral("product_name")), QStringLiteral("Component SKU"))),
+                                 filledTextOr(item.value(QStringLiteral("unit")), QStringLiteral("PCS")), quantity, quantity, rate,
                                  quantity * rate};
         }
     } catch (const std::exception& error) {

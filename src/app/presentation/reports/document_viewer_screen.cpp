@@ -1,6 +1,7 @@
 #include "presentation/reports/document_viewer_screen.h"
 
 #include "domain/number_text.h"
+#include "domain/stored_text.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/reports/statement_lines_model.h"
 #include "presentation/shell/screen_registry.h"
@@ -31,11 +32,6 @@ QLabel* note(const QString& text, QWidget* parent)
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("color: #94a3b8; font-style: italic;"));
     return label;
-}
-
-QString textOr(const QVariant& value, const QString& fallback)
-{
-    return value.isNull() ? fallback : value.toString();
 }
 
 } // namespace

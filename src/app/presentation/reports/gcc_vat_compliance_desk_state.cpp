@@ -5,6 +5,7 @@
 #include "data/xlsx_writer.h"
 #include "domain/app_utils.h"
 #include "domain/number_text.h"
+#include "domain/stored_text.h"
 #include "presentation/reports/report_currency.h"
 
 #include <QDebug>
@@ -85,26 +86,21 @@ double GccVatComplianceDeskScreenState::_readVatRate(const Gstr1Row&)
 
 namespace {
 
-QString textOr(const QVariant& value, const QString& fallback)
-{
-    return value.isNull() || value.toString().trimmed().isEmpty() ? fallback : value.toString();
-}
-
 } // namespace
 
 QString GccVatComplianceDeskScreenState::_readTrn(const Gstr1Row& row)
 {
-    return textOr(row.partyGstin, QStringLiteral("UNREGISTERED (B2C)"));
+    return nonBlankTextOr(row.partyGstin, QStringLiteral("UNREGISTERED (B2C)"));
 }
 
 QString GccVatComplianceDeskScreenState::_readCustomerName(const Gstr1Row& row)
 {
-    return textOr(row.partyName, QStringLiteral("Walk-In Customer"));
+    return nonBlankTextOr(row.partyName, QStringLiteral("Walk-In Customer"));
 }
 
 QString GccVatComplianceDeskScreenState::_readPlaceOfSupply(const Gstr1Row& row)
 {
-    return textOr(row.placeOfSupply, QStringLiteral("N/A"));
+    return nonBlankTextOr(row.placeOfSupply, QStringLiteral("N/A"));
 }
 
 QString GccVatComplianceDeskScreenState::invoiceNumber(const Gstr1Row& row)

@@ -1,6 +1,7 @@
 #include "presentation/sales/billing_screen_auto.h"
 
 #include "domain/number_text.h"
+#include "domain/stored_text.h"
 #include "presentation/documents/catalogue_list_model.h"
 #include "presentation/sales/invoice_desk_actions.h"
 #include "presentation/sales/invoice_desk_frame.h"
@@ -24,18 +25,12 @@ QUARVO_REGISTER_SCREEN(BillingScreenAuto);
 
 namespace {
 
-QString text(const QVariantMap& row, const char* key, const QString& fallback = {})
-{
-    const QVariant value = row.value(QLatin1String(key));
-    return value.isNull() ? fallback : value.toString();
-}
-
 // A search result as the catalogue list shows it.
 CatalogueProduct listed(const QVariantMap& row)
 {
-    CatalogueProduct product(row.value(QStringLiteral("id")).toLongLong(), text(row, "name"), text(row, "item_code"),
-                             text(row, "barcode"), text(row, "unit"));
-    product.binLocation = text(row, "bin_location");
+    CatalogueProduct product(row.value(QStringLiteral("id")).toLongLong(), textOr(row, "name"), textOr(row, "item_code"),
+                             textOr(row, "barcode"), textOr(row, "unit"));
+    product.binLocation = textOr(row, "bin_location");
     product.sellingPrice = NumberText::lenient(row.value(QStringLiteral("selling_price")));
     product.stockQuantity = NumberText::lenient(row.value(QStringLiteral("stock_quantity")));
     return product;
@@ -161,12 +156,12 @@ void BillingScreenAuto::refreshAlternates()
     for (int r = 0; r < group.size(); ++r) {
         const QVariantMap& product = group.at(r);
         const double stock = NumberText::lenient(product.value(QStringLiteral("stock_quantity")));
-        auto* item = new QTableWidgetItem(text(product, "name") + QStringLiteral("\nItem Code: ") + text(product, "item_code")
-                                          + QStringLiteral(", Location: ") + text(product, "bin_location"));
-        auto* price = new QTableWidgetItem(_state.currencySymbol() + QLatin1Char(' ') + text(product, "selling_price"));
+        auto* item = new QTableWidgetItem(textOr(product, "name") + QStringLiteral("\nItem Code: ") + textOr(product, "item_code")
+                                          + QStringLiteral(", Location: ") + textOr(product, "bin_location"));
+        auto* price = new QTableWidgetItem(_state.currencySymbol() + QLatin1Char(' ') + textOr(product, "selling_price"));
         price->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* badge = new QTableWidgetItem(QStringLiteral("Stk: ") + text(product, "stock_quantity") + QLatin1Char(' ')
-                                           + text(product, "unit", QStringLiteral("PCS")));
+        auto* badge = new QTableWidgetItem(QStringLiteral("Stk: ") + textOr(product, "stock_quantity") + QLatin1Char(' ')
+                                           + textOr(product, "unit", QStringLiteral("PCS")));
         badge->setTextAlignment(Qt::AlignCenter);
         badge->setForeground(stock > 0 ? QColor(0x00, 0x79, 0x6b) : QColor(0xc6, 0x28, 0x28));
         if (stock <= 0)

@@ -5,6 +5,7 @@
 #include "data/database_helper.h"
 #include "data/sql.h"
 #include "domain/number_text.h"
+#include "domain/stored_text.h"
 #include "presentation/sales/sales_invoice_history.h"
 #include "presentation/sales/sales_invoice_save_workflow.h"
 
@@ -34,11 +35,6 @@ std::optional<int> parseWhole(const QString& text, std::optional<qint64> whenBla
 }
 
 const QString kUnreadablePrice = QStringLiteral("Please enter a valid selling price.");
-
-QString text(const QVariant& value, const QString& fallback = {})
-{
-    return value.isNull() ? fallback : value.toString();
-}
 
 bool isCashOrBank(const std::optional<int>& code)
 {
@@ -99,7 +95,7 @@ void InvoiceDeskState::_loadBillingScreenData()
     _upiAccountName = QStringLiteral("Default Bank / UPI Settlement Account");
     for (const QVariantMap& account : cashAndBank) {
         if (account.value(QStringLiteral("code")).toInt() == bankAccountCode) {
-            const QString name = text(account.value(QStringLiteral("name")));
+            const QString name = textOr(account.value(QStringLiteral("name")));
             _upiAccountName = name.isEmpty() ? QStringLiteral("Bank / UPI Account") : name;
             break;
         }
@@ -252,9 +248,9 @@ void InvoiceDeskState::_commitItemToCartTray(const QVariantMap& product, int ind
     const QVariant tax = product.value(QStringLiteral("tax_percent"));
     DocumentLine line;
     line.productId = product.value(QStringLiteral("id")).toLongLong();
-    line.name = text(product.value(QStringLiteral("name")));
+    line.name = textOr(product.value(QStringLiteral("name")));
     line.quantity = quantity;
-    line.unit = text(product.value(QStringLiteral("unit")), QStringLiteral("PCS"));
+    line.unit = textOr(product.value(QStringLiteral("unit")), QStringLiteral("PCS"));
     line.price = price;
     line.cost = cost.isNull() ? 0.0 : NumberText::lenient(cost);
     line.taxPercent = tax.isNull() ? 18.0 : NumberText::lenient(tax);
@@ -291,7 +287,7 @@ void InvoiceDeskState::linkParty(int code, const QString& name, const QString& m
 void InvoiceDeskState::pickCustomer(const QVariantMap& account)
 {
     const int code = account.value(QStringLiteral("code")).toInt();
-    linkParty(code, text(account.value(QStringLiteral("name"))), code == cashAccountCode ? kCash : kCredit,
+    linkParty(code, textOr(account.value(QStringLiteral("name"))), code == cashAccountCode ? kCash : kCredit,
               account.value(QStringLiteral("state_region")).toString());
 }
 
@@ -363,7 +359,7 @@ double InvoiceDeskState::importDeliveryOrders(const QList<QVariantMap>& picked)
         return 0;
     const int party = *selectedPartyCode();
     const auto numberOf = [](const QVariantMap& order) {
-        const QString number = text(order.value(QStringLiteral("voucher_number")));
+        const QString number = textOr(order.value(QStringLiteral("voucher_number")));
         return number.isEmpty() ? order.value(QStringLiteral("id")).toString() : number;
     };
     QList<DocumentLine> cart;
@@ -377,7 +373,7 @@ double InvoiceDeskState::importDeliveryOrders(const QList<QVariantMap>& picked)
             throw AppException(QStringLiteral("Delivery Order %1 is already posted or no longer available.").arg(numberOf(pick)));
         discount += NumberText::lenient(order->value(QStringLiteral("discount_amount")));
         ids << id;
-        numbers << text(order->value(QStringLiteral("voucher_number")));
+        numbers << textOr(order->value(QStringLiteral("voucher_number")));
         const QList<QVariantMap> rows = CommercialDocuments::documentLinesWithProducts(id);
         if (rows.isEmpty())
             throw AppException(QStringLiteral("Delivery Order %1 contains no line items.").arg(numberOf(*order)));
@@ -385,13 +381,13 @@ double InvoiceDeskState::importDeliveryOrders(const QList<QVariantMap>& picked)
             const auto value = [&row](const char* key) { return row.value(QLatin1String(key)); };
             DocumentLine line;
             line.productId = value("product_id").toLongLong();
-            line.name = text(value("item_name"), text(value("product_name"), QStringLiteral("Product Line")));
+            line.name = textOr(value("item_name"), textOr(value("product_name"), QStringLiteral("Product Line")));
             line.quantity = NumberText::lenient(value("quantity"));
-            line.unit = text(value("product_unit"), QStringLiteral("PCS"));
+            line.unit = textOr(value("product_unit"), QStringLiteral("PCS"));
             line.price = NumberText::lenient(value("rate"));
             line.taxPercent = NumberText::lenient(value("tax_rate"));
             line.cost = NumberText::lenient(value("cost_rate").isNull() ? value("product_purchase_price") : value("cost_rate"));
-            line.reference = text(value("item_reference"));
+            line.reference = textOr(value("item_reference"));
             line.discountShare = NumberText::lenient(value("discount_amount"));
             line.sourceDocumentId = id;
             cart << line;
@@ -525,8 +521,8 @@ void BillingScreenAutoState::runSearchQuery()
 
 void BillingScreenAutoState::_resolveAlternativeItems(const QVariantMap& product)
 {
-    const QString group = text(product.value(QStringLiteral("alternate_code"))).trimmed();
-    const QString pickedCode = text(product.value(QStringLiteral("item_code")));
+    const QString group = textOr(product.value(QStringLiteral("alternate_code"))).trimmed();
+    const QString pickedCode = textOr(product.value(QStringLiteral("item_code")));
     if (group.isEmpty()) {
         _alternateGroupItems = {product};
         notify(Catalogue);
@@ -536,7 +532,7 @@ void BillingScreenAutoState::_resolveAlternativeItems(const QVariantMap& product
         _alternateGroupItems = sql::rows(DatabaseHelper::instance().database(),
                                          QStringLiteral("SELECT * FROM products WHERE alternate_code = ?"), {group});
         const bool pickedListed = std::any_of(_alternateGroupItems.cbegin(), _alternateGroupItems.cend(), [&](const QVariantMap& row) {
-            return text(row.value(QStringLiteral("item_code"))) == pickedCode;
+            return textOr(row.value(QStringLiteral("item_code"))) == pickedCode;
         });
         if (!pickedListed)
             _alternateGroupItems.prepend(product);

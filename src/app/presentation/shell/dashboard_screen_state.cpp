@@ -1,6 +1,7 @@
 // The dashboard's state: figures, profile values, low-stock rule and scorecard texts.
 #include "presentation/shell/dashboard_screen.h"
 
+#include "domain/stored_text.h"
 #include "presentation/widgets/icons.h"
 
 #include "data/database_helper.h"
@@ -11,12 +12,6 @@
 #include <cmath>
 
 namespace {
-
-QString textOr(const QVariantMap& row, const char* column, const QString& fallback)
-{
-    const QVariant value = row.value(QString::fromLatin1(column));
-    return value.isNull() ? fallback : value.toString();
-}
 
 // The stock of a product row: none counts as 0; a value that is not a number gives nothing.
 std::optional<double> stockOf(const QVariantMap& product)
