@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -160,6 +161,21 @@ TEST(ServiceEntryDesk, RateFieldsKeepTheCompanysDecimalsAndSelectAllOnFocus)
     EXPECT_EQ(orderDesk.quantityField()->selectedText(), "1.0");
     QTest::keyClicks(orderDesk.quantityField(), "3");
     EXPECT_EQ(order.quantityText(), "3");
+}
+
+// A screen's state goes before its widgets: a table laid out after that must not read the lines of a state that
+// no longer exists.
+TEST(ServiceWorkspace, LinesListEmptiesWhenItsStateIsGone)
+{
+    auto order = std::make_unique<ServiceDocumentState>(ServiceDocumentKind::DeliveryOrder);
+    order->setLines({line(1, 100), line(2, 50)});
+    ServiceLinesModel model(*order);
+    ASSERT_EQ(model.rowCount(), 2);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    order.reset();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.headerData(ServiceLinesModel::Description, Qt::Horizontal, Qt::DisplayRole).isValid());
 }
 
 } // namespace

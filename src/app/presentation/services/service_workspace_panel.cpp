@@ -108,11 +108,18 @@ ServiceLinesModel::ServiceLinesModel(ServiceDocumentState& state, QObject* paren
             emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
         }
     });
+    // A screen holds its state as a member, gone before the screen's widgets are hidden and deleted: the list
+    // empties then, so the table never reads a state that no longer exists.
+    connect(&_state, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        _stateGone = true;
+        endResetModel();
+    });
 }
 
 int ServiceLinesModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(_state.lines().size());
+    return parent.isValid() || _stateGone ? 0 : int(_state.lines().size());
 }
 
 int ServiceLinesModel::columnCount(const QModelIndex& parent) const
@@ -176,7 +183,7 @@ QVariant ServiceLinesModel::headerData(int section, Qt::Orientation orientation,
         return {};
     if (role == Qt::TextAlignmentRole)
         return QVariant((section >= Quantity && section <= Amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole || _stateGone)
         return {};
     switch (section) {
     case Head: return QStringLiteral("Cat");

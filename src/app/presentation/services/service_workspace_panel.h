@@ -52,6 +52,7 @@ public:
 
 private:
     ServiceDocumentState& _state;
+    bool _stateGone = false;
 };
 
 // The workspace of the service and labour screens: the lines with their row actions, the document discount, the
