@@ -35,26 +35,19 @@ BillingScreen::BillingScreen(QWidget* parent) : QWidget(parent)
     auto* form = new QWidget(_body);
     auto* formLayout = new QHBoxLayout(form);
     formLayout->setContentsMargins(0, 0, 0, 0);
-    auto* catalogue = new QWidget(form);
-    auto* catalogueLayout = new QVBoxLayout(catalogue);
-    const InvoiceDeskFrame::CatalogueHead head = InvoiceDeskFrame::catalogueHead(catalogueLayout, catalogue);
-    _badge = head.badge;
-    _search = head.search;
+    const InvoiceDeskFrame::CataloguePane catalogue = InvoiceDeskFrame::cataloguePane(_state, form, 1);
+    _badge = catalogue.badge;
+    _search = catalogue.search;
     _search->installEventFilter(this);
-    InvoiceDeskFrame::bindSearch(_search, _state);
-
-    _catalogueStack = new QStackedWidget(catalogue);
-    _catalogueModel = InvoiceDeskFrame::catalogueModel(_state, this);
-    _catalogue = InvoiceDeskFrame::catalogueTable(_catalogueModel, _catalogueStack);
+    _catalogueStack = catalogue.stack;
+    _catalogueModel = catalogue.model;
+    _catalogue = catalogue.table;
     _catalogue->installEventFilter(this);
     connect(_catalogue, &QTableView::clicked, this,
             [this](const QModelIndex& index) { _showQuantityAndPriceCaptureDialog(_catalogueModel->productRow(index.row())); });
-    _catalogueStack->addWidget(InvoiceDeskFrame::noMatches(_catalogueStack));
-    _catalogueStack->addWidget(_catalogue);
-    catalogueLayout->addWidget(_catalogueStack, 1);
 
     _pane = new InvoiceDeskPane(_state, form);
-    formLayout->addWidget(catalogue, 3);
+    formLayout->addWidget(catalogue.pane, 3);
     formLayout->addWidget(_pane, 5);
     _body->addWidget(form);
     layout->addWidget(_body, 1);

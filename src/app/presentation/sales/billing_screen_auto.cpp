@@ -56,22 +56,17 @@ BillingScreenAuto::BillingScreenAuto(QWidget* parent) : QWidget(parent)
     auto* form = new QWidget(_body);
     auto* formLayout = new QHBoxLayout(form);
     formLayout->setContentsMargins(0, 0, 0, 0);
-    auto* catalogue = new QWidget(form);
-    auto* catalogueLayout = new QVBoxLayout(catalogue);
-    const InvoiceDeskFrame::CatalogueHead head = InvoiceDeskFrame::catalogueHead(catalogueLayout, catalogue);
-    _badge = head.badge;
-    _search = head.search;
+    const InvoiceDeskFrame::CataloguePane pane = InvoiceDeskFrame::cataloguePane(_state, form, 3);
+    QWidget* catalogue = pane.pane;
+    QVBoxLayout* catalogueLayout = pane.layout;
+    _badge = pane.badge;
+    _search = pane.search;
     _search->installEventFilter(this);
-    InvoiceDeskFrame::bindSearch(_search, _state);
-
-    _resultsStack = new QStackedWidget(catalogue);
-    _resultsModel = InvoiceDeskFrame::catalogueModel(_state, this);
-    _results = InvoiceDeskFrame::catalogueTable(_resultsModel, _resultsStack);
+    _resultsStack = pane.stack;
+    _resultsModel = pane.model;
+    _results = pane.table;
     _results->installEventFilter(this);
     connect(_results, &QTableView::clicked, this, [this](const QModelIndex& index) { pickResult(index.row()); });
-    _resultsStack->addWidget(InvoiceDeskFrame::noMatches(_resultsStack));
-    _resultsStack->addWidget(_results);
-    catalogueLayout->addWidget(_resultsStack, 3);
 
     catalogueLayout->addWidget(heading(QStringLiteral("Linked Alternate Group Matches:"), catalogue));
     _alternatesStack = new QStackedWidget(catalogue);

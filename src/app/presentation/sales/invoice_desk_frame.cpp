@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace InvoiceDeskFrame {
 
@@ -52,7 +53,10 @@ QStackedWidget* body(QWidget* screen)
     return body;
 }
 
-CatalogueHead catalogueHead(QVBoxLayout* layout, QWidget* pane)
+namespace {
+
+// "PRODUCT CATALOG" with the count badge, and the search field.
+std::pair<QLabel*, QLineEdit*> catalogueHead(QVBoxLayout* layout, QWidget* pane)
 {
     auto* title = new QHBoxLayout;
     auto* heading = new QLabel(QStringLiteral("PRODUCT CATALOG"), pane);
@@ -79,15 +83,6 @@ void bindSearch(QLineEdit* search, InvoiceDeskState& state)
             state.searchCursorMoved();
         search->setProperty("textAtCursor", search->text());
     });
-}
-
-void showSearchText(QLineEdit* search, const InvoiceDeskState& state)
-{
-    if (search->text() == state.searchText())
-        return;
-    const QSignalBlocker block(search);
-    search->setText(state.searchText());
-    search->setProperty("textAtCursor", search->text());
 }
 
 CatalogueListModel* catalogueModel(const InvoiceDeskState& state, QObject* parent)
@@ -130,6 +125,33 @@ QLabel* noMatches(QWidget* parent)
     none->setAlignment(Qt::AlignCenter);
     none->setStyleSheet(QStringLiteral("color: #90a4ae;"));
     return none;
+}
+
+} // namespace
+
+CataloguePane cataloguePane(InvoiceDeskState& state, QWidget* parent, int stretch)
+{
+    CataloguePane c{};
+    c.pane = new QWidget(parent);
+    c.layout = new QVBoxLayout(c.pane);
+    std::tie(c.badge, c.search) = catalogueHead(c.layout, c.pane);
+    bindSearch(c.search, state);
+    c.stack = new QStackedWidget(c.pane);
+    c.model = catalogueModel(state, c.pane);
+    c.table = catalogueTable(c.model, c.stack);
+    c.stack->addWidget(noMatches(c.stack));
+    c.stack->addWidget(c.table);
+    c.layout->addWidget(c.stack, stretch);
+    return c;
+}
+
+void showSearchText(QLineEdit* search, const InvoiceDeskState& state)
+{
+    if (search->text() == state.searchText())
+        return;
+    const QSignalBlocker block(search);
+    search->setText(state.searchText());
+    search->setProperty("textAtCursor", search->text());
 }
 
 QColor stockColour(double stock)

@@ -5,8 +5,6 @@
 class CatalogueListModel;
 class InvoiceDeskActions;
 class InvoiceDeskState;
-class QAbstractItemModel;
-class QObject;
 class QTableView;
 class InvoiceDeskPane;
 class QLabel;
@@ -22,21 +20,22 @@ namespace InvoiceDeskFrame {
 QWidget* topBar(QWidget* screen);
 // The body: a progress indicator on page 0; the caller adds the form as page 1.
 QStackedWidget* body(QWidget* screen);
-// The catalogue pane's head, added to `layout`: "PRODUCT CATALOG" with the count badge, and the search field.
-struct CatalogueHead {
+// The catalogue pane: "PRODUCT CATALOG" with the count badge, the search field (every change of its text, and a
+// move of the cursor within it, runs the desk's search), and a stack showing "No matching products" (page 0) or
+// the catalogue list (page 1: ITEM with stock dot, name, item code and bin; PRICE; STOCK "<stock> <unit>",
+// stock-coloured), added to the pane's layout with `stretch`.
+struct CataloguePane {
+    QWidget* pane;
+    QVBoxLayout* layout;
     QLabel* badge;
     QLineEdit* search;
+    QStackedWidget* stack;
+    CatalogueListModel* model;
+    QTableView* table;
 };
-CatalogueHead catalogueHead(QVBoxLayout* layout, QWidget* pane);
-// Every change of the search field (its text, and a move of the cursor within it) runs the desk's search.
-void bindSearch(QLineEdit* search, InvoiceDeskState& state);
+CataloguePane cataloguePane(InvoiceDeskState& state, QWidget* parent, int stretch);
 // Puts the state's search text into the field when the state changed it (NEW empties it), without a new search.
 void showSearchText(QLineEdit* search, const InvoiceDeskState& state);
-// The catalogue list: ITEM (stock dot, name, item code and bin), PRICE, STOCK ("<stock> <unit>", stock-coloured).
-CatalogueListModel* catalogueModel(const InvoiceDeskState& state, QObject* parent);
-QTableView* catalogueTable(QAbstractItemModel* model, QWidget* parent);
-// "No matching products", in place of an empty list.
-QLabel* noMatches(QWidget* parent);
 // The colour of a stock level: red at 0 or below, orange below 10, green from 10.
 QColor stockColour(double stock);
 // OPEN, PRINT and IMPORT DELIVERY ORDER(S) of the pane, carried out by the desk's actions.
