@@ -39,6 +39,14 @@ TEST(ProductCatalogue, HoldsProductsByNameInCodePointOrderThenId)
     EXPECT_FALSE(catalogue.indexOf(7));
 }
 
+// Names sharing long beginnings, ending at the same place or one beyond another, and the same name twice.
+TEST(ProductCatalogue, HoldsNamesSharingLongBeginningsInOrder)
+{
+    const ProductCatalogue catalogue({{1, "STEEL BOLT M10"}, {2, "STEEL BOLT M1"}, {3, "ABCDEFGH"}, {4, "STEEL BOLT M1"},
+                                      {5, "ABCDEFG"}, {6, "STEEL BOLT M1 "}, {7, "ABCDEFGHIJKLMNO"}, {8, "ABCDEFGHIJKLMN"}});
+    EXPECT_EQ(idsOf(catalogue, catalogue.search({}, Fields::NameAndCodes)), (std::vector<qint64>{5, 3, 8, 7, 2, 4, 6, 1}));
+}
+
 TEST(ProductCatalogue, SearchLooksWithinEachFieldInAnyCase)
 {
     const ProductCatalogue catalogue = shop();

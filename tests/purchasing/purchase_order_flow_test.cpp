@@ -25,7 +25,7 @@ protected:
         ASSERT_FALSE(bills.isLoading());
     }
 
-    const CatalogueProduct& product(qint64 id) const
+    CatalogueProduct product(qint64 id) const
     {
         return orders.catalogue()->at(*orders.catalogue()->indexOf(id));
     }

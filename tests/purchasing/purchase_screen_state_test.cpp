@@ -20,7 +20,7 @@ protected:
         ASSERT_FALSE(state.isLoading());
     }
 
-    const CatalogueProduct& product(qint64 id) const
+    CatalogueProduct product(qint64 id) const
     {
         return state.catalogue()->at(*state.catalogue()->indexOf(id));
     }

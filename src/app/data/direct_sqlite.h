@@ -17,6 +17,8 @@ struct QueryCells {
     double real(int column) const { return query.value(column).toDouble(); }
     // Null where the cell is NULL.
     QString text(int column) const { return query.value(column).toString(); }
+    // The text's UTF-8 (empty where the cell is NULL).
+    QByteArray utf8(int column) const { return query.value(column).toString().toUtf8(); }
     bool isNull(int column) const { return query.isNull(column); }
 };
 
@@ -39,6 +41,12 @@ public:
     qint64 integer(int column) const { return sqlite3_column_int64(_statement, column); }
     double real(int column) const { return sqlite3_column_double(_statement, column); }
     QString text(int column) const;
+    // The text's UTF-8, valid until the next step (empty where the cell is NULL).
+    QByteArrayView utf8(int column) const
+    {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(_statement, column));
+        return {bytes, sqlite3_column_bytes(_statement, column)};
+    }
     bool isNull(int column) const { return sqlite3_column_type(_statement, column) == SQLITE_NULL; }
 
 private:

@@ -6,70 +6,67 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <thread>
 
 namespace {
 
 constexpr char kSeparator = '\x1f';
-
-// A UTF-16 code unit's place in code-point order (surrogates after U+E000..U+FFFF), the order SQLite sorts text in.
-quint32 rank(char16_t c)
-{
-    return c < 0xD800 ? c : c < 0xE000 ? c + 0x2000u : c - 0x800u;
-}
 
 struct SortKey {
     quint64 key;
     int index;
 };
 
-// Three code units of the text from `from` on, each as its rank + 1 in 21 bits, 0 past the end: numbers that order
-// as the texts' pieces do.
-quint64 keyAt(const QString& text, qsizetype from)
+// Seven bytes of the text from `from` on, then how many of them there are: numbers that order as the texts'
+// pieces do (a text ending before another that goes on). UTF-8 bytes order as the code points do, the order
+// SQLite sorts text in.
+quint64 keyAt(QByteArrayView text, qsizetype from)
 {
     quint64 key = 0;
-    for (qsizetype i = from; i < from + 3; ++i)
-        key = (key << 21) | (i < text.size() ? rank(text.at(i).unicode()) + 1u : 0u);
-    return key;
+    quint64 present = 0;
+    for (qsizetype i = from; i < from + 7; ++i) {
+        key <<= 8;
+        if (i < text.size()) {
+            key |= quint8(text[i]);
+            ++present;
+        }
+    }
+    return key << 8 | present;
 }
 
-// Sorts the products of [begin, end), whose names agree before `depth`, by name then id: by three code units at a
-// time, each run that still agrees sorted again from the next three on (names sharing long beginnings stay quick).
-void sortByName(const std::vector<CatalogueProduct>& products, SortKey* begin, SortKey* end, qsizetype depth)
+// Sorts the products of [begin, end), whose names agree before `depth`, by name then id: by seven bytes at a time,
+// each run that still agrees sorted again from the next seven on (names sharing long beginnings stay quick).
+template <typename Name, typename Id>
+void sortByName(const Name& name, const Id& id, SortKey* begin, SortKey* end, qsizetype depth)
 {
     for (SortKey* k = begin; k != end; ++k)
-        k->key = keyAt(products[size_t(k->index)].name, depth);
+        k->key = keyAt(name(k->index), depth);
     // Names often share their beginnings (a brand, a kind): a piece they all share needs no sorting.
     if (std::any_of(begin, end, [begin](const SortKey& k) { return k.key != begin->key; }))
         std::sort(begin, end, [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
     for (SortKey* run = begin; run != end;) {
         SortKey* next = std::find_if(run + 1, end, [run](const SortKey& k) { return k.key != run->key; });
-        if (next - run > 1 && (run->key & 0x1FFFFF) != 0)
-            sortByName(products, run, next, depth + 3);
+        if (next - run > 1 && (run->key & 0xFF) == 7)
+            sortByName(name, id, run, next, depth + 7);
         else if (next - run > 1)
-            std::sort(run, next, [&products](const SortKey& a, const SortKey& b) {
-                return products[size_t(a.index)].id < products[size_t(b.index)].id;
-            });
+            std::sort(run, next, [&id](const SortKey& a, const SortKey& b) { return id(a.index) < id(b.index); });
         run = next;
     }
 }
 
-// Appends the text lower-cased in UTF-8; ASCII text (most of a catalogue) without building a new string.
-void appendLower(QByteArray& keys, const QString& text)
+// Appends the UTF-8 text lower-cased; ASCII text (most of a catalogue) byte by byte.
+void appendLower(QByteArray& keys, QByteArrayView text)
 {
-    // constData(), unlike utf16(), leaves a null text null.
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype length = text.size();
-    if (std::any_of(units, units + length, [](char16_t c) { return c >= 0x80; })) {
-        keys += text.toLower().toUtf8();
+    if (std::any_of(text.begin(), text.end(), [](char c) { return quint8(c) >= 0x80; })) {
+        keys += QString::fromUtf8(text).toLower().toUtf8();
         return;
     }
     const qsizetype from = keys.size();
-    keys.resize(from + length);
+    keys.resize(from + text.size());
     char* out = keys.data() + from;
-    for (qsizetype i = 0; i < length; ++i)
-        out[i] = char(units[i] >= u'A' && units[i] <= u'Z' ? units[i] + 32 : units[i]);
+    for (const char c : text)
+        *out++ = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
 }
 
 // Where the needle first occurs in the bytes, or nullptr.
@@ -95,86 +92,150 @@ QVariant textValue(const QString& text)
 
 } // namespace
 
+// Takes products into an empty catalogue in the order given, their texts into the catalogue's buffer; at the end
+// it puts the catalogue in name order.
+class ProductCatalogue::Builder {
+public:
+    Builder(ProductCatalogue& catalogue, size_t expected) : _catalogue(catalogue)
+    {
+        _catalogue._stored.reserve(expected);
+        _catalogue._texts.reserve(qsizetype(expected) * 64);
+    }
+
+    // `product` holds the numbers and which texts are NULL; `texts` in Text order.
+    void add(Stored product, const std::array<QByteArrayView, TextCount>& texts)
+    {
+        QByteArray& buffer = _catalogue._texts;
+        for (int t = 0; t < TextCount; ++t) {
+            product.textStarts[t] = quint32(buffer.size());
+            buffer.append(texts[size_t(t)]);
+        }
+        product.textStarts[TextCount] = quint32(buffer.size());
+        _catalogue._stored.push_back(product);
+    }
+
+    void finish() { _catalogue.arrange(); }
+
+private:
+    ProductCatalogue& _catalogue;
+};
+
 ProductCatalogue::Shared ProductCatalogue::load(const QSqlDatabase& db)
 {
     static const QString select = QStringLiteral("SELECT id, name, item_code, barcode, unit, bin_location, purchase_price, "
                                                  "selling_price, stock_quantity, tax_percent FROM products ORDER BY id");
-    std::vector<CatalogueProduct> products;
+    size_t expected = 0;
     if (QSqlQuery count(db); count.exec(QStringLiteral("SELECT count(*) FROM products")) && count.next())
-        products.reserve(size_t(count.value(0).toLongLong()));
-    const auto read = [&products](const auto& cells) {
-        CatalogueProduct& product = products.emplace_back();
+        expected = size_t(count.value(0).toLongLong());
+    auto catalogue = std::make_shared<ProductCatalogue>();
+    Builder builder(*catalogue, expected);
+    const auto read = [&builder](const auto& cells) {
+        Stored product;
         product.id = cells.integer(0);
-        product.name = cells.text(1);
-        product.itemCode = cells.text(2);
-        product.barcode = cells.text(3);
-        product.unit = cells.text(4);
-        product.binLocation = cells.text(5);
         product.purchasePrice = cells.real(6);
         product.sellingPrice = cells.real(7);
         product.stockQuantity = cells.real(8);
-        if (!cells.isNull(9))
-            product.taxPercent = cells.real(9);
+        product.hasTax = !cells.isNull(9);
+        product.taxPercent = product.hasTax ? cells.real(9) : 0;
+        for (int t = 0; t < TextCount; ++t)
+            if (cells.isNull(1 + t))
+                product.nullTexts |= quint8(1u << t);
+        // The UTF-8 of each text (views into the row, or arrays of their own), held until the product is added.
+        const std::array bytes{cells.utf8(1), cells.utf8(2), cells.utf8(3), cells.utf8(4), cells.utf8(5)};
+        builder.add(product, {QByteArrayView(bytes[0]), QByteArrayView(bytes[1]), QByteArrayView(bytes[2]),
+                              QByteArrayView(bytes[3]), QByteArrayView(bytes[4])});
     };
     eachRowCells(db, select, read);
-    return std::make_shared<const ProductCatalogue>(std::move(products));
+    builder.finish();
+    return catalogue;
 }
 
-ProductCatalogue::ProductCatalogue(std::vector<CatalogueProduct> products) : _products(std::move(products))
+ProductCatalogue::ProductCatalogue(const std::vector<CatalogueProduct>& products)
 {
-    // The products stay where they are. The keys are made in the products' own order, reading each one's texts
-    // where they lie, and then laid out in name order; for a large catalogue the name order is worked out on a
-    // second thread meanwhile (both only read the products).
-    std::vector<SortKey> order(_products.size());
+    Builder builder(*this, products.size());
+    for (const CatalogueProduct& given : products) {
+        Stored product;
+        product.id = given.id;
+        product.purchasePrice = given.purchasePrice;
+        product.sellingPrice = given.sellingPrice;
+        product.stockQuantity = given.stockQuantity;
+        product.hasTax = given.taxPercent.has_value();
+        product.taxPercent = given.taxPercent.value_or(0);
+        const std::array<const QString*, TextCount> texts{&given.name, &given.itemCode, &given.barcode, &given.unit,
+                                                          &given.binLocation};
+        std::array<QByteArray, TextCount> bytes;
+        std::array<QByteArrayView, TextCount> views;
+        for (size_t t = 0; t < TextCount; ++t) {
+            bytes[t] = texts[t]->toUtf8();
+            views[t] = bytes[t];
+            if (texts[t]->isNull())
+                product.nullTexts |= quint8(1u << t);
+        }
+        builder.add(product, views);
+    }
+    builder.finish();
+}
+
+void ProductCatalogue::arrange()
+{
+    std::vector<SortKey> order(_stored.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i].index = int(i);
-    const auto sort = [this, &order] { sortByName(_products, order.data(), order.data() + order.size(), 0); };
-    std::jthread sorter;
-    if (_products.size() >= 20000)
-        sorter = std::jthread(sort);
+    const auto name = [this](int i) { return textBytes(_stored[size_t(i)], Name); };
+    const auto id = [this](int i) { return _stored[size_t(i)].id; };
+    sortByName(name, id, order.data(), order.data() + order.size(), 0);
 
-    QByteArray keys;
-    keys.reserve(qsizetype(_products.size()) * 48);
-    std::vector<quint32> starts(_products.size() + 1);
-    std::vector<quint32> unitStarts(_products.size());
-    static const QString pcs = QStringLiteral("PCS");
-    for (size_t i = 0; i < _products.size(); ++i) {
-        const CatalogueProduct& product = _products[i];
-        starts[i] = quint32(keys.size());
-        for (const QString* text : {&product.name, &product.itemCode, &product.barcode}) {
-            appendLower(keys, *text);
-            keys += kSeparator;
+    // The keys made in name order, so that a search reads them from first to last.
+    _byName.resize(order.size());
+    _keyStarts.resize(order.size() + 1);
+    _unitStarts.resize(order.size());
+    _keys.clear();
+    _keys.reserve(_texts.size() + qsizetype(order.size()) * 7); // the texts but bins, four separators, "pcs"
+    static const QByteArrayView pcs("PCS");
+    for (size_t i = 0; i < order.size(); ++i) {
+        const Stored& product = _stored[size_t(order[i].index)];
+        _byName[i] = order[i].index;
+        _keyStarts[i] = quint32(_keys.size());
+        for (const Text text : {Name, ItemCode, Barcode}) {
+            appendLower(_keys, textBytes(product, text));
+            _keys += kSeparator;
         }
-        unitStarts[i] = quint32(keys.size());
-        appendLower(keys, product.unit.isNull() ? pcs : product.unit);
-        keys += kSeparator;
+        _unitStarts[i] = quint32(_keys.size());
+        appendLower(_keys, product.nullTexts & (1u << Unit) ? pcs : textBytes(product, Unit));
+        _keys += kSeparator;
     }
-    starts[_products.size()] = quint32(keys.size());
-    if (sorter.joinable())
-        sorter.join();
-    else
-        sort();
+    _keyStarts[order.size()] = quint32(_keys.size());
+}
 
-    _byName.reserve(_products.size());
-    _keyStarts.reserve(_products.size() + 1);
-    _unitStarts.reserve(_products.size());
-    _keys.resize(keys.size());
-    char* out = _keys.data();
-    for (const SortKey& key : order) {
-        const size_t i = size_t(key.index);
-        const quint32 at = quint32(out - _keys.constData());
-        _byName.push_back(key.index);
-        _keyStarts.push_back(at);
-        _unitStarts.push_back(at + (unitStarts[i] - starts[i]));
-        std::memcpy(out, keys.constData() + starts[i], starts[i + 1] - starts[i]);
-        out += starts[i + 1] - starts[i];
-    }
-    _keyStarts.push_back(quint32(_keys.size()));
+QByteArrayView ProductCatalogue::textBytes(const Stored& product, Text text) const
+{
+    const quint32 start = product.textStarts[text];
+    return {_texts.constData() + start, product.textStarts[text + 1] - start};
+}
+
+QString ProductCatalogue::textOf(const Stored& product, Text text) const
+{
+    if (product.nullTexts & (1u << text))
+        return {};
+    return QString::fromUtf8(textBytes(product, text));
+}
+
+CatalogueProduct ProductCatalogue::at(int index) const
+{
+    const Stored& stored = this->stored(index);
+    CatalogueProduct product(stored.id, textOf(stored, Name), textOf(stored, ItemCode), textOf(stored, Barcode), textOf(stored, Unit));
+    product.binLocation = textOf(stored, BinLocation);
+    product.purchasePrice = stored.purchasePrice;
+    product.sellingPrice = stored.sellingPrice;
+    product.stockQuantity = stored.stockQuantity;
+    if (stored.hasTax)
+        product.taxPercent = stored.taxPercent;
+    return product;
 }
 
 QVariantMap ProductCatalogue::row(int index) const
 {
-    const CatalogueProduct& product = at(index);
+    const CatalogueProduct product = at(index);
     return {{QStringLiteral("id"), product.id},
             {QStringLiteral("name"), textValue(product.name)},
             {QStringLiteral("item_code"), textValue(product.itemCode)},
@@ -189,11 +250,11 @@ QVariantMap ProductCatalogue::row(int index) const
 
 const std::vector<int>& ProductCatalogue::newestFirst() const
 {
-    if (_newestFirst.size() != _products.size()) {
-        _newestFirst.resize(_products.size());
+    if (_newestFirst.size() != _byName.size()) {
+        _newestFirst.resize(_byName.size());
         for (size_t i = 0; i < _newestFirst.size(); ++i)
             _newestFirst[i] = int(i);
-        std::sort(_newestFirst.begin(), _newestFirst.end(), [this](int a, int b) { return at(a).id > at(b).id; });
+        std::sort(_newestFirst.begin(), _newestFirst.end(), [this](int a, int b) { return id(a) > id(b); });
     }
     return _newestFirst;
 }
@@ -201,8 +262,8 @@ const std::vector<int>& ProductCatalogue::newestFirst() const
 std::optional<int> ProductCatalogue::indexOf(qint64 id) const
 {
     const std::vector<int>& byId = newestFirst();
-    const auto it = std::lower_bound(byId.cbegin(), byId.cend(), id, [this](int index, qint64 wanted) { return at(index).id > wanted; });
-    if (it == byId.cend() || at(*it).id != id)
+    const auto it = std::lower_bound(byId.cbegin(), byId.cend(), id, [this](int index, qint64 wanted) { return this->id(index) > wanted; });
+    if (it == byId.cend() || this->id(*it) != id)
         return std::nullopt;
     return *it;
 }
@@ -226,7 +287,7 @@ int ProductCatalogue::productAt(size_t at, int from) const
 std::vector<int> ProductCatalogue::search(const QString& lowerText, Fields fields, int limit) const
 {
     std::vector<int> found;
-    const size_t wanted = limit < 0 ? _products.size() : std::min(size_t(limit), _products.size());
+    const size_t wanted = limit < 0 ? _byName.size() : std::min(size_t(limit), _byName.size());
     if (lowerText.isEmpty()) {
         found.resize(wanted);
         for (size_t i = 0; i < wanted; ++i)

@@ -30,8 +30,9 @@ struct CatalogueProduct {
 
 // Every product of the company, read by one query and held by name (then id), with each product's lower-case
 // search key built once: name, item code, barcode and unit ("PCS" when it has none) joined by a character no
-// search text holds, so a text matches within one of them only. Shared read-only by the screens that list,
-// search or pick products; a screen loads a new catalogue when the products may have changed.
+// search text holds, so a text matches within one of them only. The texts lie in one buffer, and a product is
+// made from it when asked for. Shared read-only by the screens that list, search or pick products; a screen
+// loads a new catalogue when the products may have changed.
 class ProductCatalogue {
 public:
     using Shared = std::shared_ptr<const ProductCatalogue>;
@@ -40,10 +41,11 @@ public:
 
     static Shared load(const QSqlDatabase& db);
     // The products in any order; the catalogue holds them by name, then id.
-    explicit ProductCatalogue(std::vector<CatalogueProduct> products = {});
+    explicit ProductCatalogue(const std::vector<CatalogueProduct>& products = {});
 
-    int size() const { return static_cast<int>(_products.size()); }
-    const CatalogueProduct& at(int index) const { return _products[static_cast<size_t>(_byName[static_cast<size_t>(index)])]; }
+    int size() const { return static_cast<int>(_byName.size()); }
+    CatalogueProduct at(int index) const;
+    qint64 id(int index) const { return stored(index).id; }
     // The product as a `products` row: column name → value for the columns above, NULL as a null value.
     QVariantMap row(int index) const;
     std::optional<int> indexOf(qint64 id) const;
@@ -56,15 +58,39 @@ public:
     // The same among `candidates` (indices in catalogue order).
     std::vector<int> searchWithin(const std::vector<int>& candidates, const QString& lowerText, Fields fields) const;
 
+    // A product's texts, in the order they lie in the buffer.
+    enum Text { Name, ItemCode, Barcode, Unit, BinLocation, TextCount };
+    // One text of a product (null where NULL), without making the whole product.
+    QString text(int index, Text text) const { return textOf(stored(index), text); }
+
 private:
+    // One product as read: its numbers and where its texts lie.
+    struct Stored {
+        qint64 id = 0;
+        double purchasePrice = 0;
+        double sellingPrice = 0;
+        double stockQuantity = 0;
+        double taxPercent = 0;
+        quint32 textStarts[TextCount + 1] = {}; // each text ends where the next starts
+        quint8 nullTexts = 0;                   // bit t set where text t is NULL
+        bool hasTax = false;
+    };
+
+    class Builder;
+    const Stored& stored(int index) const { return _stored[static_cast<size_t>(_byName[static_cast<size_t>(index)])]; }
+    QByteArrayView textBytes(const Stored& product, Text text) const;
+    QString textOf(const Stored& product, Text text) const;
+    // Puts the products in name order and makes their keys in that order.
+    void arrange();
     // The bytes of product `index`'s key that `fields` covers.
     std::pair<const char*, size_t> keyOf(int index, Fields fields) const;
     // The product whose key holds byte `at`, looking from product `from` on.
     int productAt(size_t at, int from) const;
 
-    std::vector<CatalogueProduct> _products; // as given
-    std::vector<int> _byName;                 // the catalogue's order: the place in _products of each product
-    QByteArray _keys;                 // the keys in UTF-8, one after the other, each ending in the separator
+    std::vector<Stored> _stored; // as read or given
+    QByteArray _texts;           // every product's texts in UTF-8, in the order of _stored
+    std::vector<int> _byName;    // the catalogue's order: the place in _stored of each product
+    QByteArray _keys;                 // the keys in UTF-8 in catalogue order, each ending in the separator
     std::vector<quint32> _keyStarts;  // where each key starts, and the end of the last one
     std::vector<quint32> _unitStarts; // where each key's unit starts
     mutable std::vector<int> _newestFirst;

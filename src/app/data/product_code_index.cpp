@@ -5,10 +5,9 @@ ProductCodeIndex::ProductCodeIndex(const ProductCatalogue& catalogue)
     _products.reserve(qsizetype(catalogue.size()) * 2);
     // From the last product to the first, so that a code carried by several products ends on the first of them.
     for (int index = catalogue.size() - 1; index >= 0; --index) {
-        const CatalogueProduct& product = catalogue.at(index);
-        for (const QString* code : {&product.itemCode, &product.barcode})
-            if (!code->isEmpty())
-                _products.insert(code->toLower(), index);
+        for (const ProductCatalogue::Text field : {ProductCatalogue::ItemCode, ProductCatalogue::Barcode})
+            if (const QString code = catalogue.text(index, field); !code.isEmpty())
+                _products.insert(code.toLower(), index);
     }
 }
 

@@ -69,7 +69,7 @@ void ProductListModel::refreshRowOf(std::optional<qint64> id)
     if (!id)
         return;
     for (int row = 0; row < shownCount(); ++row)
-        if (shownRow(row).id == *id) {
+        if (_products->id(_shown[size_t(row)]) == *id) {
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
             return;
         }

@@ -23,7 +23,7 @@ public:
     // Shows the products whose name, item code or barcode contains the text (trimmed, any case).
     void applySearch(const QString& text);
     int shownCount() const { return static_cast<int>(_shown.size()); }
-    const CatalogueProduct& shownRow(int row) const { return _products->at(_shown[static_cast<size_t>(row)]); }
+    CatalogueProduct shownRow(int row) const { return _products->at(_shown[static_cast<size_t>(row)]); }
 
     void setMoneyFormat(const QString& currencySymbol, int decimalPlaces);
     // The product being edited is tinted.

@@ -60,10 +60,10 @@ void PurchaseDeskState::loadDesk(const QString& fallbackNumber, const QString& p
     _searchKeys.clear();
     _searchKeys.reserve(size_t(_catalogue->size()));
     for (int i = 0; i < _catalogue->size(); ++i) {
-        const CatalogueProduct& product = _catalogue->at(i);
-        QString key = product.name.toLower() + QChar(0x1f) + product.barcode.toLower();
+        QString key = _catalogue->text(i, ProductCatalogue::Name).toLower() + QChar(0x1f)
+                      + _catalogue->text(i, ProductCatalogue::Barcode).toLower();
         if (_searchItemCode)
-            key += QChar(0x1f) + product.itemCode.toLower();
+            key += QChar(0x1f) + _catalogue->text(i, ProductCatalogue::ItemCode).toLower();
         _searchKeys.push_back(key);
     }
     _searchText.clear();

@@ -499,7 +499,7 @@ void BillingScreenAutoState::runSearchQuery()
     // hundred times longer); their rows are read afresh, so each search shows the stored figures of the moment.
     QVariantList ids;
     for (const int index : _catalogue->search(_pendingSearch, ProductCatalogue::Fields::NameCodesAndUnit, searchRowLimit))
-        ids << _catalogue->at(index).id;
+        ids << _catalogue->id(index);
     try {
         QHash<qint64, QVariantMap> byId;
         if (!ids.isEmpty()) {
