@@ -11,6 +11,7 @@
 #include "presentation/widgets/screen_parts.h"
 
 #include <QHBoxLayout>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,21 +55,49 @@ ServiceDocumentLayout::~ServiceDocumentLayout()
         _state->setUserReport(nullptr);
 }
 
-void connectServiceScreen(QWidget* screen, ServiceScreenState& state, ServiceDocumentLayout* layout, ServiceScreenActions actions)
+ServiceScreenFrame::ServiceScreenFrame(const QString& title, QWidget* parent)
+    : QWidget(parent)
 {
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(dashboardTitleBar(this, title));
+    _body = new QStackedWidget;
+    _body->addWidget(busyPage(_body));
+    layout->addWidget(_body, 1);
+}
+
+void ServiceScreenFrame::buildFrame(ServiceScreenState& state, QWidget* header, ServiceScreenActions actions, std::function<void()> load)
+{
+    _layout = new ServiceDocumentLayout(state.document(), header, _body);
+    _body->addWidget(_layout);
+    _load = std::move(load);
+    state.setUserReport(_layout->report());
     state.setPreviewPage([](const QByteArray& pdf, const QString& fileName, std::function<void()> closed) {
         AppNavigator::push(new PdfPreviewScreen(pdf, fileName), std::move(closed));
     });
-    ServiceWorkspacePanel* workspace = layout->workspace();
-    QObject::connect(workspace, &ServiceWorkspacePanel::saveRequested, screen, actions.save);
-    QObject::connect(workspace, &ServiceWorkspacePanel::printRequested, screen, actions.print);
-    QObject::connect(workspace, &ServiceWorkspacePanel::newRequested, screen, actions.startNew);
-    QObject::connect(workspace, &ServiceWorkspacePanel::openRequested, screen, actions.open);
-    QObject::connect(&state, &ServiceScreenState::changed, screen, actions.refresh);
-    QObject::connect(&state.document(), &ServiceDocumentState::changed, screen,
-                     [refresh = actions.refresh](ServiceDocumentState::Changes what) {
-                         if (what & ServiceDocumentState::Status)
-                             refresh();
-                     });
-    addScreenKey(screen, QKeySequence(Qt::Key_Escape), [screen] { AppNavigator::close(screen); });
+    const auto refresh = [this, &state, redraw = std::move(actions.refresh)] {
+        _body->setCurrentIndex(state.isLoading() ? 0 : 1);
+        redraw();
+    };
+    ServiceWorkspacePanel* workspace = _layout->workspace();
+    connect(workspace, &ServiceWorkspacePanel::saveRequested, this, actions.save);
+    connect(workspace, &ServiceWorkspacePanel::printRequested, this, actions.print);
+    connect(workspace, &ServiceWorkspacePanel::newRequested, this, actions.startNew);
+    connect(workspace, &ServiceWorkspacePanel::openRequested, this, actions.open);
+    connect(&state, &ServiceScreenState::changed, this, refresh);
+    connect(&state.document(), &ServiceDocumentState::changed, this, [refresh](ServiceDocumentState::Changes what) {
+        if (what & ServiceDocumentState::Status)
+            refresh();
+    });
+    addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
+    refresh();
+}
+
+void ServiceScreenFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_started)
+        return;
+    _started = true;
+    if (_load)
+        _load();
 }

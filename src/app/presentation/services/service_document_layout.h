@@ -36,6 +36,7 @@ private:
     FunctionReport _report;
 };
 
+class QStackedWidget;
 class ServiceScreenState;
 
 // What the workspace's buttons do on a service screen over a `ServiceScreenState`, and how the screen redraws.
@@ -47,6 +48,24 @@ struct ServiceScreenActions {
     std::function<void()> refresh;
 };
 
-// The wiring such screens share: the state's prints shown in the PDF preview, SAVE, PRINT, NEW and OPEN, a redraw on
-// every change of the state and of its document's status, and Escape closing the screen.
-void connectServiceScreen(QWidget* screen, ServiceScreenState& state, ServiceDocumentLayout* layout, ServiceScreenActions actions);
+// The page the service quotation, delivery order and invoice screens share: the title bar with its "Dashboard"
+// button, and a body that shows the busy indicator while the state loads or saves and the header over the desk and
+// workspace otherwise. The state's prints open in the PDF preview; SAVE, PRINT, NEW and OPEN run the actions; every
+// change of the state and of its document's status redraws; Escape closes the screen; the first show loads.
+class ServiceScreenFrame : public QWidget {
+    Q_OBJECT
+public:
+    ServiceDocumentLayout* desk() const { return _layout; }
+
+protected:
+    ServiceScreenFrame(const QString& title, QWidget* parent);
+    // Called once by the screen's constructor, after its header is built.
+    void buildFrame(ServiceScreenState& state, QWidget* header, ServiceScreenActions actions, std::function<void()> load);
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QStackedWidget* _body = nullptr;
+    ServiceDocumentLayout* _layout = nullptr;
+    std::function<void()> _load;
+    bool _started = false;
+};

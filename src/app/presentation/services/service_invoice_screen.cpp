@@ -18,32 +18,22 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
-ServiceInvoiceScreen::ServiceInvoiceScreen(QWidget* parent)
-    : QWidget(parent)
+ServiceInvoiceScreen::ServiceInvoiceScreen(QWidget* parent) : ServiceScreenFrame(QStringLiteral("SERVICE INVOICE"), parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(dashboardTitleBar(this, QStringLiteral("SERVICE INVOICE")));
-    _body = new QStackedWidget;
-    _body->addWidget(busyPage(_body));
-    _layout = new ServiceDocumentLayout(_state.document(), _buildDocumentHeader(), _body);
-    _body->addWidget(_layout);
-    layout->addWidget(_body, 1);
-    _state.setUserReport(_layout->report());
     _state.setCreditLimitPrompt([this](const CreditLimitCheckResult& check) {
         return CreditLimitWarningDialog::_showCreditLimitWarningDialog(this, check);
     });
     _state.setDeliveryOrderPicker([this](const QString& job, const QString& customer, const QList<QVariantMap>& orders) {
         return DeliveryOrderSelectionDialog::pick(this, job, customer, orders, _state.document().decimalPlaces());
     });
+    buildFrame(_state, _buildDocumentHeader(),
+               {[this] { _state._commitServiceVoucherTransaction(); },
+                [this] { _state._handlePrintInvoice(_state.document().savedNumber()); }, [this] { _state.startNew(); },
+                [this] { _openHistoricalServiceInvoiceLookup(); }, [this] { refresh(); }},
+               [this] { _state._bootstrapServiceChargesEngine(); });
     connect(_import, &QPushButton::clicked, this, [this] { _state._showServiceDeliveryOrderImportDialog(); });
-    connectServiceScreen(this, _state, _layout,
-                         {[this] { _state._commitServiceVoucherTransaction(); },
-                          [this] { _state._handlePrintInvoice(_state.document().savedNumber()); }, [this] { _state.startNew(); },
-                          [this] { _openHistoricalServiceInvoiceLookup(); }, [this] { refresh(); }});
-    refresh();
 }
 
 QWidget* ServiceInvoiceScreen::_buildDocumentHeader()
@@ -83,19 +73,9 @@ QWidget* ServiceInvoiceScreen::_buildDocumentHeader()
     return header;
 }
 
-void ServiceInvoiceScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (_started)
-        return;
-    _started = true;
-    _state._bootstrapServiceChargesEngine();
-}
-
 void ServiceInvoiceScreen::refresh()
 {
     const ServiceDocumentState& document = _state.document();
-    _body->setCurrentIndex(_state.isLoading() ? 0 : 1);
     _dateValue->setText(QLocale(QLocale::English).toString(document.postingDate(), QStringLiteral("dd-MMM-yyyy")));
     _numberValue->setText(_state.numberDisplay());
     _jobValue->setText(document.jobCardText());

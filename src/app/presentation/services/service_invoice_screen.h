@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/services/service_document_layout.h"
 #include "presentation/services/service_invoice_screen_state.h"
 
 #include <QWidget>
@@ -7,18 +8,15 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
-class ServiceDocumentLayout;
 
 // "SERVICE INVOICE": bills the customer of one job card for service lines and posts the invoice (the job's income,
 // the customer's receivable and bill, the output taxes) once; a saved invoice is printed or reopened read-only.
-class ServiceInvoiceScreen : public QWidget {
+class ServiceInvoiceScreen : public ServiceScreenFrame {
     Q_OBJECT
 public:
     explicit ServiceInvoiceScreen(QWidget* parent = nullptr);
 
     ServiceInvoiceScreenState& state() { return _state; }
-    ServiceDocumentLayout* desk() const { return _layout; }
     QPushButton* importButton() const { return _import; }
     QLineEdit* customerField() const { return _customer; }
     QLineEdit* refDocNumberField() const { return _refNumber; }
@@ -32,16 +30,11 @@ public:
     void _selectRefDocDate();
     void pickPostingDate();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QWidget* _buildDocumentHeader();
     void refresh();
 
     ServiceInvoiceScreenState _state;
-    QStackedWidget* _body = nullptr;
-    ServiceDocumentLayout* _layout = nullptr;
     QLabel* _dateValue = nullptr;
     QLabel* _numberValue = nullptr;
     QLabel* _jobValue = nullptr;
@@ -50,5 +43,4 @@ private:
     QLineEdit* _refNumber = nullptr;
     QLineEdit* _refDate = nullptr;
     QLineEdit* _narration = nullptr;
-    bool _started = false;
 };

@@ -17,7 +17,6 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,24 +29,13 @@ QString text(const QVariantMap& row, const char* key)
 
 } // namespace
 
-ServiceQuotationScreen::ServiceQuotationScreen(QWidget* parent)
-    : QWidget(parent), _report([this](ToastType type, const QString& message) {
-          _layout->messageBar()->showMessage(type, message);
-      })
+ServiceQuotationScreen::ServiceQuotationScreen(QWidget* parent) : ServiceScreenFrame(QStringLiteral("SERVICE QUOTATION"), parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(dashboardTitleBar(this, QStringLiteral("SERVICE QUOTATION")));
-    _body = new QStackedWidget;
-    _body->addWidget(busyPage(_body));
-    _layout = new ServiceDocumentLayout(_state.document(), _buildDocumentHeader(), _body);
-    _body->addWidget(_layout);
-    layout->addWidget(_body, 1);
-    _state.setUserReport(&_report);
-    connectServiceScreen(this, _state, _layout,
-                         {[this] { _state._commitServiceQuotationTransaction(); },
-                          [this] { _state._handlePrintQuotation(_state.document().savedNumber()); }, [this] { _state.startNew(); },
-                          [this] { _openHistoricalServiceQuotationLookup(); }, [this] { refresh(); }});
-    refresh();
+    buildFrame(_state, _buildDocumentHeader(),
+               {[this] { _state._commitServiceQuotationTransaction(); },
+                [this] { _state._handlePrintQuotation(_state.document().savedNumber()); }, [this] { _state.startNew(); },
+                [this] { _openHistoricalServiceQuotationLookup(); }, [this] { refresh(); }},
+               [this] { _state._bootstrapServiceQuotationEngine(); });
 }
 
 QWidget* ServiceQuotationScreen::_buildDocumentHeader()
@@ -101,19 +89,9 @@ QWidget* ServiceQuotationScreen::_buildDocumentHeader()
     return header;
 }
 
-void ServiceQuotationScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (_started)
-        return;
-    _started = true;
-    _state._bootstrapServiceQuotationEngine();
-}
-
 void ServiceQuotationScreen::refresh()
 {
     const ServiceDocumentState& document = _state.document();
-    _body->setCurrentIndex(_state.isLoading() ? 0 : 1);
     _dateValue->setText(QLocale(QLocale::English).toString(document.postingDate(), QStringLiteral("dd-MMM-yyyy")));
     _numberValue->setText(_state.numberDisplay());
     _customerValue->setText(_state.customerText());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/framework/user_report.h"
+#include "presentation/services/service_document_layout.h"
 #include "presentation/services/service_quotation_screen_state.h"
 
 #include <QWidget>
@@ -8,18 +8,15 @@
 class AccountPickDialog;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
-class ServiceDocumentLayout;
 
 // "SERVICE QUOTATION": a priced estimate of service work for a customer account, saved and updated under its
 // number, printed and reopened; it moves no stock and posts nothing.
-class ServiceQuotationScreen : public QWidget {
+class ServiceQuotationScreen : public ServiceScreenFrame {
     Q_OBJECT
 public:
     explicit ServiceQuotationScreen(QWidget* parent = nullptr);
 
     ServiceQuotationScreenState& state() { return _state; }
-    ServiceDocumentLayout* desk() const { return _layout; }
     QLabel* numberValue() const { return _numberValue; }
     QLabel* customerValue() const { return _customerValue; }
     QLineEdit* refDocDateField() const { return _refDate; }
@@ -29,16 +26,11 @@ public:
     void _selectRefDocDate();
     void pickQuotationDate();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QWidget* _buildDocumentHeader();
     void refresh();
 
     ServiceQuotationScreenState _state;
-    QStackedWidget* _body = nullptr;
-    ServiceDocumentLayout* _layout = nullptr;
     QLabel* _dateValue = nullptr;
     QLabel* _numberValue = nullptr;
     QLabel* _customerValue = nullptr;
@@ -48,6 +40,4 @@ private:
     QLineEdit* _contactNumber = nullptr;
     QLineEdit* _validity = nullptr;
     QLineEdit* _notes = nullptr;
-    FunctionReport _report;
-    bool _started = false;
 };
