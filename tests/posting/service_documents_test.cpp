@@ -133,17 +133,19 @@ TEST_F(ServiceDocumentsTest, DeliveryOrdersBelongToTheirJobCardsCustomer)
     EXPECT_EQ(number, "SDO/26-27/0001");
     const qint64 id = idOf(number);
     EXPECT_EQ(rowsAsText({header(id)}, {"job_id", "party_code", "payment_mode", "voucher_direction", "validity_days", "narration"}),
-              QStringList({QStringLiteral("%1 100001 CREDIT INWARD - Service Delivery Order recorded for Job No: JC-101").arg(job)}));
+              QStringList({QStringLiteral("%1 100001 CREDIT INWARD - Labour charges applied to Job Card Reference: JC-101").arg(job)}));
     EXPECT_EQ(rowsAsText({header(quotationId)}, {"posted", "posted_document_type", "posted_document_number"}),
               QStringList({"1 SERVICE_DELIVERY_ORDER " + number}));
 
-    // An update stores the party passed, moves the order to the job given and leaves the quotation's mark number.
-    sql::exec(db(), "UPDATE inventory_vouchers SET posted_document_number = 'KEPT' WHERE id = ?", {quotationId});
+    // An update stores the party passed, moves the order to the job given and marks the quotation with its number
+    // again, also one whose mark was lost.
+    sql::exec(db(), "UPDATE inventory_vouchers SET posted = 0, posted_document_number = NULL WHERE id = ?", {quotationId});
     JobQueries::updateServiceDeliveryOrderTransaction(id, "JC-102", quotationId, fields(100002, {}, 0));
     EXPECT_EQ(rowsAsText({header(id)}, {"job_id", "party_code", "total_amount", "narration"}),
               QStringList({QStringLiteral("%1 100002 0 Service Delivery Order updated for Job No: JC-102").arg(otherJob)}));
     EXPECT_TRUE(linesOf(id).isEmpty());
-    EXPECT_EQ(header(quotationId)["posted_document_number"].toString(), "KEPT");
+    EXPECT_EQ(rowsAsText({header(quotationId)}, {"posted", "posted_document_type", "posted_document_number"}),
+              QStringList({"1 SERVICE_DELIVERY_ORDER " + number}));
     JobQueries::updateServiceDeliveryOrderTransaction(id, "JC-NONE", std::nullopt, fields(100002, {}, 0));
     EXPECT_EQ(header(id)["job_id"].toInt(), 0);
 

@@ -498,18 +498,13 @@ void rewriteServiceDocument(Transaction& txn, qint64 id, const QString& type, QV
     insertServiceLines(txn, id, fields.lines);
 }
 
-// A quotation taken over by a delivery order: marked by its id alone (a missing quotation changes nothing). A new
-// order writes its number into the mark, an update leaves the number the mark holds.
-void markQuotationConverted(Transaction& txn, qint64 quotationId, const QString& orderNumber = QString())
+// A quotation taken over by a delivery order: marked by its id alone (a missing quotation changes nothing) with
+// the order's number, on the order's first save and on every update.
+void markQuotationConverted(Transaction& txn, qint64 quotationId, const QString& orderNumber)
 {
-    if (orderNumber.isNull())
-        sql::exec(txn.db(), QStringLiteral("UPDATE inventory_vouchers SET posted = 1, posted_document_type = ? "
-                                           "WHERE id = ? AND voucher_type = ?"),
-                  {kServiceDeliveryOrder, quotationId, kServiceQuotation});
-    else
-        sql::exec(txn.db(), QStringLiteral("UPDATE inventory_vouchers SET posted = 1, posted_document_type = ?, "
-                                           "posted_document_number = ? WHERE id = ? AND voucher_type = ?"),
-                  {kServiceDeliveryOrder, orderNumber, quotationId, kServiceQuotation});
+    sql::exec(txn.db(), QStringLiteral("UPDATE inventory_vouchers SET posted = 1, posted_document_type = ?, "
+                                       "posted_document_number = ? WHERE id = ? AND voucher_type = ?"),
+              {kServiceDeliveryOrder, orderNumber, quotationId, kServiceQuotation});
 }
 
 QVariantMap serviceDocumentWithLines(qint64 id, const QString& type, const QString& extraColumns)
@@ -603,7 +598,7 @@ QString commitServiceDeliveryOrderTransaction(const QString& jobNumber, std::opt
         fields.partyCode = int(job.customerCode);
         Posting::VoucherRow row = serviceDocument(
             number, kServiceDeliveryOrder, fields, QStringLiteral("CREDIT"), QStringLiteral("INWARD"),
-            narrationOr(order.narration, QStringLiteral("Service Delivery Order recorded for Job No: ") + jobNumber));
+            narrationOr(order.narration, QStringLiteral("Labour charges applied to Job Card Reference: ") + jobNumber));
         row.jobId = job.id;
         insertServiceLines(txn, Posting::insertInventoryVoucher(txn, row), order.lines);
         if (quotationId)
@@ -623,7 +618,9 @@ void updateServiceDeliveryOrderTransaction(qint64 orderId, const QString& jobNum
                                  narrationOr(order.narration, QStringLiteral("Service Delivery Order updated for Job No: ") + jobNumber)}},
                                order);
         if (quotationId)
-            markQuotationConverted(txn, *quotationId);
+            markQuotationConverted(txn, *quotationId,
+                                   sql::scalar(txn.db(), QStringLiteral("SELECT voucher_number FROM inventory_vouchers WHERE id = ?"),
+                                               {orderId}).toString());
     });
 }
 

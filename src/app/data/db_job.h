@@ -95,8 +95,7 @@ void updateServiceQuotationTransaction(qint64 quotationId, const ServiceDocument
 QString commitServiceDeliveryOrderTransaction(const QString& jobNumber, std::optional<qint64> quotationId,
                                               const ServiceDocumentFields& order);
 // Rewrites the delivery order with this id for the given party and job (an unknown job number leaves it without
-// job); marks the quotation, when given, as converted again (its converting number stays). Throws when no service
-// delivery order has this id.
+// job); marks the quotation, when given, as converted to it again. Throws when no service delivery order has this id.
 void updateServiceDeliveryOrderTransaction(qint64 orderId, const QString& jobNumber, std::optional<qint64> quotationId,
                                            const ServiceDocumentFields& order);
 // {"header": the row with job_no, job_title and party_name, "lines": its lines as written}. Throws when no
