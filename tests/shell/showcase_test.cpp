@@ -34,6 +34,7 @@
 #include "presentation/sales/fast_pos_billing_screen.h"
 #include "presentation/sales/invoice_desk_actions.h"
 #include "presentation/sales/sales_return_screen.h"
+#include "presentation/services/service_delivery_order_screen.h"
 #include "presentation/services/service_document_layout.h"
 #include "presentation/services/service_document_state.h"
 #include "presentation/services/service_entry_desk_panel.h"
@@ -124,6 +125,8 @@ QWidget* serviceDeskPage(const QString& which)
 // service invoice with a job card picked and two lines), "serviceinvoicejobs" (its job card picker),
 // "serviceinvoicedos" (its delivery order selection, one of the job's three orders billed already),
 // "servicequotation" (a service quotation with two lines), "servicequotations" (its history once saved),
+// "servicedo" (a service delivery order with a job card picked and two lines), "servicedoimport" (its quotation import
+// with an importable, a posted and another customer's quotation),
 // "matissue" (the material issue screen with a search, a group of alternates and a tray), "matissuejobs" (its job lookup),
 // "matreturn" (a material return against a posted issue, one quantity typed), "matreturns" (posted, with the stored
 // returns open), "jobexpense" (a job expense paid to a supplier being entered, two saved ones listed), "jobexpenseview"
@@ -202,6 +205,8 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("serviceinvoicedos"), QStringLiteral("ServiceInvoiceScreen")},
                                          {QStringLiteral("servicequotation"), QStringLiteral("ServiceQuotationScreen")},
                                          {QStringLiteral("servicequotations"), QStringLiteral("ServiceQuotationScreen")},
+                                         {QStringLiteral("servicedo"), QStringLiteral("ServiceDeliveryOrderScreen")},
+                                         {QStringLiteral("servicedoimport"), QStringLiteral("ServiceDeliveryOrderScreen")},
                                          {QStringLiteral("matissue"), QStringLiteral("MaterialIssueScreen")},
                                          {QStringLiteral("matissuejobs"), QStringLiteral("MaterialIssueScreen")},
                                          {QStringLiteral("matreturn"), QStringLiteral("MaterialReturnScreen")},
@@ -240,7 +245,8 @@ TEST_F(ShowcaseTest, ShowScreen)
         }
     }
     if (which == QStringLiteral("jobs") || which == QStringLiteral("labour") || which == QStringLiteral("labourjobs")
-        || which.startsWith(QStringLiteral("serviceinvoice")) || which.startsWith(QStringLiteral("mat"))
+        || which.startsWith(QStringLiteral("serviceinvoice")) || which.startsWith(QStringLiteral("servicedo"))
+        || which.startsWith(QStringLiteral("mat"))
         || which.startsWith(QStringLiteral("job"))) {
         sql::insert(db(), "job_card", {{"job_no", "JOB/26-27/0001"}, {"job_title", "Brake overhaul of delivery van TN-09-AK-4471"},
                                        {"job_date", "2026-05-04"}, {"customer_code", 100001}, {"status", "WIP"},
@@ -266,6 +272,21 @@ TEST_F(ShowcaseTest, ShowScreen)
         }
         sql::exec(db(), "UPDATE inventory_vouchers SET posted = 1, posted_document_type = 'SERVICE_INVOICE', "
                         "posted_document_number = 'SI/26-27/0002' WHERE voucher_number = 'SDO/26-27/0001'");
+    }
+    if (which == QStringLiteral("servicedoimport")) {
+        for (const auto& [customer, description, taken] : {std::tuple(100001, "Brake overhaul estimate", true),
+                                                           std::tuple(100001, "Cooling system survey", false),
+                                                           std::tuple(300007, "Gate repair", false)}) {
+            JobQueries::ServiceDocumentFields quotation;
+            quotation.partyCode = customer;
+            quotation.voucherDate = QDateTime(QDate(2026, 5, 3), QTime(10, 0));
+            quotation.lines = {{{"cost_head", "LABOUR"}, {"description", description}, {"quantity", 2}, {"rate", 650}, {"amount", 1300}}};
+            quotation.grandTotal = 1534;
+            const QString number = JobQueries::commitServiceQuotationTransaction(quotation);
+            if (taken)
+                sql::exec(db(), "UPDATE inventory_vouchers SET posted = 1, posted_document_type = 'SERVICE_DELIVERY_ORDER', "
+                                "posted_document_number = 'SDO/26-27/0004' WHERE voucher_number = ?", {number});
+        }
     }
     if (which.startsWith(QStringLiteral("jobexpense")) || which == QStringLiteral("jobledger")) {
         const qint64 van = sql::scalar(db(), "SELECT id FROM job_card WHERE job_no = 'JOB/26-27/0001'").toLongLong();
@@ -471,6 +492,22 @@ TEST_F(ShowcaseTest, ShowScreen)
                 emit state.changed();
                 if (which == QStringLiteral("servicequotations") && state._commitServiceQuotationTransaction())
                     quotation->_openHistoricalServiceQuotationLookup();
+            }
+            for (auto* order : window->findChildren<ServiceDeliveryOrderScreen*>()) {
+                ServiceDeliveryOrderScreenState& state = order->state();
+                state.selectJob(state.jobList().value(1));
+                for (const auto& [description, quantity, rate] : {std::tuple("Strip and clean front brakes", "2.5", "450"),
+                                                                   std::tuple("Road test", "1", "300")}) {
+                    state.document().setDescriptionText(QString::fromLatin1(description));
+                    state.document().setQuantityText(QString::fromLatin1(quantity));
+                    state.document().setRateText(QString::fromLatin1(rate));
+                    state.document().commitDeskLine();
+                }
+                state.setContactPerson(QStringLiteral("Ravi"));
+                state.document().setNarration(QStringLiteral("Delivered with the van"));
+                emit state.changed();
+                if (which == QStringLiteral("servicedoimport"))
+                    QTimer::singleShot(600, order, [order] { order->_showServiceQuotationImportDialog(); });
             }
             for (auto* expenses : window->findChildren<JobExpensesPaymentScreen*>()) {
                 JobExpensesPaymentScreenState& state = expenses->state();

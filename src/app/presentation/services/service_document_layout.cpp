@@ -7,9 +7,11 @@
 #include "presentation/services/service_line_edit_dialog.h"
 #include "presentation/services/service_screen_state.h"
 #include "presentation/services/service_workspace_panel.h"
+#include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/return_desk_widgets.h"
 #include "presentation/widgets/screen_parts.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QTimer>
@@ -23,7 +25,9 @@ ServiceDocumentLayout::ServiceDocumentLayout(ServiceDocumentState& state, QWidge
       _messageBar(new MessageBar(this)),
       _toasts(this),
       _report([this](ToastType type, const QString& message) {
-          if (type == ToastType::info) {
+          // A notice, or a report made while a dialog covers the busy screen (the quotation import), which would hide
+          // the bar's message until it closes; a report made while saving or loading waits in the bar.
+          if (type == ToastType::info || (!isVisible() && QApplication::activeModalWidget())) {
               _toasts.report(type, message);
               return;
           }
@@ -67,6 +71,7 @@ ServiceScreenFrame::ServiceScreenFrame(const QString& title, QWidget* parent)
 
 void ServiceScreenFrame::buildFrame(ServiceScreenState& state, QWidget* header, ServiceScreenActions actions, std::function<void()> load)
 {
+    _state = &state;
     _layout = new ServiceDocumentLayout(state.document(), header, _body);
     _body->addWidget(_layout);
     _load = std::move(load);
@@ -90,6 +95,18 @@ void ServiceScreenFrame::buildFrame(ServiceScreenState& state, QWidget* header, 
     });
     addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
     refresh();
+}
+
+void ServiceScreenFrame::pickPostingDate()
+{
+    pickDate(this, _state->document().postingDate(), QDate(2025, 1, 1), QDate(2035, 1, 1),
+             [this](const QDate& day) { _state->document().setPostingDate(day); });
+}
+
+void ServiceScreenFrame::_selectRefDocDate()
+{
+    pickDate(this, _state->refDocDate().value_or(QDate::currentDate()), QDate(2000, 1, 1), QDate(2100, 1, 1),
+             [this](const QDate& day) { _state->setRefDocDate(day); });
 }
 
 void ServiceScreenFrame::showEvent(QShowEvent* event)

@@ -57,6 +57,11 @@ class ServiceScreenFrame : public QWidget {
 public:
     ServiceDocumentLayout* desk() const { return _layout; }
 
+    // The header's date tile: a date from 1 January 2025 to 1 January 2035 becomes the document's date.
+    void pickPostingDate();
+    // The reference date (today when there is none) from 1 January 2000 to 1 January 2100; it cannot be cleared.
+    void _selectRefDocDate();
+
 protected:
     ServiceScreenFrame(const QString& title, QWidget* parent);
     // Called once by the screen's constructor, after its header is built.
@@ -64,6 +69,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    ServiceScreenState* _state = nullptr;
     QStackedWidget* _body = nullptr;
     ServiceDocumentLayout* _layout = nullptr;
     std::function<void()> _load;

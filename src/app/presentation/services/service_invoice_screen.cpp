@@ -7,7 +7,6 @@
 #include "presentation/services/service_job_card_picker.h"
 #include "presentation/services/service_workspace_panel.h"
 #include "presentation/shell/screen_registry.h"
-#include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/return_desk_widgets.h"
 #include "presentation/widgets/screen_parts.h"
@@ -44,7 +43,7 @@ QWidget* ServiceInvoiceScreen::_buildDocumentHeader()
 
     auto* cards = new QHBoxLayout;
     auto* date = static_cast<QPushButton*>(serviceInfoCard(header, Icons::dateRange, QStringLiteral("Posting Date"), _dateValue, true));
-    connect(date, &QPushButton::clicked, this, &ServiceInvoiceScreen::pickPostingDate);
+    connect(date, &QPushButton::clicked, this, &ServiceScreenFrame::pickPostingDate);
     cards->addWidget(date, 2);
     cards->addWidget(serviceInfoCard(header, Icons::receipt, QStringLiteral("Voucher No"), _numberValue, false), 2);
     auto* job = static_cast<QPushButton*>(serviceInfoCard(header, Icons::engineering, QStringLiteral("Target Job Card"), _jobValue, true));
@@ -88,18 +87,6 @@ void ServiceInvoiceScreen::refresh()
         _narration->setText(document.narration());
         _narration->home(false); // a narration set by an import or a reopening is read from its start
     }
-}
-
-void ServiceInvoiceScreen::pickPostingDate()
-{
-    pickDate(this, _state.document().postingDate(), QDate(2025, 1, 1), QDate(2035, 1, 1),
-             [this](const QDate& day) { _state.document().setPostingDate(day); });
-}
-
-void ServiceInvoiceScreen::_selectRefDocDate()
-{
-    pickDate(this, _state.refDocDate().value_or(QDate::currentDate()), QDate(2000, 1, 1), QDate(2100, 1, 1),
-             [this](const QDate& day) { _state.setRefDocDate(day); });
 }
 
 void ServiceInvoiceScreen::_openJobCardSearchSelectionModal()

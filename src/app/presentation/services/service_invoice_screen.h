@@ -27,8 +27,6 @@ public:
 
     void _openJobCardSearchSelectionModal();
     void _openHistoricalServiceInvoiceLookup();
-    void _selectRefDocDate();
-    void pickPostingDate();
 
 private:
     QWidget* _buildDocumentHeader();

@@ -7,7 +7,6 @@
 #include "domain/app_utils.h"
 #include "domain/money.h"
 #include "domain/number_text.h"
-#include "presentation/services/service_job_card_picker.h"
 
 #include <QDebug>
 
@@ -25,7 +24,7 @@ QString text(const QVariant& value)
 } // namespace
 
 ServiceInvoiceScreenState::ServiceInvoiceScreenState(QObject* parent)
-    : ServiceScreenState(ServiceDocumentKind::Invoice, kServiceInvoice, parent)
+    : ServiceJobScreenState(ServiceDocumentKind::Invoice, kServiceInvoice, parent)
 {
     // Until the first load tells the next number.
     _document.setNumberPreview(QStringLiteral("SI/----/----"));
@@ -153,16 +152,6 @@ void ServiceInvoiceScreenState::_bootstrapServiceChargesEngine()
     loadCompany(true, _document.isReadOnly());
 }
 
-void ServiceInvoiceScreenState::selectJob(const QVariantMap& job)
-{
-    const QVariant code = job.value(QStringLiteral("customer_code"));
-    _jobNumber = text(job.value(QStringLiteral("job_no")));
-    _document.setJobCardText(*_jobNumber + QStringLiteral(" | ") + text(job.value(QStringLiteral("job_title"))));
-    _document.setCustomerCode(code.isNull() || text(code).isEmpty() ? std::nullopt : std::optional<int>(code.toInt()));
-    _customerName = serviceCustomerName(_customers, code);
-    emit changed();
-}
-
 ServiceInvoiceScreenState::SaveOutcome ServiceInvoiceScreenState::_commitServiceVoucherTransaction()
 {
     // Posted once: a saved or reopened invoice stays as it is until NEW.
@@ -187,19 +176,8 @@ ServiceInvoiceScreenState::SaveOutcome ServiceInvoiceScreenState::_commitService
         }
 
         JobQueries::ServiceInvoicePosting invoice;
-        JobQueries::ServiceDocumentFields& fields = invoice.document;
-        fields.partyCode = *customer;
-        fields.voucherDate = QDateTime(_document.postingDate(), QTime::currentTime());
-        fields.lines = ServiceLine::rows(_document.lines());
-        fields.discountType = _document.discountType();
-        fields.discountPercent = totals.discountPercent;
-        fields.discountAmount = totals.discount;
-        fields.tax = {totals.cgst, totals.sgst, totals.igst, totals.vat};
-        fields.grandTotal = totals.grandTotal;
-        fields.refDocNumber = _refDocNumber.trimmed();
-        fields.refDocDate = _refDocDate ? _refDocDate->toString(Qt::ISODate) : QString();
-        fields.taxEnabled = _document.taxFlagInForce();
-        fields.narration = _document.narration();
+        invoice.document = documentFields(*customer, totals);
+        invoice.document.taxEnabled = _document.taxFlagInForce();
         invoice.jobNumber = *_jobNumber;
         invoice.subtotal = totals.subtotal;
         invoice.deliveryOrderIds = deliveryOrdersToBill();
@@ -227,9 +205,7 @@ void ServiceInvoiceScreenState::_handlePrintInvoice(const QString& voucherNumber
 void ServiceInvoiceScreenState::startNew()
 {
     _document.newDocument();
-    _document.setJobCardText(jobPrompt);
-    _jobNumber.reset();
-    _customerName.clear();
+    clearJob();
     clearReferences();
     _importDone = false;
     _importedDeliveryOrderIds.clear();
@@ -285,11 +261,7 @@ void ServiceInvoiceScreenState::_populateServiceInvoice(const QVariantMap& heade
         _document.setPostingDate(AppDate::parse(header.value(QStringLiteral("voucher_date"))));
     } catch (const std::exception&) {
     }
-    const QVariant party = header.value(QStringLiteral("party_code"));
-    _document.setCustomerCode(party.isNull() ? std::nullopt : std::optional<int>(party.toInt()));
-    _customerName = text(header.value(QStringLiteral("party_name")));
-    _jobNumber = text(header.value(QStringLiteral("job_no")));
-    _document.setJobCardText(text(header.value(QStringLiteral("job_title"))));
+    takeStoredJob(header);
     _document.setNarration(text(header.value(QStringLiteral("narration"))));
     _refDocNumber = text(header.value(QStringLiteral("ref_doc_number")));
     takeStoredRefDocDate(header.value(QStringLiteral("ref_doc_date")));

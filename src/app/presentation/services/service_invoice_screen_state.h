@@ -6,13 +6,9 @@
 // The service invoice screen without widgets: the invoice desk and workspace (a ServiceDocumentState of the invoice
 // kind), the job card it bills and that job's customer, the header's references, the save with its credit-limit
 // check, printing, NEW and reopening a saved invoice. Reports go to the screen's message bar.
-class ServiceInvoiceScreenState : public ServiceScreenState {
+class ServiceInvoiceScreenState : public ServiceJobScreenState {
     Q_OBJECT
 public:
-    static inline const QString jobPrompt = QStringLiteral("Select Target Job Card Reference...");
-    static inline const QString refusal =
-        QStringLiteral("Verification Interruption: Bind a Job Card Reference and ensure line elements are mapped.");
-
     static inline const QString importRefusal = QStringLiteral("Please select a Job Card before importing Delivery Orders.");
 
     // The credit-limit dialog: true when the user authorises the invoice.
@@ -29,9 +25,6 @@ public:
     void setCreditLimitPrompt(CreditLimitPrompt prompt) { _creditLimitPrompt = std::move(prompt); }
     void setDeliveryOrderPicker(DeliveryOrderPicker picker) { _deliveryOrderPicker = std::move(picker); }
 
-    const QList<QVariantMap>& jobList() const { return _jobList; }
-    std::optional<QString> jobNumber() const { return _jobNumber; }
-    QString customerName() const { return _customerName; }
     bool importDone() const { return _importDone; }
     const QList<qint64>& importedDeliveryOrderIds() const { return _importedDeliveryOrderIds; }
     // "IMPORT DELIVERY ORDER": a job card picked, editable, nothing loading, no import made yet.
@@ -43,8 +36,6 @@ public:
     // SERVICE_INVOICE number preview (kept off while a saved number is shown). A failure applies what was read
     // before it and is written to the debug console only.
     void _bootstrapServiceChargesEngine();
-    // A job card picked in the picker: its number, "<job_no> | <job_title>", its customer; nothing else changes.
-    void selectJob(const QVariantMap& job);
 
     // "IMPORT DELIVERY ORDER": the job card's delivery orders of the invoice's customer, billed ones included (the
     // picker shows them locked), read in one query; the orders picked are imported. Covered by the loading flag
@@ -68,13 +59,8 @@ public:
     void _populateServiceInvoice(const QVariantMap& header, const QList<QVariantMap>& lines);
 
 private:
-    void applyJobs(const QList<QVariantMap>& jobs) override { _jobList = jobs; }
-
     CreditLimitPrompt _creditLimitPrompt;
     DeliveryOrderPicker _deliveryOrderPicker;
-    QList<QVariantMap> _jobList;
-    std::optional<QString> _jobNumber;
-    QString _customerName;
     bool _importDone = false;
     QList<qint64> _importedDeliveryOrderIds;
 };

@@ -6,7 +6,6 @@
 #include "presentation/services/service_workspace_panel.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/account_pick_dialog.h"
-#include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/return_desk_widgets.h"
 #include "presentation/widgets/screen_parts.h"
@@ -46,7 +45,7 @@ QWidget* ServiceQuotationScreen::_buildDocumentHeader()
 
     auto* cards = new QHBoxLayout;
     auto* date = static_cast<QPushButton*>(serviceInfoCard(header, Icons::dateRange, QStringLiteral("Quotation Date"), _dateValue, true));
-    connect(date, &QPushButton::clicked, this, &ServiceQuotationScreen::pickQuotationDate);
+    connect(date, &QPushButton::clicked, this, &ServiceScreenFrame::pickPostingDate);
     cards->addWidget(date, 2);
     cards->addWidget(serviceInfoCard(header, Icons::receipt, QStringLiteral("Quotation No"), _numberValue, false), 2);
     auto* customer = static_cast<QPushButton*>(
@@ -104,18 +103,6 @@ void ServiceQuotationScreen::refresh()
     for (const auto& [edit, value] : fields)
         if (edit->text() != value)
             edit->setText(value);
-}
-
-void ServiceQuotationScreen::pickQuotationDate()
-{
-    pickDate(this, _state.document().postingDate(), QDate(2025, 1, 1), QDate(2035, 1, 1),
-             [this](const QDate& day) { _state.document().setPostingDate(day); });
-}
-
-void ServiceQuotationScreen::_selectRefDocDate()
-{
-    pickDate(this, _state.refDocDate().value_or(QDate::currentDate()), QDate(2000, 1, 1), QDate(2100, 1, 1),
-             [this](const QDate& day) { _state.setRefDocDate(day); });
 }
 
 AccountPickDialog* ServiceQuotationScreen::_openCustomerSearchSelectionModal()

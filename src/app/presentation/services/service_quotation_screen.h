@@ -23,8 +23,6 @@ public:
 
     AccountPickDialog* _openCustomerSearchSelectionModal();
     void _openHistoricalServiceQuotationLookup();
-    void _selectRefDocDate();
-    void pickQuotationDate();
 
 private:
     QWidget* _buildDocumentHeader();

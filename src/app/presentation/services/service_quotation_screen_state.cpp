@@ -1,6 +1,5 @@
 #include "presentation/services/service_quotation_screen_state.h"
 
-#include "data/app_date.h"
 #include "data/database_helper.h"
 #include "data/db_job.h"
 #include "data/sql.h"
@@ -50,22 +49,11 @@ bool ServiceQuotationScreenState::_commitServiceQuotationTransaction()
     setLoading(true);
     bool saved = false;
     try {
-        JobQueries::ServiceDocumentFields fields;
-        fields.partyCode = *customer;
-        fields.voucherDate = QDateTime(_document.postingDate(), QTime::currentTime());
-        fields.lines = ServiceLine::rows(_document.lines());
-        fields.discountType = _document.discountType();
-        fields.discountPercent = totals.discountPercent;
-        fields.discountAmount = totals.discount;
-        fields.tax = {totals.cgst, totals.sgst, totals.igst, totals.vat};
-        fields.grandTotal = totals.grandTotal;
-        fields.refDocNumber = _refDocNumber.trimmed();
-        fields.refDocDate = _refDocDate ? _refDocDate->toString(Qt::ISODate) : QString();
+        JobQueries::ServiceDocumentFields fields = documentFields(*customer, totals);
         fields.contactPerson = _contactPerson.trimmed();
         fields.contactNumber = _contactNumber.trimmed();
         fields.validityDays = int(NumberText::readWhole(_validityText.trimmed()).value_or(0));
         fields.taxEnabled = _document.companyTaxEnabled();
-        fields.narration = _document.narration().trimmed();
         if (const auto id = _document.savedId()) {
             JobQueries::updateServiceQuotationTransaction(*id, fields);
             userReport().success(QStringLiteral("Service Quotation %1 successfully updated!").arg(_document.savedNumber()));
@@ -125,49 +113,19 @@ bool ServiceQuotationScreenState::_loadHistoricalServiceQuotation(qint64 quotati
 void ServiceQuotationScreenState::_populateServiceQuotation(qint64 quotationId, const QVariantMap& header,
                                                             const QList<QVariantMap>& lines)
 {
-    const auto figure = [&header](const char* key) { return NumberText::lenient(header.value(QLatin1String(key))); };
-    const auto stored = [&header](const char* key) {
-        const QVariant value = header.value(QLatin1String(key));
-        return value.isNull() ? QStringLiteral("0.0") : NumberText::real(NumberText::lenient(value));
-    };
-
     // The discount and lines first: a change of them drops stored figures, which come last.
-    const QVariant discountType = header.value(QStringLiteral("discount_type"));
-    _document.setDiscountType(discountType.isNull() ? QStringLiteral("PERCENT") : discountType.toString());
-    _document.setDiscountPercentText(stored("discount_percent"));
-    _document.setDiscountAmountText(stored("discount_amount"));
-    QList<ServiceLine> serviceLines;
-    for (const QVariantMap& row : lines)
-        serviceLines << ServiceLine::fromRow(row);
-    _document.setLines(serviceLines);
-
-    ServiceTotals totals;
-    totals.cgst = figure("cgst_total");
-    totals.sgst = figure("sgst_total");
-    totals.igst = figure("igst_total");
-    totals.vat = figure("vat_total");
-    totals.totalTax = totals.cgst + totals.sgst + totals.igst + totals.vat;
-    totals.grandTotal = figure("total_amount");
+    takeStoredDocument(quotationId, header, lines);
+    const ServiceTotals totals = storedTotals(header, 0);
     const QVariant taxFlag = header.value(QStringLiteral("tax_enabled_at_creation"));
     if (!taxFlag.isNull())
         _document.setDocumentTaxFlag(NumberText::lenient(taxFlag) == 1);
     else
         _document.setDocumentTaxFlag(totals.totalTax > 0 ? std::optional<bool>(true) : std::nullopt);
 
-    const QString number = text(header.value(QStringLiteral("voucher_number")));
-    _document.setSaved(quotationId, number);
-    _document.setNumberPreview(number);
-    try {
-        _document.setPostingDate(AppDate::parse(header.value(QStringLiteral("voucher_date"))));
-    } catch (const std::exception&) {
-    }
     const QVariant party = header.value(QStringLiteral("party_code"));
     _document.setCustomerCode(party.isNull() ? std::nullopt : std::optional<int>(party.toInt()));
     const QVariant name = header.value(QStringLiteral("party_name"));
     _customerText = text(party) + QStringLiteral(" | ") + (name.isNull() ? QStringLiteral("Customer") : name.toString());
-    _document.setNarration(text(header.value(QStringLiteral("narration"))));
-    _refDocNumber = text(header.value(QStringLiteral("ref_doc_number")));
-    takeStoredRefDocDate(header.value(QStringLiteral("ref_doc_date")));
     _contactPerson = text(header.value(QStringLiteral("contact_person")));
     _contactNumber = text(header.value(QStringLiteral("contact_number")));
     _validityText = text(header.value(QStringLiteral("validity_days")));

@@ -2,10 +2,12 @@
 
 #include "data/app_date.h"
 #include "data/database_helper.h"
+#include "data/db_job.h"
 #include "data/sql.h"
 #include "domain/app_utils.h"
 #include "domain/number_text.h"
 #include "domain/service_invoice_print_service.h"
+#include "presentation/services/service_job_card_picker.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -51,6 +53,71 @@ void ServiceScreenState::takeStoredRefDocDate(const QVariant& value)
     }
 }
 
+void ServiceScreenState::takeStoredDocument(qint64 id, const QVariantMap& header, const QList<QVariantMap>& lines)
+{
+    const auto text = [&header](const char* key) {
+        const QVariant value = header.value(QLatin1String(key));
+        return value.isNull() ? QString() : value.toString();
+    };
+    const auto stored = [&header](const char* key) {
+        const QVariant value = header.value(QLatin1String(key));
+        return value.isNull() ? QStringLiteral("0.0") : NumberText::real(NumberText::lenient(value));
+    };
+    const QString discountType = text("discount_type");
+    _document.setDiscountType(header.value(QStringLiteral("discount_type")).isNull() ? QStringLiteral("PERCENT") : discountType);
+    _document.setDiscountPercentText(stored("discount_percent"));
+    _document.setDiscountAmountText(stored("discount_amount"));
+    QList<ServiceLine> serviceLines;
+    for (const QVariantMap& row : lines)
+        serviceLines << ServiceLine::fromRow(row);
+    _document.setLines(serviceLines);
+
+    const QString number = text("voucher_number");
+    _document.setSaved(id, number);
+    _document.setNumberPreview(number);
+    try {
+        _document.setPostingDate(AppDate::parse(header.value(QStringLiteral("voucher_date"))));
+    } catch (const std::exception&) {
+    }
+    _document.setNarration(text("narration"));
+    _refDocNumber = text("ref_doc_number");
+    takeStoredRefDocDate(header.value(QStringLiteral("ref_doc_date")));
+}
+
+ServiceTotals ServiceScreenState::storedTotals(const QVariantMap& header, double subtotal)
+{
+    const auto figure = [&header](const char* key) { return NumberText::lenient(header.value(QLatin1String(key))); };
+    ServiceTotals totals;
+    totals.subtotal = subtotal;
+    totals.discount = figure("discount_amount");
+    totals.discountPercent = figure("discount_percent");
+    totals.taxableAmount = std::max(0.0, subtotal - totals.discount);
+    totals.cgst = figure("cgst_total");
+    totals.sgst = figure("sgst_total");
+    totals.igst = figure("igst_total");
+    totals.vat = figure("vat_total");
+    totals.totalTax = totals.cgst + totals.sgst + totals.igst + totals.vat;
+    totals.grandTotal = figure("total_amount");
+    return totals;
+}
+
+JobQueries::ServiceDocumentFields ServiceScreenState::documentFields(int partyCode, const ServiceTotals& totals) const
+{
+    JobQueries::ServiceDocumentFields fields;
+    fields.partyCode = partyCode;
+    fields.voucherDate = QDateTime(_document.postingDate(), QTime::currentTime());
+    fields.lines = ServiceLine::rows(_document.lines());
+    fields.discountType = _document.discountType();
+    fields.discountPercent = totals.discountPercent;
+    fields.discountAmount = totals.discount;
+    fields.tax = {totals.cgst, totals.sgst, totals.igst, totals.vat};
+    fields.grandTotal = totals.grandTotal;
+    fields.refDocNumber = _refDocNumber.trimmed();
+    fields.refDocDate = _refDocDate ? _refDocDate->toString(Qt::ISODate) : QString();
+    fields.narration = _document.narration();
+    return fields;
+}
+
 void ServiceScreenState::clearReferences()
 {
     _refDocNumber.clear();
@@ -73,7 +140,7 @@ void ServiceScreenState::loadCompany(bool withJobs, bool keepNumber)
             _document.applyCompanyProfile(*profile);
         _document.setRateText(NumberText::fixed(0, _document.decimalPlaces()));
         if (withJobs)
-            applyJobs(jobs);
+            _jobList = jobs;
         _customers = customers;
         _document.setCustomers(customers);
         if (!keepNumber)
@@ -114,4 +181,34 @@ void ServiceScreenState::printStored(const QString& voucherNumber, const QString
         userReport().error(errorPrefix + AppUtils::errorText(error));
     }
     _document.setPrinting(false);
+}
+
+void ServiceJobScreenState::selectJob(const QVariantMap& job)
+{
+    const QVariant code = job.value(QStringLiteral("customer_code"));
+    _jobNumber = job.value(QStringLiteral("job_no")).toString();
+    _document.setJobCardText(*_jobNumber + QStringLiteral(" | ") + job.value(QStringLiteral("job_title")).toString());
+    _document.setCustomerCode(code.isNull() || code.toString().isEmpty() ? std::nullopt : std::optional<int>(code.toInt()));
+    _customerName = serviceCustomerName(_customers, code);
+    emit changed();
+}
+
+void ServiceJobScreenState::clearJob()
+{
+    _document.setJobCardText(jobPrompt);
+    _jobNumber.reset();
+    _customerName.clear();
+}
+
+void ServiceJobScreenState::takeStoredJob(const QVariantMap& header)
+{
+    const auto text = [&header](const char* key) {
+        const QVariant value = header.value(QLatin1String(key));
+        return value.isNull() ? QString() : value.toString();
+    };
+    const QVariant party = header.value(QStringLiteral("party_code"));
+    _document.setCustomerCode(party.isNull() ? std::nullopt : std::optional<int>(party.toInt()));
+    _customerName = text("party_name");
+    _jobNumber = text("job_no");
+    _document.setJobCardText(text("job_title"));
 }

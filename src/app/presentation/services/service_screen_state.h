@@ -11,6 +11,10 @@
 #include <functional>
 #include <optional>
 
+namespace JobQueries {
+struct ServiceDocumentFields;
+}
+
 // What the service quotation, delivery order and invoice screens share beside the desk (a ServiceDocumentState of
 // their kind): the busy flag that covers the body, the company settings and customer accounts of the load, the
 // reference number and date of the header, the history for OPEN and printing a stored document into the preview.
@@ -50,16 +54,24 @@ protected:
     // preview unless `keepNumber`); `jobs` also reads every job card, job_no descending. A failure applies nothing
     // and is written to the debug console.
     void loadCompany(bool withJobs, bool keepNumber);
-    virtual void applyJobs(const QList<QVariantMap>&) {}
     // Makes the stored document's PDF and hands it to the preview; a request while one is made or shown does
     // nothing. On failure the debug line `<debugPrefix><error>` and the red `<errorPrefix><error>`.
     void printStored(const QString& voucherNumber, const QString& debugPrefix, const QString& errorPrefix);
     // The header's reference date from a stored row: none when blank or not a date.
     void takeStoredRefDocDate(const QVariant& value);
+    // A reopened document's discount (its type, or "PERCENT"; the stored figures as text, "0.0" when missing), lines,
+    // id and number (shown as the number), date, narration and references. The totals stay computed.
+    void takeStoredDocument(qint64 id, const QVariantMap& header, const QList<QVariantMap>& lines);
+    // The stored discount, tax and total of a reopened document with `subtotal` (the figures read leniently).
+    static ServiceTotals storedTotals(const QVariantMap& header, double subtotal);
     void clearReferences();
+    // What every save passes for the customer: the date, lines, discount, tax and total of `totals`, the
+    // references and the narration as typed.
+    JobQueries::ServiceDocumentFields documentFields(int partyCode, const ServiceTotals& totals) const;
 
     ServiceDocumentState _document;
     QList<QVariantMap> _customers;
+    QList<QVariantMap> _jobList;
     QString _refDocNumber;
     std::optional<QDate> _refDocDate;
 
@@ -67,4 +79,31 @@ private:
     const QString _voucherType;
     PreviewPage _previewPage;
     bool _loading = false;
+};
+
+// A service screen for one job card (delivery order, invoice): the job cards of the load, the job picked and its
+// customer.
+class ServiceJobScreenState : public ServiceScreenState {
+    Q_OBJECT
+public:
+    static inline const QString jobPrompt = QStringLiteral("Select Target Job Card Reference...");
+    static inline const QString refusal =
+        QStringLiteral("Verification Interruption: Bind a Job Card Reference and ensure line elements are mapped.");
+
+    using ServiceScreenState::ServiceScreenState;
+
+    const QList<QVariantMap>& jobList() const { return _jobList; }
+    std::optional<QString> jobNumber() const { return _jobNumber; }
+    QString customerName() const { return _customerName; }
+    // A job card picked in the picker: its number, "<job_no> | <job_title>", its customer; nothing else changes.
+    virtual void selectJob(const QVariantMap& job);
+
+protected:
+    // NEW: no job card, the prompt shown.
+    void clearJob();
+    // A stored document's job_no, job_title (shown alone), party_code and party_name.
+    void takeStoredJob(const QVariantMap& header);
+
+    std::optional<QString> _jobNumber;
+    QString _customerName;
 };

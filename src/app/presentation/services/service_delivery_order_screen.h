@@ -1,0 +1,46 @@
+#pragma once
+
+#include "presentation/services/service_delivery_order_screen_state.h"
+#include "presentation/services/service_document_layout.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ServiceQuotationImportDialog;
+
+// "SERVICE DELIVERY ORDER": service work delivered against one job card, often taken from the customer's service
+// quotation; saved and updated under its number, printed and reopened. It moves no stock and posts nothing.
+class ServiceDeliveryOrderScreen : public ServiceScreenFrame {
+    Q_OBJECT
+public:
+    explicit ServiceDeliveryOrderScreen(QWidget* parent = nullptr);
+
+    ServiceDeliveryOrderScreenState& state() { return _state; }
+    QPushButton* importButton() const { return _import; }
+    QLabel* numberValue() const { return _numberValue; }
+    QLabel* jobValue() const { return _jobValue; }
+    QLineEdit* customerField() const { return _customer; }
+    QLineEdit* refDocDateField() const { return _refDate; }
+    QLineEdit* narrationField() const { return _narration; }
+
+    void _openJobCardSearchSelectionModal();
+    void _openHistoricalServiceDeliveryOrderLookup();
+    // Opens the import dialog (none when there is nothing to import); the screen stays busy until it closes.
+    ServiceQuotationImportDialog* _showServiceQuotationImportDialog();
+
+private:
+    QWidget* _buildDocumentHeader();
+    void refresh();
+
+    ServiceDeliveryOrderScreenState _state;
+    QLabel* _dateValue = nullptr;
+    QLabel* _numberValue = nullptr;
+    QLabel* _jobValue = nullptr;
+    QPushButton* _import = nullptr;
+    QLineEdit* _refNumber = nullptr;
+    QLineEdit* _refDate = nullptr;
+    QLineEdit* _contactPerson = nullptr;
+    QLineEdit* _contactNumber = nullptr;
+    QLineEdit* _customer = nullptr;
+    QLineEdit* _narration = nullptr;
+};
