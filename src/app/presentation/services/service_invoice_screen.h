@@ -32,7 +32,8 @@ private:
     QWidget* _buildDocumentHeader();
     void refresh();
 
-    ServiceInvoiceScreenState _state;
+    // A child of the screen, so that it outlives the widgets that show it.
+    ServiceInvoiceScreenState& _state = *new ServiceInvoiceScreenState(this);
     QLabel* _dateValue = nullptr;
     QLabel* _numberValue = nullptr;
     QLabel* _jobValue = nullptr;

@@ -28,7 +28,8 @@ private:
     QWidget* _buildDocumentHeader();
     void refresh();
 
-    ServiceQuotationScreenState _state;
+    // A child of the screen, so that it outlives the widgets that show it.
+    ServiceQuotationScreenState& _state = *new ServiceQuotationScreenState(this);
     QLabel* _dateValue = nullptr;
     QLabel* _numberValue = nullptr;
     QLabel* _customerValue = nullptr;
