@@ -134,9 +134,8 @@ void ServiceDeliveryOrderScreen::_openHistoricalServiceDeliveryOrderLookup()
         {QStringLiteral("Total Amount"), QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight},
     };
     QPointer<ServiceDeliveryOrderScreen> self(this);
-    // The history shows rupees with two decimals whatever the company's currency.
     ServiceHistory::open(this, _state.voucherType(), rows, QStringLiteral("Historical Service Delivery Orders"), columns,
-                         QStringLiteral("₹"), 2, [self](qint64 id) {
+                         _state.document().currencySymbol(), _state.document().decimalPlaces(), [self](qint64 id) {
                              if (self)
                                  self->_state._loadHistoricalServiceDeliveryOrder(id);
                          }, true);
