@@ -9,6 +9,8 @@
 #include "data/sql.h"
 #include "presentation/accounting/voucher_audit_screen_state.h"
 #include "presentation/documents/document_history.h"
+#include "presentation/purchasing/purchase_return_screen_state.h"
+#include "presentation/sales/sales_return_screen_state.h"
 #include "presentation/reports/daily_sales_report_state.h"
 #include "presentation/reports/document_viewer_state.h"
 #include "presentation/reports/financial_cockpit_state.h"
@@ -28,6 +30,13 @@ QDate firstDay()
                              Qt::ISODate);
 }
 
+// The customer of the lowest code.
+int firstCustomer()
+{
+    return sql::scalar(DatabaseHelper::instance().database(),
+                       QStringLiteral("SELECT MIN(code) FROM chart_of_accounts WHERE account_type = 'CUSTOMER'")).toInt();
+}
+
 // A ledger statement as the screen opens it: its figures and the first row shown.
 int ledger(int account, const QDate& from)
 {
@@ -39,11 +48,24 @@ int ledger(int account, const QDate& from)
     return state.statement() && firstRowShown ? state.statement()->postingCount : 0;
 }
 
-int history(const QString& voucherType)
+// A history window as it opens (or searches): the count it shows and its first page.
+int history(const QString& voucherType, const QString& text = {})
 {
     DocumentHistoryOptions options;
     options.voucherType = voucherType;
-    return int(DocumentHistory::fetchRows(options).size());
+    LookupTableModel rows({});
+    rows.setPages(DocumentHistory::pages(options), text);
+    return rows.total();
+}
+
+// A return desk's reference documents as the account is picked: the first page of its documents.
+template <typename Desk>
+int returnSources(int accountCode, const QString& accountType, const QList<QVariantMap>& (Desk::*sources)() const)
+{
+    Desk desk;
+    desk._loadCoreReturnDirectoryData();
+    desk._handleAccountSelection({{QStringLiteral("code"), accountCode}, {QStringLiteral("account_type"), accountType}});
+    return int((desk.*sources)().size());
 }
 
 } // namespace
@@ -132,9 +154,7 @@ QList<Query> all()
          }},
         {QStringLiteral("history sales invoices"), [] { return history(QStringLiteral("SALES_INVOICE")); }},
         {QStringLiteral("history sales invoices search"), [] {
-             DocumentHistoryOptions options;
-             options.voucherType = QStringLiteral("SALES_INVOICE");
-             return int(DocumentHistory::search(DocumentHistory::fetchRows(options), QStringLiteral("customer 1")).size());
+             return history(QStringLiteral("SALES_INVOICE"), QStringLiteral("customer 1"));
          }},
         {QStringLiteral("history purchase bills"), [] { return history(QStringLiteral("PURCHASE_BILL")); }},
         {QStringLiteral("history sales returns"), [] { return history(QStringLiteral("SALES_RETURN")); }},
@@ -145,11 +165,11 @@ QList<Query> all()
         {QStringLiteral("history closings"), [] { return int(FinanceQueries::getPastClosingVouchersLog().size()); }},
         {QStringLiteral("history job cards"), [] { return int(JobQueries::getAllJobCards().size()); }},
         {QStringLiteral("history material issues"), [] { return int(JobQueries::getMaterialIssueHistory().size()); }},
-        {QStringLiteral("lookup invoices for returns"), [] {
-             return int(DatabaseHelper::instance().getSalesInvoicesForReturns().size());
+        {QStringLiteral("lookup invoices for returns, a customer"), [] {
+             return returnSources(firstCustomer(), QStringLiteral("CUSTOMER"), &SalesReturnScreenState::filteredInvoices);
          }},
-        {QStringLiteral("lookup bills for returns"), [] {
-             return int(DatabaseHelper::instance().getPurchaseInvoicesForReturns().size());
+        {QStringLiteral("lookup bills for returns, the bank account"), [] {
+             return returnSources(1002, QStringLiteral("BANK"), &PurchaseReturnScreenState::accountBills);
          }},
     };
 }

@@ -111,10 +111,14 @@ TEST_F(HistoryQueriesTest, DocumentHistoryCarriesParentNumber)
 TEST_F(HistoryQueriesTest, ReturnSourcesAndTheirLines)
 {
     DatabaseHelper& h = DatabaseHelper::instance();
-    // Every outward document but a purchase return can be returned against; newest first.
-    EXPECT_EQ(numbers(h.getSalesInvoicesForReturns()), QStringList({"INV-0001", "X-9", "INV-0002"}));
-    // Purchase bills only: never a return, opening stock or an import.
-    EXPECT_EQ(numbers(h.getPurchaseInvoicesForReturns()), QStringList({"PUR-0001"}));
+    // A party's outward documents but a purchase return can be returned against; newest first.
+    voucher("DO-0001", "DELIVERY_ORDER", 1101, "2025-03-01", "OUTWARD");
+    voucher("PRN-0002", "PURCHASE_RETURN", 1101, "2025-03-07", "OUTWARD");
+    EXPECT_EQ(numbers(h.getSalesInvoicesForReturns(1101, {})), QStringList({"INV-0001", "X-9", "DO-0001"}));
+    EXPECT_EQ(numbers(h.getSalesInvoicesForReturns(1101, {{}, 2})), QStringList({"INV-0001", "X-9"}));
+    EXPECT_EQ(numbers(h.getSalesInvoicesForReturns(1101, {h.getSalesInvoicesForReturns(1101, {{}, 2}).last(), 2})),
+              QStringList({"DO-0001"}));
+    EXPECT_TRUE(h.getSalesInvoicesForReturns(2101, {}).isEmpty());
 
     const auto bolt = sql::insert(db(), "products", {{"name", "Hex Bolt M8"}, {"purchase_price", 2.0}, {"selling_price", 3.0},
                                                      {"stock_quantity", 10.0}});
@@ -131,6 +135,42 @@ TEST_F(HistoryQueriesTest, ReturnSourcesAndTheirLines)
     EXPECT_EQ(QStringList(lines[0].keys()), QStringList({"item_name", "product_id", "quantity", "rate", "tax_rate"}));
     EXPECT_EQ(h.getSaleItemsForInvoice(purchase).size(), 2);
     EXPECT_EQ(h.getSaleItemsForInvoice(purchase)[1]["item_name"].toString(), "Deleted product");
+}
+
+// Histories are read a page at a time after the last row read: rows of one day in id order are neither skipped nor
+// repeated, and the search and its count reach every period.
+TEST_F(HistoryQueriesTest, HistoryPagesFollowOneAnotherWithoutGapsOrRepeats)
+{
+    for (int i = 3; i <= 9; ++i)
+        voucher(qPrintable(QStringLiteral("INV-%1").arg(i, 4, 10, QLatin1Char('0'))), "SALES_INVOICE", i % 2 ? 1101 : QVariant(),
+                "2025-03-05T10:00:00.000", "OUTWARD");
+    DatabaseHelper& h = DatabaseHelper::instance();
+    const auto everyPage = [&h](const HistoryQuery& query) {
+        QStringList read;
+        HistoryPage page{{}, 3};
+        for (QList<QVariantMap> rows; !(rows = h.getHistoryPage(query, page)).isEmpty(); page.after = rows.last())
+            read << numbers(rows);
+        return read;
+    };
+    const HistoryQuery all{" SALES_INVOICE", {}};
+    EXPECT_EQ(everyPage(all), QStringList({"INV-0001", "INV-0009", "INV-0008", "INV-0007", "INV-0006", "INV-0005", "INV-0004",
+                                           "INV-0003", "X-9", "INV-0002"}));
+    EXPECT_EQ(h.countHistory(all), 10);
+    const HistoryQuery kinvara{"SALES_INVOICE", " KINVARA "};
+    EXPECT_EQ(everyPage(kinvara), QStringList({"INV-0001", "INV-0009", "INV-0007", "INV-0005", "INV-0003", "X-9"}));
+    EXPECT_EQ(h.countHistory(kinvara), 6);
+    EXPECT_EQ(h.getHistoryPage(kinvara, {}).first()["party_name"].toString(), "Kinvara Stores");
+
+    // Commercial documents; only those not taken over yet when asked.
+    for (const auto& [number, posted] : {std::pair{"QT-1", 1}, std::pair{"QT-2", 0}})
+        sql::insert(db(), "document_vouchers",
+                    {{"voucher_number", number}, {"voucher_type", "QUOTATION"}, {"voucher_date", "2025-03-01"},
+                     {"total_amount", 5.0}, {"payment_mode", "CREDIT"}, {"voucher_direction", "NONE"},
+                     {"tax_regime", "INDIAN_GST"}, {"posted", posted}});
+    EXPECT_EQ(numbers(h.getHistoryPage({"QUOTATION", {}, true}, {})), QStringList({"QT-2", "QT-1"}));
+    const HistoryQuery open{"QUOTATION", "qt", true, true};
+    EXPECT_EQ(numbers(h.getHistoryPage(open, {})), QStringList({"QT-2"}));
+    EXPECT_EQ(h.countHistory(open), 1);
 }
 
 TEST_F(HistoryQueriesTest, UnitsAreDeactivatedNeverDeleted)

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -147,4 +148,86 @@ TEST(LookupWindow, StaysUsableWithAHundredThousandRows)
     window.searchField()->setText("si/09999");
     EXPECT_EQ(window.lookup()->shownCount(), 10);
     EXPECT_EQ(window.lookup()->shownRow(9).value("id"), 99999);
+}
+
+// A long list read a page at a time: 450 rows newest first, of which every ninth belongs to "Arun Traders".
+class PagedLookupWindow : public ::testing::Test {
+protected:
+    PagedLookupWindow()
+    {
+        for (int id = 450; id >= 1; --id)
+            stored << invoice(id, QStringLiteral("SI/%1").arg(id, 4, 10, QLatin1Char('0')),
+                              id % 9 ? QStringLiteral("Walk-In") : QStringLiteral("Arun Traders"), id);
+    }
+
+    QList<QVariantMap> found(const QString& text) const
+    {
+        QList<QVariantMap> rows;
+        for (const QVariantMap& row : stored)
+            if (row["voucher_number"].toString().contains(text, Qt::CaseInsensitive)
+                || row["party_name"].toString().contains(text, Qt::CaseInsensitive))
+                rows << row;
+        return rows;
+    }
+
+    LookupPages pages()
+    {
+        return {[this](const QString& text) {
+                    if (fail)
+                        throw AppException("disk is gone");
+                    ++counts;
+                    return int(found(text).size());
+                },
+                [this](const QString& text, const QVariantMap& after, int limit) {
+                    texts << text;
+                    const QList<QVariantMap> rows = found(text);
+                    int from = 0;
+                    while (!after.isEmpty() && from < rows.size() && rows[from]["id"].toInt() >= after["id"].toInt())
+                        ++from;
+                    return rows.mid(from, limit);
+                }};
+    }
+
+    QList<QVariantMap> stored;
+    QStringList texts;
+    int counts = 0;
+    bool fail = false;
+};
+
+TEST_F(PagedLookupWindow, OpensOnTheFirstPageAndReadsTheNextOnesAsTheListScrolls)
+{
+    VoucherLookupWindow window(pages(), kColumns);
+    EXPECT_EQ(window.lookup()->shownCount(), LookupTableModel::kPage);
+    EXPECT_EQ(window.footerText(), "Showing 450 record(s)"); // every row there is, not the rows read
+    QAbstractItemModel* model = window.lookup()->table()->model();
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    ASSERT_EQ(window.lookup()->shownCount(), 450);
+    for (int i = 0; i < 450; ++i)
+        ASSERT_EQ(window.lookup()->shownRow(i)["id"], 450 - i) << i; // no row skipped or read twice
+    EXPECT_EQ(texts, QStringList({"", "", ""}));
+}
+
+TEST_F(PagedLookupWindow, TypingSearchesEveryPageAfterAPauseAndEnterAtOnce)
+{
+    VoucherLookupWindow window(pages(), kColumns);
+    window.searchField()->setText(" arun");
+    EXPECT_EQ(window.lookup()->shownCount(), LookupTableModel::kPage); // nothing narrowed in place meanwhile
+    ASSERT_TRUE(window.typingPause()->isActive());
+    QMetaObject::invokeMethod(window.typingPause(), "timeout");
+    EXPECT_EQ(window.footerText(), "Showing 50 record(s)");
+    EXPECT_EQ(window.lookup()->shownRow(49)["id"], 9); // an old document the first page never held
+    EXPECT_EQ(texts.last(), "arun");
+
+    window.searchField()->setText("SI/0001");
+    QTest::keyClick(window.searchField(), Qt::Key_Return);
+    EXPECT_FALSE(window.typingPause()->isActive());
+    EXPECT_EQ(window.footerText(), "Showing 1 record(s)");
+    EXPECT_EQ(counts, 3);
+
+    fail = true;
+    window._performSearch();
+    EXPECT_EQ(window.messageText(), "Search failed.\nException: disk is gone");
+    EXPECT_EQ(window.lookup()->shownRow(0)["id"], 1); // the rows stay
+    EXPECT_EQ(window.footerText(), "Showing 1 record(s)");
 }

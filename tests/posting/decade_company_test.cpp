@@ -35,13 +35,11 @@ TEST_F(DecadeCompanyTest, PostsEveryKindOfDocumentAndKeepsTheBooks)
     for (const char* type : {"SALES_INVOICE", "PURCHASE_BILL", "SALES_RETURN", "PURCHASE_RETURN", "RECEIPT", "PAYMENT",
                              "JOURNAL_ENTRY", "EXPENSES", "LABOUR", "MATERIAL_ISSUE", "CLOSING_ENTRY"})
         EXPECT_TRUE(posted.contains(QString::fromLatin1(type))) << type << " in " << posted.join(' ').toStdString();
-    // What the benchmark measures on the five-year company reads the ledgers through indexes, never by a full scan;
-    // the return desks' lookups, which list every sale or bill there is, are left out.
+    // What the benchmark measures on the five-year company reads the ledgers through indexes, never by a full scan.
     QueryPlanRecorder plans(db());
     ASSERT_TRUE(plans.isRecording());
     for (const DecadeQueries::Query& query : DecadeQueries::all())
-        if (!query.name.startsWith(QLatin1String("lookup")))
-            EXPECT_GT(query.run(), 0) << query.name.toStdString();
+        EXPECT_GT(query.run(), 0) << query.name.toStdString();
     EXPECT_GT(plans.statements().size(), 20);
     EXPECT_EQ(plans.ledgerScans(), QStringList());
 

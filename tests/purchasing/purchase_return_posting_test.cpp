@@ -232,11 +232,19 @@ TEST_F(PurchaseReturnPostingTest, ReturnSourcesCarryTheirAccount)
                                              {"voucher_date", "2026-06-01"}, {"payment_mode", "CASH"},
                                              {"voucher_direction", "INWARD"}, {"total_amount", 10.0},
                                              {"tax_regime", "INDIAN_GST"}});
-    QStringList sources;
-    for (const QVariantMap& row : DatabaseHelper::instance().getPurchaseInvoicesForReturns())
-        sources << row["voucher_number"].toString() + " " + row["return_account_code"].toString();
-    EXPECT_EQ(sources, QStringList({"PUR/26-27/0004 1001", "PUR/26-27/0003 200002", "PUR/26-27/0002 1002",
-                                    "PUR/26-27/0001 1001"}));
+    const auto sources = [](int account, const HistoryPage& page) {
+        QStringList numbers;
+        for (const QVariantMap& row : DatabaseHelper::instance().getPurchaseInvoicesForReturns(account, page))
+            numbers << row["voucher_number"].toString() + " " + row["return_account_code"].toString();
+        return numbers;
+    };
+    EXPECT_EQ(sources(1001, {}), QStringList({"PUR/26-27/0004 1001", "PUR/26-27/0001 1001"}));
+    EXPECT_EQ(sources(200002, {}), QStringList({"PUR/26-27/0003 200002"}));
+    EXPECT_EQ(sources(1002, {}), QStringList({"PUR/26-27/0002 1002"}));
+    // The next page starts after the last bill read.
+    const auto newest = DatabaseHelper::instance().getPurchaseInvoicesForReturns(1001, {{}, 1});
+    ASSERT_EQ(newest.size(), 1);
+    EXPECT_EQ(sources(1001, {newest[0], 1}), QStringList({"PUR/26-27/0001 1001"}));
 }
 
 } // namespace

@@ -77,26 +77,23 @@ TEST(InvoiceHistory, MissingStoredValuesTakeTheirDefaults)
     EXPECT_FALSE(storedTaxFlag("yes", 10));
 }
 
-TEST(InvoiceHistory, SearchMatchesNumberOrCustomerInAnyCase)
+TEST(InvoiceHistory, TheTileWritesAPartylessRowAndTheTotal)
 {
-    const QList<QVariantMap> rows{{{"id", 1}, {"voucher_number", "INV/26-27/0003"}, {"party_name", "Local Traders"}, {"total_amount", 10}},
-                                  {{"id", 2}, {"voucher_number", "INV/26-27/0004"}, {"total_amount", 20}}};
-    EXPECT_EQ(DocumentHistory::search(rows, "inv/26").size(), 2);
-    ASSERT_EQ(DocumentHistory::search(rows, "TRADERS").size(), 1);
-    EXPECT_EQ(DocumentHistory::search(rows, "0004")[0]["id"], 2);
-    EXPECT_TRUE(DocumentHistory::search(rows, "20").isEmpty()); // the amount is not searched
+    const QVariantMap row{{"id", 2}, {"voucher_number", "INV/26-27/0004"}, {"total_amount", 20}};
     const DocumentHistoryTile tile(options(), "AED", 3);
-    EXPECT_EQ(tile.cellText(rows[1], 1), "Walk-In Customer");
-    EXPECT_EQ(tile.cellText(rows[1], 2), "AED 20.000");
+    EXPECT_EQ(tile.cellText(row, 1), "Walk-In Customer");
+    EXPECT_EQ(tile.cellText(row, 2), "AED 20.000");
 }
 
 TEST_F(InvoiceSaveTest, ASavedInvoiceReopensAsItWasPosted)
 {
-    EXPECT_TRUE(DocumentHistory::fetchRows(options()).isEmpty());
+    const LookupPages history = DocumentHistory::pages(options());
+    EXPECT_EQ(history.count({}), 0);
     fill({line(gear, "GEAR", 2, 100), line(belt, "BELT", 4, 25, 5)}, 100001, "CREDIT", "AMOUNT", 30);
     host.current.refDocNumber = "PO-7";
     ASSERT_EQ(save(), SalesInvoiceSaveWorkflow::Outcome::saved);
-    const auto rows = DocumentHistory::fetchRows(options());
+    EXPECT_EQ(history.count("local"), 1);
+    const auto rows = history.read({}, {}, 10);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0]["party_name"], "LOCAL TRADERS");
     const auto invoice = reopen(rows[0]["id"].toLongLong(), host.current.customerAccounts, 2);

@@ -337,6 +337,8 @@ QStringList lookupIndexes()
         // The journal history matches the type as stored without regard to case or blanks.
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_headers_type_text "
                        "ON voucher_headers(UPPER(TRIM(COALESCE(voucher_type, ''))))"),
+        // A party's documents newest first (what a return can be made against).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_vouchers_party ON inventory_vouchers(party_code, voucher_date)"),
         // The returns of an issue, and a job's cost ledger.
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_vouchers_parent ON inventory_vouchers(parent_voucher_id)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_job_ledger_job ON job_ledger(job_id)"),

@@ -14,6 +14,23 @@
 class Transaction;
 struct VoucherConfigurationModel;
 
+// Where a page of a list read newest first begins: after the row `after` of the page before (by its voucher_date
+// and id; at the newest when empty), at most `limit` rows.
+struct HistoryPage {
+    QVariantMap after;
+    int limit = 200;
+};
+
+// A saved-document search over every period: the documents of one type (document_vouchers when `documents`, else
+// inventory_vouchers) whose number or party name contains the text in any letter case, with `openOnly` only those
+// not taken over by another document yet (posted 0).
+struct HistoryQuery {
+    QString voucherType;
+    QString searchText;
+    bool documents = false;
+    bool openOnly = false;
+};
+
 // The one gateway to the database of the company the user is working in. Every read and write of
 // company data goes through the connection it holds; query groups (inventory, jobs, finance) use it too.
 class DatabaseHelper {
@@ -45,9 +62,11 @@ public:
 
     // Product and return-source lists (rows of all columns).
     QList<QVariantMap> getAllProducts();
-    QList<QVariantMap> getSalesInvoicesForReturns();
+    // The documents a return can be made against, a page at a time (newest first): a party's outward documents,
+    // and the purchase bills whose debit note goes back to an account.
+    QList<QVariantMap> getSalesInvoicesForReturns(int partyCode, const HistoryPage& page);
     QList<QVariantMap> getSaleItemsForInvoice(qint64 documentId);
-    QList<QVariantMap> getPurchaseInvoicesForReturns();
+    QList<QVariantMap> getPurchaseInvoicesForReturns(int accountCode, const HistoryPage& page);
     // Saved-document searches, newest first; an invalid date leaves that end of the period open.
     QList<QVariantMap> getDocumentVoucherHistory(const QString& voucherType, const QDateTime& fromDate = {},
                                                  const QDateTime& toDate = {}, const QString& searchText = {});
@@ -55,6 +74,9 @@ public:
                                                   const QDateTime& toDate = {}, const QString& searchText = {});
     QList<QVariantMap> getVoucherHistory(const QString& voucherType, const QDateTime& fromDate = {},
                                          const QDateTime& toDate = {}, const QString& searchText = {});
+    // A saved-document search a page at a time, and the exact number of documents it finds.
+    QList<QVariantMap> getHistoryPage(const HistoryQuery& query, const HistoryPage& page);
+    int countHistory(const HistoryQuery& query);
 
     // Owner-view settings (the one owner_view_config row); password and device token are kept protected.
     std::optional<QVariantMap> getOwnerViewConfig();

@@ -22,19 +22,15 @@ bool isConverted(const QVariantMap& row)
 
 namespace DocumentHistory {
 
-QList<QVariantMap> fetchRows(const DocumentHistoryOptions& options)
+LookupPages pages(const DocumentHistoryOptions& options)
 {
-    try {
-        DatabaseHelper& helper = DatabaseHelper::instance();
-        QList<QVariantMap> rows = options.documentVouchers ? helper.getDocumentVoucherHistory(options.voucherType)
-                                                           : helper.getInventoryVoucherHistory(options.voucherType);
-        if (options.openOnly)
-            rows.removeIf(isConverted);
-        return rows;
-    } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Error fetching historical list: ") + AppUtils::errorText(error);
-        return {};
-    }
+    const auto query = [options](const QString& text) {
+        return HistoryQuery{options.voucherType, text, options.documentVouchers, options.openOnly};
+    };
+    return {[query](const QString& text) { return DatabaseHelper::instance().countHistory(query(text)); },
+            [query](const QString& text, const QVariantMap& after, int limit) {
+                return DatabaseHelper::instance().getHistoryPage(query(text), HistoryPage{after, limit});
+            }};
 }
 
 QList<LookupColumn> columns(const DocumentHistoryOptions& options)
@@ -53,28 +49,21 @@ QList<LookupColumn> columns(const DocumentHistoryOptions& options)
     return list;
 }
 
-QList<QVariantMap> search(const QList<QVariantMap>& rows, const QString& text)
-{
-    const QString needle = text.toLower();
-    QList<QVariantMap> kept;
-    for (const QVariantMap& row : rows)
-        if (row.value(QStringLiteral("voucher_number")).toString().toLower().contains(needle) ||
-            row.value(QStringLiteral("party_name")).toString().toLower().contains(needle))
-            kept.append(row);
-    return kept;
-}
-
 void open(QWidget* screen, const DocumentHistoryOptions& options, const QString& currencySymbol, int decimalPlaces,
           UserReport& report, std::function<void(qint64 voucherId)> onPicked)
 {
-    const QList<QVariantMap> rows = fetchRows(options);
-    if (rows.isEmpty()) {
+    const LookupPages history = pages(options);
+    bool stored = false;
+    try {
+        stored = !history.read(QString(), {}, 1).isEmpty();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("Error fetching historical list: ") + AppUtils::errorText(error);
+    }
+    if (!stored) {
         report.report(options.emptyReport, options.emptyMessage);
         return;
     }
-    auto* window = new VoucherLookupWindow(rows, columns(options), [rows](const QDateTime&, const QDateTime&, const QString& text) {
-        return search(rows, text);
-    });
+    auto* window = new VoucherLookupWindow(history, columns(options));
     window->lookup()->setRowDelegate(new DocumentHistoryTile(options, currencySymbol, decimalPlaces));
     DesktopWindowManager::show(screen, options.title, window, 900, 550, [onPicked = std::move(onPicked)](const QVariant& result) {
         if (result.isValid() && onPicked)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/desktop_toast.h"
-#include "presentation/framework/lookup/lookup_column.h"
+#include "presentation/framework/lookup/lookup_window.h"
 
 #include <QList>
 #include <QString>
@@ -12,8 +12,8 @@
 class QWidget;
 class UserReport;
 
-// The OPEN of every document desk: the stored documents of one voucher type (newest first) in a
-// VoucherLookupWindow searched by number or party, each row drawn as DocumentHistoryTile; the id of the row
+// The OPEN of every document desk: the stored documents of one voucher type (newest first, read a page at a time)
+// in a VoucherLookupWindow searched by number or party, each row drawn as DocumentHistoryTile; the id of the row
 // picked goes back to the desk, which reopens the document in its saved view. A desk gives its voucher type
 // and the texts of its window.
 struct DocumentHistoryOptions {
@@ -35,16 +35,15 @@ struct DocumentHistoryOptions {
 
 namespace DocumentHistory {
 
-// Every stored document of the options' kind, newest first, with its party's name (only the open ones when the
-// options say so); a failing read is logged and gives no rows.
-QList<QVariantMap> fetchRows(const DocumentHistoryOptions& options);
+// The stored documents of the options' kind, newest first, with their party's name, a page at a time (only the open
+// ones when the options say so); a search matches the voucher_number or party_name in any letter case, over every
+// period.
+LookupPages pages(const DocumentHistoryOptions& options);
 // Number (bold, monospace), the date and the reference when the options name them (the reference monospace),
 // party, the tax choice when the options name it, total.
 QList<LookupColumn> columns(const DocumentHistoryOptions& options);
-// The rows whose voucher_number or party_name contains the text, in any letter case, in their order.
-QList<QVariantMap> search(const QList<QVariantMap>& rows, const QString& text);
 // Opens the lookup over `screen` and returns at once; `onPicked` gets the id of the row picked. With nothing
-// stored, reports the empty message instead.
+// stored (or when it cannot be read, which is logged), reports the empty message instead.
 void open(QWidget* screen, const DocumentHistoryOptions& options, const QString& currencySymbol, int decimalPlaces,
           UserReport& report, std::function<void(qint64 voucherId)> onPicked);
 

@@ -98,6 +98,10 @@ PurchaseReturnScreen::PurchaseReturnScreen(QWidget* parent)
     connect(_bills, &QListWidget::itemActivated, this, pickBill);
     connect(_bills, &QListWidget::itemClicked, this, pickBill);
     _billStack->addWidget(_bills);
+    ReturnDesk::whenScrolledToEnd(_bills, [this] {
+        if (_state._loadMoreBills())
+            ReturnDesk::addDocuments(_bills, _state.accountBills(), _bills->count(), selectedBillId());
+    });
     billLayout->addWidget(_billStack);
     panesLayout->addWidget(billPane, 3);
 
@@ -292,6 +296,11 @@ void PurchaseReturnScreen::syncAccounts()
     }
 }
 
+QString PurchaseReturnScreen::selectedBillId() const
+{
+    return _state.selectedBill() ? _state.selectedBill()->value(QStringLiteral("id")).toString() : QString();
+}
+
 void PurchaseReturnScreen::syncBills()
 {
     if (!_state.selectedAccount()) {
@@ -304,13 +313,8 @@ void PurchaseReturnScreen::syncBills()
         _billStack->setCurrentIndex(0);
         return;
     }
-    const QString selected = _state.selectedBill() ? _state.selectedBill()->value(QStringLiteral("id")).toString() : QString();
     _bills->clear();
-    for (const QVariantMap& bill : _state.accountBills()) {
-        auto* item = new QListWidgetItem(bill.value(QStringLiteral("voucher_number")).toString(), _bills);
-        item->setData(rowRole, bill);
-        item->setData(selectedRole, !selected.isEmpty() && bill.value(QStringLiteral("id")).toString() == selected);
-    }
+    ReturnDesk::addDocuments(_bills, _state.accountBills(), 0, selectedBillId());
     _billStack->setCurrentIndex(1);
 }
 

@@ -41,6 +41,7 @@ private:
     void refresh(DocumentDeskCore::Changes what);
     void syncAccounts();
     void syncBills();
+    QString selectedBillId() const;
     void syncLines();
     void syncFooter();
     void stepQuantity(int row, bool up);

@@ -45,7 +45,6 @@ void PurchaseReturnScreenState::_loadCoreReturnDirectoryData()
     try {
         DatabaseHelper& helper = DatabaseHelper::instance();
         const QList<QVariantMap> accounts = helper.getAllChartOfAccounts();
-        const QList<QVariantMap> bills = helper.getPurchaseInvoicesForReturns();
         const std::optional<QVariantMap> profile = helper.getCompanyProfile();
         QString number = kPendingNumber;
         try {
@@ -60,7 +59,6 @@ void PurchaseReturnScreenState::_loadCoreReturnDirectoryData()
             settings.insert(QStringLiteral("tax_enabled"), 1);
         applyCompanySettings(settings);
         _companyTaxEnabled = isTaxEnabled();
-        _returnableBills = bills;
         _eligibleAccounts.clear();
         for (const QVariantMap& account : accounts) {
             const QString kind = upperTrimmed(account.value(QStringLiteral("account_type")));
@@ -93,15 +91,17 @@ void PurchaseReturnScreenState::_performAccountFiltering()
     notify(Party);
 }
 
-QList<QVariantMap> PurchaseReturnScreenState::billsOf(const QVariantMap& account) const
+void PurchaseReturnScreenState::readBillsOf(const QVariantMap& account)
 {
     // A supplier's credit bills, or the bills a cash or bank account paid at once.
-    const QString code = account.value(QStringLiteral("code")).toString();
-    QList<QVariantMap> bills;
-    for (const QVariantMap& bill : _returnableBills)
-        if (bill.value(QStringLiteral("return_account_code")).toString() == code)
-            bills << bill;
-    return bills;
+    const int code = account.value(QStringLiteral("code")).toInt();
+    try {
+        _accountBills.reset([code](const HistoryPage& page) {
+            return DatabaseHelper::instance().getPurchaseInvoicesForReturns(code, page);
+        });
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("Error fetching bills for returns: ") + AppUtils::errorText(error);
+    }
 }
 
 void PurchaseReturnScreenState::_handleAccountSelection(const QVariantMap& account)
@@ -119,7 +119,7 @@ void PurchaseReturnScreenState::_handleAccountSelection(const QVariantMap& accou
         _paymentMode = QStringLiteral("CASH");
         _refundAccountCode = code;
     }
-    _accountBills = billsOf(account);
+    readBillsOf(account);
     setParty(code, account.value(QStringLiteral("name")).toString(), account.value(QStringLiteral("state_region")).toString());
     notify(Lines | Totals | Status);
 }
@@ -360,7 +360,7 @@ bool PurchaseReturnScreenState::_loadHistoricalDebitNoteToWorkspace(qint64 vouch
             _selectedAccount = account;
             _selectedBill = bill;
             if (account)
-                _accountBills = billsOf(*account);
+                readBillsOf(*account);
             _paymentMode = textOr(note->value(QStringLiteral("payment_mode")), QStringLiteral("CASH"));
             _returnLines = lines;
             _savedNoteId = voucherId;

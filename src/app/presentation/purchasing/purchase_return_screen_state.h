@@ -2,6 +2,7 @@
 
 #include "domain/sales_return_refund.h"
 #include "presentation/documents/document_desk_core.h"
+#include "presentation/documents/paged_rows.h"
 #include "presentation/framework/user_report.h"
 
 #include <QList>
@@ -36,7 +37,7 @@ class PurchaseReturnScreenState : public DocumentDeskCore, public ReportsToUser 
 public:
     explicit PurchaseReturnScreenState(QObject* parent = nullptr);
 
-    // Accounts, purchase bills, company settings and the next number. A failed read is only logged.
+    // Accounts, company settings and the next number. A failed read is only logged.
     void _loadCoreReturnDirectoryData();
     // The account search: names or codes containing the text, case-insensitively, trimmed.
     void setAccountSearchText(const QString& text);
@@ -73,7 +74,11 @@ public:
 
     const QList<QVariantMap>& eligibleAccounts() const { return _eligibleAccounts; }
     const QList<QVariantMap>& filteredAccounts() const { return _filteredAccounts; }
-    const QList<QVariantMap>& accountBills() const { return _accountBills; }
+    // The account's bills read so far (newest first), and whether more follow.
+    const QList<QVariantMap>& accountBills() const { return _accountBills.rows(); }
+    bool hasMoreBills() const { return _accountBills.hasMore(); }
+    // Reads the account's next page of bills (the list scrolled to its end); false when none came.
+    bool _loadMoreBills() { return _accountBills.readMore(); }
     const std::optional<QVariantMap>& selectedAccount() const { return _selectedAccount; }
     const std::optional<QVariantMap>& selectedBill() const { return _selectedBill; }
     const QList<PurchaseReturnLine>& returnLines() const { return _returnLines; }
@@ -86,12 +91,11 @@ public:
 private:
     QHash<qint64, double> quantities() const;
     SalesReturnRefund::Refund currentRefund() const;
-    QList<QVariantMap> billsOf(const QVariantMap& account) const;
+    void readBillsOf(const QVariantMap& account);
 
     QList<QVariantMap> _eligibleAccounts;
     QList<QVariantMap> _filteredAccounts;
-    QList<QVariantMap> _returnableBills;
-    QList<QVariantMap> _accountBills;
+    PagedRows _accountBills;
     std::optional<QVariantMap> _selectedAccount;
     std::optional<QVariantMap> _selectedBill;
     std::optional<SalesReturnRefund::ReturnableSale> _bill; // the bill picked, as a return sees it

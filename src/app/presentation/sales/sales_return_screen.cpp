@@ -100,6 +100,10 @@ SalesReturnScreen::SalesReturnScreen(QWidget* parent)
     connect(_invoices, &QListWidget::itemActivated, this, pickInvoice);
     connect(_invoices, &QListWidget::itemClicked, this, pickInvoice);
     _invoiceStack->addWidget(_invoices);
+    ReturnDesk::whenScrolledToEnd(_invoices, [this] {
+        if (_state._loadMoreInvoices())
+            ReturnDesk::addDocuments(_invoices, _state.filteredInvoices(), _invoices->count(), selectedInvoiceId());
+    });
     invoiceLayout->addWidget(_invoiceStack);
     columnsLayout->addWidget(invoiceColumn, 3);
 
@@ -288,6 +292,11 @@ void SalesReturnScreen::syncAccounts()
     }
 }
 
+QString SalesReturnScreen::selectedInvoiceId() const
+{
+    return _state.selectedInvoice() ? _state.selectedInvoice()->value(QStringLiteral("id")).toString() : QString();
+}
+
 void SalesReturnScreen::syncInvoices()
 {
     if (!_state.selectedAccount()) {
@@ -300,13 +309,8 @@ void SalesReturnScreen::syncInvoices()
         _invoiceStack->setCurrentIndex(0);
         return;
     }
-    const QString selected = _state.selectedInvoice() ? _state.selectedInvoice()->value(QStringLiteral("id")).toString() : QString();
     _invoices->clear();
-    for (const QVariantMap& invoice : _state.filteredInvoices()) {
-        auto* item = new QListWidgetItem(invoice.value(QStringLiteral("voucher_number")).toString(), _invoices);
-        item->setData(rowRole, invoice);
-        item->setData(selectedRole, !selected.isEmpty() && invoice.value(QStringLiteral("id")).toString() == selected);
-    }
+    ReturnDesk::addDocuments(_invoices, _state.filteredInvoices(), 0, selectedInvoiceId());
     _invoiceStack->setCurrentIndex(1);
 }
 

@@ -42,7 +42,6 @@ void SalesReturnScreenState::_loadCoreReturnDirectoryData()
     try {
         DatabaseHelper& helper = DatabaseHelper::instance();
         const QList<QVariantMap> accounts = helper.getAllChartOfAccounts();
-        const QList<QVariantMap> invoices = helper.getSalesInvoicesForReturns();
         const std::optional<QVariantMap> profile = helper.getCompanyProfile();
         setVoucherNumber(readNumberPreview());
         // Tax counts as on unless the profile turns it off.
@@ -51,7 +50,6 @@ void SalesReturnScreenState::_loadCoreReturnDirectoryData()
             settings.insert(QStringLiteral("tax_enabled"), 1);
         applyCompanySettings(settings);
         _companyTaxEnabled = isTaxEnabled();
-        _allInvoices = invoices;
         _allAccounts.clear();
         for (const QVariantMap& account : accounts) {
             const QString kind = upperTrimmed(account.value(QStringLiteral("account_type")));
@@ -100,10 +98,13 @@ void SalesReturnScreenState::_handleAccountSelection(const QVariantMap& account)
         _paymentMode = QStringLiteral("CASH");
         _refundAccountCode = code;
     }
-    _filteredInvoices.clear();
-    for (const QVariantMap& invoice : _allInvoices)
-        if (!invoice.value(QStringLiteral("party_code")).isNull() && invoice.value(QStringLiteral("party_code")).toInt() == code)
-            _filteredInvoices << invoice;
+    try {
+        _invoices.reset([code](const HistoryPage& page) {
+            return DatabaseHelper::instance().getSalesInvoicesForReturns(code, page);
+        });
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("Error fetching invoices for returns: ") + AppUtils::errorText(error);
+    }
     setParty(code, account.value(QStringLiteral("name")).toString(), account.value(QStringLiteral("state_region")).toString());
     notify(Lines | Totals);
 }
@@ -295,7 +296,7 @@ void SalesReturnScreenState::_resetSalesReturnScreen()
     _selectedAccount.reset();
     _sale.reset();
     _savedNoteId.reset();
-    _filteredInvoices.clear();
+    _invoices.clear();
     _accountSearchCtrl.clear();
     clearDocument();
     _performAccountFiltering();

@@ -2,6 +2,7 @@
 
 #include "domain/sales_return_refund.h"
 #include "presentation/documents/document_desk_core.h"
+#include "presentation/documents/paged_rows.h"
 #include "presentation/framework/user_report.h"
 
 #include <QList>
@@ -40,7 +41,7 @@ public:
     // Where the refund-balance warning is shown (the shared toasts); none: it goes to the message bar.
     void setToastReport(UserReport* report) { _toastReport = report; }
 
-    // Accounts, outward documents, company settings and the next number. A failed read is only logged.
+    // Accounts, company settings and the next number. A failed read is only logged.
     void _loadCoreReturnDirectoryData();
     // The account search: names containing the text or codes containing it, case-insensitively, trimmed.
     void setAccountSearchText(const QString& text);
@@ -76,7 +77,11 @@ public:
 
     const QList<QVariantMap>& allAccounts() const { return _allAccounts; }
     const QList<QVariantMap>& filteredAccounts() const { return _filteredAccounts; }
-    const QList<QVariantMap>& filteredInvoices() const { return _filteredInvoices; }
+    // The account's outward documents read so far (newest first), and whether more follow.
+    const QList<QVariantMap>& filteredInvoices() const { return _invoices.rows(); }
+    bool hasMoreInvoices() const { return _invoices.hasMore(); }
+    // Reads the account's next page of documents (the list scrolled to its end); false when none came.
+    bool _loadMoreInvoices() { return _invoices.readMore(); }
     const std::optional<QVariantMap>& selectedAccount() const { return _selectedAccount; }
     const std::optional<QVariantMap>& selectedInvoice() const { return _selectedInvoice; }
     const QList<ReturnLine>& returnItems() const { return _returnItems; }
@@ -95,8 +100,7 @@ private:
 
     QList<QVariantMap> _allAccounts;
     QList<QVariantMap> _filteredAccounts;
-    QList<QVariantMap> _allInvoices;
-    QList<QVariantMap> _filteredInvoices;
+    PagedRows _invoices;
     std::optional<QVariantMap> _selectedAccount;
     std::optional<QVariantMap> _selectedInvoice;
     std::optional<SalesReturnRefund::ReturnableSale> _sale; // the invoice picked, as a return sees it

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -167,6 +169,25 @@ QWidget* titleBar(const QString& title, QWidget* parent, std::function<void()> b
     layout->addWidget(new QLabel(QStringLiteral("Dashboard  ›  <b>%1</b>").arg(title.toHtmlEscaped()), bar));
     layout->addStretch();
     return bar;
+}
+
+void addDocuments(QListWidget* list, const QList<QVariantMap>& rows, int from, const QString& selectedId)
+{
+    for (int i = from; i < rows.size(); ++i) {
+        const QVariantMap& row = rows.at(i);
+        auto* item = new QListWidgetItem(row.value(QStringLiteral("voucher_number")).toString(), list);
+        item->setData(rowRole, row);
+        item->setData(selectedRole, !selectedId.isEmpty() && row.value(QStringLiteral("id")).toString() == selectedId);
+    }
+}
+
+void whenScrolledToEnd(QListWidget* list, std::function<void()> more)
+{
+    QScrollBar* bar = list->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::valueChanged, list, [bar, more = std::move(more)](int value) {
+        if (value > 0 && value == bar->maximum())
+            more();
+    });
 }
 
 QLabel* caption(const QString& text, QWidget* parent)

@@ -5,8 +5,10 @@
 #include <QColor>
 #include <QLabel>
 #include <QStyledItemDelegate>
+#include <QVariantMap>
 #include <functional>
 
+class QListWidget;
 class QTimer;
 
 // The pieces the return desks (credit notes and debit notes) share: the account tiles, the reference document
@@ -66,6 +68,11 @@ private:
 // The dark bar over a return desk: a "Dashboard" button with a back arrow that calls `back`, and the trail
 // "Dashboard › <title>".
 QWidget* titleBar(const QString& title, QWidget* parent, std::function<void()> back);
+// Adds to `list` an item for each reference document of `rows` from the `from`-th on, marked selected when its id is
+// `selectedId`.
+void addDocuments(QListWidget* list, const QList<QVariantMap>& rows, int from, const QString& selectedId);
+// Calls `more` whenever the list is scrolled to its end (where a long list reads its next page).
+void whenScrolledToEnd(QListWidget* list, std::function<void()> more);
 // A small grey bold caption.
 QLabel* caption(const QString& text, QWidget* parent);
 // A light box with a caption over a value label.

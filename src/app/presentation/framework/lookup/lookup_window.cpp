@@ -1,6 +1,9 @@
 #include "presentation/framework/lookup/lookup_window.h"
 
+#include "domain/app_utils.h"
+
 #include <QDateTime>
+#include <QDebug>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,8 +46,47 @@ void LookupTableModel::setRows(QList<QVariantMap> rows)
 {
     beginResetModel();
     _rows = std::move(rows);
+    _pages = {};
+    _total = 0;
     _haystacks.clear();
     endResetModel();
+}
+
+void LookupTableModel::setPages(LookupPages pages, const QString& text)
+{
+    const int total = pages.count(text);
+    QList<QVariantMap> first = pages.read(text, {}, kPage);
+    beginResetModel();
+    _rows = std::move(first);
+    _pages = std::move(pages);
+    _text = text;
+    _total = qMax(total, int(_rows.size()));
+    _haystacks.clear();
+    endResetModel();
+}
+
+bool LookupTableModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && paged() && !_rows.isEmpty() && _rows.size() < _total;
+}
+
+void LookupTableModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    QList<QVariantMap> page;
+    try {
+        page = _pages.read(_text, _rows.last(), kPage);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Lookup page error:" << AppUtils::errorText(error);
+    }
+    if (page.isEmpty()) {
+        _total = int(_rows.size()); // the rows changed under the list, or the read failed
+        return;
+    }
+    beginInsertRows({}, int(_rows.size()), int(_rows.size() + page.size()) - 1);
+    _rows += page;
+    endInsertRows();
 }
 
 const QString& LookupTableModel::haystack(int row) const
@@ -175,6 +217,13 @@ void LookupWindow::setRows(QList<QVariantMap> rows)
     refresh();
 }
 
+void LookupWindow::setPages(LookupPages pages, const QString& text)
+{
+    _model->setPages(std::move(pages), text);
+    _filter->setNeedle(QString());
+    refresh();
+}
+
 void LookupWindow::setFilterText(const QString& text)
 {
     _filter->setNeedle(text.trimmed());
@@ -190,6 +239,11 @@ void LookupWindow::setRowDelegate(QAbstractItemDelegate* delegate)
 int LookupWindow::shownCount() const
 {
     return _filter->rowCount();
+}
+
+int LookupWindow::recordCount() const
+{
+    return _model->paged() ? _model->total() : shownCount();
 }
 
 QVariantMap LookupWindow::shownRow(int index) const
@@ -213,7 +267,7 @@ void LookupWindow::refresh()
     _stack->setCurrentWidget(count == 0 ? static_cast<QWidget*>(_empty) : _table);
     if (count > 0 && !_table->currentIndex().isValid())
         _table->setCurrentIndex(_filter->index(0, 0));
-    emit shownCountChanged(count);
+    emit shownCountChanged(recordCount());
 }
 
 void LookupWindow::pick(const QModelIndex& index)

@@ -7,18 +7,34 @@
 #include <QSortFilterProxyModel>
 #include <QVariantMap>
 #include <QWidget>
+#include <functional>
 
 class QAbstractItemDelegate;
 class QLabel;
 class QStackedLayout;
 class QTableView;
 
-// The rows of a lookup window as a table model; the full row map is under Qt::UserRole.
+// A list read a page at a time in its own order (newest first): the exact number of rows a search text finds, and
+// at most `limit` of them after the row `after` (from the first when empty). Either may throw.
+struct LookupPages {
+    std::function<int(const QString& text)> count;
+    std::function<QList<QVariantMap>(const QString& text, const QVariantMap& after, int limit)> read;
+};
+
+// The rows of a lookup window as a table model; the full row map is under Qt::UserRole. Given pages, it holds the
+// first page of a search and reads the next one when the view scrolls to the end.
 class LookupTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    static constexpr int kPage = 200;
+
     LookupTableModel(QList<LookupColumn> columns, QObject* parent = nullptr);
     void setRows(QList<QVariantMap> rows);
+    // The count and the first page of the search text; a failed read throws and leaves the rows as they were.
+    void setPages(LookupPages pages, const QString& text);
+    bool paged() const { return bool(_pages.read); }
+    // Every row the search finds (paged), or the rows held.
+    int total() const { return paged() ? _total : int(_rows.size()); }
     const QList<QVariantMap>& rows() const { return _rows; }
     const QList<LookupColumn>& columns() const { return _columns; }
     // The text of every shown cell of a row, for the as-you-type filter (built on first use).
@@ -28,10 +44,15 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 private:
     QList<LookupColumn> _columns;
     QList<QVariantMap> _rows;
+    LookupPages _pages;
+    QString _text;
+    int _total = 0;
     mutable QStringList _haystacks;
 };
 
@@ -59,11 +80,16 @@ public:
                  QWidget* parent = nullptr);
     // Replaces the rows and clears the as-you-type filter.
     void setRows(QList<QVariantMap> rows);
+    // Shows the first page of the search text in place of the rows (the next pages follow as the list scrolls) and
+    // clears the as-you-type filter; a failed read throws and leaves the rows as they were.
+    void setPages(LookupPages pages, const QString& text);
     // Shows only the rows whose shown text contains `text`.
     void setFilterText(const QString& text);
     // Draws the rows in the caller's own way in place of the generic row (the window takes the delegate).
     void setRowDelegate(QAbstractItemDelegate* delegate);
     int shownCount() const;
+    // The count the footer shows: every row a paged search finds, else the rows shown.
+    int recordCount() const;
     // The row shown at `index` (after the filter), with all its keys.
     QVariantMap shownRow(int index) const;
     QTableView* table() const { return _table; }
@@ -76,6 +102,7 @@ public:
 signals:
     // A row was picked (clicked, or Enter); emitted once per window.
     void picked(const QVariantMap& row);
+    // The record count changed.
     void shownCountChanged(int count);
 
 protected:

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,7 +41,7 @@ VoucherLookupWindow::VoucherLookupWindow(QList<QVariantMap> initialRows, QList<L
       _toDate(QDateTime::currentDateTime()), _fromButton(plainButton(QString())), _toButton(plainButton(QString())),
       _searchField(new QLineEdit), _searchButton(plainButton(QStringLiteral("Search"))),
       _lookup(new LookupWindow(std::move(initialRows), std::move(columns), emptyText)), _footer(new QLabel),
-      _message(new QLabel)
+      _message(new QLabel), _typingPause(new QTimer(this))
 {
     _searchField->setPlaceholderText(QStringLiteral("Search..."));
     _searchField->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
@@ -85,23 +86,43 @@ VoucherLookupWindow::VoucherLookupWindow(QList<QVariantMap> initialRows, QList<L
         emit picked(row);
         DesktopWindowManager::close(this, row);
     });
-    _footer->setText(QStringLiteral("Showing %1 record(s)").arg(_lookup->shownCount()));
+    _footer->setText(QStringLiteral("Showing %1 record(s)").arg(_lookup->recordCount()));
     updateDateButtons();
     setFocusProxy(_searchField);
+}
+
+VoucherLookupWindow::VoucherLookupWindow(LookupPages pages, QList<LookupColumn> columns, const QString& emptyText,
+                                         QWidget* parent)
+    : VoucherLookupWindow({}, std::move(columns), {}, emptyText, parent)
+{
+    _pages = std::move(pages);
+    // Only a loaded page could be narrowed in place: typing searches the whole list instead.
+    disconnect(_searchField, &QLineEdit::textChanged, _lookup, &LookupWindow::setFilterText);
+    _typingPause->setSingleShot(true);
+    _typingPause->setInterval(300);
+    connect(_typingPause, &QTimer::timeout, this, &VoucherLookupWindow::_performSearch);
+    connect(_searchField, &QLineEdit::textChanged, _typingPause, qOverload<>(&QTimer::start));
+    _performSearch();
 }
 
 void VoucherLookupWindow::_performSearch()
 {
     _searching = true;
     _searchButton->setEnabled(false);
+    _typingPause->stop();
     QPointer<VoucherLookupWindow> self(this);
     try {
-        QList<QVariantMap> rows = _search(_fromDate, _toDate, _searchField->text().trimmed());
-        if (!self)
-            return;
+        const QString text = _searchField->text().trimmed();
+        if (_pages.read) {
+            _lookup->setPages(_pages, text);
+        } else {
+            QList<QVariantMap> rows = _search(_fromDate, _toDate, text);
+            if (!self)
+                return;
+            _lookup->setRows(std::move(rows));
+        }
         _message->hide();
         _message->clear();
-        _lookup->setRows(std::move(rows));
     } catch (const std::exception& e) {
         if (!self)
             return;

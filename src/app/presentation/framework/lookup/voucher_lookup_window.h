@@ -7,6 +7,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 // The caller's search: rows for a date range and a search text (trimmed). May throw; the window then shows the error.
 using LookupSearch = std::function<QList<QVariantMap>(const QDateTime& from, const QDateTime& to, const QString& text)>;
@@ -18,6 +19,11 @@ class VoucherLookupWindow : public QWidget {
     Q_OBJECT
 public:
     VoucherLookupWindow(QList<QVariantMap> initialRows, QList<LookupColumn> columns, LookupSearch search,
+                        const QString& emptyText = QStringLiteral("No records found."), QWidget* parent = nullptr);
+    // A window over a long list read a page at a time: it opens on the first page, a search runs the pages with the
+    // trimmed search text (the date range does not filter), typing searches after a short pause, and the footer
+    // counts every row the search finds.
+    VoucherLookupWindow(LookupPages pages, QList<LookupColumn> columns,
                         const QString& emptyText = QStringLiteral("No records found."), QWidget* parent = nullptr);
 
     // Runs the caller's search with the range and the trimmed search text; its rows replace the shown ones.
@@ -35,6 +41,8 @@ public:
     void setToDay(const QDate& day);
     bool searching() const { return _searching; }
     QLineEdit* searchField() const { return _searchField; }
+    // The pause after typing before a paged window searches.
+    QTimer* typingPause() const { return _typingPause; }
     LookupWindow* lookup() const { return _lookup; }
     QString footerText() const;
     // The bottom message bar's text ("" when hidden).
@@ -51,6 +59,7 @@ private:
     void updateDateButtons();
 
     LookupSearch _search;
+    LookupPages _pages;
     QDateTime _fromDate;
     QDateTime _toDate;
     bool _searching = false;
@@ -61,4 +70,5 @@ private:
     LookupWindow* _lookup;
     QLabel* _footer;
     QLabel* _message;
+    QTimer* _typingPause;
 };
