@@ -214,6 +214,28 @@ TEST_F(ServiceDocumentsTest, InvoicePostsIncomeReceivableTaxAndBillsItsDeliveryO
     EXPECT_TRUE(books.booksAreSound());
 }
 
+TEST_F(ServiceDocumentsTest, InvoiceStoresDebitsAndBillsTheJobCardsCustomerNotThePartyPassed)
+{
+    const qint64 order = deliveryOrder(500);
+    BooksChecker books(db());
+    JobQueries::ServiceInvoicePosting invoice;
+    invoice.document = fields(100002, {serviceLine("LABOUR", "Work", 1, 500)}, 500);
+    invoice.jobNumber = "JC-101";
+    invoice.subtotal = 500;
+    invoice.deliveryOrderIds = {order};
+    const QString number = JobQueries::commitServiceInvoiceTransaction(invoice);
+    EXPECT_TRUE(books.booksAreSound());
+
+    EXPECT_EQ(header(idOf(number))["party_code"].toInt(), 100001);
+    EXPECT_EQ(rowsAsText(sql::rows(db(), "SELECT l.account_code, l.amount FROM voucher_lines l JOIN voucher_headers h "
+                                         "ON h.id = l.header_id WHERE h.voucher_number = ? ORDER BY l.id", {number}),
+                         {"account_code", "amount"}),
+              QStringList({"4002 500", "100001 500"}));
+    EXPECT_EQ(rowsAsText(sql::rows(db(), "SELECT party_code, amount FROM party_outstanding_ledger WHERE voucher_number = ?", {number}),
+                         {"party_code", "amount"}),
+              QStringList({"100001 500"}));
+}
+
 TEST_F(ServiceDocumentsTest, InvoicesThatCannotBePostedWriteNothing)
 {
     const qint64 mine = deliveryOrder(500);

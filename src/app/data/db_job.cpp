@@ -711,8 +711,8 @@ QString commitServiceInvoiceTransaction(const ServiceInvoicePosting& invoice)
         const qint64 headerId = Posting::insertJournalHeader(txn, number, date, QStringLiteral("INCOME"),
                                                              QStringLiteral("Service income recognised for Job ") + invoice.jobNumber);
         Posting::postJournalLine(txn, headerId, kProjectIncome, income, -1);
-        Posting::postJournalLine(txn, headerId, fields.partyCode, grandTotal, +1);
-        Posting::insertPartyBill(txn, {number, fields.partyCode, number, date, grandTotal, +1, 0.0, QVariant()});
+        Posting::postJournalLine(txn, headerId, stored.partyCode, grandTotal, +1);
+        Posting::insertPartyBill(txn, {number, stored.partyCode, number, date, grandTotal, +1, 0.0, QVariant()});
         TaxAccountingEngine::postTaxLiabilityBalances(-1, headerId, false, tax, txn, taxTotal);
 
         for (const qint64 id : orderIds)

@@ -115,8 +115,9 @@ QList<QVariantMap> getServiceDeliveryOrdersOfJob(const QString& jobNumber, int p
 // item_code, name, selling_price and purchase_price of every product, by name: what "Import Parts" offers.
 QList<QVariantMap> getProductsForImportParts();
 
-// A service invoice: the document fields (the party is the customer debited and billed), the job card it bills,
-// the sum of its line amounts, and the delivery orders of that job and customer it takes over.
+// A service invoice: the document fields (their party is not used: the job card's customer is the one stored,
+// debited and billed), the job card it bills, the sum of its line amounts, and the delivery orders of that job and
+// customer it takes over.
 struct ServiceInvoicePosting {
     ServiceDocumentFields document;
     QString jobNumber;
