@@ -19,7 +19,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -102,22 +101,13 @@ CashVoucherScreen::CashVoucherScreen(CashVoucherScreenState* state, QWidget* par
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(dashboardTitleBar(this, receipt ? QStringLiteral("RECEIPT ENTRY") : QStringLiteral("PAYMENT ENTRY")));
 
-    _body = new QStackedWidget(this);
-    _body->addWidget(busyPage(_body));
-    auto* content = new QWidget(_body);
-    auto* columns = new QHBoxLayout(content);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->addWidget(buildHistory(), 2);
-    columns->addWidget(buildForm(), 5);
-    _body->addWidget(content);
+    QWidget* history = buildHistory();
+    QWidget* form = buildForm();
+    _body = busyOrPanes(this, {{history, 2}, {form, 5}});
     layout->addWidget(_body, 1);
 
-    auto* saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(saveKey, &QShortcut::activated, this, &CashVoucherScreen::save);
-    auto* partyKey = new QShortcut(QKeySequence(Qt::Key_F2), this);
-    partyKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(partyKey, &QShortcut::activated, this, [this] {
+    addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
+    addScreenKey(this, QKeySequence(Qt::Key_F2), [this] {
         if (_party->isEnabled())
             openPartyDialog();
     });

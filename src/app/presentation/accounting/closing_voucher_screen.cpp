@@ -125,14 +125,9 @@ ClosingVoucherScreen::ClosingVoucherScreen(QWidget* parent)
     _state->setUserReport(&_toasts);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(dashboardTitleBar(this, QStringLiteral("YEAR-END CLOSING JOURNAL VOUCHER")));
-    _body = new QStackedWidget(this);
-    _body->addWidget(busyPage(_body));
-    auto* content = new QWidget(_body);
-    auto* columns = new QHBoxLayout(content);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->addWidget(buildPastPane(), 2);
-    columns->addWidget(buildClosingPane(), 5);
-    _body->addWidget(content);
+    QWidget* past = buildPastPane();
+    QWidget* closing = buildClosingPane();
+    _body = busyOrPanes(this, {{past, 2}, {closing, 5}});
     layout->addWidget(_body, 1);
     connect(_state, &ClosingVoucherScreenState::changed, this, &ClosingVoucherScreen::sync);
     sync();

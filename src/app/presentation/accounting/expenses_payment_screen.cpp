@@ -116,19 +116,13 @@ ExpensesPaymentScreen::ExpensesPaymentScreen(QWidget* parent) : QWidget(parent),
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(dashboardTitleBar(this, QStringLiteral("EXPENSE / PETTY CASH")));
 
-    _body = new QStackedWidget(this);
-    _body->addWidget(busyPage(_body));
-    auto* content = new QWidget(_body);
-    auto* columns = new QHBoxLayout(content);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->addWidget(buildHistory(), 5);
-    auto* cardColumn = new QWidget(content);
+    QWidget* history = buildHistory();
+    auto* cardColumn = new QWidget(this);
     auto* cardLayout = new QVBoxLayout(cardColumn);
     cardLayout->setContentsMargins(0, 0, 0, 0);
     cardLayout->addWidget(buildCard(), 0, Qt::AlignHCenter);
     cardLayout->addStretch();
-    columns->addWidget(cardColumn, 7);
-    _body->addWidget(content);
+    _body = busyOrPanes(this, {{history, 5}, {cardColumn, 7}});
     layout->addWidget(_body, 1);
 
     addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { post(); });

@@ -60,14 +60,9 @@ JournalVoucherScreen::JournalVoucherScreen(QWidget* parent) : QWidget(parent), _
     _state->setUserReport(&_toasts);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(dashboardTitleBar(this, QStringLiteral("JOURNAL VOUCHER")));
-    _body = new QStackedWidget(this);
-    _body->addWidget(busyPage(_body));
-    auto* content = new QWidget(_body);
-    auto* columns = new QHBoxLayout(content);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->addWidget(buildHistoryPane(), 2);
-    columns->addWidget(buildForm(), 5);
-    _body->addWidget(content);
+    QWidget* history = buildHistoryPane();
+    QWidget* form = buildForm();
+    _body = busyOrPanes(this, {{history, 2}, {form, 5}});
     layout->addWidget(_body, 1);
     addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
     connect(_state, &JournalVoucherScreenState::changed, this, &JournalVoucherScreen::sync);

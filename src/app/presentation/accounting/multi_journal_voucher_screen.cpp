@@ -103,14 +103,9 @@ MultiJournalVoucherScreen::MultiJournalVoucherScreen(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(dashboardTitleBar(this, QStringLiteral("MULTI LINE JOURNAL ENTRY")));
 
-    _body = new QStackedWidget(this);
-    _body->addWidget(busyPage(_body));
-    auto* content = new QWidget(_body);
-    auto* columns = new QHBoxLayout(content);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->addWidget(buildHistoryPane());
-    columns->addWidget(buildEntry(), 1);
-    _body->addWidget(content);
+    QWidget* history = buildHistoryPane();
+    QWidget* entry = buildEntry();
+    _body = busyOrPanes(this, {{history, 0}, {entry, 1}});
     layout->addWidget(_body, 1);
 
     addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QProgressBar>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 QWidget* busyPage(QWidget* parent)
@@ -21,6 +22,19 @@ QWidget* busyPage(QWidget* parent)
     bar->setFixedWidth(160);
     layout->addWidget(bar, 0, Qt::AlignCenter);
     return page;
+}
+
+QStackedWidget* busyOrPanes(QWidget* parent, std::initializer_list<std::pair<QWidget*, int>> panes)
+{
+    auto* body = new QStackedWidget(parent);
+    body->addWidget(busyPage(body));
+    auto* content = new QWidget(body);
+    auto* columns = new QHBoxLayout(content);
+    columns->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [pane, stretch] : panes)
+        columns->addWidget(pane, stretch);
+    body->addWidget(content);
+    return body;
 }
 
 void addScreenKey(QWidget* screen, const QKeySequence& keys, std::function<void()> action)

@@ -5,12 +5,19 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QStackedWidget;
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 // Small parts every screen uses.
 
 // A page that shows only a running progress bar, for a screen's body while it loads.
 QWidget* busyPage(QWidget* parent);
+
+// A screen's body: the busy page (index 0) over a page of the given panes side by side, each with its stretch
+// (index 1). The panes are built beforehand, in the screen's tab order.
+QStackedWidget* busyOrPanes(QWidget* parent, std::initializer_list<std::pair<QWidget*, int>> panes);
 
 // A key of the screen: it acts while the keyboard focus lies anywhere inside the screen.
 void addScreenKey(QWidget* screen, const QKeySequence& keys, std::function<void()> action);
