@@ -3,7 +3,7 @@
 #include "data/party_ledger.h"
 #include "data/sql.h"
 #include "data/transaction.h"
-#include "domain/app_paths.h"
+#include "core/app_paths.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "data/database_helper.h"
 #include "data/sql.h"
 #include "data/transaction.h"
-#include "domain/app_paths.h"
+#include "core/app_paths.h"
 #include "presentation/accounting/voucher_audit_screen_state.h"
 
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 #include "data/db_inventory.h"
 #include "data/party_ledger.h"
 #include "data/posting.h"
-#include "domain/app_paths.h"
-#include "domain/product_import_posting.h"
-#include "domain/tax_accounting_engine.h"
+#include "core/app_paths.h"
+#include "services/product_import_posting.h"
+#include "core/tax_accounting_engine.h"
 
 namespace BenchCompany {
 namespace {

@@ -2,7 +2,7 @@
 #include "data/database_helper.h"
 #include "data/sql.h"
 #include "data/transaction.h"
-#include "domain/app_paths.h"
+#include "core/app_paths.h"
 #include "presentation/shell/dashboard_screen.h"
 
 #include <QElapsedTimer>

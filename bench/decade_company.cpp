@@ -9,9 +9,9 @@
 #include "data/party_ledger.h"
 #include "data/posting.h"
 #include "data/sql.h"
-#include "domain/money.h"
-#include "domain/product_import_posting.h"
-#include "domain/tax_accounting_engine.h"
+#include "core/money.h"
+#include "services/product_import_posting.h"
+#include "core/tax_accounting_engine.h"
 
 #include <QQueue>
 

@@ -1,10 +1,10 @@
 #include "durability_bench.h"
 #include "bench_company.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/sql.h"
-#include "domain/app_paths.h"
+#include "core/app_paths.h"
 #include "support/books_checker.h"
 
 #include <QCoreApplication>

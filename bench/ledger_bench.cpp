@@ -6,7 +6,7 @@
 #include "data/db_finance.h"
 #include "data/sql.h"
 #include "data/transaction.h"
-#include "domain/app_paths.h"
+#include "core/app_paths.h"
 #include "presentation/reports/general_ledger_state.h"
 
 #include <QElapsedTimer>

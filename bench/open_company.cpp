@@ -1,8 +1,8 @@
 #include "open_company.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
-#include "domain/app_paths.h"
+#include "core/app_paths.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "bench_options.h"
 #include "data/database_helper.h"
 #include "data/sql.h"
-#include "domain/app_paths.h"
-#include "domain/trading_print_services.h"
+#include "core/app_paths.h"
+#include "services/trading_print_services.h"
 #include "model/sales_invoice_model.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
-#include "domain/app_paths.h"
-#include "domain/product_import.h"
-#include "domain/product_import_posting.h"
+#include "core/app_paths.h"
+#include "services/product_import.h"
+#include "services/product_import_posting.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "data/product_catalogue.h"
 #include "data/sql.h"
 #include "data/transaction.h"
-#include "domain/app_paths.h"
+#include "core/app_paths.h"
 #include "presentation/masters/product_list_model.h"
 #include "presentation/sales/invoice_desk_state.h"
 

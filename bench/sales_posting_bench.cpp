@@ -5,8 +5,8 @@
 #include "data/db_inventory.h"
 #include "data/sql.h"
 #include "data/sqlite_store.h"
-#include "domain/app_paths.h"
-#include "domain/tax_accounting_engine.h"
+#include "core/app_paths.h"
+#include "core/tax_accounting_engine.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 #include "data/database_helper.h"
 #include "data/sql.h"
 #include "data/transaction.h"
-#include "domain/app_paths.h"
-#include "domain/financial_statements.h"
+#include "core/app_paths.h"
+#include "data/financial_statements.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/csv_reader.h"
 
 #include <cstdint>

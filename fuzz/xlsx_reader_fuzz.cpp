@@ -1,4 +1,4 @@
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/xlsx_reader.h"
 
 #include <QFile>

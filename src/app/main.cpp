@@ -1,8 +1,8 @@
 #include "main.h"
 
-#include "domain/app_utils.h"
-#include "domain/application_boot_service.h"
-#include "domain/update_manager.h"
+#include "presentation/framework/app_utils.h"
+#include "services/application_boot_service.h"
+#include "services/update_manager.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/widgets/icons.h"

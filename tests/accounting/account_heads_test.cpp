@@ -2,7 +2,7 @@
 #include "support/trading_company.h"
 
 #include "data/account_heads.h"
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/party_ledger.h"
 #include "data/sql.h"
 

@@ -1,9 +1,9 @@
 #include "cash_voucher_fixture.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/party_ledger.h"
 #include "data/sql.h"
-#include "domain/voucher_print_service.h"
+#include "services/voucher_print_service.h"
 #include "support/pdf_text.h"
 
 using CashVouchers::Kind;

@@ -2,7 +2,7 @@
 #include "support/widget_helpers.h"
 
 #include "data/sql.h"
-#include "domain/desktop_toast.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/accounting/allocation_grid.h"
 #include "presentation/accounting/cash_voucher_dialogs.h"
 #include "presentation/accounting/cash_voucher_screen.h"

@@ -1,7 +1,7 @@
 #include "cash_voucher_fixture.h"
 
 #include "data/sql.h"
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/accounting/cash_voucher_screen_state.h"
 
 using CashVouchers::Kind;

@@ -1,11 +1,11 @@
 #include "support/books_checker.h"
 #include "support/trading_company.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/db_finance.h"
 #include "data/posting.h"
 #include "data/sql.h"
-#include "domain/desktop_toast.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/accounting/closing_voucher_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"

@@ -1,7 +1,7 @@
 #include "cash_voucher_fixture.h"
 
 #include "data/sql.h"
-#include "domain/desktop_toast.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/accounting/journal_voucher_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"

@@ -1,6 +1,6 @@
 #include "cash_voucher_fixture.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/db_finance.h"
 #include "data/sql.h"
 

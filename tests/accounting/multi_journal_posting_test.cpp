@@ -1,6 +1,6 @@
 #include "multi_journal_fixture.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/db_job.h"
 #include "data/party_ledger.h"
 #include "data/sql.h"

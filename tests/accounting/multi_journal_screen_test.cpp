@@ -2,7 +2,7 @@
 #include "support/widget_helpers.h"
 
 #include "data/sql.h"
-#include "domain/desktop_toast.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/accounting/journal_dialogs.h"
 #include "presentation/accounting/multi_journal_voucher_screen.h"
 #include "presentation/framework/app_navigator.h"

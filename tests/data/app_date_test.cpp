@@ -1,5 +1,5 @@
-#include "data/app_date.h"
-#include "data/app_exception.h"
+#include "core/app_date.h"
+#include "core/app_exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "support/app_fixture.h"
 #include "support/books_checker.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/posting.h"
 #include "data/sql.h"

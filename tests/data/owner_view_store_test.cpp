@@ -3,7 +3,7 @@
 #include "data/database_helper.h"
 #include "data/secret_protection.h"
 #include "data/sql.h"
-#include "domain/app_paths.h"
+#include "core/app_paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "support/widget_helpers.h"
 
-#include "domain/app_utils.h"
-#include "domain/desktop_toast.h"
+#include "presentation/framework/app_utils.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/framework/desktop/desktop_title_bar.h"
 #include "presentation/framework/desktop/desktop_window.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"

@@ -1,6 +1,6 @@
 #include "support/widget_helpers.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "presentation/framework/desktop/desktop_window.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
 #include "presentation/framework/lookup/voucher_lookup_window.h"

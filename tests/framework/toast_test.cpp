@@ -1,7 +1,7 @@
 #include "support/widget_helpers.h"
 
-#include "domain/app_utils.h"
-#include "domain/desktop_toast.h"
+#include "presentation/framework/app_utils.h"
+#include "presentation/framework/desktop_toast.h"
 
 #include <QLabel>
 #include <QPointer>

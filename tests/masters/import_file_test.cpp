@@ -1,7 +1,7 @@
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/csv_reader.h"
 #include "data/xlsx_reader.h"
-#include "domain/product_import.h"
+#include "services/product_import.h"
 
 #include <QFile>
 #include <QTemporaryDir>

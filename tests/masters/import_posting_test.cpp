@@ -1,12 +1,12 @@
 #include "support/app_fixture.h"
 #include "support/books_checker.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/csv_reader.h"
 #include "data/sql.h"
 #include "data/transaction.h"
-#include "domain/product_import.h"
-#include "domain/product_import_posting.h"
+#include "services/product_import.h"
+#include "services/product_import_posting.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "support/app_fixture.h"
 #include "support/widget_helpers.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/sql.h"
 #include "presentation/masters/bulk_import_guide.h"
 #include "presentation/masters/bulk_product_import_preview.h"

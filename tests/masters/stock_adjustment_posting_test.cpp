@@ -1,6 +1,6 @@
 #include "adjustment_fixture.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/db_inventory.h"
 
 namespace {

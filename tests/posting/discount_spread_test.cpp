@@ -2,7 +2,7 @@
 #include "support/trading_company.h"
 
 #include "data/sql.h"
-#include "domain/money.h"
+#include "core/money.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "support/books_checker.h"
 #include "support/trading_company.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/posting.h"
 #include "data/sql.h"
-#include "domain/tax_accounting_engine.h"
+#include "core/tax_accounting_engine.h"
 
 #include <cmath>
 

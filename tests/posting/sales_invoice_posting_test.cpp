@@ -1,7 +1,7 @@
 #include "support/books_checker.h"
 #include "support/trading_company.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
 #include "data/sql.h"

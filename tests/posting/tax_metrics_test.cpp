@@ -1,5 +1,5 @@
-#include "domain/tax_accounting_engine.h"
-#include "data/app_exception.h"
+#include "core/tax_accounting_engine.h"
+#include "core/app_exception.h"
 
 #include <gtest/gtest.h>
 

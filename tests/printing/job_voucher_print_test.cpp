@@ -4,9 +4,9 @@
 #include "support/widget_helpers.h"
 
 #include "data/sql.h"
-#include "data/app_exception.h"
-#include "domain/desktop_toast.h"
-#include "domain/job_voucher_print_service.h"
+#include "core/app_exception.h"
+#include "presentation/framework/desktop_toast.h"
+#include "services/job_voucher_print_service.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,5 @@
-#include "domain/document_file_name.h"
-#include "domain/number_text.h"
+#include "core/document_file_name.h"
+#include "core/number_text.h"
 
 #include <gtest/gtest.h>
 

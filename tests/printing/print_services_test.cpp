@@ -1,5 +1,5 @@
 #include "data/sql.h"
-#include "domain/trading_print_services.h"
+#include "services/trading_print_services.h"
 #include "model/delivery_order_model.h"
 #include "model/purchase_order_model.h"
 #include "model/sales_invoice_model.h"

@@ -1,11 +1,11 @@
 #include "support/pdf_text.h"
 #include "support/trading_company.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/pdf_service_invoice_helper.h"
 #include "data/sql.h"
-#include "domain/service_invoice_print_service.h"
+#include "services/service_invoice_print_service.h"
 #include "model/voucher_configuration_model.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/pdf_invoice_helper.h"
 #include "model/voucher_configuration_model.h"
 

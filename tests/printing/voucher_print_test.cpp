@@ -1,11 +1,11 @@
 #include "data/sql.h"
-#include "domain/voucher_print_service.h"
+#include "services/voucher_print_service.h"
 #include "support/pdf_text.h"
 #include "support/app_fixture.h"
 #include "support/console_capture.h"
 #include "support/widget_helpers.h"
 
-#include "domain/desktop_toast.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/printing/voucher_preview.h"

@@ -2,8 +2,8 @@
 #include "support/books_checker.h"
 #include "support/pdf_text.h"
 
-#include "domain/document_file_name.h"
-#include "domain/trading_print_services.h"
+#include "core/document_file_name.h"
+#include "services/trading_print_services.h"
 #include "model/purchase_return_model.h"
 #include "presentation/purchasing/purchase_return_screen_state.h"
 

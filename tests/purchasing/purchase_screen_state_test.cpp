@@ -2,7 +2,7 @@
 #include "support/books_checker.h"
 #include "support/pdf_text.h"
 
-#include "domain/trading_print_services.h"
+#include "services/trading_print_services.h"
 #include "presentation/purchasing/purchase_screen_state.h"
 
 namespace {

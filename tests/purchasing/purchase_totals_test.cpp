@@ -1,5 +1,5 @@
-#include "domain/purchase_totals.h"
-#include "domain/tax_accounting_engine.h"
+#include "core/purchase_totals.h"
+#include "core/tax_accounting_engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "report_books.h"
 
-#include "domain/financial_statements.h"
+#include "data/financial_statements.h"
 #include "data/sql.h"
 #include "support/books_checker.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/party_ledger.h"
 #include "data/sql.h"
-#include "domain/bill_ageing.h"
+#include "core/bill_ageing.h"
 #include "presentation/reports/global_customer_ageing_screen.h"
 #include "presentation/reports/outstanding_statement_screen.h"
 #include "presentation/reports/statement_lines_model.h"

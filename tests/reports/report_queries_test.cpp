@@ -1,6 +1,6 @@
 #include "report_books.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/db_finance.h"
 #include "data/sql.h"

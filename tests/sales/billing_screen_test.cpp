@@ -1,6 +1,6 @@
 #include "desk_fixture.h"
 
-#include "domain/desktop_toast.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/sales/billing_screen.h"
 #include "presentation/widgets/invoice_desk_pane.h"
 #include "presentation/widgets/invoice_line_dialogs.h"

@@ -3,9 +3,9 @@
 #include "save_fixture.h"
 
 #include "data/commercial_documents.h"
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/sql.h"
-#include "domain/desktop_toast.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/sales/billing_screen.h"
 #include "presentation/sales/delivery_order_import_dialog.h"

@@ -3,7 +3,7 @@
 #include "support/pdf_text.h"
 
 #include "data/sql.h"
-#include "domain/trading_print_services.h"
+#include "services/trading_print_services.h"
 #include "presentation/sales/billing_screen.h"
 #include "presentation/sales/completed_sale_dialog.h"
 #include "presentation/framework/app_navigator.h"

@@ -2,7 +2,7 @@
 #include "support/pdf_text.h"
 #include "support/trading_company.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/sql.h"
 #include "presentation/sales/fast_pos_billing_screen_state.h"
 

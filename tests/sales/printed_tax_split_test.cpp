@@ -4,7 +4,7 @@
 
 #include "data/database_helper.h"
 #include "data/sql.h"
-#include "domain/trading_print_services.h"
+#include "services/trading_print_services.h"
 #include "presentation/sales/completed_sale_dialog.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "support/trading_company.h"
 
 #include "data/sql.h"
-#include "domain/trading_print_services.h"
+#include "services/trading_print_services.h"
 #include "model/sales_return_model.h"
 #include "presentation/sales/sales_return_screen_state.h"
 

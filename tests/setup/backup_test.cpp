@@ -1,6 +1,6 @@
 #include "setup_fixture.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/company_maintenance.h"
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"

@@ -1,4 +1,4 @@
-#include "domain/regional_states.h"
+#include "core/regional_states.h"
 #include "presentation/setup/setup_screen.h"
 
 #include <gtest/gtest.h>

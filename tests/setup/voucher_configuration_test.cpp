@@ -1,5 +1,5 @@
 #include "data/database_helper.h"
-#include "domain/desktop_toast.h"
+#include "presentation/framework/desktop_toast.h"
 #include "data/sql.h"
 #include "presentation/setup/voucher_configuration.h"
 #include "support/app_fixture.h"

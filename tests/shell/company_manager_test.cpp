@@ -4,7 +4,7 @@
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
 #include "data/sql.h"
-#include "domain/desktop_toast.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/shell/company_home.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/framework/app_navigator.h"

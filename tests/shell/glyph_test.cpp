@@ -2,8 +2,8 @@
 #include "support/widget_helpers.h"
 
 #include "data/sql.h"
-#include "domain/app_utils.h"
-#include "domain/desktop_toast.h"
+#include "presentation/framework/app_utils.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/setup/setup_screen.h"

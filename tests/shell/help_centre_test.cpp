@@ -1,6 +1,6 @@
 #include "update_fixture.h"
 
-#include "domain/web_request.h"
+#include "services/web_request.h"
 #include "presentation/shell/help_centre_view.h"
 #include "support/console_capture.h"
 

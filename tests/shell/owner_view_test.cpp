@@ -6,8 +6,8 @@
 #include "data/database_helper.h"
 #include "data/secret_protection.h"
 #include "data/sql.h"
-#include "domain/owner_view_snapshot_builder.h"
-#include "domain/owner_view_sync_service.h"
+#include "services/owner_view_snapshot_builder.h"
+#include "services/owner_view_sync_service.h"
 #include "presentation/shell/owner_view_config_screen.h"
 #include "presentation/widgets/return_desk_widgets.h"
 

@@ -1,6 +1,6 @@
 #include "support/app_fixture.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/registry_database_helper.h"
 #include "data/sql.h"
 

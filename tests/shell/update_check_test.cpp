@@ -1,7 +1,7 @@
 #include "update_fixture.h"
 
-#include "data/app_exception.h"
-#include "domain/update_manager.h"
+#include "core/app_exception.h"
+#include "services/update_manager.h"
 #include "main.h"
 #include "support/console_capture.h"
 

@@ -1,7 +1,7 @@
 #include "update_fixture.h"
 
-#include "domain/patch_updater_helper.h"
-#include "domain/update_manager.h"
+#include "services/patch_updater_helper.h"
+#include "services/update_manager.h"
 #include "presentation/shell/update_download_modal.h"
 #include "presentation/shell/update_prompt_dialog.h"
 

@@ -2,8 +2,8 @@
 
 #include "support/local_http_server.h"
 
-#include "domain/service_endpoints.h"
-#include "domain/update_manager.h"
+#include "services/service_endpoints.h"
+#include "services/update_manager.h"
 #include "presentation/shell/dashboard_screen.h"
 #include "presentation/shell/help_centre_view.h"
 #include "presentation/shell/screen_registry.h"

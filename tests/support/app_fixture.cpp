@@ -2,7 +2,7 @@
 
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
-#include "domain/app_paths.h"
+#include "core/app_paths.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "support/books_checker.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/sql.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/service_endpoints.h"
+#include "services/service_endpoints.h"
 
 // Every test program points the vendor's services at a closed port of this machine, so no test reaches out of it
 // whatever addresses the build holds. Tests that talk to a server of their own restore this when they end.

@@ -3,7 +3,7 @@
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
 #include "data/sql.h"
-#include "domain/tax_accounting_engine.h"
+#include "core/tax_accounting_engine.h"
 
 void TradingCompanyTest::SetUp()
 {

@@ -1,6 +1,6 @@
 #include "data/account_heads.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/posting.h"
 #include "data/sql.h"
 

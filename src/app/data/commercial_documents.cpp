@@ -1,6 +1,6 @@
 #include "data/commercial_documents.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/sql.h"
 

@@ -1,9 +1,9 @@
 #include "data/company_maintenance.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
-#include "domain/app_paths.h"
+#include "core/app_paths.h"
 
 #include <QDebug>
 #include <QDir>

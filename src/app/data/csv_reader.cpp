@@ -1,6 +1,6 @@
 #include "data/csv_reader.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,11 +1,11 @@
 #include "data/database_helper.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/company_schema.h"
 #include "data/sql.h"
 #include "data/sqlite_store.h"
 #include "data/transaction.h"
-#include "domain/app_paths.h"
+#include "core/app_paths.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "data/database_helper.h"
 
 #include "data/sql.h"
-#include "domain/money.h"
+#include "core/money.h"
 
 CreditLimitCheckResult DatabaseHelper::checkCustomerCreditLimit(int partyCode, double invoiceTotal)
 {

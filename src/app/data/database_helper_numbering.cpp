@@ -1,7 +1,7 @@
 #include "data/database_helper.h"
 
-#include "data/app_date.h"
-#include "data/app_exception.h"
+#include "core/app_date.h"
+#include "core/app_exception.h"
 #include "data/sql.h"
 #include "data/transaction.h"
 #include "model/voucher_configuration_model.h"

@@ -1,11 +1,11 @@
 #include "data/database_helper.h"
 
-#include "data/app_date.h"
-#include "data/app_exception.h"
+#include "core/app_date.h"
+#include "core/app_exception.h"
 #include "data/posting.h"
 #include "data/sql.h"
 #include "data/transaction.h"
-#include "domain/money.h"
+#include "core/money.h"
 #include "model/company_info_model.h"
 
 #include <cmath>

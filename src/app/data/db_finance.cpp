@@ -1,9 +1,9 @@
 #include "data/db_finance.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/sql.h"
-#include "domain/money.h"
+#include "core/money.h"
 
 #include <QSqlQuery>
 #include <algorithm>

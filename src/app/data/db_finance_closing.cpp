@@ -1,8 +1,8 @@
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/db_finance.h"
 #include "data/posting.h"
 #include "data/sql.h"
-#include "domain/money.h"
+#include "core/money.h"
 
 #include <QSqlQuery>
 #include <cmath>

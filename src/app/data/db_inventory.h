@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/sales_return_refund.h"
-#include "domain/tax_accounting_engine.h"
+#include "core/sales_return_refund.h"
+#include "core/tax_accounting_engine.h"
 
 #include <QList>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "data/db_inventory.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/posting.h"
 #include "data/sql.h"
-#include "domain/money.h"
-#include "domain/number_text.h"
-#include "domain/purchase_totals.h"
+#include "core/money.h"
+#include "core/number_text.h"
+#include "core/purchase_totals.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "data/db_inventory.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/posting.h"
 #include "data/returnable_document.h"
 #include "data/sql.h"
-#include "domain/money.h"
+#include "core/money.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "data/db_inventory.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/posting.h"
 #include "data/sql.h"
-#include "domain/money.h"
+#include "core/money.h"
 
 #include <QHash>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/tax_accounting_engine.h"
+#include "core/tax_accounting_engine.h"
 
 #include <QDate>
 #include <QDateTime>

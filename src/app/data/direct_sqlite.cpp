@@ -1,6 +1,6 @@
 #include "data/direct_sqlite.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 
 void throwQueryError(const QSqlQuery& query)
 {

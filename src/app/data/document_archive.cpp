@@ -2,7 +2,7 @@
 
 #include "data/database_helper.h"
 #include "data/sql.h"
-#include "domain/stored_text.h"
+#include "core/stored_text.h"
 
 #include <QSqlQuery>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "data/multi_journals.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/posting.h"
 #include "data/sql.h"
-#include "domain/money.h"
+#include "core/money.h"
 
 #include <QSqlQuery>
 

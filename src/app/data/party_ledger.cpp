@@ -1,12 +1,12 @@
 #include "data/party_ledger.h"
 
 #include "data/account_heads.h"
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/direct_sqlite.h"
 #include "data/posting.h"
 #include "data/sql.h"
-#include "domain/money.h"
+#include "core/money.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/transaction.h"
-#include "domain/bill_ageing.h"
+#include "core/bill_ageing.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "data/pdf_builder.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/qr_code.h"
-#include "domain/app_paths.h"
+#include "core/app_paths.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "data/pdf_financial_helper.h"
 
 #include "data/pdf_report_layout.h"
-#include "domain/money.h"
-#include "domain/number_text.h"
+#include "core/money.h"
+#include "core/number_text.h"
 
 #include <QDateTime>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "data/party_ledger.h"
 #include "data/pdf_builder.h"
 #include "data/report_rows.h"
-#include "domain/financial_statements.h"
+#include "data/financial_statements.h"
 
 #include <QByteArray>
 #include <QColor>

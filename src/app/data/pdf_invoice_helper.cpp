@@ -1,10 +1,10 @@
 #include "data/pdf_invoice_helper.h"
 
-#include "data/app_date.h"
-#include "data/app_exception.h"
-#include "domain/app_paths.h"
-#include "domain/money.h"
-#include "domain/number_text.h"
+#include "core/app_date.h"
+#include "core/app_exception.h"
+#include "core/app_paths.h"
+#include "core/money.h"
+#include "core/number_text.h"
 #include "model/voucher_configuration_model.h"
 
 #include <QDateTime>

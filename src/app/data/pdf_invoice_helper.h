@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/pdf_builder.h"
-#include "domain/tax_accounting_engine.h"
+#include "core/tax_accounting_engine.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "data/pdf_job_voucher_helper.h"
 
-#include "data/app_exception.h"
-#include "domain/number_text.h"
-#include "domain/stored_text.h"
+#include "core/app_exception.h"
+#include "core/number_text.h"
+#include "core/stored_text.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #include "data/pdf_pos_receipt.h"
 
 #include "data/pdf_builder.h"
-#include "domain/number_text.h"
+#include "core/number_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "data/pdf_report_layout.h"
 
-#include "data/app_date.h"
+#include "core/app_date.h"
 
 #include <QDateTime>
 

@@ -1,9 +1,9 @@
 #include "data/pdf_service_invoice_helper.h"
 
-#include "data/app_date.h"
-#include "data/app_exception.h"
-#include "domain/number_text.h"
-#include "domain/stored_text.h"
+#include "core/app_date.h"
+#include "core/app_exception.h"
+#include "core/number_text.h"
+#include "core/stored_text.h"
 #include "model/service_invoice_model.h"
 #include "model/voucher_configuration_model.h"
 

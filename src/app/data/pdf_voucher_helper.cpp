@@ -1,8 +1,8 @@
 #include "data/pdf_voucher_helper.h"
 
-#include "data/app_date.h"
-#include "data/app_exception.h"
-#include "domain/number_text.h"
+#include "core/app_date.h"
+#include "core/app_exception.h"
+#include "core/number_text.h"
 #include "model/voucher_configuration_model.h"
 
 namespace {

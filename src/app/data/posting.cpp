@@ -1,8 +1,8 @@
 #include "data/posting.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/sql.h"
-#include "domain/money.h"
+#include "core/money.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "data/database_helper.h"
 #include "data/transaction.h"
-#include "domain/tax_accounting_engine.h"
+#include "core/tax_accounting_engine.h"
 
 #include <QHash>
 #include <QString>

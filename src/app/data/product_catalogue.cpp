@@ -1,6 +1,6 @@
 #include "data/product_catalogue.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/direct_sqlite.h"
 
 #include <QSqlError>

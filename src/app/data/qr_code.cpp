@@ -1,6 +1,6 @@
 #include "data/qr_code.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 
 #include <qrencode.h>
 

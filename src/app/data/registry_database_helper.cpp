@@ -3,7 +3,7 @@
 #include "data/sql.h"
 #include "data/sqlite_store.h"
 #include "data/transaction.h"
-#include "domain/app_paths.h"
+#include "core/app_paths.h"
 
 #include <QDebug>
 #include <QDir>

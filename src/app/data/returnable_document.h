@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/sales_return_refund.h"
+#include "core/sales_return_refund.h"
 
 #include <QSqlDatabase>
 #include <QVariantMap>

@@ -1,8 +1,8 @@
 #include "data/secret_protection.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/user_key_protection.h"
-#include "domain/app_paths.h"
+#include "core/app_paths.h"
 
 #include <QCryptographicHash>
 #include <QDebug>

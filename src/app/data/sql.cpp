@@ -1,6 +1,6 @@
 #include "data/sql.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 
 #include <QHash>
 #include <QSqlError>

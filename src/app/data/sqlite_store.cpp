@@ -1,6 +1,6 @@
 #include "data/sqlite_store.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/sql.h"
 #include "data/transaction.h"
 

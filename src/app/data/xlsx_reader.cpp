@@ -1,6 +1,6 @@
 #include "data/xlsx_reader.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "data/xlsx_writer.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 
 #include <QDir>
 #include <QFile>

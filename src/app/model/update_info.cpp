@@ -1,6 +1,6 @@
 #include "model/update_info.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,6 @@
 #include "model/voucher_configuration_model.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 
 namespace {
 

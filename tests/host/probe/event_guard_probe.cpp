@@ -1,7 +1,7 @@
 // A program of its own under the host's application object, run by the host tests: handlers that throw are
 // reported (console and toast) and the program goes on. Ends with 0 when everything it checks held.
 #include "main.h"
-#include "domain/desktop_toast.h"
+#include "presentation/framework/desktop_toast.h"
 #include "platform/guarded_application_qt.h"
 
 #include <QPushButton>

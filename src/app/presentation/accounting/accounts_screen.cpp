@@ -1,6 +1,6 @@
 #include "presentation/accounting/accounts_screen.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"

@@ -1,10 +1,10 @@
 #include "presentation/accounting/accounts_screen_state.h"
 
 #include "data/account_heads.h"
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
-#include "domain/money.h"
-#include "domain/number_text.h"
+#include "core/money.h"
+#include "core/number_text.h"
 #include "presentation/widgets/icons.h"
 
 #include <QDebug>

@@ -1,8 +1,8 @@
 #include "presentation/accounting/allocation_grid.h"
 
-#include "data/app_date.h"
-#include "data/app_exception.h"
-#include "domain/number_text.h"
+#include "core/app_date.h"
+#include "core/app_exception.h"
+#include "core/number_text.h"
 #include "presentation/accounting/cash_voucher_screen_state.h"
 #include "presentation/widgets/icons.h"
 

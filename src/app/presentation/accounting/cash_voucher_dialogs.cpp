@@ -1,6 +1,6 @@
 #include "presentation/accounting/cash_voucher_dialogs.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/accounting/allocation_grid.h"
 #include "presentation/accounting/cash_voucher_screen_state.h"
 #include "presentation/printing/voucher_preview.h"

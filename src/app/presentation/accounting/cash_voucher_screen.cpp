@@ -1,6 +1,6 @@
 #include "presentation/accounting/cash_voucher_screen.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/accounting/allocation_grid.h"
 #include "presentation/accounting/cash_voucher_dialogs.h"
 #include "presentation/framework/app_navigator.h"

@@ -1,8 +1,8 @@
 #include "presentation/accounting/closing_voucher_screen.h"
 
-#include "data/app_date.h"
-#include "domain/money.h"
-#include "domain/number_text.h"
+#include "core/app_date.h"
+#include "core/money.h"
+#include "core/number_text.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"

@@ -1,12 +1,12 @@
 #include "presentation/accounting/expenses_payment_screen_state.h"
 
 #include "data/account_heads.h"
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/db_finance.h"
-#include "domain/money.h"
-#include "domain/number_text.h"
-#include "domain/voucher_print_service.h"
+#include "core/money.h"
+#include "core/number_text.h"
+#include "services/voucher_print_service.h"
 
 #include <QDebug>
 

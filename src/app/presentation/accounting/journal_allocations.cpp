@@ -1,7 +1,7 @@
 #include "presentation/accounting/journal_allocations.h"
 
-#include "domain/money.h"
-#include "domain/number_text.h"
+#include "core/money.h"
+#include "core/number_text.h"
 
 #include <cmath>
 

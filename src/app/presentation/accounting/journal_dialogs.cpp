@@ -1,7 +1,7 @@
 #include "presentation/accounting/journal_dialogs.h"
 
-#include "domain/money.h"
-#include "domain/number_text.h"
+#include "core/money.h"
+#include "core/number_text.h"
 #include "presentation/accounting/allocation_grid.h"
 #include "presentation/printing/voucher_preview.h"
 #include "presentation/widgets/icons.h"

@@ -1,6 +1,6 @@
 #include "presentation/accounting/journal_voucher_screen.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/printing/voucher_preview.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_picker_dialog.h"

@@ -1,10 +1,10 @@
 #include "presentation/accounting/journal_voucher_screen_state.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/sql.h"
-#include "domain/money.h"
-#include "domain/number_text.h"
+#include "core/money.h"
+#include "core/number_text.h"
 
 #include <QSqlQuery>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "presentation/accounting/multi_journal_voucher_screen.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/accounting/journal_dialogs.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/voucher_preview.h"

@@ -1,10 +1,10 @@
 #include "presentation/accounting/multi_journal_voucher_screen_state.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/db_job.h"
-#include "domain/money.h"
-#include "domain/number_text.h"
+#include "core/money.h"
+#include "core/number_text.h"
 
 #include <QDebug>
 

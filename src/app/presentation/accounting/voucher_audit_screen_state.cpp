@@ -1,9 +1,9 @@
 #include "presentation/accounting/voucher_audit_screen_state.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
-#include "domain/money.h"
-#include "domain/number_text.h"
+#include "core/money.h"
+#include "core/number_text.h"
 
 #include <QDebug>
 

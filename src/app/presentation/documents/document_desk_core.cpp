@@ -1,9 +1,9 @@
 #include "presentation/documents/document_desk_core.h"
 
 #include "data/database_helper.h"
-#include "domain/number_text.h"
-#include "domain/stored_text.h"
-#include "domain/tax_accounting_engine.h"
+#include "core/number_text.h"
+#include "core/stored_text.h"
+#include "core/tax_accounting_engine.h"
 
 #include <algorithm>
 #include <cmath>

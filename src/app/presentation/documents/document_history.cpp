@@ -1,8 +1,8 @@
 #include "presentation/documents/document_history.h"
 
 #include "data/database_helper.h"
-#include "domain/app_utils.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/number_text.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
 #include "presentation/framework/lookup/voucher_lookup_window.h"
 #include "presentation/framework/user_report.h"

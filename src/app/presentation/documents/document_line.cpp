@@ -1,6 +1,6 @@
 #include "presentation/documents/document_line.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 
 QVariantMap DocumentLine::toRow() const
 {

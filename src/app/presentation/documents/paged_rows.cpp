@@ -1,6 +1,6 @@
 #include "presentation/documents/paged_rows.h"
 
-#include "domain/app_utils.h"
+#include "presentation/framework/app_utils.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/desktop_toast.h"
+#include "presentation/framework/desktop_toast.h"
 
 #include <QPointer>
 #include <QString>

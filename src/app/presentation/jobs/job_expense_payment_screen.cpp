@@ -1,6 +1,6 @@
 #include "presentation/jobs/job_expense_payment_screen.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/accounting/expenses_payment_dialogs.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/jobs/job_card_pick_dialog.h"

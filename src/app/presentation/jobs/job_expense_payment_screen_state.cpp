@@ -4,9 +4,9 @@
 #include "data/db_finance.h"
 #include "data/db_job.h"
 #include "data/sql.h"
-#include "domain/app_utils.h"
-#include "domain/money.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/money.h"
+#include "core/number_text.h"
 #include "presentation/accounting/expenses_payment_screen_state.h"
 
 #include <QDebug>

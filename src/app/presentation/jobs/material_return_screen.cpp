@@ -1,6 +1,6 @@
 #include "presentation/jobs/material_return_screen.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/documents/document_history.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"

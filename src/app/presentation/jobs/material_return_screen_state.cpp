@@ -3,10 +3,10 @@
 #include "data/database_helper.h"
 #include "data/db_job.h"
 #include "data/sql.h"
-#include "domain/app_utils.h"
-#include "domain/job_voucher_print_service.h"
-#include "domain/number_text.h"
-#include "domain/stored_text.h"
+#include "presentation/framework/app_utils.h"
+#include "services/job_voucher_print_service.h"
+#include "core/number_text.h"
+#include "core/stored_text.h"
 
 #include <QDebug>
 

@@ -1,8 +1,8 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/masters/bill_allocation_dialog.h"
 
-#include "domain/app_utils.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/number_text.h"
 #include "presentation/widgets/date_picker_dialog.h"
 
 #include <QHBoxLayout>

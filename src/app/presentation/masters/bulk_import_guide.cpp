@@ -1,7 +1,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/masters/bulk_import_guide.h"
 
-#include "domain/app_utils.h"
+#include "presentation/framework/app_utils.h"
 
 #include <QClipboard>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #include "presentation/masters/bulk_product_import_preview.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>

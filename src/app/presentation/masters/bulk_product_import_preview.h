@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/product_import.h"
+#include "services/product_import.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,13 +1,13 @@
 #include "presentation/masters/inventory_screen_state.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/product_master_store.h"
 #include "data/db_inventory.h"
-#include "domain/app_utils.h"
-#include "domain/product_import_posting.h"
-#include "domain/product_master_service.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "services/product_import_posting.h"
+#include "services/product_master_service.h"
+#include "core/number_text.h"
 
 #include <QDebug>
 #include <cmath>

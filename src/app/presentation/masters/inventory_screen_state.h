@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/sql.h"
-#include "domain/product_import.h"
-#include "domain/product_master_service.h"
+#include "services/product_import.h"
+#include "services/product_master_service.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/masters/product_list_model.h"
 

@@ -2,8 +2,8 @@
 
 #include "data/database_helper.h"
 #include "data/sql.h"
-#include "domain/regional_states.h"
-#include "domain/number_text.h"
+#include "core/regional_states.h"
+#include "core/number_text.h"
 
 #include <QDebug>
 #include <QLocale>

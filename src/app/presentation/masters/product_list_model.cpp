@@ -1,7 +1,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/masters/product_list_model.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 
 #include <QBrush>
 #include <QColor>

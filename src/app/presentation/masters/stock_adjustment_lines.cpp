@@ -1,7 +1,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/masters/stock_adjustment_lines.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 
 #include <QApplication>
 #include <QBrush>

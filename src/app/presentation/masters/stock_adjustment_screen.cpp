@@ -2,7 +2,7 @@
 
 #include "presentation/widgets/date_picker_dialog.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/screen_parts.h"

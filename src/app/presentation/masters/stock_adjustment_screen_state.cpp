@@ -1,10 +1,10 @@
 #include "presentation/masters/stock_adjustment_screen_state.h"
 
-#include "data/app_date.h"
+#include "core/app_date.h"
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
-#include "domain/app_utils.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/number_text.h"
 
 #include <QDebug>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "presentation/masters/units_master_screen_state.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
 

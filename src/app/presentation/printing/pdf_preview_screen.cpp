@@ -2,8 +2,8 @@
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/printing/pdf_printing.h"
 
-#include "data/app_exception.h"
-#include "domain/app_utils.h"
+#include "core/app_exception.h"
+#include "presentation/framework/app_utils.h"
 #include "presentation/framework/app_navigator.h"
 
 #include <QDebug>

@@ -1,7 +1,7 @@
 #include "presentation/printing/voucher_preview.h"
 
-#include "domain/app_utils.h"
-#include "domain/voucher_print_service.h"
+#include "presentation/framework/app_utils.h"
+#include "services/voucher_print_service.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
 

@@ -1,6 +1,6 @@
 #include "presentation/purchasing/purchase_desk_screen.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/widgets/icons.h"
 

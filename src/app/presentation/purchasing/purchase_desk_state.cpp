@@ -2,7 +2,7 @@
 
 #include "data/database_helper.h"
 #include "data/sql.h"
-#include "domain/number_text.h"
+#include "core/number_text.h"
 
 #include <QDebug>
 #include <cmath>

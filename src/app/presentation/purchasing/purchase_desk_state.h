@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/product_catalogue.h"
-#include "domain/purchase_totals.h"
+#include "core/purchase_totals.h"
 #include "presentation/documents/document_desk_core.h"
 #include "presentation/framework/user_report.h"
 

@@ -1,6 +1,6 @@
 #include "presentation/purchasing/purchase_dialogs.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/purchasing/purchase_desk_state.h"
 #include "presentation/widgets/icons.h"
 

@@ -1,8 +1,8 @@
 #include "presentation/purchasing/purchase_order_screen.h"
 
-#include "data/app_date.h"
-#include "domain/document_file_name.h"
-#include "domain/trading_print_services.h"
+#include "core/app_date.h"
+#include "core/document_file_name.h"
+#include "services/trading_print_services.h"
 #include "presentation/documents/document_history.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"

@@ -1,8 +1,8 @@
 #include "presentation/purchasing/purchase_return_screen.h"
 
-#include "domain/document_file_name.h"
-#include "domain/number_text.h"
-#include "domain/trading_print_services.h"
+#include "core/document_file_name.h"
+#include "core/number_text.h"
+#include "services/trading_print_services.h"
 #include "model/purchase_return_model.h"
 #include "presentation/documents/document_history.h"
 #include "presentation/framework/app_navigator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/sales_return_refund.h"
+#include "core/sales_return_refund.h"
 #include "presentation/documents/document_desk_core.h"
 #include "presentation/documents/paged_rows.h"
 #include "presentation/framework/user_report.h"

@@ -1,7 +1,7 @@
 #include "presentation/quotations/commercial_desk_screen.h"
 
-#include "domain/app_utils.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/number_text.h"
 #include "presentation/documents/catalogue_list_model.h"
 #include "presentation/documents/document_history.h"
 #include "presentation/documents/document_totals_panel.h"

@@ -1,14 +1,14 @@
 #include "presentation/quotations/commercial_desk_state.h"
 
-#include "data/app_date.h"
-#include "data/app_exception.h"
+#include "core/app_date.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/sql.h"
-#include "domain/app_utils.h"
-#include "domain/document_file_name.h"
-#include "domain/number_text.h"
-#include "domain/tax_accounting_engine.h"
-#include "domain/trading_print_services.h"
+#include "presentation/framework/app_utils.h"
+#include "core/document_file_name.h"
+#include "core/number_text.h"
+#include "core/tax_accounting_engine.h"
+#include "services/trading_print_services.h"
 
 #include <QDebug>
 #include <QScopeGuard>

@@ -2,7 +2,7 @@
 
 #include "data/commercial_documents.h"
 #include "data/product_catalogue.h"
-#include "domain/desktop_toast.h"
+#include "presentation/framework/desktop_toast.h"
 #include "model/delivery_order_model.h"
 #include "model/quotation_model.h"
 #include "presentation/documents/document_desk_core.h"

@@ -1,6 +1,6 @@
 #include "presentation/quotations/item_capture_dialog.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/quotations/commercial_desk_state.h"
 #include "presentation/widgets/return_desk_widgets.h"
 

@@ -1,7 +1,7 @@
 #include "presentation/reports/document_viewer_screen.h"
 
-#include "domain/number_text.h"
-#include "domain/stored_text.h"
+#include "core/number_text.h"
+#include "core/stored_text.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/reports/statement_lines_model.h"
 #include "presentation/shell/screen_registry.h"

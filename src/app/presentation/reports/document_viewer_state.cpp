@@ -1,7 +1,7 @@
 #include "presentation/reports/document_viewer_state.h"
 
-#include "domain/app_utils.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/number_text.h"
 
 #include <QDebug>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/financial_statements.h"
+#include "data/financial_statements.h"
 #include "presentation/framework/user_report.h"
 
 #include <QByteArray>

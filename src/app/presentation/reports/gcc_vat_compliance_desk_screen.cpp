@@ -1,6 +1,6 @@
 #include "presentation/reports/gcc_vat_compliance_desk_screen.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/reports/statement_lines_model.h"

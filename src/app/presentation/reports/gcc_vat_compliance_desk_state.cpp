@@ -3,9 +3,9 @@
 #include "data/database_helper.h"
 #include "data/pdf_tax_return_helper.h"
 #include "data/xlsx_writer.h"
-#include "domain/app_utils.h"
-#include "domain/number_text.h"
-#include "domain/stored_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/number_text.h"
+#include "core/stored_text.h"
 #include "presentation/reports/report_currency.h"
 
 #include <QDebug>

@@ -1,13 +1,13 @@
 #include "presentation/reports/general_ledger_state.h"
 
-#include "data/app_date.h"
+#include "core/app_date.h"
 #include "data/database_helper.h"
 #include "data/db_finance.h"
 #include "data/pdf_financial_helper.h"
-#include "domain/app_utils.h"
-#include "domain/document_file_name.h"
-#include "domain/money.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/document_file_name.h"
+#include "core/money.h"
+#include "core/number_text.h"
 
 #include <QDebug>
 #include <cmath>

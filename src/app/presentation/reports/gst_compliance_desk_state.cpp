@@ -3,7 +3,7 @@
 #include "data/database_helper.h"
 #include "data/pdf_tax_return_helper.h"
 #include "data/xlsx_writer.h"
-#include "domain/app_utils.h"
+#include "presentation/framework/app_utils.h"
 
 #include <QDebug>
 

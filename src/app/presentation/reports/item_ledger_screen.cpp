@@ -1,6 +1,6 @@
 #include "presentation/reports/item_ledger_screen.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/reports/report_list.h"
 #include "presentation/reports/statement_lines_model.h"

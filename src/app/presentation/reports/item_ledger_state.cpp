@@ -1,8 +1,8 @@
 #include "presentation/reports/item_ledger_state.h"
 
 #include "data/database_helper.h"
-#include "domain/app_utils.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/number_text.h"
 
 ItemLedgerScreenState::ItemLedgerScreenState(QObject* parent)
     : QObject(parent), _products(std::make_shared<const ProductCatalogue>())

@@ -1,8 +1,8 @@
 #include "presentation/reports/ledger_lines_model.h"
 
 #include "data/db_finance.h"
-#include "domain/app_utils.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/number_text.h"
 
 #include <QFont>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "presentation/reports/outstanding_statement_screen.h"
 
-#include "data/app_date.h"
-#include "domain/number_text.h"
+#include "core/app_date.h"
+#include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/reports/statement_lines_model.h"

@@ -2,9 +2,9 @@
 
 #include "data/database_helper.h"
 #include "data/pdf_financial_helper.h"
-#include "domain/app_utils.h"
-#include "domain/money.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/money.h"
+#include "core/number_text.h"
 
 #include <QDebug>
 #include <cmath>

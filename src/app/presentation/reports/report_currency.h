@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/database_helper.h"
-#include "domain/money.h"
+#include "core/money.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "presentation/sales/billing_screen_auto.h"
 
-#include "domain/number_text.h"
-#include "domain/stored_text.h"
+#include "core/number_text.h"
+#include "core/stored_text.h"
 #include "presentation/documents/catalogue_list_model.h"
 #include "presentation/sales/invoice_desk_actions.h"
 #include "presentation/sales/invoice_desk_frame.h"

@@ -1,10 +1,10 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/sales/completed_sale_dialog.h"
 
-#include "domain/app_utils.h"
-#include "domain/document_file_name.h"
-#include "domain/number_text.h"
-#include "domain/trading_print_services.h"
+#include "presentation/framework/app_utils.h"
+#include "core/document_file_name.h"
+#include "core/number_text.h"
+#include "services/trading_print_services.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
 

@@ -1,6 +1,6 @@
 #include "presentation/sales/delivery_order_import_dialog.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
 #include "presentation/widgets/icons.h"
 

@@ -1,6 +1,6 @@
 #include "presentation/sales/fast_pos_billing_screen.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_printing.h"
 #include "presentation/shell/screen_registry.h"

@@ -2,7 +2,7 @@
 
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
-#include "domain/app_utils.h"
+#include "presentation/framework/app_utils.h"
 
 #include <QDebug>
 

@@ -1,9 +1,9 @@
 #include "presentation/sales/invoice_desk_actions.h"
 
 #include "data/commercial_documents.h"
-#include "domain/app_utils.h"
-#include "domain/document_file_name.h"
-#include "domain/trading_print_services.h"
+#include "presentation/framework/app_utils.h"
+#include "core/document_file_name.h"
+#include "services/trading_print_services.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
 #include "presentation/sales/completed_sale_dialog.h"
 #include "presentation/sales/delivery_order_import_dialog.h"

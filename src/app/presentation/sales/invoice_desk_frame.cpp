@@ -1,6 +1,6 @@
 #include "presentation/sales/invoice_desk_frame.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/documents/catalogue_list_model.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/sales/invoice_desk_actions.h"

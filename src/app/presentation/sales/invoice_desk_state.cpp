@@ -1,11 +1,11 @@
 #include "presentation/sales/invoice_desk_state.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/commercial_documents.h"
 #include "data/database_helper.h"
 #include "data/sql.h"
-#include "domain/number_text.h"
-#include "domain/stored_text.h"
+#include "core/number_text.h"
+#include "core/stored_text.h"
 #include "presentation/sales/sales_invoice_history.h"
 #include "presentation/sales/sales_invoice_save_workflow.h"
 

@@ -1,7 +1,7 @@
 #include "presentation/sales/sales_invoice_history.h"
 
 #include "data/db_inventory.h"
-#include "domain/number_text.h"
+#include "core/number_text.h"
 
 #include <QDebug>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/sales/sales_invoice_save_dialogs.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

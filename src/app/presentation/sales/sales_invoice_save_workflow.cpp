@@ -1,11 +1,11 @@
 #include "presentation/sales/sales_invoice_save_workflow.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
-#include "domain/app_utils.h"
-#include "domain/money.h"
-#include "domain/number_text.h"
-#include "domain/tax_accounting_engine.h"
+#include "presentation/framework/app_utils.h"
+#include "core/money.h"
+#include "core/number_text.h"
+#include "core/tax_accounting_engine.h"
 
 #include <QDebug>
 

@@ -1,9 +1,9 @@
 #include "presentation/sales/sales_return_screen.h"
 
 #include "data/database_helper.h"
-#include "domain/document_file_name.h"
-#include "domain/number_text.h"
-#include "domain/trading_print_services.h"
+#include "core/document_file_name.h"
+#include "core/number_text.h"
+#include "services/trading_print_services.h"
 #include "model/sales_return_model.h"
 #include "presentation/documents/document_history.h"
 #include "presentation/framework/app_navigator.h"

@@ -2,8 +2,8 @@
 
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
-#include "domain/app_utils.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/number_text.h"
 #include "model/sales_return_model.h"
 
 #include <QDebug>

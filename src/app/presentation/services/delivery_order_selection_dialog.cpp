@@ -1,7 +1,7 @@
 #include "presentation/services/delivery_order_selection_dialog.h"
 
-#include "data/app_date.h"
-#include "domain/number_text.h"
+#include "core/app_date.h"
+#include "core/number_text.h"
 #include "presentation/widgets/icons.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "presentation/services/import_parts_dialog.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

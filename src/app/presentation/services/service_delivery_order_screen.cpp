@@ -1,6 +1,6 @@
 #include "presentation/services/service_delivery_order_screen.h"
 
-#include "domain/app_utils.h"
+#include "presentation/framework/app_utils.h"
 #include "presentation/services/service_history.h"
 #include "presentation/services/service_job_card_picker.h"
 #include "presentation/services/service_quotation_import_dialog.h"

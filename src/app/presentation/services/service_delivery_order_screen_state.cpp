@@ -1,11 +1,11 @@
 #include "presentation/services/service_delivery_order_screen_state.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/db_job.h"
 #include "data/sql.h"
-#include "domain/app_utils.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/number_text.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "presentation/services/service_document_state.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/db_job.h"
-#include "domain/money.h"
-#include "domain/number_text.h"
-#include "domain/tax_accounting_engine.h"
+#include "core/money.h"
+#include "core/number_text.h"
+#include "core/tax_accounting_engine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "presentation/services/service_history.h"
 
-#include "data/app_date.h"
+#include "core/app_date.h"
 #include "data/database_helper.h"
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
 #include "presentation/framework/lookup/voucher_lookup_window.h"
 

@@ -1,12 +1,12 @@
 #include "presentation/services/service_invoice_screen_state.h"
 
-#include "data/app_date.h"
-#include "data/app_exception.h"
+#include "core/app_date.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/db_job.h"
-#include "domain/app_utils.h"
-#include "domain/money.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/money.h"
+#include "core/number_text.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #include "presentation/services/service_line_edit_dialog.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/widgets/screen_parts.h"
 

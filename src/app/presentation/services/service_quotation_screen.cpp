@@ -1,6 +1,6 @@
 #include "presentation/services/service_quotation_screen.h"
 
-#include "domain/app_utils.h"
+#include "presentation/framework/app_utils.h"
 #include "presentation/services/service_document_layout.h"
 #include "presentation/services/service_history.h"
 #include "presentation/services/service_workspace_panel.h"

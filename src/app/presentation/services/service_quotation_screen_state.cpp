@@ -3,8 +3,8 @@
 #include "data/database_helper.h"
 #include "data/db_job.h"
 #include "data/sql.h"
-#include "domain/app_utils.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/number_text.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "presentation/services/service_screen_state.h"
 
-#include "data/app_date.h"
+#include "core/app_date.h"
 #include "data/database_helper.h"
 #include "data/db_job.h"
 #include "data/sql.h"
-#include "domain/app_utils.h"
-#include "domain/number_text.h"
-#include "domain/service_invoice_print_service.h"
+#include "presentation/framework/app_utils.h"
+#include "core/number_text.h"
+#include "services/service_invoice_print_service.h"
 #include "presentation/services/service_job_card_picker.h"
 
 #include <QDebug>

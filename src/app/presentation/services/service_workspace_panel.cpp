@@ -1,7 +1,7 @@
 #include "presentation/services/service_workspace_panel.h"
 
-#include "domain/money.h"
-#include "domain/number_text.h"
+#include "core/money.h"
+#include "core/number_text.h"
 #include "presentation/services/service_document_state.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"

@@ -4,9 +4,9 @@
 #include "data/company_maintenance.h"
 #include "data/database_helper.h"
 #include "data/sql.h"
-#include "domain/app_paths.h"
-#include "domain/app_utils.h"
-#include "domain/number_text.h"
+#include "core/app_paths.h"
+#include "presentation/framework/app_utils.h"
+#include "core/number_text.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "presentation/setup/setup_screen.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
-#include "domain/number_text.h"
-#include "domain/regional_states.h"
+#include "core/number_text.h"
+#include "core/regional_states.h"
 #include "model/company_info_model.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "presentation/setup/voucher_configuration.h"
 
-#include "data/app_exception.h"
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/sql.h"
 

@@ -1,6 +1,6 @@
 #include "presentation/shell/company_home.h"
 
-#include "domain/app_utils.h"
+#include "presentation/framework/app_utils.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/setup/setup_screen.h"
 

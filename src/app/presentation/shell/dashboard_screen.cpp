@@ -1,6 +1,6 @@
 #include "presentation/shell/dashboard_screen.h"
 
-#include "domain/owner_view_sync_service.h"
+#include "services/owner_view_sync_service.h"
 #include "presentation/shell/company_home.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/framework/desktop/overlay_dialog.h"

@@ -1,12 +1,12 @@
 // The dashboard's state: figures, profile values, low-stock rule and scorecard texts.
 #include "presentation/shell/dashboard_screen.h"
 
-#include "domain/stored_text.h"
+#include "core/stored_text.h"
 #include "presentation/widgets/icons.h"
 
 #include "data/database_helper.h"
 #include "data/sql.h"
-#include "domain/app_version.h"
+#include "core/app_version.h"
 
 #include <QDebug>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "presentation/shell/help_centre_view.h"
 
-#include "domain/web_request.h"
+#include "services/web_request.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/help_documents.h"
+#include "services/help_documents.h"
 
 #include <QFrame>
 #include <QUrl>

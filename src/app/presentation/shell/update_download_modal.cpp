@@ -1,6 +1,6 @@
 #include "presentation/shell/update_download_modal.h"
 
-#include "domain/update_manager.h"
+#include "services/update_manager.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 

@@ -1,6 +1,6 @@
 #include "presentation/widgets/icons.h"
 
-#include "domain/app_paths.h"
+#include "core/app_paths.h"
 
 #include <QDir>
 #include <QFontDatabase>

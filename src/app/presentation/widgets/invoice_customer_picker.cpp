@@ -1,7 +1,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/invoice_customer_picker.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/sales/invoice_desk_state.h"
 
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 
 #include "presentation/widgets/date_picker_dialog.h"
 
-#include "domain/app_utils.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/number_text.h"
 #include "presentation/sales/invoice_desk_state.h"
 #include "presentation/widgets/invoice_customer_picker.h"
 #include "presentation/widgets/invoice_line_dialogs.h"

@@ -1,8 +1,8 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
 
-#include "domain/app_utils.h"
-#include "domain/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "core/number_text.h"
 #include "presentation/sales/invoice_desk_state.h"
 
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "presentation/widgets/return_desk_widgets.h"
 
-#include "domain/number_text.h"
+#include "core/number_text.h"
 #include "presentation/widgets/icons.h"
 
 #include <QFrame>

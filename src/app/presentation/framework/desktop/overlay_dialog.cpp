@@ -1,6 +1,6 @@
 #include "presentation/framework/desktop/overlay_dialog.h"
 
-#include "domain/app_utils.h"
+#include "presentation/framework/app_utils.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>

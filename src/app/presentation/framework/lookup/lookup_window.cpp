@@ -1,6 +1,6 @@
 #include "presentation/framework/lookup/lookup_window.h"
 
-#include "domain/app_utils.h"
+#include "presentation/framework/app_utils.h"
 
 #include <QDateTime>
 #include <QDebug>

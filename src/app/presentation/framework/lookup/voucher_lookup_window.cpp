@@ -1,6 +1,6 @@
 #include "presentation/framework/lookup/voucher_lookup_window.h"
 
-#include "domain/app_utils.h"
+#include "presentation/framework/app_utils.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
 
 #include <QCalendarWidget>

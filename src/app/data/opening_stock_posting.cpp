@@ -1,0 +1,71 @@
+#include "data/opening_stock_posting.h"
+
+#include "data/posting.h"
+#include "data/sql.h"
+
+namespace OpeningStockPosting {
+namespace {
+
+bool numberTaken(const QSqlDatabase& db, const QString& table, const QString& number)
+{
+    return sql::scalar(db, QStringLiteral("SELECT 1 FROM %1 WHERE voucher_number = ? LIMIT 1").arg(table), {number}).isValid();
+}
+
+} // namespace
+
+Numbers clockNumbers(const QSqlDatabase& db, const QString& inventoryPrefix, const QString& journalPrefix, qint64 epochMs)
+{
+    for (qint64 ms = epochMs;; ++ms) {
+        const QString suffix = QString::number(ms).mid(7);
+        Numbers numbers{inventoryPrefix + suffix, journalPrefix + suffix};
+        if (!numberTaken(db, QStringLiteral("inventory_vouchers"), numbers.inventoryVoucher)
+            && !numberTaken(db, QStringLiteral("voucher_headers"), numbers.journal))
+            return numbers;
+    }
+}
+
+qint64 insertOpeningVoucher(Transaction& txn, const QString& number, const QString& date, double total)
+{
+    Posting::VoucherRow document;
+    document.voucherNumber = number;
+    document.voucherDate = date;
+    document.totalAmount = total;
+    document.paymentMode = QStringLiteral("CASH");
+    document.direction = QStringLiteral("INWARD");
+    document.taxRegime = QStringLiteral("INDIAN_GST");
+    return Posting::insertInventoryVoucher(txn, document);
+}
+
+void insertOpeningLine(Transaction& txn, qint64 voucherId, const Line& line)
+{
+    Posting::StockItem item;
+    item.productId = line.productId;
+    item.itemName = line.itemName;
+    item.quantity = line.quantity;
+    item.rate = line.cost;
+    item.stockMultiplier = 1;
+    item.costRate = line.cost;
+    Posting::insertStockItem(txn, voucherId, item);
+}
+
+qint64 postValueJournal(Transaction& txn, const QString& number, const QString& date, const QString& narration,
+                        double value, double quantity)
+{
+    const qint64 journalId = Posting::insertJournalHeader(txn, number, date, QStringLiteral("JOURNAL"), narration);
+    Posting::postJournalLine(txn, journalId, stockAccount, value, 1, quantity);
+    Posting::postJournalLine(txn, journalId, capitalAccount, value, -1);
+    return journalId;
+}
+
+void postNewProduct(Transaction& txn, const Line& line, const QDate& date, qint64 epochMs)
+{
+    const Numbers numbers = clockNumbers(txn.db(), QStringLiteral("IV-OP-"), QStringLiteral("JV/OP-"), epochMs);
+    const QString postingDate = date.toString(QStringLiteral("yyyy-MM-dd"));
+    const double value = line.cost * line.quantity;
+    insertOpeningLine(txn, insertOpeningVoucher(txn, numbers.inventoryVoucher, postingDate, value), line);
+    postValueJournal(txn, numbers.journal, postingDate,
+                     QStringLiteral("Opening stock valuation assigned for new single catalog listing: ") + line.itemName,
+                     value, line.quantity);
+}
+
+} // namespace OpeningStockPosting

@@ -1,0 +1,200 @@
+#include "presentation/framework/desktop_toast.h"
+
+#include "presentation/framework/app_utils.h"
+#include "presentation/widgets/icons.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+
+namespace {
+
+constexpr int kCardWidth = 320;
+constexpr int kEdge = 25;         // distance of the card from the window's top and right edges
+constexpr int kShadow = 14;       // room around the card for its shadow
+constexpr int kIcon = 28;
+constexpr int kPadX = 18;
+constexpr int kPadY = 14;
+constexpr int kGap = 12;
+constexpr int kTextWidth = kCardWidth - 2 * kPadX - kIcon - kGap;
+
+QPointer<ToastView>& slot()
+{
+    static QPointer<ToastView> current;
+    return current;
+}
+
+QColor colourOf(ToastType type)
+{
+    switch (type) {
+    case ToastType::success: return QColor(0x4C, 0xAF, 0x50);
+    case ToastType::error: return QColor(0xF4, 0x43, 0x36);
+    case ToastType::warning: return QColor(0xFF, 0x98, 0x00);
+    case ToastType::info: break;
+    }
+    return QColor(0x21, 0x96, 0xF3);
+}
+
+// The kind's icon: a check, cross or "i" in a circle outline, or a warning triangle.
+QPixmap iconOf(ToastType type)
+{
+    const qreal dpr = qApp->devicePixelRatio();
+    QPixmap pixmap(QSize(kIcon, kIcon) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(colourOf(type), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    const QRectF box(2.5, 2.5, kIcon - 5, kIcon - 5);
+    switch (type) {
+    case ToastType::success:
+        p.drawEllipse(box);
+        p.drawPolyline(QPolygonF({{8.5, 14.5}, {12.5, 18.5}, {19.5, 10.0}}));
+        break;
+    case ToastType::error:
+        p.drawEllipse(box);
+        p.drawLine(QPointF(10, 10), QPointF(18, 18));
+        p.drawLine(QPointF(18, 10), QPointF(10, 18));
+        break;
+    case ToastType::warning: {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colourOf(type));
+        QPainterPath triangle;
+        triangle.moveTo(14, 2.5);
+        triangle.lineTo(26.5, 25);
+        triangle.lineTo(1.5, 25);
+        triangle.closeSubpath();
+        p.drawPath(triangle);
+        p.setPen(QPen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(14, 10), QPointF(14, 17));
+        p.drawPoint(QPointF(14, 21.5));
+        break;
+    }
+    case ToastType::info:
+        p.drawEllipse(box);
+        p.drawLine(QPointF(14, 12.5), QPointF(14, 19.5));
+        p.drawPoint(QPointF(14, 8.5));
+        break;
+    }
+    return pixmap;
+}
+
+void removeNow(ToastView* toast)
+{
+    if (slot() == toast)
+        slot() = nullptr;
+    toast->hide();
+    toast->deleteLater();
+}
+
+} // namespace
+
+ToastView::ToastView(QWidget* window, const QString& message, ToastType type)
+    : QWidget(window, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput
+                          | Qt::WindowDoesNotAcceptFocus),
+      _message(message), _type(type), _window(window)
+{
+    setObjectName(QStringLiteral("DesktopToast"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("toastCard"));
+    card->setStyleSheet(QStringLiteral("#toastCard { background: white; border-radius: 10px; }"));
+    card->setFixedWidth(kCardWidth);
+    auto* shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(18);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 60));
+    card->setGraphicsEffect(shadow);
+
+    auto* icon = new QLabel;
+    icon->setPixmap(iconOf(type));
+    icon->setFixedSize(kIcon, kIcon);
+    auto* text = new QLabel(Icons::messageHtml(message, 16));
+    text->setObjectName(QStringLiteral("toastMessage"));
+    text->setTextFormat(Qt::RichText);
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: #333333; font-size: 14px; font-weight: 500;"));
+    text->setFixedWidth(kTextWidth);
+    text->ensurePolished(); // the height follows the style sheet's font, not the default one
+    if (message.isEmpty())
+        text->hide();
+    else
+        text->setFixedHeight(text->heightForWidth(kTextWidth));
+
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(kPadX, kPadY, kPadX, kPadY);
+    row->setSpacing(kGap);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(text, 1);
+    row->addStretch();
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(kShadow, kShadow, kShadow, kShadow);
+    outer->addWidget(card);
+    adjustSize();
+}
+
+void ToastView::place()
+{
+    QPoint topRight(0, 0);
+    if (_window) {
+        const QRect frame(_window->mapToGlobal(QPoint(0, 0)), _window->size());
+        topRight = QPoint(frame.right() + 1, frame.top());
+    } else if (const QScreen* screen = QApplication::primaryScreen()) {
+        topRight = screen->availableGeometry().topRight() + QPoint(1, 0);
+    }
+    const QPoint target(topRight.x() - kEdge - kCardWidth - kShadow, topRight.y() + kEdge - kShadow);
+    // Slides in from one card width to the right while fading in.
+    auto* group = new QParallelAnimationGroup(this);
+    auto* slide = new QPropertyAnimation(this, "pos", group);
+    slide->setDuration(250);
+    slide->setStartValue(target + QPoint(kCardWidth, 0));
+    slide->setEndValue(target);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    // The offscreen platform (tests) has no window opacity.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        auto* fade = new QPropertyAnimation(this, "windowOpacity", group);
+        fade->setDuration(250);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        setWindowOpacity(0.0);
+    }
+    move(slide->startValue().toPoint());
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void DesktopToast::show(QWidget* context, const QString& message, ToastType type)
+{
+    if (ToastView* shown = slot())
+        removeNow(shown);
+    auto* toast = new ToastView(AppUtils::mainWindow(context), message, type);
+    slot() = toast;
+    toast->place();
+    toast->show();
+    // Never cancelled: a timer whose toast was replaced finds another toast in the slot and leaves it alone.
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setSingleShot(true);
+    timer->setInterval(lifetimeMs);
+    toast->_lifetime = timer;
+    QPointer<ToastView> entry(toast);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, entry] {
+        if (entry && slot() == entry)
+            removeNow(entry);
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+ToastView* DesktopToast::current()
+{
+    return slot();
+}

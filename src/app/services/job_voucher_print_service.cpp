@@ -1,0 +1,96 @@
+#include "services/job_voucher_print_service.h"
+
+#include "core/app_exception.h"
+#include "data/database_helper.h"
+#include "data/sql.h"
+#include "presentation/framework/app_utils.h"
+#include "presentation/printing/pdf_printing.h"
+
+#include <QDebug>
+#include <QApplication>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+void printThroughDialog(const QByteArray& pdf, const QString& jobName)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(jobName);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    if (dialog.exec() == QDialog::Accepted)
+        printPdfPages(pdf, printer);
+}
+
+PdfJobVoucherHelper::PrintHandOver& handOver()
+{
+    static PdfJobVoucherHelper::PrintHandOver current = printThroughDialog;
+    return current;
+}
+
+QString presentOr(const QVariant& value, const QString& fallback)
+{
+    return value.isValid() && !value.isNull() ? value.toString() : fallback;
+}
+
+} // namespace
+
+void JobVoucherPrintService::setPrintHandOver(PdfJobVoucherHelper::PrintHandOver print)
+{
+    handOver() = print ? std::move(print) : PdfJobVoucherHelper::PrintHandOver(printThroughDialog);
+}
+
+JobVoucherPrintService::Kind JobVoucherPrintService::kindOf(JobVoucherType type)
+{
+    switch (type) {
+    case JobVoucherType::materialIssue:
+        return {QStringLiteral("Issued Qty"), QStringLiteral("MATERIAL ISSUE VOUCHER"), QColor(0x25, 0x63, 0xEB)};
+    case JobVoucherType::materialReturn:
+        return {QStringLiteral("Returned Qty"), QStringLiteral("MATERIAL RETURN LOG"), QColor(0xF9, 0x73, 0x16)};
+    case JobVoucherType::labourCharge:
+        break;
+    }
+    return {QStringLiteral("Hours Spent"), QStringLiteral("LABOUR CHARGES ENTRY"), QColor(0x0F, 0x17, 0x2A)};
+}
+
+void JobVoucherPrintService::executePrintJobWorkflow(QWidget* context, const JobVoucherModel& voucher)
+{
+    const QSqlDatabase db = DatabaseHelper::instance().database();
+
+    // A profile row replaces the built-in company whole.
+    QVariantMap company{{QStringLiteral("company_name"), QStringLiteral("Quarvo SYSTEMS")},
+                        {QStringLiteral("address"), QStringLiteral("Industrial Automation & Services Suite")},
+                        {QStringLiteral("gstin"), QStringLiteral("N/A")},
+                        {QStringLiteral("phone"), QStringLiteral("N/A")}};
+    try {
+        if (const auto profile = sql::row(db, QStringLiteral("SELECT * FROM company_profile LIMIT 1")))
+            company = *profile;
+    } catch (const AppException& error) {
+        qDebug().noquote() << QStringLiteral("Company profile load bypass: ") + error.message();
+    }
+
+    JobVoucherModel completed = voucher;
+    completed.address = completed.taxNumber = completed.phone = QStringLiteral("N/A");
+    try {
+        if (const auto account = sql::row(db, QStringLiteral("SELECT address, gstin, phone FROM chart_of_accounts WHERE code = ?"),
+                                          {voucher.customerCode})) {
+            const QString address = presentOr(account->value(QStringLiteral("address")), QString()).trimmed();
+            completed.address = address.isEmpty() ? QStringLiteral("N/A") : address;
+            completed.taxNumber = presentOr(account->value(QStringLiteral("gstin")), QStringLiteral("N/A"));
+            completed.phone = presentOr(account->value(QStringLiteral("phone")), QStringLiteral("N/A"));
+        }
+    } catch (const AppException& error) {
+        qDebug().noquote() << QStringLiteral("Account breakdown details fetch bypass: ") + error.message();
+    }
+
+    const Kind kind = kindOf(voucher.type);
+    try {
+        PdfJobVoucherHelper::generateAndShowVoucherPdf(kind.accent, company, kind.quantityCaption, kind.title, completed,
+                                                       handOver());
+    } catch (const std::exception& error) {
+        AppUtils::toastError(context, QStringLiteral("Error in (Print Service) Generating data to send to Printer : ") +
+                                          AppUtils::errorText(error));
+    }
+}

@@ -1,0 +1,62 @@
+#include "services/product_master_service.h"
+
+#include "core/app_exception.h"
+#include "data/product_master_store.h"
+#include "data/sql.h"
+#include "data/transaction.h"
+#include "data/opening_stock_posting.h"
+
+namespace ProductMasterService {
+namespace {
+
+QVariant nullWhenEmpty(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+bool sameItemCode(const sql::Row& clash, const QString& itemCode)
+{
+    return clash.value(QStringLiteral("item_code")).toString() == itemCode;
+}
+
+} // namespace
+
+qint64 createProduct(const QSqlDatabase& db, const ProductDraft& draft, const QDate& postingDate, qint64 epochMs)
+{
+    if (const auto clash = ProductMasterStore::findCodeClash(db, draft.itemCode, draft.barcode)) {
+        const QString subject = sameItemCode(*clash, draft.itemCode)
+                                    ? QStringLiteral("Item Code / SKU \"%1\"").arg(draft.itemCode)
+                                    : QStringLiteral("Barcode \"%1\"").arg(draft.barcode);
+        throw AppException(QStringLiteral("DUPLICATE DETECTED: %1 is already linked to \"%2\". Process Aborted.")
+                               .arg(subject, clash->value(QStringLiteral("name")).toString()));
+    }
+
+    Transaction txn(db);
+    const qint64 productId = sql::insert(txn.db(), QStringLiteral("products"),
+                                         {{"name", draft.name}, {"item_code", draft.itemCode}, {"hsn_code", draft.hsnCode},
+                                          {"barcode", draft.barcode}, {"alternate_code", nullWhenEmpty(draft.alternateCode)},
+                                          {"bin_location", draft.binLocation}, {"selling_price", draft.sellingPrice},
+                                          {"purchase_price", draft.cost}, {"stock_quantity", draft.stock},
+                                          {"tax_percent", draft.taxPercent}, {"unit", draft.unit}});
+    if (draft.stock > 0)
+        OpeningStockPosting::postNewProduct(txn, {productId, draft.name, draft.stock, draft.cost}, postingDate, epochMs);
+    txn.commit();
+    return productId;
+}
+
+void updateProduct(const QSqlDatabase& db, qint64 id, const ProductDraft& draft)
+{
+    if (const auto clash = ProductMasterStore::findCodeClash(db, draft.itemCode, draft.barcode, id)) {
+        const QString subject = sameItemCode(*clash, draft.itemCode) ? QStringLiteral("SKU \"%1\"").arg(draft.itemCode)
+                                                                     : QStringLiteral("Barcode \"%1\"").arg(draft.barcode);
+        throw AppException(QStringLiteral("CONFLICT DETECTED: %1 is already used by \"%2\".")
+                               .arg(subject, clash->value(QStringLiteral("name")).toString()));
+    }
+    sql::exec(db,
+              QStringLiteral("UPDATE products SET name = ?, item_code = ?, barcode = ?, alternate_code = ?, hsn_code = ?, "
+                             "selling_price = ?, tax_percent = ?, unit = ?, bin_location = ? WHERE id = ?"),
+              {draft.name, draft.itemCode, draft.barcode, nullWhenEmpty(draft.alternateCode), draft.hsnCode,
+               draft.sellingPrice, draft.taxPercent, draft.unit, draft.binLocation, id});
+}
+
+} // namespace ProductMasterService

@@ -1,0 +1,112 @@
+#include "services/service_invoice_print_service.h"
+
+#include "core/app_date.h"
+#include "core/app_exception.h"
+#include "data/database_helper.h"
+#include "data/pdf_service_invoice_helper.h"
+#include "data/sql.h"
+#include "core/stored_text.h"
+#include "model/voucher_configuration_model.h"
+
+namespace {
+
+bool present(const QVariant& value)
+{
+    return value.isValid() && !value.isNull();
+}
+
+// A stored value read as a real number; absent or unreadable gives the fallback.
+double realOr(const QVariantMap& row, const char* key, double fallback)
+{
+    const QVariant value = row.value(QLatin1String(key));
+    bool ok = false;
+    const double number = present(value) ? value.toString().trimmed().toDouble(&ok) : 0;
+    return ok ? number : fallback;
+}
+
+bool isServiceDocument(const QString& type)
+{
+    return type == QLatin1String("SERVICE_INVOICE") || type == QLatin1String("SERVICE_QUOTATION") ||
+           type == QLatin1String("SERVICE_DELIVERY_ORDER");
+}
+
+} // namespace
+
+QString ServiceInvoicePrintService::fileName(const QString& voucherType, const QString& voucherNumber)
+{
+    const QString type = voucherType.trimmed().toUpper();
+    const QString prefix = type == QLatin1String("SERVICE_QUOTATION")        ? QStringLiteral("Service_Quotation_")
+                           : type == QLatin1String("SERVICE_DELIVERY_ORDER") ? QStringLiteral("Service_Delivery_Order_")
+                                                                             : QStringLiteral("Service_Invoice_");
+    return prefix + QString(voucherNumber).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".pdf");
+}
+
+ServiceInvoicePrintService::DocumentData ServiceInvoicePrintService::fetchServiceDocumentData(const QString& voucherNumber)
+{
+    const QSqlDatabase db = _database.database();
+    const auto header = sql::row(db, QStringLiteral("SELECT * FROM inventory_vouchers WHERE voucher_number = ? ORDER BY id"),
+                                 {voucherNumber});
+    if (!header)
+        throw AppException(QStringLiteral("Service document %1 was not found.").arg(voucherNumber));
+    const QString type = textOr(*header, "voucher_type", QString()).trimmed().toUpper();
+    if (!isServiceDocument(type))
+        throw AppException(QStringLiteral("Voucher %1 is not a supported service document. Found: %2").arg(voucherNumber, type));
+
+    const QVariant partyCode = header->value(QStringLiteral("party_code"));
+    if (!present(partyCode))
+        throw AppException(QStringLiteral("Service document %1 has no party.").arg(voucherNumber));
+
+    ServiceInvoice document;
+    document.voucherNumber = textOr(*header, "voucher_number", QString());
+    document.voucherDate = AppDate::parse(header->value(QStringLiteral("voucher_date"))).startOfDay();
+    document.partyCode = partyCode.toLongLong();
+
+    const auto account = sql::row(db, QStringLiteral("SELECT * FROM chart_of_accounts WHERE code = ?"),
+                                  {document.partyCode});
+    const QVariantMap party = account.value_or(QVariantMap());
+    document.partyName = textOr(party, "name", QStringLiteral("Account #%1").arg(document.partyCode));
+    document.address = textOr(party, "address", QStringLiteral("N/A"));
+    document.taxNumber = account ? textOr(party, "gstin", QStringLiteral("N/A")) : QString();
+    document.phone = textOr(party, "phone", QStringLiteral("Not Registered"));
+    document.email = textOr(party, "email", QStringLiteral("Not entered"));
+
+    document.paymentMode = textOr(*header, "payment_mode", QStringLiteral("CREDIT"));
+    document.narration = textOr(*header, "narration", QString());
+    document.referenceDocumentNumber = textOr(*header, "ref_doc_number", QString());
+    document.referenceDocumentDate = textOr(*header, "ref_doc_date", QString());
+    document.contactPerson = textOr(*header, "contact_person", QString());
+    document.contactNumber = textOr(*header, "contact_number", QString());
+    document.validityDays = static_cast<int>(realOr(*header, "validity_days", 0));
+    document.discountAmount = realOr(*header, "discount_amount", 0);
+    document.cgst = realOr(*header, "cgst_total", 0);
+    document.sgst = realOr(*header, "sgst_total", 0);
+    document.igst = realOr(*header, "igst_total", 0);
+    document.vat = realOr(*header, "vat_total", 0);
+    document.totalAmount = realOr(*header, "total_amount", 0);
+
+    for (const QVariantMap& line : sql::rows(db, QStringLiteral("SELECT * FROM service_voucher_items WHERE voucher_id = ? ORDER BY id"),
+                                             {header->value(QStringLiteral("id"))})) {
+        ServiceInvoiceItem item;
+        item.description = textOr(line, "description", QString());
+        item.quantity = realOr(line, "quantity", 1);
+        item.rate = realOr(line, "rate", 0);
+        item.amount = realOr(line, "amount", 0);
+        if (present(line.value(QStringLiteral("remarks"))))
+            item.remarks = line.value(QStringLiteral("remarks")).toString();
+        document.lines << item;
+    }
+    return {document, type};
+}
+
+QByteArray ServiceInvoicePrintService::generateServiceDocumentPdf(const QString& voucherNumber)
+{
+    const DocumentData data = fetchServiceDocumentData(voucherNumber);
+    const auto profile = _database.getCompanyProfile();
+    if (!profile)
+        throw AppException(QStringLiteral("Company profile was not found."));
+    const QString taxLabel = _database.getTaxLabel(textOr(*profile, "tax_regime", QStringLiteral("INDIAN_GST")));
+    const auto configuration = _database.getVoucherConfiguration(data.voucherType);
+    if (!configuration)
+        throw AppException(QStringLiteral("Voucher configuration was not found for %1.").arg(data.voucherType));
+    return ServiceInvoicePdfHelper::generatePdf(data.document, *profile, taxLabel, *configuration, data.voucherType);
+}
