@@ -4,7 +4,7 @@
 #include "support/widget_helpers.h"
 
 #include "data/sql.h"
-#include "services/job_voucher_print_service.h"
+#include "presentation/printing/job_voucher_print_service.h"
 #include "presentation/jobs/job_card_pick_dialog.h"
 #include "presentation/jobs/service_charges_screen.h"
 

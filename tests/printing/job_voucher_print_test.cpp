@@ -6,7 +6,7 @@
 #include "data/sql.h"
 #include "core/app_exception.h"
 #include "presentation/framework/desktop_toast.h"
-#include "services/job_voucher_print_service.h"
+#include "presentation/printing/job_voucher_print_service.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 #include "data/db_job.h"
 #include "data/sql.h"
 #include "presentation/framework/app_utils.h"
-#include "services/job_voucher_print_service.h"
+#include "presentation/printing/job_voucher_print_service.h"
 #include "core/number_text.h"
 
 #include <QDebug>

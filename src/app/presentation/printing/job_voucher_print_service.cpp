@@ -1,4 +1,4 @@
-#include "services/job_voucher_print_service.h"
+#include "presentation/printing/job_voucher_print_service.h"
 
 #include "core/app_exception.h"
 #include "data/database_helper.h"
