@@ -3,6 +3,7 @@
 #include "presentation/framework/app_utils.h"
 #include "services/application_boot_service.h"
 #include "services/update_manager.h"
+#include "presentation/shell/update_prompt_dialog.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/widgets/icons.h"
@@ -107,7 +108,7 @@ void AppBootRouter::_startApplication()
                 return;
             if (info) {
                 try {
-                    UpdateManager::instance().showUpdateNotificationPrompt(self, *info, [self] {
+                    showUpdateNotificationPrompt(self, *info, [self] {
                         if (self)
                             self->afterUpdateCheck();
                     });

@@ -169,7 +169,7 @@ TEST_F(PostingKernel, TaxComponentsAboveZeroBecomeLinesOnTheirAccounts)
         const TaxLinesCase& c = cases.at(i);
         const qint64 header = Posting::run([&](Transaction& txn) {
             const qint64 h = Posting::insertJournalHeader(txn, QString::number(i), "2026-05-01", "TAX", "");
-            TaxAccountingEngine::postTaxLiabilityBalances(c.sign, h, c.input, c.breakdown, txn, c.total);
+            Posting::postTaxLiabilityBalances(c.sign, h, c.input, c.breakdown, txn, c.total);
             return h;
         });
         QStringList written;

@@ -158,7 +158,7 @@ TEST_F(UpdateDownload, PromptOffersPostponeUnlessMandatory)
     QWidget window;
     window.show();
     bool closed = false;
-    UpdateManager::instance().showUpdateNotificationPrompt(&window, info, [&] { closed = true; });
+    showUpdateNotificationPrompt(&window, info, [&] { closed = true; });
     auto* prompt = window.findChild<UpdatePromptDialog*>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->postponeButton(), nullptr);
@@ -173,7 +173,7 @@ TEST_F(UpdateDownload, PromptOffersPostponeUnlessMandatory)
 
     info.mandatory = false;
     closed = false;
-    UpdateManager::instance().showUpdateNotificationPrompt(&window, info, [&] { closed = true; });
+    showUpdateNotificationPrompt(&window, info, [&] { closed = true; });
     prompt = window.findChildren<UpdatePromptDialog*>().last();
     ASSERT_NE(prompt->postponeButton(), nullptr);
     EXPECT_EQ(prompt->postponeButton()->text(), "REJECT && POSTPONE");

@@ -4,6 +4,7 @@
 
 #include "services/service_endpoints.h"
 #include "services/update_manager.h"
+#include "presentation/shell/update_prompt_dialog.h"
 #include "presentation/shell/dashboard_screen.h"
 #include "presentation/shell/help_centre_view.h"
 #include "presentation/shell/screen_registry.h"
@@ -55,7 +56,7 @@ bool showUpdateShowcase(const QString& which, QWidget* window)
             const UpdateInfo info = UpdateInfo::fromJson(QJsonDocument::fromJson(R"({"latest_version": "2.3.0", "patch_url": "https://vendor.example/p.zip",
                 "title": "Quarvo 2.3", "announcement": "A faster, safer Quarvo is ready to install.", "changelog": "Takes about a minute; your data stays as it is.",
                 "changes": ["Owner View on your phone", "Signed update packages", "Help centre"], "database_version": 9, "release_date": "2026-12-15"})").object());
-            UpdateManager::instance().showUpdateNotificationPrompt(window, info, [] {});
+            showUpdateNotificationPrompt(window, info, [] {});
         } else if (which == "download" || which == "downloaderror") {
             auto* modal = new UpdateDownloadModal(showcaseServer()->url(which == "download" ? "/p/slow.zip" : "/p/broken.zip").toString(), {}, window);
             modal->open();

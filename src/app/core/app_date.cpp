@@ -1,7 +1,8 @@
 #include "core/app_date.h"
 
 #include "core/app_exception.h"
-#include "model/company_info_model.h"
+
+#include <QRegularExpression>
 
 QDate AppDate::parse(const QVariant& value)
 {
@@ -24,4 +25,23 @@ QString AppDate::format(const QVariant& value)
         return QString();
     static const QString display = QStringLiteral("dd/MM/yyyy");
     return parse(value).toString(display);
+}
+
+QString isoDateTimeText(const QDateTime& value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+std::optional<QDateTime> parseIsoDateTime(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    QString text = value.toString().trimmed();
+    // Microsecond fractions are more than Qt reads: keep the milliseconds.
+    static const QRegularExpression fraction(QStringLiteral("(\\.\\d{3})\\d+"));
+    text.replace(fraction, QStringLiteral("\\1"));
+    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        return std::nullopt;
+    return parsed;
 }

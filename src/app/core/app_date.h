@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // The one display form of dates on screens and in printed documents: dd/MM/yyyy.
 class AppDate {
@@ -15,3 +17,8 @@ public:
     // The date of such a value; throws AppException for null or a text that is not an ISO-8601 date.
     static QDate parse(const QVariant& value);
 };
+
+// Local date-time as ISO-8601 text without a zone, with milliseconds.
+QString isoDateTimeText(const QDateTime& value);
+// Reads such a text (or any ISO-8601 date-time; microseconds are cut to milliseconds); nothing when it is not one.
+std::optional<QDateTime> parseIsoDateTime(const QVariant& value);

@@ -1,7 +1,6 @@
 #include "core/tax_accounting_engine.h"
 
 #include "core/app_exception.h"
-#include "data/posting.h"
 #include "core/money.h"
 #include "core/number_text.h"
 
@@ -138,22 +137,4 @@ TaxBreakdownResult TaxAccountingEngine::computeBreakdown(bool isInterState, cons
         result.vat = tax;
     }
     return result;
-}
-
-void TaxAccountingEngine::postTaxLiabilityBalances(int sign, qint64 headerId, bool isInput,
-                                                   const TaxBreakdownResult& breakdown, Transaction& txn, double totalTax)
-{
-    if (totalTax <= 0)
-        return;
-    insertLineAndAdjustLedger(txn, headerId, sign, isInput ? 1004 : 2001, breakdown.cgst);
-    insertLineAndAdjustLedger(txn, headerId, sign, isInput ? 1005 : 2002, breakdown.sgst);
-    insertLineAndAdjustLedger(txn, headerId, sign, isInput ? 1006 : 2003, breakdown.igst);
-    insertLineAndAdjustLedger(txn, headerId, sign, isInput ? 1007 : 2004, breakdown.vat);
-}
-
-void TaxAccountingEngine::insertLineAndAdjustLedger(Transaction& txn, qint64 headerId, int sign, int accountCode,
-                                                    double amount)
-{
-    if (amount > 0)
-        Posting::postJournalLine(txn, headerId, accountCode, amount, sign);
 }

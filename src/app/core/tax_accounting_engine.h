@@ -6,7 +6,6 @@
 #include <QString>
 #include <QVariantMap>
 
-class Transaction;
 
 // A document's total tax split into the components of the company's regime, in the currency's minor units.
 struct TaxBreakdownResult {
@@ -44,13 +43,4 @@ public:
     // regime into VAT. Nothing when the total is 0 or below.
     static TaxBreakdownResult computeBreakdown(bool isInterState, const QString& taxRegime, double totalTax,
                                                int decimals = Money::defaultDecimals);
-
-    // Writes each component above 0 as a journal line of the header with the given sign, on the input tax
-    // accounts 1004–1007 (isInput) or the output tax accounts 2001–2004, moving their running balances.
-    // Writes nothing when the total tax is 0 or below.
-    static void postTaxLiabilityBalances(int sign, qint64 headerId, bool isInput, const TaxBreakdownResult& breakdown,
-                                         Transaction& txn, double totalTax);
-
-private:
-    static void insertLineAndAdjustLedger(Transaction& txn, qint64 headerId, int sign, int accountCode, double amount);
 };

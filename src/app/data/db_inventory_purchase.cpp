@@ -131,7 +131,7 @@ QString executePurchaseAndAddStock(const PurchaseBillPosting& bill)
             txn, voucherNumber, bill.billDate, QStringLiteral("JOURNAL"),
             QStringLiteral("Inward Purchase Ref %1 | Invoice: %2").arg(voucherNumber, bill.supplierBillNumber));
         Posting::postJournalLine(txn, headerId, kStockAccount, totals.subtotal, +1);
-        TaxAccountingEngine::postTaxLiabilityBalances(+1, headerId, true, totals.tax, txn, totals.totalTax);
+        Posting::postTaxLiabilityBalances(+1, headerId, true, totals.tax, txn, totals.totalTax);
         if (bill.paymentMode == QLatin1String("CREDIT") && bill.partyCode) {
             Posting::postJournalLine(txn, headerId, *bill.partyCode, totals.grandTotal, -1);
             Posting::insertPartyBill(txn, {voucherNumber, *bill.partyCode, billNo, bill.billDate, totals.grandTotal, -1,

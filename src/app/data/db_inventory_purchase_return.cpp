@@ -130,7 +130,7 @@ QVariantMap executePurchaseReturnAndSubtractStock(const PurchaseReturnPosting& p
         if (refund.netReturned > 0)
             Posting::postJournalLine(txn, headerId, kStockAccount, refund.netReturned, -1);
         // The tax taken back is carried on the output tax accounts.
-        TaxAccountingEngine::postTaxLiabilityBalances(-1, headerId, false, refund.split, txn, refund.tax);
+        Posting::postTaxLiabilityBalances(-1, headerId, false, refund.split, txn, refund.tax);
 
         for (const SalesReturnRefund::LineRefund& line : refund.lines) {
             const QVariantMap product = products.value(line.productId);

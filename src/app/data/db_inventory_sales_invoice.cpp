@@ -156,7 +156,7 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
             paymentAccount = invoice.partyCode.value_or(1001);
         Posting::postJournalLine(txn, headerId, paymentAccount, grandTotal, +1);
         Posting::postJournalLine(txn, headerId, 4001, netRevenue, -1);
-        TaxAccountingEngine::postTaxLiabilityBalances(-1, headerId, false, split, txn, tax);
+        Posting::postTaxLiabilityBalances(-1, headerId, false, split, txn, tax);
         if (costTotal > 0) {
             Posting::postJournalLine(txn, headerId, 5001, costTotal, +1);
             Posting::postJournalLine(txn, headerId, 1003, costTotal, -1);

@@ -187,7 +187,7 @@ QVariantMap executeSalesReturnAndAddStock(const SalesReturnPosting& salesReturn)
             QStringLiteral("Sales Return Ref %1 | Linked Inv ID: #%2").arg(voucherNumber).arg(salesReturn.invoiceId));
         Posting::postJournalLine(txn, headerId, 4001, refund.netReturned, +1);
         // The tax given back is carried on the input tax accounts.
-        TaxAccountingEngine::postTaxLiabilityBalances(+1, headerId, true, refund.split, txn, refund.tax);
+        Posting::postTaxLiabilityBalances(+1, headerId, true, refund.split, txn, refund.tax);
         Posting::postJournalLine(txn, headerId, toParty ? *salesReturn.partyCode : salesReturn.refundAccountCode,
                                  refund.total, -1);
         if (toParty)

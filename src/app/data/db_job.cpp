@@ -713,7 +713,7 @@ QString commitServiceInvoiceTransaction(const ServiceInvoicePosting& invoice)
         Posting::postJournalLine(txn, headerId, kProjectIncome, income, -1);
         Posting::postJournalLine(txn, headerId, stored.partyCode, grandTotal, +1);
         Posting::insertPartyBill(txn, {number, stored.partyCode, number, date, grandTotal, +1, 0.0, QVariant()});
-        TaxAccountingEngine::postTaxLiabilityBalances(-1, headerId, false, tax, txn, taxTotal);
+        Posting::postTaxLiabilityBalances(-1, headerId, false, tax, txn, taxTotal);
 
         for (const qint64 id : orderIds)
             Posting::markSourceConverted(

@@ -72,6 +72,21 @@ qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, doubl
     return lineId;
 }
 
+void postTaxLiabilityBalances(int sign, qint64 headerId, bool isInput, const TaxBreakdownResult& breakdown,
+                              Transaction& txn, double totalTax)
+{
+    if (totalTax <= 0)
+        return;
+    const auto post = [&](int accountCode, double amount) {
+        if (amount > 0)
+            postJournalLine(txn, headerId, accountCode, amount, sign);
+    };
+    post(isInput ? 1004 : 2001, breakdown.cgst);
+    post(isInput ? 1005 : 2002, breakdown.sgst);
+    post(isInput ? 1006 : 2003, breakdown.igst);
+    post(isInput ? 1007 : 2004, breakdown.vat);
+}
+
 void reverseJournal(Transaction& txn, qint64 headerId)
 {
     sql::exec(txn.db(),

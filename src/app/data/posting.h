@@ -51,6 +51,12 @@ qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, doubl
                        double quantity = 0.0, const QVariant& partyLinkCode = QVariant(),
                        const QVariant& narration = QVariant());
 
+// Writes each tax component above 0 as a journal line of the header with the given sign, on the input tax
+// accounts 1004–1007 (isInput) or the output tax accounts 2001–2004, moving their running balances. Writes nothing
+// when the total tax is 0 or below.
+void postTaxLiabilityBalances(int sign, qint64 headerId, bool isInput, const TaxBreakdownResult& breakdown,
+                              Transaction& txn, double totalTax);
+
 // Undoes a posted journal: every account it names moves back by the amount × sign of each of its lines, and its
 // lines and header are removed. Throws when there is no such journal.
 void reverseJournal(Transaction& txn, qint64 headerId);

@@ -1,4 +1,5 @@
 #include "data/registry_database_helper.h"
+#include "core/app_date.h"
 
 #include "data/sql.h"
 #include "data/sqlite_store.h"

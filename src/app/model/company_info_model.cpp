@@ -1,25 +1,6 @@
 #include "model/company_info_model.h"
 
-#include <QRegularExpression>
-
-QString isoDateTimeText(const QDateTime& value)
-{
-    return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-}
-
-std::optional<QDateTime> parseIsoDateTime(const QVariant& value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    QString text = value.toString().trimmed();
-    // Microsecond fractions are more than Qt reads: keep the milliseconds.
-    static const QRegularExpression fraction(QStringLiteral("(\\.\\d{3})\\d+"));
-    text.replace(fraction, QStringLiteral("\\1"));
-    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!parsed.isValid())
-        return std::nullopt;
-    return parsed;
-}
+#include "core/app_date.h"
 
 CompanyInfo CompanyInfo::fromMap(const QVariantMap& row)
 {

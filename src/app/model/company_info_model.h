@@ -27,7 +27,3 @@ struct CompanyInfo {
     QString toString() const;
 };
 
-// Local date-time as ISO-8601 text without a zone: milliseconds, plus microseconds where present.
-QString isoDateTimeText(const QDateTime& value);
-// Reads such a text (or any ISO-8601 date-time); nothing when it is not one.
-std::optional<QDateTime> parseIsoDateTime(const QVariant& value);

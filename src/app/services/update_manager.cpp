@@ -5,7 +5,6 @@
 #include "services/patch_updater_helper.h"
 #include "services/service_endpoints.h"
 #include "services/web_request.h"
-#include "presentation/shell/update_prompt_dialog.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -238,17 +237,6 @@ void UpdateManager::checkForUpdates(CheckCallback done)
             skipped(e.message());
         }
     });
-}
-
-void UpdateManager::showUpdateNotificationPrompt(QWidget* context, const UpdateInfo& info, std::function<void()> closed)
-{
-    auto* prompt = new UpdatePromptDialog(info, context ? context->window() : nullptr);
-    prompt->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(prompt, &QDialog::finished, prompt, [closed](int) {
-        if (closed)
-            closed();
-    });
-    prompt->open();
 }
 
 void UpdateManager::initializeStreamingDownloadPipeline(QObject* context, const QString& packageUrl,

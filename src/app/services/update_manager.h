@@ -2,7 +2,8 @@
 
 #include "model/update_info.h"
 
-#include <QWidget>
+#include <QObject>
+#include <QString>
 #include <functional>
 #include <optional>
 
@@ -24,9 +25,6 @@ public:
     // (logged as "Background update check skipped: <error>"). A server that does not answer within a few seconds
     // counts as a failure.
     void checkForUpdates(CheckCallback done);
-    // Shows the offer over `context`; `closed` runs when the user has answered. "UPDATE NOW" opens the download
-    // window without waiting for it.
-    void showUpdateNotificationPrompt(QWidget* context, const UpdateInfo& info, std::function<void()> closed);
     // Streams the package into a private temporary folder, checks it against `integrity` and installs it. Every
     // failure reaches `callbacks.error`; nothing is reported once `context` is gone.
     void initializeStreamingDownloadPipeline(QObject* context, const QString& packageUrl, const PackageIntegrity& integrity,

@@ -1,4 +1,5 @@
 #include "presentation/setup/setup_screen.h"
+#include "core/app_date.h"
 
 #include "core/app_exception.h"
 #include "data/database_helper.h"

@@ -86,3 +86,14 @@ void UpdatePromptDialog::_updateNow()
     download->open();
     done(QDialog::Accepted);
 }
+
+void showUpdateNotificationPrompt(QWidget* context, const UpdateInfo& info, std::function<void()> closed)
+{
+    auto* prompt = new UpdatePromptDialog(info, context ? context->window() : nullptr);
+    prompt->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(prompt, &QDialog::finished, prompt, [closed](int) {
+        if (closed)
+            closed();
+    });
+    prompt->open();
+}

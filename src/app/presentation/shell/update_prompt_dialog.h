@@ -3,6 +3,7 @@
 #include "model/update_info.h"
 
 #include <QDialog>
+#include <functional>
 
 class QPushButton;
 
@@ -26,3 +27,7 @@ private:
     QPushButton* _postpone = nullptr;
     QPushButton* _update = nullptr;
 };
+
+// Shows the offer over `context`; `closed` runs when the user has answered. "UPDATE NOW" opens the download window
+// without waiting for it.
+void showUpdateNotificationPrompt(QWidget* context, const UpdateInfo& info, std::function<void()> closed);
