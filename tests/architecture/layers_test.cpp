@@ -22,7 +22,7 @@ int layerOf(const QString& path)
 TEST(Layers, NoIncludePointsUpALayer)
 {
     const QString root = QStringLiteral(QUARVO_APP_SOURCE_DIR);
-    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s+"([^"]+)")"));
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"([^"]+)")re"));
     QStringList faults;
     int files = 0;
     QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
