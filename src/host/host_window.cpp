@@ -1,44 +1,49 @@
 #include "host_window.h"
 
+#include "platform/application_module.h"
 #include "platform/host_services_qt.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
-using AppEntry = QWidget* (*)(int, char**);
+#ifdef _WIN32
+#include "platform/host_services_win32.h"
+#endif
+
+namespace {
+
+#ifdef _WIN32
+constexpr auto kApplicationModule = QLatin1StringView("data/app.dll");
+#else
+constexpr auto kApplicationModule = QLatin1StringView("data/app.so");
+#endif
+
+} // namespace
 
 HostWindow::HostWindow() = default;
 
 QString HostWindow::applicationModulePath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app.so"));
+    return QDir(QCoreApplication::applicationDirPath()).filePath(kApplicationModule);
 }
 
 bool HostWindow::create(const QString& title, QPoint origin, QSize size, const QString& modulePath,
                         const std::vector<std::string>& arguments)
 {
     // Loaded by its full path only, never through the library search path.
-    _module.setFileName(QFileInfo(modulePath).absoluteFilePath());
-    if (!_module.load()) {
-        std::fprintf(stderr, "Cannot load the application module: %s\n", qPrintable(_module.errorString()));
+    const host::ApplicationStart start =
+        host::startApplicationModule(QFileInfo(modulePath).filesystemAbsoluteFilePath(), arguments);
+    if (!start.error.empty()) {
+        std::fprintf(stderr, "%s\n", start.error.c_str());
         return false;
     }
-    auto entry = reinterpret_cast<AppEntry>(_module.resolve("quarvo_app_main"));
-    if (!entry) {
-        std::fprintf(stderr, "The application module has no entry point: %s\n", qPrintable(modulePath));
-        return false;
-    }
-    _arguments = arguments;
-    _argv.clear();
-    for (std::string& argument : _arguments)
-        _argv.push_back(argument.data());
-    _argv.push_back(nullptr);
-    QWidget* view = entry(static_cast<int>(_arguments.size()), _argv.data());
+    QWidget* view = start.view;
     if (!view) {
         std::fprintf(stderr, "Failed to create view controller.\n");
         return false;
@@ -67,3 +72,12 @@ void HostWindow::changeEvent(QEvent* event)
         host::applyTitleBarTheme(this);
     QMainWindow::changeEvent(event);
 }
+
+#ifdef _WIN32
+bool HostWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    if (host::win32::isColourChangeMessage(message))
+        host::applyTitleBarTheme(this);
+    return QMainWindow::nativeEvent(eventType, message, result);
+}
+#endif

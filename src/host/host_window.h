@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLibrary>
 #include <QMainWindow>
 #include <QPoint>
 #include <QSize>
@@ -14,20 +13,22 @@ class HostWindow : public QMainWindow {
 public:
     HostWindow();
 
-    // The module's full path: the data folder next to the executable.
+    // The module's full path: data/app.dll (Windows) or data/app.so next to the executable.
     static QString applicationModulePath();
-    // Loads the module, takes its root view and sets up the window (still hidden); origin and size in logical
-    // pixels. False, with a line on standard error, when the module or its view cannot be had.
+    // Loads the module, calls its entry with the arguments, takes the root view it returns and sets up the window
+    // (still hidden); origin and size in logical pixels. False, with a line on standard error, when the module,
+    // its entry or its view cannot be had.
     bool create(const QString& title, QPoint origin, QSize size, const QString& modulePath,
                 const std::vector<std::string>& arguments);
 
 protected:
     // The title bar follows the desktop's colour scheme when it changes.
     void changeEvent(QEvent* event) override;
+#ifdef _WIN32
+    // On Windows also when DWM reports that the desktop's colours changed.
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+#endif
 
 private:
-    QLibrary _module;
-    std::vector<std::string> _arguments;
-    std::vector<char*> _argv;
     bool _shown = false;
 };

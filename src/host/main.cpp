@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
     const host::WindowRect& initial = host::kInitialWindow;
     if (!window.create(QString::fromUtf16(host::kWindowTitle), QPoint(initial.x, initial.y),
                        QSize(initial.width, initial.height), HostWindow::applicationModulePath(),
-                       host::commandLineArguments()))
+                       host::processArguments()))
         return 1;
     return QApplication::exec();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 // The host's decisions that do not depend on the operating system: the first window's place and size, the
-// title-bar theme and the native plugins. The Windows layer (*_win32) and the Qt layer of this machine
-// (qt_services) both build on them.
+// title-bar theme and the names in the version resource. The Qt services (*_qt) and the Windows services (*_win32)
+// both build on them.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,26 +36,6 @@ inline constexpr std::size_t kMaxArgumentUnits = 32767;
 // value light; without a value the title bar keeps the system's default.
 enum class TitleBarTheme { Unchanged, Dark, Light };
 TitleBarTheme titleBarThemeFor(std::optional<std::uint32_t> appsUseLightTheme);
-
-// The native plugins, in the order they are registered with the engine. On Windows each kind is a library next
-// to the executable, registered under `registrarName`; on this machine the Qt module `qtModule`, which the
-// application module links, serves the kind.
-enum class PluginKind { NetworkConnectivity, FileSelection, Printing, ApplicationRestart, PdfRendering, UrlOpening };
-
-struct PlatformPlugin {
-    PluginKind kind;
-    const char* registrarName;
-    const char* qtModule;
-};
-
-inline constexpr std::array<PlatformPlugin, 6> kPlatformPlugins{{
-    {PluginKind::NetworkConnectivity, "NetworkStatusPlugin", "QtNetwork"},
-    {PluginKind::FileSelection, "FileSelectionPlugin", "QtWidgets"},
-    {PluginKind::Printing, "PrintingPlugin", "QtPrintSupport"},
-    {PluginKind::ApplicationRestart, "AppRestartPlugin", "QtCore"},
-    {PluginKind::PdfRendering, "PdfRenderingPlugin", "QtPdf"},
-    {PluginKind::UrlOpening, "UrlOpeningPlugin", "QtGui"},
-}};
 
 // Names written into the executable's version resource; the application names its support folder after the
 // first two.

@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <iostream>
 
+#ifdef _WIN32
+#include "host_services_win32.h"
+#endif
+
 namespace host {
 
 namespace {
@@ -24,6 +28,9 @@ void writeMessageLine(QtMsgType type, const QMessageLogContext& context, const Q
 
 void attachDebugConsole()
 {
+#ifdef _WIN32
+    win32::attachConsole();
+#endif
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     std::ios::sync_with_stdio(true);
     qInstallMessageHandler(writeMessageLine);
@@ -51,6 +58,15 @@ std::vector<std::string> commandLineArguments(const QStringList& commandLine)
     return arguments;
 }
 
+std::vector<std::string> processArguments()
+{
+#ifdef _WIN32
+    return win32::commandLineArguments();
+#else
+    return commandLineArguments(QCoreApplication::arguments());
+#endif
+}
+
 QRect hostWindowGeometry(const WindowRect& logical, const QScreen* screen)
 {
     const double ratio = screen ? screen->devicePixelRatio() : 1.0;
@@ -63,7 +79,9 @@ QRect hostWindowGeometry(const WindowRect& logical, const QScreen* screen)
 
 std::optional<std::uint32_t> appsUseLightTheme()
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#if defined(_WIN32)
+    return win32::appsUseLightTheme();
+#elif QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     switch (QGuiApplication::styleHints()->colorScheme()) {
     case Qt::ColorScheme::Dark:
         return 0;
@@ -81,7 +99,11 @@ std::optional<std::uint32_t> appsUseLightTheme()
 
 void applyTitleBarTheme(QWidget* window)
 {
-    switch (titleBarThemeFor(appsUseLightTheme())) {
+    const TitleBarTheme theme = titleBarThemeFor(appsUseLightTheme());
+#ifdef _WIN32
+    win32::setTitleBarTheme(reinterpret_cast<void*>(window->winId()), theme);
+#endif
+    switch (theme) {
     case TitleBarTheme::Dark:
         window->setProperty(kTitleBarThemeProperty, QStringLiteral("dark"));
         break;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The host's services on systems where Qt itself is the engine: what the Windows layer asks of Windows, done
-// here with Qt.
+// The host's services, on every system through Qt; on Windows the console, the command line and the title bar
+// are Windows' own (host_services_win32).
 
 #include "host_platform.h"
 
@@ -18,7 +18,8 @@ class QWidget;
 
 namespace host {
 
-// Standard output reaches the console line by line, and Qt's own messages go to standard error as lines.
+// Standard output reaches the console line by line, and Qt's own messages go to standard error as lines. On
+// Windows the program first attaches to its command prompt's console, or under a debugger opens one of its own.
 void attachDebugConsole();
 
 // A UTF-16 text as UTF-8; empty for no text or a text that is not valid UTF-16. At most the first 32767 units.
@@ -26,19 +27,24 @@ std::string utf8FromWide(const char16_t* text);
 
 // The command-line arguments as UTF-8 texts, without the program path; an argument that is not valid UTF-16
 // arrives as an empty text in its place.
-std::vector<std::string> commandLineArguments(const QStringList& commandLine = QCoreApplication::arguments());
+std::vector<std::string> commandLineArguments(const QStringList& commandLine);
+
+// The program's own arguments, as above: on Windows from the process's wide command line, elsewhere from Qt's.
+std::vector<std::string> processArguments();
 
 // The window's geometry for Qt, whose units are device-independent pixels: the logical window scaled by the
 // screen's DPI / 96, then divided by the device pixel ratio that Qt applies itself. No screen counts as 96 DPI.
 QRect hostWindowGeometry(const WindowRect& logical, const QScreen* screen);
 
-// The desktop's colour scheme as the "apps use light theme" value: 0 dark, 1 light, none when unknown.
+// The desktop's colour scheme as the "apps use light theme" value: 0 dark, 1 light, none when unknown. On Windows
+// the user's own value.
 std::optional<std::uint32_t> appsUseLightTheme();
 
 // The window property that holds the title-bar theme chosen for the window manager: "dark" or "light".
 inline constexpr char kTitleBarThemeProperty[] = "titleBarTheme";
 
-// Sets the window's title-bar theme after the desktop's colour scheme; an unknown scheme changes nothing.
+// Sets the window's title-bar theme after the desktop's colour scheme; an unknown scheme changes nothing. On
+// Windows DWM draws the title bar in it; elsewhere the window manager draws its own.
 void applyTitleBarTheme(QWidget* window);
 
 } // namespace host

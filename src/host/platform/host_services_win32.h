@@ -1,0 +1,41 @@
+#pragma once
+
+// What the host asks of Windows itself: the console, the wide command line and the title bar's colour. Plain C++
+// without Qt; the Qt services (host_services_qt) call them on Windows.
+
+#ifdef _WIN32
+
+#include "host_platform.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host::win32 {
+
+// Started from a command prompt, the program attaches to the prompt's console. Without one and under a debugger it
+// opens a console of its own and reopens the standard output and error on it.
+void attachConsole();
+
+// A UTF-16 text as UTF-8; empty for no text or a text that is not valid UTF-16. At most the first 32767 units.
+std::string utf8FromWide(const wchar_t* text);
+
+// The process's wide command line split into arguments, as UTF-8 texts, without the program path; an argument
+// that is not valid UTF-16 arrives as an empty text in its place.
+std::vector<std::string> commandLineArguments();
+
+// The user's "apps use light theme" value; none when it cannot be read.
+std::optional<std::uint32_t> appsUseLightTheme();
+
+// Turns the title bar of the top-level window `window` (an HWND) dark or light through DWM; Unchanged leaves the
+// system's default.
+void setTitleBarTheme(void* window, TitleBarTheme theme);
+
+// Whether the window message `message` (an MSG) says the desktop's colours changed, after which the title bar's
+// theme is read and applied again.
+bool isColourChangeMessage(const void* message);
+
+} // namespace host::win32
+
+#endif // _WIN32
