@@ -1,6 +1,7 @@
 #include "data/company_maintenance.h"
 
 #include "core/app_exception.h"
+#include "core/owner_only_files.h"
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
 #include "core/app_paths.h"
@@ -47,6 +48,20 @@ bool isDatabaseLog(const QString& fileName)
            || fileName.endsWith(QLatin1String("-journal"));
 }
 
+// The lock a running program holds on a company file (and the helper lock taken while a stale one is cleared):
+// it belongs to that program, not to the data.
+bool isCompanyLock(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1String(".lock")) || fileName.endsWith(QLatin1String(".rmlock"));
+}
+
+// A copy is the owner's alone, as the data it copies.
+void restrictCopy(const QString& path)
+{
+    if (!OwnerOnlyFiles::restrict(path))
+        throw AppException(QStringLiteral("Could not make the copy readable by its owner only: ") + path);
+}
+
 } // namespace
 
 QString CompanyMaintenance::backupFolderName(const QDateTime& moment)
@@ -84,6 +99,8 @@ void CompanyMaintenance::copyDatabase(const QString& source, const QString& targ
     const auto failure = [&](sqlite3* handle) {
         return AppException(QStringLiteral("Could not copy %1: %2").arg(source, QString::fromUtf8(sqlite3_errmsg(handle))));
     };
+    if (!OwnerOnlyFiles::prepare(target))
+        throw AppException(QStringLiteral("Could not create the copy ") + target);
     if (sqlite3_open_v2(source.toUtf8().constData(), &from, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         throw failure(from);
     sqlite3_busy_timeout(from, 5000);
@@ -97,6 +114,7 @@ void CompanyMaintenance::copyDatabase(const QString& source, const QString& targ
     const int finished = sqlite3_backup_finish(backup);
     if (stepped != SQLITE_DONE || finished != SQLITE_OK)
         throw failure(to);
+    restrictCopy(target);
 }
 #else
 void CompanyMaintenance::copyDatabase(const QString& source, const QString& target)
@@ -105,6 +123,8 @@ void CompanyMaintenance::copyDatabase(const QString& source, const QString& targ
         throw AppException(QStringLiteral("Database file was not found: ") + source);
     // Builds whose Qt carries a SQLite of its own copy through it: VACUUM INTO writes the database as one read
     // transaction sees it.
+    if (!OwnerOnlyFiles::prepare(target))
+        throw AppException(QStringLiteral("Could not create the copy ") + target);
     const QString name = QStringLiteral("backup-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const auto drop = qScopeGuard([&] { QSqlDatabase::removeDatabase(name); });
     {
@@ -118,6 +138,7 @@ void CompanyMaintenance::copyDatabase(const QString& source, const QString& targ
         });
         sql::exec(db, QStringLiteral("VACUUM INTO ?"), {target});
     }
+    restrictCopy(target);
 }
 #endif
 
@@ -136,7 +157,7 @@ void CompanyMaintenance::copyDirectoryRecursive(const QString& source, const QSt
                 throw AppException(QStringLiteral("Could not create the folder ") + destination);
             copyDirectoryRecursive(entry.filePath(), destination);
         } else if (entry.isFile()) {
-            if (isDatabaseLog(entry.fileName()))
+            if (isDatabaseLog(entry.fileName()) || isCompanyLock(entry.fileName()))
                 continue;
             if (QFileInfo::exists(destination) && !QFile::remove(destination))
                 throw AppException(QStringLiteral("Could not replace the file ") + destination);
@@ -147,6 +168,7 @@ void CompanyMaintenance::copyDirectoryRecursive(const QString& source, const QSt
             QFile file(entry.filePath());
             if (!file.copy(destination))
                 throw AppException(QStringLiteral("Could not copy %1: %2").arg(entry.filePath(), file.errorString()));
+            restrictCopy(destination);
         }
     }
 }

@@ -17,10 +17,12 @@ public:
     // whole and consistent while they stay open (SQLite's online backup); their log files are not copied. Throws
     // AppException, and removes a half-made backup folder, when anything fails.
     static QString createBackup(const QString& destination, const QDateTime& moment = QDateTime::currentDateTime());
-    // A consistent copy of a SQLite database file (open or not) into a new file at the target path.
+    // A consistent copy of a SQLite database file (open or not) into a new file at the target path, readable by its
+    // owner only.
     static void copyDatabase(const QString& source, const QString& target);
     // Copies the folder's files and sub-folders into the target folder: SQLite databases (".db") through
-    // copyDatabase, their log files left out, other files as they are, links skipped. The first failure throws.
+    // copyDatabase, their log files and the locks of open companies left out, other files as they are, links
+    // skipped; every copy is readable by its owner only. The first failure throws.
     static void copyDirectoryRecursive(const QString& source, const QString& target);
 
     // Wipes the open company back to its seed rows and marks it for the setup wizard. The registry row is set to

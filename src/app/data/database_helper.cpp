@@ -1,6 +1,7 @@
 #include "data/database_helper.h"
 
 #include "core/app_exception.h"
+#include "data/company_file_lock.h"
 #include "data/company_schema.h"
 #include "data/sql.h"
 #include "data/sqlite_store.h"
@@ -12,6 +13,13 @@
 
 namespace {
 const QString kConnectionName = QStringLiteral("company");
+
+// The lock of the open company's file: held from the open to the close, so no second program opens it meanwhile.
+std::unique_ptr<CompanyFileLock>& companyLock()
+{
+    static std::unique_ptr<CompanyFileLock> lock;
+    return lock;
+}
 }
 
 DatabaseHelper& DatabaseHelper::instance()
@@ -42,6 +50,8 @@ QSqlDatabase DatabaseHelper::_initDB()
         throw AppException(QStringLiteral("Cannot create the folder %1").arg(folder));
     const QString path = QDir(folder).filePath(_selectedFileName);
     qDebug().noquote() << QStringLiteral("Opening Company Database : ") + path;
+    companyLock().reset();
+    auto lock = std::make_unique<CompanyFileLock>(path);
     QSqlDatabase db = SqliteStore::open(path, kConnectionName, schemaVersion, &DatabaseHelper::_createDB,
                                         &DatabaseHelper::_onUpgrade);
     try {
@@ -54,6 +64,7 @@ QSqlDatabase DatabaseHelper::_initDB()
         SqliteStore::close(kConnectionName);
         throw;
     }
+    companyLock() = std::move(lock);
     _connected = true;
     return db;
 }
@@ -62,6 +73,7 @@ void DatabaseHelper::dropConnection()
 {
     _connected = false;
     SqliteStore::close(kConnectionName);
+    companyLock().reset();
 }
 
 void DatabaseHelper::openCompanyDatabase(int companyId, const QString& fileName)

@@ -1,10 +1,12 @@
 #include "data/secret_protection.h"
 
 #include "core/app_exception.h"
+#include "core/owner_only_files.h"
 #include "data/user_key_protection.h"
 #include "core/app_paths.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -54,25 +56,46 @@ void writeKeyFile(const QString& path, const QByteArray& key)
         throw AppException(QStringLiteral("Cannot write the key file %1").arg(path));
 }
 
+// A key file that holds no key is moved aside (never overwritten: it may be repaired by hand), and the failure says
+// so. The next use makes a new key; what was protected under the old one stays unreadable.
+[[noreturn]] void keepDamagedKeyAside(const QString& path, qsizetype size)
+{
+    const QString aside = path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!QFile::rename(path, aside))
+        throw AppException(QStringLiteral("The key file %1 is damaged (%2 bytes where a key has %3) and could not be moved "
+                                          "aside. Move or repair it by hand.").arg(path).arg(size).arg(kKeyBytes));
+    qWarning().noquote() << QStringLiteral("The key file %1 was damaged and has been kept as %2.").arg(path, aside);
+    throw AppException(QStringLiteral("The key file %1 was damaged (%2 bytes where a key has %3). It has been kept as %4 "
+                                      "and a new key will be made: the owner-view password and device token saved under "
+                                      "the old key cannot be read and must be entered again.")
+                           .arg(QFileInfo(path).fileName()).arg(size).arg(kKeyBytes).arg(QFileInfo(aside).fileName()));
+}
+
 // The installation key: read from its file, created on first use. On Windows the file holds the key sealed to the
-// user; a file of the bare key, as earlier versions wrote it, is read once and sealed.
+// user; a file of the bare key, as earlier versions wrote it, is read once and sealed. A file that cannot be read,
+// or holds no key, is never replaced: the failure is thrown.
 QByteArray installationKey()
 {
     ensureSodium();
     const QString path = QDir(AppPaths::applicationSupportFolder()).filePath(QStringLiteral("secret.key"));
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppException(QStringLiteral("The key file %1 cannot be read: %2").arg(path, file.errorString()));
         const QByteArray content = file.readAll();
         file.close();
         if (content.size() == kKeyBytes) {
             if constexpr (UserKeyProtection::kAvailable)
                 writeKeyFile(path, content);
+            else
+                OwnerOnlyFiles::restrict(path);
             return content;
         }
         if constexpr (UserKeyProtection::kAvailable) {
             if (const auto key = UserKeyProtection::unseal(content.toStdString()); key && key->size() == size_t(kKeyBytes))
                 return QByteArray::fromStdString(*key);
         }
+        keepDamagedKeyAside(path, content.size());
     }
     const QByteArray key = randomBytes(kKeyBytes);
     writeKeyFile(path, key);

@@ -5,7 +5,8 @@
 // Keeps secrets (passwords, tokens) unreadable at rest. protect() gives a text that only this user's
 // installation can turn back with unprotect(); the key lives in a file readable by the user alone in
 // the application-support folder (on Windows the file itself is sealed to the user by the system).
-// A null or empty text is kept as it is.
+// A null or empty text is kept as it is. A key file that holds no key is moved aside as "secret.key.damaged-<time>"
+// and the call that found it throws AppException saying so; the next call makes a new key.
 namespace SecretProtection {
 
 QString protect(const QString& plain);

@@ -10,10 +10,11 @@
 namespace sql {
 namespace {
 
-// connection name -> statement text -> prepared query
+// connection name -> statement text -> prepared query, per thread: a connection is used only in the thread that
+// opened it, so each thread keeps the statements of its own connections.
 QHash<QString, QHash<QString, QSqlQuery>>& cache()
 {
-    static QHash<QString, QHash<QString, QSqlQuery>> statements;
+    thread_local QHash<QString, QHash<QString, QSqlQuery>> statements;
     return statements;
 }
 

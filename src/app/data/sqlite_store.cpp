@@ -1,6 +1,7 @@
 #include "data/sqlite_store.h"
 
 #include "core/app_exception.h"
+#include "core/owner_only_files.h"
 #include "data/sql.h"
 #include "data/transaction.h"
 
@@ -11,8 +12,13 @@ QSqlDatabase SqliteStore::open(const QString& path, const QString& connectionNam
                                const CreateCallback& onCreate, const UpgradeCallback& onUpgrade)
 {
     close(connectionName);
+    // The file and its log files are the owner's alone: SQLite gives the log files the permissions of the database.
+    OwnerOnlyFiles::prepare(path);
+    for (const char* log : {"-wal", "-shm", "-journal"})
+        OwnerOnlyFiles::restrict(path + QLatin1String(log));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
         const QString message = sql::errorText(db.lastError());
         close(connectionName);

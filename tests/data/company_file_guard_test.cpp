@@ -1,0 +1,192 @@
+#include "support/app_fixture.h"
+
+#include "core/app_exception.h"
+#include "core/app_paths.h"
+#include "data/company_file_lock.h"
+#include "data/company_maintenance.h"
+#include "data/database_helper.h"
+#include "data/posting.h"
+#include "data/secret_protection.h"
+#include "data/sql.h"
+#include "data/sqlite_store.h"
+#include "data/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <latch>
+#include <thread>
+
+namespace {
+
+class CompanyFileGuardTest : public CompanyTest {
+protected:
+    QString companyFile() const { return companyFilePath(QStringLiteral("test.db")); }
+};
+
+// Two connections on one company file post at the same time, each reading its counter before it writes: both finish
+// every posting (the second writer waits for the first), and no number is taken twice.
+TEST_F(CompanyFileGuardTest, TwoConnectionsRacingToPostBothSucceedWithUniqueNumbers)
+{
+    saveProfile();
+    constexpr int kPerWriter = 60;
+    std::latch start(2);
+    QStringList failures[2];
+    const auto writer = [&](int n) {
+        const QString name = QStringLiteral("writer%1").arg(n);
+        {
+            QSqlDatabase db = SqliteStore::open(companyFile(), name, DatabaseHelper::schemaVersion, {}, {});
+            start.arrive_and_wait();
+            for (int i = 0; i < kPerWriter; ++i) {
+                try {
+                    Transaction txn(db);
+                    const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, QStringLiteral("JOURNAL"));
+                    Posting::insertJournalHeader(txn, number, QStringLiteral("2026-05-04"), QStringLiteral("JOURNAL"), name);
+                    txn.commit();
+                } catch (const std::exception& e) {
+                    failures[n] << QString::fromUtf8(e.what());
+                }
+            }
+        }
+        SqliteStore::close(name);
+    };
+    std::thread first(writer, 0);
+    std::thread second(writer, 1);
+    first.join();
+    second.join();
+
+    EXPECT_EQ(failures[0] + failures[1], QStringList());
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = 'JOURNAL'").toInt(), 2 * kPerWriter);
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(DISTINCT voucher_number) FROM voucher_headers WHERE voucher_type = 'JOURNAL'").toInt(),
+              2 * kPerWriter);
+    EXPECT_EQ(sql::scalar(db(), "SELECT last_counter FROM voucher_sequences WHERE voucher_type = 'JOURNAL'").toInt(), 2 * kPerWriter);
+}
+
+// A writer that holds the file longer than the other's busy timeout: the other fails with a message that says so, and
+// has written nothing.
+TEST_F(CompanyFileGuardTest, ASecondWriterWaitsThenFailsWithAClearMessage)
+{
+    QSqlDatabase other = SqliteStore::open(companyFile(), QStringLiteral("other"), DatabaseHelper::schemaVersion, {}, {});
+    sql::exec(other, QStringLiteral("PRAGMA busy_timeout = 20"));
+    {
+        Transaction holding(db());
+        sql::exec(db(), QStringLiteral("UPDATE voucher_sequences SET last_counter = 7 WHERE voucher_type = 'JOURNAL'"));
+        try {
+            Transaction second(other);
+            ADD_FAILURE() << "the second writer began while the first held the file";
+        } catch (const AppException& e) {
+            EXPECT_TRUE(e.message().startsWith("The company file is busy")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("Nothing was saved")) << e.message().toStdString();
+        }
+        holding.commit();
+    }
+    // Once the first has finished, the second writes.
+    {
+        Transaction second(other);
+        sql::exec(other, QStringLiteral("UPDATE voucher_sequences SET last_counter = 8 WHERE voucher_type = 'JOURNAL'"));
+        second.commit();
+    }
+    other = QSqlDatabase();
+    SqliteStore::close(QStringLiteral("other"));
+    EXPECT_EQ(sql::scalar(db(), "SELECT last_counter FROM voucher_sequences WHERE voucher_type = 'JOURNAL'").toInt(), 8);
+}
+
+// One program per company file: while it is open here, another opener is refused; once closed, or once the program
+// that held it has ended, it opens again.
+TEST_F(CompanyFileGuardTest, ASecondOpenerIsRefusedUntilTheFileIsClosedOrItsHolderHasEnded)
+{
+    EXPECT_TRUE(CompanyFileLock::isLocked(companyFile()));
+    try {
+        CompanyFileLock second(companyFile());
+        ADD_FAILURE() << "a second lock was taken on an open company";
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), "This company is open in another Quarvo window. Close it there first, then open it here.");
+    }
+    DatabaseHelper::instance().closeCurrentDatabase();
+    EXPECT_FALSE(CompanyFileLock::isLocked(companyFile()));
+    EXPECT_FALSE(QFileInfo::exists(CompanyFileLock::lockPath(companyFile())));
+
+    // Another program holds the file: opening it here is refused with the same message, and nothing is held.
+    {
+        const CompanyFileLock elsewhere(companyFile());
+        try {
+            DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"));
+            ADD_FAILURE() << "opened a company held elsewhere";
+        } catch (const AppException& e) {
+            EXPECT_TRUE(e.message().startsWith("This company is open in another Quarvo window")) << e.message().toStdString();
+        }
+        EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
+    }
+
+    // The holder died without letting go: its lock file names a process that no longer runs, and is taken over.
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 deadPid = ended.processId() > 0 ? ended.processId() : 0;
+    QFile stale(CompanyFileLock::lockPath(companyFile()));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(QStringLiteral("%1\nquarvo\n%2\n").arg(deadPid ? deadPid : 999999).arg(QSysInfo::machineHostName()).toUtf8());
+    stale.close();
+    DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"));
+    EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection());
+    EXPECT_TRUE(CompanyFileLock::isLocked(companyFile()));
+}
+
+// Company files, their backups and the key file are readable by their owner alone.
+TEST_F(CompanyFileGuardTest, CompanyFilesBackupsAndTheKeyFileAreTheOwnersAlone)
+{
+    const auto ownerOnly = [](const QString& path) {
+        return QFileInfo(path).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                                 | QFileDevice::WriteUser);
+    };
+    SecretProtection::protect(QStringLiteral("pw"));
+    const QString key = QDir(AppPaths::applicationSupportFolder()).filePath("secret.key");
+    const QDir companies(QDir(supportFolder()).filePath("Companies"));
+    DatabaseHelper::instance().closeCurrentDatabase();
+    // A file left readable by others by an earlier version is restricted when it is opened.
+    ASSERT_TRUE(QFile::setPermissions(companyFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    db();
+    sql::exec(db(), "UPDATE voucher_sequences SET last_counter = 1 WHERE voucher_type = 'JOURNAL'");
+    QTemporaryDir destination;
+    const QString backup = CompanyMaintenance::createBackup(destination.path());
+    QStringList files = {companyFile(), key, companies.filePath("test.db-wal"), QDir(backup).filePath("registry.db"),
+                         QDir(backup).filePath("Companies/test.db")};
+    for (const QString& file : files) {
+        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        EXPECT_EQ(ownerOnly(file), 0) << file.toStdString();
+    }
+    // The lock of the open company belongs to this program, not to the backup.
+    EXPECT_FALSE(QFileInfo::exists(QDir(backup).filePath("Companies/test.db.lock")));
+}
+
+// A key file that holds no key is never replaced silently: it is kept aside and the call that found it says so.
+TEST_F(CompanyFileGuardTest, AKeyFileOfTheWrongSizeIsReportedAndKeptAside)
+{
+    const QString sealed = SecretProtection::protect(QStringLiteral("owner pw"));
+    const QString path = QDir(AppPaths::applicationSupportFolder()).filePath("secret.key");
+    QFile key(path);
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    key.write("seventeen bytes!!");
+    key.close();
+    try {
+        SecretProtection::unprotect(sealed);
+        ADD_FAILURE() << "a damaged key file was used or replaced without a word";
+    } catch (const AppException& e) {
+        EXPECT_TRUE(e.message().startsWith("The key file secret.key was damaged (17 bytes where a key has 32).")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("must be entered again")) << e.message().toStdString();
+    }
+    const QStringList aside = QDir(AppPaths::applicationSupportFolder()).entryList({"secret.key.damaged-*"});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(QDir(AppPaths::applicationSupportFolder()).filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "seventeen bytes!!");
+    // Reported once: the next use makes a new key, under which the old secret does not read.
+    EXPECT_EQ(SecretProtection::unprotect(sealed), QString());
+    EXPECT_EQ(QFileInfo(path).size(), 32);
+}
+
+} // namespace
