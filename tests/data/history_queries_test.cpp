@@ -3,6 +3,7 @@
 #include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
+#include "data/like_search.h"
 #include "data/sql.h"
 
 namespace {
@@ -80,6 +81,30 @@ TEST_F(HistoryQueriesTest, SearchTextMatchesNumberOrPartyInAnyCase)
     EXPECT_EQ(numbers(h.getInventoryVoucherHistory("SALES_INVOICE", {}, {}, "0002")), QStringList({"INV-0002"}));
     EXPECT_EQ(numbers(h.getInventoryVoucherHistory("SALES_INVOICE", {}, {}, "kinvara")), QStringList({"INV-0001", "X-9"}));
     EXPECT_TRUE(h.getInventoryVoucherHistory("SALES_INVOICE", {}, {}, "delta").isEmpty());
+}
+
+// What the user types is searched for as typed: "%", "_" and "\\" are characters, not patterns, in every search.
+TEST_F(HistoryQueriesTest, SearchesTakeWildcardsLiterally)
+{
+    DatabaseHelper& h = DatabaseHelper::instance();
+    voucher("INV_50%", "SALES_INVOICE", QVariant(), "2025-03-20T10:00:00.000", "OUTWARD");
+    voucher("INV\\7", "SALES_INVOICE", QVariant(), "2025-03-21T10:00:00.000", "OUTWARD");
+    struct Case { const char* typed; QStringList found; };
+    const QList<Case> cases = {
+        {"%", {"INV_50%"}},
+        {"_", {"INV_50%"}},
+        {"v_5", {"INV_50%"}},
+        {"V-0", {"INV-0001", "INV-0002"}},
+        {"\\", {"INV\\7"}},
+        {"%%", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(numbers(h.getInventoryVoucherHistory("SALES_INVOICE", {}, {}, c.typed)), c.found) << c.typed;
+        const HistoryQuery query{QStringLiteral("SALES_INVOICE"), QString::fromLatin1(c.typed)};
+        EXPECT_EQ(numbers(h.getHistoryPage(query, {})), c.found) << c.typed;
+        EXPECT_EQ(h.countHistory(query), c.found.size()) << c.typed;
+    }
+    EXPECT_EQ(sql::containsPattern(QStringLiteral("5%_a\\")), QStringLiteral("%5\\%\\_a\\\\%"));
 }
 
 TEST_F(HistoryQueriesTest, VoucherHistoryJoinsJobAndSearchesItsNumber)

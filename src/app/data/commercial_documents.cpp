@@ -2,6 +2,7 @@
 
 #include "core/app_exception.h"
 #include "data/database_helper.h"
+#include "data/like_search.h"
 #include "data/sql.h"
 
 namespace CommercialDocuments {
@@ -66,8 +67,8 @@ QList<QVariantMap> openQuotations(int partyCode, const std::optional<QuotationSe
         binds << search->from.toString(Qt::ISODate) << search->to.toString(Qt::ISODate);
         const QString text = search->text.trimmed();
         if (!text.isEmpty()) {
-            statement += QStringLiteral(" AND (dv.voucher_number LIKE ? OR coa.name LIKE ?)");
-            const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+            statement += QStringLiteral(" AND (dv.voucher_number LIKE ? ESCAPE '\\' OR coa.name LIKE ? ESCAPE '\\')");
+            const QString pattern = sql::containsPattern(text);
             binds << pattern << pattern;
         }
     }

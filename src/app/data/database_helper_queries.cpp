@@ -1,6 +1,7 @@
 // Product list, return sources and the saved-document searches of DatabaseHelper.
 #include "data/database_helper.h"
 
+#include "data/like_search.h"
 #include "data/sql.h"
 
 namespace {
@@ -55,11 +56,11 @@ QString historyConditions(const HistorySearch& search, const QString& voucherTyp
     }
     const QString text = searchText.trimmed().toUpper();
     if (!text.isEmpty()) {
-        const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-        where += QStringLiteral(" AND (UPPER(v.voucher_number) LIKE ? OR UPPER(COALESCE(a.name, '')) LIKE ?");
+        const QString pattern = sql::containsPattern(text);
+        where += QStringLiteral(" AND (UPPER(v.voucher_number) LIKE ? ESCAPE '\\' OR UPPER(COALESCE(a.name, '')) LIKE ? ESCAPE '\\'");
         binds << pattern << pattern;
         if (search.searchesJobNumber) {
-            where += QStringLiteral(" OR UPPER(COALESCE(j.job_no, '')) LIKE ?");
+            where += QStringLiteral(" OR UPPER(COALESCE(j.job_no, '')) LIKE ? ESCAPE '\\'");
             binds << pattern;
         }
         where += QLatin1Char(')');

@@ -2,6 +2,7 @@
 
 #include "data/database_helper.h"
 #include "data/db_job.h"
+#include "data/like_search.h"
 #include "data/sql.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/printing/job_voucher_print_service.h"
@@ -91,11 +92,11 @@ void MaterialIssueScreenState::_filterProductCatalogStream(const QString& typed)
 
 void MaterialIssueScreenState::runSearch()
 {
-    const QString pattern = QLatin1Char('%') + _searchText + QLatin1Char('%');
+    const QString pattern = sql::containsPattern(_searchText);
     try {
         _searchResults = sql::rows(DatabaseHelper::instance().database(),
-                                   QStringLiteral("SELECT * FROM products WHERE name LIKE ? OR barcode LIKE ? OR item_code LIKE ? "
-                                                  "OR unit LIKE ? LIMIT 30"),
+                                   QStringLiteral("SELECT * FROM products WHERE name LIKE ? ESCAPE '\\' OR barcode LIKE ? ESCAPE '\\' "
+                                                  "OR item_code LIKE ? ESCAPE '\\' OR unit LIKE ? ESCAPE '\\' LIMIT 30"),
                                    {pattern, pattern, pattern, pattern});
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("Catalogue search error: ") + AppUtils::errorText(error);

@@ -3,6 +3,7 @@
 #include "core/app_date.h"
 #include "core/app_exception.h"
 #include "data/database_helper.h"
+#include "data/like_search.h"
 #include "data/sql.h"
 #include "presentation/framework/app_utils.h"
 #include "core/document_file_name.h"
@@ -270,11 +271,11 @@ void CommercialDeskState::_filterProducts()
 
 void CommercialDeskState::runSearchQuery()
 {
-    const QString pattern = QLatin1Char('%') + _pendingSearch + QLatin1Char('%');
+    const QString pattern = sql::containsPattern(_pendingSearch);
     try {
         _searchResults = sql::rows(DatabaseHelper::instance().database(),
-                                   QStringLiteral("SELECT * FROM products WHERE item_code LIKE ? OR barcode LIKE ? "
-                                                  "OR name LIKE ? LIMIT %1")
+                                   QStringLiteral("SELECT * FROM products WHERE item_code LIKE ? ESCAPE '\\' OR barcode LIKE ? ESCAPE '\\' "
+                                                  "OR name LIKE ? ESCAPE '\\' LIMIT %1")
                                        .arg(searchRowLimit),
                                    {pattern, pattern, pattern});
     } catch (const std::exception& error) {
