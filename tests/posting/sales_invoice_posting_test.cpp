@@ -114,10 +114,27 @@ TEST_F(SalesInvoicePostingTest, WritesTheDocumentItemsAndJournalAsGiven)
 
 TEST_F(SalesInvoicePostingTest, PartEdgeCasesOfRevenueTaxAndCost)
 {
-    // Everything discounted: the revenue line is written with 0; no cost lines without cost rates.
+    // Everything discounted: no journal line of 0; without cost rates no line at all.
     const QVariantMap free = sell({cartLine(oil, "OIL", 1, 60, 12)}, "CASH", std::nullopt, "PERCENT", 100);
-    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_lines WHERE header_id = ?", {free["voucher_header_id"]}).toInt(), 2);
-    EXPECT_EQ(sql::scalar(db(), "SELECT amount FROM voucher_lines WHERE header_id = ? AND account_code = 4001", {free["voucher_header_id"]}).toDouble(), 0.0);
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_lines WHERE header_id = ?", {free["voucher_header_id"]}).toInt(), 0);
+    EXPECT_EQ(sql::scalar(db(), "SELECT stock_quantity FROM products WHERE id = ?", {oil}).toDouble(), 19.0);
+
+    // A credit sale whose total is 0 owes nothing: no bill for the customer and no line of 0, while the goods still
+    // leave the stock at their cost.
+    BooksChecker books(db());
+    const QVariantMap gift = sell({cartLine(gear, "GEAR", 2, 100, 18, 40)}, "CREDIT", 100001, "PERCENT", 100);
+    EXPECT_DOUBLE_EQ(gift["grand_total"].toDouble(), 0.0);
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM party_outstanding_ledger").toInt(), 0);
+    QStringList journal;
+    for (const auto& r : sql::rows(db(), "SELECT account_code, amount, account_sign FROM voucher_lines WHERE header_id = ? ORDER BY id",
+                                   {gift["voucher_header_id"]}))
+        journal << QStringList({r["account_code"].toString(), fmt(r["amount"]), r["account_sign"].toString()}).join(' ');
+    EXPECT_EQ(journal, QStringList({"5001 80 1", "1003 80 -1"}));
+    // On credit no money moved: the journal names no instrument.
+    EXPECT_TRUE(sql::scalar(db(), "SELECT instrument_type FROM voucher_headers WHERE id = ?", {gift["voucher_header_id"]}).isNull());
+    EXPECT_EQ(sql::scalar(db(), "SELECT stock_quantity FROM products WHERE id = ?", {gear}).toDouble(), 98.0);
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_lines WHERE amount = 0").toInt(), 0);
+    EXPECT_TRUE(books.booksAreSound());
 
     // Three cart lines, two metric lines: the third line's tax comes from its own figures and stays out of revenue.
     QList<QVariantMap> cart = {cartLine(gear, "GEAR", 1, 100, 18), cartLine(belt, "BELT", 2, 25, 5), cartLine(oil, "OIL", 2, 50, 10)};

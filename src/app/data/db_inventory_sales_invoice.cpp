@@ -63,6 +63,14 @@ QList<CartLine> readCart(const QList<QVariantMap>& lines)
     return cart;
 }
 
+// The instrument the sale's money came by, from its payment mode: cash or UPI; on credit no money moved, so none.
+QVariant instrumentOf(const QString& paymentMode)
+{
+    if (paymentMode == QLatin1String("CASH") || paymentMode == QLatin1String("UPI"))
+        return paymentMode;
+    return QVariant(QMetaType::fromType<QString>());
+}
+
 // Every product the lines name must exist.
 void requireProducts(Transaction& txn, const QList<CartLine>& cart)
 {
@@ -149,6 +157,8 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
 
         const qint64 headerId =
             Posting::insertJournalHeader(txn, voucherNumber, invoice.voucherDate, kSalesInvoice, journalNarration(voucherId));
+        sql::exec(txn.db(), QStringLiteral("UPDATE voucher_headers SET instrument_type = ? WHERE id = ?"),
+                  {instrumentOf(invoice.paymentMode), headerId});
         int paymentAccount = 1001;
         if (invoice.paymentMode == QLatin1String("UPI"))
             paymentAccount = 1002;

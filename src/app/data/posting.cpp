@@ -58,6 +58,8 @@ qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, doubl
                        const QVariant& partyLinkCode, const QVariant& narration)
 {
     requireAmountAndSign(amount, sign, QStringLiteral("Journal line for account %1").arg(accountCode));
+    if (Money::minor(amount, decimals(txn)) == 0)
+        return 0; // a line of nothing says nothing: none is written, and there is no line id
     amount = Money::round(amount, decimals(txn));
     const qint64 lineId = sql::insertRow(
         txn.db(),
@@ -221,6 +223,8 @@ void moveStock(Transaction& txn, qint64 productId, double movement)
 
 qint64 insertPartyBill(Transaction& txn, const PartyBill& bill, const QVariant& clearingVoucherId)
 {
+    if (Money::minor(bill.amount, decimals(txn)) == 0)
+        return 0; // a bill of nothing owes nothing: none is written
     return sql::insertRow(txn.db(),
                           QStringLiteral("INSERT INTO party_outstanding_ledger (voucher_number, party_code, bill_no, bill_date, "
                                          "amount, account_sign, cleared_amount, voucher_line_id, clearing_voucher_id) "
