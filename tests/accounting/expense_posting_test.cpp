@@ -131,6 +131,13 @@ TEST_F(ExpensePosting, RefusedPaymentsWriteNothing)
         EXPECT_TRUE(books.unchangedSince(before));
     };
     refused([&] { pay("SUPPLIER", kSupplier, 500, "", std::nullopt, "INV-1"); }, "invoice date");
+    // Without its number a supplier's bill would run together with every other such bill of the supplier.
+    for (const char* blank : {"", "   "})
+        refused([&] { pay("SUPPLIER", kSupplier, 500, "", QDate(2026, 5, 2), blank); }, "Enter the supplier's invoice number.");
+    refused([&] {
+        FinanceQueries::executeJobExpensePayment(kRent, kJob, "", QDateTime::currentDateTime(), "SUPPLIER", 10, kSupplier,
+                                                 QDate(2026, 5, 2), "");
+    }, "Enter the supplier's invoice number.");
     refused([&] { pay("CASH", kCash, 0.004); }, "greater than zero");
     refused([&] { pay("CASH", 1999, 10); }, "1999");
     refused([&] {

@@ -28,6 +28,10 @@ QString post(const Expense& e)
         if (Money::minor(e.amount, Posting::decimals(txn)) <= 0)
             throw AppException(QStringLiteral("The expense amount must be greater than zero."));
         const bool supplier = e.payingAccountType == QLatin1String("SUPPLIER");
+        // The supplier's bill is known by its number: bills without one would run together in the supplier's ledger,
+        // so a supplier payment without a bill number is refused like one without a bill date.
+        if (supplier && e.billNo.trimmed().isEmpty())
+            throw AppException(QStringLiteral("Enter the supplier's invoice number."));
         if (supplier && !(e.billDate && e.billDate->isValid()))
             throw AppException(QStringLiteral("Select the supplier's invoice date."));
         if (e.jobId && !sql::scalar(txn.db(), QStringLiteral("SELECT id FROM job_card WHERE id = ?"), {*e.jobId}).isValid())
@@ -44,7 +48,7 @@ QString post(const Expense& e)
             Posting::PartyBill bill;
             bill.voucherNumber = number;
             bill.partyCode = e.payingAccountCode;
-            bill.billNo = e.billNo;
+            bill.billNo = e.billNo.trimmed();
             bill.billDate = e.billDate->toString(Qt::ISODate);
             bill.amount = Money::round(e.amount, Posting::decimals(txn));
             bill.accountSign = -1;

@@ -260,6 +260,10 @@ bool ExpensesPaymentScreenState::_commitExpenseTransactionToLedger()
         return false;
     }
     if (supplierPayment()) {
+        if (_supplierInvoiceNo.trimmed().isEmpty()) {
+            userReport().error(QStringLiteral("Enter the supplier's invoice number."));
+            return false;
+        }
         if (!_supplierInvoiceDate) {
             userReport().error(QStringLiteral("Select the supplier's invoice date."));
             return false;

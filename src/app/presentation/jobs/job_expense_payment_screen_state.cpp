@@ -186,7 +186,11 @@ bool JobExpensesPaymentScreenState::_commitExpenseTransactionToLedger()
         userReport().info(QStringLiteral("Please Select a JOB to contine.."));
         return false;
     }
-    // A supplier's bill is kept under the invoice's date: without one the posting is not started.
+    // A supplier's bill is kept under the invoice's number and date: without them the posting is not started.
+    if (supplierPayment() && _invoiceNo.trimmed().isEmpty()) {
+        userReport().error(QStringLiteral("Enter the supplier's invoice number."));
+        return false;
+    }
     if (supplierPayment() && !_invoiceDate) {
         userReport().error(QStringLiteral("Select the supplier's invoice date."));
         return false;
