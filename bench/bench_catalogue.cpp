@@ -13,7 +13,7 @@ ProductCatalogue::Shared benchCatalogue(int products)
             i % 7 == 0 ? QString() : QStringLiteral("PCS"));
         product.purchasePrice = 80.0 + i % 400;
         product.sellingPrice = 100.0 + i % 500;
-        product.stockQuantity = double(i % 50);
+        product.stockQuantity = double(1000 + i % 50); // enough for every basket the benchmarks scan
     }
     return std::make_shared<const ProductCatalogue>(std::move(rows));
 }

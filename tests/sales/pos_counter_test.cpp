@@ -135,6 +135,53 @@ TEST_F(PosCounterTest, LoadTakesTheCompanySettingsAndKeepsThemWithoutAProfile)
 
 // F2: the sale is stored, the basket cleared and the next number shown, then the receipt printed; a receipt that
 // fails leaves the sale stored and nothing to post twice; a posting that fails keeps the basket for another try.
+// As at the sales desk, the counter sells no more than the stock holds: the scan that would go beyond it is refused
+// naming the item, and a basket that the stock no longer covers when it is posted is refused whole.
+TEST_F(PosCounterTest, RefusesASaleBeyondStockNamingTheItem)
+{
+    const qint64 candle = addProduct("CANDLE PACK", 0, 4, 10);
+    const qint64 matches = addProduct("MATCHES BOX", 2, 1, 3);
+    sql::exec(db(), "UPDATE products SET barcode = '100' WHERE id = ?", {candle});
+    sql::exec(db(), "UPDATE products SET barcode = '200' WHERE id = ?", {matches});
+    counter._loadPosData();
+    takeMessages();
+
+    counter._handleBarcodeSubmitted("100");
+    EXPECT_EQ(takeMessages(), "error: Insufficient stock for CANDLE PACK: 0 in stock.");
+    for (const char* code : {"200", "200", "200"})
+        counter._handleBarcodeSubmitted(code);
+    EXPECT_EQ(takeMessages(), "error: Insufficient stock for MATCHES BOX: 2 in stock, all of it in the basket.");
+    EXPECT_EQ(basket(), QStringList({"MATCHES BOX x2 3 18 PCS"}));
+
+    // Another desk sold one meanwhile: the sale is refused as the desk refuses it, and nothing is stored.
+    sql::exec(db(), "UPDATE products SET stock_quantity = 1 WHERE id = ?", {matches});
+    counter._executePosSaveAndPrint();
+    const QString refused = QString::fromStdString(takeMessages());
+    EXPECT_TRUE(refused.startsWith("error: The following item(s) do not have sufficient stock:")) << refused.toStdString();
+    EXPECT_TRUE(refused.contains("MATCHES BOX")) << refused.toStdString();
+    EXPECT_EQ(basket(), QStringList({"MATCHES BOX x2 3 18 PCS"}));
+    EXPECT_FALSE(counter.isLoading());
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers WHERE voucher_type = 'SALES_INVOICE'").toInt(), 0);
+    EXPECT_EQ(sql::scalar(db(), "SELECT stock_quantity FROM products WHERE id = ?", {matches}).toDouble(), 1.0);
+}
+
+// The journal of a counter sale names the instrument the money came by.
+TEST_F(PosCounterTest, TheJournalsInstrumentFollowsThePaymentMode)
+{
+    product("GEAR", "G-1", "100", 50, 18);
+    counter._loadPosData();
+    for (const char* mode : {"CASH", "UPI"}) {
+        counter.setPaymentMode(mode);
+        counter._handleBarcodeSubmitted("100");
+        counter._executePosSaveAndPrint();
+    }
+    takeMessages();
+    QStringList instruments;
+    for (const auto& row : sql::rows(db(), "SELECT voucher_number, instrument_type FROM voucher_headers WHERE voucher_type = 'SALES_INVOICE' ORDER BY id"))
+        instruments << row["voucher_number"].toString() + " " + row["instrument_type"].toString();
+    EXPECT_EQ(instruments, QStringList({"INV/26-27/0001 CASH", "INV/26-27/0002 UPI"}));
+}
+
 TEST_F(PosCounterTest, CompletesTheSaleThenPrintsTheReceipt)
 {
     product("GEAR", "G-1", "100", 50, 18);

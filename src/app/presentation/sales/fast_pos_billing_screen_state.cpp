@@ -3,12 +3,14 @@
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/sales/sales_invoice_save_workflow.h"
 
 #include <QDebug>
 
 namespace {
 
 const QString kSalesInvoice = QStringLiteral("SALES_INVOICE");
+constexpr double kStockTolerance = 1e-9;
 
 } // namespace
 
@@ -70,6 +72,15 @@ void FastPosBillingScreenState::_addItemToCart(int catalogueIndex)
 {
     const CatalogueProduct& product = _allProducts->at(catalogueIndex);
     const int existing = lineOfProduct(product.id);
+    // As at the sales desk, no more is sold than the stock holds.
+    const double inBasket = existing >= 0 ? lines().at(existing).quantity : 0;
+    if (inBasket + 1 > product.stockQuantity + kStockTolerance) {
+        userReport().error(inBasket > 0 ? QStringLiteral("Insufficient stock for %1: %2 in stock, all of it in the basket.")
+                                              .arg(product.name, QString::number(product.stockQuantity, 'g', 12))
+                                        : QStringLiteral("Insufficient stock for %1: %2 in stock.")
+                                              .arg(product.name, QString::number(product.stockQuantity, 'g', 12)));
+        return;
+    }
     if (existing >= 0) {
         DocumentLine line = lines().at(existing);
         line.quantity += 1;
@@ -123,6 +134,14 @@ void FastPosBillingScreenState::_executePosSaveAndPrint()
         const QString regime = profile ? profile->value(QStringLiteral("tax_regime")).toString() : QString();
         InventoryQueries::PosSalePosting posting;
         posting.basket = DocumentLine::rows(receiptLines);
+        // The stock may have moved since the scans (another desk sold meanwhile): checked again as the desk checks.
+        const InventoryQueries::InvoiceCostAndStock stock = InventoryQueries::prepareInvoiceCostAndStock(posting.basket);
+        if (!stock.success) {
+            userReport().error(SalesInvoiceSaveWorkflow::shortageMessage(stock.insufficientStockItems));
+            setLoading(false);
+            _requestFocus();
+            return;
+        }
         posting.metrics = totals();
         posting.paymentMode = _paymentMode;
         posting.taxEnabled = isTaxEnabled();

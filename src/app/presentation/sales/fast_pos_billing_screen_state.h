@@ -30,14 +30,16 @@ public:
     // nothing (false); otherwise the product goes into the basket or "Barcode not found" is reported, and the
     // field is cleared and focused.
     bool _handleBarcodeSubmitted(const QString& submitted);
-    // One unit of the catalogue's product into the basket: a further unit on the product's line, or a new line.
+    // One unit of the catalogue's product into the basket: a further unit on the product's line, or a new line. A
+    // unit beyond the product's stock is refused with a message naming the item, and the basket stays as it was.
     void _addItemToCart(int catalogueIndex);
     // F7: the whole last line off the basket.
     void _removeLastEnteredItem();
     // F4 and after every action: the scan field takes the focus.
     void _requestFocus() { emit focusRequested(); }
     // F2: posts the basket, clears it and shows the next number once the sale is stored, then prints the receipt.
-    // Does nothing while loading or posting.
+    // A basket that the stock no longer covers is refused, as the sales desk refuses it. Does nothing while loading
+    // or posting.
     void _executePosSaveAndPrint();
     // Builds the receipt of a posted sale and hands it to the printer.
     void _printDirectToThermalPrinter(const QString& voucherNumber, const QList<DocumentLine>& lines, double grandTotal,
