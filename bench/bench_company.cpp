@@ -47,8 +47,7 @@ void seed()
     for (int p = 1; p <= products; ++p) {
         ProductImport::ProductRecord record;
         record.fileRow = p;
-        record.name = QStringLiteral("ITEM %1").arg(p);
-        record.itemCode = QStringLiteral("IT%1").arg(p);
+        record.setTexts(QStringLiteral("ITEM %1").arg(p), QStringLiteral("IT%1").arg(p));
         record.sellingPrice = 20.0 + p % 97;
         record.purchasePrice = 12.0 + p % 61;
         record.stockQuantity = 1000000000;

@@ -101,8 +101,7 @@ private:
             for (int p = 1; p <= _size.products; ++p) {
                 ProductImport::ProductRecord record;
                 record.fileRow = p;
-                record.name = QStringLiteral("ITEM %1").arg(p, 5, 10, QLatin1Char('0'));
-                record.itemCode = QStringLiteral("IT%1").arg(p);
+                record.setTexts(QStringLiteral("ITEM %1").arg(p, 5, 10, QLatin1Char('0')), QStringLiteral("IT%1").arg(p));
                 record.sellingPrice = sellingPrice(p);
                 record.purchasePrice = purchasePrice(p);
                 record.stockQuantity = 5000;

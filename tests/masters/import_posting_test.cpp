@@ -96,6 +96,47 @@ TEST_F(ProductImportTest, ShortRowsUnreadableNumbersAndNegativeStockAreRowErrors
     EXPECT_EQ(count("products"), 0);
 }
 
+// A cell that would book nonsense (a negative price or rate, stock or value beyond any real stock) is its row's error;
+// nothing of the file is stored.
+TEST_F(ProductImportTest, CellsThatCannotBeBookedAreRowErrors)
+{
+    struct Case { const char* row; const char* error; };
+    const QList<Case> cases = {
+        {"Lamp,L1,,,,-1,2,3,5,", "Sale Price cannot be negative."},
+        {"Lamp,L1,,,,1,-5,10,5,", "Cost Price cannot be negative."},
+        {"Lamp,L1,,,,1,2,3,-18,", "Tax Percent cannot be negative."},
+        {"Lamp,L1,,,,1,two,3,5,", "Cost Price \"two\" is not a number."},
+        {"Lamp,L1,,,,1,2,3,5x,", "Tax Percent \"5x\" is not a number."},
+        {"Lamp,L1,,,,1,2,2000000000,5,", "Stock 2000000000 is above the largest accepted, 1000000000."},
+        {"Lamp,L1,,,,1,5000,1000000000,5,",
+         "Stock value 5000000000000.00 (cost x stock) is above the largest accepted, 1000000000000."},
+        {"Lamp,L1,,,,2000000000000,2,3,5,", "Sale Price \"2000000000000\" is above the largest accepted, 1000000000000."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(failure(QByteArray(c.row) + "\nGood,G1,,,,1,2,10,5,\n"),
+                  QStringLiteral("PRODUCT IMPORT VALIDATION FAILED\n\nRow 1: ") + QString::fromUtf8(c.error))
+            << c.row;
+    EXPECT_EQ(count("products"), 0);
+
+    // Rows each within bounds whose value adds up beyond any stock: the whole file is refused, its totals summed
+    // without overflow.
+    QByteArray many;
+    for (int i = 0; i < 2000; ++i)
+        many += QStringLiteral("Item %1,C%1,,,,1,1,1000000000,5,\n").arg(i).toUtf8();
+    EXPECT_EQ(failure(many), "PRODUCT IMPORT VALIDATION FAILED\n\n"
+                             "The stock value of the file, 2000000000000.00, is above the largest accepted, 1000000000000.");
+}
+
+TEST_F(ProductImportTest, NoStockMeansNoStockVoucher)
+{
+    const PostedImport posted = import("Cement,C1,,,,5,3\nTile,T1,,,,1,2,0\n");
+    EXPECT_EQ(posted.inventoryVoucherId, 0);
+    EXPECT_EQ(posted.journalId, 0);
+    EXPECT_EQ(count("products"), 2);
+    EXPECT_EQ(count("inventory_vouchers"), 0);
+    EXPECT_EQ(count("voucher_headers"), 0);
+}
+
 TEST_F(ProductImportTest, ListsTheFirstHundredErrorsAndCountsTheRest)
 {
     const QString message = failure(QByteArray("x,\n").repeated(150));

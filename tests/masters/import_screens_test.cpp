@@ -35,8 +35,8 @@ TEST_F(ImportScreensTest, CopiedTemplateImportsAsOneProduct)
     csv.close();
     const auto import = ProductImport::prepareImport(db(), csv.fileName(), true);
     ASSERT_EQ(import.records.size(), 1u);
-    EXPECT_EQ(import.records[0].name, "PREMIUM CEMENT (50KG)");
-    EXPECT_EQ(import.records[0].itemCode, "CMT-OPC-50");
+    EXPECT_EQ(import.records[0].name(), "PREMIUM CEMENT (50KG)");
+    EXPECT_EQ(import.records[0].itemCode(), "CMT-OPC-50");
     EXPECT_EQ(import.records[0].stockQuantity, 250);
     EXPECT_DOUBLE_EQ(import.stockValuation, 95000.0);
 

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <functional>
+
 namespace CsvReader {
 namespace {
 
@@ -20,6 +22,8 @@ AppException tooLarge()
 // A blank line is held as a row without cells, which costs no allocation of its own.
 class Parser {
 public:
+    explicit Parser(std::function<void(QStringList& row)> onRow) : _onRow(std::move(onRow)) {}
+
     void feed(QByteArrayView bytes)
     {
         if (bytes.contains('\0'))
@@ -31,14 +35,13 @@ public:
             take(c);
     }
 
-    std::vector<QStringList> finish()
+    void finish()
     {
         if (_rowHasField)
             endRow();
         if (!_hasText)
             throw AppException(QStringLiteral("CSV file is empty."));
         flushBlankRows();
-        return std::move(_rows);
     }
 
 private:
@@ -86,9 +89,10 @@ private:
         } else {
             flushBlankRows();
             _row.append(_field);
-            _rows.push_back(_row);
+            ++_handed;
+            _onRow(_row);
         }
-        if (qint64(_rows.size()) + _blankRows > maxRows)
+        if (_handed + _blankRows > maxRows)
             throw AppException(QStringLiteral("The CSV file has more than %1 rows.").arg(maxRows));
         _row.clear();
         _field.clear();
@@ -99,12 +103,17 @@ private:
     // is refused before it holds anything.
     void flushBlankRows()
     {
-        _rows.resize(_rows.size() + _blankRows);
-        _blankRows = 0;
+        QStringList blank;
+        for (; _blankRows > 0; --_blankRows) {
+            ++_handed;
+            _onRow(blank);
+            blank.clear();
+        }
     }
 
     QStringDecoder _decoder{QStringDecoder::Utf8};
-    std::vector<QStringList> _rows;
+    std::function<void(QStringList& row)> _onRow;
+    qint64 _handed = 0; // rows handed over
     qint64 _blankRows = 0;
     QStringList _row;
     QString _field;
@@ -116,14 +125,14 @@ private:
 
 } // namespace
 
-std::vector<QStringList> readFile(const QString& path)
+void readRows(const QString& path, const std::function<void(QStringList& row)>& onRow)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppException(QStringLiteral("The CSV file could not be opened: %1").arg(file.errorString()));
     if (file.size() > maxFileBytes)
         throw tooLarge();
-    Parser parser;
+    Parser parser(onRow);
     qint64 total = 0;
     while (!file.atEnd()) {
         const QByteArray chunk = file.read(readPiece);
@@ -134,17 +143,26 @@ std::vector<QStringList> readFile(const QString& path)
             throw tooLarge();
         parser.feed(chunk);
     }
-    return parser.finish();
+    parser.finish();
+}
+
+std::vector<QStringList> readFile(const QString& path)
+{
+    std::vector<QStringList> rows;
+    readRows(path, [&rows](QStringList& row) { rows.push_back(std::move(row)); });
+    return rows;
 }
 
 std::vector<QStringList> parse(const QByteArray& bytes)
 {
     if (bytes.size() > maxFileBytes)
         throw tooLarge();
-    Parser parser;
+    std::vector<QStringList> rows;
+    Parser parser([&rows](QStringList& row) { rows.push_back(std::move(row)); });
     for (qsizetype at = 0; at < bytes.size(); at += readPiece)
         parser.feed(QByteArrayView(bytes).sliced(at, std::min(readPiece, bytes.size() - at)));
-    return parser.finish();
+    parser.finish();
+    return rows;
 }
 
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // Reads a UTF-8 CSV file (RFC 4180: "," between fields, double quotes around fields that hold commas, quotes or
@@ -17,6 +18,8 @@ inline constexpr qint64 maxRows = 1'048'576;
 inline constexpr qsizetype maxCells = 16'384;
 
 std::vector<QStringList> readFile(const QString& path);
+// The same reading, row by row: each row is handed to `onRow` as it is read (it may be moved from), nothing is kept.
+void readRows(const QString& path, const std::function<void(QStringList& row)>& onRow);
 std::vector<QStringList> parse(const QByteArray& bytes);
 
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 
 #include <map>
@@ -307,6 +308,144 @@ QStringList sharedStrings(unzFile zip)
     return {};
 }
 
+
+// Walks the first worksheet's part as it is unpacked, piece by piece, handing each row to `onRow` in sheet order
+// (a row missing between two rows as a row without cells); each row as wide as its own last used column. Nothing
+// but the row being read is held.
+void streamSheet(unzFile zip, const QString& part, const QStringList& shared,
+                 const std::function<void(QStringList& row)>& onRow)
+{
+    QString wanted = part;
+    if (wanted.startsWith(u'/'))
+        wanted.remove(0, 1);
+    if (unzLocateFile(zip, wanted.toUtf8().constData(), 0) != UNZ_OK)
+        return;
+    if (unzOpenCurrentFile(zip) != UNZ_OK)
+        throw notAWorkbook();
+    const auto closeEntry = qScopeGuard([zip] { unzCloseCurrentFile(zip); });
+    QXmlStreamReader xml;
+    qint64 unpacked = 0;
+    bool exhausted = false;
+    char buffer[256 * 1024];
+    TextBudget budget;
+    int depth = 0;
+    qint64 row = -1;       // the sheet row being read (0-based)
+    qint64 emitted = 0;    // rows handed over so far
+    int column = -1;
+    QString type;
+    bool inValue = false;  // inside <v>, or <t> of an inline string
+    QString value;
+    QStringList cells;
+    bool rowOpen = false;
+    qint64 pendingEmpty = 0; // rows without a value, handed over once a row with one follows (trailing ones never)
+    const auto closeRow = [&] {
+        if (!rowOpen)
+            return;
+        if (cells.isEmpty()) {
+            ++pendingEmpty;
+        } else {
+            QStringList empty;
+            for (; pendingEmpty > 0; --pendingEmpty) {
+                onRow(empty);
+                empty.clear();
+            }
+            onRow(cells);
+            cells.clear();
+        }
+        ++emitted;
+        rowOpen = false;
+    };
+    const auto emitUpTo = [&](qint64 next) { // closes the open row and counts the missing rows before `next`
+        closeRow();
+        pendingEmpty += next - emitted;
+        emitted = next;
+    };
+    for (;;) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Invalid) {
+            if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || exhausted)
+                throw notAWorkbook();
+            const int got = unzReadCurrentFile(zip, buffer, sizeof buffer);
+            if (got < 0)
+                throw notAWorkbook();
+            if (got == 0) {
+                exhausted = true;
+                continue;
+            }
+            unpacked += got;
+            if (unpacked > maxStreamedSheetBytes)
+                throw tooLarge();
+            xml.addData(QByteArray(buffer, got));
+            continue;
+        }
+        if (token == QXmlStreamReader::EndDocument)
+            break;
+        if (token == QXmlStreamReader::DTD)
+            throw notAWorkbook();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++depth > maxXmlDepth)
+                throw notAWorkbook();
+            const QStringView name = xml.name();
+            if (name == u"row") {
+                bool ok = false;
+                const qint64 number = xml.attributes().value(QLatin1String("r")).toLongLong(&ok);
+                const qint64 next = ok && number > 0 ? number - 1 : row + 1;
+                if (next >= maxRows)
+                    throw notAWorkbook();
+                if (next <= row)
+                    throw AppException(QStringLiteral("The Excel worksheet lists its rows out of order. Save it again "
+                                                      "from the spreadsheet program and import it once more."));
+                emitUpTo(next);
+                row = next;
+                rowOpen = true;
+                column = -1;
+            } else if (name == u"c") {
+                if (row < 0) {
+                    row = 0;
+                    rowOpen = true;
+                }
+                const int referenced = columnOf(xml.attributes().value(QLatin1String("r")).toString());
+                column = referenced >= 0 ? referenced : column + 1;
+                if (column >= 16'384)
+                    throw notAWorkbook();
+                type = xml.attributes().value(QLatin1String("t")).toString();
+            } else if (name == u"v" || (name == u"t" && type == u"inlineStr")) {
+                inValue = true;
+                value.clear();
+            }
+        } else if (token == QXmlStreamReader::Characters) {
+            if (inValue) {
+                budget.add(xml.text().size(), value.size() + xml.text().size());
+                value += xml.text();
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            if (inValue && (xml.name() == u"v" || xml.name() == u"t")) {
+                inValue = false;
+                if (type == u"s") {
+                    bool ok = false;
+                    const int index = value.toInt(&ok);
+                    if (!ok || index < 0 || index >= shared.size())
+                        throw notAWorkbook();
+                    value = shared.at(index);
+                    budget.add(value.size(), value.size());
+                } else if (type == u"b") {
+                    value = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                } else if (type.isEmpty() || type == u"n") {
+                    value = numberText(value);
+                }
+                if (value.isEmpty() || column < 0)
+                    continue;
+                while (cells.size() <= column)
+                    cells.append(QString());
+                budget.add(0, cells[column].size() + value.size());
+                cells[column] += value;
+            }
+        }
+    }
+    closeRow();
+}
+
 }
 
 std::vector<QStringList> readFile(const QString& path)
@@ -320,6 +459,20 @@ std::vector<QStringList> readFile(const QString& path)
     if (grid.empty())
         throw AppException(QStringLiteral("Excel worksheet contains no rows."));
     return grid;
+}
+
+void readRows(const QString& path, const std::function<void(QStringList& row)>& onRow)
+{
+    const Zip zip = open(path);
+    auto* handle = static_cast<unzFile>(zip.get());
+    const QString part = sheetPaths(handle).first().second;
+    bool any = false;
+    streamSheet(handle, part, sharedStrings(handle), [&](QStringList& row) {
+        any = true;
+        onRow(row);
+    });
+    if (!any)
+        throw AppException(QStringLiteral("Excel worksheet contains no rows."));
 }
 
 std::vector<Sheet> readWorkbook(const QString& path)

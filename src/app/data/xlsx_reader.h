@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 #include <utility>
 #include <vector>
 
@@ -21,8 +23,15 @@ inline constexpr int maxXmlDepth = 64;
 inline constexpr qint64 maxGridCells = 5'000'000;
 inline constexpr qsizetype maxCellChars = 32'767;
 inline constexpr qint64 maxTextChars = 64 * 1024 * 1024;
+// The rows of a worksheet, and how far a worksheet read row by row may unpack (nothing of it is held).
+inline constexpr qint64 maxRows = 1'048'576;
+inline constexpr qint64 maxStreamedSheetBytes = qint64(2) * 1024 * 1024 * 1024;
 
 std::vector<QStringList> readFile(const QString& path);
+// The first worksheet read row by row: each row (from row 1, a missing row as one without cells, each as wide as its
+// own last used column) is handed to `onRow` as it is read, and nothing is kept. The text is bounded as readFile
+// bounds it, the grid only by the rows of a worksheet. Fails as readFile fails, and on rows listed out of order.
+void readRows(const QString& path, const std::function<void(QStringList& row)>& onRow);
 
 // One worksheet of a workbook: its name, its grid as readFile gives it (empty for an empty sheet) and the cells
 // (row, column; from 0) that hold numbers.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ProductImport {
@@ -62,34 +63,65 @@ std::vector<QStringList> readRawRows(const QString& path)
     throw AppException(QStringLiteral("Please select an Excel (.xlsx) or CSV (.csv) file."));
 }
 
+std::optional<MappedRow> mapRow(const QStringList& row, int fileRow, int headerCells)
+{
+    QStringList cells;
+    cells.reserve(columnCount);
+    bool blank = true;
+    for (const QString& cell : row) {
+        cells.append(cleanText(cell));
+        blank = blank && cells.last().isEmpty();
+    }
+    if (blank)
+        return std::nullopt;
+    if (row.size() > columnCount)
+        throw AppException(
+            QStringLiteral("Invalid row %1: expected at most %2 columns, but found %3. If an item name contains "
+                           "a comma, enclose the complete name in double quotes.")
+                .arg(fileRow)
+                .arg(columnCount)
+                .arg(row.size()));
+    const int cellCount = int(cells.size());
+    while (cells.size() < columnCount)
+        cells.append(QString());
+    return MappedRow{fileRow, cells, cellCount, headerCells};
+}
+
 std::vector<MappedRow> convertPositionalRows(const std::vector<QStringList>& rows, int firstDataRow)
 {
     std::vector<MappedRow> mapped;
     const int headerCells = firstDataRow > 0 && size_t(firstDataRow) <= rows.size() ? int(rows[firstDataRow - 1].size()) : 0;
-    for (size_t i = std::max(firstDataRow, 0); i < rows.size(); ++i) {
-        const QStringList& row = rows[i];
-        QStringList cells;
-        cells.reserve(columnCount);
-        bool blank = true;
-        for (const QString& cell : row) {
-            cells.append(cleanText(cell));
-            blank = blank && cells.last().isEmpty();
-        }
-        if (blank)
-            continue;
-        if (row.size() > columnCount)
-            throw AppException(
-                QStringLiteral("Invalid row %1: expected at most %2 columns, but found %3. If an item name contains "
-                               "a comma, enclose the complete name in double quotes.")
-                    .arg(i + 1)
-                    .arg(columnCount)
-                    .arg(row.size()));
-        const int cellCount = int(cells.size());
-        while (cells.size() < columnCount)
-            cells.append(QString());
-        mapped.push_back({int(i + 1), cells, cellCount, headerCells});
-    }
+    for (size_t i = std::max(firstDataRow, 0); i < rows.size(); ++i)
+        if (std::optional<MappedRow> row = mapRow(rows[i], int(i + 1), headerCells))
+            mapped.push_back(std::move(*row));
     return mapped;
+}
+
+void ProductRecord::setTexts(const QString& name, const QString& itemCode, const QString& hsnCode, const QString& barcode,
+                             const QString& alternateCode, const QString& binLocation)
+{
+    const QString* texts[] = {&name, &itemCode, &hsnCode, &barcode, &alternateCode, &binLocation};
+    QByteArray joined;
+    for (int i = 0; i < 6; ++i) {
+        joined += texts[i]->toUtf8();
+        if (i < 5)
+            _ends[size_t(i)] = quint32(joined.size());
+    }
+    joined.squeeze();
+    _texts = std::move(joined);
+}
+
+QString ProductRecord::text(int i) const
+{
+    const quint32 begin = i == 0 ? 0 : _ends[size_t(i - 1)];
+    const quint32 end = i < 5 ? _ends[size_t(i)] : quint32(_texts.size());
+    return QString::fromUtf8(_texts.constData() + begin, qsizetype(end - begin));
+}
+
+QVariant ProductRecord::optional(int i) const
+{
+    const QString value = text(i);
+    return value.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value);
 }
 
 }
@@ -97,36 +129,45 @@ std::vector<MappedRow> convertPositionalRows(const std::vector<QStringList>& row
 namespace ProductImport {
 namespace {
 
-QVariant textOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
-}
-
 // Reads the four number cells into the record; the message of the first that cannot be taken, else empty text.
 QString readNumbers(const QStringList& cells, ProductRecord& record)
 {
     const auto notANumber = [&cells](int column, const char* caption) {
         return QStringLiteral("%1 \"%2\" is not a number.").arg(QLatin1String(caption), cells.at(column));
     };
-    const std::optional<double> selling = cellNumber(cells.at(5));
-    if (!selling)
-        return notANumber(5, "Sale Price");
-    const std::optional<double> cost = cellNumber(cells.at(6));
-    if (!cost)
-        return notANumber(6, "Cost Price");
+    // A price or rate below 0 would be stored as the product form never stores one; a price beyond any stock value
+    // is a slip of the keyboard.
+    const auto amount = [&](int column, const char* caption, double& into) -> QString {
+        const std::optional<double> value = cellNumber(cells.at(column));
+        if (!value || !std::isfinite(*value))
+            return notANumber(column, caption);
+        if (*value < 0)
+            return QStringLiteral("%1 cannot be negative.").arg(QLatin1String(caption));
+        if (*value > maxStockValue)
+            return QStringLiteral("%1 \"%2\" is above the largest accepted, %3.")
+                .arg(QLatin1String(caption), cells.at(column), QString::number(maxStockValue, 'f', 0));
+        into = *value;
+        return QString();
+    };
+    if (QString error = amount(5, "Sale Price", record.sellingPrice); !error.isEmpty())
+        return error;
+    if (QString error = amount(6, "Cost Price", record.purchasePrice); !error.isEmpty())
+        return error;
     const std::optional<qint64> stock = cellWholeNumber(cells.at(7));
     if (!stock)
         return QStringLiteral("Stock \"%1\" is not a whole number.").arg(cells.at(7));
     // Negative stock would count in the stock value without a stock line to explain it.
     if (*stock < 0)
         return QStringLiteral("Stock cannot be negative.");
-    const std::optional<double> tax = cellNumber(cells.at(8));
-    if (!tax)
-        return notANumber(8, "Tax Percent");
-    record.sellingPrice = *selling;
-    record.purchasePrice = *cost;
+    if (*stock > maxStockQuantity)
+        return QStringLiteral("Stock %1 is above the largest accepted, %2.").arg(*stock).arg(maxStockQuantity);
     record.stockQuantity = *stock;
-    record.taxPercent = *tax;
+    if (record.purchasePrice * double(record.stockQuantity) > maxStockValue)
+        return QStringLiteral("Stock value %1 (cost x stock) is above the largest accepted, %2.")
+            .arg(QString::number(record.purchasePrice * double(record.stockQuantity), 'f', 2),
+                 QString::number(maxStockValue, 'f', 0));
+    if (QString error = amount(8, "Tax Percent", record.taxPercent); !error.isEmpty())
+        return error;
     return QString();
 }
 
@@ -171,104 +212,210 @@ struct StoredCodes {
     }
 };
 
+// The first accepted row of each code (normalised), by a 64-bit hash of the code: a few bytes a row, where a table of
+// the texts themselves would hold every code twice. Two codes of the same hash are told apart by their texts.
+class FirstRows {
+public:
+    // The record index of the code's first row, if any; `codeOf` gives a record's code as it was normalised.
+    template <typename CodeOf>
+    std::optional<quint32> find(const QString& code, const CodeOf& codeOf) const
+    {
+        const auto hit = _byHash.constFind(hashOf(code));
+        if (hit == _byHash.cend())
+            return std::nullopt;
+        if (codeOf(*hit) == code)
+            return *hit;
+        const auto other = _collided.constFind(code);
+        return other == _collided.cend() ? std::nullopt : std::optional<quint32>(*other);
+    }
+    void insert(const QString& code, quint32 index)
+    {
+        const quint64 hash = hashOf(code);
+        if (_byHash.contains(hash))
+            _collided.insert(code, index);
+        else
+            _byHash.insert(hash, index);
+    }
+
+private:
+    static quint64 hashOf(const QString& code) { return quint64(qHash(QStringView(code), size_t(0x9e3779b97f4a7c15ULL))); }
+
+    QHash<quint64, quint32> _byHash;
+    QHash<QString, quint32> _collided;
+};
+
+}
+
+struct RowValidator::State {
+    explicit State(const QSqlDatabase& db) : stored(db) {}
+
+    StoredCodes stored;
+    ValidatedImport result;
+    long double valuation = 0; // summed wider than a double, so a million rows add up to the paisa
+    QStringList errors;
+    qint64 errorCount = 0;
+    FirstRows firstCode;
+    FirstRows firstBarcode;
+};
+
+RowValidator::RowValidator(const QSqlDatabase& db) : _state(std::make_unique<State>(db)) {}
+
+RowValidator::~RowValidator() = default;
+
+void RowValidator::add(const MappedRow& row)
+{
+    State& s = *_state;
+    const auto reject = [&s](const QString& message) {
+        ++s.errorCount;
+        if (s.errors.size() < maxListedErrors)
+            s.errors << message;
+    };
+    const int n = row.fileRow;
+    const QStringList& c = row.cells;
+    // A row short of a cell would be read shifted into the wrong columns.
+    if (row.headerCells > 0 && row.cellCount != row.headerCells) {
+        reject(QStringLiteral("Row %1: expected %2 cells as in the header row, but found %3.")
+                   .arg(n)
+                   .arg(row.headerCells)
+                   .arg(row.cellCount));
+        return;
+    }
+    const QString name = c.at(0).toUpper();
+    const QString itemCode = c.at(1);
+    if (name.isEmpty()) {
+        reject(QStringLiteral("Row %1: Item Name is mandatory.").arg(n));
+        return;
+    }
+    if (itemCode.isEmpty()) {
+        reject(QStringLiteral("Row %1: Item Code is mandatory.").arg(n));
+        return;
+    }
+    ProductRecord record;
+    record.fileRow = n;
+    const QString numberError = readNumbers(c, record);
+    if (!numberError.isEmpty()) {
+        reject(QStringLiteral("Row %1: ").arg(n) + numberError);
+        return;
+    }
+    const QString barcode = c.at(3);
+    const auto codeOf = [&s](quint32 index) { return normalizeIdentity(s.result.records[index].itemCode()); };
+    const auto barcodeOf = [&s](quint32 index) { return normalizeIdentity(s.result.records[index].barcode()); };
+    const QString codeKey = normalizeIdentity(itemCode);
+    if (const auto first = s.firstCode.find(codeKey, codeOf)) {
+        reject(QStringLiteral("Row %1: Duplicate Item Code \"%2\". First occurrence is row %3.")
+                   .arg(QString::number(n), itemCode, QString::number(s.result.records[*first].fileRow)));
+        return;
+    }
+    const QString barcodeKey = normalizeIdentity(barcode);
+    if (!barcode.isEmpty()) {
+        if (const auto first = s.firstBarcode.find(barcodeKey, barcodeOf)) {
+            reject(QStringLiteral("Row %1: Duplicate Barcode \"%2\". First occurrence is row %3.")
+                       .arg(QString::number(n), barcode, QString::number(s.result.records[*first].fileRow)));
+            return;
+        }
+    }
+    if (const StoredProduct* clash = s.stored.clash(itemCode, barcode)) {
+        QString message = QStringLiteral("Row %1: Product conflict with existing product \"%2\". Item Code \"%3\"")
+                              .arg(QString::number(n), clash->name.isEmpty() ? QStringLiteral("-") : clash->name, itemCode);
+        if (!barcode.isEmpty())
+            message += QStringLiteral(" / Barcode \"%1\"").arg(barcode);
+        reject(message + u'.');
+        return;
+    }
+    record.setTexts(name, itemCode, c.at(2), barcode, c.at(4), c.at(9));
+    const quint32 index = quint32(s.result.records.size());
+    s.firstCode.insert(codeKey, index);
+    if (!barcode.isEmpty())
+        s.firstBarcode.insert(barcodeKey, index);
+    // Each stock is at most maxStockQuantity and a file holds at most maxFileRows rows: the total cannot overflow.
+    s.result.totalStock += record.stockQuantity;
+    s.valuation += static_cast<long double>(record.purchasePrice) * static_cast<long double>(record.stockQuantity);
+    s.result.records.push_back(std::move(record));
+}
+
+ValidatedImport RowValidator::finish()
+{
+    State& s = *_state;
+    if (s.errorCount == 0 && s.valuation > static_cast<long double>(maxStockValue)) {
+        ++s.errorCount;
+        s.errors << QStringLiteral("The stock value of the file, %1, is above the largest accepted, %2.")
+                        .arg(QString::number(double(s.valuation), 'f', 2), QString::number(maxStockValue, 'f', 0));
+    }
+    if (s.errorCount > 0) {
+        QString text = QStringLiteral("PRODUCT IMPORT VALIDATION FAILED\n\n") + s.errors.join(u'\n');
+        if (s.errorCount > maxListedErrors)
+            text += QStringLiteral("\n...and %1 more errors.").arg(s.errorCount - maxListedErrors);
+        throw AppException(text);
+    }
+    s.result.stockValuation = double(s.valuation);
+    s.result.records.shrink_to_fit();
+    return std::move(s.result);
 }
 
 ValidatedImport validateRows(const QSqlDatabase& db, const std::vector<MappedRow>& rows)
 {
-    const StoredCodes stored(db);
-    ValidatedImport result;
-    QStringList errors;
-    QHash<QString, int> firstCodeRow;
-    QHash<QString, int> firstBarcodeRow;
-    for (const MappedRow& row : rows) {
-        const int n = row.fileRow;
-        const QStringList& c = row.cells;
-        ProductRecord record;
-        record.fileRow = n;
-        record.name = c.at(0).toUpper();
-        record.itemCode = c.at(1);
-        // A row short of a cell would be read shifted into the wrong columns.
-        if (row.headerCells > 0 && row.cellCount != row.headerCells) {
-            errors << QStringLiteral("Row %1: expected %2 cells as in the header row, but found %3.")
-                          .arg(n)
-                          .arg(row.headerCells)
-                          .arg(row.cellCount);
-            continue;
-        }
-        if (record.name.isEmpty()) {
-            errors << QStringLiteral("Row %1: Item Name is mandatory.").arg(n);
-            continue;
-        }
-        if (record.itemCode.isEmpty()) {
-            errors << QStringLiteral("Row %1: Item Code is mandatory.").arg(n);
-            continue;
-        }
-        const QString barcode = c.at(3);
-        record.hsnCode = textOrNull(c.at(2));
-        record.barcode = textOrNull(barcode);
-        record.alternateCode = textOrNull(c.at(4));
-        record.binLocation = textOrNull(c.at(9));
-        const QString numberError = readNumbers(c, record);
-        if (!numberError.isEmpty()) {
-            errors << QStringLiteral("Row %1: ").arg(n) + numberError;
-            continue;
-        }
-
-        const QString codeKey = normalizeIdentity(record.itemCode);
-        if (const auto first = firstCodeRow.constFind(codeKey); first != firstCodeRow.cend()) {
-            errors << QStringLiteral("Row %1: Duplicate Item Code \"%2\". First occurrence is row %3.")
-                          .arg(QString::number(n), record.itemCode, QString::number(*first));
-            continue;
-        }
-        const QString barcodeKey = normalizeIdentity(barcode);
-        if (!barcode.isEmpty()) {
-            if (const auto first = firstBarcodeRow.constFind(barcodeKey); first != firstBarcodeRow.cend()) {
-                errors << QStringLiteral("Row %1: Duplicate Barcode \"%2\". First occurrence is row %3.")
-                              .arg(QString::number(n), barcode, QString::number(*first));
-                continue;
-            }
-        }
-        if (const StoredProduct* clash = stored.clash(record.itemCode, barcode)) {
-            QString message = QStringLiteral("Row %1: Product conflict with existing product \"%2\". Item Code \"%3\"")
-                                  .arg(QString::number(n), clash->name.isEmpty() ? QStringLiteral("-") : clash->name,
-                                       record.itemCode);
-            if (!barcode.isEmpty())
-                message += QStringLiteral(" / Barcode \"%1\"").arg(barcode);
-            errors << message + u'.';
-            continue;
-        }
-        firstCodeRow.insert(codeKey, n);
-        if (!barcode.isEmpty())
-            firstBarcodeRow.insert(barcodeKey, n);
-        result.totalStock += record.stockQuantity;
-        result.stockValuation += record.purchasePrice * double(record.stockQuantity);
-        result.records.push_back(std::move(record));
-    }
-    if (!errors.isEmpty()) {
-        QString text = QStringLiteral("PRODUCT IMPORT VALIDATION FAILED\n\n") + errors.mid(0, maxListedErrors).join(u'\n');
-        if (errors.size() > maxListedErrors)
-            text += QStringLiteral("\n...and %1 more errors.").arg(errors.size() - maxListedErrors);
-        throw AppException(text);
-    }
-    return result;
+    RowValidator validator(db);
+    for (const MappedRow& row : rows)
+        validator.add(row);
+    return validator.finish();
 }
-
-}
-
-namespace ProductImport {
 
 ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool hasHeaderRow)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         throw AppException(QStringLiteral("Selected import file could not be found."));
-    const std::vector<QStringList> raw = readRawRows(path);
+    const QString extension = QFileInfo(path).suffix().toLower();
+    const bool workbook = extension == u"xlsx";
+    if (!workbook && extension != u"csv")
+        throw AppException(QStringLiteral("Please select an Excel (.xlsx) or CSV (.csv) file."));
     const int firstDataRow = hasHeaderRow ? 1 : 0;
-    if (raw.size() <= size_t(firstDataRow))
+    RowValidator validator(db);
+    qint64 fileRows = 0;
+    int headerCells = 0;
+    bool mappedAny = false;
+    // A workbook is a grid: every row is as wide as its widest used column, known only at its end. When that is wider
+    // than the columns, the import stops at the first non-blank data row, naming the grid's width.
+    int sheetWidth = 0;
+    int firstNonBlankRow = 0;
+    const auto take = [&](QStringList& row) {
+        if (++fileRows > maxFileRows)
+            throw AppException(QStringLiteral("The file has more than %1 rows. Import it in smaller files.").arg(maxFileRows));
+        const int fileRow = int(fileRows);
+        if (fileRow <= firstDataRow) {
+            headerCells = workbook ? 0 : int(row.size());
+            if (workbook)
+                sheetWidth = std::max(sheetWidth, int(row.size()));
+            return;
+        }
+        if (workbook) {
+            sheetWidth = std::max(sheetWidth, int(row.size()));
+            if (firstNonBlankRow == 0 && std::any_of(row.cbegin(), row.cend(), [](const QString& cell) {
+                    return !cleanText(cell).isEmpty();
+                }))
+                firstNonBlankRow = fileRow;
+            if (sheetWidth > columnCount)
+                return; // the import fails once the width is known; the rest is only read for it
+        }
+        if (std::optional<MappedRow> mapped = mapRow(row, fileRow, headerCells)) {
+            mappedAny = true;
+            validator.add(*mapped);
+        }
+    };
+    if (workbook)
+        XlsxReader::readRows(path, take);
+    else
+        CsvReader::readRows(path, take);
+    if (fileRows <= firstDataRow)
         throw AppException(QStringLiteral("The selected file contains no product data rows."));
-    const std::vector<MappedRow> mapped = convertPositionalRows(raw, firstDataRow);
-    if (mapped.empty())
+    if (sheetWidth > columnCount && firstNonBlankRow > 0)
+        throw AppException(QStringLiteral("Invalid row %1: expected at most %2 columns, but found %3. If an item name "
+                                          "contains a comma, enclose the complete name in double quotes.")
+                               .arg(firstNonBlankRow)
+                               .arg(columnCount)
+                               .arg(sheetWidth));
+    if (!mappedAny)
         throw AppException(QStringLiteral("No product rows were found."));
-    return validateRows(db, mapped);
+    return validator.finish();
 }
 
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <QSqlDatabase>
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,20 +34,42 @@ std::optional<double> cellNumber(const QVariant& value);
 // A whole number of units: "250" and "250.0" give 250; a fraction or anything unreadable gives nothing.
 std::optional<qint64> cellWholeNumber(const QVariant& value);
 
-// One accepted row, ready to be stored as a product (empty optional texts are stored as NULL).
-struct ProductRecord {
+// One accepted row, ready to be stored as a product (empty optional texts are stored as NULL). Its six texts are
+// held together in one UTF-8 buffer, so that a file of a million rows fits in memory beside its preview.
+class ProductRecord {
+public:
     int fileRow = 0;
-    QString name; // cleaned and upper-cased
-    QString itemCode;
-    QVariant hsnCode;
-    QVariant barcode;
-    QVariant alternateCode;
     double sellingPrice = 0;
     double purchasePrice = 0;
     qint64 stockQuantity = 0;
     double taxPercent = 0;
-    QVariant binLocation;
+
+    // The name (cleaned and upper-cased) and the item code, then the optional texts (empty: none).
+    void setTexts(const QString& name, const QString& itemCode, const QString& hsnCode = {}, const QString& barcode = {},
+                  const QString& alternateCode = {}, const QString& binLocation = {});
+    QString name() const { return text(0); }
+    QString itemCode() const { return text(1); }
+    // The optional texts as stored: NULL when empty.
+    QVariant hsnCode() const { return optional(2); }
+    QVariant barcode() const { return optional(3); }
+    QVariant alternateCode() const { return optional(4); }
+    QVariant binLocation() const { return optional(5); }
+
+private:
+    QString text(int i) const;
+    QVariant optional(int i) const;
+
+    QByteArray _texts;              // the six texts one after another
+    std::array<quint32, 5> _ends{}; // where each of the first five ends in _texts
 };
+
+// The most stock one row can bring, and the most value (cost x stock) one row and the whole file can book: beyond
+// them a figure is a slip of the keyboard, not stock.
+inline constexpr qint64 maxStockQuantity = 1'000'000'000;
+inline constexpr double maxStockValue = 1e12;
+// The most rows a file may have (its header and blank rows counted), a CSV file and a workbook alike: the rows of a
+// worksheet.
+inline constexpr qint64 maxFileRows = 1'048'576;
 
 struct ValidatedImport {
     std::vector<ProductRecord> records;
@@ -57,11 +83,31 @@ inline constexpr int maxListedErrors = 100;
 std::vector<QStringList> readRawRows(const QString& path);
 // Rows from firstDataRow on, blank rows skipped; a row wider than the ten columns fails with "Invalid row ...".
 std::vector<MappedRow> convertPositionalRows(const std::vector<QStringList>& rows, int firstDataRow);
-// Checks every row (as many cells as the header row, name, item code, numbers that read, stock not negative,
-// duplicates within the file, clashes with stored products, read in one query); any rejected row fails the whole
-// import with "PRODUCT IMPORT VALIDATION FAILED" and the list of row messages.
+// One raw row (file row number `fileRow`) mapped by position: nothing for a blank row; a row wider than the ten columns
+// fails with "Invalid row ...".
+std::optional<MappedRow> mapRow(const QStringList& row, int fileRow, int headerCells);
+
+// Checks rows one at a time, in file order, keeping the accepted records and the messages of the rejected rows:
+// as many cells as the header row, name, item code, numbers that read (prices and tax rate not negative, stock a
+// whole number of 0 or more, within the bounds above), duplicates within the file and clashes with the stored
+// products (read in one query when it starts).
+class RowValidator {
+public:
+    explicit RowValidator(const QSqlDatabase& db);
+    ~RowValidator();
+    void add(const MappedRow& row);
+    // The records and totals; any rejected row fails the whole import with "PRODUCT IMPORT VALIDATION FAILED" and
+    // the list of row messages.
+    ValidatedImport finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
+};
+// Every row through a RowValidator.
 ValidatedImport validateRows(const QSqlDatabase& db, const std::vector<MappedRow>& rows);
-// The whole reading of a picked file: read, map (after the header row when there is one) and validate.
+// The whole reading of a picked file: read, map (after the header row when there is one) and validate, row by row as
+// the file is read, so that only the accepted records are held.
 ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool hasHeaderRow);
 
 }

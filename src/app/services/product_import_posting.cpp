@@ -4,6 +4,8 @@
 #include "data/transaction.h"
 #include "data/opening_stock_posting.h"
 
+#include <algorithm>
+
 namespace ProductImport {
 
 PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTime& now)
@@ -13,20 +15,25 @@ PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTi
         db, QStringLiteral("IV-BLK-"), QStringLiteral("JV/BLK-STOCK/"), now.toMSecsSinceEpoch());
     const QString date = now.date().toString(Qt::ISODate);
     PostedImport posted;
-    posted.inventoryVoucherId =
-        OpeningStockPosting::insertOpeningVoucher(txn, numbers.inventoryVoucher, date, import.stockValuation);
+    // The stock voucher only when some product brings stock: a voucher without lines records nothing.
+    const bool anyStock = std::any_of(import.records.cbegin(), import.records.cend(),
+                                      [](const ProductRecord& record) { return record.stockQuantity > 0; });
+    if (anyStock)
+        posted.inventoryVoucherId =
+            OpeningStockPosting::insertOpeningVoucher(txn, numbers.inventoryVoucher, date, import.stockValuation);
     const QString insertProduct = QStringLiteral(
         "INSERT INTO products (name, item_code, hsn_code, barcode, alternate_code, selling_price, purchase_price, "
         "stock_quantity, tax_percent, bin_location) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const ProductRecord& record : import.records) {
+        const QString name = record.name();
         const qint64 productId = sql::insertRow(
             db, insertProduct,
-            {record.name, record.itemCode, record.hsnCode, record.barcode, record.alternateCode, record.sellingPrice,
-             record.purchasePrice, double(record.stockQuantity), record.taxPercent, record.binLocation});
+            {name, record.itemCode(), record.hsnCode(), record.barcode(), record.alternateCode(), record.sellingPrice,
+             record.purchasePrice, double(record.stockQuantity), record.taxPercent, record.binLocation()});
         if (record.stockQuantity <= 0)
             continue;
         OpeningStockPosting::insertOpeningLine(
-            txn, posted.inventoryVoucherId, {productId, record.name, double(record.stockQuantity), record.purchasePrice});
+            txn, posted.inventoryVoucherId, {productId, name, double(record.stockQuantity), record.purchasePrice});
     }
     if (import.stockValuation > 0.000001) {
         posted.journalId = OpeningStockPosting::postValueJournal(

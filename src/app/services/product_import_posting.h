@@ -9,12 +9,12 @@ class Transaction;
 namespace ProductImport {
 
 struct PostedImport {
-    qint64 inventoryVoucherId = 0;
+    qint64 inventoryVoucherId = 0; // 0 when no product brings stock
     qint64 journalId = 0; // 0 when the stock has no value
 };
 
 // Stores every record as a product, records the opening stock in one inward inventory voucher (one line per
-// product with stock above zero) and books the stock value by journal: stock account 1003 debited, owner's
+// product with stock above zero; no voucher when none has stock) and books the stock value by journal: stock account 1003 debited, owner's
 // capital 3001 credited, each account's balance moving by amount x sign. All inside the caller's transaction.
 PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTime& now);
 // The posting in a transaction of its own on the company database, dated now: every row or none.

@@ -50,16 +50,16 @@ QVariant BulkProductImportPreviewModel::data(const QModelIndex& index, int role)
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
-    case 0: return r.itemCode;
-    case 1: return r.name;
-    case 2: return r.hsnCode.toString();
-    case 3: return r.barcode.toString();
-    case 4: return r.alternateCode.toString();
+    case 0: return r.itemCode();
+    case 1: return r.name();
+    case 2: return r.hsnCode().toString();
+    case 3: return r.barcode().toString();
+    case 4: return r.alternateCode().toString();
     case 5: return NumberText::fixed(r.sellingPrice, _decimals);
     case 6: return NumberText::fixed(r.purchasePrice, _decimals);
     case 7: return QString::number(r.stockQuantity);
     case 8: return NumberText::fixed(r.taxPercent, 2);
-    case 9: return r.binLocation.toString();
+    case 9: return r.binLocation().toString();
     }
     return {};
 }

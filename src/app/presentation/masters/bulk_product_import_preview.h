@@ -6,7 +6,8 @@
 #include <QColor>
 #include <QDialog>
 
-// The rows of a validated import as the preview table shows them.
+// The rows of a validated import as the preview table shows them; the records are read where they are (they must
+// outlive the model), never copied.
 class BulkProductImportPreviewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -18,7 +19,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    std::vector<ProductImport::ProductRecord> _records;
+    const std::vector<ProductImport::ProductRecord>& _records;
     int _decimals;
 };
 
