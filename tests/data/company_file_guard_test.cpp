@@ -6,6 +6,7 @@
 #include "data/company_maintenance.h"
 #include "data/database_helper.h"
 #include "data/posting.h"
+#include "data/registry_database_helper.h"
 #include "data/secret_protection.h"
 #include "data/sql.h"
 #include "data/sqlite_store.h"
@@ -44,8 +45,8 @@ TEST_F(CompanyFileGuardTest, TwoConnectionsRacingToPostBothSucceedWithUniqueNumb
             for (int i = 0; i < kPerWriter; ++i) {
                 try {
                     Transaction txn(db);
-                    const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, QStringLiteral("JOURNAL"));
-                    Posting::insertJournalHeader(txn, number, QStringLiteral("2026-05-04"), QStringLiteral("JOURNAL"), name);
+                    const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, QStringLiteral("JOURNAL_ENTRY"));
+                    Posting::insertJournalHeader(txn, number, QStringLiteral("2026-05-04"), QStringLiteral("JOURNAL_ENTRY"), name);
                     txn.commit();
                 } catch (const std::exception& e) {
                     failures[n] << QString::fromUtf8(e.what());
@@ -60,10 +61,10 @@ TEST_F(CompanyFileGuardTest, TwoConnectionsRacingToPostBothSucceedWithUniqueNumb
     second.join();
 
     EXPECT_EQ(failures[0] + failures[1], QStringList());
-    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = 'JOURNAL'").toInt(), 2 * kPerWriter);
-    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(DISTINCT voucher_number) FROM voucher_headers WHERE voucher_type = 'JOURNAL'").toInt(),
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = 'JOURNAL_ENTRY'").toInt(), 2 * kPerWriter);
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(DISTINCT voucher_number) FROM voucher_headers WHERE voucher_type = 'JOURNAL_ENTRY'").toInt(),
               2 * kPerWriter);
-    EXPECT_EQ(sql::scalar(db(), "SELECT last_counter FROM voucher_sequences WHERE voucher_type = 'JOURNAL'").toInt(), 2 * kPerWriter);
+    EXPECT_EQ(sql::scalar(db(), "SELECT last_counter FROM voucher_sequences WHERE voucher_type = 'JOURNAL_ENTRY'").toInt(), 2 * kPerWriter);
 }
 
 // A writer that holds the file longer than the other's busy timeout: the other fails with a message that says so, and
@@ -74,7 +75,7 @@ TEST_F(CompanyFileGuardTest, ASecondWriterWaitsThenFailsWithAClearMessage)
     sql::exec(other, QStringLiteral("PRAGMA busy_timeout = 20"));
     {
         Transaction holding(db());
-        sql::exec(db(), QStringLiteral("UPDATE voucher_sequences SET last_counter = 7 WHERE voucher_type = 'JOURNAL'"));
+        sql::exec(db(), QStringLiteral("UPDATE voucher_sequences SET last_counter = 7 WHERE voucher_type = 'JOURNAL_ENTRY'"));
         try {
             Transaction second(other);
             ADD_FAILURE() << "the second writer began while the first held the file";
@@ -87,12 +88,12 @@ TEST_F(CompanyFileGuardTest, ASecondWriterWaitsThenFailsWithAClearMessage)
     // Once the first has finished, the second writes.
     {
         Transaction second(other);
-        sql::exec(other, QStringLiteral("UPDATE voucher_sequences SET last_counter = 8 WHERE voucher_type = 'JOURNAL'"));
+        sql::exec(other, QStringLiteral("UPDATE voucher_sequences SET last_counter = 8 WHERE voucher_type = 'JOURNAL_ENTRY'"));
         second.commit();
     }
     other = QSqlDatabase();
     SqliteStore::close(QStringLiteral("other"));
-    EXPECT_EQ(sql::scalar(db(), "SELECT last_counter FROM voucher_sequences WHERE voucher_type = 'JOURNAL'").toInt(), 8);
+    EXPECT_EQ(sql::scalar(db(), "SELECT last_counter FROM voucher_sequences WHERE voucher_type = 'JOURNAL_ENTRY'").toInt(), 8);
 }
 
 // One program per company file: while it is open here, another opener is refused; once closed, or once the program
@@ -150,10 +151,12 @@ TEST_F(CompanyFileGuardTest, CompanyFilesBackupsAndTheKeyFileAreTheOwnersAlone)
     // A file left readable by others by an earlier version is restricted when it is opened.
     ASSERT_TRUE(QFile::setPermissions(companyFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
     db();
-    sql::exec(db(), "UPDATE voucher_sequences SET last_counter = 1 WHERE voucher_type = 'JOURNAL'");
+    sql::exec(db(), "UPDATE voucher_sequences SET last_counter = 1 WHERE voucher_type = 'JOURNAL_ENTRY'");
+    RegistryDatabaseHelper::instance().database();
     QTemporaryDir destination;
     const QString backup = CompanyMaintenance::createBackup(destination.path());
-    QStringList files = {companyFile(), key, companies.filePath("test.db-wal"), QDir(backup).filePath("registry.db"),
+    QStringList files = {companyFile(), key, companies.filePath("test.db-wal"), RegistryDatabaseHelper::instance().databasePath(),
+                         QDir(backup).filePath("registry.db"),
                          QDir(backup).filePath("Companies/test.db")};
     for (const QString& file : files) {
         ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();

@@ -55,7 +55,8 @@ TEST_F(StockAdjustmentTest, GainLossAndNoChangeInOneAdjustment)
                                          "WHERE header_id = ? ORDER BY id", {header->value("id")}))
         lines << QStringLiteral("%1 %2 %3 q%4").arg(l.value("account_code").toString(), l.value("amount").toString(),
                                                    l.value("account_sign").toString(), l.value("quantity").toString());
-    EXPECT_EQ(lines, (QStringList{"1003 60 -1 q3", "5003 60 1 q0", "1003 0 1 q5", "5003 0 -1 q0"}));
+    // The gain at no cost books nothing: no journal line of 0.
+    EXPECT_EQ(lines, (QStringList{"1003 60 -1 q3", "5003 60 1 q0"}));
 
     // The counter-entry moves 5003 itself; owner's capital is left alone.
     const double capital = balance(3001);

@@ -199,7 +199,7 @@ TEST_F(ServiceDocumentsTest, InvoicePostsIncomeReceivableTaxAndBillsItsDeliveryO
     EXPECT_EQ(read["header"].toMap()["job_title"].toString(), "Pump overhaul");
     EXPECT_TRUE(read["header"].toMap().contains("party_address"));
 
-    // A discount above the subtotal leaves an income of 0, still written; no orders, no marks.
+    // A discount above the subtotal leaves an income of 0: no journal line of 0 is written; no orders, no marks.
     JobQueries::ServiceInvoicePosting free = invoice;
     free.deliveryOrderIds.clear();
     free.document.discountAmount = 1500;
@@ -209,7 +209,7 @@ TEST_F(ServiceDocumentsTest, InvoicePostsIncomeReceivableTaxAndBillsItsDeliveryO
     EXPECT_EQ(rowsAsText(sql::rows(db(), "SELECT l.account_code, l.amount FROM voucher_lines l JOIN voucher_headers h "
                                          "ON h.id = l.header_id WHERE h.voucher_number = ? ORDER BY l.id", {freeNumber}),
                          {"account_code", "amount"}),
-              QStringList({"4002 0", "100001 0"}));
+              QStringList());
     EXPECT_EQ(sql::scalar(db(), "SELECT amount FROM job_ledger WHERE voucher_id = ?", {idOf(freeNumber)}).toDouble(), 0);
     EXPECT_TRUE(books.booksAreSound());
 }

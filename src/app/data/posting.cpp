@@ -58,8 +58,12 @@ qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, doubl
                        const QVariant& partyLinkCode, const QVariant& narration)
 {
     requireAmountAndSign(amount, sign, QStringLiteral("Journal line for account %1").arg(accountCode));
-    if (Money::minor(amount, decimals(txn)) == 0)
-        return 0; // a line of nothing says nothing: none is written, and there is no line id
+    if (Money::minor(amount, decimals(txn)) == 0) {
+        // A line of nothing says nothing: none is written, and there is no line id. The account must still exist.
+        if (!sql::scalar(txn.db(), QStringLiteral("SELECT 1 FROM chart_of_accounts WHERE code = ?"), {accountCode}).isValid())
+            throw AppException(QStringLiteral("Account %1 does not exist in the chart of accounts.").arg(accountCode));
+        return 0;
+    }
     amount = Money::round(amount, decimals(txn));
     const qint64 lineId = sql::insertRow(
         txn.db(),
