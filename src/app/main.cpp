@@ -1,5 +1,7 @@
 #include "main.h"
 
+#include "services/service_endpoints.h"
+
 #include "presentation/framework/app_utils.h"
 #include "services/application_boot_service.h"
 #include "services/update_manager.h"
@@ -87,7 +89,10 @@ AppBootRouter::AppBootRouter(QWidget* parent)
     _pause.setInterval(150);
     connect(&_pause, &QTimer::timeout, this, &AppBootRouter::finishBoot);
     // The sequence starts once the page is set up and is not awaited by it.
-    _updateStartupProgress(QStringLiteral("Checking for application updates..."), 0.1);
+    _updateStartupProgress(ServiceEndpoints::hasUpdateServer()
+                               ? QStringLiteral("Checking for application updates...")
+                               : QStringLiteral("This build has no update service: no update check is made."),
+                           0.1);
     QTimer::singleShot(0, this, &AppBootRouter::_startApplication);
 }
 

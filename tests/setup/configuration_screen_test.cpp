@@ -2,12 +2,14 @@
 #include "support/widget_helpers.h"
 
 #include "data/database_helper.h"
+#include "data/registry_database_helper.h"
 #include "data/sql.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/setup/configuration_screen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,10 +63,161 @@ protected:
         return false;
     }
 
+    // Picks a choice's entry as the user does (the choice reports it as activated).
+    static void choose(QComboBox* choice, const QVariant& data)
+    {
+        const int index = choice->findData(data);
+        ASSERT_GE(index, 0) << data.toString().toStdString();
+        choice->setCurrentIndex(index);
+        emit choice->activated(index);
+    }
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    // Shows the configuration page again over the dashboard.
+    void reopenScreen()
+    {
+        screen = new ConfigurationScreen;
+        AppNavigator::push(screen);
+        QCoreApplication::processEvents();
+    }
+
     QStackedWidget stack;
     ConfigurationScreen* screen = nullptr;
     int applicationClosed = 0;
 };
+
+// Every field the screen offers: set it, commit, open the company again, and read it back on a new page.
+// Fields this program does not keep say so and take no input.
+TEST_F(ConfigurationScreenTest, EveryFieldIsStoredOnCommitAndShownAfterReopening)
+{
+    using T = ConfigurationScreen::Text;
+    const QString folder = supportFolder() + "/../My Backups";
+    const struct { T field; QString typed; QString shown; } texts[] = {
+        {T::CompanyName, " Sri Balaji Stores ", "SRI BALAJI STORES"},
+        {T::Phone, " 044 2345 6789 ", "044 2345 6789"},
+        {T::Address, "12 anna salai, chennai", "12 ANNA SALAI, CHENNAI"},
+        {T::Email, " Sales@Balaji.IN ", "sales@balaji.in"},
+        {T::BankName, "state bank of india", "STATE BANK OF INDIA"},
+        {T::BranchName, "anna nagar", "ANNA NAGAR"},
+        {T::AccountNumber, "0011 2233 4455", "0011 2233 4455"},
+        {T::Ifsc, "sbin0001234", "SBIN0001234"},
+        {T::AccountHolder, "sri balaji stores", "SRI BALAJI STORES"},
+        {T::UpiId, "Balaji@OKSBI", "balaji@oksbi"},
+        {T::Markup, "25", "25.0"},
+        {T::TaxNumber, "27aaacb1234f1z5", "27AAACB1234F1Z5"},
+        {T::PosPrinter, "TVS RP3160", "TVS RP3160"},
+        {T::BackupFolder, folder, folder},
+    };
+    // The bank details wait for their settlement account, the registration number for the tax switch.
+    EXPECT_FALSE(screen->edit(T::BankName)->isEnabled());
+    EXPECT_FALSE(screen->edit(T::BankName)->toolTip().isEmpty());
+    choose(screen->findChild<QComboBox*>("settlementChoice"), 1002);
+    screen->findChild<QCheckBox*>("taxSwitch")->click();
+    auto* industry = screen->findChild<QComboBox*>("industryChoice");
+    industry->setCurrentIndex(industry->findText("AUTOSPARES"));
+    emit industry->activated(industry->currentIndex());
+    choose(screen->findChild<QComboBox*>("printModeChoice"), "DIRECT");
+    for (const auto& t : texts) {
+        ASSERT_TRUE(screen->edit(t.field)->isEnabled()) << t.shown.toStdString();
+        type(screen->edit(t.field), t.typed);
+    }
+    button("COMMIT && UPDATE MASTER PROFILES")->click();
+    ASSERT_EQ(AppNavigator::depth(), 1) << "committed";
+
+    DatabaseHelper::instance().closeCurrentDatabase();
+    DatabaseHelper::instance().openCompanyDatabase(1, "test.db");
+    reopenScreen();
+    for (const auto& t : texts)
+        EXPECT_EQ(screen->edit(t.field)->text(), t.shown);
+    EXPECT_EQ(screen->findChild<QComboBox*>("industryChoice")->currentText(), "AUTOSPARES");
+    EXPECT_EQ(screen->findChild<QComboBox*>("settlementChoice")->currentData().toInt(), 1002);
+    EXPECT_EQ(screen->findChild<QComboBox*>("printModeChoice")->currentData().toString(), "DIRECT");
+    EXPECT_TRUE(screen->findChild<QCheckBox*>("taxSwitch")->isChecked());
+    // The new name reached the company list, as typed.
+    EXPECT_EQ(RegistryDatabaseHelper::instance().companyById(1)->companyName, "Sri Balaji Stores");
+
+    // What cannot be changed or kept looks it and says why.
+    auto* regime = screen->findChild<QLineEdit*>("taxRegimeField");
+    EXPECT_TRUE(regime->isReadOnly());
+    EXPECT_FALSE(regime->toolTip().isEmpty());
+    EXPECT_TRUE(screen->edit(T::LogoPath)->isReadOnly());
+    EXPECT_FALSE(screen->edit(T::LogoPath)->toolTip().isEmpty());
+    for (QWidget* notKept : {static_cast<QWidget*>(screen->findChild<QComboBox*>("printLayoutChoice")),
+                             static_cast<QWidget*>(screen->findChild<QCheckBox*>("silentPrintSwitch")),
+                             static_cast<QWidget*>(screen->findChild<QPlainTextEdit*>("footerMemo"))}) {
+        EXPECT_FALSE(notKept->isEnabled()) << notKept->objectName().toStdString();
+        EXPECT_TRUE(notKept->toolTip().startsWith("Not stored")) << notKept->objectName().toStdString();
+    }
+    EXPECT_EQ(screen->findChild<QLabel*>("notStoredNote")->text(), ConfigurationScreenState::notStoredNote());
+}
+
+TEST_F(ConfigurationScreenTest, AccountNumbersHoldDigitsOrTheRegimesIban)
+{
+    using T = ConfigurationScreen::Text;
+    const struct { const char* regime; const char* number; bool ok; } cases[] = {
+        {"INDIAN_GST", "123456789012", true}, {"INDIAN_GST", "abc123", false}, {"INDIAN_GST", "AE070331234567890123456", false},
+        {"UAE_VAT", "AE07 0331 2345 6789 0123 456", true}, {"UAE_VAT", "abc123", false}, {"OMAN_VAT", "OM810180000001299123456", true},
+        {"OMAN_VAT", "1234567890", true}, {"OMAN_VAT", "OM81-0180", false}, {"UAE_VAT", "", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!ConfigurationScreenState::accountNumberProblem(c.regime, c.number), c.ok) << c.regime << " " << c.number;
+
+    // A bad number stops the commit from any tab and brings its field to view with the reason.
+    choose(screen->findChild<QComboBox*>("settlementChoice"), 1002);
+    type(screen->edit(T::AccountNumber), "abc123");
+    screen->showTab(ConfigurationScreen::Tab::Printing);
+    button("COMMIT && UPDATE MASTER PROFILES")->click();
+    EXPECT_EQ(AppNavigator::depth(), 2);
+    EXPECT_EQ(screen->state().currentTab, ConfigurationScreen::Tab::Company);
+    EXPECT_TRUE(shownMessage("The account number holds digits only (4 to 20)"));
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM company_bank_accounts WHERE account_number = 'abc123'").toInt(), 0);
+    // Only bank accounts are offered for settlement.
+    auto* settlement = screen->findChild<QComboBox*>("settlementChoice");
+    for (int i = 0; i < settlement->count(); ++i)
+        EXPECT_FALSE(settlement->itemText(i).startsWith("CASH")) << settlement->itemText(i).toStdString();
+}
+
+// Escape closes the innermost popup only; leaving with edits not committed asks first.
+TEST_F(ConfigurationScreenTest, EscapeClosesAnOpenDropDownOnlyAndLeavingWithEditsAsks)
+{
+    auto* industry = screen->findChild<QComboBox*>("industryChoice");
+    industry->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(AppNavigator::top(), screen) << "the page stays";
+
+    // No edits: Escape leaves at once.
+    int asked = 0;
+    bool answer = false;
+    screen->confirm = [&](QWidget*, const QString& title, const QString&, const QString&) {
+        ++asked;
+        EXPECT_EQ(title, "Unsaved Changes");
+        return answer;
+    };
+    QTest::keyClicks(field("Company Address"), "somewhere");
+    QTest::keyClick(field("Company Address"), Qt::Key_Escape);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(AppNavigator::top(), screen) << "kept on no";
+    button("Dashboard")->click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(AppNavigator::top(), screen);
+    answer = true;
+    button("Dashboard")->click();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(AppNavigator::depth(), 1);
+    EXPECT_TRUE(profileValue("address").toString().isEmpty());
+
+    reopenScreen();
+    QTest::keyClick(field("Company Address"), Qt::Key_Escape);
+    EXPECT_EQ(asked, 3) << "nothing to lose: no question";
+    EXPECT_EQ(AppNavigator::depth(), 1);
+}
 
 TEST_F(ConfigurationScreenTest, EditsAreCommittedAndThePageCloses)
 {

@@ -35,7 +35,7 @@ TEST_F(ConfigurationTest, LoadShowsStoredValuesAndTheFallbacksOfNullColumns)
     QStringList choices;
     for (const auto& [label, code] : state.settlementChoices())
         choices << label;
-    EXPECT_EQ(choices, QStringList({"CASH-IN-HAND (#1001)", "DEFAULT BANK ACCOUNT (#1002)", "PETTY CASH (#1010)"}));
+    EXPECT_EQ(choices, QStringList({"DEFAULT BANK ACCOUNT (#1002)"})) << "bank accounts only: cash has no bank details";
 
     // An empty stored folder stays empty; only a null column takes the fallback.
     sql::exec(db(), "UPDATE company_profile SET backup_path = '', default_bank_code = 'none'");
@@ -51,7 +51,7 @@ TEST_F(ConfigurationTest, LoadFailureIsLoggedAndKeepsWhatWasRead)
     ConsoleCapture console;
     loaded();
     EXPECT_FALSE(state.isLoading);
-    EXPECT_EQ(state.settlementAccounts.size(), 2);
+    EXPECT_EQ(state.settlementAccounts.size(), 1);
     EXPECT_TRUE(console.lines().filter("Failed to load company profile data maps: ").size() == 1) << console.lines().join("\n").toStdString();
     EXPECT_TRUE(reports.isEmpty());
 }

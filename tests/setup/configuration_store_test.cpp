@@ -147,6 +147,30 @@ TEST_F(CompanyLogoTest, RefusedPicksChangeNothing)
     }
 }
 
+TEST_F(CompanyLogoTest, ALargePictureIsStoredScaledDownAndASmallOneAsItIs)
+{
+    saveProfile();
+    const struct { int width; int height; const char* format; const char* name; QSize stored; } cases[] = {
+        {4000, 3000, "PNG", "big.png", QSize(1024, 768)},
+        {1200, 2400, "JPEG", "tall.jpg", QSize(512, 1024)},
+        {1024, 600, "BMP", "fits.bmp", QSize(1024, 600)},
+    };
+    for (const auto& c : cases) {
+        QImage picture(c.width, c.height, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        const QString path = _pictures.filePath(c.name);
+        ASSERT_TRUE(picture.save(path, c.format));
+        const QString stored = QDir(supportFolder()).filePath(CompanyLogo::replace(1, path));
+        const QImage kept(stored);
+        EXPECT_EQ(kept.size(), c.stored) << c.name;
+        if (c.stored == QSize(c.width, c.height)) {
+            QFile original(path), copy(stored);
+            ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+            EXPECT_EQ(original.readAll(), copy.readAll()) << "a picture that fits is kept as it is";
+        }
+    }
+}
+
 TEST_F(CompanyLogoTest, CompanyWithoutProfileKeepsItsFiles)
 {
     EXPECT_THROW(CompanyLogo::replace(1, image("shop.png", "PNG")), AppException);

@@ -1,11 +1,14 @@
 #include "data/database_helper.h"
 #include "presentation/framework/desktop_toast.h"
 #include "data/sql.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/setup/voucher_configuration.h"
 #include "support/app_fixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -60,9 +63,10 @@ TEST_F(VoucherConfigurationTest, LoadsConfigurableTypesAndFiltersThem)
     for (const auto& row : state.visibleVouchers)
         types << row.voucherType;
     EXPECT_EQ(types, QStringList({"SALES_INVOICE", "SERVICE_INVOICE"}));
-    state.setSearchText("sales invoice"); // types hold "_", not blanks
-    EXPECT_TRUE(state.visibleVouchers.isEmpty());
-    EXPECT_EQ(state.selected->voucherType, "CASH_PAYMENT");
+    EXPECT_EQ(state.selected->voucherType, "SALES_INVOICE") << "the editor follows the list";
+    state.setSearchText("sales invoice"); // the name the list shows is found too
+    ASSERT_EQ(state.visibleVouchers.size(), 1);
+    EXPECT_EQ(state.visibleVouchers.first().voucherType, "SALES_INVOICE");
     state.setSearchText("");
     EXPECT_EQ(state.visibleVouchers.size(), 21);
 }
@@ -136,7 +140,7 @@ TEST_F(VoucherConfigurationTest, SavedCounterGivesTheNextNumber)
     EXPECT_EQ(row->value("prefix"), "INV");
     for (const auto& listed : state.allVouchers) {
         if (listed.voucherType == "SALES_INVOICE") {
-            EXPECT_EQ(VoucherConfigurationState::listTitle(listed), "Tax Invoice");
+            EXPECT_EQ(VoucherConfigurationState::listTitle(listed), "Sales Invoice");
         }
     }
 
@@ -192,6 +196,109 @@ TEST_F(VoucherConfigurationTest, WindowMarksChangesAndAsksBeforeDroppingThem)
     ASSERT_NE(DesktopToast::current(), nullptr);
     EXPECT_EQ(DesktopToast::current()->message(), "Padding should be numeric");
     EXPECT_EQ(DesktopToast::current()->type(), ToastType::error);
+}
+
+// Every editable field of a document type: set in the window, saved, read back after the company is opened again.
+TEST_F(VoucherConfigurationTest, EveryFieldIsSavedAndShownAfterReopening)
+{
+    const auto editNamed = [](QWidget& window, const QString& label) -> QLineEdit* {
+        for (auto* edit : window.findChildren<QLineEdit*>())
+            if (edit->placeholderText() == label)
+                return edit;
+        ADD_FAILURE() << "no field " << label.toStdString();
+        return nullptr;
+    };
+    const auto boxNamed = [](QWidget& window, const QString& label) -> QCheckBox* {
+        for (auto* box : window.findChildren<QCheckBox*>())
+            if (box->text() == label)
+                return box;
+        return nullptr;
+    };
+    const auto openSalesInvoice = [](VoucherConfiguration& window) {
+        const auto& rows = window.state().visibleVouchers;
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows.at(i).voucherType == "SALES_INVOICE")
+                window.selectVisibleRow(i);
+        ASSERT_EQ(window.state().selected->voucherType, "SALES_INVOICE");
+    };
+    const struct { const char* label; const char* typed; const char* shown; } texts[] = {
+        {"Padding Length", " 6 ", "6"},
+        {"Next Counter", "41", "41"},
+        {"Print Title", " TAX INVOICE ", "TAX INVOICE"},
+        {"Tax Variation Title", "GST Invoice", "GST Invoice"},
+        {"Party Label", "Bill To", "Bill To"},
+        {"Left Sign", "Prepared By", "Prepared By"},
+        {"Center Sign ", "Checked By", "Checked By"},
+        {"Right Sign", "For Sri Balaji Stores", "For Sri Balaji Stores"},
+    };
+    {
+        VoucherConfiguration window;
+        window.show();
+        openSalesInvoice(window);
+        // The key and the prefix cannot change here: they look read-only and say why.
+        for (const char* locked : {"Voucher Type", "Prefix Code"}) {
+            EXPECT_TRUE(editNamed(window, locked)->isReadOnly()) << locked;
+            EXPECT_FALSE(editNamed(window, locked)->toolTip().isEmpty()) << locked;
+        }
+        for (const auto& t : texts) {
+            editNamed(window, t.label)->clear();
+            QTest::keyClicks(editNamed(window, t.label), t.typed);
+        }
+        window.findChild<QPlainTextEdit*>()->setPlainText("1. Goods once sold are not taken back.\n2. Subject to Chennai courts.");
+        boxNamed(window, "Include Company Header")->click();
+        boxNamed(window, "Include Company Logo")->click();
+        for (auto* b : window.findChildren<QPushButton*>())
+            if (b->text() == "Save Config")
+                b->click();
+        EXPECT_FALSE(window.state().hasUnsavedChanges);
+        // The list keeps the type's own name whatever its print title.
+        const QModelIndexList titles = window.findChild<QListView*>()->model()->match(
+            window.findChild<QListView*>()->model()->index(0, 0), Qt::DisplayRole, "Sales Invoice", -1, Qt::MatchExactly);
+        EXPECT_EQ(titles.size(), 1);
+    }
+    DatabaseHelper::instance().closeCurrentDatabase();
+    DatabaseHelper::instance().openCompanyDatabase(1, "test.db");
+    VoucherConfiguration window;
+    window.show();
+    openSalesInvoice(window);
+    for (const auto& t : texts)
+        EXPECT_EQ(editNamed(window, t.label)->text(), t.shown) << t.label;
+    EXPECT_EQ(window.findChild<QPlainTextEdit*>()->toPlainText(), "1. Goods once sold are not taken back.\n2. Subject to Chennai courts.");
+    EXPECT_FALSE(boxNamed(window, "Include Company Header")->isChecked());
+    EXPECT_TRUE(boxNamed(window, "Include Company Logo")->isChecked());
+    EXPECT_EQ(editNamed(window, "Prefix Code")->text(), "INV");
+}
+
+TEST_F(VoucherConfigurationTest, TheEditorFollowsTheFilterAndClosingWithEditsAsks)
+{
+    VoucherConfiguration window;
+    window.show();
+    int closed = 0;
+    QObject::connect(&window, &VoucherConfiguration::closeRequested, [&] { ++closed; });
+    window.state().setSearchText("purchase");
+    ASSERT_FALSE(window.state().visibleVouchers.isEmpty());
+    EXPECT_EQ(window.state().selected->voucherType, window.state().visibleVouchers.first().voucherType);
+    EXPECT_EQ(window.state().text(Text::Prefix), window.state().visibleVouchers.first().prefix);
+    window.state().setSearchText("no such document");
+    EXPECT_FALSE(window.state().selected) << "nothing listed: nothing in the editor";
+    window.state().setSearchText("");
+    ASSERT_TRUE(window.state().selected);
+
+    // Unsaved edits stay in the editor whatever the filter, and closing asks first.
+    const QString edited = window.state().selected->voucherType;
+    window.state().setText(Text::PartyLabel, "Consignee");
+    window.state().setSearchText("no such document");
+    EXPECT_EQ(window.state().selected->voucherType, edited);
+    int asked = 0;
+    bool answer = false;
+    window.confirmDiscard = [&] { ++asked; return answer; };
+    EXPECT_FALSE(LeaveGuard::mayLeave(&window));
+    answer = true;
+    EXPECT_TRUE(LeaveGuard::mayLeave(&window));
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(window.state().hasUnsavedChanges);
+    EXPECT_TRUE(LeaveGuard::mayLeave(&window));
+    EXPECT_EQ(asked, 2) << "nothing to lose: no question";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/app_fixture.h"
 #include "support/widget_helpers.h"
 
+#include "data/company_file_facts.h"
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
 #include "data/sql.h"
@@ -9,6 +10,7 @@
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
+#include "presentation/setup/configuration_screen_state.h"
 #include "presentation/setup/setup_screen.h"
 #include "presentation/widgets/company_card.h"
 
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <QUuid>
@@ -143,7 +146,7 @@ TEST_F(CompanyManager, CreatesACompanyWithItsOwnDatabaseAndHandsItToTheSetupWiza
     EXPECT_EQ(row.value("is_default").toInt(), 1);
     EXPECT_EQ(row.value("is_active").toInt(), 1);
     EXPECT_EQ(row.value("setup_status").toString(), "PENDING");
-    EXPECT_TRUE(row.value("last_opened").isNull());
+    EXPECT_FALSE(row.value("last_opened").isNull()) << "a new company is opened on its way to the wizard";
     EXPECT_FALSE(row.value("created_at").toString().isEmpty());
     // The company database is created and open when the wizard starts.
     EXPECT_EQ(DatabaseHelper::instance().openCompanyId(), row.value("id").toInt());
@@ -156,7 +159,7 @@ TEST_F(CompanyManager, CreatesACompanyWithItsOwnDatabaseAndHandsItToTheSetupWiza
     AppNavigator::pop();
     ASSERT_EQ(manager->cards().size(), 1);
     EXPECT_TRUE(manager->cards()[0]->showsDefaultStar());
-    EXPECT_EQ(manager->cards()[0]->lastVisitedText(), "Last Visited : Never");
+    EXPECT_EQ(manager->cards()[0]->lastVisitedText(), "Last Visited : Today");
 
     createThroughDialog(manager, "Bright Stores");
     AppNavigator::pop();
@@ -300,7 +303,7 @@ TEST_F(CompanyManager, SearchesByNameOrFileAndListsInCharacterOrder)
     manager->_showCompanyProperties(cardOf(manager, "Beta")->company());
     OverlayDialog* properties = manager->openDialog();
     EXPECT_EQ(properties->findChild<QLabel*>("property:Company")->text(), "Beta");
-    EXPECT_EQ(properties->findChild<QLabel*>("property:Financial Year")->text(), "--");
+    EXPECT_EQ(properties->findChild<QLabel*>("property:Financial Year")->text(), "Not set up yet");
     EXPECT_EQ(properties->findChild<QLabel*>("property:Last Opened")->text(), "Never");
     EXPECT_EQ(properties->findChild<QLabel*>("property:Default")->text(), "No");
     QTest::keyClick(properties, Qt::Key_Escape);
@@ -316,4 +319,115 @@ TEST_F(CompanyManager, WithoutADashboardTheManagerStaysAndSaysSo)
     EXPECT_EQ(toastText(), "The dashboard is not available yet.");
     EXPECT_EQ(AppNavigator::top(), manager);
     EXPECT_EQ(DatabaseHelper::instance().openCompanyId(), *done.id);
+}
+
+namespace {
+
+// A stored company whose own file holds a profile, as the setup wizard leaves it.
+void writeProfile(const CompanyInfo& company, const QString& regime)
+{
+    DatabaseHelper::instance().openCompanyDatabase(int(*company.id), company.databaseFile);
+    sql::insert(DatabaseHelper::instance().database(), "company_profile",
+                {{"company_name", company.companyName.toUpper()}, {"phone", "1"}, {"fy_start_date", "2026-04-01"},
+                 {"fy_end_date", "2027-03-31"}, {"tax_regime", regime}});
+    DatabaseHelper::instance().closeCurrentDatabase();
+}
+
+} // namespace
+
+TEST_F(CompanyManager, DeletingTheDefaultPassesItOnAndADeletedCompanyComesBack)
+{
+    const CompanyInfo first = storedCompany("First Co", "COMPLETED");
+    const CompanyInfo second = storedCompany("Second Co", "COMPLETED");
+    const CompanyInfo third = storedCompany("Third Co", "COMPLETED");
+    RegistryDatabaseHelper::instance().setDefaultCompany(*first.id);
+    RegistryDatabaseHelper::instance().updateLastOpened(*third.id); // the one used last takes the default
+    CompanyManagerScreen* manager = showManager();
+
+    manager->_deleteCompany(cardOf(manager, "First Co")->company());
+    const QString question = manager->openDialog()->findChild<QLabel*>("deleteQuestion")->text();
+    EXPECT_TRUE(question.contains("Its database file " + first.databaseFile + " is kept on disk")) << question.toStdString();
+    EXPECT_TRUE(question.contains("Third Co becomes the default company.")) << question.toStdString();
+    clickButton(manager->openDialog(), "Delete");
+    EXPECT_EQ(registryRow("First Co").value("is_default").toInt(), 0);
+    EXPECT_EQ(registryRow("Third Co").value("is_default").toInt(), 1);
+    EXPECT_TRUE(cardOf(manager, "Third Co")->showsDefaultStar());
+    EXPECT_TRUE(QFile::exists(companyFilePath(first.databaseFile)));
+
+    // The last listed company goes with no default left, and the question says so.
+    RegistryDatabaseHelper::instance().deleteCompany(*second.id);
+    manager->_loadCompanies();
+    manager->_deleteCompany(cardOf(manager, "Third Co")->company());
+    EXPECT_TRUE(manager->openDialog()->findChild<QLabel*>("deleteQuestion")->text().contains("there will be no default company"));
+    clickButton(manager->openDialog(), "Delete");
+    EXPECT_EQ(sql::scalar(RegistryDatabaseHelper::instance().database(), "SELECT SUM(is_default) FROM companies").toInt(), 0);
+    EXPECT_TRUE(manager->showsEmptyState());
+
+    // Deleted companies are listed with "Restore"; the first one back becomes the default.
+    manager->_showDeletedCompanies();
+    OverlayDialog* deleted = manager->openDialog();
+    ASSERT_NE(deleted, nullptr);
+    EXPECT_EQ(deleted->findChildren<QPushButton*>(QRegularExpression("^restore:")).size(), 3);
+    deleted->findChild<QPushButton*>("restore:Second Co")->click();
+    EXPECT_EQ(toastText(), "Second Co is back in the company list.");
+    ASSERT_EQ(manager->cards().size(), 1);
+    EXPECT_TRUE(cardOf(manager, "Second Co")->showsDefaultStar());
+    EXPECT_EQ(registryRow("Second Co").value("is_active").toInt(), 1);
+
+    // A company whose file is gone is not listed again.
+    QFile::remove(companyFilePath(first.databaseFile));
+    manager->_showDeletedCompanies();
+    manager->openDialog()->findChild<QPushButton*>("restore:First Co")->click();
+    EXPECT_EQ(toastText(), "Unable to restore the company. Exception: The database file of First Co was not found ("
+                               + first.databaseFile + ").");
+    EXPECT_EQ(registryRow("First Co").value("is_active").toInt(), 0);
+}
+
+TEST_F(CompanyManager, RenameReachesTheCompanysFileAndPropertiesShowItsFigures)
+{
+    const CompanyInfo gulf = storedCompany("Gulf Trading", "COMPLETED");
+    writeProfile(gulf, "UAE_VAT");
+    CompanyManagerScreen* manager = showManager();
+
+    // A blank name is refused with a message, and the dialog stays.
+    manager->_renameCompany(cardOf(manager, "Gulf Trading")->company());
+    OverlayDialog* rename = manager->openDialog();
+    rename->findChild<QLineEdit*>("companyNameField")->setText("   ");
+    clickButton(rename, "Save");
+    EXPECT_TRUE(rename->isVisible());
+    EXPECT_EQ(rename->findChild<QLabel*>("fieldMessage")->text(), "Enter the company name.");
+    EXPECT_TRUE(rename->findChild<QLabel*>("fieldMessage")->isVisibleTo(rename));
+    rename->findChild<QLineEdit*>("companyNameField")->setText("Gulf Traders LLC");
+    clickButton(rename, "Save");
+    EXPECT_FALSE(registryRow("Gulf Traders LLC").isEmpty());
+    EXPECT_EQ(CompanyFile::facts(gulf.databaseFile).profileName, "GULF TRADERS LLC") << "the name its documents print";
+
+    // The card opens the company and stamps the visit; the properties read the company's own file.
+    cardOf(manager, "Gulf Traders LLC")->openButton()->click();
+    AppNavigator::setRoot(manager = new CompanyManagerScreen);
+    manager->_showCompanyProperties(cardOf(manager, "Gulf Traders LLC")->company());
+    OverlayDialog* properties = manager->openDialog();
+    const auto value = [&](const char* label) { return properties->findChild<QLabel*>(QString("property:") + label)->text(); };
+    EXPECT_EQ(value("Financial Year"), "01/04/2026 - 31/03/2027");
+    EXPECT_EQ(value("Tax Regime"), ConfigurationScreenState::regimeShown("UAE_VAT"));
+    EXPECT_TRUE(value("Database Size").endsWith(" KB")) << value("Database Size").toStdString();
+    EXPECT_TRUE(value("Last Opened").startsWith("Today (")) << value("Last Opened").toStdString();
+    EXPECT_EQ(value("Default"), "No");
+    EXPECT_EQ(CompanyFileFacts::sizeText(280 * 1024), "280 KB");
+    EXPECT_EQ(CompanyFileFacts::sizeText(3 * 1024 * 1024 + 200 * 1024), "3.2 MB");
+}
+
+TEST_F(CompanyManager, CardNamesAreCutOnlyWhenTheyDoNotFit)
+{
+    storedCompany("Sri Balaji Stores", "COMPLETED");
+    storedCompany("Sri Venkateswara Agencies and General Trading Company of Tamil Nadu Private Limited", "COMPLETED");
+    CompanyManagerScreen* manager = showManager();
+    QCoreApplication::processEvents();
+    CompanyCard* shortName = cardOf(manager, "Sri Balaji Stores");
+    EXPECT_EQ(shortName->shownName(), "Sri Balaji Stores");
+    EXPECT_TRUE(shortName->nameToolTip().isEmpty());
+    CompanyCard* longName = cardOf(manager, "Sri Venkateswara Agencies and General Trading Company of Tamil Nadu Private Limited");
+    EXPECT_TRUE(longName->shownName().endsWith(QChar(0x2026))) << longName->shownName().toStdString();
+    EXPECT_GT(longName->shownName().size(), 12) << "cut at the room it has, not at a few letters";
+    EXPECT_EQ(longName->nameToolTip(), longName->company().companyName);
 }

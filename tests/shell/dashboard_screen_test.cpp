@@ -1,4 +1,5 @@
 #include "support/app_fixture.h"
+#include "services/service_endpoints.h"
 
 #include "data/sql.h"
 #include "presentation/shell/company_manager_screen.h"
@@ -123,6 +124,22 @@ TEST_F(DashboardScreenTest, SidebarCategoryAndOwnerView)
     AppNavigator::setRoot(second);
     QCoreApplication::processEvents();
     EXPECT_FALSE(second->syncButton()->isHidden());
+}
+
+TEST_F(DashboardScreenTest, WhatsNewCarriesNoBadgeInABuildWithoutAnUpdateServer)
+{
+    const auto badges = [](QWidget* root) {
+        int count = 0;
+        for (QToolButton* item : root->findChildren<QToolButton*>())
+            count += !item->property("badge").toString().isEmpty();
+        return count;
+    };
+    EXPECT_EQ(badges(dashboard), 1);
+    ServiceEndpoints::setNoUpdateServerOverride(true);
+    auto* plain = new DashboardScreen;
+    AppNavigator::setRoot(plain);
+    EXPECT_EQ(badges(plain), 0);
+    ServiceEndpoints::setNoUpdateServerOverride(false);
 }
 
 // Tiles in a scroll area were once laid out one pixel high: check real geometry in a shown window.

@@ -1,11 +1,14 @@
 #include "update_fixture.h"
 
+#include "main.h"
+#include "services/update_manager.h"
 #include "services/web_request.h"
 #include "presentation/shell/help_centre_view.h"
 #include "support/console_capture.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -118,6 +121,46 @@ TEST_F(HelpCentre, ReleasesInDocumentOrderTheFirstIsTheLatest)
     EXPECT_EQ(sections[2]->findChildren<QLabel*>("latestBadge").size(), 0);
     EXPECT_EQ(sections[0]->findChildren<QLabel*>("bulletLine").size(), 2);
     EXPECT_EQ(sections[2]->findChildren<QLabel*>("bulletLine").size(), 0);
+}
+
+// A build made without an update server address says so: no request, no "try again later".
+TEST_F(HelpCentre, WithoutAServerAddressTheViewsAndTheUpdateCheckSayThereIsNoService)
+{
+    ServiceEndpoints::setNoUpdateServerOverride(true);
+    ConsoleCapture console;
+    const struct { bool help; const char* message; } cases[] = {
+        {true, "This build has no help service."}, {false, "This build has no release history service."}};
+    for (const auto& c : cases) {
+        std::unique_ptr<HelpDocumentView> view;
+        if (c.help)
+            view = loaded<HelpCentreView>();
+        else
+            view = loaded<ReleaseHistoryView>();
+        EXPECT_EQ(view->page(), HelpDocumentView::Page::Message);
+        EXPECT_EQ(view->message(), c.message);
+        EXPECT_TRUE(view->detail().contains("made without its address")) << view->detail().toStdString();
+        EXPECT_FALSE(view->detail().contains("later"));
+        // The window keeps its title and close button whatever its body shows.
+        EXPECT_TRUE(texts(view.get(), "").contains(c.help ? "HELP" : "WHAT'S NEW"));
+        auto* close = view->findChild<QToolButton*>("helpCloseButton");
+        ASSERT_NE(close, nullptr);
+        EXPECT_FALSE(close->isHidden());
+        bool closed = false;
+        QObject::connect(view.get(), &HelpDocumentView::closeRequested, [&] { closed = true; });
+        close->click();
+        EXPECT_TRUE(closed);
+    }
+
+    bool answered = false;
+    UpdateManager::instance().checkForUpdates([&](std::optional<UpdateInfo> info) {
+        answered = true;
+        EXPECT_FALSE(info);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 2000));
+    EXPECT_TRUE(console.lines().contains("Update check skipped: this build has no update server address."));
+    EXPECT_TRUE(server.requests().isEmpty()) << "nothing was asked of any server";
+    AppBootRouter router;
+    EXPECT_EQ(router.statusMessage(), "This build has no update service: no update check is made.");
 }
 
 } // namespace

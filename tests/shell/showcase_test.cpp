@@ -132,7 +132,7 @@ QWidget* serviceDeskPage(const QString& which)
 // returns open), "jobexpense" (a job expense paid to a supplier being entered, two saved ones listed), "jobexpenseview"
 // (a saved one shown), "jobledger" (the cost ledger of a job with material, labour, overhead and income), "config",
 // "configtax" (tax switched on), "configprint", "configbackup" (the configuration screen's tabs), "configreset" (the factory
-// reset's guard), "gst" and "vat" (the tax return desks; the VAT desk over the same sales re-stated as UAE VAT),
+// reset's guard), "configlogo" (its logo picker), "voucherconfig" (the voucher configuration window), "gst" and "vat" (the tax return desks; the VAT desk over the same sales re-stated as UAE VAT),
 // "gstprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
 // dashboard (tests/shell/update_showcase.h), "spares" (the spare-parts invoice desk with a search and an alternate group listed) and
 // "doimport" (the sales desk's delivery-order import window with two orders).
@@ -219,6 +219,7 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("configprint"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("configbackup"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("configreset"), QStringLiteral("ConfigurationScreen")},
+                                         {QStringLiteral("configlogo"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("quotation"), QStringLiteral("QuotationScreen")},
                                          {QStringLiteral("quotations"), QStringLiteral("QuotationScreen")},
                                          {QStringLiteral("delivery"), QStringLiteral("DeliveryOrderScreen")},
@@ -367,8 +368,17 @@ TEST_F(ShowcaseTest, ShowScreen)
         }
         AppNavigator::push(ScreenRegistry::create(reports.value(which)));
     }
+    // QUARVO_SHOWCASE_REGIME ("UAE_VAT", "OMAN_VAT") shows the configuration screens under another regime.
+    if (const QString regime = qEnvironmentVariable("QUARVO_SHOWCASE_REGIME"); !regime.isEmpty())
+        sql::exec(db(), "UPDATE company_profile SET tax_regime = ?", {regime});
     if (screens.contains(which))
         AppNavigator::push(ScreenRegistry::create(screens.value(which)));
+    if (which == QStringLiteral("voucherconfig")) {
+        QTimer::singleShot(300, qApp, [] {
+            const ScreenRegistry::Entry how = ScreenRegistry::entry(QStringLiteral("VoucherConfiguration"));
+            DashboardScreen::_showDesktopPopup(ScreenRegistry::create(QStringLiteral("VoucherConfiguration")), how.width, how.height);
+        });
+    }
     if (which == QStringLiteral("servicedesk") || which == QStringLiteral("labourdesk") || which == QStringLiteral("importparts")
         || which == QStringLiteral("servicelineedit"))
         AppNavigator::push(serviceDeskPage(which));
@@ -650,6 +660,7 @@ TEST_F(ShowcaseTest, ShowScreen)
             const QString button = which == QStringLiteral("unit")          ? QStringLiteral("New Unit")
                                    : which == QStringLiteral("bills")       ? QStringLiteral("MAP BILLS")
                                    : which == QStringLiteral("configreset") ? QStringLiteral("WIPE SYSTEM DATA")
+                                   : which == QStringLiteral("configlogo")  ? QStringLiteral("Update Logo")
                                                                             : QString();
             for (auto* push : window->findChildren<QPushButton*>())
                 if (!button.isEmpty() && push->text() == button)

@@ -7,6 +7,7 @@
 inline void isolateFromVendorServices()
 {
     const QUrl closed(QStringLiteral("http://127.0.0.1:1"));
+    ServiceEndpoints::setNoUpdateServerOverride(false);
     ServiceEndpoints::setUpdateServerOverride(closed);
     ServiceEndpoints::setOwnerViewServerOverride(closed);
     ServiceEndpoints::setTimeLimitOverride(0);

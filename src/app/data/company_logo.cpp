@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <filesystem>
 #include <system_error>
 
@@ -33,8 +35,11 @@ QString CompanyLogo::replace(int companyId, const QString& pickedFile)
         throw AppException(QStringLiteral("Only PNG, JPG, JPEG or BMP images can be used as the logo."));
     if (!picked.isFile())
         throw AppException(QStringLiteral("The picked file was not found: ") + pickedFile);
-    if (!QImageReader(pickedFile).canRead())
+    QImageReader reader(pickedFile);
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
         throw AppException(QStringLiteral("The picked file is not a readable image: ") + pickedFile);
+    const QSize original = reader.size();
 
     const QString support = AppPaths::applicationSupportFolder();
     const QString relative = relativePath(companyId, extension);
@@ -51,8 +56,26 @@ QString CompanyLogo::replace(int companyId, const QString& pickedFile)
     // stays until the new one is in place.
     const QString incoming = folder.filePath(QStringLiteral("company_logo.incoming"));
     QFile::remove(incoming);
-    if (!QFile::copy(pickedFile, incoming))
-        throw AppException(QStringLiteral("Could not copy the logo image into ") + folder.path());
+    if (original.isValid() && qMax(original.width(), original.height()) <= maxSide) {
+        if (!QFile::copy(pickedFile, incoming))
+            throw AppException(QStringLiteral("Could not copy the logo image into ") + folder.path());
+    } else {
+        // A larger picture is stored scaled down: documents print it at that size, and the file stays small.
+        if (original.isValid())
+            reader.setScaledSize(original.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+        QImage image = reader.read();
+        if (image.isNull())
+            throw AppException(QStringLiteral("The picked file is not a readable image: %1 (%2)").arg(pickedFile, reader.errorString()));
+        if (qMax(image.width(), image.height()) > maxSide)
+            image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QImageWriter writer(incoming, extension == QLatin1String("jpg") ? QByteArrayLiteral("jpeg") : extension.toLatin1());
+        writer.setQuality(90);
+        if (!writer.write(image)) {
+            const QString why = writer.errorString();
+            QFile::remove(incoming);
+            throw AppException(QStringLiteral("Could not store the logo image in %1: %2").arg(folder.path(), why));
+        }
+    }
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(incoming.toStdU16String()), std::filesystem::path(target.toStdU16String()), error);
     if (error) {

@@ -102,9 +102,52 @@ void RegistryDatabaseHelper::renameCompany(qint64 id, const QString& newName)
     sql::exec(database(), QStringLiteral("UPDATE companies SET company_name = ? WHERE id = ?"), {newName, id});
 }
 
+std::optional<CompanyInfo> RegistryDatabaseHelper::companyById(qint64 id)
+{
+    const std::optional<QVariantMap> row = sql::row(database(), QStringLiteral("SELECT * FROM companies WHERE id = ?"), {id});
+    return row ? std::optional<CompanyInfo>(CompanyInfo::fromMap(*row)) : std::nullopt;
+}
+
+std::optional<CompanyInfo> RegistryDatabaseHelper::defaultHeirOf(qint64 id)
+{
+    const std::optional<CompanyInfo> company = companyById(id);
+    if (!company || !company->isDefault)
+        return std::nullopt;
+    const std::optional<QVariantMap> heir = sql::row(
+        database(),
+        QStringLiteral("SELECT * FROM companies WHERE is_active = 1 AND id <> ? "
+                       "ORDER BY last_opened IS NULL, last_opened DESC, company_name COLLATE NOCASE, id LIMIT 1"),
+        {id});
+    return heir ? std::optional<CompanyInfo>(CompanyInfo::fromMap(*heir)) : std::nullopt;
+}
+
 void RegistryDatabaseHelper::deleteCompany(qint64 id)
 {
-    sql::exec(database(), QStringLiteral("UPDATE companies SET is_active = 0 WHERE id = ?"), {id});
+    const std::optional<CompanyInfo> heir = defaultHeirOf(id);
+    Transaction txn(database());
+    sql::exec(txn.db(), QStringLiteral("UPDATE companies SET is_active = 0, is_default = 0 WHERE id = ?"), {id});
+    if (heir)
+        sql::exec(txn.db(), QStringLiteral("UPDATE companies SET is_default = 1 WHERE id = ?"), {*heir->id});
+    txn.commit();
+}
+
+QList<CompanyInfo> RegistryDatabaseHelper::getDeletedCompanies()
+{
+    QList<CompanyInfo> companies;
+    for (const auto& row : sql::rows(database(), QStringLiteral(
+             "SELECT * FROM companies WHERE is_active = 0 ORDER BY company_name COLLATE NOCASE, id")))
+        companies << CompanyInfo::fromMap(row);
+    return companies;
+}
+
+void RegistryDatabaseHelper::restoreCompany(qint64 id)
+{
+    Transaction txn(database());
+    sql::exec(txn.db(), QStringLiteral("UPDATE companies SET is_active = 1 WHERE id = ?"), {id});
+    const int defaults = sql::scalar(txn.db(), QStringLiteral("SELECT COUNT(*) FROM companies WHERE is_active = 1 AND is_default = 1")).toInt();
+    if (defaults == 0)
+        sql::exec(txn.db(), QStringLiteral("UPDATE companies SET is_default = 1 WHERE id = ?"), {id});
+    txn.commit();
 }
 
 void RegistryDatabaseHelper::setDefaultCompany(qint64 id)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 // The one gateway to registry.db, the list of every company of this installation.
 class RegistryDatabaseHelper {
@@ -24,7 +25,18 @@ public:
     int totalCompanies();
     bool isFirstCompany();
     void renameCompany(qint64 id, const QString& newName);
+    // The company's row, active or deleted; nothing when there is none.
+    std::optional<CompanyInfo> companyById(qint64 id);
+    // The company that becomes the default when this one is deleted: nothing when it is not the default or no
+    // other company is listed; else the listed company opened most recently (by name among those never opened).
+    std::optional<CompanyInfo> defaultHeirOf(qint64 id);
+    // Deactivates the company (its row and database file stay); a deleted default passes its mark to
+    // defaultHeirOf, or leaves no default at all, in one transaction.
     void deleteCompany(qint64 id);
+    // The deleted (inactive) companies, by name.
+    QList<CompanyInfo> getDeletedCompanies();
+    // Lists a deleted company again; it becomes the default when no listed company is.
+    void restoreCompany(qint64 id);
     void setDefaultCompany(qint64 id);
     void updateLastOpened(qint64 id);
     void markSetupCompleted(const QString& databaseFile);

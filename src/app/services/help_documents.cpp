@@ -4,6 +4,8 @@
 #include "services/web_request.h"
 
 #include <QDebug>
+#include <QPointer>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +31,16 @@ std::optional<QList<QVariantMap>> objectsOf(const QByteArray& body)
 void load(Kind kind, QObject* context, std::function<void(const Loaded&)> done)
 {
     const bool help = kind == Kind::Help;
+    if (!ServiceEndpoints::hasUpdateServer()) {
+        QTimer::singleShot(0, context, [help, done] {
+            Loaded loaded;
+            loaded.noService = true;
+            loaded.error = QStringLiteral("this build has no update server address");
+            qDebug().noquote() << (help ? QStringLiteral("Help Content Error: ") : QStringLiteral("Release History Error: ")) + loaded.error;
+            done(loaded);
+        });
+        return;
+    }
     const QUrl url = ServiceEndpoints::resolve(ServiceEndpoints::updateServer(),
                                                help ? QStringLiteral("/updates/help.json") : QStringLiteral("/updates/releasehistory.json"));
     WebRequest::get(url, ServiceEndpoints::timeLimit(kTimeLimitMs), context, [help, done](const WebAnswer& answer) {

@@ -16,13 +16,16 @@ enum class Kind { Help, ReleaseHistory };
 struct Loaded {
     std::optional<QList<QVariantMap>> items;
     QString error;
+    // This build has no server address: no request was made, and trying again cannot help.
+    bool noService = false;
 };
 
 // The elements of `body` that are objects, when `body` is a JSON array; nothing otherwise.
 std::optional<QList<QVariantMap>> objectsOf(const QByteArray& body);
 
 // Fetches the document (at most 10 seconds), writes "Help Content Error: <error>" or "Release History Error: <error>"
-// on a failure, and reports once unless `context` is gone.
+// on a failure, and reports once unless `context` is gone. Without a server address it reports noService at once
+// (on the event loop), without a request.
 void load(Kind kind, QObject* context, std::function<void(const Loaded&)> done);
 
 } // namespace HelpDocuments

@@ -19,6 +19,7 @@ struct Overrides {
     QUrl ownerViewServer;
     int timeLimit = 0;
     QByteArray signingKey;
+    bool noUpdateServer = false;
 };
 
 Overrides& overrides()
@@ -33,8 +34,15 @@ namespace ServiceEndpoints {
 
 QUrl updateServer()
 {
+    if (overrides().noUpdateServer)
+        return QUrl();
     const QUrl& o = overrides().updateServer;
     return o.isEmpty() ? QUrl(QStringLiteral(QUARVO_UPDATE_SERVER_URL)) : o;
+}
+
+bool hasUpdateServer()
+{
+    return !updateServer().isEmpty();
 }
 
 QUrl ownerViewServer()
@@ -99,6 +107,11 @@ void setTimeLimitOverride(int ms)
 void setUpdateSigningKeyOverride(const QByteArray& key)
 {
     overrides().signingKey = key;
+}
+
+void setNoUpdateServerOverride(bool none)
+{
+    overrides().noUpdateServer = none;
 }
 
 } // namespace ServiceEndpoints

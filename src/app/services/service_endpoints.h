@@ -10,6 +10,8 @@ namespace ServiceEndpoints {
 
 // The update server: the manifest, the help topics and the release history lie under /updates/ on it.
 QUrl updateServer();
+// Whether this build knows an update server: without one there is no update check, help or release history.
+bool hasUpdateServer();
 // The owner-view service: snapshots go to /owner/sync on it.
 QUrl ownerViewServer();
 // `path` on `server` (an empty server gives an empty address).
@@ -26,5 +28,7 @@ void setUpdateServerOverride(const QUrl& url);
 void setOwnerViewServerOverride(const QUrl& url);
 void setTimeLimitOverride(int ms);
 void setUpdateSigningKeyOverride(const QByteArray& key);
+// For tests only: acts as a build made without an update server address (true), or as before (false).
+void setNoUpdateServerOverride(bool none);
 
 } // namespace ServiceEndpoints

@@ -208,6 +208,11 @@ bool UpdateManager::_isRemoteVersionNewer(const QString& offered, const QString&
 
 void UpdateManager::checkForUpdates(CheckCallback done)
 {
+    if (!ServiceEndpoints::hasUpdateServer()) {
+        qDebug().noquote() << QStringLiteral("Update check skipped: this build has no update server address.");
+        QTimer::singleShot(0, QCoreApplication::instance(), [done] { done(std::nullopt); });
+        return;
+    }
     QUrl url = ServiceEndpoints::resolve(ServiceEndpoints::updateServer(), QStringLiteral("/updates/version.json"));
     if (!url.isEmpty()) {
         QUrlQuery query;

@@ -1,5 +1,7 @@
 #include "presentation/framework/app_navigator.h"
 
+#include "presentation/framework/leave_guard.h"
+
 #include <QDialog>
 #include <QHash>
 
@@ -76,6 +78,8 @@ void AppNavigator::pop(QWidget* page)
         return;
     QWidget* current = s->widget(s->count() - 1);
     if (page && page != current)
+        return;
+    if (!LeaveGuard::mayLeave(current))
         return;
     s->removeWidget(current);
     current->deleteLater();

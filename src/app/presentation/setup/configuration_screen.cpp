@@ -1,6 +1,7 @@
 #include "presentation/setup/configuration_screen.h"
 
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -81,6 +83,34 @@ QVBoxLayout* dialogFrame(QDialog* dialog, char16_t icon, const QString& colour, 
     return layout;
 }
 
+// A field the user cannot change: greyed, with a lock and a tooltip that says why.
+void markReadOnly(QLineEdit* edit, const QString& why)
+{
+    edit->setReadOnly(true);
+    edit->setToolTip(why);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: #f1f5f9; color: #475569; border: 1px solid #e2e8f0; }"));
+    if (edit->actions().isEmpty())
+        edit->addAction(Icons::icon(Icons::lock, kSlate), QLineEdit::TrailingPosition)->setToolTip(why);
+}
+
+// A file dialog of the program's own, sized to fit inside the window it is opened over.
+QString pickFile(QWidget* owner, const QString& title, const QString& filter, QFileDialog::FileMode mode)
+{
+    QFileDialog dialog(owner, title, {}, filter);
+    dialog.setFileMode(mode);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    QRect room = owner->window()->geometry();
+    if (const QScreen* screen = owner->screen())
+        room = room.intersected(screen->availableGeometry());
+    const QSize size = QSize(860, 540).boundedTo(room.size() - QSize(48, 48)).expandedTo(QSize(320, 240));
+    dialog.resize(size);
+    dialog.move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 void setTextKeepingCursor(QLineEdit* edit, const QString& text)
 {
     if (edit->text() != text)
@@ -136,10 +166,12 @@ ConfigurationScreen::ConfigurationScreen(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("ConfigurationScreen"));
     _state.setUserReport(&_toasts);
     pickLogoFile = [](QWidget* owner) {
-        return QFileDialog::getOpenFileName(owner, QStringLiteral("Select Company Logo Image"), {},
-                                            QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp)"));
+        return pickFile(owner, QStringLiteral("Select Company Logo Image"), QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp)"),
+                        QFileDialog::ExistingFile);
     };
-    pickBackupFolder = [](QWidget* owner) { return QFileDialog::getExistingDirectory(owner); };
+    pickBackupFolder = [](QWidget* owner) {
+        return pickFile(owner, QStringLiteral("Select Backup Folder"), {}, QFileDialog::Directory);
+    };
     closeApplication = [] { QCoreApplication::exit(0); };
 
     auto* layout = new QVBoxLayout(this);
@@ -194,11 +226,26 @@ ConfigurationScreen::ConfigurationScreen(QWidget* parent) : QWidget(parent)
     layout->addWidget(_body, 1);
 
     connect(_tabs, &QTabBar::currentChanged, this, [this](int index) { _state.setCurrentTab(static_cast<Tab>(index)); });
-    connect(_discard, &QPushButton::clicked, this, [this] { AppNavigator::close(this); });
+    // "DISCARD MODIFICATIONS" is the answer itself: the page closes without a question.
+    connect(_discard, &QPushButton::clicked, this, [this] {
+        _state.discardEdits();
+        AppNavigator::close(this);
+    });
     connect(_commit, &QPushButton::clicked, this, [this] { _state._saveModifiedConfigurations(); });
     connect(&_state, &ConfigurationScreenState::closeRequested, this, [this] { AppNavigator::close(this); });
     connect(&_state, &ConfigurationScreenState::changed, this, &ConfigurationScreen::_syncFromState);
     addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
+    // Leaving by Escape or the "Dashboard" button with edits not committed asks first.
+    LeaveGuard::set(this, [this] {
+        if (!_state.hasUncommittedEdits())
+            return true;
+        if (!confirm(this, QStringLiteral("Unsaved Changes"),
+                     QStringLiteral("You have changes that are not committed.\n\nLeave this screen and drop them?"),
+                     QStringLiteral("DISCARD CHANGES")))
+            return false;
+        _state.discardEdits();
+        return true;
+    });
 
     _syncFromState();
     // The load starts once the page is on its way to the screen.
@@ -245,12 +292,13 @@ QWidget* ConfigurationScreen::_buildCompanyProfileTab()
     left->addWidget(_field(Text::Address, QStringLiteral("Company Address")));
     left->addWidget(_field(Text::Email, QStringLiteral("Company Email Address")));
     _industry = new QComboBox(page);
+    _industry->setObjectName(QStringLiteral("industryChoice"));
     _industry->addItems(ConfigurationScreenState::industryTypes());
     left->addWidget(captioned(QStringLiteral("Industry Type"), _industry, page));
     connect(_industry, &QComboBox::activated, this, [this](int index) { _state.setIndustryType(_industry->itemText(index)); });
     auto* logoRow = new QHBoxLayout;
     QWidget* logoField = _field(Text::LogoPath, QStringLiteral("Company Logo"), QStringLiteral("No logo selected..."));
-    _edits.value(Text::LogoPath)->setReadOnly(true);
+    markReadOnly(_edits.value(Text::LogoPath), QStringLiteral("Use \"Update Logo\" to pick a new logo image; it is stored at once."));
     logoRow->addWidget(logoField, 1);
     _updateLogo = new QPushButton(QStringLiteral("Update Logo"), page);
     logoRow->addWidget(_updateLogo, 0, Qt::AlignBottom);
@@ -261,6 +309,7 @@ QWidget* ConfigurationScreen::_buildCompanyProfileTab()
     auto* right = new QVBoxLayout;
     right->addWidget(sectionHeading(QStringLiteral("SETTLEMENT DEFAULT BANK ACCOUNT DETAILS"), page));
     _settlement = new QComboBox(page);
+    _settlement->setObjectName(QStringLiteral("settlementChoice"));
     _settlement->setPlaceholderText(QStringLiteral("No default asset bank set"));
     right->addWidget(captioned(QStringLiteral("Select Default Settlement Bank *"), _settlement, page));
     connect(_settlement, &QComboBox::activated, this,
@@ -320,12 +369,14 @@ QWidget* ConfigurationScreen::_buildTaxConfigurationTab()
     layout->addWidget(sectionHeading(QStringLiteral("TAXATION ENGINE CONFIGURATION"), page));
     _taxSwitch = switchBox(QStringLiteral("Enable System Tax Calculations"),
                            QStringLiteral("Enable or disable tax calculations for this company."), layout, page);
+    _taxSwitch->setObjectName(QStringLiteral("taxSwitch"));
     connect(_taxSwitch, &QCheckBox::clicked, this, [this](bool on) { _state.setTaxEnabled(on); });
     layout->addSpacing(8);
     _regime = new QLineEdit(page);
-    _regime->setReadOnly(true);
+    _regime->setObjectName(QStringLiteral("taxRegimeField"));
     _regime->setMaximumWidth(420);
-    _regime->addAction(Icons::icon(Icons::lock, kSlate), QLineEdit::TrailingPosition);
+    markReadOnly(_regime, QStringLiteral("The tax regime is chosen when the company is set up; the postings and returns of the "
+                                         "company depend on it, so it cannot be changed here."));
     layout->addWidget(captioned(QStringLiteral("Tax Regime"), _regime, page));
     layout->addWidget(note(QStringLiteral("Selected during company setup"), page));
     layout->addSpacing(8);
@@ -343,9 +394,11 @@ QWidget* ConfigurationScreen::_buildPrintAutomationTab()
     layout->addWidget(sectionHeading(QStringLiteral("PRINTING AUTOMATION & DEVICE HARDWARE ASSIGNMENTS"), page));
     auto* choices = new QHBoxLayout;
     _printMode = new QComboBox(page);
+    _printMode->setObjectName(QStringLiteral("printModeChoice"));
     for (const auto& [code, text] : ConfigurationScreenState::invoicePrintModes())
         _printMode->addItem(text, code);
     _printLayout = new QComboBox(page);
+    _printLayout->setObjectName(QStringLiteral("printLayoutChoice"));
     for (const auto& [code, text] : ConfigurationScreenState::printLayouts())
         _printLayout->addItem(text, code);
     choices->addWidget(captioned(QStringLiteral("Default Invoice UI Behavior (invoice_print_mode)"), _printMode, page), 1);
@@ -365,16 +418,30 @@ QWidget* ConfigurationScreen::_buildPrintAutomationTab()
     switchColumn->addStretch();
     printerRow->addLayout(switchColumn, 1);
     layout->addLayout(printerRow);
+    _silentPrint->setObjectName(QStringLiteral("silentPrintSwitch"));
     connect(_silentPrint, &QCheckBox::clicked, this, [this](bool on) { _state.setSilentAutoPrint(on); });
 
+    // These three controls keep no value: they say so, and take no input that would be lost.
+    const QString notKept = QStringLiteral("Not stored: this version keeps no value for this setting.");
+    _printLayout->setEnabled(false);
+    _printLayout->setToolTip(notKept);
+    _silentPrint->setEnabled(false);
+    _silentPrint->setToolTip(notKept);
     _footerMemo = new QPlainTextEdit(page);
+    _footerMemo->setObjectName(QStringLiteral("footerMemo"));
     _footerMemo->setPlaceholderText(QStringLiteral("Enter greeting message to render onto documents..."));
+    _footerMemo->setEnabled(false);
+    _footerMemo->setToolTip(notKept);
     _footerMemo->setTabChangesFocus(true);
     _footerMemo->setFixedHeight(_footerMemo->fontMetrics().lineSpacing() * 2 + 16);
     layout->addWidget(captioned(QStringLiteral("Receipt Invoice Base Greetings Disclaimer Footer Memo"), _footerMemo, page), 0,
                       Qt::AlignTop);
     connect(_footerMemo, &QPlainTextEdit::textChanged, this,
             [this] { _state.setText(Text::FooterMemo, _footerMemo->toPlainText()); });
+    QLabel* notStored = note(ConfigurationScreenState::notStoredNote(), page);
+    notStored->setObjectName(QStringLiteral("notStoredNote"));
+    notStored->setStyleSheet(QStringLiteral("color: #b45309;"));
+    layout->addWidget(notStored);
     layout->addStretch();
     return page;
 }
@@ -516,6 +583,13 @@ void ConfigurationScreen::_syncFromState()
             _settlement->addItem(label, code);
     }
     _settlement->setCurrentIndex(_state.selectedBankCode ? _settlement->findData(*_state.selectedBankCode) : -1);
+    // The bank details are stored with the settlement account: without one they would be lost, so they wait for it.
+    const bool bankChosen = _state.selectedBankCode.has_value();
+    for (Text field : {Text::BankName, Text::BranchName, Text::AccountNumber, Text::Ifsc, Text::AccountHolder, Text::UpiId}) {
+        QLineEdit* edit = _edits.value(field);
+        edit->setEnabled(bankChosen);
+        edit->setToolTip(bankChosen ? QString() : QStringLiteral("Choose the settlement bank first: its details are stored with it."));
+    }
 
     _taxSwitch->setChecked(_state.taxEnabled);
     _regime->setText(ConfigurationScreenState::regimeShown(_state.taxRegime));

@@ -50,6 +50,8 @@ public:
     std::function<void()> closeApplication;
 
     void showTab(Tab tab);
+    // The text field bound to a state text.
+    QLineEdit* edit(Text field) const { return _edits.value(field); }
 
 private:
     QWidget* _buildCompanyProfileTab();

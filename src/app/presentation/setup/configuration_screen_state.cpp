@@ -3,6 +3,7 @@
 #include "data/company_logo.h"
 #include "data/company_maintenance.h"
 #include "data/database_helper.h"
+#include "data/registry_database_helper.h"
 #include "data/sql.h"
 #include "core/app_paths.h"
 #include "presentation/framework/app_utils.h"
@@ -10,6 +11,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -110,6 +112,32 @@ bool ConfigurationScreenState::isResetKeyword(const QString& typed)
     return typed.trimmed() == QLatin1String("RESET");
 }
 
+std::optional<QString> ConfigurationScreenState::accountNumberProblem(const QString& regime, const QString& number)
+{
+    QString compact = number.trimmed();
+    compact.remove(QLatin1Char(' '));
+    compact.remove(QLatin1Char('-'));
+    if (compact.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4,20}")));
+    if (digits.match(compact).hasMatch())
+        return std::nullopt;
+    if (regime == QLatin1String("UAE_VAT") || regime == QLatin1String("OMAN_VAT")) {
+        static const QRegularExpression iban(
+            QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]{2}[0-9]{2}[A-Za-z0-9]{11,30}")));
+        if (iban.match(compact).hasMatch())
+            return std::nullopt;
+        return QStringLiteral("Enter the account number in digits, or the IBAN (two letters, two check digits, then letters and digits)");
+    }
+    return QStringLiteral("The account number holds digits only (4 to 20)");
+}
+
+QString ConfigurationScreenState::notStoredNote()
+{
+    return QStringLiteral("Not kept by this version: the layout, auto-print and memo below are not stored or printed. The invoice "
+                          "behaviour and the printer name above are stored.");
+}
+
 void ConfigurationScreenState::setText(Text field, const QString& value)
 {
     if (_texts.value(field) == value)
@@ -157,7 +185,8 @@ void ConfigurationScreenState::_loadAllCurrentSystemData()
         settlementAccounts.clear();
         for (const QVariantMap& account : helper.getAllChartOfAccounts()) {
             const QString type = account.value(QStringLiteral("account_type")).toString();
-            if (type == QLatin1String("BANK") || type == QLatin1String("CASH"))
+            // Documents print the settlement account's bank details: only bank accounts have any.
+            if (type == QLatin1String("BANK"))
                 settlementAccounts << account;
         }
         if (const std::optional<QVariantMap> profile = helper.getCompanyProfile())
@@ -165,13 +194,38 @@ void ConfigurationScreenState::_loadAllCurrentSystemData()
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("Failed to load company profile data maps: ") + QString::fromUtf8(e.what());
     }
+    _committed = snapshot();
     isLoading = false;
     emit changed();
 }
 
+QVariantMap ConfigurationScreenState::snapshot() const
+{
+    QVariantMap values;
+    for (auto it = _texts.cbegin(); it != _texts.cend(); ++it)
+        if (it.key() != Text::FooterMemo && !it.value().isEmpty())
+            values.insert(QString::number(int(it.key())), it.value());
+    values.insert(QStringLiteral("industryType"), industryType);
+    values.insert(QStringLiteral("bank"), selectedBankCode ? QVariant(*selectedBankCode) : QVariant());
+    values.insert(QStringLiteral("printMode"), invoicePrintMode);
+    values.insert(QStringLiteral("taxEnabled"), taxEnabled);
+    return values;
+}
+
+bool ConfigurationScreenState::hasUncommittedEdits() const
+{
+    return !isLoading && snapshot() != _committed;
+}
+
+void ConfigurationScreenState::discardEdits()
+{
+    _committed = snapshot();
+}
+
 void ConfigurationScreenState::fillFromProfile(const QVariantMap& profile)
 {
-    _texts.insert(Text::CompanyName, shownOr(profile, "company_name", {}));
+    _loadedName = shownOr(profile, "company_name", {});
+    _texts.insert(Text::CompanyName, _loadedName);
     _texts.insert(Text::Phone, shownOr(profile, "phone", {}));
     _texts.insert(Text::Address, shownOr(profile, "address", {}));
     _texts.insert(Text::Email, shownOr(profile, "email", {}));
@@ -317,6 +371,15 @@ bool ConfigurationScreenState::_saveModifiedConfigurations()
 {
     if (isSaving || !validateTab(currentTab))
         return false;
+    // The account number is checked whatever tab is on screen: a number that cannot be right is never stored.
+    if (selectedBankCode) {
+        if (const std::optional<QString> problem = accountNumberProblem(taxRegime, text(Text::AccountNumber))) {
+            fieldErrors.insert(Text::AccountNumber, *problem);
+            currentTab = Tab::Company;
+            emit changed();
+            return false;
+        }
+    }
     const std::optional<double> markup = NumberText::read(text(Text::Markup));
     if (!markup || *markup < 0) {
         userReport().warning(QStringLiteral("Please enter a valid, non-negative markup percentage."));
@@ -333,8 +396,17 @@ bool ConfigurationScreenState::_saveModifiedConfigurations()
                                               text(Text::Ifsc).trimmed().toUpper(),
                                               text(Text::AccountHolder).trimmed().toUpper(),
                                               text(Text::UpiId).trimmed().toLower()};
+    const QVariantMap fields = profileFields();
     try {
-        DatabaseHelper::instance().saveConfiguredProfile(profileFields(), bank);
+        DatabaseHelper::instance().saveConfiguredProfile(fields, bank);
+        // The company list shows the registry's name: a new name goes there too, as typed.
+        const QString storedName = fields.value(QStringLiteral("company_name")).toString();
+        if (storedName != _loadedName) {
+            const QString typed = text(Text::CompanyName).trimmed();
+            RegistryDatabaseHelper::instance().renameCompany(DatabaseHelper::instance().openCompanyId(),
+                                                            typed.isEmpty() ? storedName : typed);
+            _loadedName = storedName;
+        }
     } catch (const std::exception& e) {
         isSaving = false;
         emit changed();
@@ -342,6 +414,7 @@ bool ConfigurationScreenState::_saveModifiedConfigurations()
         return false;
     }
     isSaving = false;
+    _committed = snapshot();
     emit closeRequested();
     return true;
 }
@@ -351,7 +424,10 @@ void ConfigurationScreenState::_updateCompanyLogoExclusively(const QString& pick
     if (pickedFile.isEmpty())
         return;
     try {
-        _texts.insert(Text::LogoPath, CompanyLogo::replace(DatabaseHelper::instance().openCompanyId(), pickedFile));
+        const QString stored = CompanyLogo::replace(DatabaseHelper::instance().openCompanyId(), pickedFile);
+        _texts.insert(Text::LogoPath, stored);
+        // Stored at once: not an edit waiting for the commit.
+        _committed.insert(QString::number(int(Text::LogoPath)), stored);
         emit changed();
         userReport().success(QStringLiteral("Company Logo updated Successfully.."));
     } catch (const std::exception& e) {

@@ -36,6 +36,12 @@ public:
     static QString fallbackBackupFolder();
     // Whether the confirmation text of the factory reset is the keyword: "RESET", blanks around it allowed.
     static bool isResetKeyword(const QString& typed);
+    // Why a bank account number cannot be stored under the regime, or nothing when it can: digits only in India;
+    // digits or an IBAN (two letters, two check digits, then letters and digits) in the UAE and Oman. Blanks and
+    // hyphens may separate groups; an empty number is allowed.
+    static std::optional<QString> accountNumberProblem(const QString& regime, const QString& number);
+    // What the PRINTING tab says of the controls whose values this program does not keep.
+    static QString notStoredNote();
 
     QList<QVariantMap> settlementAccounts;
     QString industryType = QStringLiteral("GENERAL");
@@ -75,7 +81,12 @@ public:
     // Runs the validators of a tab's fields, keeping their messages in fieldErrors; true when all pass.
     bool validateTab(Tab tab);
     // Validates the tab on screen and the markup, then stores the form; true when stored (the page then closes).
+    // A changed company name reaches the company registry too, so the company list shows it.
     bool _saveModifiedConfigurations();
+    // Whether the form holds edits that are not committed yet.
+    bool hasUncommittedEdits() const;
+    // Drops the edits (the page is about to close without storing them).
+    void discardEdits();
 
     // Stores the picked image as the company's logo at once.
     void _updateCompanyLogoExclusively(const QString& pickedFile);
@@ -99,6 +110,10 @@ signals:
 private:
     void fillFromProfile(const QVariantMap& profile);
     QVariantMap profileFields() const;
+    // The stored part of the form, compared to tell whether it holds edits.
+    QVariantMap snapshot() const;
 
     QHash<Text, QString> _texts;
+    QVariantMap _committed;
+    QString _loadedName;
 };

@@ -462,6 +462,11 @@ bool SetupScreenState::_commitSetupWizardData()
         const QVariantMap profile = buildProfileMap(now);
         DatabaseHelper::instance().saveCompanyProfile(bankNameField.trimmed(), profile, bankOpening, cashOpening);
         RegistryDatabaseHelper::instance().markSetupCompleted(databaseFile);
+        // A name changed in the wizard reaches the company list too.
+        const QString typed = companyNameField.trimmed();
+        if (!typed.isEmpty() && typed.toUpper() != companyName.trimmed().toUpper()
+            && DatabaseHelper::instance().selectedFileName() == databaseFile)
+            RegistryDatabaseHelper::instance().renameCompany(DatabaseHelper::instance().openCompanyId(), typed);
         ok = true;
     } catch (const std::exception& e) {
         userReport().error(QStringLiteral("System Setup Error: ") + errorText(e));

@@ -1,6 +1,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/setup/voucher_configuration.h"
 
+#include "presentation/framework/leave_guard.h"
 #include "presentation/shell/screen_registry.h"
 
 #include <QCheckBox>
@@ -195,8 +196,17 @@ VoucherConfiguration::VoucherConfiguration(QWidget* parent)
         _fields[i] = new QLineEdit;
         boxes[i] = labelled(_fields[i], QString::fromLatin1(labels[i]));
     }
-    _fields[0]->setReadOnly(true);
-    _fields[1]->setReadOnly(true);
+    // The key of the row and its prefix cannot change here: they look it, and say why.
+    const auto lockField = [](QLineEdit* edit, const QString& why) {
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::ClickFocus);
+        edit->setToolTip(why);
+        edit->setStyleSheet(QStringLiteral("QLineEdit { background: #f1f5f9; color: #475569; border: 1px solid #e2e8f0; }"));
+        edit->addAction(Icons::icon(Icons::lock, QColor(0x47, 0x55, 0x69)), QLineEdit::TrailingPosition)->setToolTip(why);
+    };
+    lockField(_fields[0], QStringLiteral("The document type this row numbers; it cannot be changed."));
+    lockField(_fields[1], QStringLiteral("The prefix is fixed for this document type: the numbers already issued carry it, "
+                                         "so it cannot be changed here."));
     _fields[2]->setInputMethodHints(Qt::ImhDigitsOnly);
     _fields[3]->setInputMethodHints(Qt::ImhDigitsOnly);
     auto rule = [] {
@@ -271,6 +281,15 @@ VoucherConfiguration::VoucherConfiguration(QWidget* parent)
     connect(closeIcon, &QToolButton::clicked, this, &VoucherConfiguration::closeRequested);
     connect(&_state, &VoucherConfigurationState::changed, this, &VoucherConfiguration::_syncFromState);
     _state.setUserReport(&_toasts);
+    // Closing the window (its close icon, "Close", Escape or a click outside it) with unsaved edits asks first.
+    LeaveGuard::set(this, [this] {
+        if (!_state.hasUnsavedChanges)
+            return true;
+        if (!confirmDiscard())
+            return false;
+        _state.reset();
+        return true;
+    });
 
     _syncFromState();
     _state._loadVouchers();

@@ -47,7 +47,8 @@ public:
 
     // Loads the configurable rows, ordered by type, and selects the first.
     void _loadVouchers();
-    // The visible rows for the search text: type or print title containing it, case ignored.
+    // The visible rows for the search text: type, display name or print title containing it, case ignored. A
+    // selection no longer shown gives way to the first row shown, unless it holds unsaved edits.
     void _filterVouchers();
     // "SALES_INVOICE" -> "Sales Invoice".
     static QString _beautifyVoucherType(const QString& voucherType);
@@ -64,7 +65,7 @@ public:
     // "Reset": the selection back in the editor, edits dropped.
     void reset();
 
-    // A list row's first line: the print title, or the type's display name when it has none.
+    // A list row's first line: the type's display name, whatever its print title.
     static QString listTitle(const VoucherConfigurationModel& row);
     // "Preview: INV-0007".
     static QString previewLine(const VoucherConfigurationModel& row);

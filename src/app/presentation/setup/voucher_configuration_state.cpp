@@ -83,8 +83,24 @@ void VoucherConfigurationState::_filterVouchers()
     } else {
         visibleVouchers.clear();
         for (const VoucherConfigurationModel& row : allVouchers)
-            if (row.voucherType.toLower().contains(query) || orEmpty(row.printTitle).toLower().contains(query))
+            if (row.voucherType.toLower().contains(query) || orEmpty(row.printTitle).toLower().contains(query)
+                || _beautifyVoucherType(row.voucherType).toLower().contains(query))
                 visibleVouchers << row;
+    }
+    // The editor follows the list: a row filtered out gives way to the first row shown (or to none). Edits not
+    // saved yet are never dropped this way: their row stays in the editor until saved, reset or discarded.
+    const bool selectionShown = selected && std::any_of(visibleVouchers.cbegin(), visibleVouchers.cend(), [this](const auto& row) {
+        return row.voucherType == selected->voucherType;
+    });
+    if (!selectionShown && !hasUnsavedChanges) {
+        if (visibleVouchers.isEmpty()) {
+            selected.reset();
+            for (QString& text : _texts)
+                text.clear();
+        } else {
+            _loadVoucherToEditor(visibleVouchers.first());
+            return;
+        }
     }
     emit changed();
 }
@@ -212,8 +228,8 @@ void VoucherConfigurationState::reset()
 
 QString VoucherConfigurationState::listTitle(const VoucherConfigurationModel& row)
 {
-    const QString title = orEmpty(row.printTitle);
-    return title.isEmpty() ? _beautifyVoucherType(row.voucherType) : title;
+    // The document type's own name: a print title such as "TAX INVOICE" may be shared by several types.
+    return _beautifyVoucherType(row.voucherType);
 }
 
 QString VoucherConfigurationState::previewLine(const VoucherConfigurationModel& row)

@@ -1,6 +1,8 @@
 #include "presentation/shell/company_manager_screen.h"
 
+#include "core/app_date.h"
 #include "core/app_exception.h"
+#include "data/company_file_facts.h"
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
 #include "core/app_paths.h"
@@ -8,6 +10,7 @@
 #include "core/app_version.h"
 #include "presentation/shell/company_home.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
+#include "presentation/setup/configuration_screen_state.h"
 #include "presentation/widgets/company_card.h"
 
 #include <QDebug>
@@ -106,6 +109,18 @@ QLabel* wrapped(const QString& text, const QString& style = QStringLiteral("colo
     return label;
 }
 
+// The red line under a dialog's name field that says why the name was refused; hidden until then.
+QLabel* fieldMessage()
+{
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("fieldMessage"));
+    label->setStyleSheet(QStringLiteral("color: #d32f2f; font-size: 12px;"));
+    label->hide();
+    return label;
+}
+
+const QString kNameRequired = QStringLiteral("Enter the company name.");
+
 QLabel* propertyLabel(const QString& text)
 {
     auto* label = new QLabel(text);
@@ -147,7 +162,7 @@ std::optional<CompanyInfo> CompanyManagerState::createCompany(const QString& nam
     RegistryDatabaseHelper& registry = RegistryDatabaseHelper::instance();
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
-        throw AppException(QStringLiteral("Enter the company name."));
+        throw AppException(kNameRequired);
     if (registry.companyExists(trimmed))
         return std::nullopt;
     CompanyInfo company;
@@ -159,7 +174,8 @@ std::optional<CompanyInfo> CompanyManagerState::createCompany(const QString& nam
     company.isActive = true;
     company.setupStatus = QStringLiteral("PENDING");
     company.id = registry.addCompany(company);
-    DatabaseHelper::instance().openCompanyDatabase(int(*company.id), company.databaseFile);
+    openCompany(company);
+    company.lastOpened = RegistryDatabaseHelper::instance().companyById(*company.id).value_or(company).lastOpened;
     return company;
 }
 
@@ -172,6 +188,23 @@ void CompanyManagerState::openCompany(const CompanyInfo& company)
         throw AppException(QStringLiteral("The database file of %1 was not found (%2).")
                                .arg(company.companyName, company.databaseName()));
     DatabaseHelper::instance().openCompanyDatabase(int(company.id.value_or(0)), company.databaseFile);
+}
+
+void CompanyManagerState::renameCompany(const CompanyInfo& company, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        throw AppException(kNameRequired);
+    RegistryDatabaseHelper::instance().renameCompany(company.id.value_or(0), trimmed);
+    CompanyFile::storeProfileName(company.databaseFile, trimmed);
+}
+
+void CompanyManagerState::restoreCompany(const CompanyInfo& company)
+{
+    if (company.setupStatus == kCompleted && !CompanyFile::facts(company.databaseFile).fileFound)
+        throw AppException(QStringLiteral("The database file of %1 was not found (%2).")
+                               .arg(company.companyName, company.databaseName()));
+    RegistryDatabaseHelper::instance().restoreCompany(company.id.value_or(0));
 }
 
 CompanyManagerScreen::CompanyManagerScreen(QWidget* parent)
@@ -212,11 +245,15 @@ CompanyManagerScreen::CompanyManagerScreen(QWidget* parent)
     _search->setClearButtonEnabled(true);
     QPushButton* create = button(QStringLiteral("Create New Company"), kPrimary);
     QPushButton* refresh = button(QStringLiteral("Refresh"));
+    QPushButton* deleted = button(QStringLiteral("Deleted Companies"));
+    deleted->setObjectName(QStringLiteral("deletedCompaniesButton"));
+    deleted->setToolTip(QStringLiteral("Companies removed from this list keep their files; bring them back from here."));
     auto* toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(24, 16, 24, 0);
     toolbar->addWidget(_search, 1);
     toolbar->addWidget(create);
     toolbar->addWidget(refresh);
+    toolbar->addWidget(deleted);
 
     // Workspace: spinner, empty state or the grid of cards.
     auto* busy = new QProgressBar;
@@ -264,6 +301,7 @@ CompanyManagerScreen::CompanyManagerScreen(QWidget* parent)
     connect(create, &QPushButton::clicked, this, &CompanyManagerScreen::_addCompany);
     connect(addNew, &QPushButton::clicked, this, &CompanyManagerScreen::_addCompany);
     connect(refresh, &QPushButton::clicked, this, &CompanyManagerScreen::_refresh);
+    connect(deleted, &QPushButton::clicked, this, &CompanyManagerScreen::_showDeletedCompanies);
     setFocusProxy(_search);
     _loadCompanies();
 }
@@ -368,6 +406,8 @@ void CompanyManagerScreen::_addCompany()
     column->addWidget(wrapped(QStringLiteral("Enter the legal or business name of your company.")));
     column->addWidget(new QLabel(QStringLiteral("Company Name")));
     column->addWidget(field);
+    QLabel* message = fieldMessage();
+    column->addWidget(message);
     column->addWidget(wrapped(QStringLiteral("This company will have its own accounting, inventory, customers, vendors "
                                              "and reports."),
                               QStringLiteral("color: #6b7280; font-size: 12px;")));
@@ -376,8 +416,10 @@ void CompanyManagerScreen::_addCompany()
     OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Create New Company"), body, {cancel, proceed}),
                                      500, false, QStringLiteral("createCompanyDialog"));
     // Only a name that is not blank closes the dialog; otherwise the caret goes to the end of the field.
-    const auto tryContinue = [dialog, field] {
+    const auto tryContinue = [dialog, field, message] {
         if (field->text().trimmed().isEmpty()) {
+            message->setText(kNameRequired);
+            message->show();
             field->setFocus();
             field->setCursorPosition(int(field->text().size()));
             return;
@@ -386,10 +428,8 @@ void CompanyManagerScreen::_addCompany()
     };
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(proceed, &QPushButton::clicked, dialog, tryContinue);
-    connect(field, &QLineEdit::returnPressed, dialog, [field, tryContinue] {
-        if (!field->text().trimmed().isEmpty())
-            tryContinue();
-    });
+    connect(field, &QLineEdit::returnPressed, dialog, tryContinue);
+    connect(field, &QLineEdit::textEdited, message, &QWidget::hide);
     _dialog = dialog;
     QPointer<CompanyManagerScreen> self(this);
     dialog->openWith([self, field](int result) {
@@ -470,25 +510,35 @@ void CompanyManagerScreen::_renameCompany(const CompanyInfo& company)
     auto* body = new QWidget;
     auto* field = new QLineEdit(company.companyName);
     field->setObjectName(QStringLiteral("companyNameField"));
+    QLabel* message = fieldMessage();
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new QLabel(QStringLiteral("Company Name")));
     column->addWidget(field);
+    column->addWidget(message);
     QPushButton* cancel = button(QStringLiteral("Cancel"));
     QPushButton* save = button(QStringLiteral("Save"), kPrimary);
     OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Rename Company"), body, {cancel, save}), 420,
                                      true, QStringLiteral("renameCompanyDialog"));
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
+    // A blank name keeps the dialog open and says why.
+    connect(save, &QPushButton::clicked, dialog, [dialog, field, message] {
+        if (field->text().trimmed().isEmpty()) {
+            message->setText(kNameRequired);
+            message->show();
+            field->setFocus();
+            return;
+        }
+        dialog->accept();
+    });
+    connect(field, &QLineEdit::textEdited, message, &QWidget::hide);
     _dialog = dialog;
     QPointer<CompanyManagerScreen> self(this);
-    const qint64 id = company.id.value_or(0);
-    dialog->openWith([self, field, id](int result) {
-        const QString name = field->text().trimmed();
-        if (!self || result != QDialog::Accepted || name.isEmpty())
+    dialog->openWith([self, field, company](int result) {
+        if (!self || result != QDialog::Accepted)
             return;
         try {
-            RegistryDatabaseHelper::instance().renameCompany(id, name);
+            self->_state.renameCompany(company, field->text());
         } catch (const std::exception& e) {
             self->report(QStringLiteral("Rename company"), QStringLiteral("Unable to rename the company. "), e);
         }
@@ -513,9 +563,23 @@ void CompanyManagerScreen::_deleteCompany(const CompanyInfo& company)
 {
     QPushButton* cancel = button(QStringLiteral("Cancel"));
     QPushButton* remove = button(QStringLiteral("Delete"), kDanger);
-    QLabel* text = wrapped(QStringLiteral("Are you sure you want to remove\n\n%1 ?").arg(company.companyName),
-                           QStringLiteral("color: #1f2937;"));
-    OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Delete Company"), text, {cancel, remove}), 420,
+    QString question = QStringLiteral("Are you sure you want to remove\n\n%1 ?\n\nIts database file %2 is kept on disk: the "
+                                      "company can be brought back from \"Deleted Companies\".")
+                           .arg(company.companyName, company.databaseName());
+    if (company.isDefault) {
+        std::optional<CompanyInfo> heir;
+        try {
+            heir = RegistryDatabaseHelper::instance().defaultHeirOf(company.id.value_or(0));
+        } catch (const std::exception& e) {
+            report(QStringLiteral("Delete company"), QStringLiteral("Unable to read the company list. "), e);
+            return;
+        }
+        question += heir ? QStringLiteral("\n\n%1 becomes the default company.").arg(heir->companyName)
+                         : QStringLiteral("\n\nNo other company is listed: there will be no default company.");
+    }
+    QLabel* text = wrapped(question, QStringLiteral("color: #1f2937;"));
+    text->setObjectName(QStringLiteral("deleteQuestion"));
+    OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Delete Company"), text, {cancel, remove}), 460,
                                      true, QStringLiteral("deleteCompanyDialog"));
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(remove, &QPushButton::clicked, dialog, &QDialog::accept);
@@ -535,15 +599,84 @@ void CompanyManagerScreen::_deleteCompany(const CompanyInfo& company)
     });
 }
 
+void CompanyManagerScreen::_showDeletedCompanies()
+{
+    QList<CompanyInfo> deleted;
+    try {
+        deleted = RegistryDatabaseHelper::instance().getDeletedCompanies();
+    } catch (const std::exception& e) {
+        report(QStringLiteral("Deleted companies"), QStringLiteral("Unable to read the deleted companies. "), e);
+        return;
+    }
+    auto* body = new QWidget;
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    if (deleted.isEmpty())
+        rows->addWidget(wrapped(QStringLiteral("No company has been deleted.")));
+    QList<std::pair<QPushButton*, CompanyInfo>> restores;
+    for (const CompanyInfo& company : deleted) {
+        auto* row = new QHBoxLayout;
+        auto* name = new QLabel(QStringLiteral("<b>%1</b><br><span style=\"color:#6b7280\">%2</span>")
+                                    .arg(company.companyName.toHtmlEscaped(), company.databaseName().toHtmlEscaped()));
+        name->setTextFormat(Qt::RichText);
+        QPushButton* restore = button(QStringLiteral("Restore"));
+        restore->setObjectName(QStringLiteral("restore:") + company.companyName);
+        row->addWidget(name, 1);
+        row->addWidget(restore);
+        rows->addLayout(row);
+        restores.append({restore, company});
+    }
+    QPushButton* close = button(QStringLiteral("Close"), kPrimary);
+    OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Deleted Companies"), body, {close}), 520, true,
+                                     QStringLiteral("deletedCompaniesDialog"));
+    QPointer<CompanyManagerScreen> self(this);
+    for (const auto& entry : restores) {
+        const CompanyInfo company = entry.second;
+        connect(entry.first, &QPushButton::clicked, dialog, [self, dialog, company] {
+            dialog->accept();
+            if (self)
+                self->_restoreCompany(company);
+        });
+    }
+    connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    _dialog = dialog;
+    dialog->openWith({});
+    close->setFocus();
+}
+
+void CompanyManagerScreen::_restoreCompany(const CompanyInfo& company)
+{
+    try {
+        _state.restoreCompany(company);
+    } catch (const std::exception& e) {
+        report(QStringLiteral("Restore company"), QStringLiteral("Unable to restore the company. "), e);
+        return;
+    }
+    _loadCompanies();
+    AppUtils::toastSuccess(this, QStringLiteral("%1 is back in the company list.").arg(company.companyName));
+}
+
 void CompanyManagerScreen::_showCompanyProperties(const CompanyInfo& company)
 {
+    // The figures come from the company's own file; what it cannot tell is said, not left as a placeholder.
+    const CompanyFileFacts facts = CompanyFile::facts(company.databaseFile);
+    const QString notSetUp = facts.fileFound ? QStringLiteral("Not set up yet") : QStringLiteral("Database file not found");
+    const QString year = facts.fyStart && facts.fyEnd
+                             ? QStringLiteral("%1 - %2").arg(AppDate::format(*facts.fyStart), AppDate::format(*facts.fyEnd))
+                             : notSetUp;
+    const QString regime = facts.hasProfile && !facts.taxRegime.isEmpty() ? ConfigurationScreenState::regimeShown(facts.taxRegime)
+                                                                          : notSetUp;
+    const QString lastOpened = company.lastOpened
+                                   ? QStringLiteral("%1 (%2)").arg(company.lastOpenedText(),
+                                                                   company.lastOpened->toString(QStringLiteral("dd/MM/yyyy HH:mm")))
+                                   : company.lastOpenedText();
     const QList<std::pair<QString, QString>> rows = {
         {QStringLiteral("Company"), company.companyName},
         {QStringLiteral("Database"), company.databaseName()},
-        {QStringLiteral("Financial Year"), QStringLiteral("--")},
-        {QStringLiteral("Tax Regime"), QStringLiteral("--")},
-        {QStringLiteral("Database Size"), QStringLiteral("--")},
-        {QStringLiteral("Last Opened"), company.lastOpenedText()},
+        {QStringLiteral("Financial Year"), year},
+        {QStringLiteral("Tax Regime"), regime},
+        {QStringLiteral("Database Size"), facts.fileFound ? CompanyFileFacts::sizeText(facts.sizeBytes) : QStringLiteral("Database file not found")},
+        {QStringLiteral("Last Opened"), lastOpened},
         {QStringLiteral("Default"), company.isDefault ? QStringLiteral("Yes") : QStringLiteral("No")},
     };
     auto* body = new QWidget;

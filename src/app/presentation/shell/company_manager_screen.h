@@ -26,9 +26,15 @@ public:
     // Registers a new company under `name` (trimmed, not blank) and opens (creates) its database.
     // Nothing (and nothing stored) when a company of that name exists, deleted ones and any letter case included.
     std::optional<CompanyInfo> createCompany(const QString& name);
-    // Stamps the last open, then opens the company's database. A finished company whose file is gone is refused,
-    // so that an empty file never stands in for its books.
+    // Stamps the last open, then opens the company's database: every way into a company (the card, the menu, a
+    // new company on its way to the setup wizard) comes through here. A finished company whose file is gone is
+    // refused, so that an empty file never stands in for its books.
     void openCompany(const CompanyInfo& company);
+    // Renames the company in the registry and in its own file's profile (the name its documents print).
+    // Throws AppException("Enter the company name.") for a blank name.
+    void renameCompany(const CompanyInfo& company, const QString& name);
+    // Lists a deleted company again. Throws AppException when its database file is gone.
+    void restoreCompany(const CompanyInfo& company);
 
     const QList<CompanyInfo>& allCompanies() const { return _all; }
     const QList<CompanyInfo>& shownCompanies() const { return _shown; }
@@ -59,6 +65,9 @@ public:
     void _renameCompany(const CompanyInfo& company);
     void _setDefaultCompany(const CompanyInfo& company);
     void _deleteCompany(const CompanyInfo& company);
+    // The deleted companies, each with "Restore".
+    void _showDeletedCompanies();
+    void _restoreCompany(const CompanyInfo& company);
     void _showCompanyProperties(const CompanyInfo& company);
     // Loads again and says so.
     void _refresh();

@@ -1,5 +1,7 @@
 #include "presentation/shell/dashboard_screen.h"
 
+#include "services/service_endpoints.h"
+
 #include "services/owner_view_sync_service.h"
 #include "presentation/shell/company_home.h"
 #include "presentation/shell/company_manager_screen.h"
@@ -357,7 +359,9 @@ QWidget* DashboardScreen::_buildSidebarRail()
         column->addWidget(_buildSidebarItem(QString::fromLatin1(i.category), Icons::text(i.icon), QString::fromUtf8(i.label)));
     column->addStretch();
     QToolButton* news = _buildSidebarItem(QString(), Icons::text(Icons::newReleases), QStringLiteral("What's New"));
-    news->setProperty("badge", QStringLiteral("NEW"));
+    // A build without an update server has no news to announce: no badge.
+    if (ServiceEndpoints::hasUpdateServer())
+        news->setProperty("badge", QStringLiteral("NEW"));
     connect(news, &QToolButton::clicked, this, [this] { _openPopupScreen(QStringLiteral("ReleaseHistoryView")); });
     news->setEnabled(ScreenRegistry::available(QStringLiteral("ReleaseHistoryView")));
     QToolButton* help = _buildSidebarItem(QString(), Icons::text(Icons::helpOutline), QStringLiteral("Help"));

@@ -162,40 +162,42 @@ protected:
 } // namespace
 
 HelpDocumentView::HelpDocumentView(HelpDocuments::Kind kind, Texts texts, QWidget* parent)
-    : QWidget(parent), _texts(std::move(texts)), _pages(new QStackedWidget), _message(new QLabel), _list(new QVBoxLayout)
+    : QWidget(parent), _texts(std::move(texts)), _pages(new QStackedWidget), _message(new QLabel),
+      _detail(new QLabel), _list(new QVBoxLayout)
 {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(_pages);
+    root->setSpacing(0);
+    // The title and the close button stay on top whatever the body shows.
+    QToolButton* close = nullptr;
+    root->addWidget(headerBand(_texts.icon, kind == HelpDocuments::Kind::Help ? QStringLiteral("#7dd3fc") : QStringLiteral("#fbbf24"),
+                               _texts.heading, _texts.subline, &close));
+    close->setObjectName(QStringLiteral("helpCloseButton"));
+    connect(close, &QToolButton::clicked, this, &HelpDocumentView::closeRequested);
+    root->addWidget(_pages, 1);
 
     QWidget* loading = busyPage(this);
     loading->setObjectName(QStringLiteral("helpLoading"));
     loading->setAttribute(Qt::WA_StyledBackground);
-    loading->setStyleSheet(QStringLiteral("#helpLoading { background: #f1f5f9; border-radius: 8px; }"));
+    loading->setStyleSheet(QStringLiteral("#helpLoading { background: #f1f5f9; }"));
     _pages->addWidget(loading);
 
     auto* message = new QWidget;
     auto* messageColumn = new QVBoxLayout(message);
+    messageColumn->setContentsMargins(32, 16, 32, 16);
     messageColumn->addStretch();
     messageColumn->addWidget(iconLabel(Icons::cloudOff, 48, QStringLiteral("#94a3b8")));
     _message->setAlignment(Qt::AlignCenter);
     _message->setWordWrap(true);
     _message->setStyleSheet(QStringLiteral("color: #334155; font-weight: bold;"));
     messageColumn->addWidget(_message);
-    auto* later = label(QStringLiteral("Please try again later."), QStringLiteral("color: #64748b;"));
-    later->setAlignment(Qt::AlignCenter);
-    messageColumn->addWidget(later);
+    _detail->setAlignment(Qt::AlignCenter);
+    _detail->setWordWrap(true);
+    _detail->setStyleSheet(QStringLiteral("color: #64748b;"));
+    messageColumn->addWidget(_detail);
     messageColumn->addStretch();
     _pages->addWidget(message);
 
-    auto* content = new QWidget;
-    auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
-    contentColumn->setSpacing(0);
-    QToolButton* close = nullptr;
-    contentColumn->addWidget(headerBand(_texts.icon, kind == HelpDocuments::Kind::Help ? QStringLiteral("#7dd3fc") : QStringLiteral("#fbbf24"),
-                                        _texts.heading, _texts.subline, &close));
-    connect(close, &QToolButton::clicked, this, &HelpDocumentView::closeRequested);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -206,8 +208,7 @@ HelpDocumentView::HelpDocumentView(HelpDocuments::Kind kind, Texts texts, QWidge
     _list->setContentsMargins(16, 16, 16, 16);
     _list->setSpacing(10);
     scroll->setWidget(listWidget);
-    contentColumn->addWidget(scroll, 1);
-    _pages->addWidget(content);
+    _pages->addWidget(scroll);
 
     HelpDocuments::load(kind, this, [this](const HelpDocuments::Loaded& loaded) { _loaded(loaded); });
 }
@@ -222,10 +223,22 @@ QString HelpDocumentView::message() const
     return _message->text();
 }
 
+QString HelpDocumentView::detail() const
+{
+    return _detail->text();
+}
+
 void HelpDocumentView::_loaded(const HelpDocuments::Loaded& loaded)
 {
+    if (loaded.noService) {
+        _message->setText(_texts.noService);
+        _detail->setText(_texts.noServiceDetail);
+        _pages->setCurrentIndex(int(Page::Message));
+        return;
+    }
     if (!loaded.items || loaded.items->isEmpty()) {
         _message->setText(loaded.items ? _texts.empty : _texts.failed);
+        _detail->setText(loaded.items ? QString() : QStringLiteral("Please try again later."));
         _pages->setCurrentIndex(int(Page::Message));
         return;
     }
@@ -237,7 +250,10 @@ void HelpDocumentView::_loaded(const HelpDocuments::Loaded& loaded)
 ReleaseHistoryView::ReleaseHistoryView(QWidget* parent)
     : HelpDocumentView(HelpDocuments::Kind::ReleaseHistory,
                        {Icons::autoAwesome, QStringLiteral("WHAT'S NEW"), QStringLiteral("Latest improvements in Quarvo"),
-                        QStringLiteral("Unable to load release history."), QStringLiteral("No release history is currently available.")},
+                        QStringLiteral("Unable to load release history."), QStringLiteral("No release history is currently available."),
+                        QStringLiteral("This build has no release history service."),
+                        QStringLiteral("Release notes come from the vendor's update server, and this build was made without its "
+                                       "address.")},
                        parent)
 {
 }
@@ -295,7 +311,10 @@ QWidget* ReleaseHistoryView::_buildReleaseSection(const QVariantMap& release, bo
 HelpCentreView::HelpCentreView(QWidget* parent)
     : HelpDocumentView(HelpDocuments::Kind::Help,
                        {Icons::helpOutline, QStringLiteral("HELP"), QStringLiteral("Learn how to use Quarvo"),
-                        QStringLiteral("Unable to load help content."), QStringLiteral("No help content is currently available.")},
+                        QStringLiteral("Unable to load help content."), QStringLiteral("No help content is currently available."),
+                        QStringLiteral("This build has no help service."),
+                        QStringLiteral("Help topics come from the vendor's update server, and this build was made without its "
+                                       "address.")},
                        parent)
 {
 }

@@ -11,14 +11,17 @@ class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
 
-// The frame both sidebar views share: a spinner while the document loads, then the failure or empty message
-// ("Please try again later." below it), or the content under a dark header band with a close button.
+// The frame both sidebar views share: a dark header band with the view's title and a close button, and under it
+// a spinner while the document loads, then the failure or empty message ("Please try again later." below a
+// failure, or why this build has no such service), or the content.
 class HelpDocumentView : public QWidget {
     Q_OBJECT
 public:
     enum class Page { Loading, Message, Content };
     Page page() const;
     QString message() const;
+    // The line under the message ("Please try again later.", or why there is no service).
+    QString detail() const;
 
 signals:
     void closeRequested();
@@ -30,6 +33,8 @@ protected:
         QString subline;
         QString failed;
         QString empty;
+        QString noService;
+        QString noServiceDetail;
     };
     HelpDocumentView(HelpDocuments::Kind kind, Texts texts, QWidget* parent);
     // Fills the scrolling list once the document has loaded with at least one object.
@@ -41,6 +46,7 @@ private:
     Texts _texts;
     QStackedWidget* _pages;
     QLabel* _message;
+    QLabel* _detail;
     QVBoxLayout* _list;
 };
 

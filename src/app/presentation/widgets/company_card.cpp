@@ -36,8 +36,46 @@ QPixmap avatar(const QString& name)
 
 } // namespace
 
+// The company name on one line: cut with an ellipsis only when it does not fit the room it is given, and then
+// with the whole name as its tooltip.
+class CompanyNameLabel : public QLabel {
+public:
+    explicit CompanyNameLabel(const QString& name) : _full(name)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(0);
+        fit();
+    }
+    QString fullText() const { return _full; }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(_full), QLabel::sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            fit();
+    }
+
+private:
+    void fit()
+    {
+        const QString shown = fontMetrics().elidedText(_full, Qt::ElideRight, qMax(0, contentsRect().width()));
+        if (text() != shown)
+            setText(shown);
+        setToolTip(shown == _full ? QString() : _full);
+    }
+
+    QString _full;
+};
+
 CompanyCard::CompanyCard(const CompanyInfo& company, QWidget* parent)
-    : QFrame(parent), _company(company), _name(new QLabel), _star(new QLabel(Icons::text(Icons::star))),
+    : QFrame(parent), _company(company), _name(new CompanyNameLabel(company.companyName)), _star(new QLabel(Icons::text(Icons::star))),
       _lastVisited(new QLabel(QStringLiteral("Last Visited : ") + company.lastOpenedText())),
       _open(new QPushButton(QStringLiteral("Open"))), _shadow(new QGraphicsDropShadowEffect(this))
 {
@@ -56,8 +94,6 @@ CompanyCard::CompanyCard(const CompanyInfo& company, QWidget* parent)
     auto* picture = new QLabel;
     picture->setPixmap(avatar(company.companyName));
     _name->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #1f2937;"));
-    _name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    _name->setToolTip(company.companyName);
     _star->setStyleSheet(QStringLiteral("color: #f5b400; ") + Icons::style(20));
     _star->setToolTip(QStringLiteral("Default Company"));
     _star->setVisible(company.isDefault);
@@ -127,8 +163,12 @@ void CompanyCard::setHovered(bool hovered)
     grow->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void CompanyCard::resizeEvent(QResizeEvent* event)
+QString CompanyCard::shownName() const
 {
-    QFrame::resizeEvent(event);
-    _name->setText(_name->fontMetrics().elidedText(_company.companyName, Qt::ElideRight, qMax(0, _name->width())));
+    return _name->text();
+}
+
+QString CompanyCard::nameToolTip() const
+{
+    return _name->toolTip();
 }

@@ -19,6 +19,9 @@ public:
     // The star shown for the default company only.
     bool showsDefaultStar() const;
     QString lastVisitedText() const;
+    // The name as shown (cut with "…" only when it does not fit) and its tooltip (the whole name when cut).
+    QString shownName() const;
+    QString nameToolTip() const;
     bool hovered() const { return _hovered; }
 
 signals:
@@ -29,7 +32,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setHovered(bool hovered);

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QProgressBar>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -41,7 +43,18 @@ void addScreenKey(QWidget* screen, const QKeySequence& keys, std::function<void(
 {
     auto* shortcut = new QShortcut(keys, screen);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, screen, std::move(action));
+    const bool escape = keys == QKeySequence(Qt::Key_Escape);
+    QObject::connect(shortcut, &QShortcut::activated, screen, [escape, action = std::move(action)] {
+        // A drop-down, menu or completer open in the screen takes Escape for itself: only that popup closes.
+        if (QWidget* popup = QApplication::activePopupWidget(); escape && popup) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(popup->focusWidget() ? popup->focusWidget() : popup, &key);
+            if (popup->isVisible())
+                popup->close();
+            return;
+        }
+        action();
+    });
 }
 
 QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent)

@@ -1,6 +1,7 @@
 #include "presentation/framework/desktop/overlay_dialog.h"
 
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
@@ -74,6 +75,13 @@ void OverlayDialog::placePanel()
     QRect frame(QPoint(0, 0), shown);
     frame.moveCenter(rect().center());
     _panel->setGeometry(frame);
+}
+
+void OverlayDialog::reject()
+{
+    if (!LeaveGuard::mayLeave(_panel))
+        return;
+    QDialog::reject();
 }
 
 void OverlayDialog::paintEvent(QPaintEvent*)

@@ -26,6 +26,10 @@ public:
     qreal dimming() const { return _dimming; }
     void setDimming(qreal dimming);
 
+public slots:
+    // Closes without a result, unless a screen in the panel holds edits the user chooses to keep (LeaveGuard).
+    void reject() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

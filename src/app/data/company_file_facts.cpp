@@ -1,0 +1,115 @@
+#include "data/company_file_facts.h"
+
+#include "core/app_exception.h"
+#include "core/app_paths.h"
+#include "data/database_helper.h"
+#include "data/sql.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QUuid>
+
+namespace {
+
+// A connection of its own to a company file that exists, closed and removed when it goes out of scope.
+class SideConnection {
+public:
+    SideConnection(const QString& path, bool readOnly)
+        : _name(QStringLiteral("companyFile-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!db.open())
+            throw AppException(QStringLiteral("Cannot open %1: %2").arg(path, sql::errorText(db.lastError())));
+    }
+    ~SideConnection()
+    {
+        sql::forgetConnection(_name);
+        QSqlDatabase::database(_name, false).close();
+        QSqlDatabase::removeDatabase(_name);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(_name, false); }
+
+private:
+    QString _name;
+};
+
+bool isOpenCompany(const QString& databaseFile)
+{
+    DatabaseHelper& helper = DatabaseHelper::instance();
+    return helper.selectedFileName() == databaseFile && helper.hasOpenConnection();
+}
+
+std::optional<QDate> dateOf(const QVariant& value)
+{
+    const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+} // namespace
+
+QString CompanyFileFacts::sizeText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QStringLiteral("%1 bytes").arg(bytes);
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 KB").arg((bytes + 512) / 1024);
+    return QStringLiteral("%1 MB").arg(QString::number(bytes / (1024.0 * 1024.0), 'f', 1));
+}
+
+namespace CompanyFile {
+
+QString path(const QString& databaseFile)
+{
+    return QDir(QDir(AppPaths::applicationSupportFolder()).filePath(QStringLiteral("Companies"))).filePath(databaseFile);
+}
+
+CompanyFileFacts facts(const QString& databaseFile)
+{
+    CompanyFileFacts facts;
+    const QString file = path(databaseFile);
+    const QFileInfo info(file);
+    if (databaseFile.isEmpty() || !info.isFile())
+        return facts;
+    facts.fileFound = true;
+    facts.sizeBytes = info.size() + QFileInfo(file + QStringLiteral("-wal")).size();
+    try {
+        std::optional<QVariantMap> profile;
+        if (isOpenCompany(databaseFile)) {
+            profile = DatabaseHelper::instance().getCompanyProfile();
+        } else {
+            SideConnection side(file, true);
+            profile = sql::row(side.db(), QStringLiteral("SELECT * FROM company_profile ORDER BY id LIMIT 1"));
+        }
+        if (profile) {
+            facts.hasProfile = true;
+            facts.profileName = profile->value(QStringLiteral("company_name")).toString();
+            facts.fyStart = dateOf(profile->value(QStringLiteral("fy_start_date")));
+            facts.fyEnd = dateOf(profile->value(QStringLiteral("fy_end_date")));
+            facts.taxRegime = profile->value(QStringLiteral("tax_regime")).toString();
+        }
+    } catch (const std::exception&) {
+        // A file that cannot be read shows its size and no profile.
+    }
+    return facts;
+}
+
+void storeProfileName(const QString& databaseFile, const QString& name)
+{
+    const QVariantMap fields{{QStringLiteral("company_name"), name.trimmed().toUpper()}};
+    if (isOpenCompany(databaseFile)) {
+        DatabaseHelper::instance().updateCompanyProfileFields(fields);
+        return;
+    }
+    const QString file = path(databaseFile);
+    if (databaseFile.isEmpty() || !QFileInfo(file).isFile())
+        return;
+    SideConnection side(file, false);
+    sql::exec(side.db(), QStringLiteral("UPDATE company_profile SET company_name = ?"), {fields.value(QStringLiteral("company_name"))});
+}
+
+} // namespace CompanyFile
