@@ -53,7 +53,9 @@ TEST_F(Registry, OperationsKeepTheRowsAndFlags)
     registry.deleteCompany(beta);
     EXPECT_EQ(registry.totalCompanies(), 2);
     EXPECT_TRUE(registry.companyExists("BETA"));
-    EXPECT_EQ(sql::scalar(registry.database(), "SELECT is_default FROM companies WHERE id = ?", {beta}).toInt(), 1);
+    // A deleted default passes its mark to a listed company.
+    EXPECT_EQ(sql::scalar(registry.database(), "SELECT is_default FROM companies WHERE id = ?", {beta}).toInt(), 0);
+    EXPECT_EQ(sql::scalar(registry.database(), "SELECT SUM(is_default) FROM companies WHERE is_active = 1").toInt(), 1);
     registry.setDefaultCompany(alpha);
     EXPECT_EQ(sql::scalar(registry.database(), "SELECT SUM(is_default) FROM companies").toInt(), 1);
 

@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QProgressBar>
 #include <QApplication>
+#include <QDebug>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -39,13 +41,50 @@ QStackedWidget* busyOrPanes(QWidget* parent, std::initializer_list<std::pair<QWi
     return body;
 }
 
+namespace {
+
+// Notes an Escape that reached a drop-down, menu or completer: that key is the popup's, even when the popup has
+// closed by the time a screen's Escape shortcut would act on it. The note lasts until the event loop turns.
+class PopupEscapeWatch : public QObject {
+public:
+    static PopupEscapeWatch& instance()
+    {
+        static auto* watch = [] {
+            auto* w = new PopupEscapeWatch;
+            w->setParent(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(w);
+            return w;
+        }();
+        return *watch;
+    }
+    bool taken = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && watched->isWidgetType()
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+            && static_cast<QWidget*>(watched)->window()->windowType() == Qt::Popup && !taken) {
+            taken = true;
+            QTimer::singleShot(0, this, [this] { taken = false; });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void addScreenKey(QWidget* screen, const QKeySequence& keys, std::function<void()> action)
 {
     auto* shortcut = new QShortcut(keys, screen);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     const bool escape = keys == QKeySequence(Qt::Key_Escape);
+    if (escape)
+        PopupEscapeWatch::instance();
     QObject::connect(shortcut, &QShortcut::activated, screen, [escape, action = std::move(action)] {
         // A drop-down, menu or completer open in the screen takes Escape for itself: only that popup closes.
+        if (escape && PopupEscapeWatch::instance().taken)
+            return;
         if (QWidget* popup = QApplication::activePopupWidget(); escape && popup) {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QCoreApplication::sendEvent(popup->focusWidget() ? popup->focusWidget() : popup, &key);
