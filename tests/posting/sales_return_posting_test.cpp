@@ -121,7 +121,7 @@ TEST_F(SalesReturnPostingTest, CashRefundAndCreditNoteWriteTheirJournal)
     QList<QVariantList> journal;
     for (const auto& l : lines)
         journal << QVariantList{l["account_code"].toInt(), l["amount"].toDouble(), l["account_sign"].toInt()};
-    EXPECT_EQ(journal, (QList<QVariantList>{{4001, 200.0, 1}, {1004, 18.0, 1}, {1005, 18.0, 1}, {1001, 236.0, -1},
+    EXPECT_EQ(journal, (QList<QVariantList>{{4001, 200.0, 1}, {2001, 18.0, 1}, {2002, 18.0, 1}, {1001, 236.0, -1},
                                             {1003, 90.0, 1}, {5001, 90.0, -1}}));
     EXPECT_NEAR(balance(1001), cash - 236, 1e-9);
     EXPECT_NEAR(balance(1003), stockValue + 90, 1e-9);

@@ -99,7 +99,7 @@ TEST_F(PurchaseReturnPostingTest, CashAndCreditDebitNotes)
         const QVariantMap header = sql::row(db(), "SELECT * FROM voucher_headers WHERE id = ?", {r["voucher_header_id"]}).value();
         EXPECT_EQ(header["voucher_type"].toString(), "PURCHASE_RETURN");
         EXPECT_EQ(header["narration"].toString(), "Purchase Return Debit Note Ref " + number + " | Notes: short supply");
-        EXPECT_EQ(journal(header["id"]), QStringList({QString::number(c.debited) + " 118 1", "1003 100 -1", "2001 9 -1", "2002 9 -1"}));
+        EXPECT_EQ(journal(header["id"]), QStringList({QString::number(c.debited) + " 118 1", "1003 100 -1", "1004 9 -1", "1005 9 -1"}));
         EXPECT_DOUBLE_EQ(balance(c.debited), debitedBefore + 118);
         EXPECT_DOUBLE_EQ(balance(1003), stockBefore - 100);
 

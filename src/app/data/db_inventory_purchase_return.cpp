@@ -129,8 +129,8 @@ QVariantMap executePurchaseReturnAndSubtractStock(const PurchaseReturnPosting& p
                                            +1, refund.total, QVariant()});
         if (refund.netReturned > 0)
             Posting::postJournalLine(txn, headerId, kStockAccount, refund.netReturned, -1);
-        // The tax taken back is carried on the output tax accounts.
-        Posting::postTaxLiabilityBalances(-1, headerId, false, refund.split, txn, refund.tax);
+        // The tax taken back reverses the input tax the bill claimed, component by component.
+        Posting::postTaxLiabilityBalances(-1, headerId, true, refund.split, txn, refund.tax);
 
         for (const SalesReturnRefund::LineRefund& line : refund.lines) {
             const QVariantMap product = products.value(line.productId);

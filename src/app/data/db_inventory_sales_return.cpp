@@ -186,8 +186,8 @@ QVariantMap executeSalesReturnAndAddStock(const SalesReturnPosting& salesReturn)
             txn, voucherNumber, today, QStringLiteral("JOURNAL"),
             QStringLiteral("Sales Return Ref %1 | Linked Inv ID: #%2").arg(voucherNumber).arg(salesReturn.invoiceId));
         Posting::postJournalLine(txn, headerId, 4001, refund.netReturned, +1);
-        // The tax given back is carried on the input tax accounts.
-        Posting::postTaxLiabilityBalances(+1, headerId, true, refund.split, txn, refund.tax);
+        // The tax given back reverses the output tax the invoice charged, component by component.
+        Posting::postTaxLiabilityBalances(+1, headerId, false, refund.split, txn, refund.tax);
         Posting::postJournalLine(txn, headerId, toParty ? *salesReturn.partyCode : salesReturn.refundAccountCode,
                                  refund.total, -1);
         if (toParty)
