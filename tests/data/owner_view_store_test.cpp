@@ -118,18 +118,21 @@ TEST_F(OwnerViewStoreTest, DailyFigures)
     const qint64 receipt = header("RECEIPT", "2025-03-07T09:15:00.000");
     line(receipt, 1001, 120, 1);
     line(receipt, 2101, 120, -1);
-    auto sale = [this](const char* date, const char* direction, double total) {
+    auto sale = [this](const char* date, const char* type, const char* direction, double total) {
         sql::insert(db(), "inventory_vouchers", {{"voucher_date", QString::fromLatin1(date)}, {"total_amount", total},
                                                  {"payment_mode", "CASH"}, {"voucher_direction", QString::fromLatin1(direction)},
-                                                 {"tax_regime", "INDIAN_GST"}});
+                                                 {"voucher_type", QString::fromLatin1(type)}, {"tax_regime", "INDIAN_GST"}});
     };
-    sale("2025-03-06T23:59:59.999", "OUTWARD", 1000);
-    sale("2025-03-07T16:05:00.000", "OUTWARD", 250.5);
-    sale("2025-03-07", "INWARD", 40);
-    sale("2025-03-07", "OUT", 60);
+    sale("2025-03-06T23:59:59.999", "SALES_INVOICE", "OUTWARD", 1000);
+    sale("2025-03-07T16:05:00.000", "SALES_INVOICE", "OUTWARD", 250.5);
+    sale("2025-03-07", "SERVICE_INVOICE", "OUTWARD", 20);
+    sale("2025-03-07", "SALES_RETURN", "INWARD", 40);       // a credit note: taken away
+    sale("2025-03-07", "PURCHASE_RETURN", "OUTWARD", 70);   // a debit note: no sale
+    sale("2025-03-07", "PURCHASE_BILL", "INWARD", 90);
+    sale("2025-03-07", "MATERIAL_ISSUE", "OUT", 60);
     EXPECT_DOUBLE_EQ(h.getTodayPayments(day), 500);
     EXPECT_DOUBLE_EQ(h.getTodayReceipts(day), 120);
-    EXPECT_DOUBLE_EQ(h.getTodaySales(day), 250.5);
+    EXPECT_DOUBLE_EQ(h.getTodaySales(day), 250.5 + 20 - 40);
     EXPECT_DOUBLE_EQ(h.getTodaySales(day.addDays(1)), 0.0);
     EXPECT_DOUBLE_EQ(h.getPayables(), -700);
     EXPECT_DOUBLE_EQ(h.getReceivables(), 0.0);

@@ -29,7 +29,9 @@ TEST(DailySalesPaymentGroups, ByTheShownMode)
         EXPECT_EQ(DailySalesReportScreenState::paymentGroup(c.mode), c.group) << c.mode;
 }
 
-TEST_F(DailySalesReportTest, ListsEveryOutwardDocumentOfTheDaysByModeAndKeepsTheSelection)
+// Sales and service invoices are sales, credit notes are taken away on rows of their own (each from the payment
+// group it was refunded or credited through), a debit note to a supplier is no sale.
+TEST_F(DailySalesReportTest, ListsTheDaysSalesAndCreditNotesByModeAndKeepsTheSelection)
 {
     saveProfile();
     const QString today = QDate::currentDate().toString(Qt::ISODate);
@@ -41,28 +43,33 @@ TEST_F(DailySalesReportTest, ListsEveryOutwardDocumentOfTheDaysByModeAndKeepsThe
     document("PURCHASE_RETURN", "OUTWARD", today + "T09:00:00.000", 40, "DN/1", {{"payment_mode", " cash "}});
     document("SERVICE_INVOICE", "OUTWARD", today, 10, QVariant(), {{"payment_mode", "none"}, {"party_code", 999}});
     document("SALES_INVOICE", "OUTWARD", yesterday, 1000, "INV/0");
-    document("SALES_RETURN", "INWARD", today, 70, "CN/1");
+    document("SALES_RETURN", "INWARD", today + "T12:00:00.000", 70, "CN/1", {{"payment_mode", "CREDIT"}, {"party_code", 100001}});
+    document("SALES_RETURN", "INWARD", today, 5, "CN/2");
 
     DailySalesReportScreen screen;
     DailySalesReportScreenState& state = screen.state();
     state.setUserReport(&report);
-    ASSERT_EQ(state.documentCount(), 4);
-    EXPECT_EQ(state.total(Group::cash), 40.0);
+    ASSERT_EQ(state.documentCount(), 5);
+    EXPECT_EQ(state.creditNoteCount(), 2);
+    EXPECT_EQ(state.total(Group::cash), -5.0);
     EXPECT_EQ(state.total(Group::bank), 100.0);
-    EXPECT_EQ(state.total(Group::credit), 250.5);
+    EXPECT_EQ(state.total(Group::credit), 180.5);
     EXPECT_EQ(state.total(Group::other), 10.0);
-    EXPECT_EQ(state.grandTotal(), 400.5);
+    EXPECT_EQ(state.salesTotal(), 360.5);
+    EXPECT_EQ(state.creditNoteTotal(), 75.0);
+    EXPECT_EQ(state.grandTotal(), 285.5);
     const QList<StatementLine>& lines = screen.model()->lines();
-    ASSERT_EQ(lines.size(), 4);
+    ASSERT_EQ(lines.size(), 5);
     // Newest first by the stored text, then by id; the newest is selected.
     EXPECT_EQ(lines[0].cells[1], "INV/2");
     EXPECT_EQ(lines[0].cells[2], "ASHA STORES");
     const QString day = QDate::currentDate().toString("dd-MM-yyyy");
     EXPECT_EQ(lines[0].cells[0], day);
-    EXPECT_EQ(lines[3].cells, QStringList({day, "INV/1", "Walk-in Customer", "UPI", "₹ 100.00"}));
-    EXPECT_EQ(screen.figures(), "4|₹ 40.00|₹ 100.00|₹ 250.50|₹ 400.50|INV/2");
+    EXPECT_EQ(lines[1].cells, QStringList({day, "CN/1", "ASHA STORES (Credit Note)", "CREDIT", "₹ -70.00"}));
+    EXPECT_EQ(lines[4].cells, QStringList({day, "INV/1", "Walk-in Customer", "UPI", "₹ 100.00"}));
+    EXPECT_EQ(screen.figures(), "5|₹ -5.00|₹ 100.00|₹ 180.50|₹ 360.50|₹ -75.00|₹ 285.50|INV/2");
 
-    state.selectRow(3);
+    state.selectRow(4);
     document("SALES_INVOICE", "OUTWARD", today + "T23:00:00.000", 1, "INV/3");
     state._loadReport();
     ASSERT_TRUE(state.selectedRow());
@@ -88,13 +95,15 @@ TEST_F(DailySalesReportTest, PrintsTheHeldRowsUnderTheirDaysAndRefusesAnEmptyLis
     EXPECT_EQ(messages[0], "There are no sales records to print.");
 
     document("SALES_INVOICE", "OUTWARD", "2026-03-05T14:10:00.000", 118, "INV/9", {{"payment_mode", "CARD"}});
+    document("SALES_RETURN", "INWARD", "2026-03-05", 18, "CN/9", {{"payment_mode", "CARD"}});
     state._loadReport();
     const auto out = state._printPdf();
     ASSERT_TRUE(out);
     EXPECT_EQ(out->fileName, "Daily_Sales_Report_20260301_20260305.pdf");
     const QString text = pdfPageTexts(out->bytes).join('\n');
     for (const char* expected : {"DAILY SALES REPORT", "01-03-2026 To 05-03-2026", "Bank / UPI", "₹ 118.00", "05-03-2026",
-                                 "INV/9", "Walk-in Customer", "CARD", "SALES DOCUMENTS"})
+                                 "INV/9", "Walk-in Customer", "CARD", "SALES DOCUMENTS", "CN/9", "(Credit Note)",
+                                 "₹ (18.00)", "NET SALES", "₹ 100.00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 

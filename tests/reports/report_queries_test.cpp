@@ -4,6 +4,7 @@
 #include "data/database_helper.h"
 #include "data/db_finance.h"
 #include "data/sql.h"
+#include "data/tax_return_figures.h"
 
 namespace {
 
@@ -212,6 +213,69 @@ TEST_F(ReportQueriesTest, GstFiguresCoverThePeriodsInvoicesAndPurchaseBills)
     document("PURCHASE_BILL", "INWARD", "2026-04-15", 590, "PUR/1", {{"igst_total", 90}});
     summary = DatabaseHelper::instance().getGstr3bSummary(QDate(2026, 4, 1), QDate(2026, 4, 30));
     EXPECT_DOUBLE_EQ(summary.itcIgst, 90);
+}
+
+// Sales are sales and service invoices less credit notes; a debit note to a supplier is outward but no sale.
+TEST_F(ReportQueriesTest, SalesFiguresCountSalesLessCreditNotesAndNeverADebitNote)
+{
+    addAccount(100001, "ASHA STORES", "ASSETS", "CUSTOMER");
+    document("SALES_INVOICE", "OUTWARD", "2026-04-05T14:30:00.000", 118, "INV/1", {{"party_code", 100001}});
+    document("SERVICE_INVOICE", "OUTWARD", "2026-04-05", 50, "SRV/1");
+    document("SALES_RETURN", "INWARD", "2026-04-05 09:00:00", 20, "SRN/1", {{"party_code", 555}});
+    document("PURCHASE_RETURN", "OUTWARD", "2026-04-05 10:00:00", 30, "PRN/1");
+    document("PURCHASE_BILL", "INWARD", "2026-04-05", 70, "PUR/1");
+    document("SALES_INVOICE", "OUTWARD", "2026-04-06T00:00:00.000", 10, "INV/2");
+    document("SALES_INVOICE", "OUTWARD", "2026-04-04T23:59:59.999", 10, "INV/0");
+
+    const QList<SalesDocumentRow> rows = SalesFigures::documents(db(), QDate(2026, 4, 5), QDate(2026, 4, 5));
+    QStringList seen;
+    for (const SalesDocumentRow& r : rows)
+        seen << r.voucherNumber;
+    EXPECT_EQ(seen, QStringList({"INV/1", "SRN/1", "SRV/1"})); // newest stored text first
+    EXPECT_EQ(rows[0].partyName.toString(), "ASHA STORES");
+    EXPECT_TRUE(rows[1].partyName.isNull()); // a party code without an account
+    EXPECT_TRUE(rows[1].isCreditNote());
+    EXPECT_DOUBLE_EQ(rows[1].signedAmount(), -20);
+    EXPECT_DOUBLE_EQ(SalesFigures::total(db(), QDate(2026, 4, 5), QDate(2026, 4, 5)), 118 + 50 - 20);
+    // Today's sales of the dashboard and the owner view are the same figure.
+    EXPECT_DOUBLE_EQ(DatabaseHelper::instance().getTodaySales(QDate(2026, 4, 5)), 148);
+    EXPECT_DOUBLE_EQ(DatabaseHelper::instance().getTodaySales(QDate(2026, 4, 7)), 0);
+}
+
+// The return figures come from the documents: credit notes off the output tax, debit notes off the input tax.
+TEST_F(ReportQueriesTest, TaxReturnFiguresTakeTheReturnsOffTheirSide)
+{
+    addAccount(100001, "ASHA STORES", "ASSETS", "CUSTOMER");
+    sql::exec(db(), "UPDATE chart_of_accounts SET gstin = '33ABCDE1234F1Z5' WHERE code = 100001");
+    const qint64 sold = document("SALES_INVOICE", "OUTWARD", "2026-04-02T10:00:00.000", 550, "INV/5",
+                                 {{"igst_total", 50}, {"party_code", 100001}});
+    document("SERVICE_INVOICE", "OUTWARD", "2026-04-03", 118, "SRV/1", {{"cgst_total", 9}, {"sgst_total", 9}});
+    document("SALES_RETURN", "INWARD", "2026-04-10", 55, "SRN/1", {{"igst_total", 5}, {"parent_voucher_id", sold}, {"party_code", 100001}});
+    document("SALES_RETURN", "INWARD", "2026-05-10", 11, "SRN/2", {{"igst_total", 1}});
+    document("PURCHASE_BILL", "INWARD", "2026-04-15", 590, "PUR/1", {{"igst_total", 90}, {"vat_total", 4}});
+    document("PURCHASE_RETURN", "OUTWARD", "2026-04-16", 118, "PRN/1", {{"igst_total", 18}, {"vat_total", 1}});
+
+    const QList<TaxReturnRow> notes = TaxReturnQueries::creditNotes(db(), QDate(2026, 4, 1), QDate(2026, 4, 30));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0].invoiceNo, "SRN/1");
+    EXPECT_EQ(notes[0].originalInvoiceNo, "INV/5");
+    EXPECT_EQ(notes[0].partyGstin.toString(), "33ABCDE1234F1Z5");
+    EXPECT_EQ(notes[0].igstTotal, 5.0);
+    EXPECT_EQ(TaxReturnQueries::invoices(db(), QDate(2026, 4, 1), QDate(2026, 4, 30)).size(), 2);
+
+    const TaxReturnSummary s = TaxReturnQueries::summary(db(), QDate(2026, 4, 1), QDate(2026, 4, 30));
+    EXPECT_DOUBLE_EQ(s.grossTurnover, 668);
+    EXPECT_DOUBLE_EQ(s.creditNoteValue, 55);
+    EXPECT_DOUBLE_EQ(s.outputTax().igst, 45);
+    EXPECT_DOUBLE_EQ(s.outputTax().cgst, 9);
+    EXPECT_DOUBLE_EQ(s.inputCredit().igst, 72);
+    EXPECT_DOUBLE_EQ(s.inputCredit().vat, 3);
+    EXPECT_DOUBLE_EQ(s.netPayable().igst, 45 - 72);
+    EXPECT_DOUBLE_EQ(s.netPayable().sgst, 9);
+    // The invoices' and bills' own figures stay what getGstr3bSummary reports.
+    const Gstr3bSummary documents = DatabaseHelper::instance().getGstr3bSummary(QDate(2026, 4, 1), QDate(2026, 4, 30));
+    EXPECT_DOUBLE_EQ(documents.outIgst, 50);
+    EXPECT_DOUBLE_EQ(documents.itcIgst, 90);
 }
 
 TEST_F(ReportQueriesTest, TaxReturnPeriodsTakeWholeCalendarDaysInEveryStoredDateForm)

@@ -104,11 +104,11 @@ TEST(DashboardLauncherTest, TilesPerIndustryAndRegime)
 
 class DashboardFiguresTest : public CompanyTest {
 protected:
-    void sale(const char* date, const char* direction, double total)
+    void sale(const char* date, const char* type, const char* direction, double total)
     {
         sql::insert(db(), "inventory_vouchers", {{"voucher_date", QString::fromLatin1(date)}, {"total_amount", total},
                                                  {"payment_mode", "CASH"}, {"voucher_direction", QString::fromLatin1(direction)},
-                                                 {"tax_regime", "OMAN_VAT"}});
+                                                 {"voucher_type", QString::fromLatin1(type)}, {"tax_regime", "OMAN_VAT"}});
     }
     void account(int code, const char* type, double balance)
     {
@@ -123,10 +123,11 @@ TEST_F(DashboardFiguresTest, FiguresOfTheDayAndBalances)
     sql::insert(db(), "company_profile", {{"company_name", "Al Noor Trading"}, {"phone", "1"}, {"currency_symbol", "RO"},
                                           {"decimal_places", 3}, {"tax_regime", "OMAN_VAT"}, {"industry_type", "AUTOSPARES"},
                                           {"tax_enabled", 1}});
-    sale("2025-03-07T16:05:00.000", "OUTWARD", 120.125);
-    sale("2025-03-07T09:00:00.000", "OUTWARD", 30);     // a purchase return is outward too
-    sale("2025-03-07", "INWARD", 999);
-    sale("2025-03-07", "OUT", 999);                     // material issue
+    sale("2025-03-07T16:05:00.000", "SALES_INVOICE", "OUTWARD", 120.125);
+    sale("2025-03-07T10:00:00.000", "SALES_RETURN", "INWARD", 20.5);      // a credit note is taken away
+    sale("2025-03-07T09:00:00.000", "PURCHASE_RETURN", "OUTWARD", 30);    // a debit note is no sale
+    sale("2025-03-07", "PURCHASE_BILL", "INWARD", 999);
+    sale("2025-03-07", "MATERIAL_ISSUE", "OUT", 999);
     sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = -40 WHERE code = 1001");
     account(1002, "BANK", 15.5);
     account(1101, "CUSTOMER", 700);
@@ -136,7 +137,7 @@ TEST_F(DashboardFiguresTest, FiguresOfTheDayAndBalances)
     DashboardScreenState state;
     EXPECT_TRUE(state.loading);
     const struct { QDate day; const char* sales; } days[] = {
-        {QDate(2025, 3, 6), "RO 0.000"}, {QDate(2025, 3, 7), "RO 150.125"}, {QDate(2025, 3, 8), "RO 0.000"}};
+        {QDate(2025, 3, 6), "RO 0.000"}, {QDate(2025, 3, 7), "RO 99.625"}, {QDate(2025, 3, 8), "RO 0.000"}};
     for (const auto& d : days) {
         state.today = [d] { return d.day; };
         state._calculateBusinessMetrics();

@@ -2,6 +2,7 @@
 #include "data/database_helper.h"
 
 #include "data/sql.h"
+#include "data/tax_return_figures.h"
 
 #include <QSqlQuery>
 
@@ -64,46 +65,21 @@ QList<SalesReportRow> DatabaseHelper::getInventorySalesReport(const QDate& from,
 
 QList<Gstr1Row> DatabaseHelper::getGstr1Report(const QDate& from, const QDate& to)
 {
-    QList<Gstr1Row> rows;
-    sql::each(database(),
-              QStringLiteral("SELECT v.voucher_number, v.voucher_date, v.total_amount, COALESCE(v.cgst_total, 0.0), "
-                             "COALESCE(v.sgst_total, 0.0), COALESCE(v.igst_total, 0.0), COALESCE(v.vat_total, 0.0), "
-                             "v.party_code, a.name, a.gstin, "
-                             "COALESCE(NULLIF(TRIM(a.state_region), ''), (SELECT state_region FROM company_profile LIMIT 1)), "
-                             "v.voucher_type "
-                             "FROM inventory_vouchers v LEFT JOIN chart_of_accounts a ON a.code = v.party_code "
-                             "WHERE v.voucher_type IN ('SALES_INVOICE', 'SERVICE_INVOICE') AND %1 "
-                             "ORDER BY v.voucher_date ASC, v.id ASC")
-                  .arg(periodCondition(QStringLiteral("v.voucher_date"))),
-              periodBinds(from, to), [&rows](const QSqlQuery& q) {
-                  rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
-                                  q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble(),
-                                  q.value(6).toDouble(), q.value(7), q.value(8), q.value(9), q.value(10),
-                                  q.value(11).toString()});
-              });
-    return rows;
+    const QList<TaxReturnRow> invoices = TaxReturnQueries::invoices(database(), from, to);
+    return {invoices.cbegin(), invoices.cend()};
 }
 
 Gstr3bSummary DatabaseHelper::getGstr3bSummary(const QDate& from, const QDate& to)
 {
+    const TaxReturnSummary figures = TaxReturnQueries::summary(database(), from, to);
     Gstr3bSummary summary;
-    const QString sums = QStringLiteral("SELECT TOTAL(total_amount), TOTAL(cgst_total), TOTAL(sgst_total), "
-                                        "TOTAL(igst_total), TOTAL(vat_total) FROM inventory_vouchers "
-                                        "WHERE voucher_type IN (%1) AND %2");
-    const QString period = periodCondition(QStringLiteral("voucher_date"));
-    sql::each(database(), sums.arg(QStringLiteral("'SALES_INVOICE', 'SERVICE_INVOICE'"), period), periodBinds(from, to),
-              [&summary](const QSqlQuery& q) {
-                  summary.grossTurnover = q.value(0).toDouble();
-                  summary.outCgst = q.value(1).toDouble();
-                  summary.outSgst = q.value(2).toDouble();
-                  summary.outIgst = q.value(3).toDouble();
-              });
-    sql::each(database(), sums.arg(QStringLiteral("'PURCHASE_BILL'"), period), periodBinds(from, to),
-              [&summary](const QSqlQuery& q) {
-                  summary.itcCgst = q.value(1).toDouble();
-                  summary.itcSgst = q.value(2).toDouble();
-                  summary.itcIgst = q.value(3).toDouble();
-                  summary.itcVat = q.value(4).toDouble();
-              });
+    summary.grossTurnover = figures.grossTurnover;
+    summary.outCgst = figures.invoiced.cgst;
+    summary.outSgst = figures.invoiced.sgst;
+    summary.outIgst = figures.invoiced.igst;
+    summary.itcCgst = figures.billed.cgst;
+    summary.itcSgst = figures.billed.sgst;
+    summary.itcIgst = figures.billed.igst;
+    summary.itcVat = figures.billed.vat;
     return summary;
 }

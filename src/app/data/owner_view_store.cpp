@@ -3,6 +3,7 @@
 
 #include "data/secret_protection.h"
 #include "data/sql.h"
+#include "data/tax_return_figures.h"
 
 namespace {
 
@@ -83,10 +84,8 @@ void DatabaseHelper::updateOwnerViewDeviceToken(const QString& token)
 
 double DatabaseHelper::getTodaySales(const QDate& day)
 {
-    return realOf(sql::scalar(database(),
-                              QStringLiteral("SELECT COALESCE(SUM(total_amount), 0) FROM inventory_vouchers "
-                                             "WHERE voucher_direction = 'OUTWARD' AND voucher_date >= ? AND voucher_date < ?"),
-                              dayRange(day)));
+    // The sales figures' own definition: sales and service invoices less credit notes.
+    return SalesFigures::total(database(), day, day);
 }
 
 namespace {

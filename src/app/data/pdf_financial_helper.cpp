@@ -370,7 +370,7 @@ QString PdfFinancialHelper::_mode(const SalesReportRow& row)
 }
 
 QByteArray PdfFinancialHelper::generateDailySalesReportPdf(const QVariantMap& company, int documentCount, const QDate& from,
-                                                           const QDate& to, const QList<SalesReportRow>& rows,
+                                                           const QDate& to, const QList<SalesDocumentRow>& rows,
                                                            const DailySalesTotals& totals)
 {
     const Amounts amount(company);
@@ -397,7 +397,9 @@ QByteArray PdfFinancialHelper::generateDailySalesReportPdf(const QVariantMap& co
                                  right(amount(totals.bank))}};
     split.rows << pdf::TableRow{{bold(QStringLiteral("Credit")), right(amount(totals.credit)), bold(QStringLiteral("Other")),
                                  right(amount(totals.other))}};
-    split.rows << pdf::TableRow{{bold(QStringLiteral("TOTAL SALES")), bold(amount(totals.grand), kRight),
+    split.rows << pdf::TableRow{{bold(QStringLiteral("TOTAL SALES")), right(amount(totals.sales)),
+                                 bold(QStringLiteral("Credit Notes")), right(amount(-totals.creditNotes))}};
+    split.rows << pdf::TableRow{{bold(QStringLiteral("NET SALES")), bold(amount(totals.grand), kRight),
                                  bold(QStringLiteral("Documents")), bold(QString::number(documentCount), kRight)},
                                 L::paleBlue,
                                 {0.8, L::dark}};
@@ -410,17 +412,18 @@ QByteArray PdfFinancialHelper::generateDailySalesReportPdf(const QVariantMap& co
                                      L::dark};
     documents.style.cellPadding = QMarginsF(6, 5, 6, 5);
     documents.style.rowRule = {0.35, L::ruleGrey};
-    for (const SalesReportRow& row : rows)
+    for (const SalesDocumentRow& row : rows)
         documents.rows << pdf::TableRow{{_cell(_rowDate(row.voucherDate)),
                                          _cell(row.voucherNumber.isNull() ? QStringLiteral("—") : row.voucherNumber),
-                                         _cell(row.partyName.isNull() ? QStringLiteral("Walk-in Customer") : row.partyName.toString()),
-                                         _cell(_mode(row)), right(amount(row.totalAmount))},
+                                         _cell((row.partyName.isNull() ? QStringLiteral("Walk-in Customer") : row.partyName.toString())
+                                               + (row.isCreditNote() ? QStringLiteral(" (Credit Note)") : QString())),
+                                         _cell(_mode(row)), right(amount(row.signedAmount()))},
                                         Qt::transparent,
                                         {},
                                         {0.4, L::ruleGrey}};
 
     const pdf::BlockPtr total = pdf::box(
-        pdf::row({pdf::flex(line(QStringLiteral("TOTAL SALES"), 9.5, true, Qt::black, Qt::AlignLeft)),
+        pdf::row({pdf::flex(line(QStringLiteral("NET SALES"), 9.5, true, Qt::black, Qt::AlignLeft)),
                   pdf::natural(line(amount(totals.grand), 11, true, Qt::black, Qt::AlignRight))},
                  8, Qt::AlignVCenter),
         {QMarginsF(8, 6, 8, 6), L::paleSlate, {}});

@@ -3,6 +3,7 @@
 #include "data/party_ledger.h"
 #include "data/pdf_builder.h"
 #include "data/report_rows.h"
+#include "data/tax_return_figures.h"
 #include "data/financial_statements.h"
 
 #include <QByteArray>
@@ -47,17 +48,20 @@ public:
                                                    const QList<PartyLedger::PartyAgeing>& rows,
                                                    const BillAgeing::Buckets& totals);
 
-    // "Daily Sales Report" (A4 portrait): the period and count, the split by payment mode, the documents in the
-    // order given and the grand total, as given (nothing is recomputed).
+    // "Daily Sales Report" (A4 portrait): the period and count, the split by payment mode, the sales, the credit
+    // notes and the net sales, the documents in the order given (a credit note's amount taken away, in parentheses)
+    // and the net sales line, as given (nothing is recomputed).
     struct DailySalesTotals {
         double cash = 0;
         double bank = 0;
         double credit = 0;
         double other = 0;
-        double grand = 0;
+        double grand = 0;       // net sales: the four groups together
+        double sales = 0;       // the sales documents alone
+        double creditNotes = 0; // the credit notes, a positive amount
     };
     static QByteArray generateDailySalesReportPdf(const QVariantMap& company, int documentCount, const QDate& from,
-                                                  const QDate& to, const QList<SalesReportRow>& rows,
+                                                  const QDate& to, const QList<SalesDocumentRow>& rows,
                                                   const DailySalesTotals& totals);
     // A stored document date as dd-MM-yyyy; a text that is no ISO date or date-time up to its first "T"; empty
     // for none.

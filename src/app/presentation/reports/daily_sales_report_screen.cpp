@@ -28,6 +28,7 @@ const QColor kGreen(0x38, 0x8e, 0x3c);
 const QColor kBlue(0x19, 0x76, 0xd2);
 const QColor kOrange(0xef, 0x6c, 0x00);
 const QColor kDark(0x0f, 0x17, 0x2a);
+const QColor kRed(0xc6, 0x28, 0x28);
 
 QColor badgeColour(const QString& mode)
 {
@@ -94,7 +95,9 @@ DailySalesReportScreen::DailySalesReportScreen(QWidget* parent) : QWidget(parent
     bandLayout->addWidget(_metric(QStringLiteral("CASH"), kGreen, false, _metrics[1]));
     bandLayout->addWidget(_metric(QStringLiteral("BANK / UPI"), kBlue, false, _metrics[2]));
     bandLayout->addWidget(_metric(QStringLiteral("CREDIT"), kOrange, false, _metrics[3]));
-    bandLayout->addWidget(_metric(QStringLiteral("TOTAL SALES"), kDark, true, _metrics[4]));
+    bandLayout->addWidget(_metric(QStringLiteral("TOTAL SALES"), kDark, false, _metrics[4]));
+    bandLayout->addWidget(_metric(QStringLiteral("CREDIT NOTES"), kRed, false, _metrics[5]));
+    bandLayout->addWidget(_metric(QStringLiteral("NET SALES"), kDark, true, _metrics[6]));
     layout->addWidget(band);
     connect(_fromButton, &QPushButton::clicked, this, [this] { _pickDate(true); });
     connect(_toButton, &QPushButton::clicked, this, [this] { _pickDate(false); });
@@ -153,7 +156,8 @@ DailySalesReportScreen::DailySalesReportScreen(QWidget* parent) : QWidget(parent
     card->setObjectName(QStringLiteral("salesDetails"));
     card->setStyleSheet(QStringLiteral("#salesDetails { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
     auto* cardLayout = new QVBoxLayout(card);
-    auto* title = new QLabel(QStringLiteral("SALES DETAILS"), card);
+    _detailTitle = new QLabel(card);
+    QLabel* title = _detailTitle;
     title->setStyleSheet(QStringLiteral("color: #64748b; font-weight: bold; font-size: 11px;"));
     _docNumber = new QLabel(card);
     _docNumber->setStyleSheet(QStringLiteral("font-family: monospace; font-size: 20px; font-weight: bold; color: #0f172a;"));
@@ -170,7 +174,8 @@ DailySalesReportScreen::DailySalesReportScreen(QWidget* parent) : QWidget(parent
     auto* totalBox = new QFrame(card);
     totalBox->setStyleSheet(QStringLiteral("background: #e3f2fd; border-radius: 4px;"));
     auto* totalLayout = new QVBoxLayout(totalBox);
-    auto* totalCaption = new QLabel(QStringLiteral("SALES TOTAL"), totalBox);
+    _detailTotalCaption = new QLabel(totalBox);
+    QLabel* totalCaption = _detailTotalCaption;
     totalCaption->setStyleSheet(QStringLiteral("color: #475569; font-weight: bold; font-size: 11px;"));
     _detailTotal = new QLabel(totalBox);
     _detailTotal->setStyleSheet(QStringLiteral("color: #1976d2; font-weight: bold; font-size: 20px; font-family: monospace;"));
@@ -229,23 +234,28 @@ void DailySalesReportScreen::refresh()
     _metrics[1]->setText(s._money(s.total(Group::cash)));
     _metrics[2]->setText(s._money(s.total(Group::bank)));
     _metrics[3]->setText(s._money(s.total(Group::credit)));
-    _metrics[4]->setText(s._money(s.grandTotal()));
+    _metrics[4]->setText(s._money(s.salesTotal()));
+    _metrics[5]->setText(s._money(-s.creditNoteTotal()));
+    _metrics[6]->setText(s._money(s.grandTotal()));
 
     _body->setCurrentIndex(s.isLoading() && s.rows().isEmpty() ? 0 : s.rows().isEmpty() ? 1 : 2);
     _emptyText->setText(QStringLiteral("No sales documents were found for %1.").arg(s._rangeText()));
 
-    const SalesReportRow* selected = s.selectedRow();
+    const SalesDocumentRow* selected = s.selectedRow();
     QList<StatementLine> lines;
     lines.reserve(s.rows().size());
     int selectedIndex = -1;
-    for (const SalesReportRow& row : s.rows()) {
+    for (const SalesDocumentRow& row : s.rows()) {
         const QString mode = PdfFinancialHelper::_mode(row);
         const bool isSelected = selected && selected->id == row.id;
+        // A credit note is listed as such, its amount taken away, in red.
         StatementLine line{{PdfFinancialHelper::_rowDate(row.voucherDate),
                             row.voucherNumber.isNull() ? QStringLiteral("—") : row.voucherNumber,
-                            DailySalesReportScreenState::_party(row), mode, s._money(row.totalAmount)}};
-        line.cellForeground = {QColor(), isSelected ? kBlue : QColor(), QColor(), badgeColour(mode),
-                               isSelected ? kBlue : QColor()};
+                            DailySalesReportScreenState::_party(row)
+                                + (row.isCreditNote() ? QStringLiteral(" (Credit Note)") : QString()),
+                            mode, s._money(row.signedAmount())}};
+        const QColor amountColour = isSelected ? kBlue : row.isCreditNote() ? kRed : QColor();
+        line.cellForeground = {QColor(), amountColour, QColor(), badgeColour(mode), amountColour};
         line.boldColumn = 3;
         if (isSelected) {
             line.background = QColor(0xe3, 0xf2, 0xfd);
@@ -258,8 +268,12 @@ void DailySalesReportScreen::refresh()
         const QSignalBlocker block(_view->selectionModel());
         _view->setCurrentIndex(_lines->index(selectedIndex, 0));
     }
-    _footerCount->setText(QStringLiteral("%1 sales document(s)").arg(s.documentCount()));
-    _footerTotal->setText(QStringLiteral("TOTAL  ") + s._money(s.grandTotal()));
+    _footerCount->setText(s.creditNoteCount() > 0 ? QStringLiteral("%1 sales document(s), %2 credit note(s)")
+                                                        .arg(s.documentCount() - s.creditNoteCount())
+                                                        .arg(s.creditNoteCount())
+                                                  : QStringLiteral("%1 sales document(s)").arg(s.documentCount()));
+    _footerTotal->setText(QStringLiteral("TOTAL  %1     CREDIT NOTES  %2     NET SALES  %3")
+                              .arg(s._money(s.salesTotal()), s._money(-s.creditNoteTotal()), s._money(s.grandTotal())));
 
     _details->setCurrentIndex(selected ? 1 : 0);
     if (selected) {
@@ -268,7 +282,9 @@ void DailySalesReportScreen::refresh()
         _detailValues[1]->setText(DailySalesReportScreenState::_party(*selected));
         _detailValues[2]->setText(selected->partyCode.isNull() ? QStringLiteral("—") : selected->partyCode.toString());
         _detailValues[3]->setText(PdfFinancialHelper::_mode(*selected));
-        _detailTotal->setText(s._money(selected->totalAmount));
+        _detailTitle->setText(selected->isCreditNote() ? QStringLiteral("CREDIT NOTE DETAILS") : QStringLiteral("SALES DETAILS"));
+        _detailTotalCaption->setText(selected->isCreditNote() ? QStringLiteral("CREDIT NOTE TOTAL") : QStringLiteral("SALES TOTAL"));
+        _detailTotal->setText(s._money(selected->signedAmount()));
     }
 }
 

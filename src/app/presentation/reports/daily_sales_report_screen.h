@@ -11,8 +11,8 @@ class QStackedWidget;
 class StatementLinesModel;
 class StatementTableView;
 
-// The outward documents of a range of days (today when opened) with their value by payment mode, the details of
-// the selected one, and the list printed as a PDF. Opened from the dashboard's "DAILY SALES REPORTS" tile; reads
+// The sales documents of a range of days (today when opened), credit notes on their own rows, with their value by
+// payment mode, the sales, credit notes and net sales, the details of the selected one, and the list printed as a PDF. Opened from the dashboard's "DAILY SALES REPORTS" tile; reads
 // only. Keys: Ctrl+P prints, F5 reloads, Escape closes.
 class DailySalesReportScreen : public QWidget {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
 
     DailySalesReportScreenState& state() { return _state; }
     StatementLinesModel* model() const { return _lines; }
-    // The five tiles' values and the details panel's document, joined by "|".
+    // The seven tiles' values and the details panel's document, joined by "|".
     QString figures() const;
 
     void print();
@@ -37,11 +37,13 @@ private:
     QPushButton* _refresh = nullptr;
     QPushButton* _fromButton = nullptr;
     QPushButton* _toButton = nullptr;
-    QLabel* _metrics[5] = {};
+    QLabel* _metrics[7] = {};
     QStackedWidget* _body = nullptr;
     QLabel* _emptyText = nullptr;
     StatementLinesModel* _lines = nullptr;
     StatementTableView* _view = nullptr;
+    QLabel* _detailTitle = nullptr;
+    QLabel* _detailTotalCaption = nullptr;
     QLabel* _footerCount = nullptr;
     QLabel* _footerTotal = nullptr;
     QStackedWidget* _details = nullptr;

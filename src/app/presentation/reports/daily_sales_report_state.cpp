@@ -13,10 +13,10 @@ DailySalesReportScreenState::DailySalesReportScreenState(QObject* parent)
 {
 }
 
-const SalesReportRow* DailySalesReportScreenState::selectedRow() const
+const SalesDocumentRow* DailySalesReportScreenState::selectedRow() const
 {
     if (_selectedId)
-        for (const SalesReportRow& row : _rows)
+        for (const SalesDocumentRow& row : _rows)
             if (row.id == *_selectedId)
                 return &row;
     return nullptr;
@@ -40,6 +40,16 @@ double DailySalesReportScreenState::grandTotal() const
     return Money::fromMinor(_totals[0] + _totals[1] + _totals[2] + _totals[3], _currency.decimals);
 }
 
+double DailySalesReportScreenState::salesTotal() const
+{
+    return Money::fromMinor(_totals[0] + _totals[1] + _totals[2] + _totals[3] + _creditNotes, _currency.decimals);
+}
+
+double DailySalesReportScreenState::creditNoteTotal() const
+{
+    return Money::fromMinor(_creditNotes, _currency.decimals);
+}
+
 DailySalesReportScreenState::PaymentGroup DailySalesReportScreenState::paymentGroup(const QString& mode)
 {
     if (mode == QLatin1String("CREDIT"))
@@ -57,13 +67,23 @@ void DailySalesReportScreenState::_loadReport()
     try {
         ReportCurrency currency = _currency;
         currency.load();
-        const QList<SalesReportRow> rows = DatabaseHelper::instance().getInventorySalesReport(_from, _to);
+        const QList<SalesDocumentRow> rows = SalesFigures::documents(DatabaseHelper::instance().database(), _from, _to);
         qint64 totals[4] = {0, 0, 0, 0};
-        for (const SalesReportRow& row : rows)
-            totals[int(paymentGroup(PdfFinancialHelper::_mode(row)))] += Money::minor(row.totalAmount, currency.decimals);
+        qint64 creditNotes = 0;
+        int creditNoteCount = 0;
+        for (const SalesDocumentRow& row : rows) {
+            const qint64 amount = Money::minor(row.totalAmount, currency.decimals);
+            totals[int(paymentGroup(PdfFinancialHelper::_mode(row)))] += row.isCreditNote() ? -amount : amount;
+            if (row.isCreditNote()) {
+                creditNotes += amount;
+                ++creditNoteCount;
+            }
+        }
         _currency = currency;
         _rows = rows;
         std::copy(std::begin(totals), std::end(totals), std::begin(_totals));
+        _creditNotes = creditNotes;
+        _creditNoteCount = creditNoteCount;
         if (rows.isEmpty())
             _selectedId.reset();
         else if (!selectedRow())
@@ -108,9 +128,10 @@ std::optional<DailySalesReportScreenState::PrintOut> DailySalesReportScreenState
         const std::optional<QVariantMap> company = DatabaseHelper::instance().getCompanyProfile();
         if (!company)
             throw std::runtime_error("Company profile could not be loaded.");
-        const PdfFinancialHelper::DailySalesTotals totals{total(PaymentGroup::cash), total(PaymentGroup::bank),
+        const PdfFinancialHelper::DailySalesTotals totals{total(PaymentGroup::cash),   total(PaymentGroup::bank),
                                                           total(PaymentGroup::credit), total(PaymentGroup::other),
-                                                          grandTotal()};
+                                                          grandTotal(),                salesTotal(),
+                                                          creditNoteTotal()};
         const QString name = QStringLiteral("Daily_Sales_Report_%1_%2.pdf")
                                  .arg(_from.toString(QStringLiteral("yyyyMMdd")), _to.toString(QStringLiteral("yyyyMMdd")));
         return PrintOut{PdfFinancialHelper::generateDailySalesReportPdf(*company, documentCount(), _from, _to, _rows, totals),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/report_rows.h"
+#include "data/tax_return_figures.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/reports/report_currency.h"
 
@@ -10,8 +11,9 @@
 #include <QObject>
 #include <optional>
 
-// State of the daily sales report: the outward documents of the days from..to (newest first), their value by
-// payment group, the selected document, and the load and print operations.
+// State of the daily sales report: the sales documents of the days from..to (newest first: sales and service
+// invoices, and the credit notes that take their total away), their value by payment group (net of the credit
+// notes refunded or credited that way), the selected document, and the load and print operations.
 class DailySalesReportScreenState : public QObject, public ReportsToUser {
     Q_OBJECT
 public:
@@ -23,13 +25,20 @@ public:
     QDate toDate() const { return _to; }
     bool isLoading() const { return _isLoading; }
     bool isPrinting() const { return _isPrinting; }
-    const QList<SalesReportRow>& rows() const { return _rows; }
+    const QList<SalesDocumentRow>& rows() const { return _rows; }
     // The selected document (by id), or nothing.
-    const SalesReportRow* selectedRow() const;
+    const SalesDocumentRow* selectedRow() const;
     void selectRow(int index);
+    // Sales less credit notes of the group.
     double total(PaymentGroup group) const;
+    // Net sales: the four groups together, the sales less the credit notes.
     double grandTotal() const;
+    // The sales alone, and the credit notes alone (a positive amount, taken away from the sales).
+    double salesTotal() const;
+    double creditNoteTotal() const;
+    // Every listed document, credit notes included, and the credit notes among them.
     int documentCount() const { return int(_rows.size()); }
+    int creditNoteCount() const { return _creditNoteCount; }
     const ReportCurrency& currency() const { return _currency; }
 
     // Rows and totals of the held days, replaced together; the selection kept by id, else the newest document.
@@ -63,8 +72,10 @@ private:
     QDate _to;
     bool _isLoading = true;
     bool _isPrinting = false;
-    QList<SalesReportRow> _rows;
+    QList<SalesDocumentRow> _rows;
     std::optional<qint64> _selectedId;
     qint64 _totals[4] = {0, 0, 0, 0}; // minor units, by PaymentGroup
+    qint64 _creditNotes = 0;          // minor units
+    int _creditNoteCount = 0;
     ReportCurrency _currency;
 };
