@@ -37,7 +37,27 @@ TEST_F(TaxDeskScreenTest, GstDeskShowsTheListWithItsTotalsLineAndTheThreeBPools)
                                            "₹90.00", "₹0.00", "₹1180.00"}));
     EXPECT_NE(lines[0].cellForeground.value(2), lines[1].cellForeground.value(2)); // registered green, B2C blue-grey
     EXPECT_EQ(lines[2].cells, QStringList({"TOTALS", "", "", "", "₹1200.00", "₹90.00", "₹90.00", "₹36.00", "₹1416.00"}));
-    EXPECT_EQ(screen.gstr3bFigures(), "₹36.00|₹90.00|₹90.00|₹90.00|₹0.00|₹0.00");
+    // Output tax, input tax credit, then the net payable: IGST, CGST, SGST each.
+    EXPECT_EQ(screen.gstr3bFigures(), "₹36.00|₹90.00|₹90.00|₹90.00|₹0.00|₹0.00|₹-54.00|₹90.00|₹90.00");
+    EXPECT_EQ(screen.creditNoteModel()->lines().size(), 1); // the totals line alone
+
+    // Returns come off their side: a credit note to a registered party listed on its own with its invoice, the
+    // unregistered ones summed by place of supply; a debit note comes off the input tax credit.
+    const qint64 first = sql::scalar(db(), "SELECT id FROM inventory_vouchers WHERE voucher_number = 'INV/1'").toLongLong();
+    document("SALES_RETURN", "INWARD", today, 118, "SRN/1", {{"party_code", 100001}, {"cgst_total", 9}, {"sgst_total", 9},
+                                                           {"parent_voucher_id", first}});
+    document("SALES_RETURN", "INWARD", today, 11.8, "SRN/2", {{"igst_total", 1.8}});
+    document("SALES_RETURN", "INWARD", today, 23.6, "SRN/3", {{"igst_total", 3.6}});
+    document("PURCHASE_RETURN", "OUTWARD", today, 118, "PRN/1", {{"igst_total", 18}});
+    screen.state()._loadGstComplianceMetrics();
+    const QList<StatementLine>& notes = screen.creditNoteModel()->lines();
+    ASSERT_EQ(notes.size(), 3);
+    EXPECT_EQ(notes[0].cells, QStringList({"SRN/1", "INV/1", "ASHA STORES", "33ABCDE1234F1Z5", "TAMIL NADU", "₹100.00", "₹9.00",
+                                           "₹9.00", "₹0.00", "₹118.00"}));
+    EXPECT_EQ(notes[1].cells, QStringList({"2 notes", "—", "Unregistered parties", "UNREGISTERED (B2C)", "TAMIL NADU", "₹30.00",
+                                           "₹0.00", "₹0.00", "₹5.40", "₹35.40"}));
+    EXPECT_EQ(notes[2].cells.mid(5), QStringList({"₹130.00", "₹9.00", "₹9.00", "₹5.40", "₹153.40"}));
+    EXPECT_EQ(screen.gstr3bFigures(), "₹30.60|₹81.00|₹81.00|₹72.00|₹0.00|₹0.00|₹-41.40|₹81.00|₹81.00");
 }
 
 TEST_F(TaxDeskScreenTest, VatDeskColoursTheNetByItsSideAndTurnsAwayOtherRegimes)
@@ -52,11 +72,11 @@ TEST_F(TaxDeskScreenTest, VatDeskColoursTheNetByItsSideAndTurnsAwayOtherRegimes)
         EXPECT_EQ(screen.model()->lines()[0].cells,
                   QStringList({"INV/1", "Walk-In Customer", "UNREGISTERED (B2C)", "TAMIL NADU", "د.إ 100.00", "5.00%",
                                "د.إ 5.00", "د.إ 105.00"}));
-        EXPECT_EQ(screen.summaryFigures(), "د.إ 5.00|د.إ 100.00|د.إ 105.00|د.إ 10.00|د.إ -5.00");
+        EXPECT_EQ(screen.summaryFigures(), "د.إ 5.00|د.إ 100.00|د.إ 105.00|د.إ 0.00|د.إ 10.00|د.إ 0.00|د.إ -5.00");
         const QColor reclaimable = screen.netBoxColour();
         document("SALES_INVOICE", "OUTWARD", today + "T11:00:00.000", 105, "INV/2", {{"vat_total", 5}});
         screen.state()._loadVatComplianceMetrics();
-        EXPECT_EQ(screen.summaryFigures().section('|', 4), "د.إ 0.00");
+        EXPECT_EQ(screen.summaryFigures().section('|', 6), "د.إ 0.00");
         EXPECT_NE(screen.netBoxColour(), reclaimable); // a net of 0 is due, not reclaimable
     }
     sql::exec(db(), "UPDATE company_profile SET tax_regime = 'INDIAN_GST'");

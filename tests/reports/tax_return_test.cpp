@@ -8,6 +8,9 @@
 #include "support/pdf_text.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -102,7 +105,7 @@ TEST_F(TaxReturnTest, GstDeskListsTheInvoicesWithTheirDerivedTextsAndTotals)
     const S::Totals t = state.totals();
     EXPECT_DOUBLE_EQ(t.taxable, 1046.2278 + 100 + 50); // VAT never subtracted
     EXPECT_DOUBLE_EQ(t.gross, 1402.5678);
-    EXPECT_DOUBLE_EQ(state.gstr3bSummary().itcIgst, 90);
+    EXPECT_DOUBLE_EQ(state.gstr3bSummary().billed.igst, 90);
     EXPECT_EQ(S::money(-12.5), "₹-12.50");
     EXPECT_TRUE(reports.isEmpty());
 }
@@ -118,7 +121,7 @@ TEST_F(TaxReturnTest, GstDeskFailedLoadClearsTheFiguresAndSaysSo)
     ConsoleCapture console;
     state.setPeriod(QDate(2026, 1, 1), QDate(2026, 1, 31));
     EXPECT_TRUE(state.gstr1Rows().isEmpty());
-    EXPECT_EQ(state.gstr3bSummary().outIgst, 0.0);
+    EXPECT_EQ(state.gstr3bSummary().invoiced.igst, 0.0);
     EXPECT_FALSE(state.isLoading());
     EXPECT_EQ(reports, QStringList({"Unable to load GST compliance data."}));
     ASSERT_FALSE(console.lines().isEmpty());
@@ -154,33 +157,40 @@ TEST_F(TaxReturnTest, Gstr1WorkbookReadsBackSheetByCell)
     state._exportGstr1ToExcelSpreadsheet();
     EXPECT_EQ(reports, QStringList({"GSTR-1 Report exported to Excel Successfully!"}));
     const std::vector<XlsxReader::Sheet> book = XlsxReader::readWorkbook(savePath);
-    ASSERT_EQ(names(book), QStringList({"Sheet1", "GSTR-1", "GSTR-1 Summary"}));
-    EXPECT_TRUE(sheet(book, 0).rows.empty());
+    ASSERT_EQ(names(book), QStringList({"GSTR-1", "GSTR-1 Credit Notes", "GSTR-1 Summary"}));
 
-    const XlsxReader::Sheet& list = sheet(book, 1);
+    const XlsxReader::Sheet& list = sheet(book, 0);
     ASSERT_EQ(list.rows.size(), 7u);
     EXPECT_EQ(list.rows[0][0], "Quarvo - GSTR-1 REPORT");
     EXPECT_EQ(QStringList({at(list, 1, 0), at(list, 1, 1)}), QStringList({"Filing Period", "01/12/2026 - 13/12/2026"}));
     EXPECT_TRUE(list.rows[2].join("").isEmpty());
     EXPECT_EQ(list.rows[3], QStringList({"Invoice No", "Party Name", "GSTIN Status", "Place of Supply", "Taxable Amount",
                                          "CGST", "SGST", "IGST", "Gross Total"}));
-    EXPECT_EQ(list.rows[4], QStringList({"INV/1", "ASHA STORES", "33ABCDE1234F1Z5", "TAMIL NADU", "1046.2278", "94.17",
-                                         "94.17", "0", "1234.5678"}));
+    // Amounts in the company's decimals.
+    EXPECT_EQ(list.rows[4], QStringList({"INV/1", "ASHA STORES", "33ABCDE1234F1Z5", "TAMIL NADU", "1046.23", "94.17",
+                                         "94.17", "0", "1234.57"}));
     EXPECT_EQ(list.rows[5].mid(0, 3), QStringList({"INV/2", "Walk-In Customer", "UNREGISTERED (B2C)"}));
-    EXPECT_EQ(list.rows[6], QStringList({"TOTALS", "", "", "", "1246.2278", "94.17", "94.17", "36", "1470.5678"}));
+    EXPECT_EQ(list.rows[6], QStringList({"TOTALS", "", "", "", "1246.23", "94.17", "94.17", "36", "1470.57"}));
     for (int column = 0; column < 9; ++column) {
         EXPECT_EQ(list.numbers.contains({4, column}), column >= 4) << column;
         EXPECT_EQ(list.numbers.contains({6, column}), column >= 4) << column;
     }
 
-    const XlsxReader::Sheet& summary = sheet(book, 2);
-    ASSERT_EQ(summary.rows.size(), 9u);
+    // No credit note in the period: the section has its headings and zero totals.
+    const XlsxReader::Sheet& notes = sheet(book, 1);
+    ASSERT_EQ(notes.rows.size(), 5u);
+    EXPECT_EQ(notes.rows[0][0], "Quarvo - GSTR-1 CREDIT NOTES");
+    EXPECT_EQ(notes.rows[3].mid(0, 2), QStringList({"Note No", "Original Invoice No"}));
+    EXPECT_EQ(notes.rows[4], QStringList({"TOTALS", "", "", "", "", "0", "0", "0", "0", "0"}));
+
+    const XlsxReader::Sheet& summary = sheet(book, 1);
+    ASSERT_EQ(summary.rows.size(), 11u);
     EXPECT_EQ(summary.rows[0][0], "Quarvo - GSTR-1 SUMMARY");
     EXPECT_EQ(at(summary, 1, 1), "01/12/2026 - 13/12/2026");
-    EXPECT_EQ(summary.rows[3], QStringList({"Particulars", "Amount"}));
-    EXPECT_EQ(summary.rows[4], QStringList({"Taxable Outward Supplies", "1246.2278"}));
-    EXPECT_EQ(summary.rows[8], QStringList({"Gross Total", "1470.5678"}));
-    EXPECT_TRUE(summary.numbers.contains({8, 1}));
+    EXPECT_EQ(summary.rows[3], QStringList({"Particulars", "Invoices", "Credit Notes", "Net"}));
+    EXPECT_EQ(summary.rows[4], QStringList({"Taxable Outward Supplies", "1246.23", "0", "1246.23"}));
+    EXPECT_EQ(summary.rows[8], QStringList({"Gross Total", "1470.57", "0", "1470.57"}));
+    EXPECT_TRUE(summary.numbers.contains({8, 3}));
 
     // A path that cannot be written says why and leaves no file.
     savePath = out.filePath("missing/folder/gstr1.xlsx");
@@ -192,6 +202,7 @@ TEST_F(TaxReturnTest, Gstr1WorkbookReadsBackSheetByCell)
 
 TEST_F(TaxReturnTest, Gstr1PdfRepeatsItsHeadingOnEveryPageAndNamesB2cRetail)
 {
+    sql::exec(db(), "UPDATE company_profile SET gstin = '32AAACQ1234K1Z9'");
     for (int i = 1; i <= 60; ++i)
         document("SALES_INVOICE", "OUTWARD", QStringLiteral("2026-12-05T10:%1:00.000").arg(i % 60, 2, 10, QLatin1Char('0')),
                  118, QStringLiteral("INV/%1").arg(i, 3, 10, QLatin1Char('0')), {{"igst_total", 18}});
@@ -204,7 +215,9 @@ TEST_F(TaxReturnTest, Gstr1PdfRepeatsItsHeadingOnEveryPageAndNamesB2cRetail)
     const QStringList pages = pdfPageTexts(print->bytes);
     ASSERT_GE(pages.size(), 2);
     for (int i = 0; i < pages.size(); ++i) {
-        EXPECT_TRUE(pages[i].contains("Quarvo - GSTR-1 REPORT")) << i;
+        EXPECT_TRUE(pages[i].contains("GSTR-1 REPORT")) << i;
+        EXPECT_TRUE(pages[i].contains("TEST TRADERS")) << i; // the company's letterhead
+        EXPECT_TRUE(pages[i].contains("32AAACQ1234K1Z9")) << i;
         EXPECT_TRUE(pages[i].contains("Filing Period: 01/12/2026 - 13/12/2026")) << i;
         EXPECT_TRUE(pages[i].contains("Taxable Amt")) << i;
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size()))) << i;
@@ -215,6 +228,7 @@ TEST_F(TaxReturnTest, Gstr1PdfRepeatsItsHeadingOnEveryPageAndNamesB2cRetail)
     EXPECT_EQ(all.count("Invoice-wise Outward Supplies"), 1);
     EXPECT_TRUE(pages.last().contains("₹1080.00")); // total GST
     EXPECT_TRUE(pages.last().contains("₹7080.00"));
+    EXPECT_TRUE(pages.last().contains("No credit notes in this period."));
     EXPECT_TRUE(reports.isEmpty());
 }
 
@@ -281,8 +295,7 @@ TEST_F(TaxReturnTest, VatWorkbookAndPdfCarryTheReturnInTheCompanysCurrency)
     EXPECT_EQ(suggested, QStringList({"Quarvo_Oman_VAT_Report_20261201_20261213.xlsx"}));
     EXPECT_EQ(reports, QStringList({"VAT Excel file exported successfully."}));
     const std::vector<XlsxReader::Sheet> book = XlsxReader::readWorkbook(savePath);
-    ASSERT_EQ(names(book), QStringList({"VAT Sales Listing", "Sheet1", "VAT Return Summary"}));
-    EXPECT_TRUE(sheet(book, 1).rows.empty());
+    ASSERT_EQ(names(book), QStringList({"VAT Sales Listing", "VAT Return Summary"}));
     const XlsxReader::Sheet& listing = sheet(book, 0);
     ASSERT_EQ(listing.rows.size(), 4u);
     EXPECT_EQ(listing.rows[0], QStringList({"Invoice No", "Customer Name", "Tax Registration Number (TRN)", "Place of Supply",
@@ -292,20 +305,21 @@ TEST_F(TaxReturnTest, VatWorkbookAndPdfCarryTheReturnInTheCompanysCurrency)
     EXPECT_EQ(listing.rows[3], QStringList({"TOTALS", "", "", "", "30", "", "1.5", "31.5"}));
     EXPECT_TRUE(listing.numbers.contains({1, 5})); // the rate is the number 5
     EXPECT_FALSE(listing.numbers.contains({3, 5}));
-    const XlsxReader::Sheet& summary = sheet(book, 2);
-    ASSERT_EQ(summary.rows.size(), 9u);
+    const XlsxReader::Sheet& summary = sheet(book, 1);
+    ASSERT_EQ(summary.rows.size(), 11u);
     EXPECT_EQ(summary.rows[1], QStringList({"Tax Regime", "OMAN_VAT"}));
     EXPECT_EQ(summary.rows[2], QStringList({"Tax Authority", "OTA"}));
     EXPECT_EQ(summary.rows[4], QStringList({"Tax Period", "01/12/2026 - 13/12/2026"}));
     EXPECT_EQ(summary.rows[7], QStringList({"Recoverable Input VAT", "4"}));
     EXPECT_EQ(summary.rows[8], QStringList({"Net VAT Reclaimable", "2.5"})); // 1.5 - 4, written positive
+    EXPECT_EQ(summary.rows[10], QStringList({"Input VAT Taken Back on Debit Notes", "0"}));
 
     const std::optional<GccVatComplianceDeskScreenState::PrintOut> print = state._printVatReport();
     ASSERT_TRUE(print);
     EXPECT_EQ(print->fileName, "Quarvo_Oman_VAT_Report_20261201_20261213.pdf");
     const QStringList pages = pdfPageTexts(print->bytes);
     ASSERT_EQ(pages.size(), 1);
-    for (const char* text : {"Quarvo - VAT REPORT", "Tax Period: 01/12/2026 - 13/12/2026", "Net VAT Reclaimable",
+    for (const char* text : {"VAT REPORT", "TEST TRADERS", "Tax Period: 01/12/2026 - 13/12/2026", "Net VAT Reclaimable",
                              "NET VAT RECLAIMABLE", "2.500", "ع", "10.000", "5.00%", "31.500", "Page 1 of 1"})
         EXPECT_TRUE(pages[0].contains(QString::fromUtf8(text))) << text;
     EXPECT_EQ(reports.size(), 1);
@@ -324,29 +338,121 @@ TEST_F(TaxReturnTest, VatDeskWithoutSalesOffersNothingToExportOrPrint)
     EXPECT_EQ(reports, QStringList({"No data available to export.", "No VAT transactions available to print."}));
 }
 
-// The workbook as an office suite opens it: skipped where LibreOffice is not installed.
-TEST_F(TaxReturnTest, Gstr1WorkbookOpensInLibreOffice)
+// The Python reader with openpyxl (Debian's python3-openpyxl, which scripts/setup installs), or empty.
+QString openpyxlPython()
 {
-    const QString office = QStandardPaths::findExecutable("soffice");
-    if (office.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
-    document("SALES_INVOICE", "OUTWARD", "2026-12-05T10:00:00.000", 118, "INV/1", {{"igst_total", 18}});
-    GstComplianceDeskScreenState state;
-    state.setUserReport(&report);
-    state.setSaveDialog(dialog);
-    state.setPeriod(QDate(2026, 12, 1), QDate(2026, 12, 13));
+    QStringList candidates{QStringLiteral("/usr/bin/python3")};
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (!onPath.isEmpty())
+        candidates << onPath;
+    for (const QString& python : candidates) {
+        QProcess probe;
+        probe.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+        if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            return python;
+    }
+    return {};
+}
+
+// A workbook as openpyxl opens it: the active sheet's name, then per sheet its name and every filled cell with its
+// value (a number as a number) and number format.
+QJsonObject openpyxlRead(const QString& python, const QString& path)
+{
+    static const char* script = R"(
+import json, sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+out = {"active": book.active.title, "sheets": []}
+for sheet in book.worksheets:
+    cells = {}
+    for row in sheet.iter_rows():
+        for cell in row:
+            if cell.value is not None:
+                cells[cell.coordinate] = {"value": cell.value, "format": cell.number_format}
+    out["sheets"].append({"name": sheet.title, "cells": cells})
+print(json.dumps(out))
+)";
+    QProcess read;
+    read.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    if (!read.waitForFinished(60000) || read.exitCode() != 0)
+        return {{"error", QString::fromUtf8(read.readAllStandardError())}};
+    return QJsonDocument::fromJson(read.readAllStandardOutput()).object();
+}
+
+// Workbooks as an office reader opens them: no empty sheet, the list sheet first, amounts stored rounded to the
+// company's decimals with a number format of those decimals (India 2, Oman 3), credit notes in their own section.
+TEST_F(TaxReturnTest, WorkbooksReadBackInOpenpyxlWithRoundedAmountsAndNoEmptySheet)
+{
+    const QString python = openpyxlPython();
+    ASSERT_FALSE(python.isEmpty()) << "python3-openpyxl is not installed: scripts/setup installs it";
+    const auto sheetsOf = [](const QJsonObject& book) {
+        QStringList list;
+        for (const QJsonValue& s : book["sheets"].toArray())
+            list << s["name"].toString();
+        return list;
+    };
+    const auto cell = [](const QJsonObject& book, int sheet, const char* ref) {
+        return book["sheets"].toArray().at(sheet)["cells"][QLatin1String(ref)].toObject();
+    };
+
+    addAccount(100001, "ASHA STORES", "ASSETS", "CUSTOMER");
+    sql::exec(db(), "UPDATE chart_of_accounts SET gstin = '33ABCDE1234F1Z5' WHERE code = 100001");
+    const qint64 sold = document("SALES_INVOICE", "OUTWARD", "2026-12-02T10:00:00.000", 1234.5678, "INV/1",
+                                 {{"party_code", 100001}, {"cgst_total", 94.17}, {"sgst_total", 94.17}});
+    document("SALES_INVOICE", "OUTWARD", "2026-12-03T10:00:00.000", 0.1, "INV/2");
+    document("SALES_INVOICE", "OUTWARD", "2026-12-04T10:00:00.000", 0.2, "INV/3");
+    document("SALES_RETURN", "INWARD", "2026-12-05", 118, "SRN/1",
+             {{"party_code", 100001}, {"cgst_total", 9}, {"sgst_total", 9}, {"parent_voucher_id", sold}});
+    document("SALES_RETURN", "INWARD", "2026-12-06", 11.8, "SRN/2", {{"igst_total", 1.8}});
+    GstComplianceDeskScreenState gst;
+    gst.setUserReport(&report);
+    gst.setSaveDialog(dialog);
+    gst.setPeriod(QDate(2026, 12, 1), QDate(2026, 12, 13));
     savePath = out.filePath("gstr1.xlsx");
-    state._exportGstr1ToExcelSpreadsheet();
-    QProcess convert;
-    convert.start(office, {"--headless", "-env:UserInstallation=file://" + out.filePath("profile"), "--convert-to",
-                           "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1", "--outdir",
-                           out.path(), savePath});
-    ASSERT_TRUE(convert.waitForFinished(120000));
-    QFile csv(out.filePath("gstr1-GSTR-1.csv"));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << csv.fileName().toStdString();
-    const QString text = QString::fromUtf8(csv.readAll());
-    EXPECT_TRUE(text.contains("INV/1,Walk-In Customer,UNREGISTERED (B2C)")) << text.toStdString();
-    EXPECT_TRUE(text.contains("TOTALS,,,,100,0,0,18,118")) << text.toStdString();
+    gst._exportGstr1ToExcelSpreadsheet();
+    const QJsonObject gstr1 = openpyxlRead(python, savePath);
+    ASSERT_FALSE(gstr1.contains("error")) << gstr1["error"].toString().toStdString();
+    EXPECT_EQ(sheetsOf(gstr1), QStringList({"GSTR-1", "GSTR-1 Credit Notes", "GSTR-1 Summary"}));
+    EXPECT_EQ(gstr1["active"].toString(), "GSTR-1");
+    EXPECT_EQ(cell(gstr1, 0, "A8")["value"].toString(), "TOTALS");
+    EXPECT_EQ(cell(gstr1, 0, "I8")["value"].toDouble(), 1234.87); // 1234.8678 unrounded
+    EXPECT_EQ(cell(gstr1, 0, "I8")["format"].toString(), "0.00");
+    EXPECT_EQ(cell(gstr1, 0, "E5")["value"].toDouble(), 1046.23);
+    // The registered party's note with its invoice; the others summed.
+    EXPECT_EQ(cell(gstr1, 1, "A5")["value"].toString(), "SRN/1");
+    EXPECT_EQ(cell(gstr1, 1, "B5")["value"].toString(), "INV/1");
+    EXPECT_EQ(cell(gstr1, 1, "D5")["value"].toString(), "33ABCDE1234F1Z5");
+    EXPECT_EQ(cell(gstr1, 1, "A6")["value"].toString(), "1 note");
+    EXPECT_EQ(cell(gstr1, 1, "D6")["value"].toString(), "UNREGISTERED (B2C)");
+    EXPECT_EQ(cell(gstr1, 1, "J7")["value"].toDouble(), 129.8);
+    EXPECT_EQ(cell(gstr1, 2, "D9")["value"].toDouble(), 1105.07); // net gross: 1105.0678 unrounded
+    EXPECT_EQ(cell(gstr1, 2, "D9")["format"].toString(), "0.00");
+
+    regime("OMAN_VAT", QVariant(), 3);
+    const qint64 sale = document("SALES_INVOICE", "OUTWARD", "2026-12-02T10:00:00.000", 10.5, "INV/4", {{"vat_total", 0.5}});
+    document("SALES_INVOICE", "OUTWARD", "2026-12-03T11:00:00.000", 0.1, "INV/5");
+    document("SALES_INVOICE", "OUTWARD", "2026-12-04T11:00:00.000", 0.2, "INV/6");
+    document("SALES_RETURN", "INWARD", "2026-12-07", 1.05, "SRN/3", {{"vat_total", 0.05}, {"parent_voucher_id", sale}});
+    sql::exec(db(), "DELETE FROM inventory_vouchers WHERE voucher_number IN ('INV/1', 'INV/2', 'INV/3', 'SRN/1', 'SRN/2')");
+    GccVatComplianceDeskScreenState vat;
+    vat.setUserReport(&report);
+    vat.setSaveDialog(dialog);
+    vat.setPeriod(QDate(2026, 12, 1), QDate(2026, 12, 13));
+    savePath = out.filePath("vat.xlsx");
+    vat._exportVatReturnToExcel();
+    const QJsonObject vatBook = openpyxlRead(python, savePath);
+    ASSERT_FALSE(vatBook.contains("error")) << vatBook["error"].toString().toStdString();
+    EXPECT_EQ(sheetsOf(vatBook), QStringList({"VAT Sales Listing", "VAT Return Summary"}));
+    EXPECT_EQ(vatBook["active"].toString(), "VAT Sales Listing");
+    EXPECT_EQ(cell(vatBook, 0, "A5")["value"].toString(), "SRN/3 (CN of INV/4)");
+    EXPECT_EQ(cell(vatBook, 0, "H5")["value"].toDouble(), -1.05);
+    EXPECT_EQ(cell(vatBook, 0, "A6")["value"].toString(), "TOTALS");
+    EXPECT_EQ(cell(vatBook, 0, "H6")["value"].toDouble(), 9.75); // 9.749999999999998 unrounded
+    EXPECT_EQ(cell(vatBook, 0, "E6")["value"].toDouble(), 9.3);  // 9.299999999999999 unrounded
+    EXPECT_EQ(cell(vatBook, 0, "H6")["format"].toString(), "0.000");
+    EXPECT_EQ(cell(vatBook, 0, "F2")["value"].toDouble(), 5.0); // the rate stays a plain number
+    EXPECT_EQ(cell(vatBook, 1, "B7")["value"].toDouble(), 0.45); // output VAT net of the credit note
+    EXPECT_EQ(cell(vatBook, 1, "B7")["format"].toString(), "0.000");
+    EXPECT_EQ(reports, QStringList({"GSTR-1 Report exported to Excel Successfully!", "VAT Excel file exported successfully."}));
 }
 
 } // namespace

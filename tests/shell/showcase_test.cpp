@@ -49,6 +49,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QPushButton>
 
 namespace {
@@ -132,8 +133,10 @@ QWidget* serviceDeskPage(const QString& which)
 // returns open), "jobexpense" (a job expense paid to a supplier being entered, two saved ones listed), "jobexpenseview"
 // (a saved one shown), "jobledger" (the cost ledger of a job with material, labour, overhead and income), "config",
 // "configtax" (tax switched on), "configprint", "configbackup" (the configuration screen's tabs), "configreset" (the factory
-// reset's guard), "configlogo" (its logo picker), "voucherconfig" (the voucher configuration window), "gst" and "vat" (the tax return desks; the VAT desk over the same sales re-stated as UAE VAT),
-// "gstprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
+// reset's guard), "configlogo" (its logo picker), "voucherconfig" (the voucher configuration window), "gst" and "vat"
+// (the tax return desks with a credit note and a debit note; the VAT desk over the same documents re-stated as UAE VAT,
+// "vatoman" as Oman VAT at 3 decimals), "gst3b" (the GSTR-3B tab),
+// "gstprint", "gst3bprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
 // dashboard (tests/shell/update_showcase.h), "spares" (the spare-parts invoice desk with a search and an alternate group listed) and
 // "doimport" (the sales desk's delivery-order import window with two orders).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
@@ -352,13 +355,47 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("gst"), QStringLiteral("GstComplianceDeskScreen")},
                                          {QStringLiteral("vat"), QStringLiteral("GccVatComplianceDeskScreen")},
                                          {QStringLiteral("gstprint"), QStringLiteral("GstComplianceDeskScreen")},
-                                         {QStringLiteral("vatprint"), QStringLiteral("GccVatComplianceDeskScreen")}};
+                                         {QStringLiteral("gst3b"), QStringLiteral("GstComplianceDeskScreen")},
+                                         {QStringLiteral("gst3bprint"), QStringLiteral("GstComplianceDeskScreen")},
+                                         {QStringLiteral("vatprint"), QStringLiteral("GccVatComplianceDeskScreen")},
+                                         {QStringLiteral("vatoman"), QStringLiteral("GccVatComplianceDeskScreen")}};
     if (reports.contains(which)) {
-        sell({{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 4}, {"price", 240}, {"tax_percent", 18}, {"cost_rate", 150}}},
-             "CREDIT", 100001);
+        const QVariantMap credit =
+            sell({{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 4}, {"price", 240}, {"tax_percent", 18}, {"cost_rate", 150}}},
+                 "CREDIT", 100001);
         sell({{{"id", pad}, {"name", "Clutch Plate"}, {"qty", 0.4}, {"price", 1250}, {"tax_percent", 18}, {"cost_rate", 900}}},
              "CASH", std::nullopt);
-        if (which.startsWith(QStringLiteral("vat"))) {
+        // The tax desks and the daily sales with returns: a credit note to the registered customer, a purchase bill
+        // and a debit note against it.
+        if (which.startsWith(QStringLiteral("gst")) || which.startsWith(QStringLiteral("vat")) || which == QStringLiteral("daily")) {
+            sql::exec(db(), "UPDATE chart_of_accounts SET gstin = '33AAACA1234K1Z2' WHERE code = 100001");
+            InventoryQueries::SalesReturnPosting note;
+            note.invoiceId = credit.value("inventory_voucher_id").toLongLong();
+            note.paymentMode = QStringLiteral("CREDIT");
+            note.quantities = {{pad - 1, 1}};
+            note.partyCode = 100001;
+            InventoryQueries::executeSalesReturnAndAddStock(note);
+            InventoryQueries::PurchaseBillPosting bill;
+            bill.lines = {{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 10}, {"cost", 150}, {"tax_percent", 18}}};
+            bill.paymentMode = QStringLiteral("CREDIT");
+            bill.partyCode = 200001;
+            bill.billDate = bill.voucherDate = QStringLiteral("2026-05-05");
+            bill.supplierBillNumber = QStringLiteral("KS-118");
+            bill.taxApplies = true;
+            const QString billNo = InventoryQueries::executePurchaseAndAddStock(bill);
+            InventoryQueries::PurchaseReturnPosting debit;
+            debit.billId = sql::scalar(db(), "SELECT id FROM inventory_vouchers WHERE voucher_number = ?", {billNo}).toLongLong();
+            debit.paymentMode = QStringLiteral("CREDIT");
+            debit.quantities = {{pad - 1, 2}};
+            debit.partyCode = 200001;
+            InventoryQueries::executePurchaseReturnAndSubtractStock(debit);
+        }
+        if (which == QStringLiteral("vatoman")) {
+            sql::exec(db(), "UPDATE company_profile SET tax_regime = 'OMAN_VAT', currency_symbol = 'ر.ع.', decimal_places = 3, "
+                            "gstin = 'OM1100234567'");
+            sql::exec(db(), "UPDATE inventory_vouchers SET vat_total = cgst_total + sgst_total + igst_total, "
+                            "cgst_total = 0, sgst_total = 0, igst_total = 0");
+        } else if (which.startsWith(QStringLiteral("vat"))) {
             sql::exec(db(), "UPDATE company_profile SET tax_regime = 'UAE_VAT', currency_symbol = 'د.إ'");
             sql::exec(db(), "UPDATE inventory_vouchers SET vat_total = cgst_total + sgst_total + igst_total, "
                             "cgst_total = 0, sgst_total = 0, igst_total = 0");
@@ -416,6 +453,10 @@ TEST_F(ShowcaseTest, ShowScreen)
                 gst->state().setPeriod(QDate(2026, 1, 1), QDate::currentDate());
                 if (which == QStringLiteral("gstprint"))
                     gst->_printGstr1Report();
+                if (which.startsWith(QStringLiteral("gst3b")))
+                    gst->tabs()->setCurrentIndex(1);
+                if (which == QStringLiteral("gst3bprint"))
+                    gst->_printGstr3bReport();
             }
             for (auto* vat : window->findChildren<GccVatComplianceDeskScreen*>()) {
                 vat->state().setPeriod(QDate(2026, 1, 1), QDate::currentDate());

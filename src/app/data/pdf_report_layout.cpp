@@ -67,6 +67,11 @@ pdf::BlockPtr signatureBlock(const QVariantMap& company)
 
 } // namespace
 
+pdf::BlockPtr PdfReportLayout::letterhead(const QVariantMap& company, const QString& title)
+{
+    return header(company, title);
+}
+
 QByteArray PdfReportLayout::buildReport(const QList<pdf::BlockPtr>& content, const QVariantMap& company,
                                         const QString& title, const pdf::PageFormat& pageFormat)
 {

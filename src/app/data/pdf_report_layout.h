@@ -21,6 +21,10 @@ public:
     static QByteArray buildReport(const QList<pdf::BlockPtr>& content, const QVariantMap& company, const QString& title,
                                   const pdf::PageFormat& pageFormat = pdf::PageFormat::a4({}));
 
+    // The frame's page header: the company's letterhead (name, address, phone, tax number) at the left, the title
+    // and the date it was generated at the right, a rule under them. For reports laid out on pages of their own.
+    static pdf::BlockPtr letterhead(const QVariantMap& company, const QString& title);
+
     // The frame's colours, shared by the report builders.
     static const QColor dark;      // #0F172A
     static const QColor slate;     // #475569

@@ -14,15 +14,15 @@ const QColor kPale(0xF8, 0xFA, 0xFC);
 const Qt::Alignment kLeft = Qt::AlignTop | Qt::AlignLeft;
 const Qt::Alignment kRight = Qt::AlignTop | Qt::AlignRight;
 
-// A document of A4 landscape pages with the title and period at the top and the footer line at the foot of
-// every page.
-pdf::Document landscape(const QMarginsF& margins, const QString& title, const QString& periodCaption,
-                        const QString& footer, const QColor& footerColour)
+// A document of A4 landscape pages with the company's letterhead, the title and the period at the top and the
+// footer line at the foot of every page.
+pdf::Document landscape(const QMarginsF& margins, const QVariantMap& company, const QString& title,
+                        const QString& periodCaption, const QString& footer, const QColor& footerColour)
 {
     pdf::Document document(pdf::PageFormat::a4(margins, true), pdf::theme(pdf::FontSet::NotoSans));
     document.setTitle(title);
-    const pdf::BlockPtr band = pdf::column({pdf::text(title, {16, true, L::dark}), pdf::gap(2),
-                                            pdf::text(periodCaption, {9, false, L::slate}), pdf::gap(12)});
+    const pdf::BlockPtr band = pdf::column({L::letterhead(company, title), pdf::text(periodCaption, {9, true, L::slate}),
+                                            pdf::gap(10)});
     document.setHeader([band](const pdf::PageInfo&) { return band; });
     document.setFooter([footer, footerColour](const pdf::PageInfo& page) {
         const pdf::TextStyle small{7, false, footerColour};
@@ -46,31 +46,21 @@ pdf::BlockPtr cell(const QString& text, qreal size, bool bold, Qt::Alignment ali
     return pdf::text(text, {size, bold, colour}, align);
 }
 
-} // namespace
-
-QByteArray generateGstr1Pdf(const Gstr1Report& report)
+// A listing table: the headings (the first `textColumns` left, the rest right-aligned) on a dark band repeated on
+// every page, one ruled line per row, every second one lightly filled.
+pdf::BlockPtr listing(const QList<pdf::TableColumn>& columns, const QStringList& headings, const QList<QStringList>& rows,
+                      int textColumns)
 {
-    pdf::Document document = landscape({24, 24, 24, 28}, QStringLiteral("Quarvo - GSTR-1 REPORT"),
-                                        QStringLiteral("Filing Period: ") + report.periodText,
-                                        QStringLiteral("Quarvo • GSTR-1"), kGrey);
-    document.add(metricBand(report.metrics, {7, false, kGrey}, {10, true, L::dark}));
-    document.add(pdf::gap(12));
-    document.add(pdf::text(QStringLiteral("Invoice-wise Outward Supplies"), {11, true, L::dark}));
-    document.add(pdf::gap(6));
-
     pdf::Table table;
-    table.columns = {{65, 0}, {0, 2.3}, {0, 1.8}, {0, 1.5}, {65, 0}, {55, 0}, {55, 0}, {55, 0}, {70, 0}};
-    const QStringList headings{QStringLiteral("Invoice No"), QStringLiteral("Party Name"), QStringLiteral("GSTIN Status"),
-                               QStringLiteral("POS"),        QStringLiteral("Taxable Amt"), QStringLiteral("CGST"),
-                               QStringLiteral("SGST"),       QStringLiteral("IGST"),      QStringLiteral("Gross Total")};
+    table.columns = columns;
     pdf::TableRow heading;
     for (int i = 0; i < headings.size(); ++i)
-        heading.cells << cell(headings[i], 7.5, true, Qt::AlignVCenter | (i < 4 ? Qt::AlignHCenter : Qt::AlignRight), Qt::white);
+        heading.cells << cell(headings[i], 7.5, true, Qt::AlignVCenter | (i < textColumns ? Qt::AlignHCenter : Qt::AlignRight), Qt::white);
     table.header = heading;
-    for (const QStringList& row : report.rows) {
+    for (const QStringList& row : rows) {
         pdf::TableRow line;
         for (int i = 0; i < row.size(); ++i)
-            line.cells << cell(row[i], 7.2, false, i < 4 ? kLeft : kRight);
+            line.cells << cell(row[i], 7.2, false, i < textColumns ? kLeft : kRight);
         table.rows << line;
     }
     table.style.cellPadding = {4, 4, 4, 4};
@@ -80,23 +70,101 @@ QByteArray generateGstr1Pdf(const Gstr1Report& report)
     const pdf::Line rule{0.5, kRuleGrey};
     table.style.headerRule = table.style.rowRule = table.style.bottomRule = table.style.frame = table.style.columnRule = rule;
     table.style.repeatHeader = true;
-    document.add(pdf::table(table));
-    document.add(pdf::gap(10));
+    return pdf::table(table);
+}
 
-    const pdf::BlockPtr totals = pdf::row({pdf::flex(pdf::gap(0)),
-                                           pdf::natural(cell(QStringLiteral("TOTAL GST: "), 9, true, Qt::AlignVCenter | Qt::AlignLeft, L::dark)),
-                                           pdf::natural(cell(report.totalGst, 10, true, Qt::AlignVCenter | Qt::AlignLeft, L::dark)),
-                                           pdf::fixed(pdf::gap(0), 24),
-                                           pdf::natural(cell(QStringLiteral("GROSS TOTAL: "), 9, true, Qt::AlignVCenter | Qt::AlignLeft, L::dark)),
-                                           pdf::natural(cell(report.grossTotal, 10, true, Qt::AlignVCenter | Qt::AlignLeft, L::blue))},
-                                          0, Qt::AlignVCenter);
-    document.add(pdf::box(totals, {{10, 8, 10, 8}, kPale, {0.5, L::ruleGrey}, 3}));
+// A light bar with pairs of a caption and an amount at its right.
+pdf::BlockPtr totalsBar(const QList<Metric>& pairs, const QColor& lastColour)
+{
+    QList<pdf::Cell> cells{pdf::flex(pdf::gap(0))};
+    for (int i = 0; i < pairs.size(); ++i) {
+        if (i > 0)
+            cells << pdf::fixed(pdf::gap(0), 24);
+        cells << pdf::natural(cell(pairs[i].label, 9, true, Qt::AlignVCenter | Qt::AlignLeft, L::dark))
+              << pdf::natural(cell(pairs[i].value, 10, true, Qt::AlignVCenter | Qt::AlignLeft,
+                                   i == pairs.size() - 1 ? lastColour : L::dark));
+    }
+    return pdf::box(pdf::row(cells, 0, Qt::AlignVCenter), {{10, 8, 10, 8}, kPale, {0.5, L::ruleGrey}, 3});
+}
+
+} // namespace
+
+QByteArray generateGstr1Pdf(const Gstr1Report& report)
+{
+    pdf::Document document = landscape({24, 24, 24, 28}, report.company, QStringLiteral("GSTR-1 REPORT"),
+                                        QStringLiteral("Filing Period: ") + report.periodText,
+                                        QStringLiteral("Quarvo • GSTR-1"), kGrey);
+    document.add(metricBand(report.metrics, {7, false, kGrey}, {10, true, L::dark}));
+    document.add(pdf::gap(12));
+    document.add(pdf::text(QStringLiteral("Invoice-wise Outward Supplies"), {11, true, L::dark}));
+    document.add(pdf::gap(6));
+    document.add(listing({{65, 0}, {0, 2.3}, {0, 1.8}, {0, 1.5}, {65, 0}, {55, 0}, {55, 0}, {55, 0}, {70, 0}},
+                         {QStringLiteral("Invoice No"), QStringLiteral("Party Name"), QStringLiteral("GSTIN Status"),
+                          QStringLiteral("POS"), QStringLiteral("Taxable Amt"), QStringLiteral("CGST"), QStringLiteral("SGST"),
+                          QStringLiteral("IGST"), QStringLiteral("Gross Total")},
+                         report.rows, 4));
+    document.add(pdf::gap(10));
+    document.add(totalsBar({{QStringLiteral("TOTAL GST: "), report.totalGst}, {QStringLiteral("GROSS TOTAL: "), report.grossTotal}},
+                           L::blue));
+
+    document.add(pdf::gap(16));
+    document.add(pdf::text(QStringLiteral("Credit Notes (Sales Returns)"), {11, true, L::dark}));
+    document.add(pdf::gap(6));
+    if (report.creditNotes.isEmpty()) {
+        document.add(pdf::text(QStringLiteral("No credit notes in this period."), {8, false, kGrey}));
+    } else {
+        document.add(listing({{65, 0}, {65, 0}, {0, 2.3}, {0, 1.8}, {0, 1.5}, {65, 0}, {55, 0}, {55, 0}, {55, 0}, {70, 0}},
+                             {QStringLiteral("Note No"), QStringLiteral("Original Inv"), QStringLiteral("Party Name"),
+                              QStringLiteral("GSTIN Status"), QStringLiteral("POS"), QStringLiteral("Taxable Amt"),
+                              QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"), QStringLiteral("Note Value")},
+                             report.creditNotes, 5));
+        document.add(pdf::gap(10));
+        document.add(totalsBar({{QStringLiteral("CREDIT NOTE GST: "), report.creditNoteGst},
+                                {QStringLiteral("CREDIT NOTE VALUE: "), report.creditNoteValue}},
+                               L::dark));
+    }
+    document.add(pdf::gap(10));
+    document.add(totalsBar({{QStringLiteral("NET GST: "), report.netGst}, {QStringLiteral("NET GROSS TOTAL: "), report.netGross}},
+                           L::blue));
+    return document.render();
+}
+
+QByteArray generateGstr3bPdf(const Gstr3bReport& report)
+{
+    pdf::Document document = landscape({24, 24, 24, 28}, report.company, QStringLiteral("GSTR-3B SUMMARY"),
+                                        QStringLiteral("Filing Period: ") + report.periodText,
+                                        QStringLiteral("Quarvo • GSTR-3B"), kGrey);
+    pdf::Table table;
+    table.columns = {{0, 1}};
+    for (int i = 0; i < report.columns.size(); ++i)
+        table.columns << pdf::TableColumn{110, 0};
+    pdf::TableRow heading;
+    heading.cells << cell(QStringLiteral("Particulars"), 8, true, Qt::AlignVCenter | Qt::AlignLeft, Qt::white);
+    for (const QString& column : report.columns)
+        heading.cells << cell(column, 8, true, Qt::AlignVCenter | Qt::AlignRight, Qt::white);
+    heading.fill = L::dark;
+    table.header = heading;
+    for (const Gstr3bLine& line : report.lines) {
+        pdf::TableRow row;
+        row.cells << cell(line.label, 8, line.emphasis, kLeft, L::dark);
+        for (const QString& amount : line.amounts)
+            row.cells << cell(amount, 8, line.emphasis, kRight, L::dark);
+        if (line.emphasis)
+            row.fill = QColor(0xE2, 0xE8, 0xF0);
+        table.rows << row;
+    }
+    table.style.cellPadding = {6, 5, 6, 5};
+    table.style.verticalAlign = Qt::AlignTop;
+    const pdf::Line rule{0.5, kRuleGrey};
+    table.style.headerRule = table.style.rowRule = table.style.bottomRule = table.style.frame = table.style.columnRule = rule;
+    table.style.repeatHeader = true;
+    document.add(pdf::table(table));
     return document.render();
 }
 
 QByteArray generateVatReportPdf(const VatReport& report)
 {
-    pdf::Document document = landscape({24, 24, 24, 24}, QStringLiteral("Quarvo - VAT REPORT"),
+    pdf::Document document = landscape({24, 24, 24, 24}, report.company, QStringLiteral("VAT REPORT"),
                                        QStringLiteral("Tax Period: ") + report.periodText,
                                        QStringLiteral("Quarvo VAT Compliance Report"), Qt::black);
     document.add(metricBand(report.metrics, {7, false, L::slate}, {9, true, L::dark}));

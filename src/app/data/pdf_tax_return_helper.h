@@ -4,11 +4,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
-// The tax return PDFs of the compliance desks: A4 landscape, their own header ("<title>" and the period) and
-// footer ("<footer>", "Page n of m") on every page, a band of metrics, the listing table whose heading row
-// repeats on every page, and a closing block. The desks hand over every text already written; nothing is read
-// from the database. Each throws AppException when a font cannot be loaded or the document cannot be written.
+// The tax return PDFs of the compliance desks: A4 landscape, on every page the company's letterhead as the other
+// report PDFs carry it (name, address, phone, tax number) with the report's title and period, and the footer
+// ("<footer>", "Page n of m"); then bands of figures and listing tables whose heading rows repeat on every page. The
+// desks hand over the company profile and every text already written; nothing is read from the database. Each
+// throws AppException when a font cannot be loaded or the document cannot be written.
 namespace PdfTaxReturnHelper {
 
 struct Metric {
@@ -16,26 +18,49 @@ struct Metric {
     QString value;
 };
 
-// The GSTR-1 list: nine texts per invoice (number, party, GSTIN status, place of supply, then five amounts).
+// The GSTR-1 list: nine texts per invoice (number, party, GSTIN status, place of supply, then five amounts), and
+// the credit notes of the period: ten texts per line (note number, original invoice, party, GSTIN status, place of
+// supply, then five amounts), registered parties note by note and the others summed.
 struct Gstr1Report {
+    QVariantMap company;
     QString periodText;
     QList<Metric> metrics; // five
     QList<QStringList> rows;
     QString totalGst;
     QString grossTotal;
+    QList<QStringList> creditNotes;
+    QString creditNoteGst;
+    QString creditNoteValue;
+    QString netGst;   // invoices less credit notes
+    QString netGross;
 };
 QByteArray generateGstr1Pdf(const Gstr1Report& report);
 
-// The VAT return: eight texts per sale (number, customer, TRN, place of supply, then taxable, rate, VAT, gross),
-// the totals of taxable, VAT and gross, and the summary box's three lines.
+// The GSTR-3B summary: one line per particular with an amount per component column.
+struct Gstr3bLine {
+    QString label;
+    QStringList amounts;
+    bool emphasis = false; // a net line: bold on a shaded band
+};
+struct Gstr3bReport {
+    QVariantMap company;
+    QString periodText;
+    QStringList columns; // the component headings
+    QList<Gstr3bLine> lines;
+};
+QByteArray generateGstr3bPdf(const Gstr3bReport& report);
+
+// The VAT return: eight texts per document (number, customer, TRN, place of supply, then taxable, rate, VAT, gross;
+// credit notes with their amounts taken away), the totals of taxable, VAT and gross, and the summary box's lines.
 struct VatReport {
+    QVariantMap company;
     QString periodText;
     QList<Metric> metrics; // four
     QList<QStringList> rows;
     QString totalTaxable;
     QString totalVat;
     QString totalGross;
-    QList<Metric> summary; // three
+    QList<Metric> summary;
 };
 QByteArray generateVatReportPdf(const VatReport& report);
 

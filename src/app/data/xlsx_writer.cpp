@@ -1,12 +1,15 @@
 #include "data/xlsx_writer.h"
 
 #include "core/app_exception.h"
+#include "core/money.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 #include <xlsxwriter.h>
@@ -16,6 +19,7 @@ struct XlsxWriter::Data {
     QString path;
     lxw_workbook* workbook = nullptr;
     std::vector<lxw_worksheet*> sheets;
+    std::map<int, lxw_format*> amountFormats; // by decimals; owned by the workbook
 };
 
 namespace {
@@ -71,6 +75,21 @@ void XlsxWriter::setText(int sheet, int row, int column, const QString& text)
 void XlsxWriter::setNumber(int sheet, int row, int column, double value)
 {
     check(worksheet_write_number(_d->sheets.at(sheet), lxw_row_t(row), lxw_col_t(column), value, nullptr));
+}
+
+void XlsxWriter::setAmount(int sheet, int row, int column, double value, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 10);
+    lxw_format*& format = _d->amountFormats[decimals];
+    if (!format) {
+        format = workbook_add_format(_d->workbook);
+        if (!format)
+            throw notGenerated();
+        const QByteArray pattern = decimals > 0 ? QByteArray("0.") + QByteArray(decimals, '0') : QByteArray("0");
+        format_set_num_format(format, pattern.constData());
+    }
+    check(worksheet_write_number(_d->sheets.at(sheet), lxw_row_t(row), lxw_col_t(column), Money::round(value, decimals),
+                                 format));
 }
 
 void XlsxWriter::setColumnWidth(int sheet, int column, double width)

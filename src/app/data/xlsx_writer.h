@@ -6,7 +6,8 @@
 #include <memory>
 
 // A spreadsheet workbook built in memory and encoded to the bytes of an .xlsx file (libxlsxwriter). Sheets keep
-// the order they were added in; cells are text or numbers without styles; rows and columns count from 0.
+// the order they were added in; cells are text, plain numbers or amounts (the only styled cells); rows and columns
+// count from 0.
 class XlsxWriter {
 public:
     XlsxWriter();
@@ -18,6 +19,8 @@ public:
     int addSheet(const QString& name);
     void setText(int sheet, int row, int column, const QString& text);
     void setNumber(int sheet, int row, int column, double value);
+    // An amount: stored rounded to the decimals (as the company's money is) and shown with exactly that many.
+    void setAmount(int sheet, int row, int column, double value, int decimals);
     // Width of a column in characters.
     void setColumnWidth(int sheet, int column, double width);
     // The sheet shown when the file is opened (else the first).

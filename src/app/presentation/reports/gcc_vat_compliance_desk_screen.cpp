@@ -28,6 +28,7 @@ const QColor kDark(0x0f, 0x17, 0x2a);
 const QColor kGreen(0x15, 0x80, 0x3d);
 const QColor kBlue(0x1d, 0x4e, 0xd8);
 const QColor kBlueGrey(0x54, 0x6e, 0x7a);
+const QColor kRed(0xb9, 0x1c, 0x1c);
 
 } // namespace
 
@@ -89,11 +90,14 @@ QWidget* GccVatComplianceDeskScreen::_buildVatReturnSummaryTabPanel()
     layout->addWidget(TaxDeskParts::summaryBlock(panel, QStringLiteral("OUTPUT VAT"), kDark,
                                                  {QStringLiteral("Standard-Rated Output VAT"),
                                                   QStringLiteral("Taxable Value of Standard-Rated Supplies"),
-                                                  QStringLiteral("Gross Value of Supplies")},
+                                                  QStringLiteral("Gross Value of Supplies"),
+                                                  QStringLiteral("Output VAT Given Back on Credit Notes (deducted above)")},
                                                  kDark, _summary));
     layout->addSpacing(12);
     layout->addWidget(TaxDeskParts::summaryBlock(panel, QStringLiteral("RECOVERABLE INPUT VAT"), kGreen,
-                                                 {QStringLiteral("Recoverable Input VAT")}, kGreen, _summary));
+                                                 {QStringLiteral("Recoverable Input VAT"),
+                                                  QStringLiteral("Input VAT Taken Back on Debit Notes (deducted above)")},
+                                                 kGreen, _summary));
     layout->addSpacing(12);
     _netBox = new QFrame(panel);
     _netBox->setObjectName(QStringLiteral("netBox"));
@@ -153,12 +157,14 @@ void GccVatComplianceDeskScreen::refresh()
 
     QList<StatementLine> lines;
     lines.reserve(s.salesRows().size() + 1);
-    for (const Gstr1Row& row : s.salesRows()) {
+    for (const TaxReturnRow& row : s.salesRows()) {
         const QString trn = S::_readTrn(row);
         StatementLine line{{S::invoiceNumber(row), S::_readCustomerName(row), trn, S::_readPlaceOfSupply(row),
                             s._money(S::_readTaxable(row)), NumberText::fixed(S::_readVatRate(row), 2) + QLatin1Char('%'),
                             s._money(S::_readVat(row)), s._money(S::_readGross(row))}};
         line.cellForeground = {QColor(), QColor(), trn.contains(QLatin1String("UNREGISTERED")) ? kBlueGrey : kGreen};
+        if (S::isCreditNote(row))
+            line.foreground = kRed; // taken away from the supplies
         lines << line;
     }
     StatementLine totals{{QStringLiteral("TOTALS"), QString(), QString(), QString(), s._money(s._totalTaxable()),
@@ -168,8 +174,9 @@ void GccVatComplianceDeskScreen::refresh()
     lines << totals;
     _lines->setLines(lines);
 
-    const double figures[] = {s._totalOutputVat(), s._totalTaxable(), s._totalGross(), s._readRecoverableInputVat()};
-    for (int i = 0; i < 4; ++i)
+    const double figures[] = {s._totalOutputVat(), s._totalTaxable(),           s._totalGross(),
+                              s.creditNoteVat(),    s._readRecoverableInputVat(), s.debitNoteVat()};
+    for (int i = 0; i < 6; ++i)
         _summary[i]->setText(s._money(figures[i]));
     const double net = s._netVatPayable();
     _net->setText(s._money(net));

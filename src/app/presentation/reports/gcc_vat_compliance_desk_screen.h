@@ -25,7 +25,8 @@ public:
     GccVatComplianceDeskScreenState& state() { return _state; }
     StatementLinesModel* model() const { return _lines; }
     QTabWidget* tabs() const { return _tabs; }
-    // The summary tab's five amounts as shown, joined by "|", and the net box's colour.
+    // The summary tab's amounts as shown (output VAT, taxable, gross, credit notes' VAT, input VAT, debit notes' VAT,
+    // net), joined by "|", and the net box's colour.
     QString summaryFigures() const;
     QColor netBoxColour() const { return _netColour; }
     bool showsUnsupportedCard() const;

@@ -18,7 +18,9 @@ void GccVatComplianceDeskScreenState::_loadVatComplianceMetrics()
     _isLoading = true;
     emit changed();
     try {
-        if (const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile()) {
+        const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
+        _company = profile.value_or(QVariantMap());
+        if (profile) {
             const QVariant regime = profile->value(QStringLiteral("tax_regime"));
             _taxRegime = regime.isNull() ? QStringLiteral("UAE_VAT") : regime.toString().toUpper();
             const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
@@ -30,17 +32,23 @@ void GccVatComplianceDeskScreenState::_loadVatComplianceMetrics()
         }
         _isSupported = _taxRegime == QLatin1String("UAE_VAT") || _taxRegime == QLatin1String("OMAN_VAT");
         if (_isSupported) {
-            QList<Gstr1Row> rows = DatabaseHelper::instance().getGstr1Report(_period.from, _period.to);
-            _inputVat = DatabaseHelper::instance().getGstr3bSummary(_period.from, _period.to).itcVat;
+            DatabaseHelper& helper = DatabaseHelper::instance();
+            QList<TaxReturnRow> rows = TaxReturnQueries::invoices(helper.database(), _period.from, _period.to);
+            rows += TaxReturnQueries::creditNotes(helper.database(), _period.from, _period.to);
+            const TaxReturnSummary summary = TaxReturnQueries::summary(helper.database(), _period.from, _period.to);
+            _inputVat = summary.inputCredit().vat;
+            _debitNoteVat = summary.debitNotes.vat;
             _salesRows = std::move(rows);
         } else {
             _salesRows.clear();
             _inputVat = 0;
+            _debitNoteVat = 0;
         }
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("GCC VAT Metrics calculation error: ") + AppUtils::errorText(error);
         _salesRows.clear();
         _inputVat = 0;
+        _debitNoteVat = 0;
         userReport().info(QStringLiteral("Unable to load VAT compliance data."));
     }
     _isLoading = false;
@@ -76,17 +84,13 @@ QString GccVatComplianceDeskScreenState::_defaultCurrencyForRegime(const QString
 
 double GccVatComplianceDeskScreenState::_readTaxable(const Gstr1Row& row)
 {
-    return std::max(0.0, _readGross(row) - _readVat(row));
+    return sign(row) * std::max(0.0, row.invoiceValue - row.vatTotal);
 }
 
 double GccVatComplianceDeskScreenState::_readVatRate(const Gstr1Row&)
 {
     return 5;
 }
-
-namespace {
-
-} // namespace
 
 QString GccVatComplianceDeskScreenState::_readTrn(const Gstr1Row& row)
 {
@@ -103,9 +107,13 @@ QString GccVatComplianceDeskScreenState::_readPlaceOfSupply(const Gstr1Row& row)
     return nonBlankTextOr(row.placeOfSupply, QStringLiteral("N/A"));
 }
 
-QString GccVatComplianceDeskScreenState::invoiceNumber(const Gstr1Row& row)
+QString GccVatComplianceDeskScreenState::invoiceNumber(const TaxReturnRow& row)
 {
-    return row.invoiceNo.isNull() ? QStringLiteral("N/A") : row.invoiceNo;
+    const QString number = row.invoiceNo.isNull() ? QStringLiteral("N/A") : row.invoiceNo;
+    if (!isCreditNote(row))
+        return number;
+    return row.originalInvoiceNo.isEmpty() ? number + QStringLiteral(" (CN)")
+                                           : QStringLiteral("%1 (CN of %2)").arg(number, row.originalInvoiceNo);
 }
 
 double GccVatComplianceDeskScreenState::_totalGross() const
@@ -132,6 +140,15 @@ double GccVatComplianceDeskScreenState::_totalOutputVat() const
     return sum;
 }
 
+double GccVatComplianceDeskScreenState::creditNoteVat() const
+{
+    double sum = 0;
+    for (const Gstr1Row& row : _salesRows)
+        if (isCreditNote(row))
+            sum += row.vatTotal;
+    return sum;
+}
+
 QString GccVatComplianceDeskScreenState::_money(double value) const
 {
     return NumberText::money(_currencySymbol, value, _decimalPlaces);
@@ -151,9 +168,7 @@ QByteArray GccVatComplianceDeskScreenState::vatReturnWorkbook() const
 {
     XlsxWriter book;
     const int listing = book.addSheet(QStringLiteral("VAT Sales Listing"));
-    book.addSheet(QStringLiteral("Sheet1"));
     const int summary = book.addSheet(QStringLiteral("VAT Return Summary"));
-    book.setActiveSheet(listing);
 
     const QString code = _currencyCode();
     const QStringList headings{QStringLiteral("Invoice No"), QStringLiteral("Customer Name"),
@@ -166,21 +181,22 @@ QByteArray GccVatComplianceDeskScreenState::vatReturnWorkbook() const
         book.setColumnWidth(listing, c, widths[c]);
     }
     int r = 1;
-    for (const Gstr1Row& row : _salesRows) {
+    for (const TaxReturnRow& row : _salesRows) {
         const QStringList texts{invoiceNumber(row), _readCustomerName(row), _readTrn(row), _readPlaceOfSupply(row)};
         for (int c = 0; c < texts.size(); ++c)
             book.setText(listing, r, c, texts[c]);
-        const double numbers[] = {_readTaxable(row), _readVatRate(row), _readVat(row), _readGross(row)};
-        for (int c = 0; c < 4; ++c)
-            book.setNumber(listing, r, 4 + c, numbers[c]);
+        book.setAmount(listing, r, 4, _readTaxable(row), _decimalPlaces);
+        book.setNumber(listing, r, 5, _readVatRate(row));
+        book.setAmount(listing, r, 6, _readVat(row), _decimalPlaces);
+        book.setAmount(listing, r, 7, _readGross(row), _decimalPlaces);
         ++r;
     }
     book.setText(listing, r, 0, QStringLiteral("TOTALS"));
     for (int c : {1, 2, 3, 5})
         book.setText(listing, r, c, QString());
-    book.setNumber(listing, r, 4, _totalTaxable());
-    book.setNumber(listing, r, 6, _totalOutputVat());
-    book.setNumber(listing, r, 7, _totalGross());
+    book.setAmount(listing, r, 4, _totalTaxable(), _decimalPlaces);
+    book.setAmount(listing, r, 6, _totalOutputVat(), _decimalPlaces);
+    book.setAmount(listing, r, 7, _totalGross(), _decimalPlaces);
 
     const double net = _netVatPayable();
     const QStringList labels{QStringLiteral("Country"), QStringLiteral("Tax Regime"), QStringLiteral("Tax Authority"),
@@ -194,12 +210,16 @@ QByteArray GccVatComplianceDeskScreenState::vatReturnWorkbook() const
         {QStringLiteral("Taxable Supplies"), _totalTaxable()},
         {QStringLiteral("Output VAT"), _totalOutputVat()},
         {QStringLiteral("Recoverable Input VAT"), _readRecoverableInputVat()},
-        {net >= 0 ? QStringLiteral("Net VAT Due") : QStringLiteral("Net VAT Reclaimable"), std::abs(net)}};
+        {net >= 0 ? QStringLiteral("Net VAT Due") : QStringLiteral("Net VAT Reclaimable"), std::abs(net)},
+        {QStringLiteral("Output VAT Given Back on Credit Notes"), creditNoteVat()},
+        {QStringLiteral("Input VAT Taken Back on Debit Notes"), debitNoteVat()}};
     for (int i = 0; i < amounts.size(); ++i) {
-        book.setText(summary, 5 + i, 0, amounts[i].first);
-        book.setNumber(summary, 5 + i, 1, amounts[i].second);
+        // The two notes stand apart from the return's figures, which already take them into account.
+        const int row = i < 4 ? 5 + i : 6 + i;
+        book.setText(summary, row, 0, amounts[i].first);
+        book.setAmount(summary, row, 1, amounts[i].second, _decimalPlaces);
     }
-    book.setColumnWidth(summary, 0, 34);
+    book.setColumnWidth(summary, 0, 38);
     book.setColumnWidth(summary, 1, 28);
     return book.encode();
 }
@@ -228,20 +248,23 @@ QByteArray GccVatComplianceDeskScreenState::_generateVatReportPdf() const
     const double inputVat = _readRecoverableInputVat();
     const double net = _totalOutputVat() - inputVat;
     PdfTaxReturnHelper::VatReport report;
+    report.company = _company;
     report.periodText = _period.text();
     report.metrics = {{QStringLiteral("Taxable Supplies"), _money(_totalTaxable())},
                       {QStringLiteral("Output VAT"), _money(_totalOutputVat())},
                       {QStringLiteral("Recoverable Input VAT"), _money(inputVat)},
                       {net >= 0 ? QStringLiteral("Net VAT Due") : QStringLiteral("Net VAT Reclaimable"), _money(std::abs(net))}};
-    for (const Gstr1Row& row : _salesRows)
+    for (const TaxReturnRow& row : _salesRows)
         report.rows << QStringList{invoiceNumber(row), _readCustomerName(row), _readTrn(row), _readPlaceOfSupply(row),
                                    _formatPdfNumber(_readTaxable(row)), NumberText::fixed(_readVatRate(row), 2) + QLatin1Char('%'),
                                    _formatPdfNumber(_readVat(row)), _formatPdfNumber(_readGross(row))};
     report.totalTaxable = _formatPdfNumber(_totalTaxable());
     report.totalVat = _formatPdfNumber(_totalOutputVat());
     report.totalGross = _formatPdfNumber(_totalGross());
-    report.summary = {{QStringLiteral("Output VAT"), _money(_totalOutputVat())},
-                      {QStringLiteral("Recoverable Input VAT"), _money(inputVat)},
+    report.summary = {{QStringLiteral("Output VAT (net of credit notes: ") + _money(creditNoteVat()) + QLatin1Char(')'),
+                       _money(_totalOutputVat())},
+                      {QStringLiteral("Recoverable Input VAT (net of debit notes: ") + _money(debitNoteVat()) + QLatin1Char(')'),
+                       _money(inputVat)},
                       {net >= 0 ? QStringLiteral("NET VAT DUE") : QStringLiteral("NET VAT RECLAIMABLE"), _money(std::abs(net))}};
     return PdfTaxReturnHelper::generateVatReportPdf(report);
 }

@@ -10,6 +10,7 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -63,11 +64,30 @@ QWidget* GstComplianceDeskScreen::_buildGstr1TabPanel()
                                      4, this);
     QPushButton* print = nullptr;
     QPushButton* excel = nullptr;
-    _gstr1->addWidget(TaxDeskParts::listingPanel(_gstr1, QStringLiteral("Section 4 & 5: Taxable Outward Supplies"),
+    auto* page = new QWidget(_gstr1);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(TaxDeskParts::listingPanel(page, QStringLiteral("Section 4 & 5: Taxable Outward Supplies"),
                                                  QStringLiteral("PRINT REPORT"), QStringLiteral("EXPORT GSTR-1 TO EXCEL"), _lines,
-                                                 {1.8, 2.5, 2.5, 1.8, 1.8, 1.4, 1.4, 1.4, 2.0}, print, excel));
+                                                 {1.8, 2.5, 2.5, 1.8, 1.8, 1.4, 1.4, 1.4, 2.0}, print, excel),
+                      3);
     connect(print, &QPushButton::clicked, this, &GstComplianceDeskScreen::_printGstr1Report);
     connect(excel, &QPushButton::clicked, &_state, &GstComplianceDeskScreenState::_exportGstr1ToExcelSpreadsheet);
+
+    // Credit notes: registered parties note by note with the invoice they reverse, the others summed.
+    auto* caption = new QLabel(QStringLiteral("Section 9B: Credit Notes (Sales Returns)"), page);
+    caption->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px; color: #0f172a; padding: 6px 9px 0 9px;"));
+    layout->addWidget(caption);
+    _creditBody = new QStackedWidget(page);
+    _creditBody->addWidget(TaxDeskParts::emptyNote(QStringLiteral("No credit notes in this period."), _creditBody));
+    _creditLines = new StatementLinesModel({QStringLiteral("Note No"), QStringLiteral("Original Inv"), QStringLiteral("Party Name"),
+                                            QStringLiteral("GSTIN Status"), QStringLiteral("POS"), QStringLiteral("Taxable Amt"),
+                                            QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"),
+                                            QStringLiteral("Note Value")},
+                                           5, this);
+    _creditBody->addWidget(TaxDeskParts::listingTable(_creditBody, _creditLines, {1.8, 1.8, 2.3, 2.3, 1.6, 1.8, 1.4, 1.4, 1.4, 2.0}));
+    layout->addWidget(_creditBody, 1);
+    _gstr1->addWidget(page);
     return _gstr1;
 }
 
@@ -75,15 +95,31 @@ QWidget* GstComplianceDeskScreen::_buildGstr3bTabPanel()
 {
     auto* panel = new QWidget(this);
     auto* layout = new QVBoxLayout(panel);
-    layout->addWidget(TaxDeskParts::summaryBlock(panel, QStringLiteral("3.1 Details of Outward Supplies (Output Tax Liabilities)"), kDark,
+    auto* heading = new QHBoxLayout;
+    auto* caption = new QLabel(QStringLiteral("GSTR-3B Summary of the Filing Period"), panel);
+    caption->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px; color: #0f172a;"));
+    QPushButton* print = TaxDeskParts::printButton(QStringLiteral("PRINT GSTR-3B"), panel);
+    heading->addWidget(caption);
+    heading->addStretch();
+    heading->addWidget(print);
+    layout->addLayout(heading);
+    connect(print, &QPushButton::clicked, this, &GstComplianceDeskScreen::_printGstr3bReport);
+    layout->addWidget(TaxDeskParts::summaryBlock(panel, QStringLiteral("3.1 Details of Outward Supplies (Output Tax Liabilities, net of Credit Notes)"),
+                                                 kDark,
                                                  {QStringLiteral("Integrated Tax (IGST Pool)"), QStringLiteral("Central Tax (CGST Pool)"),
                                                   QStringLiteral("State Tax (SGST Pool)")},
                                                  kDark, _gstr3b));
     layout->addSpacing(12);
-    layout->addWidget(TaxDeskParts::summaryBlock(panel, QStringLiteral("4. Eligible Input Tax Credit (ITC Ledger Status)"), kGreen,
+    layout->addWidget(TaxDeskParts::summaryBlock(panel, QStringLiteral("4. Eligible Input Tax Credit (ITC Ledger Status, net of Debit Notes)"),
+                                                 kGreen,
                                                  {QStringLiteral("Available IGST Credit"), QStringLiteral("Available CGST Credit"),
                                                   QStringLiteral("Available SGST Credit")},
                                                  kGreen, _gstr3b));
+    layout->addSpacing(12);
+    layout->addWidget(TaxDeskParts::summaryBlock(panel, QStringLiteral("Net Tax Payable (Output Tax less Input Tax Credit)"), kDeepBlue,
+                                                 {QStringLiteral("IGST Payable"), QStringLiteral("CGST Payable"),
+                                                  QStringLiteral("SGST Payable")},
+                                                 kDeepBlue, _gstr3b));
     layout->addStretch();
     return TaxDeskParts::scrolling(panel, this);
 }
@@ -94,7 +130,7 @@ void GstComplianceDeskScreen::refresh()
     const S& s = _state;
     _periodText->setText(QStringLiteral("Filing Period: ") + s.period().displayText());
     _body->setCurrentIndex(s.isLoading() ? 0 : 1);
-    _gstr1->setCurrentIndex(s.gstr1Rows().isEmpty() ? 0 : 1);
+    _gstr1->setCurrentIndex(s.hasOutwardRecords() ? 1 : 0);
 
     QList<StatementLine> lines;
     lines.reserve(s.gstr1Rows().size() + 1);
@@ -115,10 +151,33 @@ void GstComplianceDeskScreen::refresh()
     lines << totals;
     _lines->setLines(lines);
 
-    const Gstr3bSummary& g = s.gstr3bSummary();
-    const double figures[] = {g.outIgst, g.outCgst, g.outSgst, g.itcIgst, g.itcCgst, g.itcSgst};
-    for (int i = 0; i < 6; ++i)
-        _gstr3b[i]->setText(S::money(figures[i]));
+    const QList<S::CreditNoteLine> notes = s.creditNoteLines();
+    _creditBody->setCurrentIndex(notes.isEmpty() ? 0 : 1);
+    QList<StatementLine> noteLines;
+    noteLines.reserve(notes.size() + 1);
+    for (const S::CreditNoteLine& note : notes) {
+        StatementLine line{{note.noteNo, note.originalInvoiceNo, note.partyName, note.gstinStatus, note.placeOfSupply,
+                            S::money(note.taxable), S::money(note.cgst), S::money(note.sgst), S::money(note.igst),
+                            S::money(note.value)}};
+        line.cellForeground = {QColor(), QColor(), QColor(), note.gstinStatus.contains(QLatin1String("B2C")) ? kBlueGrey : kGreen};
+        line.boldColumn = 0;
+        noteLines << line;
+    }
+    const S::Totals back = s.creditNoteTotals();
+    StatementLine noteTotals{{QStringLiteral("TOTALS"), QString(), QString(), QString(), QString(), S::money(back.taxable),
+                              S::money(back.cgst), S::money(back.sgst), S::money(back.igst), S::money(back.gross)}};
+    noteTotals.bold = true;
+    noteTotals.background = QColor(0xe2, 0xe8, 0xf0);
+    noteLines << noteTotals;
+    _creditLines->setLines(noteLines);
+
+    const TaxReturnSummary& g = s.gstr3bSummary();
+    const TaxComponents pools[] = {g.outputTax(), g.inputCredit(), g.netPayable()};
+    for (int block = 0; block < 3; ++block) {
+        const double figures[] = {pools[block].igst, pools[block].cgst, pools[block].sgst};
+        for (int i = 0; i < 3; ++i)
+            _gstr3b[3 * block + i]->setText(S::money(figures[i]));
+    }
 }
 
 QString GstComplianceDeskScreen::gstr3bFigures() const
@@ -135,6 +194,15 @@ void GstComplianceDeskScreen::_selectDateRange()
     DateRangePickerDialog dialog(this, QStringLiteral("Filing Period"), p.from, p.to, p.firstSelectable(), p.lastSelectable());
     if (dialog.exec() == QDialog::Accepted)
         _state.setPeriod(dialog.fromDate(), dialog.toDate());
+}
+
+void GstComplianceDeskScreen::_printGstr3bReport()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<GstComplianceDeskScreenState::PrintOut> out = _state._printGstr3bReport();
+    QGuiApplication::restoreOverrideCursor();
+    if (out)
+        AppNavigator::push(new PdfPreviewScreen(out->bytes, out->fileName));
 }
 
 void GstComplianceDeskScreen::_printGstr1Report()

@@ -12,8 +12,9 @@ class QTabWidget;
 class StatementLinesModel;
 
 // The GST compliance desk: the filing period (this month to today when opened), the GSTR-1 list of its sales and
-// service invoices with totals, exported as a workbook or printed, and the GSTR-3B output tax and input tax
-// credit. Opened from the dashboard's "GSTR-1 / GSTR-3B" tile; reads only. Keys: F5 reloads, Escape closes.
+// service invoices with totals and its credit notes, exported as a workbook or printed, and the GSTR-3B output tax
+// (net of credit notes), input tax credit (net of debit notes) and net tax payable, printed. Opened from the
+// dashboard's "GSTR-1 / GSTR-3B" tile; reads only. Keys: F5 reloads, Escape closes.
 class GstComplianceDeskScreen : public QWidget {
     Q_OBJECT
 public:
@@ -21,12 +22,15 @@ public:
 
     GstComplianceDeskScreenState& state() { return _state; }
     StatementLinesModel* model() const { return _lines; }
+    StatementLinesModel* creditNoteModel() const { return _creditLines; }
     QTabWidget* tabs() const { return _tabs; }
-    // The six GSTR-3B amounts as shown, joined by "|".
+    // The nine GSTR-3B amounts as shown (output tax, input tax credit, net payable; IGST, CGST, SGST each), joined
+    // by "|".
     QString gstr3bFigures() const;
 
     void _selectDateRange();
     void _printGstr1Report();
+    void _printGstr3bReport();
 
 private:
     void refresh();
@@ -40,5 +44,7 @@ private:
     QTabWidget* _tabs = nullptr;
     QStackedWidget* _gstr1 = nullptr;
     StatementLinesModel* _lines = nullptr;
+    StatementLinesModel* _creditLines = nullptr;
+    QStackedWidget* _creditBody = nullptr;
     QList<QLabel*> _gstr3b;
 };

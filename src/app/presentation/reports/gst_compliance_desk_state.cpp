@@ -1,11 +1,39 @@
 #include "presentation/reports/gst_compliance_desk_state.h"
 
+#include "core/stored_text.h"
 #include "data/database_helper.h"
 #include "data/pdf_tax_return_helper.h"
 #include "data/xlsx_writer.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/reports/report_currency.h"
 
 #include <QDebug>
+#include <map>
+
+namespace {
+
+const QString kUnregistered = QStringLiteral("UNREGISTERED (B2C)");
+
+bool isRegistered(const Gstr1Row& row)
+{
+    return !row.partyGstin.toString().trimmed().isEmpty();
+}
+
+template <typename Rows>
+GstComplianceDeskScreenState::Totals sum(const Rows& rows)
+{
+    GstComplianceDeskScreenState::Totals t;
+    for (const Gstr1Row& row : rows) {
+        t.taxable += GstComplianceDeskScreenState::taxableAmount(row);
+        t.cgst += row.cgstTotal;
+        t.sgst += row.sgstTotal;
+        t.igst += row.igstTotal;
+        t.gross += row.invoiceValue;
+    }
+    return t;
+}
+
+} // namespace
 
 GstComplianceDeskScreenState::GstComplianceDeskScreenState(QObject* parent) : QObject(parent) {}
 
@@ -14,13 +42,22 @@ void GstComplianceDeskScreenState::_loadGstComplianceMetrics()
     _isLoading = true;
     emit changed();
     try {
-        QList<Gstr1Row> rows = DatabaseHelper::instance().getGstr1Report(_period.from, _period.to);
-        const Gstr3bSummary summary = DatabaseHelper::instance().getGstr3bSummary(_period.from, _period.to);
+        DatabaseHelper& helper = DatabaseHelper::instance();
+        ReportCurrency currency;
+        currency.load();
+        QVariantMap company = helper.getCompanyProfile().value_or(QVariantMap());
+        QList<Gstr1Row> rows = helper.getGstr1Report(_period.from, _period.to);
+        QList<TaxReturnRow> creditNotes = TaxReturnQueries::creditNotes(helper.database(), _period.from, _period.to);
+        const TaxReturnSummary summary = TaxReturnQueries::summary(helper.database(), _period.from, _period.to);
+        _company = std::move(company);
+        _decimals = currency.decimals;
         _gstr1Rows = std::move(rows);
+        _creditNotes = std::move(creditNotes);
         _gstr3bSummary = summary;
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("GST Metrics calculation error: ") + AppUtils::errorText(error);
         _gstr1Rows.clear();
+        _creditNotes.clear();
         _gstr3bSummary = {};
         userReport().error(QStringLiteral("Unable to load GST compliance data."));
     }
@@ -37,15 +74,56 @@ void GstComplianceDeskScreenState::setPeriod(const QDate& from, const QDate& to)
 
 GstComplianceDeskScreenState::Totals GstComplianceDeskScreenState::totals() const
 {
-    Totals t;
-    for (const Gstr1Row& row : _gstr1Rows) {
-        t.taxable += taxableAmount(row);
-        t.cgst += row.cgstTotal;
-        t.sgst += row.sgstTotal;
-        t.igst += row.igstTotal;
-        t.gross += row.invoiceValue;
+    return sum(_gstr1Rows);
+}
+
+GstComplianceDeskScreenState::Totals GstComplianceDeskScreenState::creditNoteTotals() const
+{
+    return sum(_creditNotes);
+}
+
+GstComplianceDeskScreenState::Totals GstComplianceDeskScreenState::netTotals() const
+{
+    const Totals in = totals();
+    const Totals back = creditNoteTotals();
+    return {in.taxable - back.taxable, in.cgst - back.cgst, in.sgst - back.sgst, in.igst - back.igst, in.gross - back.gross};
+}
+
+QList<GstComplianceDeskScreenState::CreditNoteLine> GstComplianceDeskScreenState::creditNoteLines() const
+{
+    QList<CreditNoteLine> lines;
+    std::map<QString, std::pair<int, CreditNoteLine>> others; // by place of supply
+    for (const TaxReturnRow& row : _creditNotes) {
+        const CreditNoteLine amounts{{}, {}, {}, {}, {}, taxableAmount(row), row.cgstTotal, row.sgstTotal, row.igstTotal,
+                                     row.invoiceValue};
+        if (isRegistered(row)) {
+            CreditNoteLine line = amounts;
+            line.noteNo = invoiceNumber(row);
+            line.originalInvoiceNo = row.originalInvoiceNo.isEmpty() ? QStringLiteral("N/A") : row.originalInvoiceNo;
+            line.partyName = partyName(row);
+            line.gstinStatus = gstinStatus(row);
+            line.placeOfSupply = placeOfSupply(row);
+            lines << line;
+            continue;
+        }
+        auto& [count, line] = others[placeOfSupply(row)];
+        ++count;
+        line.taxable += amounts.taxable;
+        line.cgst += amounts.cgst;
+        line.sgst += amounts.sgst;
+        line.igst += amounts.igst;
+        line.value += amounts.value;
     }
-    return t;
+    for (auto& [place, entry] : others) {
+        auto& [count, line] = entry;
+        line.noteNo = count == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(count);
+        line.originalInvoiceNo = QStringLiteral("—");
+        line.partyName = QStringLiteral("Unregistered parties");
+        line.gstinStatus = kUnregistered;
+        line.placeOfSupply = place;
+        lines << line;
+    }
+    return lines;
 }
 
 double GstComplianceDeskScreenState::taxableAmount(const Gstr1Row& row)
@@ -65,7 +143,7 @@ QString GstComplianceDeskScreenState::partyName(const Gstr1Row& row)
 
 QString GstComplianceDeskScreenState::gstinStatus(const Gstr1Row& row)
 {
-    return row.partyGstin.isNull() ? QStringLiteral("UNREGISTERED (B2C)") : row.partyGstin.toString();
+    return nonBlankTextOr(row.partyGstin, kUnregistered);
 }
 
 QString GstComplianceDeskScreenState::placeOfSupply(const Gstr1Row& row)
@@ -81,49 +159,76 @@ QString GstComplianceDeskScreenState::money(double value)
 QByteArray GstComplianceDeskScreenState::gstr1Workbook() const
 {
     XlsxWriter book;
-    book.addSheet(QStringLiteral("Sheet1"));
     const int list = book.addSheet(QStringLiteral("GSTR-1"));
+    const int notes = book.addSheet(QStringLiteral("GSTR-1 Credit Notes"));
     const int summary = book.addSheet(QStringLiteral("GSTR-1 Summary"));
-    for (int sheet : {list, summary}) {
-        book.setText(sheet, 0, 0, sheet == list ? QStringLiteral("Quarvo - GSTR-1 REPORT") : QStringLiteral("Quarvo - GSTR-1 SUMMARY"));
+    const QList<std::pair<int, QString>> titles{{list, QStringLiteral("Quarvo - GSTR-1 REPORT")},
+                                                {notes, QStringLiteral("Quarvo - GSTR-1 CREDIT NOTES")},
+                                                {summary, QStringLiteral("Quarvo - GSTR-1 SUMMARY")}};
+    for (const auto& [sheet, title] : titles) {
+        book.setText(sheet, 0, 0, title);
         book.setText(sheet, 1, 0, QStringLiteral("Filing Period"));
         book.setText(sheet, 1, 1, _period.text());
     }
-    const QStringList headings{QStringLiteral("Invoice No"), QStringLiteral("Party Name"),     QStringLiteral("GSTIN Status"),
-                               QStringLiteral("Place of Supply"), QStringLiteral("Taxable Amount"), QStringLiteral("CGST"),
-                               QStringLiteral("SGST"),       QStringLiteral("IGST"),           QStringLiteral("Gross Total")};
-    for (int c = 0; c < headings.size(); ++c)
-        book.setText(list, 3, c, headings[c]);
+    const auto amounts = [&](int sheet, int row, int column, const Totals& t) {
+        const double values[] = {t.taxable, t.cgst, t.sgst, t.igst, t.gross};
+        for (int c = 0; c < 5; ++c)
+            book.setAmount(sheet, row, column + c, values[c], _decimals);
+    };
+    const auto texts = [&](int sheet, int row, const QStringList& cells) {
+        for (int c = 0; c < cells.size(); ++c)
+            book.setText(sheet, row, c, cells[c]);
+    };
+
+    texts(list, 3, {QStringLiteral("Invoice No"), QStringLiteral("Party Name"), QStringLiteral("GSTIN Status"),
+                    QStringLiteral("Place of Supply"), QStringLiteral("Taxable Amount"), QStringLiteral("CGST"),
+                    QStringLiteral("SGST"), QStringLiteral("IGST"), QStringLiteral("Gross Total")});
     int r = 4;
     for (const Gstr1Row& row : _gstr1Rows) {
-        const QStringList texts{invoiceNumber(row), partyName(row), gstinStatus(row), placeOfSupply(row)};
-        for (int c = 0; c < texts.size(); ++c)
-            book.setText(list, r, c, texts[c]);
-        const double amounts[] = {taxableAmount(row), row.cgstTotal, row.sgstTotal, row.igstTotal, row.invoiceValue};
-        for (int c = 0; c < 5; ++c)
-            book.setNumber(list, r, 4 + c, amounts[c]);
+        texts(list, r, {invoiceNumber(row), partyName(row), gstinStatus(row), placeOfSupply(row)});
+        amounts(list, r, 4, Totals{taxableAmount(row), row.cgstTotal, row.sgstTotal, row.igstTotal, row.invoiceValue});
         ++r;
     }
-    const Totals t = totals();
-    const double sums[] = {t.taxable, t.cgst, t.sgst, t.igst, t.gross};
     book.setText(list, r, 0, QStringLiteral("TOTALS"));
-    for (int c = 0; c < 5; ++c)
-        book.setNumber(list, r, 4 + c, sums[c]);
+    amounts(list, r, 4, totals());
 
-    book.setText(summary, 3, 0, QStringLiteral("Particulars"));
-    book.setText(summary, 3, 1, QStringLiteral("Amount"));
+    texts(notes, 3, {QStringLiteral("Note No"), QStringLiteral("Original Invoice No"), QStringLiteral("Party Name"),
+                     QStringLiteral("GSTIN Status"), QStringLiteral("Place of Supply"), QStringLiteral("Taxable Amount"),
+                     QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"), QStringLiteral("Note Value")});
+    r = 4;
+    for (const CreditNoteLine& line : creditNoteLines()) {
+        texts(notes, r, {line.noteNo, line.originalInvoiceNo, line.partyName, line.gstinStatus, line.placeOfSupply});
+        amounts(notes, r, 5, Totals{line.taxable, line.cgst, line.sgst, line.igst, line.value});
+        ++r;
+    }
+    book.setText(notes, r, 0, QStringLiteral("TOTALS"));
+    amounts(notes, r, 5, creditNoteTotals());
+
+    texts(summary, 3, {QStringLiteral("Particulars"), QStringLiteral("Invoices"), QStringLiteral("Credit Notes"),
+                       QStringLiteral("Net")});
     const QStringList particulars{QStringLiteral("Taxable Outward Supplies"), QStringLiteral("CGST"), QStringLiteral("SGST"),
                                   QStringLiteral("IGST"), QStringLiteral("Gross Total")};
+    const Totals columns[] = {totals(), creditNoteTotals(), netTotals()};
     for (int i = 0; i < particulars.size(); ++i) {
         book.setText(summary, 4 + i, 0, particulars[i]);
-        book.setNumber(summary, 4 + i, 1, sums[i]);
+        for (int c = 0; c < 3; ++c) {
+            const Totals& t = columns[c];
+            const double values[] = {t.taxable, t.cgst, t.sgst, t.igst, t.gross};
+            book.setAmount(summary, 4 + i, 1 + c, values[i], _decimals);
+        }
     }
+    for (int sheet : {list, notes})
+        for (int c = 0; c < 10; ++c)
+            book.setColumnWidth(sheet, c, c < (sheet == list ? 4 : 5) ? 22 : 15);
+    book.setColumnWidth(summary, 0, 28);
+    for (int c = 1; c < 4; ++c)
+        book.setColumnWidth(summary, c, 16);
     return book.encode();
 }
 
 void GstComplianceDeskScreenState::_exportGstr1ToExcelSpreadsheet()
 {
-    if (_gstr1Rows.isEmpty()) {
+    if (!hasOutwardRecords()) {
         userReport().error(QStringLiteral("No Data available to export to Excel"));
         return;
     }
@@ -142,13 +247,22 @@ void GstComplianceDeskScreenState::_exportGstr1ToExcelSpreadsheet()
 QByteArray GstComplianceDeskScreenState::_generateGstr1Pdf() const
 {
     PdfTaxReturnHelper::Gstr1Report report;
+    report.company = _company;
     report.periodText = _period.text();
     for (const Gstr1Row& row : _gstr1Rows) {
-        const QString gstin = row.partyGstin.isNull() ? QStringLiteral("B2C RETAIL") : row.partyGstin.toString();
+        const QString gstin = isRegistered(row) ? row.partyGstin.toString() : QStringLiteral("B2C RETAIL");
         report.rows << QStringList{invoiceNumber(row), partyName(row), gstin, placeOfSupply(row), money(taxableAmount(row)),
                                    money(row.cgstTotal), money(row.sgstTotal), money(row.igstTotal), money(row.invoiceValue)};
     }
+    for (const CreditNoteLine& line : creditNoteLines()) {
+        const QString gstin = line.gstinStatus == kUnregistered ? QStringLiteral("B2C RETAIL") : line.gstinStatus;
+        report.creditNotes << QStringList{line.noteNo, line.originalInvoiceNo, line.partyName, gstin, line.placeOfSupply,
+                                          money(line.taxable), money(line.cgst), money(line.sgst), money(line.igst),
+                                          money(line.value)};
+    }
     const Totals t = totals();
+    const Totals back = creditNoteTotals();
+    const Totals net = netTotals();
     report.metrics = {{QStringLiteral("Taxable Outward Supplies"), money(t.taxable)},
                       {QStringLiteral("CGST"), money(t.cgst)},
                       {QStringLiteral("SGST"), money(t.sgst)},
@@ -156,12 +270,16 @@ QByteArray GstComplianceDeskScreenState::_generateGstr1Pdf() const
                       {QStringLiteral("Gross Total"), money(t.gross)}};
     report.totalGst = money(t.cgst + t.sgst + t.igst);
     report.grossTotal = money(t.gross);
+    report.creditNoteGst = money(back.cgst + back.sgst + back.igst);
+    report.creditNoteValue = money(back.gross);
+    report.netGst = money(net.cgst + net.sgst + net.igst);
+    report.netGross = money(net.gross);
     return PdfTaxReturnHelper::generateGstr1Pdf(report);
 }
 
 std::optional<GstComplianceDeskScreenState::PrintOut> GstComplianceDeskScreenState::_printGstr1Report()
 {
-    if (_gstr1Rows.isEmpty()) {
+    if (!hasOutwardRecords()) {
         userReport().info(QStringLiteral("No Data available to Send to Print"));
         return std::nullopt;
     }
@@ -170,6 +288,39 @@ std::optional<GstComplianceDeskScreenState::PrintOut> GstComplianceDeskScreenSta
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("GSTR-1 PDF generation error: ") + AppUtils::errorText(error);
         userReport().error(QStringLiteral("Unable to Generate GSTR-1 PDF : ") + AppUtils::errorText(error));
+        return std::nullopt;
+    }
+}
+
+QByteArray GstComplianceDeskScreenState::_generateGstr3bPdf() const
+{
+    const TaxReturnSummary& g = _gstr3bSummary;
+    const auto amounts = [](const TaxComponents& tax) {
+        return QStringList{money(tax.igst), money(tax.cgst), money(tax.sgst), money(tax.gst())};
+    };
+    PdfTaxReturnHelper::Gstr3bReport report;
+    report.company = _company;
+    report.periodText = _period.text();
+    report.columns = {QStringLiteral("IGST"), QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("Total")};
+    report.lines = {
+        {QStringLiteral("3.1 Output tax on outward supplies (sales and service invoices)"), amounts(g.invoiced)},
+        {QStringLiteral("Less: tax on credit notes (sales returns)"), amounts(g.creditNotes)},
+        {QStringLiteral("Output Tax Liability"), amounts(g.outputTax()), true},
+        {QStringLiteral("4. Input tax credit on purchase bills"), amounts(g.billed)},
+        {QStringLiteral("Less: tax on debit notes (purchase returns)"), amounts(g.debitNotes)},
+        {QStringLiteral("Eligible Input Tax Credit"), amounts(g.inputCredit()), true},
+        {QStringLiteral("Net Tax Payable (output tax less input tax credit)"), amounts(g.netPayable()), true},
+    };
+    return PdfTaxReturnHelper::generateGstr3bPdf(report);
+}
+
+std::optional<GstComplianceDeskScreenState::PrintOut> GstComplianceDeskScreenState::_printGstr3bReport()
+{
+    try {
+        return PrintOut{_generateGstr3bPdf(), QStringLiteral("Quarvo_GSTR3B_%1.pdf").arg(_period.fileStamp())};
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("GSTR-3B PDF generation error: ") + AppUtils::errorText(error);
+        userReport().error(QStringLiteral("Unable to Generate GSTR-3B PDF : ") + AppUtils::errorText(error));
         return std::nullopt;
     }
 }

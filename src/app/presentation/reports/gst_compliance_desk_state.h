@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/report_rows.h"
+#include "data/tax_return_figures.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/reports/tax_return_period.h"
 
@@ -8,10 +9,13 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
-// State of the GST compliance desk: the filing period, its GSTR-1 invoice list and GSTR-3B figures, and the
-// GSTR-1 workbook and PDF made from what is held. Reads only; every amount is written with "₹".
+// State of the GST compliance desk: the filing period, its GSTR-1 invoice list and credit notes, its GSTR-3B
+// figures (output tax net of credit notes, input tax credit net of debit notes, the net tax payable), and the
+// GSTR-1 workbook and the GSTR-1 and GSTR-3B PDFs made from what is held. Reads only; every amount on the desk and
+// in the PDFs is written with "₹", the workbook's in the company's decimals.
 class GstComplianceDeskScreenState : public QObject, public ReportsToUser {
     Q_OBJECT
 public:
@@ -19,16 +23,24 @@ public:
 
     const TaxReturnPeriod& period() const { return _period; }
     bool isLoading() const { return _isLoading; }
+    // The period's sales and service invoices, oldest first.
     const QList<Gstr1Row>& gstr1Rows() const { return _gstr1Rows; }
-    const Gstr3bSummary& gstr3bSummary() const { return _gstr3bSummary; }
+    // The period's credit notes as stored, oldest first.
+    const QList<TaxReturnRow>& creditNotes() const { return _creditNotes; }
+    // Invoices or credit notes: something for the GSTR-1 list, its workbook and its PDF.
+    bool hasOutwardRecords() const { return !_gstr1Rows.isEmpty() || !_creditNotes.isEmpty(); }
+    const TaxReturnSummary& gstr3bSummary() const { return _gstr3bSummary; }
+    // The company profile as loaded (empty without one) and the decimals of its money.
+    const QVariantMap& company() const { return _company; }
+    int decimals() const { return _decimals; }
 
-    // Reloads both returns for the held period. A failure says "Unable to load GST compliance data." and clears
-    // the figures, so nothing of an earlier period stays on show or goes into an export.
+    // Reloads the company profile and both returns for the held period. A failure says "Unable to load GST
+    // compliance data." and clears the figures, so nothing of an earlier period stays on show or goes into an export.
     void _loadGstComplianceMetrics();
     // A picked period (its days), then a reload.
     void setPeriod(const QDate& from, const QDate& to);
 
-    // The column totals of the held rows, in row order.
+    // Column totals, in row order.
     struct Totals {
         double taxable = 0;
         double cgst = 0;
@@ -36,14 +48,35 @@ public:
         double igst = 0;
         double gross = 0;
     };
-    Totals totals() const;
+    Totals totals() const;           // the invoices
+    Totals creditNoteTotals() const; // the credit notes
+    Totals netTotals() const;        // the invoices less the credit notes
+
+    // One line of the credit note section: a note to a registered party (one with a GSTIN) on its own, with the
+    // invoice it reverses; the notes to other parties summed by place of supply ("<n> note(s)", no invoice).
+    struct CreditNoteLine {
+        QString noteNo;
+        QString originalInvoiceNo;
+        QString partyName;
+        QString gstinStatus;
+        QString placeOfSupply;
+        double taxable = 0;
+        double cgst = 0;
+        double sgst = 0;
+        double igst = 0;
+        double value = 0;
+    };
+    // The registered parties' notes in date order, then the summed lines by place of supply.
+    QList<CreditNoteLine> creditNoteLines() const;
 
     // Asks for the workbook's path; the screen hands the platform's dialog, tests their own.
     void setSaveDialog(WorkbookSaveDialog dialog) { _saveDialog = std::move(dialog); }
     // Writes the held list as "Quarvo_GSTR1_<from>_<to>.xlsx" where the user chooses (replacing a file there
-    // only once it is complete); reports the outcome. Nothing without rows or when the dialog is cancelled.
+    // only once it is complete); reports the outcome. Nothing without invoices or credit notes, or when the dialog
+    // is cancelled.
     void _exportGstr1ToExcelSpreadsheet();
-    // The workbook's bytes: "Sheet1", "GSTR-1" and "GSTR-1 Summary". Throws AppException when it cannot be made.
+    // The workbook's bytes: "GSTR-1" (the invoices), "GSTR-1 Credit Notes" and "GSTR-1 Summary" (invoices, credit
+    // notes and net), amounts rounded to the company's decimals. Throws AppException when it cannot be made.
     QByteArray gstr1Workbook() const;
 
     struct PrintOut {
@@ -54,6 +87,9 @@ public:
     std::optional<PrintOut> _printGstr1Report();
     // Throws AppException when a font cannot be loaded or the document cannot be written.
     QByteArray _generateGstr1Pdf() const;
+    // The PDF of the GSTR-3B figures, named "Quarvo_GSTR3B_<from>_<to>.pdf"; nothing after reporting why.
+    std::optional<PrintOut> _printGstr3bReport();
+    QByteArray _generateGstr3bPdf() const;
 
     // What the desk, the workbook and the PDF show of a row.
     static double taxableAmount(const Gstr1Row& row);
@@ -71,6 +107,9 @@ private:
     TaxReturnPeriod _period;
     bool _isLoading = true;
     QList<Gstr1Row> _gstr1Rows;
-    Gstr3bSummary _gstr3bSummary;
+    QList<TaxReturnRow> _creditNotes;
+    TaxReturnSummary _gstr3bSummary;
+    QVariantMap _company;
+    int _decimals = 2;
     WorkbookSaveDialog _saveDialog;
 };

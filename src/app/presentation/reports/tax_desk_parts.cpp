@@ -78,13 +78,23 @@ QWidget* listingPanel(QWidget* parent, const QString& title, const QString& prin
     heading->addWidget(print);
     heading->addWidget(excel);
     layout->addLayout(heading);
-    auto* view = new StatementTableView(model, shares, panel);
+    layout->addWidget(listingTable(panel, model, shares), 1);
+    return panel;
+}
+
+QWidget* listingTable(QWidget* parent, QAbstractItemModel* model, const QList<double>& shares)
+{
+    auto* view = new StatementTableView(model, shares, parent);
     view->setShowGrid(true);
     view->setStyleSheet(QStringLiteral("QTableView { font-family: monospace; }"));
     view->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { font-weight: bold; color: #0f172a; "
                                                            "background: #e2e8f0; border: 1px solid #cbd5e1; padding: 6px; }"));
-    layout->addWidget(view, 1);
-    return panel;
+    return view;
+}
+
+QPushButton* printButton(const QString& caption, QWidget* parent)
+{
+    return actionButton(Icons::print, caption, QColor(0x47, 0x55, 0x69), parent);
 }
 
 QWidget* summaryBlock(QWidget* parent, const QString& title, const QColor& titleColour, const QStringList& labels,

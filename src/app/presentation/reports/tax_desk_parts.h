@@ -22,6 +22,10 @@ QLabel* emptyNote(const QString& text, QWidget* parent);
 // whose columns share its width in the given proportions (the first four hold text, the rest amounts).
 QWidget* listingPanel(QWidget* parent, const QString& title, const QString& printCaption, const QString& exportCaption,
                       QAbstractItemModel* model, const QList<double>& shares, QPushButton*& print, QPushButton*& excel);
+// A ruled table alone, as the listing panel holds it.
+QWidget* listingTable(QWidget* parent, QAbstractItemModel* model, const QList<double>& shares);
+// A print button (slate) as the listing panel's.
+QPushButton* printButton(const QString& caption, QWidget* parent);
 // A titled box of labelled amounts (one line per label); `amounts` receives the value labels in order.
 QWidget* summaryBlock(QWidget* parent, const QString& title, const QColor& titleColour, const QStringList& labels,
                       const QColor& amountColour, QList<QLabel*>& amounts);
