@@ -183,8 +183,8 @@ TEST_F(TaxReturnTest, Gstr1WorkbookReadsBackSheetByCell)
     EXPECT_EQ(notes.rows[3].mid(0, 2), QStringList({"Note No", "Original Invoice No"}));
     EXPECT_EQ(notes.rows[4], QStringList({"TOTALS", "", "", "", "", "0", "0", "0", "0", "0"}));
 
-    const XlsxReader::Sheet& summary = sheet(book, 1);
-    ASSERT_EQ(summary.rows.size(), 11u);
+    const XlsxReader::Sheet& summary = sheet(book, 2);
+    ASSERT_EQ(summary.rows.size(), 9u);
     EXPECT_EQ(summary.rows[0][0], "Quarvo - GSTR-1 SUMMARY");
     EXPECT_EQ(at(summary, 1, 1), "01/12/2026 - 13/12/2026");
     EXPECT_EQ(summary.rows[3], QStringList({"Particulars", "Invoices", "Credit Notes", "Net"}));
@@ -219,7 +219,8 @@ TEST_F(TaxReturnTest, Gstr1PdfRepeatsItsHeadingOnEveryPageAndNamesB2cRetail)
         EXPECT_TRUE(pages[i].contains("TEST TRADERS")) << i; // the company's letterhead
         EXPECT_TRUE(pages[i].contains("32AAACQ1234K1Z9")) << i;
         EXPECT_TRUE(pages[i].contains("Filing Period: 01/12/2026 - 13/12/2026")) << i;
-        EXPECT_TRUE(pages[i].contains("Taxable Amt")) << i;
+        if (i + 1 < pages.size()) // the invoice table runs on to the last page, the credit notes after it
+            EXPECT_TRUE(pages[i].contains("Taxable Amt")) << i;
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size()))) << i;
     }
     const QString all = pages.join("\n");
@@ -306,13 +307,13 @@ TEST_F(TaxReturnTest, VatWorkbookAndPdfCarryTheReturnInTheCompanysCurrency)
     EXPECT_TRUE(listing.numbers.contains({1, 5})); // the rate is the number 5
     EXPECT_FALSE(listing.numbers.contains({3, 5}));
     const XlsxReader::Sheet& summary = sheet(book, 1);
-    ASSERT_EQ(summary.rows.size(), 11u);
+    ASSERT_EQ(summary.rows.size(), 12u);
     EXPECT_EQ(summary.rows[1], QStringList({"Tax Regime", "OMAN_VAT"}));
     EXPECT_EQ(summary.rows[2], QStringList({"Tax Authority", "OTA"}));
     EXPECT_EQ(summary.rows[4], QStringList({"Tax Period", "01/12/2026 - 13/12/2026"}));
     EXPECT_EQ(summary.rows[7], QStringList({"Recoverable Input VAT", "4"}));
     EXPECT_EQ(summary.rows[8], QStringList({"Net VAT Reclaimable", "2.5"})); // 1.5 - 4, written positive
-    EXPECT_EQ(summary.rows[10], QStringList({"Input VAT Taken Back on Debit Notes", "0"}));
+    EXPECT_EQ(summary.rows[11], QStringList({"Input VAT Taken Back on Debit Notes", "0"}));
 
     const std::optional<GccVatComplianceDeskScreenState::PrintOut> print = state._printVatReport();
     ASSERT_TRUE(print);
