@@ -110,4 +110,37 @@ TEST_F(AccountHeadsTest, NamesAreFoundWithoutRegardToCaseAndRenamed)
     EXPECT_THROW(AccountHeads::renameHead(5555, "Nobody"), AppException);
 }
 
+TEST_F(AccountHeadsTest, ARenameToANameInUseIsRefusedAsACreateIs)
+{
+    addAccount(db(), 5100, "Electricity Charges");
+    for (const QString& used : {QStringLiteral("cash-in-hand"), QStringLiteral(" CASH-IN-HAND ")}) {
+        try {
+            AccountHeads::renameHead(5100, used);
+            ADD_FAILURE() << "renamed to " << used.toStdString();
+        } catch (const AppException& e) {
+            EXPECT_EQ(e.message(), "An account with this name already exists.");
+        }
+        EXPECT_THROW(AccountHeads::createHead({used, "EXPENSES", "GENERAL_EXPENSE", 0}), AppException);
+    }
+    EXPECT_EQ(sql::scalar(db(), "SELECT name FROM chart_of_accounts WHERE code = 5100").toString(), "Electricity Charges");
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM chart_of_accounts WHERE UPPER(name) = 'CASH-IN-HAND'").toInt(), 1);
+    AccountHeads::renameHead(5100, "ELECTRICITY CHARGES"); // its own name in another case is its own
+    EXPECT_EQ(sql::scalar(db(), "SELECT name FROM chart_of_accounts WHERE code = 5100").toString(), "ELECTRICITY CHARGES");
+
+    // A party's opening bills each have their own number.
+    PartyLedger::NewParty party;
+    party.partyType = "CUSTOMER";
+    party.values = {{"name", "ASHA TRADERS"}};
+    party.opening = 300;
+    party.bills = {{"OB-1", "2026-04-01", 100}, {" ob-1 ", "2026-04-02", 200}};
+    party.postedAt = QDateTime(QDate(2026, 4, 1), QTime(9, 0));
+    {
+        Transaction txn(db());
+        EXPECT_THROW(PartyLedger::createParty(txn, party), AppException);
+    }
+    party.bills[1].billNo = "OB-2";
+    Transaction txn(db());
+    EXPECT_GT(PartyLedger::createParty(txn, party), 100000);
+}
+
 } // namespace

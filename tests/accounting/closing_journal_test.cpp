@@ -9,6 +9,7 @@
 #include "presentation/accounting/closing_voucher_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/date_field.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -214,12 +215,12 @@ TEST_F(ClosingScreenTest, RetrievePostReviewAndDeleteAClosing)
     EXPECT_EQ(screen->resultLabel()->text(), "NET PROFIT: ₹ 4000.00 (CREDIT)");
     EXPECT_TRUE(screen->postButton()->isEnabled());
 
-    // A new date drops the balances of the old one.
-    state.setClosingDate(yearEnd.addDays(-1));
-    EXPECT_EQ(screen->table()->model()->rowCount(), 0);
-    EXPECT_FALSE(screen->postButton()->isEnabled());
+    // A new date reads the balances of that day at once.
+    state.setClosingDate(QDate(2027, 3, 1));
+    EXPECT_EQ(screen->table()->model()->rowCount(), 1);
+    EXPECT_EQ(screen->resultLabel()->text(), "NET PROFIT: ₹ 10000.00 (CREDIT)");
     state.setClosingDate(yearEnd);
-    screen->retrieveButton()->click();
+    EXPECT_EQ(screen->table()->model()->rowCount(), 2);
 
     answer = false;
     screen->postButton()->click();
@@ -239,8 +240,9 @@ TEST_F(ClosingScreenTest, RetrievePostReviewAndDeleteAClosing)
     EXPECT_EQ(screen->pastBadge()->text(), "1");
     EXPECT_EQ(screen->pastList()->model()->rowCount(), 1);
 
+    // The day is closed now: nothing more is closed on it.
     screen->retrieveButton()->click();
-    EXPECT_EQ(toast(), "No Nominal Balance found for the Given Date..!");
+    EXPECT_TRUE(toast().startsWith("The books are closed up to 31/03/2027 by the closing journal CJV/26-27/0001")) << toast().toStdString();
 
     auto* slip = qobject_cast<ClosingSlipDialog*>(screen->openPastClosing(0));
     ASSERT_NE(slip, nullptr);
@@ -257,6 +259,108 @@ TEST_F(ClosingScreenTest, RetrievePostReviewAndDeleteAClosing)
     EXPECT_EQ(screen->pastBadge()->text(), "0");
     EXPECT_EQ(screen->numberField()->text(), "CJV/26-27/0002");
     EXPECT_TRUE(BooksChecker(db()).booksAreSound());
+}
+
+TEST_F(ClosingScreenTest, ADeletedClosingIsShownAgainAndThePostClosesExactlyWhatIsShown)
+{
+    journal("2027-03-01", kCash, kSales, 10000);
+    journal("2027-03-02", kExpense, kCash, 6000);
+    ClosingVoucherScreenState& state = screen->state();
+    state.setClosingDate(yearEnd);
+    EXPECT_TRUE(screen->warningLabel()->isHidden());
+    ASSERT_EQ(screen->table()->model()->rowCount(), 2);
+    screen->postButton()->click();
+    EXPECT_EQ(toast(), "Closing Journal Voucher Posted Successfully!");
+    EXPECT_EQ(screen->table()->model()->rowCount(), 0);
+    EXPECT_FALSE(screen->postButton()->isEnabled());
+    QTest::keyClick(screen->narrationField(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(toast(), "The books are closed up to 31/03/2027 by the closing journal CJV/26-27/0001: a voucher dated 31/03/2027 "
+                       "cannot be posted. Date it after 31/03/2027, or delete that closing journal first.");
+
+    // Deleting the closing brings its balances back on screen at once.
+    auto* slip = qobject_cast<ClosingSlipDialog*>(screen->openPastClosing(0));
+    ASSERT_NE(slip, nullptr);
+    slip->deleteVoucher();
+    ASSERT_EQ(screen->table()->model()->rowCount(), 2);
+    EXPECT_EQ(screen->resultLabel()->text(), "NET PROFIT: ₹ 4000.00 (CREDIT)");
+    EXPECT_TRUE(screen->postButton()->isEnabled());
+
+    // A voucher posted behind the screen's back: the post refuses, shows what the books now hold, and posts that.
+    journal("2027-03-05", kExpense, kCash, 150);
+    screen->postButton()->click();
+    EXPECT_EQ(toast(), "The balances to close have changed since they were shown: the table now shows what the books hold on "
+                       "31/03/2027. Check it and post again.");
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = 'CLOSING_ENTRY'").toInt(), 0);
+    EXPECT_EQ(cell(1, 2), "₹ 6150.00");
+    EXPECT_EQ(screen->resultLabel()->text(), "NET PROFIT: ₹ 3850.00 (CREDIT)");
+    screen->postButton()->click();
+    const qint64 header = sql::scalar(db(), "SELECT id FROM voucher_headers WHERE voucher_type = 'CLOSING_ENTRY'").toLongLong();
+    const QList<QList<double>> expected{{kSales, 10000, 1}, {kExpense, 6150, -1}, {kRetained, 3850, -1}};
+    const sql::Rows lines = linesOf(header);
+    ASSERT_EQ(lines.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i]["account_code"].toInt(), expected[i][0]);
+        EXPECT_EQ(lines[i]["amount"].toDouble(), expected[i][1]);
+        EXPECT_EQ(lines[i]["account_sign"].toInt(), expected[i][2]);
+    }
+    EXPECT_TRUE(getNominalBalancesForClosing(yearEnd).isEmpty());
+    EXPECT_TRUE(BooksChecker(db()).booksAreSound());
+}
+
+TEST_F(ClosingScreenTest, AClosingInMidYearIsWarnedOfAndAnImpossibleDateIsRefused)
+{
+    journal("2026-12-01", kCash, kSales, 500);
+    ClosingVoucherScreenState& state = screen->state();
+    state.setClosingDate(QDate(2026, 12, 15));
+    const QString warning = "15/12/2026 is not the last day of the financial year (31/03/2027): a closing on it closes the books in mid-year.";
+    EXPECT_EQ(screen->warningLabel()->text(), warning);
+    EXPECT_FALSE(screen->warningLabel()->isHidden());
+    answer = false;
+    screen->postButton()->click();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].startsWith("Confirm Year-End Closing | " + warning + "\n\nThis will post Voucher #CJV/26-27/0001"));
+
+    // Typed dates: the display form is taken, an impossible day is refused with its reason until it is put right.
+    stack.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+    QLineEdit* date = screen->dateField();
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClicks(date, "31.02.2026");
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_EQ(state.closingDate(), QDate(2026, 12, 15));
+    EXPECT_EQ(screen->dateInput()->message(), "\"31.02.2026\" is not a date: February 2026 has 28 days.");
+    EXPECT_FALSE(screen->dateInput()->findChild<QLabel*>()->isHidden());
+    screen->postButton()->click(); // the post stops at the date
+    EXPECT_EQ(questions.size(), 1);
+    QTest::keyClick(date, Qt::Key_Backspace);
+    QTest::keyClick(date, Qt::Key_Backspace);
+    QTest::keyClick(date, Qt::Key_Backspace);
+    QTest::keyClick(date, Qt::Key_Backspace);
+    QTest::keyClicks(date, "2027");
+    QTest::keyClick(date, Qt::Key_Home);
+    QTest::keyClick(date, Qt::Key_Delete);
+    QTest::keyClick(date, Qt::Key_Delete);
+    QTest::keyClicks(date, "28");
+    EXPECT_EQ(screen->dateInput()->message(), ""); // put right: the message goes as the text becomes a date
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_EQ(state.closingDate(), QDate(2027, 2, 28));
+    EXPECT_EQ(date->text(), "28/02/2027");
+    date->selectAll();
+    QTest::keyClicks(date, "31/3/2027");
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(state.closingDate(), yearEnd);
+    EXPECT_TRUE(screen->warningLabel()->isHidden());
+    for (const auto& [typed, message] : std::vector<std::pair<QString, QString>>{
+             {"31/04/2027", "\"31/04/2027\" is not a date: April 2027 has 30 days."},
+             {"12/13/2027", "\"12/13/2027\" is not a date: there is no month 13."},
+             {"2027-03-31", "\"2027-03-31\" is not a date: type it as dd/MM/yyyy."}}) {
+        EXPECT_FALSE(DateField::parse(typed));
+        QString problem;
+        DateField::parse(typed, &problem);
+        EXPECT_EQ(problem, message);
+    }
+    EXPECT_EQ(DateField::parse("29-02-2028"), QDate(2028, 2, 29));
 }
 
 TEST_F(ClosingScreenTest, AFailedPostKeepsTheLinesAndSaysSo)

@@ -94,7 +94,7 @@ TEST_F(ContraJournalTest, FundsMoveBetweenTwoAccountsAndThePrintNamesTheVoucherI
         return QString();
     });
     preview->savePdf();
-    EXPECT_EQ(suggested, QStringLiteral("Journal_Voucher_%1.pdf").arg(header["id"].toLongLong()));
+    EXPECT_EQ(suggested, "Journal_Voucher_JRN_26-27_0002.pdf");
 
     AppNavigator::pop();
     EXPECT_EQ(screen->numberField()->text(), "JRN/26-27/0003");

@@ -8,6 +8,7 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/date_field.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -146,12 +147,106 @@ TEST_F(MultiJournalScreenTest, LinesAreEnteredAllocatedAndSavedFromTheKeyboardTh
         return QString();
     });
     preview->savePdf();
-    EXPECT_EQ(suggested, "JournalVoucher.pdf");
+    EXPECT_EQ(suggested, "JournalVoucher_JRN_26-27_0001.pdf");
     AppNavigator::pop();
     EXPECT_TRUE(screen->saveButton()->isEnabled());
     EXPECT_EQ(screen->grid()->model()->rowCount(), 0);
     EXPECT_EQ(screen->numberLabel()->text(), "JRN/26-27/0002");
     EXPECT_EQ(screen->historyView()->model()->rowCount(), 1);
+}
+
+TEST_F(MultiJournalScreenTest, AJournalIsEnteredSavedAndItsPrintClosedWithTheKeyboardAlone)
+{
+    auto* screen = show();
+    ASSERT_NE(screen, nullptr);
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        ASSERT_NE(focused(), nullptr);
+        QTest::keyClick(focused(), key, modifiers);
+    };
+    const auto type = [&](const QString& text) {
+        ASSERT_NE(focused(), nullptr);
+        QTest::keyClicks(focused(), text);
+    };
+    // Enter on the account opens the picker; its search takes the typing and Enter picks the first account found.
+    const auto pickAccount = [&](const QString& search) {
+        press(Qt::Key_Return);
+        auto* picker = screen->findChild<JournalAccountPickerDialog*>();
+        ASSERT_NE(picker, nullptr);
+        QTest::keyClicks(picker->searchField(), search);
+        QTest::keyClick(picker->searchField(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        activate();
+    };
+
+    // The first field has the focus on opening; typing goes into it.
+    EXPECT_EQ(focused(), screen->dateField()->edit());
+    type("14/06/2026");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), screen->voucherNarrationEdit());
+    type("Cash to bank");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), screen->accountField());
+
+    pickAccount("test bank");
+    EXPECT_EQ(focused(), screen->amountEdit());
+    type("300");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), screen->sideBox());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), screen->lineNarrationEdit());
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), screen->accountField());
+
+    pickAccount("cash-in");
+    type("300");
+    press(Qt::Key_Tab);
+    press(Qt::Key_Down); // Credit (Cr)
+    press(Qt::Key_Tab);
+    type("deposit");
+    press(Qt::Key_Return);
+    ASSERT_EQ(screen->grid()->model()->rowCount(), 2);
+    EXPECT_EQ(screen->grid()->model()->index(1, 4).data().toString(), "₹ 300.00");
+    EXPECT_TRUE(screen->statusChip()->text().contains("BALANCED"));
+
+    // Tab leaves the lines for SAVE, and Shift+Tab comes back.
+    for (int i = 0; i < 4; ++i)
+        press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), screen->addButton());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), screen->grid());
+    press(Qt::Key_Down);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), screen->saveButton());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), screen->grid());
+    press(Qt::Key_Tab);
+    press(Qt::Key_Space);
+
+    auto* preview = qobject_cast<PdfPreviewScreen*>(AppNavigator::top());
+    ASSERT_NE(preview, nullptr);
+    const auto header = sql::row(db(), "SELECT * FROM voucher_headers WHERE voucher_type = 'JOURNAL_ENTRY'").value();
+    EXPECT_EQ(header["voucher_date"].toString(), "2026-06-14");
+    EXPECT_EQ(header["narration"].toString(), "Cash to bank");
+    EXPECT_EQ(balance(kBank), 20300);
+    EXPECT_EQ(balance(kCash), 4700);
+    QString suggested;
+    preview->setSaveDialog([&](QWidget*, const QString& name) {
+        suggested = name;
+        return QString();
+    });
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(suggested, "JournalVoucher_JRN_26-27_0001.pdf");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(AppNavigator::top(), screen);
+    EXPECT_EQ(screen->grid()->model()->rowCount(), 0);
+    EXPECT_EQ(screen->numberLabel()->text(), "JRN/26-27/0002");
+
+    // Ctrl+S saves from anywhere on the screen: an empty journal says why it is not saved.
+    activate();
+    screen->accountField()->setFocus();
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(toast(), "Add at least one journal line.");
 }
 
 TEST_F(MultiJournalScreenTest, HistoryIsSearchedOpenedAndReprintedUnderItsNumber)
@@ -185,7 +280,7 @@ TEST_F(MultiJournalScreenTest, HistoryIsSearchedOpenedAndReprintedUnderItsNumber
         return QString();
     });
     preview->savePdf();
-    EXPECT_EQ(suggested, "JRN_26-27_0001.pdf");
+    EXPECT_EQ(suggested, "JournalVoucher_JRN_26-27_0001.pdf");
     AppNavigator::pop();
     EXPECT_TRUE(detail->isVisible());
 }

@@ -330,7 +330,7 @@ TEST_F(MultiJournalState, HistorySearchesNumbersAndNarrationsAndOpensOnlyJournal
     const auto opened = state._openHistoricalJournal(rent.headerId);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->lines.size(), 2);
-    EXPECT_EQ(MultiJournalVoucherScreenState::reprintFileName(opened->header), "JRN_26-27_0001.pdf");
+    EXPECT_EQ(MultiJournalVoucherScreenState::reprintFileName(opened->header), "JournalVoucher_JRN_26-27_0001.pdf");
     EXPECT_FALSE(state._openHistoricalJournal(receipt));
     EXPECT_EQ(last(), "This is not a multi-line journal voucher.");
     EXPECT_FALSE(state._openHistoricalJournal(9999));

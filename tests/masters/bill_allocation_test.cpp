@@ -37,7 +37,12 @@ TEST(BillAllocation, AmountsAreSplitUntilNothingRemains)
     EXPECT_TRUE(split.amountField.isEmpty());
     EXPECT_TRUE(split.billNoError.isEmpty());
 
-    split.billNoField = "INV-7"; // the same number twice is allowed
+    split.billNoField = " inv-7"; // each opening bill has its own number
+    split.amountField = "100";
+    EXPECT_EQ(split.add(), Result::Invalid);
+    EXPECT_EQ(split.billNoError, "Bill INV-7 is already in the list");
+    EXPECT_EQ(split.entries.size(), 1);
+    split.billNoField = "INV-8";
     split.amountField = "400.02";
     EXPECT_EQ(split.add(), Result::ExceedsRemaining);
     EXPECT_EQ(split.entries.size(), 1);

@@ -1,3 +1,4 @@
+#include "support/pdf_text.h"
 #include "data/pdf_builder.h"
 #include "presentation/printing/pdf_preview_screen.h"
 
@@ -86,7 +87,8 @@ TEST(PdfPreviewScreen, SavesTheBytesUnderTheChosenNameAndRecoversFromAFailedWrit
 TEST(PdfPreviewScreen, PrintsEveryPageUnderTheFileNameAsJobName)
 {
     QTemporaryDir dir;
-    PdfPreviewScreen screen(twoPagePdf(), "SalesInvoice_INV_1.pdf");
+    const QByteArray pdf = twoPagePdf();
+    PdfPreviewScreen screen(pdf, "SalesInvoice_INV_1.pdf");
     QString jobName;
     screen.setPrintDialog([&](QWidget*, QPrinter& printer) {
         jobName = printer.docName();
@@ -98,7 +100,12 @@ TEST(PdfPreviewScreen, PrintsEveryPageUnderTheFileNameAsJobName)
     screen.printPdf();
     EXPECT_EQ(jobName, "SalesInvoice_INV_1.pdf");
     EXPECT_FALSE(screen.state().printing);
-    EXPECT_TRUE(QFileInfo(dir.filePath("printed.pdf")).size() > 0);
+    // A PDF printer gets the document's own PDF, text and all, not pictures of its pages.
+    QFile printed(dir.filePath("printed.pdf"));
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray written = printed.readAll();
+    EXPECT_EQ(written, pdf);
+    EXPECT_TRUE(pdfPageTexts(written).value(0).contains("first"));
 
     screen.setPrintDialog([](QWidget*, QPrinter&) { return false; }); // cancelled
     screen.printPdf();

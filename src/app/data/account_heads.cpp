@@ -55,6 +55,10 @@ int createHead(const NewHead& head)
     if (!std::isfinite(head.opening) || head.opening < 0)
         throw AppException(QStringLiteral("Opening balance cannot be negative."));
     return Posting::run([&](Transaction& txn) {
+        if (sql::scalar(txn.db(), QStringLiteral("SELECT code FROM chart_of_accounts WHERE UPPER(TRIM(name)) = ? LIMIT 1"),
+                        {name.toUpper()})
+                .isValid())
+            throw AppException(QStringLiteral("An account with this name already exists."));
         const int code = nextCode(txn.db(), codeRange(head.parentHeader));
         // The opening journal below moves the running balance, as every posting does.
         sql::insert(txn.db(), QStringLiteral("chart_of_accounts"),
@@ -75,10 +79,17 @@ int createHead(const NewHead& head)
 
 void renameHead(int code, const QString& name)
 {
-    const int changed = sql::exec(DatabaseHelper::instance().database(),
-                                  QStringLiteral("UPDATE chart_of_accounts SET name = ? WHERE code = ?"), {name.trimmed(), code});
-    if (changed != 1)
-        throw AppException(QStringLiteral("Account %1 does not exist.").arg(code));
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        throw AppException(QStringLiteral("Account Name Required"));
+    Posting::run([&](Transaction& txn) {
+        if (sql::scalar(txn.db(), QStringLiteral("SELECT code FROM chart_of_accounts WHERE UPPER(TRIM(name)) = ? AND code <> ? LIMIT 1"),
+                        {trimmed.toUpper(), code})
+                .isValid())
+            throw AppException(QStringLiteral("An account with this name already exists."));
+        if (sql::exec(txn.db(), QStringLiteral("UPDATE chart_of_accounts SET name = ? WHERE code = ?"), {trimmed, code}) != 1)
+            throw AppException(QStringLiteral("Account %1 does not exist.").arg(code));
+    });
 }
 
 std::optional<QVariantMap> findByName(const QString& name, const QString& parentHeader)

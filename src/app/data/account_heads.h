@@ -37,11 +37,13 @@ struct NewHead {
 
 // In one transaction: the head under the next code of its parent header's range and, with an opening amount, its
 // opening journal "OPJV-<code>" of type JOURNAL (the head debited, 3001 credited, both balances moved by the
-// journal). Refused, writing nothing (AppException): a blank name, a negative or non-finite opening, a full range,
-// a missing 3001 ("Owner's Capital account missing."), a database failure. Returns the new code.
+// journal). Refused, writing nothing (AppException): a blank name, a name that an account already has (letter case
+// and surrounding blanks aside: "An account with this name already exists."), a negative or non-finite opening, a
+// full range, a missing 3001 ("Owner's Capital account missing."), a database failure. Returns the new code.
 int createHead(const NewHead& head);
 
-// Sets the head's name (trimmed); nothing else of it changes. Throws when no account has the code.
+// Sets the head's name (trimmed); nothing else of it changes. Refused as createHead refuses a blank or used name
+// (the head's own name in another letter case is its own); throws when no account has the code.
 void renameHead(int code, const QString& name);
 
 // An account (code and name) whose name equals `name` apart from letter case and surrounding blanks; with a parent

@@ -68,6 +68,7 @@ Posted post(const CashVoucher& voucher)
     return Posting::run([&](Transaction& txn) {
         const int d = Posting::decimals(txn);
         checkVoucher(txn, voucher, d);
+        Posting::requireOpenDate(txn, voucher.voucherDate);
         const bool cash = accountType(txn, voucher.accountCode) == QLatin1String("CASH");
         Posted posted;
         posted.voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, sequenceType(voucher.kind));

@@ -52,8 +52,8 @@ struct Posted {
 // settlement tied to the header (clearing_voucher_id) and the party line (voucher_line_id). Refused before anything
 // stays written (AppException): an amount that is not above 0 in minor units, an account that is not a cash or
 // bank account, a party that is not a customer (receipt) or supplier (payment), a settlement that is not above 0 or
-// has a side other than ±1, settlements that do not add up to the voucher's amount on the party's side, and any
-// numbering or database failure.
+// has a side other than ±1, settlements that do not add up to the voucher's amount on the party's side, a date on or
+// before the latest closing journal's (Posting::requireOpenDate), and any numbering or database failure.
 Posted post(const CashVoucher& voucher);
 
 // Saved receipts (or payments), newest first, one row per voucher: id, voucher_number, voucher_date, narration,

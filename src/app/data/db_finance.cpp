@@ -24,6 +24,18 @@ const char* const kStatementLines =
 
 } // namespace
 
+std::optional<double> uncoveredOutflow(const QSqlDatabase& db, int accountCode, double outflow)
+{
+    const QVariant stored = sql::scalar(db, QStringLiteral("SELECT current_balance FROM chart_of_accounts WHERE code = ?"), {accountCode});
+    bool readable = false;
+    double balance = stored.toDouble(&readable);
+    if (!readable)
+        balance = 0;
+    if (Money::compare(outflow, balance, DatabaseHelper::companyDecimals(db)) > 0)
+        return balance;
+    return std::nullopt;
+}
+
 LedgerSummary ledgerSummary(int accountCode, const QDate& from, const QDate& to)
 {
     const QSqlDatabase db = DatabaseHelper::instance().database();

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
@@ -82,6 +83,9 @@ QList<NominalBalance> getNominalBalancesForClosing(const QDate& closingDate);
 // transaction): every line on the other side of its balance, and the difference, the period's profit (credit)
 // or loss (debit), to retained earnings 3002, worked out from the lines' own amounts in minor units so the
 // journal always balances. Running balances move as for every journal. Returns the header id and number.
+// Refused, writing nothing (AppException): a date on or before the latest closing's (Posting::requireOpenDate),
+// nothing left to close on the date, and lines that differ from the balances the books hold on the date (lines
+// of account 0 or of no amount in minor units aside), so that what was shown is exactly what is posted.
 struct PostedClosing {
     qint64 headerId = 0;
     QString voucherNumber;
@@ -115,6 +119,11 @@ QString executeExpensePayment(int expenseAccountCode, const QString& narration, 
 QString executeJobExpensePayment(int expenseAccountCode, qint64 jobId, const QString& narration,
                                  const QDateTime& voucherDate, const QString& payingAccountType, double amount,
                                  int payingAccountCode, const std::optional<QDate>& billDate, const QString& billNo);
+
+// The rule that keeps cash (and, on the expense screen, bank) from being paid out below zero: an outflow above the
+// account's running balance, compared in the company's minor units (an equal outflow passes). Returns the balance
+// when the account cannot cover the outflow; nothing when it can. Read on `db` (a posting passes its transaction's).
+std::optional<double> uncoveredOutflow(const QSqlDatabase& db, int accountCode, double outflow);
 
 // Every account (all columns) of one of the types: CASH first, then BANK, then SUPPLIER, then any other, each by
 // name without regard to case.

@@ -1,9 +1,11 @@
+#include "core/app_date.h"
 #include "core/app_exception.h"
 #include "data/db_finance.h"
 #include "data/posting.h"
 #include "data/sql.h"
 #include "core/money.h"
 
+#include <QMap>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -16,9 +18,10 @@ const char* const kClosingType = "CLOSING_ENTRY";
 
 } // namespace
 
-QList<NominalBalance> getNominalBalancesForClosing(const QDate& closingDate)
+namespace {
+
+QList<NominalBalance> nominalBalances(const QSqlDatabase& db, const QDate& closingDate)
 {
-    const QSqlDatabase db = DatabaseHelper::instance().database();
     const int decimals = DatabaseHelper::companyDecimals(db);
     QList<NominalBalance> balances;
     // Stored dates are bare days or date-times: everything before the next day's text is on or before the day.
@@ -36,10 +39,42 @@ QList<NominalBalance> getNominalBalancesForClosing(const QDate& closingDate)
     return balances;
 }
 
+// The balances a closing brings to zero, per account: debit balances above 0, credit balances below, in minor units.
+QMap<int, qint64> signedMinors(const QList<ClosingLine>& lines, int decimals)
+{
+    QMap<int, qint64> balances;
+    for (const ClosingLine& line : lines) {
+        const qint64 minor = Money::minor(line.amount, decimals);
+        if (line.code != 0 && minor != 0)
+            balances[line.code] += (line.accountSign < 0 ? -1 : 1) * std::abs(minor);
+    }
+    return balances;
+}
+
+} // namespace
+
+QList<NominalBalance> getNominalBalancesForClosing(const QDate& closingDate)
+{
+    return nominalBalances(DatabaseHelper::instance().database(), closingDate);
+}
+
 PostedClosing postClosingJournalVoucher(const QList<ClosingLine>& lines, const QString& narration, const QDate& closingDate)
 {
     return Posting::run([&](Transaction& txn) {
         const int decimals = Posting::decimals(txn);
+        Posting::requireOpenDate(txn, closingDate.toString(Qt::ISODate));
+        // The journal closes exactly the balances the books hold on the day: no fewer (a voucher posted or a closing
+        // deleted since they were read) and no more.
+        QList<ClosingLine> held;
+        for (const NominalBalance& balance : nominalBalances(txn.db(), closingDate))
+            held.push_back({balance.code, balance.name, std::abs(balance.netBalance), balance.netBalance >= 0 ? 1 : -1});
+        if (held.isEmpty())
+            throw AppException(QStringLiteral("Nothing is left to close on %1: no income or expense account holds a balance up to that day.")
+                                   .arg(AppDate::format(closingDate)));
+        if (signedMinors(lines, decimals) != signedMinors(held, decimals))
+            throw AppException(QStringLiteral("The balances to close on %1 have changed since they were read: retrieve them again "
+                                              "before posting.")
+                                   .arg(AppDate::format(closingDate)));
         PostedClosing posted;
         posted.voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, QStringLiteral("CLOSING_JV"));
         posted.headerId = Posting::insertJournalHeader(txn, posted.voucherNumber, closingDate.toString(Qt::ISODate),

@@ -1,11 +1,14 @@
 #include "data/multi_journals.h"
 
 #include "core/app_exception.h"
+#include "core/number_text.h"
 #include "data/database_helper.h"
+#include "data/db_finance.h"
 #include "data/posting.h"
 #include "data/sql.h"
 #include "core/money.h"
 
+#include <QMap>
 #include <QSqlQuery>
 
 namespace MultiJournals {
@@ -70,6 +73,32 @@ void checkJournal(Transaction& txn, const Journal& journal, int d)
         throw AppException(QStringLiteral("The journal's debits and credits must be equal and above zero."));
 }
 
+// Cash in hand never goes below zero through a journal: the net that the journal takes out of each cash account
+// must be covered by its balance, by the rule the expense payments follow.
+void checkCashCovers(Transaction& txn, const Journal& journal, int d)
+{
+    QMap<int, qint64> net; // per account, debits less credits in minor units
+    for (const Line& line : journal.lines)
+        net[line.accountCode] += signedMinor(line.amount, line.accountSign, d);
+    for (auto it = net.cbegin(); it != net.cend(); ++it) {
+        if (it.value() >= 0)
+            continue;
+        const std::optional<sql::Row> account = sql::row(
+            txn.db(), QStringLiteral("SELECT name, account_type FROM chart_of_accounts WHERE code = ?"), {it.key()});
+        if (!account || account->value(QStringLiteral("account_type")).toString().trimmed().toUpper() != QLatin1String("CASH"))
+            continue;
+        const double outflow = Money::fromMinor(-it.value(), d);
+        if (const std::optional<double> balance = FinanceQueries::uncoveredOutflow(txn.db(), it.key(), outflow)) {
+            const QVariant symbol = sql::scalar(txn.db(), QStringLiteral("SELECT currency_symbol FROM company_profile LIMIT 1"));
+            const QString currency = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
+            throw AppException(QStringLiteral("Transaction Blocked: %1 out of %2 exceeds its available balance (%3). Cash in hand "
+                                              "cannot go below zero.")
+                                   .arg(NumberText::money(currency, outflow, d), account->value(QStringLiteral("name")).toString(),
+                                        NumberText::money(currency, *balance, d)));
+        }
+    }
+}
+
 } // namespace
 
 const QStringList& jobHeads()
@@ -89,6 +118,8 @@ Posted post(const Journal& journal)
     return Posting::run([&](Transaction& txn) {
         const int d = Posting::decimals(txn);
         checkJournal(txn, journal, d);
+        Posting::requireOpenDate(txn, journal.voucherDate);
+        checkCashCovers(txn, journal, d);
         Posted posted;
         posted.voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kJournalType);
         const QString narration = journal.narration.trimmed();

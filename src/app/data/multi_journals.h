@@ -72,7 +72,9 @@ qint64 netMinor(const QList<Allocation>& allocations, int decimals)
 // and credits that are not both above 0 or differ in minor units; a line on a PARTY account without allocations;
 // allocations that do not add up, amount × side, to their line's amount on its side in minor units; a bill
 // allocation without a number, an allocation that is not above 0, a job head outside jobHeads(), a job card that
-// does not exist; and any numbering or database failure.
+// does not exist; a date on or before the latest closing journal's; a net credit to a cash account (type CASH)
+// above its balance (FinanceQueries::uncoveredOutflow: "Transaction Blocked: ..."); and any numbering or database
+// failure.
 Posted post(const Journal& journal);
 
 // An account a journal line can take: every account of the chart, with its allocation type as stored.

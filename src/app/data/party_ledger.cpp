@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <QStringList>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -54,6 +55,13 @@ int createParty(Transaction& txn, const NewParty& party)
 {
     if (!std::isfinite(party.opening) || party.opening < 0)
         throw AppException(QStringLiteral("Opening balance cannot be negative."));
+    QStringList billNumbers;
+    for (const OpeningBill& bill : party.bills) {
+        const QString number = bill.billNo.trimmed().toUpper();
+        if (billNumbers.contains(number))
+            throw AppException(QStringLiteral("The opening bills name bill %1 twice: each bill needs its own number.").arg(bill.billNo.trimmed()));
+        billNumbers << number;
+    }
     const PartyBlock block = blockOf(party.partyType);
     const int code = AccountHeads::nextCode(txn.db(), {block.lowest, block.lowest + 99999});
     QVariantMap row = party.values;

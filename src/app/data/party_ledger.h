@@ -29,7 +29,8 @@ struct NewParty {
 // Inserts the party under the next free code of its block (customers from 100001, suppliers from 200001) and,
 // when it has an opening balance, posts the opening journal "JV/OP/<code>" (party against the owner's capital
 // 3001, made when missing) and one bill-wise row per opening bill, inside the caller's transaction. An opening
-// that is negative or not finite is refused. Returns the new code.
+// that is negative or not finite, and opening bills that share a number (letter case aside), are refused. Returns
+// the new code.
 int createParty(Transaction& txn, const NewParty& party);
 
 // An open bill of a party: its bill-wise rows of one bill number, whatever their dates (a settlement dated later

@@ -1,5 +1,6 @@
 #include "data/posting.h"
 
+#include "core/app_date.h"
 #include "core/app_exception.h"
 #include "data/sql.h"
 #include "core/money.h"
@@ -45,9 +46,41 @@ int decimals(Transaction& txn)
     return *txn.moneyDecimals;
 }
 
+std::optional<LatestClosing> latestClosing(const QSqlDatabase& db)
+{
+    const std::optional<QVariantMap> row = sql::row(
+        db, QStringLiteral("SELECT id, voucher_number, voucher_date FROM voucher_headers WHERE voucher_type = 'CLOSING_ENTRY' "
+                           "AND date(voucher_date) IS NOT NULL ORDER BY date(voucher_date) DESC, id DESC LIMIT 1"));
+    if (!row)
+        return std::nullopt;
+    return LatestClosing{row->value(QStringLiteral("id")).toLongLong(), row->value(QStringLiteral("voucher_number")).toString(),
+                         QDate::fromString(row->value(QStringLiteral("voucher_date")).toString().left(10), Qt::ISODate)};
+}
+
+std::optional<QString> closedDateRefusal(const QSqlDatabase& db, const QString& voucherDate)
+{
+    const QDate date = QDate::fromString(voucherDate.trimmed().left(10), Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    const std::optional<LatestClosing> closing = latestClosing(db);
+    if (!closing || date > closing->date)
+        return std::nullopt;
+    const QString closedOn = AppDate::format(closing->date);
+    return QStringLiteral("The books are closed up to %1 by the closing journal %2: a voucher dated %3 cannot be posted. "
+                          "Date it after %1, or delete that closing journal first.")
+        .arg(closedOn, closing->voucherNumber, AppDate::format(date));
+}
+
+void requireOpenDate(Transaction& txn, const QString& voucherDate)
+{
+    if (const std::optional<QString> refusal = closedDateRefusal(txn.db(), voucherDate))
+        throw AppException(*refusal);
+}
+
 qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const QString& voucherDate,
                            const QString& voucherType, const QString& narration, const QVariant& jobId)
 {
+    requireOpenDate(txn, voucherDate);
     return sql::insertRow(txn.db(),
                           QStringLiteral("INSERT INTO voucher_headers (voucher_number, voucher_date, voucher_type, narration, job_id) "
                                          "VALUES (?, ?, ?, ?, ?)"),
@@ -108,6 +141,7 @@ void reverseJournal(Transaction& txn, qint64 headerId)
 
 qint64 insertInventoryVoucher(Transaction& txn, const VoucherRow& row)
 {
+    requireOpenDate(txn, row.voucherDate);
     QVariantMap columns = voucherColumns(txn, row);
     columns.insert(QStringLiteral("job_id"), row.jobId);
     columns.insert(QStringLiteral("contact_person"), row.contactPerson);

@@ -4,9 +4,11 @@
 #include "data/transaction.h"
 #include "core/tax_accounting_engine.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <utility>
 
 // What every posting shares. A posting runs its whole body inside one transaction (Posting::run) and hands
@@ -37,8 +39,24 @@ auto run(Body&& body)
 // stored rounded to them. Read once per transaction.
 int decimals(Transaction& txn);
 
+// The company's latest closing journal: the CLOSING_ENTRY voucher of the latest date (of two on one day, the later
+// one). Every posting is dated after it; deleting it lifts the bar back to the closing before it, if any.
+struct LatestClosing {
+    qint64 headerId = 0;
+    QString voucherNumber;
+    QDate date;
+};
+std::optional<LatestClosing> latestClosing(const QSqlDatabase& db);
+
+// Why a voucher dated `voucherDate` (yyyy-MM-dd, or an ISO date-time) cannot be posted: it falls on or before the
+// date of the latest closing journal, which the message names. Nothing when the date is open (or is no date).
+std::optional<QString> closedDateRefusal(const QSqlDatabase& db, const QString& voucherDate);
+// The same as a refusal of the posting: throws AppException with that message. Every voucher passes here: the
+// journal header, the document row and the receipt or payment header each check their own date.
+void requireOpenDate(Transaction& txn, const QString& voucherDate);
+
 // Inserts the voucher_headers row of a posting's journal (charged to a job card when a job id is given) and returns
-// its id.
+// its id. Refused (requireOpenDate) when the date lies in the books a closing journal has closed.
 qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const QString& voucherDate,
                            const QString& voucherType, const QString& narration, const QVariant& jobId = QVariant());
 
@@ -91,7 +109,8 @@ struct VoucherRow {
     QVariant contactNumber;
     QVariant validityDays;     // inventory_vouchers only (service quotations)
 };
-// Inserts the row (posted 0) and returns its id.
+// Inserts the row (posted 0) and returns its id. An inventory_vouchers row is refused (requireOpenDate) when dated
+// in the closed books; a document_vouchers row (a stored order or quotation) moves nothing and is not.
 qint64 insertInventoryVoucher(Transaction& txn, const VoucherRow& row);
 qint64 insertDocumentVoucher(Transaction& txn, const VoucherRow& row);
 // Rewrites every column insertDocumentVoucher writes, except the posted marks, of the row with this id. Throws when

@@ -189,6 +189,10 @@ bool AccountsScreenState::_saveAccountHead()
         return false;
     if (_editingCode) {
         try {
+            if (const auto used = AccountHeads::findByName(name); used && used->value(QStringLiteral("code")).toInt() != *_editingCode) {
+                userReport().error(QStringLiteral("An account with this name already exists."));
+                return false;
+            }
             AccountHeads::renameHead(*_editingCode, name);
         } catch (const AppException& e) {
             qDebug().noquote() << "Account rename failed: " + e.message();

@@ -5,7 +5,7 @@
 #include "presentation/accounting/cash_voucher_dialogs.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
-#include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/date_field.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 
@@ -86,6 +86,20 @@ public:
     }
 };
 
+// Moves the focus from a widget that takes Tab itself (a grid) to the next (or previous) stop of the Tab chain outside
+// it.
+void leaveTabStop(QWidget* from, bool forward)
+{
+    QWidget* w = forward ? from->nextInFocusChain() : from->previousInFocusChain();
+    for (int guard = 0; w && w != from && guard < 10000; ++guard, w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (!from->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisible()
+            && !w->focusProxy()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 CashReceiptScreen::CashReceiptScreen(QWidget* parent) : CashVoucherScreen(new CashReceiptScreenState, parent) {}
@@ -129,6 +143,8 @@ void CashVoucherScreen::showEvent(QShowEvent* event)
         return;
     _opened = true;
     _state->open();
+    // The first field of the form: the party on a receipt, the paying account on a payment.
+    (_state->receipt() ? static_cast<QWidget*>(_party) : _account)->setFocus();
 }
 
 QWidget* CashVoucherScreen::buildHistory()
@@ -184,25 +200,21 @@ QWidget* CashVoucherScreen::buildForm()
     connect(_party, &QPushButton::clicked, this, [this] { openPartyDialog(); });
     _account = new QComboBox(form);
     connect(_account, &QComboBox::activated, this, [this](int index) { _state->selectAccount(_account->itemData(index).toInt()); });
-    _voucherDate = new QLineEdit(form);
-    _voucherDate->setReadOnly(true);
-    QAction* calendar = _voucherDate->addAction(Icons::icon(Icons::dateRange, QColor(0x47, 0x55, 0x69)), QLineEdit::TrailingPosition);
-    calendar->setToolTip(QStringLiteral("Pick a date (F4)"));
-    connect(calendar, &QAction::triggered, this, &CashVoucherScreen::pickVoucherDate);
-    _voucherDate->installEventFilter(this);
+    _voucherDate = new DateField(QStringLiteral("Voucher Date"), form);
+    connect(_voucherDate, &DateField::dateEntered, _state, &CashVoucherScreenState::setVoucherDate);
     auto* first = new QHBoxLayout;
     QWidget* partyField = captioned(receipt ? QStringLiteral("Customer Account *") : QStringLiteral("Supplier Account *"), _party, form);
     QWidget* accountField = captioned(QStringLiteral("Payment Mode"), _account, form);
     if (receipt) {
-        first->addWidget(partyField, 3);
-        first->addWidget(accountField, 2);
+        first->addWidget(partyField, 3, Qt::AlignTop);
+        first->addWidget(accountField, 2, Qt::AlignTop);
     } else {
-        first->addWidget(accountField, 2);
-        first->addWidget(partyField, 3);
+        first->addWidget(accountField, 2, Qt::AlignTop);
+        first->addWidget(partyField, 3, Qt::AlignTop);
         QWidget::setTabOrder(_account, _party);
     }
-    first->addWidget(captioned(QStringLiteral("Voucher Date"), _voucherDate, form), 1);
-    QWidget::setTabOrder(receipt ? static_cast<QWidget*>(_account) : _party, _voucherDate);
+    first->addWidget(captioned(QStringLiteral("Voucher Date"), _voucherDate, form), 1, Qt::AlignTop);
+    QWidget::setTabOrder(receipt ? static_cast<QWidget*>(_account) : _party, _voucherDate->edit());
     layout->addLayout(first);
 
     auto* second = new QHBoxLayout;
@@ -215,16 +227,15 @@ QWidget* CashVoucherScreen::buildForm()
             [this](int index) { _state->setInstrumentType(_instrumentType->itemData(index).toString()); });
     _instrumentNo = new QLineEdit(form);
     connect(_instrumentNo, &QLineEdit::textEdited, _state, &CashVoucherScreenState::setInstrumentNo);
-    _instrumentDate = new QLineEdit(form);
-    _instrumentDate->setReadOnly(true);
-    _instrumentDate->installEventFilter(this);
+    _instrumentDate = new DateField(QStringLiteral("Instrument Date"), form);
+    connect(_instrumentDate, &DateField::dateEntered, _state, &CashVoucherScreenState::setInstrumentDate);
     _instrumentBank = new QLineEdit(form);
     connect(_instrumentBank, &QLineEdit::textEdited, _state, &CashVoucherScreenState::setInstrumentBank);
-    second->addWidget(captioned(QStringLiteral("Instrument Type"), _instrumentType, form), 1);
-    second->addWidget(captioned(QStringLiteral("Instrument / Ref No"), _instrumentNo, form), 1);
-    second->addWidget(captioned(QStringLiteral("Instrument Date"), _instrumentDate, form), 1);
+    second->addWidget(captioned(QStringLiteral("Instrument Type"), _instrumentType, form), 1, Qt::AlignTop);
+    second->addWidget(captioned(QStringLiteral("Instrument / Ref No"), _instrumentNo, form), 1, Qt::AlignTop);
+    second->addWidget(captioned(QStringLiteral("Instrument Date"), _instrumentDate, form), 1, Qt::AlignTop);
     QWidget* bankField = captioned(QStringLiteral("Instrument Bank"), _instrumentBank, form);
-    second->addWidget(bankField, 1);
+    second->addWidget(bankField, 1, Qt::AlignTop);
     bankField->setVisible(receipt);
     layout->addLayout(second);
 
@@ -308,49 +319,25 @@ QWidget* CashVoucherScreen::buildForm()
 
 bool CashVoucherScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto opensPicker = [event] {
-        if (event->type() == QEvent::MouseButtonRelease)
-            return true;
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4 || key == Qt::Key_Space;
-    };
-    if (watched == _voucherDate && opensPicker()) {
-        pickVoucherDate();
-        return true;
-    }
-    if (watched == _instrumentDate && opensPicker()) {
-        pickInstrumentDate();
-        return true;
-    }
     // Keys reach the grid itself only while no cell is being edited.
     if (watched == _grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const QModelIndex current = _grid->currentIndex();
+        // Tab goes through the cells and, from the last one, on to the actions (Shift+Tab back out of the first).
+        const int lastRow = _model->rowCount() - 1;
+        const int lastColumn = _model->columnCount() - 1;
+        const bool atEnd = !current.isValid() || (current.row() == lastRow && current.column() == lastColumn);
+        const bool atStart = !current.isValid() || (current.row() == 0 && current.column() == 0);
+        if ((key == Qt::Key_Tab && atEnd) || (key == Qt::Key_Backtab && atStart)) {
+            leaveTabStop(_grid, key == Qt::Key_Tab);
+            return true;
+        }
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid() && current.column() == AllocationModel::Full) {
             _state->_allocateFullAmount(current.row());
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void CashVoucherScreen::pickVoucherDate()
-{
-    DatePickerDialog dialog(this, QStringLiteral("Voucher Date"), QDate::currentDate(), QDate(2000, 1, 1), QDate(2101, 1, 1));
-    if (dialog.exec() == QDialog::Accepted)
-        _state->setVoucherDate(dialog.selectedDate());
-}
-
-void CashVoucherScreen::pickInstrumentDate()
-{
-    if (_state->_isCashPaymentMode())
-        return;
-    DatePickerDialog dialog(this, QStringLiteral("Instrument Date"), _state->instrumentDate().value_or(QDate::currentDate()),
-                            QDate(2000, 1, 1), QDate(2100, 1, 1));
-    if (dialog.exec() == QDialog::Accepted)
-        _state->setInstrumentDate(dialog.selectedDate());
 }
 
 QWidget* CashVoucherScreen::openPartyDialog()
@@ -371,10 +358,23 @@ QWidget* CashVoucherScreen::openVoucherDetails(int row)
     return dialog;
 }
 
+QLineEdit* CashVoucherScreen::voucherDateEdit() const
+{
+    return _voucherDate->edit();
+}
+
+QLineEdit* CashVoucherScreen::instrumentDateEdit() const
+{
+    return _instrumentDate->edit();
+}
+
 void CashVoucherScreen::save()
 {
-    if (_save->isEnabled())
-        _state->_submitItemizedAllocation();
+    // Dates still being typed are taken first; one that is no date stops the save with its message.
+    if (!_save->isEnabled() || !_voucherDate->commit()
+        || (!_state->_isCashPaymentMode() && !_instrumentDate->edit()->text().trimmed().isEmpty() && !_instrumentDate->commit()))
+        return;
+    _state->_submitItemizedAllocation();
 }
 
 void CashVoucherScreen::syncForm()
@@ -388,7 +388,8 @@ void CashVoucherScreen::syncForm()
             _account->addItem(account.value(QStringLiteral("name")).toString(), account.value(QStringLiteral("code")));
     }
     _account->setCurrentIndex(s.cashBankCode() ? _account->findData(*s.cashBankCode()) : -1);
-    _voucherDate->setText(s.voucherDateText());
+    if (_voucherDate->date() != s.voucherDate())
+        _voucherDate->setDate(s.voucherDate());
     const bool cash = s._isCashPaymentMode();
     _instrumentType->setEnabled(!cash);
     _instrumentType->setCurrentIndex(cash || !s.instrumentType() ? -1 : _instrumentType->findData(*s.instrumentType()));
@@ -398,7 +399,9 @@ void CashVoucherScreen::syncForm()
         _instrumentNo->setText(s.instrumentNo());
     if (_instrumentBank->text() != s.instrumentBank())
         _instrumentBank->setText(s.instrumentBank());
-    _instrumentDate->setText(!cash && s.instrumentDate() ? s.instrumentDate()->toString(QStringLiteral("dd-MM-yyyy")) : QString());
+    const QDate instrumentDate = !cash && s.instrumentDate() ? *s.instrumentDate() : QDate();
+    if (_instrumentDate->date() != instrumentDate)
+        _instrumentDate->setDate(instrumentDate);
     _instrumentDate->setEnabled(!cash);
     if (_narration->text() != s.narration())
         _narration->setText(s.narration());

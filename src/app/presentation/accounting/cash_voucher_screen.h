@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AllocationModel;
+class DateField;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -17,7 +18,8 @@ class QTableView;
 // The receipt and payment entry page (one design for both kinds): the history of saved vouchers on the left;
 // on the right the voucher details, the allocation of its amount over the party's bills, the totals and SAVE.
 // Keys: Ctrl+S saves, F2 opens the party dialog; in the grid Enter on the last column (or a double click on the
-// split) allocates the full amount; Enter or F4 on a date field opens its date picker.
+// split) allocates the full amount; dates are typed dd/MM/yyyy (F4 opens the calendar). The first field (the
+// party on a receipt, the paying account on a payment) has the focus on opening.
 class CashVoucherScreen : public QWidget {
     Q_OBJECT
 public:
@@ -26,9 +28,11 @@ public:
     QComboBox* accountBox() const { return _account; }
     QComboBox* instrumentTypeBox() const { return _instrumentType; }
     QLineEdit* instrumentNoEdit() const { return _instrumentNo; }
-    QLineEdit* instrumentDateEdit() const { return _instrumentDate; }
+    QLineEdit* instrumentDateEdit() const;
+    DateField* instrumentDateField() const { return _instrumentDate; }
     QLineEdit* instrumentBankEdit() const { return _instrumentBank; }
-    QLineEdit* voucherDateEdit() const { return _voucherDate; }
+    QLineEdit* voucherDateEdit() const;
+    DateField* voucherDateField() const { return _voucherDate; }
     QLineEdit* narrationEdit() const { return _narration; }
     QLineEdit* amountEdit() const { return _amount; }
     QPushButton* fetchButton() const { return _fetch; }
@@ -58,8 +62,6 @@ private:
     void syncTotals();
     void syncHistory();
     void syncGrid();
-    void pickVoucherDate();
-    void pickInstrumentDate();
     void save();
 
     CashVoucherScreenState* _state;
@@ -67,10 +69,10 @@ private:
     QStackedWidget* _body = nullptr;
     QPushButton* _party = nullptr;
     QComboBox* _account = nullptr;
-    QLineEdit* _voucherDate = nullptr;
+    DateField* _voucherDate = nullptr;
     QComboBox* _instrumentType = nullptr;
     QLineEdit* _instrumentNo = nullptr;
-    QLineEdit* _instrumentDate = nullptr;
+    DateField* _instrumentDate = nullptr;
     QLineEdit* _instrumentBank = nullptr;
     QLineEdit* _narration = nullptr;
     QLineEdit* _amount = nullptr;

@@ -3,6 +3,7 @@
 #include "core/app_date.h"
 #include "core/app_exception.h"
 #include "data/database_helper.h"
+#include "data/posting.h"
 #include "data/party_ledger.h"
 #include "core/money.h"
 #include "core/number_text.h"
@@ -431,6 +432,15 @@ bool CashVoucherScreenState::_submitItemizedAllocation()
         return false;
     }
     const CashVouchers::CashVoucher entry = voucher();
+    try {
+        // A date in the books a closing journal has closed: the refusal names that closing.
+        if (const std::optional<QString> refusal = Posting::closedDateRefusal(DatabaseHelper::instance().database(), entry.voucherDate)) {
+            userReport().error(*refusal);
+            return false;
+        }
+    } catch (const AppException& e) {
+        qWarning().noquote() << "Closing date check error:" << e.message(); // the posting checks the date again
+    }
     if (!receipt()) {
         try {
             if (!paymentAccountCanPay(entry.amount))

@@ -4,7 +4,7 @@
 #include "core/money.h"
 #include "core/number_text.h"
 #include "presentation/shell/screen_registry.h"
-#include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/date_field.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 
@@ -130,6 +130,12 @@ ClosingVoucherScreen::ClosingVoucherScreen(QWidget* parent)
     _body = busyOrPanes(this, {{past, 2}, {closing, 5}});
     layout->addWidget(_body, 1);
     connect(_state, &ClosingVoucherScreenState::changed, this, &ClosingVoucherScreen::sync);
+    addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { post(); });
+    QWidget::setTabOrder(_date->edit(), _narration);
+    QWidget::setTabOrder(_narration, _retrieve);
+    QWidget::setTabOrder(_retrieve, _table);
+    QWidget::setTabOrder(_table, _post);
+    QWidget::setTabOrder(_post, _past);
     sync();
 }
 
@@ -140,6 +146,8 @@ void ClosingVoucherScreen::showEvent(QShowEvent* event)
         return;
     _opened = true;
     _state->initState();
+    _date->edit()->setFocus();
+    _date->edit()->selectAll();
 }
 
 QWidget* ClosingVoucherScreen::buildPastPane()
@@ -191,12 +199,8 @@ QWidget* ClosingVoucherScreen::buildClosingPane()
     _number->setReadOnly(true);
     _number->setFont(mono(true));
     _number->setFocusPolicy(Qt::NoFocus);
-    _date = new QLineEdit(pane);
-    _date->setReadOnly(true);
-    _date->setToolTip(QStringLiteral("Enter or F4 opens the calendar"));
-    QAction* calendar = _date->addAction(Icons::icon(Icons::dateRange, QColor(0x47, 0x55, 0x69)), QLineEdit::TrailingPosition);
-    connect(calendar, &QAction::triggered, this, &ClosingVoucherScreen::pickClosingDate);
-    _date->installEventFilter(this);
+    _date = new DateField(QStringLiteral("Closing On Date"), pane);
+    connect(_date, &DateField::dateEntered, _state, &ClosingVoucherScreenState::setClosingDate);
     _narration = new QLineEdit(pane);
     connect(_narration, &QLineEdit::textEdited, _state, &ClosingVoucherScreenState::setNarration);
     _retrieve = new QPushButton(Icons::icon(Icons::search, Qt::white), QStringLiteral("RETRIEVE JOURNAL"), pane);
@@ -207,6 +211,12 @@ QWidget* ClosingVoucherScreen::buildClosingPane()
     form->addWidget(captioned(QStringLiteral("Narration Remarks Memo"), _narration, pane), 2);
     form->addWidget(_retrieve, 0, Qt::AlignBottom);
     layout->addLayout(form);
+    _warning = new QLabel(pane);
+    _warning->setWordWrap(true);
+    _warning->setStyleSheet(QStringLiteral("background: #fef3c7; color: #92400e; border: 1px solid #f59e0b; border-radius: 4px; "
+                                           "padding: 6px; font-weight: bold;"));
+    _warning->hide();
+    layout->addWidget(_warning);
 
     _tableArea = new QStackedWidget(pane);
     auto* hint = new QLabel(QStringLiteral("<i>Click \"RETRIEVE JOURNAL\" to fetch closing balances matrix.</i>"), _tableArea);
@@ -246,34 +256,26 @@ QWidget* ClosingVoucherScreen::buildClosingPane()
     _post->setStyleSheet(QStringLiteral("QPushButton { background: #16a34a; color: white; font-weight: bold; padding: 6px 18px; }"
                                         "QPushButton:disabled { background: #475569; color: #94a3b8; }"));
     connect(_post, &QPushButton::clicked, this, &ClosingVoucherScreen::post);
+    _post->setToolTip(QStringLiteral("Ctrl+S"));
     barRow->addWidget(_post);
     layout->addWidget(bar);
     return pane;
 }
 
-bool ClosingVoucherScreen::eventFilter(QObject* watched, QEvent* event)
+QLineEdit* ClosingVoucherScreen::dateField() const
 {
-    if (watched == _date) {
-        const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
-        if (event->type() == QEvent::MouseButtonRelease || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4) {
-            pickClosingDate();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void ClosingVoucherScreen::pickClosingDate()
-{
-    DatePickerDialog dialog(this, QStringLiteral("Closing On Date"), _state->closingDate(), QDate(2000, 1, 1), QDate(2100, 1, 1));
-    if (dialog.exec() == QDialog::Accepted)
-        _state->setClosingDate(dialog.selectedDate());
+    return _date->edit();
 }
 
 void ClosingVoucherScreen::post()
 {
-    if (_state->closingLines().isEmpty() || _state->isLoading())
+    // A date still being typed is taken first; one that is no date stops the post with its message.
+    if (_state->isLoading() || !_date->commit())
         return;
+    if (_state->closingLines().isEmpty()) {
+        _state->_postClosingJournalVoucher(); // says why nothing is posted
+        return;
+    }
     if (_confirm(this, QStringLiteral("Confirm Year-End Closing"), _state->postConfirmation(), QStringLiteral("CONFIRM & POST")))
         _state->_postClosingJournalVoucher();
 }
@@ -293,7 +295,11 @@ void ClosingVoucherScreen::sync()
 {
     _body->setCurrentIndex(_state->isLoading() ? 0 : 1);
     _number->setText(_state->numberText());
-    _date->setText(_state->dateText());
+    if (_date->date() != _state->closingDate())
+        _date->setDate(_state->closingDate());
+    const QString warning = _state->yearEndWarning();
+    _warning->setText(warning);
+    _warning->setVisible(!warning.isEmpty());
     if (_narration->text() != _state->narration()) {
         _narration->setText(_state->narration());
         _narration->setCursorPosition(0);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QWidget>
 
+class DateField;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -15,8 +16,10 @@ class QStandardItemModel;
 class QTableView;
 
 // "YEAR-END CLOSING JOURNAL VOUCHER": the stored closing journals on the left (a slip with DELETE VOUCHER for each),
-// on the right the next number, the closing date (Enter or F4 opens the calendar), the narration, RETRIEVE JOURNAL,
-// the balances to close and the profit or loss they carry to retained earnings, and POST CLOSING JV.
+// on the right the next number, the closing date (typed dd/MM/yyyy, or F4 for the calendar), the narration, RETRIEVE
+// JOURNAL, the balances to close (read again after every date change, post and deletion) with a warning for a date
+// that is not the financial year's last day, the profit or loss they carry to retained earnings, and POST CLOSING
+// JV. Keys: the date has the focus on opening, Ctrl+S posts.
 class ClosingVoucherScreen : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +30,9 @@ public:
     void setConfirm(ConfirmQuestion confirm) { _confirm = std::move(confirm); }
     QStackedWidget* body() const { return _body; }
     QLineEdit* numberField() const { return _number; }
-    QLineEdit* dateField() const { return _date; }
+    QLineEdit* dateField() const;
+    DateField* dateInput() const { return _date; }
+    QLabel* warningLabel() const { return _warning; }
     QLineEdit* narrationField() const { return _narration; }
     QPushButton* retrieveButton() const { return _retrieve; }
     QTableView* table() const { return _table; }
@@ -41,13 +46,11 @@ public:
     QDialog* openPastClosing(int row);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildPastPane();
     QWidget* buildClosingPane();
-    void pickClosingDate();
     void sync();
 
     ClosingVoucherScreenState* _state;
@@ -55,7 +58,8 @@ private:
     bool _opened = false;
     QStackedWidget* _body = nullptr;
     QLineEdit* _number = nullptr;
-    QLineEdit* _date = nullptr;
+    DateField* _date = nullptr;
+    QLabel* _warning = nullptr;
     QLineEdit* _narration = nullptr;
     QPushButton* _retrieve = nullptr;
     QStackedWidget* _tableArea = nullptr;

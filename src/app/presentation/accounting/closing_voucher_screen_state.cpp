@@ -3,6 +3,7 @@
 #include "core/app_date.h"
 #include "core/app_exception.h"
 #include "data/database_helper.h"
+#include "data/posting.h"
 #include "core/money.h"
 #include "core/number_text.h"
 
@@ -36,6 +37,9 @@ void ClosingVoucherScreenState::_loadClosingCoreDependencies()
     try {
         _currency.load();
         _pastClosings = FinanceQueries::getPastClosingVouchersLog();
+        const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
+        const QVariant yearStart = profile ? profile->value(QStringLiteral("fy_start_date")) : QVariant();
+        _yearStart = yearStart.isNull() ? QDate() : QDate::fromString(yearStart.toString().left(10), Qt::ISODate);
     } catch (const AppException& e) {
         qWarning().noquote() << "Closing journal load error:" << e.message();
         userReport().error(QStringLiteral("Unable to load the closing journals."));
@@ -61,9 +65,60 @@ void ClosingVoucherScreenState::setClosingDate(const QDate& date)
         return;
     _closingDate = date;
     _dateText = AppDate::format(date);
-    _closingLines.clear();
-    _netProfit = 0;
+    refreshPreview();
+}
+
+std::optional<QList<ClosingVoucherScreenState::ClosingLine>> ClosingVoucherScreenState::readBalances(double* netProfit)
+{
+    try {
+        QList<ClosingLine> lines;
+        qint64 netMinor = 0; // credit balances less debit balances
+        for (const FinanceQueries::NominalBalance& balance : FinanceQueries::getNominalBalancesForClosing(_closingDate)) {
+            const int side = balance.netBalance >= 0 ? 1 : -1;
+            lines.push_back({balance.code, balance.name, std::abs(balance.netBalance), side});
+            netMinor -= Money::minor(balance.netBalance, _currency.decimals);
+        }
+        *netProfit = Money::fromMinor(netMinor, _currency.decimals);
+        return lines;
+    } catch (const AppException& e) {
+        userReport().error(QStringLiteral("Error Retrieving Data for Closing JV : ") + e.message());
+        return std::nullopt;
+    }
+}
+
+void ClosingVoucherScreenState::refreshPreview()
+{
+    double netProfit = 0;
+    std::optional<QList<ClosingLine>> lines;
+    // A date in the closed books has nothing to close: its balances were closed by the later closing journal.
+    if (!closedDateRefusal())
+        lines = readBalances(&netProfit);
+    _closingLines = lines.value_or(QList<ClosingLine>());
+    _netProfit = lines ? netProfit : 0;
     emit changed();
+}
+
+std::optional<QString> ClosingVoucherScreenState::closedDateRefusal() const
+{
+    try {
+        return Posting::closedDateRefusal(DatabaseHelper::instance().database(), _closingDate.toString(Qt::ISODate));
+    } catch (const AppException&) {
+        return std::nullopt; // the post says what went wrong
+    }
+}
+
+QString ClosingVoucherScreenState::yearEndWarning() const
+{
+    if (!_yearStart.isValid() || !_closingDate.isValid())
+        return {};
+    const auto dayBeforeStart = [this](int year) { return QDate(year, _yearStart.month(), _yearStart.day()).addDays(-1); };
+    QDate yearEnd = dayBeforeStart(_closingDate.year());
+    if (!yearEnd.isValid() || yearEnd < _closingDate)
+        yearEnd = dayBeforeStart(_closingDate.year() + 1);
+    if (!yearEnd.isValid() || yearEnd == _closingDate)
+        return {};
+    return QStringLiteral("%1 is not the last day of the financial year (%2): a closing on it closes the books in mid-year.")
+        .arg(AppDate::format(_closingDate), AppDate::format(yearEnd));
 }
 
 void ClosingVoucherScreenState::setNarration(const QString& text)
@@ -73,40 +128,75 @@ void ClosingVoucherScreenState::setNarration(const QString& text)
 
 void ClosingVoucherScreenState::_retrieveJournalData()
 {
+    if (const std::optional<QString> refusal = closedDateRefusal()) {
+        _closingLines.clear();
+        _netProfit = 0;
+        emit changed();
+        userReport().error(*refusal);
+        return;
+    }
     _isLoading = true;
     emit changed();
-    try {
-        QList<ClosingLine> lines;
-        qint64 netMinor = 0; // credit balances less debit balances
-        for (const FinanceQueries::NominalBalance& balance : FinanceQueries::getNominalBalancesForClosing(_closingDate)) {
-            const int side = balance.netBalance >= 0 ? 1 : -1;
-            lines.push_back({balance.code, balance.name, std::abs(balance.netBalance), side});
-            netMinor -= Money::minor(balance.netBalance, _currency.decimals);
-        }
-        _closingLines = lines;
-        _netProfit = Money::fromMinor(netMinor, _currency.decimals);
-        _isLoading = false;
-        emit changed();
-        if (lines.isEmpty())
-            userReport().info(QStringLiteral("No Nominal Balance found for the Given Date..!"));
-    } catch (const AppException& e) {
-        _isLoading = false;
-        emit changed();
-        userReport().error(QStringLiteral("Error Retrieving Data for Closing JV : ") + e.message());
+    double netProfit = 0;
+    const std::optional<QList<ClosingLine>> lines = readBalances(&netProfit);
+    if (lines) {
+        _closingLines = *lines;
+        _netProfit = netProfit;
     }
+    _isLoading = false;
+    emit changed();
+    if (lines && lines->isEmpty())
+        userReport().info(QStringLiteral("No Nominal Balance found for the Given Date..!"));
 }
 
 QString ClosingVoucherScreenState::postConfirmation() const
 {
-    return QStringLiteral("This will post Voucher #%1, zeroing out all nominal accounts and posting the net balance to "
-                          "Retained Earnings (A/c 3002). Continue?")
-        .arg(_numberText);
+    const QString question = QStringLiteral("This will post Voucher #%1, zeroing out all nominal accounts and posting the net balance to "
+                                            "Retained Earnings (A/c 3002). Continue?")
+                                 .arg(_numberText);
+    const QString warning = yearEndWarning();
+    return warning.isEmpty() ? question : warning + QStringLiteral("\n\n") + question;
 }
 
 bool ClosingVoucherScreenState::_postClosingJournalVoucher()
 {
-    if (_closingLines.isEmpty() || _isLoading)
+    if (_isLoading)
         return false;
+    if (const std::optional<QString> refusal = closedDateRefusal()) {
+        userReport().error(*refusal);
+        return false;
+    }
+    if (_closingLines.isEmpty()) {
+        userReport().error(QStringLiteral("Nothing is left to close on %1.").arg(_dateText));
+        return false;
+    }
+    // What is posted is what is shown: when the books moved since the preview was read, the preview is read again
+    // and the user looks at it before posting.
+    const QList<ClosingLine> shown = _closingLines;
+    const double shownProfit = _netProfit;
+    double netProfit = 0;
+    const std::optional<QList<ClosingLine>> held = readBalances(&netProfit);
+    if (!held)
+        return false;
+    const auto same = [this](const QList<ClosingLine>& a, const QList<ClosingLine>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i)
+            if (a[i].code != b[i].code || a[i].accountSign != b[i].accountSign
+                || Money::minor(a[i].amount, _currency.decimals) != Money::minor(b[i].amount, _currency.decimals))
+                return false;
+        return true;
+    };
+    if (!same(shown, *held) || Money::minor(shownProfit, _currency.decimals) != Money::minor(netProfit, _currency.decimals)) {
+        _closingLines = *held;
+        _netProfit = netProfit;
+        emit changed();
+        userReport().error(held->isEmpty() ? QStringLiteral("Nothing is left to close on %1.").arg(_dateText)
+                                           : QStringLiteral("The balances to close have changed since they were shown: the table now "
+                                                            "shows what the books hold on %1. Check it and post again.")
+                                                 .arg(_dateText));
+        return false;
+    }
     _isLoading = true;
     emit changed();
     try {
@@ -119,9 +209,8 @@ bool ClosingVoucherScreenState::_postClosingJournalVoucher()
         return false;
     }
     userReport().success(QStringLiteral("Closing Journal Voucher Posted Successfully!"));
-    _closingLines.clear();
-    _netProfit = 0;
     _loadClosingCoreDependencies();
+    refreshPreview();
     return true;
 }
 
@@ -147,5 +236,6 @@ bool ClosingVoucherScreenState::deleteClosing(qint64 headerId)
     }
     userReport().success(QStringLiteral("Closing Journal Voucher Deleted Successfully!"));
     _loadClosingCoreDependencies();
+    refreshPreview();
     return true;
 }

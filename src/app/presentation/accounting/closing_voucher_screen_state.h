@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 // State of the year-end closing screen: the closing date and narration, the nominal balances retrieved for that
 // date, the profit or loss they make, the post, and the stored closing journals with their slips and deletion.
@@ -40,15 +41,21 @@ public:
     // The company's currency and decimals, the stored closing journals and the next number.
     void _loadClosingCoreDependencies();
     void _generateNextJvNumber();
-    // A new closing date drops the balances retrieved for the old one, so a journal is never dated one day with the
-    // balances of another.
+    // A new closing date reads the balances of the new day, so a journal is never dated one day with the balances of
+    // another. A post and a deletion read them again too: the table always shows what the books hold.
     void setClosingDate(const QDate& date);
+    // Why nothing can be closed on the closing date: it lies on or before the latest closing journal's date.
+    std::optional<QString> closedDateRefusal() const;
+    // The warning for a closing date that is not the last day of the company's financial year; empty when it is.
+    QString yearEndWarning() const;
     void setNarration(const QString& text);
     // "RETRIEVE JOURNAL": the nominal balances as of the closing date.
     void _retrieveJournalData();
-    // "POST CLOSING JV" once confirmed; false when nothing was posted.
+    // "POST CLOSING JV" once confirmed; false when nothing was posted. Refused with a message when the date is
+    // closed, nothing is left to close, or the books no longer hold the balances shown (the table is then read
+    // again).
     bool _postClosingJournalVoucher();
-    // The confirmation text of the post.
+    // The confirmation text of the post, after the year-end warning when there is one.
     QString postConfirmation() const;
 
     // A stored journal's slip lines, and its deletion; false when nothing was deleted.
@@ -59,7 +66,12 @@ signals:
     void changed();
 
 private:
+    // The nominal balances as of the closing date as closing lines, and their profit; nothing (said) on a failure.
+    std::optional<QList<ClosingLine>> readBalances(double* netProfit);
+    void refreshPreview();
+
     bool _isLoading = true;
+    QDate _yearStart; // the first day of the company's financial year (invalid when unknown)
     QDate _closingDate = QDate::currentDate();
     QString _dateText;
     QString _numberText;

@@ -5,7 +5,7 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/shell/screen_registry.h"
-#include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/date_field.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 
@@ -86,16 +86,6 @@ public:
     }
 };
 
-QLineEdit* dateBox(QWidget* parent, QObject* filter)
-{
-    auto* box = new QLineEdit(parent);
-    box->setReadOnly(true);
-    box->addAction(Icons::icon(Icons::dateRange, QColor(0x47, 0x55, 0x69)), QLineEdit::TrailingPosition);
-    box->setToolTip(QStringLiteral("Pick a date (F4)"));
-    box->installEventFilter(filter);
-    return box;
-}
-
 QPushButton* pickerButton(QWidget* parent)
 {
     auto* button = new QPushButton(parent);
@@ -139,7 +129,8 @@ void ExpensesPaymentScreen::showEvent(QShowEvent* event)
         return;
     _opened = true;
     _state->_bootstrapExpensesManagementEngine();
-    _amount->setFocus();
+    _voucherDate->edit()->setFocus();
+    _voucherDate->edit()->selectAll();
 }
 
 QWidget* ExpensesPaymentScreen::buildHistory()
@@ -196,7 +187,8 @@ QWidget* ExpensesPaymentScreen::buildCard()
     header->addWidget(_badge);
     layout->addLayout(header);
 
-    _voucherDate = dateBox(card, this);
+    _voucherDate = new DateField(QStringLiteral("Expense Date"), card);
+    connect(_voucherDate, &DateField::dateEntered, _state, &ExpensesPaymentScreenState::setVoucherDate);
     layout->addWidget(captioned(QStringLiteral("Expense Date *"), _voucherDate, card));
     _expenseHead = pickerButton(card);
     _expenseHead->setIcon(Icons::icon(Icons::category, QColor(0x47, 0x55, 0x69)));
@@ -212,9 +204,10 @@ QWidget* ExpensesPaymentScreen::buildCard()
     supplier->setContentsMargins(0, 0, 0, 0);
     _supplierInvoiceNo = new QLineEdit(_supplierRow);
     connect(_supplierInvoiceNo, &QLineEdit::textEdited, _state, &ExpensesPaymentScreenState::setSupplierInvoiceNo);
-    _supplierInvoiceDate = dateBox(_supplierRow, this);
-    supplier->addWidget(captioned(QStringLiteral("Supplier Invoice No. : *"), _supplierInvoiceNo, _supplierRow), 3);
-    supplier->addWidget(captioned(QStringLiteral("Invoice Date : *"), _supplierInvoiceDate, _supplierRow), 2);
+    _supplierInvoiceDate = new DateField(QStringLiteral("Invoice Date"), _supplierRow);
+    connect(_supplierInvoiceDate, &DateField::dateEntered, _state, &ExpensesPaymentScreenState::setSupplierInvoiceDate);
+    supplier->addWidget(captioned(QStringLiteral("Supplier Invoice No. : *"), _supplierInvoiceNo, _supplierRow), 3, Qt::AlignTop);
+    supplier->addWidget(captioned(QStringLiteral("Invoice Date : *"), _supplierInvoiceDate, _supplierRow), 2, Qt::AlignTop);
     layout->addWidget(_supplierRow);
 
     auto* amountBox = new QWidget(card);
@@ -253,50 +246,16 @@ QWidget* ExpensesPaymentScreen::buildCard()
     buttons->addWidget(_print, 1);
     buttons->addWidget(_save, 2);
     layout->addLayout(buttons);
-    QWidget::setTabOrder(_voucherDate, _expenseHead);
+    QWidget::setTabOrder(_voucherDate->edit(), _expenseHead);
     QWidget::setTabOrder(_expenseHead, _payingAccount);
     QWidget::setTabOrder(_payingAccount, _supplierInvoiceNo);
-    QWidget::setTabOrder(_supplierInvoiceNo, _supplierInvoiceDate);
-    QWidget::setTabOrder(_supplierInvoiceDate, _amount);
+    QWidget::setTabOrder(_supplierInvoiceNo, _supplierInvoiceDate->edit());
+    QWidget::setTabOrder(_supplierInvoiceDate->edit(), _amount);
     QWidget::setTabOrder(_amount, _description);
     QWidget::setTabOrder(_description, _save);
     return card;
 }
 
-bool ExpensesPaymentScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool opens = event->type() == QEvent::MouseButtonRelease
-        || (event->type() == QEvent::KeyPress && QList<int>{Qt::Key_Return, Qt::Key_Enter, Qt::Key_F4, Qt::Key_Space}.contains(
-                                                     static_cast<QKeyEvent*>(event)->key()));
-    if (opens && watched == _voucherDate) {
-        pickVoucherDate();
-        return true;
-    }
-    if (opens && watched == _supplierInvoiceDate) {
-        pickSupplierInvoiceDate();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void ExpensesPaymentScreen::pickVoucherDate()
-{
-    if (_state->viewing())
-        return;
-    DatePickerDialog dialog(this, QStringLiteral("Expense Date"), _state->voucherDate(), QDate(2024, 1, 1), QDate(2035, 1, 1));
-    if (dialog.exec() == QDialog::Accepted)
-        _state->setVoucherDate(dialog.selectedDate());
-}
-
-void ExpensesPaymentScreen::pickSupplierInvoiceDate()
-{
-    if (_state->viewing())
-        return;
-    DatePickerDialog dialog(this, QStringLiteral("Invoice Date"), _state->supplierInvoiceDate().value_or(QDate::currentDate()),
-                            QDate(2020, 1, 1), QDate(2050, 1, 1));
-    if (dialog.exec() == QDialog::Accepted)
-        _state->setSupplierInvoiceDate(dialog.selectedDate());
-}
 
 QWidget* ExpensesPaymentScreen::openExpenseHeadPicker()
 {
@@ -332,8 +291,11 @@ QWidget* ExpensesPaymentScreen::openPayingAccountPicker()
 
 void ExpensesPaymentScreen::post()
 {
-    if (_save->isEnabled())
-        _state->_commitExpenseTransactionToLedger();
+    // Dates still being typed are taken first; one that is no date stops the post with its message.
+    if (!_save->isEnabled() || !_voucherDate->commit() || (_state->supplierPayment() && !_supplierInvoiceDate->edit()->text().trimmed().isEmpty()
+                                                            && !_supplierInvoiceDate->commit()))
+        return;
+    _state->_commitExpenseTransactionToLedger();
 }
 
 void ExpensesPaymentScreen::print()
@@ -357,9 +319,10 @@ void ExpensesPaymentScreen::sync()
                                          "color: white; background: %1;")
                               .arg(viewing ? QStringLiteral("#0f766e") : QStringLiteral("#4338ca")));
     const QString textColour = viewing ? QStringLiteral("color: #94a3b8;") : QStringLiteral("color: #0f172a;");
-    _voucherDate->setText(s.voucherDate().toString(QStringLiteral("dd-MM-yyyy")));
-    _voucherDate->setEnabled(!viewing);
-    _voucherDate->setStyleSheet(textColour);
+    if (_voucherDate->date() != s.voucherDate())
+        _voucherDate->setDate(s.voucherDate());
+    _voucherDate->setReadOnly(viewing);
+    _voucherDate->edit()->setStyleSheet(textColour);
     _expenseHead->setText(_expenseHead->fontMetrics().elidedText(s.expenseHeadLabel(), Qt::ElideRight, 420));
     _expenseHead->setEnabled(!viewing);
     _payingAccount->setText(s.payingAccountCaption());
@@ -369,9 +332,10 @@ void ExpensesPaymentScreen::sync()
         _supplierInvoiceNo->setText(s.supplierInvoiceNo());
     _supplierInvoiceNo->setReadOnly(viewing);
     _supplierInvoiceNo->setStyleSheet(textColour);
-    _supplierInvoiceDate->setText(s.supplierInvoiceDate() ? s.supplierInvoiceDate()->toString(QStringLiteral("dd-MMM-yyyy"))
-                                                          : QStringLiteral("Select Date"));
-    _supplierInvoiceDate->setEnabled(!viewing);
+    const QDate invoiceDate = s.supplierInvoiceDate().value_or(QDate());
+    if (_supplierInvoiceDate->date() != invoiceDate)
+        _supplierInvoiceDate->setDate(invoiceDate);
+    _supplierInvoiceDate->setReadOnly(viewing);
     _amountSymbol->setText(s.currencySymbol() + QLatin1Char(' '));
     if (_amount->text() != s.amountText())
         _amount->setText(s.amountText());

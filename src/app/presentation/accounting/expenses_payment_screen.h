@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class DateField;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -13,8 +14,8 @@ class QStackedWidget;
 class QStandardItemModel;
 
 // "EXPENSE / PETTY CASH": the history of expense vouchers on the left, the entry card on the right (new mode: post
-// an expense; view mode: a saved voucher, locked, printable). Keys: Ctrl+S posts; Enter, Space or F4 on a date box
-// opens its date picker; Enter or Space on a picker button opens the picker.
+// an expense; view mode: a saved voucher, locked, printable). Keys: the expense date (typed dd/MM/yyyy, F4 for the
+// calendar) has the focus on opening; Ctrl+S posts; Enter or Space on a picker button opens the picker.
 class ExpensesPaymentScreen : public QWidget {
     Q_OBJECT
 public:
@@ -24,12 +25,12 @@ public:
     QStackedWidget* body() const { return _body; }
     QLabel* headerText() const { return _header; }
     QLabel* badge() const { return _badge; }
-    QLineEdit* voucherDateBox() const { return _voucherDate; }
+    DateField* voucherDateBox() const { return _voucherDate; }
     QPushButton* expenseHeadButton() const { return _expenseHead; }
     QPushButton* payingAccountButton() const { return _payingAccount; }
     QWidget* supplierRow() const { return _supplierRow; }
     QLineEdit* supplierInvoiceNoField() const { return _supplierInvoiceNo; }
-    QLineEdit* supplierInvoiceDateBox() const { return _supplierInvoiceDate; }
+    DateField* supplierInvoiceDateBox() const { return _supplierInvoiceDate; }
     QLineEdit* amountField() const { return _amount; }
     QLabel* amountError() const { return _amountError; }
     QPlainTextEdit* descriptionField() const { return _description; }
@@ -45,7 +46,6 @@ public:
     QWidget* openPayingAccountPicker();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -53,8 +53,6 @@ private:
     QWidget* buildCard();
     void sync();
     void syncHistory();
-    void pickVoucherDate();
-    void pickSupplierInvoiceDate();
     void post();
     void print();
 
@@ -63,12 +61,12 @@ private:
     QStackedWidget* _body = nullptr;
     QLabel* _header = nullptr;
     QLabel* _badge = nullptr;
-    QLineEdit* _voucherDate = nullptr;
+    DateField* _voucherDate = nullptr;
     QPushButton* _expenseHead = nullptr;
     QPushButton* _payingAccount = nullptr;
     QWidget* _supplierRow = nullptr;
     QLineEdit* _supplierInvoiceNo = nullptr;
-    QLineEdit* _supplierInvoiceDate = nullptr;
+    DateField* _supplierInvoiceDate = nullptr;
     QLabel* _amountSymbol = nullptr;
     QLineEdit* _amount = nullptr;
     QLabel* _amountError = nullptr;

@@ -186,8 +186,14 @@ void ExpensesPaymentScreenState::setSupplierInvoiceNo(const QString& text)
 
 void ExpensesPaymentScreenState::setAmountText(const QString& text)
 {
-    if (!viewing())
-        _amountText = text;
+    if (viewing())
+        return;
+    _amountText = text;
+    // The field's message goes as soon as the amount is put right.
+    if (!_amountError.isEmpty() && amountFieldError(text, _decimalPlaces).isEmpty()) {
+        _amountError.clear();
+        emit changed();
+    }
 }
 
 void ExpensesPaymentScreenState::setDescription(const QString& text)
@@ -269,10 +275,16 @@ bool ExpensesPaymentScreenState::_commitExpenseTransactionToLedger()
             return false;
         }
     } else {
-        const double balance = NumberText::lenient(payingAccount().value_or(QVariantMap()).value(QStringLiteral("current_balance")));
-        if (Money::compare(*amount, balance, _decimalPlaces) > 0) {
+        std::optional<double> uncovered;
+        try {
+            uncovered = FinanceQueries::uncoveredOutflow(DatabaseHelper::instance().database(), *_payingAccountCode, *amount);
+        } catch (const AppException& e) {
+            userReport().error(QStringLiteral("Error in posting expenses : ") + e.message());
+            return false;
+        }
+        if (uncovered) {
             userReport().error(QStringLiteral("Transaction Blocked: Entered amount exceeds the available balance (%1) of the selected payment account.")
-                                   .arg(NumberText::money(_currencySymbol, balance, _decimalPlaces)));
+                                   .arg(NumberText::money(_currencySymbol, *uncovered, _decimalPlaces)));
             return false;
         }
     }

@@ -3,7 +3,7 @@
 #include "core/number_text.h"
 #include "presentation/printing/voucher_preview.h"
 #include "presentation/shell/screen_registry.h"
-#include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/date_field.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 
@@ -76,6 +76,8 @@ void JournalVoucherScreen::showEvent(QShowEvent* event)
         return;
     _opened = true;
     _state->_loadJournalCoreDependencies();
+    _date->edit()->setFocus();
+    _date->edit()->selectAll();
 }
 
 QWidget* JournalVoucherScreen::buildHistoryPane()
@@ -118,18 +120,14 @@ QWidget* JournalVoucherScreen::buildForm()
     layout->addWidget(heading);
 
     auto* top = new QHBoxLayout;
-    _date = new QPushButton(Icons::icon(Icons::dateRange, QColor(0x47, 0x55, 0x69)), QString(), form);
-    connect(_date, &QPushButton::clicked, this, [this] {
-        DatePickerDialog dialog(this, QStringLiteral("Voucher Date"), _state->voucherDate(), QDate(2000, 1, 1), QDate(2101, 1, 1));
-        if (dialog.exec() == QDialog::Accepted)
-            _state->setVoucherDate(dialog.selectedDate());
-    });
+    _date = new DateField(QStringLiteral("Voucher Date"), form);
+    connect(_date, &DateField::dateEntered, _state, &JournalVoucherScreenState::setVoucherDate);
     _number = new QLineEdit(form);
     _number->setReadOnly(true);
     _number->setFocusPolicy(Qt::NoFocus);
     _number->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    top->addWidget(captioned(QStringLiteral("Voucher Date"), _date, form), 1);
-    top->addWidget(captioned(QStringLiteral("Voucher Sequence No."), _number, form), 2);
+    top->addWidget(captioned(QStringLiteral("Voucher Date"), _date, form), 1, Qt::AlignTop);
+    top->addWidget(captioned(QStringLiteral("Voucher Sequence No."), _number, form), 2, Qt::AlignTop);
     layout->addLayout(top);
 
     auto* sides = new QHBoxLayout;
@@ -176,7 +174,7 @@ QWidget* JournalVoucherScreen::buildForm()
     _save->setStyleSheet(QStringLiteral("QPushButton { background: #1d4ed8; color: white; font-weight: bold; }"));
     connect(_save, &QPushButton::clicked, this, &JournalVoucherScreen::save);
     layout->addWidget(_save);
-    QWidget::setTabOrder(_date, _debitButton);
+    QWidget::setTabOrder(_date->edit(), _debitButton);
     QWidget::setTabOrder(_debitButton, _creditButton);
     QWidget::setTabOrder(_creditButton, _amount);
     QWidget::setTabOrder(_amount, _narration);
@@ -206,6 +204,9 @@ QDialog* JournalVoucherScreen::openAuditSlip(int row)
 
 void JournalVoucherScreen::save()
 {
+    // A date still being typed is taken first; one that is no date stops the save with its message.
+    if (_state->isLoading() || !_date->commit())
+        return;
     _triedSave = true;
     _amountMessage->setText(_state->amountMessage());
     const std::optional<qint64> id = _state->_submitJournalVoucherTransaction();
@@ -214,7 +215,7 @@ void JournalVoucherScreen::save()
     _triedSave = false;
     // The form stays as saved, and busy, under the print; it starts anew when the preview closes.
     QPointer<JournalVoucherScreenState> state(_state);
-    if (!previewVoucher(this, *id, JournalVoucherScreenState::printFileName(*id), [state] {
+    if (!previewVoucher(this, *id, JournalVoucherScreenState::printFileName(_state->lastPostedNumber(), *id), [state] {
             if (state)
                 state->finishSave();
         }))
@@ -225,7 +226,8 @@ void JournalVoucherScreen::sync()
 {
     const JournalVoucherScreenState& s = *_state;
     _body->setCurrentIndex(s.isLoading() ? 0 : 1);
-    _date->setText(s.voucherDate().toString(QStringLiteral("dd-MM-yyyy")));
+    if (_date->date() != s.voucherDate())
+        _date->setDate(s.voucherDate());
     _number->setText(s.voucherNumber());
     _debitButton->setText(s.debit().label);
     _creditButton->setText(s.credit().label);
@@ -306,7 +308,7 @@ void JournalSidePicker::pick(int row)
 }
 
 JournalAuditSlip::JournalAuditSlip(QWidget* parent, const JournalVoucherScreenState& state, const MultiJournals::HistoryRow& row)
-    : QDialog(parent), _id(row.id)
+    : QDialog(parent), _id(row.id), _number(row.voucherNumber)
 {
     setModal(true);
     setWindowTitle(QStringLiteral("JOURNAL ENTRY AUDIT SLIP"));
@@ -372,5 +374,5 @@ JournalAuditSlip::JournalAuditSlip(QWidget* parent, const JournalVoucherScreenSt
 
 void JournalAuditSlip::print()
 {
-    previewVoucher(parentWidget(), _id, JournalVoucherScreenState::printFileName(_id));
+    previewVoucher(parentWidget(), _id, JournalVoucherScreenState::printFileName(_number, _id));
 }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class DateField;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,7 +15,9 @@ class QTableView;
 
 // "JOURNAL VOUCHER", the contra journal: recent journals on the left (a click opens the audit slip), on the right the
 // date, the next number, the debit and credit accounts, the amount and the narration, and the save, which prints the
-// voucher. Keys: Enter in the amount moves to the narration, Enter there or Ctrl+S saves.
+// voucher. Keys: the date (typed dd/MM/yyyy, F4 for the calendar) has the focus on opening, Tab goes on through the
+// accounts, the amount and the narration to the save; Enter in the amount moves to the narration, Enter there or
+// Ctrl+S saves.
 class JournalVoucherScreen : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +26,7 @@ public:
     JournalVoucherScreenState& state() { return *_state; }
     QStackedWidget* body() const { return _body; }
     QLineEdit* numberField() const { return _number; }
+    DateField* dateField() const { return _date; }
     QPushButton* debitButton() const { return _debitButton; }
     QPushButton* creditButton() const { return _creditButton; }
     QLineEdit* amountField() const { return _amount; }
@@ -48,7 +52,7 @@ private:
     bool _opened = false;
     bool _triedSave = false;
     QStackedWidget* _body = nullptr;
-    QPushButton* _date = nullptr;
+    DateField* _date = nullptr;
     QLineEdit* _number = nullptr;
     QPushButton* _debitButton = nullptr;
     QPushButton* _creditButton = nullptr;
@@ -92,5 +96,6 @@ public:
 
 private:
     qint64 _id;
+    QString _number;
     QStringList _lines;
 };

@@ -1,6 +1,7 @@
 #include "presentation/accounting/journal_voucher_screen_state.h"
 
 #include "core/app_exception.h"
+#include "core/document_file_name.h"
 #include "data/database_helper.h"
 #include "data/sql.h"
 #include "core/money.h"
@@ -26,9 +27,9 @@ QString JournalVoucherScreenState::money(double amount) const
     return NumberText::money(_currency.symbol, amount, _currency.decimals);
 }
 
-QString JournalVoucherScreenState::printFileName(qint64 headerId)
+QString JournalVoucherScreenState::printFileName(const QString& voucherNumber, qint64 headerId)
 {
-    return QStringLiteral("Journal_Voucher_%1.pdf").arg(headerId);
+    return documentFileName(QStringLiteral("Journal_Voucher_"), voucherNumber.isEmpty() ? QString::number(headerId) : voucherNumber);
 }
 
 void JournalVoucherScreenState::resetForm()
@@ -141,6 +142,7 @@ std::optional<qint64> JournalVoucherScreenState::_submitJournalVoucherTransactio
     journal.lines = {{*_debit.code, _debit.label, amount, 1, {}, {}, {}}, {*_credit.code, _credit.label, amount, -1, {}, {}, {}}};
     try {
         const MultiJournals::Posted posted = MultiJournals::post(journal);
+        _lastPostedNumber = posted.voucherNumber;
         userReport().info(QStringLiteral("Journal entry %1 generated and saved cleanly!").arg(posted.voucherNumber));
         return posted.headerId;
     } catch (const AppException& e) {

@@ -62,7 +62,10 @@ public:
     // After the saved voucher's print: a new form and a fresh load.
     void finishSave();
 
-    static QString printFileName(qint64 headerId);
+    // The number the last save posted under.
+    QString lastPostedNumber() const { return _lastPostedNumber; }
+    // The printed voucher's file name: "Journal_Voucher_" and the voucher number (its id when it has none).
+    static QString printFileName(const QString& voucherNumber, qint64 headerId);
 
 signals:
     void changed();
@@ -73,6 +76,7 @@ private:
     bool _isLoading = true;
     ReportCurrency _currency;
     QString _voucherNumber;
+    QString _lastPostedNumber;
     QDate _voucherDate = QDate::currentDate();
     Side _debit;
     Side _credit;

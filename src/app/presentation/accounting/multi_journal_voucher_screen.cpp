@@ -5,7 +5,7 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/voucher_preview.h"
 #include "presentation/shell/screen_registry.h"
-#include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/date_field.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 
@@ -129,6 +129,8 @@ void MultiJournalVoucherScreen::showEvent(QShowEvent* event)
         return;
     _opened = true;
     _state->open();
+    _date->edit()->setFocus();
+    _date->edit()->selectAll();
 }
 
 QWidget* MultiJournalVoucherScreen::buildHistoryPane()
@@ -198,11 +200,10 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     numberBox->addWidget(_number);
     header->addLayout(numberBox);
     header->addStretch();
-    _date = new QPushButton(Icons::icon(Icons::dateRange, QColor(0x47, 0x55, 0x69)), QString(), form);
-    _date->setToolTip(QStringLiteral("Voucher date (Enter or F4)"));
-    _date->installEventFilter(this);
-    connect(_date, &QPushButton::clicked, this, &MultiJournalVoucherScreen::pickVoucherDate);
-    header->addWidget(_date);
+    _date = new DateField(QStringLiteral("Voucher Date"), form);
+    _date->setFixedWidth(170);
+    connect(_date, &DateField::dateEntered, _state, &MultiJournalVoucherScreenState::setVoucherDate);
+    header->addWidget(captioned(QStringLiteral("Voucher Date"), _date, form), 0, Qt::AlignTop);
     layout->addLayout(header);
     _voucherNarration = new QPlainTextEdit(form);
     _voucherNarration->setPlaceholderText(QStringLiteral("Enter overall narration"));
@@ -283,6 +284,9 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     _grid->setColumnWidth(CreditColumn, kAmountWidth);
     _grid->setColumnWidth(ActionColumn, kActionWidth);
     _grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The lines are one stop of Tab: the arrows move between them, Tab goes on to SAVE.
+    _grid->setTabKeyNavigation(false);
+    _grid->setToolTip(QStringLiteral("Arrows: move between lines · Enter: BILL or JOB allocation · Delete: remove the line"));
     _grid->installEventFilter(this);
     _gridArea->addWidget(_grid);
     layout->addWidget(_gridArea, 1);
@@ -309,7 +313,7 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     _save->setMinimumHeight(40);
     connect(_save, &QPushButton::clicked, this, &MultiJournalVoucherScreen::save);
     layout->addWidget(_save);
-    QWidget::setTabOrder(_date, _voucherNarration);
+    QWidget::setTabOrder(_date->edit(), _voucherNarration);
     QWidget::setTabOrder(_voucherNarration, _account);
     QWidget::setTabOrder(_account, _amount);
     QWidget::setTabOrder(_amount, _side);
@@ -328,22 +332,24 @@ bool MultiJournalVoucherScreen::eventFilter(QObject* watched, QEvent* event)
         openAccountPicker();
         return true;
     }
-    if (watched == _date && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4)) {
-        pickVoucherDate();
-        return true;
-    }
     if (watched == _grid && key == Qt::Key_Delete && _grid->currentIndex().isValid() && !_state->saving()) {
         _state->_removeJournalLine(_grid->currentIndex().row());
         return true;
     }
+    // Enter (or Space) on a party or job line opens its allocation, as its BILL or JOB button does.
+    if (watched == _grid && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && _grid->currentIndex().isValid()
+        && !_state->saving()) {
+        const int row = _grid->currentIndex().row();
+        if (row < _state->journalLines().size()) {
+            const MultiJournals::Line& line = _state->journalLines().at(row);
+            if (_state->_isPartyAccount(line))
+                openBillAllocation(row);
+            else if (_state->_isProjectAccount(line))
+                openJobAllocation(row);
+        }
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
-}
-
-void MultiJournalVoucherScreen::pickVoucherDate()
-{
-    DatePickerDialog dialog(this, QStringLiteral("Voucher Date"), _state->voucherDate(), QDate(2000, 1, 1), QDate(2100, 1, 1));
-    if (dialog.exec() == QDialog::Accepted)
-        _state->setVoucherDate(dialog.selectedDate());
 }
 
 QWidget* MultiJournalVoucherScreen::openAccountPicker()
@@ -402,13 +408,14 @@ QWidget* MultiJournalVoucherScreen::openHistoricalJournal(int row)
 
 void MultiJournalVoucherScreen::save()
 {
-    if (!_save->isEnabled())
+    // A date still being typed is taken first; one that is no date stops the save with its message.
+    if (!_save->isEnabled() || !_date->commit())
         return;
     const std::optional<qint64> id = _state->_saveJournalVoucher();
     if (!id)
         return;
     QPointer<MultiJournalVoucherScreenState> state(_state);
-    if (!previewVoucher(this, *id, QStringLiteral("JournalVoucher.pdf"), [state] {
+    if (!previewVoucher(this, *id, MultiJournalVoucherScreenState::printFileName(_state->lastPostedNumber()), [state] {
             if (state)
                 state->_finishSave();
         }))
@@ -420,7 +427,8 @@ void MultiJournalVoucherScreen::syncForm()
     const MultiJournalVoucherScreenState& s = *_state;
     _body->setCurrentIndex(s.isLoading() ? 0 : 1);
     _number->setText(s.voucherNumberPreview());
-    _date->setText(s.voucherDate().toString(QStringLiteral("dd/MM/yyyy")));
+    if (_date->date() != s.voucherDate())
+        _date->setDate(s.voucherDate());
     if (_voucherNarration->toPlainText() != s.voucherNarration()) {
         const QSignalBlocker block(_voucherNarration);
         _voucherNarration->setPlainText(s.voucherNarration());
@@ -463,6 +471,7 @@ void MultiJournalVoucherScreen::syncLines()
         remove->setIcon(Icons::icon(Icons::del, QColor(0xdc, 0x26, 0x26)));
         remove->setToolTip(QStringLiteral("Delete Journal Line"));
         remove->setAutoRaise(true);
+        remove->setFocusPolicy(Qt::NoFocus); // the keyboard's Delete on the line does the same
         connect(remove, &QToolButton::clicked, this, [this, i] { _state->_removeJournalLine(i); });
         row->addWidget(remove);
         if (s._isPartyAccount(line) || s._isProjectAccount(line)) {
@@ -471,7 +480,8 @@ void MultiJournalVoucherScreen::syncLines()
                                              party ? QStringLiteral("BILL") : QStringLiteral("JOB"), actions);
             allocate->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #1d4ed8; color: #1d4ed8; border-radius: 4px; padding: 2px 8px; }"));
             const bool done = party ? !line.partyAllocations.isEmpty() : !line.jobAllocations.isEmpty();
-            allocate->setToolTip(done ? QStringLiteral("Allocated") : QString());
+            allocate->setToolTip(done ? QStringLiteral("Allocated (Enter on the line)") : QStringLiteral("Enter on the line"));
+            allocate->setFocusPolicy(Qt::NoFocus); // the keyboard's Enter on the line does the same
             connect(allocate, &QPushButton::clicked, this, [this, i, party] { party ? openBillAllocation(i) : openJobAllocation(i); });
             row->addWidget(allocate);
         }

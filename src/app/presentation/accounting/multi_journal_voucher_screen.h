@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class DateField;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -16,8 +17,10 @@ class QTableView;
 
 // "JOURNAL ENTRY": the general journal. The saved journals on the left (search, detail, reprint); on the right the
 // voucher's number, date and narration, the entry of a line (account, amount, Dr/Cr, narration, ADD), the lines with
-// their BILL and JOB allocations and the totals, and SAVE. Keys: F2 opens the account picker, Enter in the line
-// narration adds the line, Delete removes the selected line, Ctrl+S saves; Enter or F4 on the date opens the picker.
+// their BILL and JOB allocations and the totals, and SAVE. Keys: the date (typed dd/MM/yyyy, F4 for the calendar) has
+// the focus on opening; F2 opens the account picker, Enter in the line narration adds the line; the lines are one
+// stop of Tab (arrows between lines, Enter opens a line's BILL or JOB allocation, Delete removes it) before SAVE;
+// Ctrl+S saves.
 class MultiJournalVoucherScreen : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +29,7 @@ public:
     MultiJournalVoucherScreenState& state() { return *_state; }
     QStackedWidget* body() const { return _body; }
     QLabel* numberLabel() const { return _number; }
-    QPushButton* dateButton() const { return _date; }
+    DateField* dateField() const { return _date; }
     QPlainTextEdit* voucherNarrationEdit() const { return _voucherNarration; }
     QLineEdit* accountField() const { return _account; }
     QLineEdit* amountEdit() const { return _amount; }
@@ -58,13 +61,12 @@ private:
     void syncForm();
     void syncLines();
     void syncHistory();
-    void pickVoucherDate();
 
     MultiJournalVoucherScreenState* _state;
     bool _opened = false;
     QStackedWidget* _body = nullptr;
     QLabel* _number = nullptr;
-    QPushButton* _date = nullptr;
+    DateField* _date = nullptr;
     QPlainTextEdit* _voucherNarration = nullptr;
     QLineEdit* _account = nullptr;
     QLineEdit* _amount = nullptr;

@@ -1,6 +1,7 @@
 #include "presentation/accounting/multi_journal_voucher_screen_state.h"
 
 #include "core/app_exception.h"
+#include "core/document_file_name.h"
 #include "data/database_helper.h"
 #include "data/db_job.h"
 #include "core/money.h"
@@ -217,11 +218,12 @@ std::optional<qint64> MultiJournalVoucherScreenState::_saveJournalVoucher()
     journal.lines = _journalLines;
     try {
         const MultiJournals::Posted posted = MultiJournals::post(journal);
+        _lastPostedNumber = posted.voucherNumber;
         userReport().info(QStringLiteral("Multi-line journal voucher saved successfully."));
         return posted.headerId;
     } catch (const AppException& e) {
         qWarning().noquote() << "Multi journal save error:" << e.message();
-        userReport().info(QStringLiteral("Unable to save journal voucher."));
+        userReport().info(QStringLiteral("Unable to save journal voucher: ") + e.message());
         _saving = false;
         emit formChanged();
         return std::nullopt;
@@ -342,7 +344,13 @@ std::optional<MultiJournalVoucherScreenState::OpenedJournal> MultiJournalVoucher
     }
 }
 
+QString MultiJournalVoucherScreenState::printFileName(const QString& voucherNumber)
+{
+    return documentFileName(QStringLiteral("JournalVoucher_"), voucherNumber);
+}
+
 QString MultiJournalVoucherScreenState::reprintFileName(const QVariantMap& header)
 {
-    return header.value(QStringLiteral("voucher_number")).toString().replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".pdf");
+    const QString number = header.value(QStringLiteral("voucher_number")).toString();
+    return printFileName(number.isEmpty() ? header.value(QStringLiteral("id")).toString() : number);
 }

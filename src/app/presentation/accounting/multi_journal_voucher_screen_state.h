@@ -100,8 +100,12 @@ public:
     };
     // A saved journal for its detail dialog, or nothing (with the reason shown).
     std::optional<OpenedJournal> _openHistoricalJournal(qint64 id);
-    // The reprint's file name: the voucher number with every "/" as "_", and ".pdf".
+    // The printed voucher's file name: "JournalVoucher_", the voucher number as a file name can hold it, ".pdf".
+    static QString printFileName(const QString& voucherNumber);
+    // The reprint's: the same for a stored header (its id when it has no number).
     static QString reprintFileName(const QVariantMap& header);
+    // The number the last save posted under.
+    QString lastPostedNumber() const { return _lastPostedNumber; }
 
 signals:
     void formChanged();      // loading, saving, the entry panel, the header
@@ -125,6 +129,7 @@ private:
     QList<Line> _journalLines;
     QDate _voucherDate;
     QString _voucherNumberPreview = QStringLiteral("JV/26-27/0001");
+    QString _lastPostedNumber;
     ReportCurrency _currency;
     bool _historyLoading = false;
     QList<MultiJournals::HistoryRow> _allHistory;

@@ -49,13 +49,17 @@ bool BillAllocationState::canConfirm() const
 BillAllocationState::AddResult BillAllocationState::add()
 {
     const std::optional<double> amount = NumberText::read(amountField);
-    billNoError = billNoField.trimmed().isEmpty() ? QStringLiteral("Required") : QString();
+    const QString billNo = billNoField.trimmed().toUpper();
+    billNoError = billNo.isEmpty() ? QStringLiteral("Required") : QString();
+    for (const QVariantMap& entry : std::as_const(entries))
+        if (billNoError.isEmpty() && entry.value(QStringLiteral("bill_no")).toString().trimmed().toUpper() == billNo)
+            billNoError = QStringLiteral("Bill %1 is already in the list").arg(billNo);
     amountError = amount && *amount > 0 ? QString() : QStringLiteral("Invalid");
     if (!billNoError.isEmpty() || !amountError.isEmpty())
         return AddResult::Invalid;
     if (*amount > remaining() + 0.009)
         return AddResult::ExceedsRemaining;
-    entries.append(QVariantMap{{"bill_no", billNoField.trimmed().toUpper()},
+    entries.append(QVariantMap{{"bill_no", billNo},
                     {"bill_date", billDate.toString(QStringLiteral("yyyy-MM-dd"))},
                     {"amount", *amount}});
     billNoField.clear();

@@ -256,6 +256,15 @@ void PdfPreviewScreen::printTo(QPrinter& printer)
 
 void printPdfPages(const QByteArray& pdf, QPrinter& printer)
 {
+    // "Print to file" as PDF: the document's own PDF, with its text and fonts, not pictures of its pages.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        if (!pdf.startsWith("%PDF"))
+            throw AppException(QStringLiteral("The document could not be read."));
+        QSaveFile file(printer.outputFileName());
+        if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+            throw AppException(QStringLiteral("The PDF could not be written to %1: %2").arg(printer.outputFileName(), file.errorString()));
+        return;
+    }
     QBuffer buffer;
     buffer.setData(pdf);
     buffer.open(QIODevice::ReadOnly);

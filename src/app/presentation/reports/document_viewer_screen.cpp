@@ -162,9 +162,6 @@ DocumentViewerScreen::DocumentViewerScreen(QWidget* parent) : QWidget(parent)
     footer->addWidget(audit, 1, Qt::AlignBottom);
     footer->addWidget(_totals);
     sheetLayout->addLayout(footer);
-    auto* idle = new QPushButton(sheet);
-    idle->setEnabled(false);
-    sheetLayout->addWidget(idle);
     _panel->addWidget(sheet);
     panes->addWidget(_panel, 6);
     pageLayout->addLayout(panes, 1);
@@ -193,10 +190,11 @@ void DocumentViewerScreen::refresh()
     int selectedRow = -1;
     for (const DocumentArchive::Document& d : s.shownDocuments()) {
         const bool isSelected = selected && selected->id == d.id;
+        const bool opening = DocumentViewerScreenState::isOpeningStock(d);
         StatementLine line{{textOr(d.voucherNumber, QStringLiteral("VCH-%1").arg(d.id)) + QStringLiteral("  [")
-                                + textOr(d.paymentMode, QStringLiteral("CASH")) + QLatin1Char(']'),
-                            textOr(d.partyName, QStringLiteral("Walk-in Customer")).toUpper() + QStringLiteral("\nDate: ")
-                                + d.voucherDate.toString().left(10),
+                                + (opening ? QStringLiteral("OPENING STOCK") : textOr(d.paymentMode, QStringLiteral("CASH"))) + QLatin1Char(']'),
+                            (opening ? QStringLiteral("OPENING STOCK") : textOr(d.partyName, QStringLiteral("Walk-in Customer")).toUpper())
+                                + QStringLiteral("\nDate: ") + d.voucherDate.toString().left(10),
                             s.amount(d.totalAmount)}};
         line.boldColumn = 0;
         if (isSelected) {
@@ -223,10 +221,11 @@ void DocumentViewerScreen::_buildRightDetailPanelContainer()
     const DocumentViewerScreenState& s = _state;
     const DocumentArchive::Document& d = *s.selectedDocument();
     const DocumentArchive::Details& details = s.details();
-    _title->setText(DocumentViewerScreenState::_documentTitle(d.voucherType));
+    const bool opening = DocumentViewerScreenState::isOpeningStock(d);
+    _title->setText(DocumentViewerScreenState::documentTitle(d));
     _number->setText(QLatin1Char('#') + textOr(d.voucherNumber, QStringLiteral("N/A")));
     _date->setText(QStringLiteral("Voucher Date: ") + d.voucherDate.toString().section(QLatin1Char('T'), 0, 0));
-    _payment->setText(QStringLiteral("PAYMENT: ") + textOr(d.paymentMode, QStringLiteral("CASH")).toUpper());
+    _payment->setText(opening ? QStringLiteral("OPENING STOCK") : QStringLiteral("PAYMENT: ") + textOr(d.paymentMode, QStringLiteral("CASH")).toUpper());
 
     const auto partyValue = [&](const char* accountKey, const QVariant& joined, const QString& fallback) {
         if (details.party) {
@@ -242,6 +241,9 @@ void DocumentViewerScreen::_buildRightDetailPanelContainer()
                       QStringLiteral("Tax Registry Region: ") + partyValue("state_region", d.partyState, QStringLiteral("LOCAL_ZONE")).toUpper().toHtmlEscaped()};
     if (details.party && !details.party->value(QStringLiteral("gstin")).isNull())
         party << QStringLiteral("GSTIN Profile: ") + details.party->value(QStringLiteral("gstin")).toString().toHtmlEscaped();
+    if (opening)
+        party = {QStringLiteral("<span style='color:#64748b; font-size:11px; font-weight:bold'>STOCK BROUGHT INTO THE BOOKS:</span>"),
+                 QStringLiteral("<b>OPENING STOCK</b>")};
     _party->setText(party.join(QStringLiteral("<br>")));
 
     const bool service = DocumentViewerScreenState::_isServiceDocument(d.voucherType);

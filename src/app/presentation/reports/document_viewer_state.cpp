@@ -113,6 +113,16 @@ QString DocumentViewerScreenState::_documentTitle(const QString& voucherType)
     return titles.value(voucherType.toUpper(), QStringLiteral("QUARVO DOCUMENT"));
 }
 
+bool DocumentViewerScreenState::isOpeningStock(const DocumentArchive::Document& document)
+{
+    return document.voucherType.trimmed().isEmpty() && document.voucherNumber.toString().startsWith(QLatin1String("IV-OP-"));
+}
+
+QString DocumentViewerScreenState::documentTitle(const DocumentArchive::Document& document)
+{
+    return isOpeningStock(document) ? QStringLiteral("OPENING STOCK") : _documentTitle(document.voucherType);
+}
+
 QString DocumentViewerScreenState::amount(double value) const
 {
     return NumberText::money(_currency.symbol, value, _currency.decimals);

@@ -41,6 +41,11 @@ public:
 
     static bool _isServiceDocument(const QString& voucherType) { return DocumentArchive::isServiceDocument(voucherType); }
     static QString _documentTitle(const QString& voucherType);
+    // The opening stock of a product (an inventory voucher "IV-OP-…" of no type): listed and titled as
+    // "OPENING STOCK", never as a sale to a walk-in customer.
+    static bool isOpeningStock(const DocumentArchive::Document& document);
+    // The title of a document: its type's, or "OPENING STOCK".
+    static QString documentTitle(const DocumentArchive::Document& document);
     // "<symbol> <value>" with the company's decimals, a minus sign kept.
     QString amount(double value) const;
 

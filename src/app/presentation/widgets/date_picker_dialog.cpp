@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 DatePickerDialog::DatePickerDialog(QWidget* parent, const QString& title, const QDate& current, const QDate& first,
                                    const QDate& last)
@@ -12,8 +13,11 @@ DatePickerDialog::DatePickerDialog(QWidget* parent, const QString& title, const 
     setWindowTitle(title);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
+    // Digits typed into the calendar would open its own little editor, which takes an impossible date as the
+    // first date of the range: days are typed into the date fields, and the calendar moves by the arrow keys.
+    _calendar->setDateEditEnabled(false);
     _calendar->setDateRange(first, last);
-    _calendar->setSelectedDate(current);
+    _calendar->setSelectedDate(std::clamp(current.isValid() ? current : QDate::currentDate(), first, last));
     layout->addWidget(_calendar);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("CANCEL"));

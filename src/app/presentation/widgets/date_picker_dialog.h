@@ -6,8 +6,9 @@
 
 class QCalendarWidget;
 
-// A calendar in a modal dialog: Enter, a double click or OK accept the selected day; Escape or CANCEL close it
-// with nothing.
+// A calendar in a modal dialog, open at the current day (held within first..last): the arrow keys move, Enter, a
+// double click or OK accept the selected day; Escape or CANCEL close it with nothing. Digits typed into it do
+// nothing (a date is typed into its date field).
 class DatePickerDialog : public QDialog {
     Q_OBJECT
 public:
