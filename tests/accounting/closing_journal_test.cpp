@@ -311,8 +311,8 @@ TEST_F(ClosingScreenTest, AClosingInMidYearIsWarnedOfAndAnImpossibleDateIsRefuse
 {
     journal("2026-12-01", kCash, kSales, 500);
     ClosingVoucherScreenState& state = screen->state();
-    state.setClosingDate(QDate(2026, 12, 15));
-    const QString warning = "15/12/2026 is not the last day of the financial year (31/03/2027): a closing on it closes the books in mid-year.";
+    state.setClosingDate(QDate(2026, 12, 14));
+    const QString warning = "14/12/2026 is not the last day of the financial year (31/03/2027): a closing on it closes the books in mid-year.";
     EXPECT_EQ(screen->warningLabel()->text(), warning);
     EXPECT_FALSE(screen->warningLabel()->isHidden());
     answer = false;
@@ -328,7 +328,7 @@ TEST_F(ClosingScreenTest, AClosingInMidYearIsWarnedOfAndAnImpossibleDateIsRefuse
     date->selectAll();
     QTest::keyClicks(date, "31.02.2026");
     QTest::keyClick(date, Qt::Key_Return);
-    EXPECT_EQ(state.closingDate(), QDate(2026, 12, 15));
+    EXPECT_EQ(state.closingDate(), QDate(2026, 12, 14));
     EXPECT_EQ(screen->dateInput()->message(), "\"31.02.2026\" is not a date: February 2026 has 28 days.");
     EXPECT_FALSE(screen->dateInput()->findChild<QLabel*>()->isHidden());
     screen->postButton()->click(); // the post stops at the date

@@ -135,7 +135,7 @@ TEST_F(MultiJournalState, SaveFromThePopupsPostsThenResetsAfterThePrintAndFailur
     const auto sequence = sql::row(db(), "SELECT * FROM voucher_sequences WHERE voucher_type = 'JOURNAL_ENTRY'").value();
     sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'JOURNAL_ENTRY'");
     EXPECT_FALSE(state._saveJournalVoucher());
-    EXPECT_EQ(last(), "Unable to save journal voucher.");
+    EXPECT_EQ(last(), "Unable to save journal voucher: Voucher sequence not configured for JOURNAL_ENTRY");
     EXPECT_FALSE(state.saving());
     EXPECT_EQ(state.journalLines().size(), 3);
     EXPECT_EQ(state.journalLines().at(2).jobAllocations.size(), 1);
