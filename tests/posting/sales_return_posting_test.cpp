@@ -22,7 +22,7 @@ protected:
     double balance(int code) { return sql::scalar(db(), "SELECT current_balance FROM chart_of_accounts WHERE code = ?", {code}).toDouble(); }
     double stock(qint64 id) { return sql::scalar(db(), "SELECT stock_quantity FROM products WHERE id = ?", {id}).toDouble(); }
 
-    QVariantMap giveBack(qint64 invoiceId, const QHash<qint64, int>& quantities, const QString& mode, std::optional<int> party,
+    QVariantMap giveBack(qint64 invoiceId, const QHash<qint64, double>& quantities, const QString& mode, std::optional<int> party,
                          int refundAccount = 1001)
     {
         InventoryQueries::SalesReturnPosting r;
@@ -142,31 +142,33 @@ TEST_F(SalesReturnPostingTest, CashRefundAndCreditNoteWriteTheirJournal)
     EXPECT_TRUE(books.booksAreSound());
 }
 
-// One cap per product per invoice: lines of one product share what is left, whole units only.
+// One cap per product per invoice: lines of one product share what is left, fractions included.
 TEST_F(SalesReturnPostingTest, LinesOfOneProductShareOneCap)
 {
     const QVariantMap invoice = sell({cartLine(gear, "GEAR", 2, 100, 18), cartLine(belt, "BELT", 2.5, 20, 5), cartLine(gear, "GEAR", 3, 90, 18)},
                                      "CREDIT", 100001);
     const qint64 id = invoice["inventory_voucher_id"].toLongLong();
     const auto caps = [&] {
-        QList<int> result;
+        QList<double> result;
         for (const auto& product : InventoryQueries::getReturnableSale(id).products)
-            result << product.cap();
+            result << product.left();
         return result;
     };
-    EXPECT_EQ(caps(), (QList<int>{5, 2}));
+    EXPECT_EQ(caps(), (QList<double>{5, 2.5}));
     EXPECT_NEAR(InventoryQueries::getReturnableSale(id).products.first().rate, 94, 1e-9); // (200 + 270) / 5
 
     BooksChecker books(db());
-    double refunded = giveBack(id, {{gear, 3}}, "CREDIT", 100001)["total_amount"].toDouble();
-    EXPECT_EQ(caps(), (QList<int>{2, 2}));
+    double refunded = giveBack(id, {{gear, 3}, {belt, 1.5}}, "CREDIT", 100001)["total_amount"].toDouble();
+    EXPECT_EQ(caps(), (QList<double>{2, 1}));
     const auto before = books.snapshot();
-    EXPECT_THROW(giveBack(id, {{gear, 3}}, "CREDIT", 100001), AppException);
+    for (const QHash<qint64, double>& tooMuch : {QHash<qint64, double>{{gear, 3}}, QHash<qint64, double>{{belt, 1.25}}})
+        EXPECT_THROW(giveBack(id, tooMuch, "CREDIT", 100001), AppException);
     EXPECT_TRUE(books.unchangedSince(before));
-    refunded += giveBack(id, {{gear, 2}, {belt, 2}}, "CREDIT", 100001)["total_amount"].toDouble();
-    EXPECT_EQ(caps(), (QList<int>{0, 0}));
-    // Half a belt stays on the invoice; everything else that was paid is back.
-    EXPECT_NEAR(refunded, invoice["grand_total"].toDouble() - 10.5, 1e-9);
+    // The half belt goes back with the rest: 2.5 of 2.5 returned, everything paid is back to the paisa.
+    refunded += giveBack(id, {{gear, 2}, {belt, 1}}, "CREDIT", 100001)["total_amount"].toDouble();
+    EXPECT_EQ(caps(), (QList<double>{0, 0}));
+    EXPECT_NEAR(refunded, invoice["grand_total"].toDouble(), 1e-9);
+    EXPECT_DOUBLE_EQ(stock(belt), 50);
     EXPECT_TRUE(books.booksAreSound());
 }
 
@@ -186,7 +188,7 @@ TEST_F(SalesReturnPostingTest, RefusedReturnsWriteNothing)
     struct Bad {
         const char* name;
         qint64 document;
-        QHash<qint64, int> quantities;
+        QHash<qint64, double> quantities;
         std::optional<int> party;
         QString message;
     };

@@ -193,3 +193,50 @@ TEST_F(SalesReturnStateTest, ReopenedNoteShowsItsStoredFigures)
 }
 
 } // namespace
+
+namespace {
+
+// Goods sold by weight come back by weight: 2.5 KGS can be credited in full, typed or stepped.
+TEST_F(SalesReturnStateTest, FractionalQuantitiesUpToWhatIsLeft)
+{
+    const qint64 rice = addProduct("RICE", 20, 60, 80, 5);
+    sql::exec(db(), "UPDATE products SET unit = 'KGS' WHERE id = ?", {rice});
+    const QVariantMap weighed = sell({cartLine(rice, "RICE", 2.5, 80, 5)}, "CREDIT", 100001);
+    pick(100001, weighed);
+    ASSERT_EQ(state.returnItems().size(), 1);
+    EXPECT_EQ(state.returnItems()[0].cap, 2.5);
+
+    // Stepping up stops at the cap, half a unit included; stepping down goes to 0.
+    EXPECT_TRUE(state.increaseQuantity(0));
+    EXPECT_TRUE(state.increaseQuantity(0));
+    EXPECT_TRUE(state.increaseQuantity(0));
+    EXPECT_EQ(state.returnItems()[0].qty, 2.5);
+    EXPECT_FALSE(state.increaseQuantity(0));
+    EXPECT_TRUE(state.decreaseQuantity(0));
+    EXPECT_EQ(state.returnItems()[0].qty, 1.5);
+
+    // Typed: above the cap or not a number is refused and keeps the quantity; 2.5 is taken.
+    for (const QString& bad : {QStringLiteral("2.6"), QStringLiteral("-1"), QStringLiteral("two")}) {
+        EXPECT_FALSE(state.setQuantityText(0, bad)) << bad.toStdString();
+        EXPECT_EQ(messages.last(), "Return quantity must be a number from 0 to 2.5.");
+    }
+    EXPECT_EQ(state.returnItems()[0].qty, 1.5);
+    EXPECT_TRUE(state.setQuantityText(0, "2.5"));
+    EXPECT_NEAR(state._grandTotalWithTax(), weighed["grand_total"].toDouble(), 1e-9);
+
+    BooksChecker books(db());
+    state._commitSalesReturnToLedger();
+    EXPECT_EQ(messages.last(), "Credit Note posted successfully! Actions unlocked below.");
+    EXPECT_DOUBLE_EQ(sql::scalar(db(), "SELECT stock_quantity FROM products WHERE id = ?", {rice}).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(sql::scalar(db(), "SELECT quantity FROM inventory_voucher_items i JOIN inventory_vouchers v ON v.id = i.voucher_id "
+                                       "WHERE v.voucher_type = 'SALES_RETURN'").toDouble(), 2.5);
+    EXPECT_TRUE(books.booksAreSound());
+    EXPECT_FALSE(state.setQuantityText(0, "1"));
+
+    // Nothing is left of the line, so the invoice offers no line any more.
+    state._resetSalesReturnScreen();
+    pick(100001, weighed);
+    EXPECT_TRUE(state.returnItems().isEmpty());
+}
+
+} // namespace

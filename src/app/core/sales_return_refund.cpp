@@ -18,12 +18,6 @@ qint64 paidFor(double paid, double qty, double sold, int decimals)
 
 } // namespace
 
-int ReturnableProduct::cap() const
-{
-    const qint64 left = qint64(std::trunc(std::fabs(soldQty))) - qint64(std::trunc(returnedQty));
-    return int(std::max<qint64>(0, left));
-}
-
 double ReturnableProduct::left() const
 {
     return std::max(0.0, std::fabs(soldQty) - std::fabs(returnedQty));
@@ -46,14 +40,6 @@ LineRefund refundFor(const ReturnableProduct& product, double qty, int decimals)
     line.taxable = share(product.paidTaxable);
     line.tax = share(product.paidTax);
     return line;
-}
-
-Refund refund(const ReturnableSale& sale, const QHash<qint64, int>& quantities, int decimals)
-{
-    QHash<qint64, double> units;
-    for (auto it = quantities.cbegin(); it != quantities.cend(); ++it)
-        units.insert(it.key(), it.value());
-    return refund(sale, units, decimals);
 }
 
 Refund refund(const ReturnableSale& sale, const QHash<qint64, double>& quantities, int decimals)

@@ -15,6 +15,9 @@
 // and returning everything gives back exactly what was paid.
 namespace SalesReturnRefund {
 
+// Quantities closer than this count as equal (a sale of 1.1 less a return of 0.3 leaves 0.8).
+constexpr double kQuantityTolerance = 1e-9;
+
 // One product of a sales document, its lines taken together.
 struct ReturnableProduct {
     qint64 productId = 0;
@@ -25,8 +28,6 @@ struct ReturnableProduct {
     double returnedQty = 0;   // by earlier credit notes of the document
     double paidTaxable = 0;   // its amounts less their discount shares
     double paidTax = 0;       // 0 when the document charged no tax
-    // Whole units left to return: the sold and the returned quantities without their fractions, not below 0.
-    int cap() const;
     // What is left to return with its fraction, not below 0.
     double left() const;
 };
@@ -65,6 +66,5 @@ struct Refund {
 LineRefund refundFor(const ReturnableProduct& product, double qty, int decimals);
 // The refund of the quantities (product id → units; products not on the sale or at 0 are left out).
 Refund refund(const ReturnableSale& sale, const QHash<qint64, double>& quantities, int decimals);
-Refund refund(const ReturnableSale& sale, const QHash<qint64, int>& quantities, int decimals);
 
 } // namespace SalesReturnRefund

@@ -73,7 +73,7 @@ struct SalesReturnPosting {
     qint64 invoiceId = 0;          // the sales document returned against
     QString paymentMode;           // "CREDIT": credited to the party; otherwise refunded from refundAccountCode
     QString narration;
-    QHash<qint64, int> quantities; // product id → whole units returned
+    QHash<qint64, double> quantities; // product id → units returned (fractions where the sale has them)
     int refundAccountCode = 1001;  // the cash or bank account that pays a refund
     std::optional<int> partyCode;  // the account the document was billed to
 };

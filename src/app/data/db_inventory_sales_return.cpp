@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <cmath>
 
 namespace InventoryQueries {
 
@@ -102,12 +103,13 @@ ReturnableSale readReturnableSale(const QSqlDatabase& db, qint64 voucherId, int 
     return returnableDocument(db, *voucher, -1, decimals);
 }
 
-// Checks the quantities against what is left to return, before anything is written.
-void requireReturnable(const ReturnableSale& sale, const QHash<qint64, int>& quantities)
+// Checks the quantities against what is left to return, before anything is written. Quantities keep their
+// fractions: a line of 2.5 units can be returned in full.
+void requireReturnable(const ReturnableSale& sale, const QHash<qint64, double>& quantities)
 {
     bool any = false;
     for (auto it = quantities.cbegin(); it != quantities.cend(); ++it) {
-        if (it.value() < 0)
+        if (!std::isfinite(it.value()) || it.value() < 0)
             throw AppException(QStringLiteral("Return quantity %1 of product %2 is not valid.").arg(it.value()).arg(it.key()));
         if (it.value() == 0)
             continue;
@@ -117,9 +119,10 @@ void requireReturnable(const ReturnableSale& sale, const QHash<qint64, int>& qua
         const QString number = sale.voucher.value(QStringLiteral("voucher_number")).toString();
         if (product == sale.products.cend())
             throw AppException(QStringLiteral("Product %1 is not on %2.").arg(it.key()).arg(number));
-        if (it.value() > product->cap())
+        if (it.value() > product->left() + SalesReturnRefund::kQuantityTolerance)
             throw AppException(QStringLiteral("Only %1 of %2 can still be returned against %3; %4 asked.")
-                                   .arg(product->cap()).arg(product->name, number).arg(it.value()));
+                                   .arg(QString::number(Money::round(product->left(), 6), 'g', 12), product->name, number,
+                                        QString::number(it.value(), 'g', 12)));
     }
     if (!any)
         throw AppException(QStringLiteral("Verification Error: Returns cart payload count must be greater than zero."));

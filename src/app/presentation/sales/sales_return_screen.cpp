@@ -36,6 +36,12 @@ namespace {
 enum LineColumn { itemColumn, rateColumn, quantityColumn, creditColumn, lineColumns };
 using namespace ReturnDesk;
 
+// A quantity as the line shows it: whole units without decimals, a fraction as it is (2, 2.5).
+QString quantityText(double qty)
+{
+    return QString::number(qty, 'g', 12);
+}
+
 } // namespace
 
 SalesReturnScreen::SalesReturnScreen(QWidget* parent)
@@ -147,12 +153,17 @@ SalesReturnScreen::SalesReturnScreen(QWidget* parent)
     _lines->setColumnWidth(creditColumn, 120);
     _lines->verticalHeader()->hide();
     _lines->verticalHeader()->setDefaultSectionSize(46);
-    _lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _lines->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     _lines->setSelectionBehavior(QAbstractItemView::SelectRows);
     _lines->setSelectionMode(QAbstractItemView::SingleSelection);
     _lines->setTabKeyNavigation(false);
-    _lines->setItemDelegateForColumn(quantityColumn,
-                                     new QuantityCell([this](int row, bool up) { stepQuantity(row, up); }, _lines));
+    _lines->setItemDelegateForColumn(quantityColumn, new QuantityCell([this](int row, bool up) { stepQuantity(row, up); }, _lines,
+                                                                      [this](int row, const QString& text) {
+                                                                          // Applied once the editor has closed.
+                                                                          QTimer::singleShot(0, this, [this, row, text] {
+                                                                              _state.setQuantityText(row, text);
+                                                                          });
+                                                                      }));
     _lines->installEventFilter(this);
     _lineStack->addWidget(_lines);
     noteLayout->addWidget(_lineStack, 1);
@@ -330,19 +341,22 @@ void SalesReturnScreen::syncLines()
         }
         item->setText(text);
         item->setTextAlignment(alignment | Qt::AlignVCenter);
+        const bool typed = column == quantityColumn && !_state.isReadOnly();
+        item->setFlags(typed ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+                             : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         return item;
     };
     for (int row = 0; row < lines.size(); ++row) {
         const ReturnLine& line = lines.at(row);
         QString second = QStringLiteral("Tax: ") + QString::number(line.taxPercent) + QLatin1Char('%');
         if (line.cap)
-            second.prepend(QStringLiteral("Cap: %1 | ").arg(*line.cap));
+            second.prepend(QStringLiteral("Cap: %1 | ").arg(quantityText(*line.cap)));
         QTableWidgetItem* name = cell(row, itemColumn, line.name + QLatin1Char('\n') + second, Qt::AlignLeft);
         QFont bold = _lines->font();
         bold.setBold(true);
         name->setFont(bold);
         cell(row, rateColumn, _state.money(line.rate), Qt::AlignRight);
-        cell(row, quantityColumn, QString::number(line.qty), Qt::AlignCenter)->setData(selectedRole, !_state.isReadOnly());
+        cell(row, quantityColumn, quantityText(line.qty), Qt::AlignCenter)->setData(selectedRole, !_state.isReadOnly());
         cell(row, creditColumn, _state.money(credits.value(row)), Qt::AlignRight);
     }
     if (current >= 0 && current < lines.size())

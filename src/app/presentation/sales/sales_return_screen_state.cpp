@@ -118,14 +118,14 @@ void SalesReturnScreenState::_handleInvoiceSelectionAndPopulate(const QVariantMa
         SalesReturnRefund::ReturnableSale sale = InventoryQueries::getReturnableSale(invoice.value(QStringLiteral("id")).toLongLong());
         QList<ReturnLine> lines;
         for (const SalesReturnRefund::ReturnableProduct& product : sale.products) {
-            if (product.cap() < 1)
+            if (product.left() <= SalesReturnRefund::kQuantityTolerance)
                 continue;
             ReturnLine line;
             line.productId = product.productId;
             line.name = product.name;
             line.rate = product.rate;
             line.taxPercent = sale.taxEnabled ? product.taxPercent : 0;
-            line.cap = product.cap();
+            line.cap = product.left();
             lines << line;
         }
         _selectedInvoice = invoice;
@@ -141,21 +141,25 @@ void SalesReturnScreenState::_handleInvoiceSelectionAndPopulate(const QVariantMa
 
 // ---- Quantities and totals --------------------------------------------------------------------------------------
 
-int SalesReturnScreenState::leftFor(int index) const
+double SalesReturnScreenState::leftFor(int index) const
 {
     const ReturnLine& line = _returnItems.at(index);
-    int others = 0;
+    double others = 0;
     for (int i = 0; i < _returnItems.size(); ++i)
         if (i != index && _returnItems.at(i).productId == line.productId)
             others += _returnItems.at(i).qty;
-    return line.cap.value_or(0) - others;
+    return std::max(0.0, line.cap.value_or(0) - others);
 }
 
 bool SalesReturnScreenState::increaseQuantity(int index)
 {
-    if (isReadOnly() || index < 0 || index >= _returnItems.size() || _returnItems.at(index).qty >= leftFor(index))
+    if (isReadOnly() || index < 0 || index >= _returnItems.size())
         return false;
-    ++_returnItems[index].qty;
+    const double left = leftFor(index);
+    ReturnLine& line = _returnItems[index];
+    if (line.qty >= left - SalesReturnRefund::kQuantityTolerance)
+        return false;
+    line.qty = std::min(line.qty + 1, left);
     notify(Lines | Totals);
     return true;
 }
@@ -164,14 +168,31 @@ bool SalesReturnScreenState::decreaseQuantity(int index)
 {
     if (isReadOnly() || index < 0 || index >= _returnItems.size() || _returnItems.at(index).qty <= 0)
         return false;
-    --_returnItems[index].qty;
+    ReturnLine& line = _returnItems[index];
+    line.qty = std::max(0.0, line.qty - 1);
     notify(Lines | Totals);
     return true;
 }
 
-QHash<qint64, int> SalesReturnScreenState::quantities() const
+bool SalesReturnScreenState::setQuantityText(int index, const QString& text)
 {
-    QHash<qint64, int> result;
+    if (isReadOnly() || index < 0 || index >= _returnItems.size())
+        return false;
+    const double left = leftFor(index);
+    const std::optional<double> qty = NumberText::read(text, 0.0);
+    if (!qty || *qty < 0 || *qty > left + SalesReturnRefund::kQuantityTolerance) {
+        userReport().warning(QStringLiteral("Return quantity must be a number from 0 to %1.").arg(QString::number(Money::round(left, 6), 'g', 12)));
+        notify(Lines);
+        return false;
+    }
+    _returnItems[index].qty = std::min(*qty, left);
+    notify(Lines | Totals);
+    return true;
+}
+
+QHash<qint64, double> SalesReturnScreenState::quantities() const
+{
+    QHash<qint64, double> result;
     for (const ReturnLine& line : _returnItems)
         result[line.productId] += line.qty;
     return result;
@@ -193,13 +214,13 @@ QList<double> SalesReturnScreenState::lineCredits() const
     // The refund of a product is its lines' together; a product on one line (the usual case) shows it there, a
     // product on several lines shares it out by the quantities.
     const SalesReturnRefund::Refund refund = currentRefund();
-    const QHash<qint64, int> qty = quantities();
+    const QHash<qint64, double> qty = quantities();
     for (const ReturnLine& line : _returnItems) {
         double productCredit = 0;
         for (const SalesReturnRefund::LineRefund& r : refund.lines)
             if (r.productId == line.productId)
                 productCredit = r.taxable;
-        const int total = qty.value(line.productId);
+        const double total = qty.value(line.productId);
         credits << (total > 0 ? Money::round(productCredit * line.qty / total, decimalPlaces()) : 0.0);
     }
     return credits;
@@ -327,7 +348,7 @@ bool SalesReturnScreenState::_loadHistoricalCreditNoteToWorkspace(qint64 voucher
                 line.productId = item.value(QStringLiteral("product_id")).toLongLong();
                 line.name = textOr(item.value(QStringLiteral("item_name")),
                                    textOr(item.value(QStringLiteral("item_prod_name")), QStringLiteral("Product Item")));
-                line.qty = int(NumberText::lenient(item.value(QStringLiteral("quantity"))));
+                line.qty = NumberText::lenient(item.value(QStringLiteral("quantity")));
                 line.rate = NumberText::lenient(item.value(QStringLiteral("rate")));
                 line.unit = textOr(item.value(QStringLiteral("item_prod_unit")), QStringLiteral("PCS"));
                 line.taxPercent = NumberText::lenient(item.value(QStringLiteral("tax_rate")));

@@ -19,8 +19,8 @@ struct ReturnLine {
     QString name;
     double rate = 0;       // price per unit before the invoice's discount
     double taxPercent = 0;
-    std::optional<int> cap; // whole units left to return; none on a reopened note
-    int qty = 0;
+    std::optional<double> cap; // what is left to return, fractions included; none on a reopened note
+    double qty = 0;
     QString unit;
     // A reopened note's stored figures of the line: what it credited before tax, and its tax.
     double storedCredit = 0;
@@ -49,9 +49,13 @@ public:
     void _performAccountFiltering();
     void _handleAccountSelection(const QVariantMap& account);
     void _handleInvoiceSelectionAndPopulate(const QVariantMap& invoice);
-    // The quantity of a line one up (up to its cap and what the product has left) or one down (to 0).
+    // The quantity of a line one up (to its cap and what the product has left, a fraction of a unit included) or
+    // one down (to 0).
     bool increaseQuantity(int index);
     bool decreaseQuantity(int index);
+    // A typed quantity (fractions allowed); refused with a message when it is not a number from 0 to what the
+    // line's product has left.
+    bool setQuantityText(int index, const QString& text);
     // The reason field.
     bool setReason(const QString& text) { return setNarration(text); }
     // NEW RETURN.
@@ -93,10 +97,10 @@ public:
     static QString _getAccountBadgeColor(const QString& accountType);
 
 private:
-    QHash<qint64, int> quantities() const;
+    QHash<qint64, double> quantities() const;
     SalesReturnRefund::Refund currentRefund() const;
     // What the product of a line still has to return after the quantities of the other lines of it.
-    int leftFor(int index) const;
+    double leftFor(int index) const;
 
     QList<QVariantMap> _allAccounts;
     QList<QVariantMap> _filteredAccounts;
