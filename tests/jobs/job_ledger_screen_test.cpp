@@ -65,12 +65,12 @@ TEST_F(JobLedgerTest, GroupsByHeadInReadOrderAndTheTotalIsTheNetOfEveryPosting)
     EXPECT_EQ(heads, QStringList({"INCOME", "LABOUR", "MATERIAL", "OVERHEAD"}));
     ASSERT_EQ(groups[2].rows.size(), 2);
     EXPECT_EQ(groups[2].rows[0].voucherType, "MATERIAL_RETURN");  // newest first within the head
-    EXPECT_EQ(groups[2].subtotal, 800);                             // 3 issued, 1 returned, at 400
+    EXPECT_EQ(groups[2].subtotal, 500);                             // 3 issued, 1 returned, at the cost of 250
     EXPECT_EQ(groups[0].subtotal, -2500);
     EXPECT_EQ(groups[3].subtotal, 350.25);
     const double stored = sql::scalar(db(), "SELECT SUM(amount * account_sign) FROM job_ledger WHERE job_id = ?", {job}).toDouble();
     EXPECT_DOUBLE_EQ(state.total(), stored);
-    EXPECT_EQ(state._formatAccountingAmount(state.total()), "(₹ 849.75)");
+    EXPECT_EQ(state._formatAccountingAmount(state.total()), "(₹ 1149.75)");
 
     state._filterJobsSearchQueue("jc-101");
     ASSERT_EQ(state.shownJobs().size(), 1);
@@ -91,10 +91,10 @@ TEST_F(JobLedgerTest, ScreenShowsHeadsChipsAndTheFooterAlsoForAJobWithoutPosting
     EXPECT_EQ(screen->jobList()->count(), 2);
     QStringList texts = screen->ledgerTexts();
     EXPECT_TRUE(texts.contains("STATEMENT CARD: JC-102"));
-    EXPECT_TRUE(texts.contains("MATERIAL: ₹ 800.00"));
+    EXPECT_TRUE(texts.contains("MATERIAL: ₹ 500.00"));
     EXPECT_TRUE(texts.contains("INCOME: (₹ 2500.00)"));
-    EXPECT_TRUE(texts.contains("(₹ 400.00)"));
-    EXPECT_TRUE(texts.contains("OVERALL JOB WIP TOTAL: (₹ 849.75)"));
+    EXPECT_TRUE(texts.contains("(₹ 250.00)"));
+    EXPECT_TRUE(texts.contains("OVERALL JOB WIP TOTAL: (₹ 1149.75)"));
 
     emit screen->jobList()->itemActivated(screen->jobList()->item(1));
     texts = screen->ledgerTexts();

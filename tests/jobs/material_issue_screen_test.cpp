@@ -89,7 +89,7 @@ TEST_F(MaterialIssueTest, SearchWaitsForThreeCharactersAndTheTimerAndAlternatesS
     EXPECT_TRUE(names.contains("SEAL KIT") && names.contains("SEAL KIT HD"));
 }
 
-TEST_F(MaterialIssueTest, TrayHoldsOneLinePerProductAtItsSellingPriceWithinStock)
+TEST_F(MaterialIssueTest, TrayHoldsOneLinePerProductAtItsCostWithinStock)
 {
     const struct {
         const char* typed;
@@ -100,7 +100,7 @@ TEST_F(MaterialIssueTest, TrayHoldsOneLinePerProductAtItsSellingPriceWithinStock
         EXPECT_EQ(state.addToTray(product(seal), c.typed), QString::fromLatin1(c.message)) << c.typed;
     ASSERT_EQ(state.tray().size(), 1);
     EXPECT_EQ(state.tray()[0].qty, 10);
-    EXPECT_EQ(state.tray()[0].costPrice, 400);
+    EXPECT_EQ(state.tray()[0].costPrice, 250);
     EXPECT_EQ(state.tray()[0].unit, "SET");
 
     EXPECT_EQ(state.addToTray(product(seal), " 2.5 "), "");  // the same product again: its quantity is replaced
@@ -109,7 +109,7 @@ TEST_F(MaterialIssueTest, TrayHoldsOneLinePerProductAtItsSellingPriceWithinStock
     ASSERT_EQ(state.tray().size(), 3);
     EXPECT_EQ(state.tray()[0].qty, 2.5);
     EXPECT_EQ(state.tray()[2].unit, "PCS");
-    EXPECT_EQ(state.totalQuantityText(), "10");  // 9.5 shown whole, the half away from zero
+    EXPECT_EQ(state.totalQuantityText(), "9.5");
     state.removeLine(1);
     EXPECT_EQ(state.tray().size(), 2);
     EXPECT_EQ(state.tray()[1].name, "NUT");
@@ -144,8 +144,9 @@ TEST_F(MaterialIssueTest, PostingNeedsAJobAndLinesAndLeavesNothingWhenItFails)
     EXPECT_EQ(stock(seal), 8);
     EXPECT_EQ(stock(bolt), 95);
     EXPECT_EQ(stock(nut), 96);
-    // Valued at the selling prices: 2 × 400 + 5 × 60 + 4 × 7.5.
-    EXPECT_EQ(sql::scalar(db(), "SELECT amount FROM job_ledger WHERE job_head = 'MATERIAL'").toDouble(), 1130);
+    // Valued at cost, not at the selling prices: 2 × 250 + 5 × 40 + 4 × 5.
+    EXPECT_EQ(sql::scalar(db(), "SELECT amount FROM job_ledger WHERE job_head = 'MATERIAL'").toDouble(), 720);
+    EXPECT_EQ(sql::scalar(db(), "SELECT current_balance FROM chart_of_accounts WHERE code = 1003").toDouble(), -720);
     EXPECT_TRUE(books.booksAreSound());
     EXPECT_TRUE(state.tray().isEmpty());
     EXPECT_FALSE(state.selectedJobNumber());
@@ -154,7 +155,7 @@ TEST_F(MaterialIssueTest, PostingNeedsAJobAndLinesAndLeavesNothingWhenItFails)
     EXPECT_FALSE(state.isBusy());
 }
 
-TEST_F(MaterialIssueTest, PrintIsAPreviewOfTheTrayAndHistoryReloadsAnIssueAsANewOne)
+TEST_F(MaterialIssueTest, PrintIsAPreviewOfTheTrayAndAReopenedIssueStaysAsPosted)
 {
     state._bootstrapMaterialIssueEngine();
     EXPECT_FALSE(state.printModel());
@@ -169,21 +170,52 @@ TEST_F(MaterialIssueTest, PrintIsAPreviewOfTheTrayAndHistoryReloadsAnIssueAsANew
     EXPECT_EQ(voucher.type, JobVoucherType::materialIssue);
     EXPECT_EQ(voucher.jobTitle, "PUMP OVERHAUL");
     EXPECT_EQ(voucher.customerCode, 100001);
-    EXPECT_EQ(voucher.totalAmount, 800);
+    EXPECT_EQ(voucher.totalAmount, 500);
     EXPECT_TRUE(voucher.preview);
 
     state.addToTray(product(bolt), "5");
+    state.setIssueDate(QDate(2026, 5, 9));
     ASSERT_TRUE(state._commitMaterialIssueTransaction());
     const QList<QVariantMap> history = state.issueHistory();
     ASSERT_EQ(history.size(), 1);
+
+    // Reopened: the posted issue under its own number and date, read-only; posting it again is refused and
+    // writes nothing, printing prints it as posted.
     state.reloadIssue(history.first());
+    EXPECT_TRUE(state.isPosted());
+    EXPECT_EQ(state.voucherNumber(), "MI/26-27/0001");
+    EXPECT_EQ(state.issueDate().date(), QDate(2026, 5, 9));
     EXPECT_EQ(state.selectedJobNumber(), "JC-101");
     EXPECT_EQ(state.jobLabel(), "JC-101 | PUMP OVERHAUL");
     ASSERT_EQ(state.tray().size(), 2);
+    EXPECT_EQ(state.tray()[0].unit, "SET");
     EXPECT_EQ(state.tray()[1].productId, bolt);
     EXPECT_EQ(state.tray()[1].qty, 5);
-    EXPECT_EQ(state.tray()[1].costPrice, 60);
-    EXPECT_EQ(state.previewNumber(), "MI/26-27/0002");
+    EXPECT_EQ(state.tray()[1].costPrice, 40);
+
+    BooksChecker books(db());
+    const auto before = books.snapshot();
+    EXPECT_FALSE(state._commitMaterialIssueTransaction());
+    EXPECT_EQ(reports.last(), std::pair(ToastType::info, QString("Material Issue MI/26-27/0001 is posted and cannot be changed. "
+                                                                 "Use NEW ISSUE for another issue.")));
+    EXPECT_NE(state.addToTray(product(nut), "1"), "");
+    state.removeLine(0);
+    EXPECT_TRUE(books.unchangedSince(before));
+    EXPECT_EQ(state.tray().size(), 2);
+    EXPECT_EQ(stock(seal), 8);
+
+    const JobVoucherModel posted = state.printModel().value();
+    EXPECT_EQ(posted.voucherNumber, "MI/26-27/0001");
+    EXPECT_FALSE(posted.preview);
+    EXPECT_EQ(posted.customerCode, 100001);
+    EXPECT_EQ(posted.totalAmount, 700);
+    EXPECT_EQ(posted.date.date(), QDate(2026, 5, 9));
+
+    // NEW ISSUE leaves it: an empty, unposted issue under the next number.
+    state.startNew();
+    EXPECT_FALSE(state.isPosted());
+    EXPECT_TRUE(state.tray().isEmpty());
+    EXPECT_EQ(state.voucherNumber(), "MI/26-27/0002");
 }
 
 TEST_F(MaterialIssueTest, QuantityDialogKeepsItsMessageOpenAndTheScreenShowsTheTray)

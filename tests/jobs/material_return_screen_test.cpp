@@ -62,7 +62,7 @@ TEST_F(MaterialReturnTest, LinkingAnIssueOffersWhatIsLeftOfItAndQuantitiesStayWi
     EXPECT_EQ(state.lines()[0].unit, "SET");
     EXPECT_EQ(state.lines()[1].itemCode, "SKU");
     EXPECT_EQ(state.lines()[1].maxAllowed, 10);
-    EXPECT_EQ(state.total(), 4 * 400 + 10 * 60);
+    EXPECT_EQ(state.total(), 4 * 250 + 10 * 40); // at the cost the issue stored, not the selling prices
     EXPECT_TRUE(state.canPost());
 
     const struct {
@@ -71,7 +71,7 @@ TEST_F(MaterialReturnTest, LinkingAnIssueOffersWhatIsLeftOfItAndQuantitiesStayWi
     } cases[] = {{"1.5", 1.5}, {"abc", 0}, {"-3", 0}, {"", 0}, {"4", 4}, {"7", 4}};
     for (const auto& c : cases) {
         EXPECT_EQ(state.setQuantityText(0, c.typed), c.quantity) << c.typed;
-        EXPECT_EQ(state.lines()[0].amount, c.quantity * 400) << c.typed;
+        EXPECT_EQ(state.lines()[0].amount, c.quantity * 250) << c.typed;
     }
     EXPECT_EQ(reports.last(), std::pair(ToastType::info, QString("Security Guardrail Violation: Clamped to remaining bounds (4.0).")));
     EXPECT_EQ(reports.size(), 1);
@@ -138,7 +138,7 @@ TEST_F(MaterialReturnTest, ASavedReturnReopensReadOnlyAndIssuesAreSearchedByText
     EXPECT_EQ(state.narration(), "Unused materials returned from Job Card Reference: JC-101");
     ASSERT_EQ(state.lines().size(), 1);
     EXPECT_EQ(state.lines()[0].name, "NUT");
-    EXPECT_EQ(state.lines()[0].amount, 45);
+    EXPECT_EQ(state.lines()[0].amount, 30); // 6 nuts at their cost of 5
     EXPECT_EQ(state.returnDate().date(), QDate(2026, 5, 11));
     EXPECT_EQ(state.printModel().value().remarks, "Unused materials returned from Job Card Reference: JC-101");
 

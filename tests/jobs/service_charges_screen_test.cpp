@@ -132,9 +132,10 @@ TEST_F(ServiceChargesTest, PrintIsAPreviewJobVoucherOfTheWorkspace)
     });
     state._executePrintLogMapping(nullptr);
     JobVoucherPrintService::setPrintHandOver({});
-    EXPECT_EQ(jobName, "Voucher_LAB/26-27/0001");
+    EXPECT_EQ(jobName, "Voucher_LAB_26-27_0001.pdf");
     EXPECT_TRUE(text.contains("PREVIEW - NOT POSTED"));
-    EXPECT_TRUE(text.contains("ACME") || text.contains("Code: 100001"));
+    EXPECT_TRUE(text.contains("ACME")) << text.toStdString(); // the customer's name heads the party block
+    EXPECT_FALSE(text.contains("Account Profile Details"));
 }
 
 TEST_F(ServiceChargesTest, PickerFiltersIgnoringCaseAndPicksARow)

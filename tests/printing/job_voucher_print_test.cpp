@@ -34,7 +34,6 @@ protected:
         voucher.type = JobVoucherType::labourCharge;
         voucher.jobNumber = "JC-101";
         voucher.jobTitle = "Pump overhaul";
-        voucher.partyLabel = "Account Profile Details";
         voucher.customerCode = customerCode;
         voucher.address = voucher.taxNumber = voucher.phone = "PENDING";
         voucher.date = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
@@ -56,10 +55,10 @@ TEST_F(JobVoucherPrintTest, LabourVoucherPrintsTheCompanyTheCustomerAccountAndTh
     JobVoucherPrintService().executePrintJobWorkflow(nullptr, labour(100001));
 
     ASSERT_EQ(printed.size(), 1);
-    EXPECT_EQ(jobName, "Voucher_LAB/26-27/0007");
+    EXPECT_EQ(jobName, "Voucher_LAB_26-27_0007.pdf"); // a file name: no path separators
     for (const char* expected : {"TEST TRADERS", "LABOUR CHARGES ENTRY", "Hours Spent", "Address: 4 Mill Road",
                                  "GSTIN: 33AAA | Contact: 98401", "Code: 100001", "05-03-2026", "JC-101", "Pump overhaul",
-                                 "1.5 HRS", "250.00", "375.00", "2.0 HRS", "975.00", "Account Profile Details"})
+                                 "1.5 HRS", "250.00", "375.00", "2.0 HRS", "975.00", "ACME"})
         EXPECT_TRUE(text().contains(expected)) << expected;
     EXPECT_FALSE(text().contains("PENDING"));
     EXPECT_FALSE(text().contains("PREVIEW"));
@@ -78,6 +77,10 @@ TEST_F(JobVoucherPrintTest, MissingProfileAndAccountPrintTheBuiltInCompanyAndNot
         EXPECT_TRUE(text().contains("Address: N/A")) << code;
         EXPECT_TRUE(text().contains("GSTIN: N/A | Contact: N/A")) << code;
     }
+    // Without an account the party's name is not known either.
+    EXPECT_TRUE(text().contains("BLANK"));
+    JobVoucherPrintService().executePrintJobWorkflow(nullptr, labour(0));
+    EXPECT_TRUE(text().contains(QRegularExpression("PARTY DETAILS:\\s+N/A"))) << text().toStdString();
 }
 
 TEST_F(JobVoucherPrintTest, KindDecidesTitleAndQuantityCaptionAndAPreviewIsMarked)

@@ -129,6 +129,7 @@ QWidget* serviceDeskPage(const QString& which)
 // "servicedo" (a service delivery order with a job card picked and two lines), "servicedoimport" (its quotation import
 // with an importable, a posted and another customer's quotation),
 // "matissue" (the material issue screen with a search, a group of alternates and a tray), "matissuejobs" (its job lookup),
+// "matissued" (a posted issue reopened from its history, read-only),
 // "matreturn" (a material return against a posted issue, one quantity typed), "matreturns" (posted, with the stored
 // returns open), "jobexpense" (a job expense paid to a supplier being entered, two saved ones listed), "jobexpenseview"
 // (a saved one shown), "jobledger" (the cost ledger of a job with material, labour, overhead and income), "config",
@@ -212,6 +213,7 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("servicedoimport"), QStringLiteral("ServiceDeliveryOrderScreen")},
                                          {QStringLiteral("matissue"), QStringLiteral("MaterialIssueScreen")},
                                          {QStringLiteral("matissuejobs"), QStringLiteral("MaterialIssueScreen")},
+                                         {QStringLiteral("matissued"), QStringLiteral("MaterialIssueScreen")},
                                          {QStringLiteral("matreturn"), QStringLiteral("MaterialReturnScreen")},
                                          {QStringLiteral("matreturns"), QStringLiteral("MaterialReturnScreen")},
                                          {QStringLiteral("jobexpense"), QStringLiteral("JobExpensesPaymentScreen")},
@@ -586,6 +588,10 @@ TEST_F(ShowcaseTest, ShowScreen)
                 state.selectJob(state.activeJobs().value(0));
                 if (which == QStringLiteral("matissuejobs"))
                     QTimer::singleShot(600, issue, [issue] { issue->_openSearchableJobLookupModal(); });
+                if (which == QStringLiteral("matissued")) {
+                    state._commitMaterialIssueTransaction();
+                    state.reloadIssue(state.issueHistory().value(0));
+                }
             }
             for (auto* returns : window->findChildren<MaterialReturnScreen*>()) {
                 MaterialReturnScreenState& state = returns->state();

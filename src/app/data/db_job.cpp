@@ -41,25 +41,6 @@ QString now()
     return QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
 }
 
-// Labour and material documents number themselves from their sequence under the calendar year of the posting
-// ("26-27" in 2026), whatever the document's date and the company's financial year; the counter advances in the
-// posting's transaction. A missing sequence fails the posting.
-QString takeJobVoucherNumber(Transaction& txn, const QString& voucherType)
-{
-    const auto sequence = sql::row(txn.db(), QStringLiteral("SELECT prefix, last_counter, padding_length FROM voucher_sequences "
-                                                            "WHERE voucher_type = ?"), {voucherType});
-    if (!sequence)
-        throw AppException(QStringLiteral("Voucher sequence not configured for ") + voucherType);
-    const int year = QDate::currentDate().year();
-    const QString label = QStringLiteral("%1-%2").arg(year % 100, 2, 10, QLatin1Char('0')).arg((year + 1) % 100, 2, 10, QLatin1Char('0'));
-    const qint64 counter = sequence->value(QStringLiteral("last_counter")).toLongLong() + 1;
-    const QVariant padding = sequence->value(QStringLiteral("padding_length"));
-    sql::exec(txn.db(), QStringLiteral("UPDATE voucher_sequences SET last_counter = ? WHERE voucher_type = ?"),
-              {counter, voucherType});
-    return sequence->value(QStringLiteral("prefix")).toString() + QLatin1Char('/') + label + QLatin1Char('/')
-        + QString::number(counter).rightJustified(padding.isNull() ? 4 : padding.toInt(), QLatin1Char('0'));
-}
-
 struct JobCard {
     qint64 id = 0;
     qint64 customerCode = 0;
@@ -127,18 +108,18 @@ struct MaterialLine {
     QString itemCode;
     QString name;
     double qty = 0;
-    double costPrice = 0;
+    double cost = 0; // the valuation rate per unit, set by the posting
 };
 
-// A figure of a material line: a finite number, above 0 (a quantity) or 0 and above (a rate).
-double materialFigure(const QVariantMap& line, const QString& key, const QString& what, int number, bool zeroAllowed)
+// A line's quantity: a finite number above 0.
+double materialQuantity(const QVariantMap& line, int number)
 {
-    const QVariant value = line.value(key);
+    const QVariant value = line.value(QStringLiteral("qty"));
     bool ok = false;
     const double figure = value.toDouble(&ok);
-    if (value.isNull() || !ok || !std::isfinite(figure) || figure < 0 || (!zeroAllowed && figure == 0))
-        throw AppException(QStringLiteral("Invalid %1 on line %2 (%3): \"%4\".")
-                               .arg(what).arg(number).arg(line.value(QStringLiteral("name")).toString(), value.toString()));
+    if (value.isNull() || !ok || !std::isfinite(figure) || figure <= 0)
+        throw AppException(QStringLiteral("Invalid quantity on line %1 (%2): \"%3\".")
+                               .arg(number).arg(line.value(QStringLiteral("name")).toString(), value.toString()));
     return figure;
 }
 
@@ -156,8 +137,7 @@ QList<MaterialLine> materialLines(Transaction& txn, const QList<QVariantMap>& li
         MaterialLine m;
         m.itemCode = line.value(QStringLiteral("item_code")).toString();
         m.name = line.value(QStringLiteral("name")).toString();
-        m.qty = materialFigure(line, QStringLiteral("qty"), QStringLiteral("quantity"), number, false);
-        m.costPrice = materialFigure(line, QStringLiteral("cost_price"), QStringLiteral("cost price"), number, true);
+        m.qty = materialQuantity(line, number);
         const qint64 givenId = line.value(QStringLiteral("product_id")).toLongLong();
         const QVariant found = givenId > 0
             ? sql::scalar(txn.db(), QStringLiteral("SELECT id FROM products WHERE id = ?"), {givenId})
@@ -176,10 +156,21 @@ QList<MaterialLine> materialLines(Transaction& txn, const QList<QVariantMap>& li
     return read;
 }
 
+// An issue takes each product out of stock at its cost now (the moving-average purchase price), as a sale does.
+void valueAtProductCost(Transaction& txn, QList<MaterialLine>& lines)
+{
+    QList<qint64> ids;
+    for (const MaterialLine& line : lines)
+        ids << line.productId;
+    const QHash<qint64, QVariantMap> products = Posting::productRows(txn.db(), ids, QStringLiteral("COALESCE(purchase_price, 0) AS cost"));
+    for (MaterialLine& line : lines)
+        line.cost = products.value(line.productId).value(QStringLiteral("cost")).toDouble();
+}
+
 QString returnableSql()
 {
     return QStringLiteral(
-        "SELECT i.product_id, p.item_code, i.item_name AS name, p.unit, i.rate, i.quantity AS original_issued_qty, "
+        "SELECT i.product_id, p.item_code, i.item_name AS name, p.unit, i.cost_rate AS rate, i.quantity AS original_issued_qty, "
         "COALESCE((SELECT SUM(ri.quantity) FROM inventory_voucher_items ri "
         "JOIN inventory_vouchers r ON r.id = ri.voucher_id "
         "WHERE r.voucher_type = 'MATERIAL_RETURN' AND r.parent_voucher_id = i.voucher_id "
@@ -197,8 +188,9 @@ QList<QVariantMap> returnableBalances(const QSqlDatabase& db, qint64 issueId)
 }
 
 // A return goes back against an issue of the same job and gives back no more of a product than is left of it on
-// that issue.
-void checkReturnAgainstIssue(Transaction& txn, const QList<MaterialLine>& lines, qint64 issueId, const JobCard& job)
+// that issue. Each product comes back at the cost rate the issue stored for it (the quantity-weighted rate when the
+// issue holds it on more than one line), so the return takes back exactly what the issue booked.
+void checkAndValueReturn(Transaction& txn, QList<MaterialLine>& lines, qint64 issueId, const JobCard& job)
 {
     const auto issue = sql::row(txn.db(), QStringLiteral("SELECT job_id, voucher_number FROM inventory_vouchers "
                                                          "WHERE id = ? AND voucher_type = 'MATERIAL_ISSUE'"), {issueId});
@@ -210,12 +202,30 @@ void checkReturnAgainstIssue(Transaction& txn, const QList<MaterialLine>& lines,
     QHash<qint64, double> returnable;
     for (const QVariantMap& row : returnableBalances(txn.db(), issueId))
         returnable[row.value(QStringLiteral("product_id")).toLongLong()] += row.value(QStringLiteral("net_returnable_qty")).toDouble();
-    for (const MaterialLine& line : lines) {
+    QHash<qint64, double> issuedRate;
+    for (const QVariantMap& row : sql::rows(txn.db(), QStringLiteral("SELECT product_id, SUM(quantity * cost_rate) / SUM(quantity) AS rate "
+                                                                     "FROM inventory_voucher_items WHERE voucher_id = ? "
+                                                                     "GROUP BY product_id HAVING SUM(quantity) > 0"), {issueId}))
+        issuedRate.insert(row.value(QStringLiteral("product_id")).toLongLong(), row.value(QStringLiteral("rate")).toDouble());
+    for (MaterialLine& line : lines) {
         const double left = returnable.value(line.productId, 0.0);
         if (line.qty > left + 1e-9)
             throw AppException(QStringLiteral("%1: only %2 of the quantity issued on %3 can still be returned.")
                                    .arg(line.name).arg(left).arg(issueNumber));
+        line.cost = issuedRate.value(line.productId, 0.0);
     }
+}
+
+// Goods coming back at the cost they left at join the stock on hand at its cost: the product's moving-average cost
+// takes them in as a purchase would, so the stock account stays stock on hand × cost.
+void averageInReturnedCost(Transaction& txn, const MaterialLine& line)
+{
+    const auto product = sql::row(txn.db(), QStringLiteral("SELECT COALESCE(stock_quantity, 0) AS stock, COALESCE(purchase_price, 0) AS cost "
+                                                           "FROM products WHERE id = ?"), {line.productId});
+    const double stock = product->value(QStringLiteral("stock")).toDouble();
+    const double cost = product->value(QStringLiteral("cost")).toDouble();
+    const double averaged = stock > 0 ? (stock * cost + line.qty * line.cost) / (stock + line.qty) : line.cost;
+    sql::exec(txn.db(), QStringLiteral("UPDATE products SET purchase_price = ? WHERE id = ?"), {averaged, line.productId});
 }
 
 // What sets an issue and a return apart.
@@ -236,14 +246,17 @@ QString postMaterialMovement(Transaction& txn, const Movement& movement, const Q
                              const QDate& voucherDate, const QString& jobNumber, qint64 returnedIssue = 0)
 {
     const JobCard job = jobCardByNumber(txn, jobNumber);
-    const QList<MaterialLine> items = materialLines(txn, lines);
+    QList<MaterialLine> items = materialLines(txn, lines);
     if (returnedIssue)
-        checkReturnAgainstIssue(txn, items, returnedIssue, job);
-    const QString number = takeJobVoucherNumber(txn, movement.type);
+        checkAndValueReturn(txn, items, returnedIssue, job);
+    else
+        valueAtProductCost(txn, items);
+    const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, movement.type);
     const QString date = voucherDate.toString(Qt::ISODate);
-    double total = 0;
+    double value = 0;
     for (const MaterialLine& line : items)
-        total += line.qty * line.costPrice;
+        value += line.qty * line.cost;
+    const double total = Money::round(value, Posting::decimals(txn));
 
     Posting::VoucherRow row = jobDocument(number, movement.type, job, date, total, QStringLiteral("INTERNAL"),
                                           movement.direction, QStringLiteral("NON-TAXABLE"), movement.narration);
@@ -254,11 +267,13 @@ QString postMaterialMovement(Transaction& txn, const Movement& movement, const Q
         item.productId = line.productId;
         item.itemName = line.name;
         item.quantity = line.qty;
-        item.rate = line.costPrice;
-        item.costRate = line.costPrice;
+        item.rate = line.cost;
+        item.costRate = line.cost;
         item.stockMultiplier = movement.stockMultiplier;
         item.itemReference = jobNumber;
         Posting::insertStockItem(txn, voucherId, item);
+        if (movement.stockMultiplier > 0)
+            averageInReturnedCost(txn, line);
         Posting::moveStock(txn, line.productId, line.qty * movement.stockMultiplier);
     }
     Posting::JobLedgerEntry entry;
@@ -325,7 +340,7 @@ QString commitLabourChargeTransaction(const QString& narration, const QList<QVar
 {
     return Posting::run([&](Transaction& txn) {
         const JobCard job = jobCardByNumber(txn, jobNumber);
-        const QString number = takeJobVoucherNumber(txn, QStringLiteral("LABOUR"));
+        const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, QStringLiteral("LABOUR"));
         const QString date = voucherDate.toString(Qt::ISODate);
         double total = 0;
         for (const QVariantMap& line : lines)
@@ -392,7 +407,7 @@ QList<QVariantMap> getMaterialIssueHistory()
 QList<QVariantMap> getMaterialIssueVoucherLines(qint64 issueId)
 {
     return sql::rows(DatabaseHelper::instance().database(),
-                     QStringLiteral("SELECT i.*, p.item_code FROM inventory_voucher_items i JOIN products p ON p.id = i.product_id "
+                     QStringLiteral("SELECT i.*, p.item_code, p.unit FROM inventory_voucher_items i JOIN products p ON p.id = i.product_id "
                                     "WHERE i.voucher_id = ? ORDER BY i.id"),
                      {issueId});
 }

@@ -32,29 +32,35 @@ qint64 insertJobCard(const QVariantMap& record);
 // Throws AppException without an id.
 int updateJobCard(const QVariantMap& record);
 
+// Labour and material documents are numbered like every other voucher: the next number of their sequence
+// (LABOUR, MATERIAL_ISSUE, MATERIAL_RETURN), as DatabaseHelper previews it, taken in the posting's transaction.
+//
 // Posts labour charged to a job: the LABOUR document with its service lines ("cost_head", "description",
 // "quantity", "rate", "amount", "remarks"; an amount that is no number counts 0), the job's LABOUR cost, and the
 // journal 5002 project expenses Dr / 2005 workers payable Cr for the total. Returns the voucher number.
 QString commitLabourChargeTransaction(const QString& narration, const QList<QVariantMap>& lines, const QString& jobNumber,
                                       const QDate& voucherDate);
 
-// Material lines: "product_id" (or, without one, "item_code" to find the product by), "name", "qty" (above 0) and
-// "cost_price" (0 or more, the valuation rate per unit). Each product at most once per document.
+// Material lines: "product_id" (or, without one, "item_code" to find the product by), "name" and "qty" (above 0).
+// Each product at most once per document. The posting values the lines itself; a "cost_price" passed is not used.
 //
-// Issues the lines from stock to the job: stock falls, the job's MATERIAL cost rises by Σ qty × cost_price, journal
-// 5002 Dr / 1003 Cr. The number is the MATERIAL_ISSUE sequence's next (previewNumber is what the screen showed).
+// Issues the lines from stock to the job at each product's cost (its moving-average purchase price, stored as the
+// line's rate and cost rate): stock falls, the job's MATERIAL cost rises by the value, journal 5002 Dr / 1003 Cr.
+// previewNumber is what the screen showed; the number stored is the sequence's next.
 QString commitMaterialIssueTransaction(const QList<QVariantMap>& lines, const QString& previewNumber,
                                        const QDate& voucherDate, const QString& jobNumber);
-// Returns unused material of an issue to stock: stock rises, the job's MATERIAL cost falls, journal 1003 Dr / 5002 Cr.
-// A blank narration is stored as the standard one.
+// Returns unused material of an issue to stock at the cost rate the issue stored for each product, so it takes back
+// exactly what the issue booked: stock rises (the product's moving-average cost takes the goods in at that rate), the
+// job's MATERIAL cost falls, journal 1003 Dr / 5002 Cr. Refuses more than is left of the issue. A blank narration is
+// stored as the standard one.
 QString commitMaterialReturnTransaction(const QList<QVariantMap>& lines, const QString& narration, qint64 issueId,
                                         const QDate& voucherDate, const QString& jobNumber);
 
 // Every material issue whose job card exists (all voucher columns, job_no, job_title), newest first.
 QList<QVariantMap> getMaterialIssueHistory();
-// The item lines of an issue whose product exists (all item columns and the product's item_code).
+// The item lines of an issue whose product exists (all item columns and the product's item_code and unit).
 QList<QVariantMap> getMaterialIssueVoucherLines(qint64 issueId);
-// One row per item line of the issue: product_id, item_code, name, unit, rate, original_issued_qty,
+// One row per item line of the issue: product_id, item_code, name, unit, rate (the line's cost rate), original_issued_qty,
 // total_previously_returned (every return of that issue, that product) and net_returnable_qty.
 QList<QVariantMap> getIssueItemsWithReturnableBalances(qint64 issueId);
 

@@ -1,6 +1,7 @@
 #include "data/pdf_job_voucher_helper.h"
 
 #include "core/app_exception.h"
+#include "core/document_file_name.h"
 #include "core/number_text.h"
 #include "core/stored_text.h"
 
@@ -69,7 +70,7 @@ QByteArray PdfJobVoucherHelper::buildVoucherPdf(const QColor& accent, const QVar
     // Party and voucher blocks.
     auto party = pdf::column(
         {pdf::text(QStringLiteral("ISSUED TO / PARTY DETAILS:"), style(8, true, accent)), pdf::gap(4),
-         pdf::text(voucher.partyLabel, style(11, true, kSlate)),
+         pdf::text(voucher.partyLabel.trimmed().isEmpty() ? QStringLiteral("N/A") : voucher.partyLabel, style(11, true, kSlate)),
          pdf::text(QStringLiteral("Code: %1").arg(voucher.customerCode), style(9)),
          pdf::text(QStringLiteral("Address: %1").arg(voucher.address), style(8, false, kGrey)),
          pdf::text(QStringLiteral("GSTIN: %1 | Contact: %2").arg(voucher.taxNumber, voucher.phone),
@@ -132,7 +133,7 @@ void PdfJobVoucherHelper::generateAndShowVoucherPdf(const QColor& accent, const 
     try {
         const QByteArray bytes = buildVoucherPdf(accent, company, quantityCaption, title, voucher);
         _log(QStringLiteral("=== [Quarvo PRINT TRACE] Compiled byte stream ==="));
-        print(bytes, QStringLiteral("Voucher_") + voucher.voucherNumber);
+        print(bytes, documentFileName(QStringLiteral("Voucher_"), voucher.voucherNumber));
     } catch (const std::exception& error) {
         const QString message = dynamic_cast<const AppException*>(&error)
                                     ? static_cast<const AppException&>(error).message()

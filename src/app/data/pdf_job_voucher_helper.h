@@ -25,8 +25,9 @@ public:
     static QByteArray buildVoucherPdf(const QColor& accent, const QVariantMap& company, const QString& quantityCaption,
                                       const QString& title, const JobVoucherModel& voucher);
 
-    // Builds the PDF and hands it to `print` under "Voucher_<voucher number>", tracing each step to the debug
-    // console; a failure is traced and thrown on.
+    // Builds the PDF and hands it to `print` under its file name, "Voucher_" and the voucher number with its path
+    // separators replaced (Voucher_MI_26-27_0002.pdf), tracing each step to the debug console; a failure is traced
+    // and thrown on.
     static void generateAndShowVoucherPdf(const QColor& accent, const QVariantMap& company,
                                           const QString& quantityCaption, const QString& title,
                                           const JobVoucherModel& voucher, const PrintHandOver& print);

@@ -26,7 +26,7 @@ struct JobVoucherModel {
     JobVoucherType type = JobVoucherType::materialIssue;
     QString jobNumber;  // "PENDING" when no job is chosen
     QString jobTitle;
-    QString partyLabel; // heading of the party block
+    QString partyLabel; // the customer's name; the print service fills it from the customer account
     qint64 customerCode = 0;
     QString address;    // "PENDING" until the print service reads the customer account
     QString taxNumber;  // "PENDING" until then

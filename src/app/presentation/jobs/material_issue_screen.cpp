@@ -235,7 +235,12 @@ void MaterialIssueScreen::refresh()
 {
     // Lines in the tray keep the panels up while the screen is busy.
     _body->setCurrentIndex(_state.isBusy() && _state.tray().isEmpty() ? 0 : 1);
-    _post->setEnabled(!_state.isBusy());
+    const bool posted = _state.isPosted();
+    _post->setEnabled(!_state.isBusy() && !posted);
+    _post->setText(posted ? QStringLiteral("POSTED") : QStringLiteral("POST DISPATCH"));
+    _date->setEnabled(!posted);
+    _job->setEnabled(!posted);
+    _alternates->setEnabled(!posted);
     const QString symbol = _state.currencySymbol();
 
     const QList<QVariantMap>& results = _state.searchResults();
@@ -248,7 +253,7 @@ void MaterialIssueScreen::refresh()
                                                                           product.value(QStringLiteral("item_code")).toString()));
         name->setData(Qt::DecorationRole, colour); // the stock signal
         _results->setItem(row, 0, name);
-        _results->setItem(row, 1, new QTableWidgetItem(symbol + QLatin1Char(' ') + real(product.value(QStringLiteral("selling_price")))));
+        _results->setItem(row, 1, new QTableWidgetItem(symbol + QLatin1Char(' ') + real(product.value(QStringLiteral("purchase_price")))));
         auto* stock = new QTableWidgetItem(real(product.value(QStringLiteral("stock_quantity"))) + QLatin1Char(' ') + MaterialIssueScreenState::unitOf(product));
         stock->setForeground(colour);
         _results->setItem(row, 2, stock);
@@ -264,7 +269,7 @@ void MaterialIssueScreen::refresh()
         auto* item = new QListWidgetItem(QStringLiteral("%1\nSKU: %2    %3 %4    Stk: %5 %6")
                                              .arg(product.value(QStringLiteral("name")).toString(),
                                                   product.value(QStringLiteral("item_code")).toString(), symbol,
-                                                  real(product.value(QStringLiteral("selling_price"))),
+                                                  real(product.value(QStringLiteral("purchase_price"))),
                                                   real(product.value(QStringLiteral("stock_quantity"))), MaterialIssueScreenState::unitOf(product)),
                                          _alternates);
         item->setForeground(inStock ? QColor(0x0f, 0x76, 0x6e) : QColor(0xdc, 0x26, 0x26));
@@ -273,7 +278,7 @@ void MaterialIssueScreen::refresh()
     _noAlternates->setVisible(group.isEmpty());
 
     _date->setText(_state.issueDate().toString(QStringLiteral("dd-MM-yyyy")));
-    _number->setText(_state.previewNumber());
+    _number->setText(_state.voucherNumber());
     _job->setText(_state.jobLabel());
 
     const QList<IssueLine>& tray = _state.tray();
@@ -282,6 +287,10 @@ void MaterialIssueScreen::refresh()
         const IssueLine& line = tray.at(row);
         _tray->setItem(row, 0, new QTableWidgetItem(line.name + QStringLiteral("\nSKU: ") + line.itemCode));
         _tray->setItem(row, 1, new QTableWidgetItem(NumberText::real(line.qty) + QLatin1Char(' ') + line.unit.toUpper()));
+        if (posted) {
+            _tray->removeCellWidget(row, 2);
+            continue;
+        }
         auto* remove = new QToolButton;
         remove->setIcon(Icons::icon(Icons::del, QColor(0xdc, 0x26, 0x26)));
         remove->setToolTip(QStringLiteral("Remove"));

@@ -41,6 +41,8 @@ void MaterialIssueScreenState::setBusy(bool busy)
 
 void MaterialIssueScreenState::setIssueDate(const QDate& day)
 {
+    if (refusePostedChange())
+        return;
     _issueDate = QDateTime(day, _issueDate.time());
     emit changed();
 }
@@ -50,7 +52,7 @@ QString MaterialIssueScreenState::totalQuantityText() const
     double total = 0;
     for (const IssueLine& line : _tray)
         total += line.qty;
-    return NumberText::fixed(total, 0);
+    return QString::number(total, 'g', 12);
 }
 
 void MaterialIssueScreenState::_bootstrapMaterialIssueEngine()
@@ -123,8 +125,19 @@ void MaterialIssueScreenState::_resolveAlternativeItems(const QVariantMap& produ
     emit changed();
 }
 
+bool MaterialIssueScreenState::refusePostedChange()
+{
+    if (!_postedIssue)
+        return false;
+    userReport().info(QStringLiteral("Material Issue %1 is posted and cannot be changed. Use NEW ISSUE for another issue.")
+                          .arg(_postedNumber));
+    return true;
+}
+
 QString MaterialIssueScreenState::addToTray(const QVariantMap& product, const QString& quantityText)
 {
+    if (_postedIssue)
+        return QStringLiteral("This issue is posted. Use NEW ISSUE for another issue.");
     const std::optional<double> quantity = NumberText::read(quantityText);
     if (!quantity || *quantity <= 0)
         return QStringLiteral("Enter valid quantity.");
@@ -139,14 +152,14 @@ QString MaterialIssueScreenState::addToTray(const QVariantMap& product, const QS
             return {};
         }
     _tray << IssueLine{productId, text(product, "item_code"), text(product, "name"), unitOf(product), *quantity,
-                       NumberText::lenient(product.value(QStringLiteral("selling_price")))};
+                       NumberText::lenient(product.value(QStringLiteral("purchase_price")))};
     emit changed();
     return {};
 }
 
 void MaterialIssueScreenState::removeLine(int index)
 {
-    if (index < 0 || index >= _tray.size())
+    if (index < 0 || index >= _tray.size() || refusePostedChange())
         return;
     _tray.removeAt(index);
     emit changed();
@@ -164,7 +177,10 @@ QList<QVariantMap> MaterialIssueScreenState::filterJobs(const QString& typed) co
 
 void MaterialIssueScreenState::selectJob(const QVariantMap& job)
 {
+    if (refusePostedChange())
+        return;
     _selectedJobNumber = text(job, "job_no");
+    _customerCode = job.value(QStringLiteral("customer_code")).toLongLong();
     _jobLabel = *_selectedJobNumber + QStringLiteral(" | ") + text(job, "job_title");
     emit changed();
 }
@@ -188,11 +204,17 @@ void MaterialIssueScreenState::clearWorkspace()
     _searchText.clear();
     _selectedJobNumber.reset();
     _jobLabel = jobPrompt;
+    _customerCode = 0;
+    if (_postedIssue) {
+        _postedIssue.reset();
+        _postedNumber.clear();
+        _issueDate = QDateTime::currentDateTime();
+    }
 }
 
 bool MaterialIssueScreenState::_commitMaterialIssueTransaction()
 {
-    if (_busy)
+    if (_busy || refusePostedChange())
         return false;
     if (!_selectedJobNumber) {
         userReport().info(QStringLiteral("Please Link a valid Job Card for saving this voucher"));
@@ -226,17 +248,11 @@ std::optional<JobVoucherModel> MaterialIssueScreenState::printModel()
         return std::nullopt;
     }
     JobVoucherModel voucher;
-    voucher.voucherNumber = _previewNumber;
+    voucher.voucherNumber = voucherNumber();
     voucher.type = JobVoucherType::materialIssue;
     voucher.jobNumber = _selectedJobNumber.value_or(QStringLiteral("PENDING"));
     voucher.jobTitle = _jobLabel.section(QLatin1Char('|'), -1).trimmed();
-    voucher.partyLabel = QStringLiteral("Account Linked Profile");
-    if (_selectedJobNumber)
-        for (const QVariantMap& job : _activeJobs)
-            if (text(job, "job_no") == *_selectedJobNumber) {
-                voucher.customerCode = job.value(QStringLiteral("customer_code")).toLongLong();
-                break;
-            }
+    voucher.customerCode = _selectedJobNumber ? _customerCode : 0;
     voucher.address = voucher.taxNumber = voucher.phone = QStringLiteral("PENDING");
     voucher.date = _issueDate;
     for (const IssueLine& line : _tray) {
@@ -244,7 +260,7 @@ std::optional<JobVoucherModel> MaterialIssueScreenState::printModel()
         voucher.totalAmount += line.qty * line.costPrice;
     }
     voucher.remarks = QStringLiteral("Material issue allocation dispatched from screen workspace desk.");
-    voucher.preview = true;
+    voucher.preview = !_postedIssue;
     return voucher;
 }
 
@@ -271,14 +287,26 @@ void MaterialIssueScreenState::reloadIssue(const QVariantMap& issue)
 {
     setBusy(true);
     try {
-        const QList<QVariantMap> items = JobQueries::getMaterialIssueVoucherLines(issue.value(QStringLiteral("id")).toLongLong());
-        _tray.clear();
+        const qint64 id = issue.value(QStringLiteral("id")).toLongLong();
+        const QList<QVariantMap> items = JobQueries::getMaterialIssueVoucherLines(id);
+        QList<IssueLine> lines;
+        for (const QVariantMap& item : items) {
+            const QVariant unit = item.value(QStringLiteral("unit"));
+            lines << IssueLine{item.value(QStringLiteral("product_id")).toLongLong(), text(item, "item_code"), text(item, "item_name"),
+                               unit.toString().trimmed().isEmpty() ? QStringLiteral("PCS") : unit.toString(),
+                               NumberText::lenient(item.value(QStringLiteral("quantity"))),
+                               NumberText::lenient(item.value(QStringLiteral("cost_rate")))};
+        }
+        _searchTimer.stop();
+        _tray = lines;
         _selectedJobNumber = text(issue, "job_no");
         _jobLabel = *_selectedJobNumber + QStringLiteral(" | ") + text(issue, "job_title");
-        for (const QVariantMap& item : items)
-            _tray << IssueLine{item.value(QStringLiteral("product_id")).toLongLong(), text(item, "item_code"), text(item, "item_name"),
-                               QStringLiteral("PCS"), NumberText::lenient(item.value(QStringLiteral("quantity"))),
-                               NumberText::lenient(item.value(QStringLiteral("rate")))};
+        _customerCode = issue.value(QStringLiteral("party_code")).toLongLong();
+        _postedIssue = id;
+        _postedNumber = text(issue, "voucher_number");
+        const QDate day = QDate::fromString(text(issue, "voucher_date").left(10), Qt::ISODate);
+        if (day.isValid())
+            _issueDate = QDateTime(day, QTime(0, 0));
     } catch (const std::exception& error) {
         userReport().error(QStringLiteral("Failed to reload the Voucher : ") + AppUtils::errorText(error));
     }

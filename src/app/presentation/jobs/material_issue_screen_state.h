@@ -10,8 +10,9 @@
 #include <QVariantMap>
 #include <optional>
 
-// One line of the dispatch tray: a product and the quantity issued to the job, charged at `costPrice` (the
-// product's selling price when it was put in the tray).
+// One line of the dispatch tray: a product and the quantity issued to the job, valued at `costPrice` (the
+// product's cost, its moving-average purchase price, when it was put in the tray; on a posted issue the cost it
+// was posted at). The posting values the lines at the products' cost again when it writes them.
 struct IssueLine {
     qint64 productId = 0;
     QString itemCode;
@@ -23,7 +24,8 @@ struct IssueLine {
 
 // The material issue screen without widgets: the catalogue search (300 ms after the last change), the group of
 // interchangeable items of a product, the dispatch tray (one line per product), the active job cards, the posting
-// of the tray as a material issue, its printing as a job voucher and the reload of an earlier issue as a new one.
+// of the tray as a material issue, its printing as a job voucher, and a posted issue reopened from the history:
+// shown read-only under its own number and date, printed as posted; only NEW ISSUE leaves it.
 class MaterialIssueScreenState : public QObject, public ReportsToUser {
     Q_OBJECT
 public:
@@ -35,6 +37,10 @@ public:
     QDateTime issueDate() const { return _issueDate; }
     void setIssueDate(const QDate& day);
     QString previewNumber() const { return _previewNumber; }
+    // The number shown: the posted issue's own when one is reopened, else the preview.
+    QString voucherNumber() const { return _postedIssue ? _postedNumber : _previewNumber; }
+    // A posted issue is on screen (reopened from the history): nothing can be changed or posted.
+    bool isPosted() const { return _postedIssue.has_value(); }
     std::optional<QString> selectedJobNumber() const { return _selectedJobNumber; }
     QString jobLabel() const { return _jobLabel; }
     QString currencySymbol() const { return _currencySymbol; }
@@ -42,7 +48,7 @@ public:
     const QList<QVariantMap>& searchResults() const { return _searchResults; }
     const QList<QVariantMap>& alternateGroup() const { return _alternateGroup; }
     const QList<IssueLine>& tray() const { return _tray; }
-    // The sum of the tray's quantities, as whole units (halves away from zero).
+    // The sum of the tray's quantities, fractions kept (1.5 + 2 shows 3.5).
     QString totalQuantityText() const;
     QTimer& searchTimer() { return _searchTimer; }
 
@@ -63,12 +69,13 @@ public:
     void selectJob(const QVariantMap& job);
     // "POST DISPATCH": refused without a job card or lines; true when the issue was posted.
     bool _commitMaterialIssueTransaction();
-    // "PRINT ISSUE": the tray as a job voucher under the preview number; nothing (after a report) when empty.
+    // "PRINT ISSUE": the tray as a job voucher, a preview under the preview number or a posted issue under its own;
+    // nothing (after a report) when empty.
     std::optional<JobVoucherModel> printModel();
     void _triggerVoucherPrintWorkflow(QWidget* context);
     // Every posted issue with its job, newest first (none after a logged failure).
     QList<QVariantMap> issueHistory();
-    // A history row picked: its job card and lines replace the tray as a new, unposted issue.
+    // A history row picked: the posted issue with its job card, number, date and lines, read-only.
     void reloadIssue(const QVariantMap& issue);
     // "NEW ISSUE": tray, search and job card cleared, then a fresh load.
     void startNew();
@@ -84,12 +91,17 @@ private:
     void setBusy(bool busy);
     void runSearch();
     void clearWorkspace();
+    // Refuses a change while a posted issue is shown (with a report); true when refused.
+    bool refusePostedChange();
 
     bool _busy = true;
     QDateTime _issueDate = QDateTime::currentDateTime();
     QString _previewNumber = QStringLiteral("MI/26-27/0000");
     std::optional<QString> _selectedJobNumber;
     QString _jobLabel = jobPrompt;
+    qint64 _customerCode = 0;
+    std::optional<qint64> _postedIssue;
+    QString _postedNumber;
     QString _currencySymbol = QStringLiteral("₹");
     QList<QVariantMap> _activeJobs;
     QString _searchText;

@@ -164,7 +164,6 @@ std::optional<JobVoucherModel> MaterialReturnScreenState::printModel() const
     voucher.type = JobVoucherType::materialReturn;
     voucher.jobNumber = *_jobNumber;
     voucher.jobTitle = _jobLabel.section(QLatin1Char('|'), -1).trimmed();
-    voucher.partyLabel = QStringLiteral("Account Linked Profile");
     voucher.customerCode = _customerCode;
     voucher.address = voucher.taxNumber = voucher.phone = QStringLiteral("PENDING");
     voucher.date = _returnDate;

@@ -95,7 +95,6 @@ std::optional<JobVoucherModel> ServiceChargesScreenState::printModel() const
     voucher.type = JobVoucherType::labourCharge;
     voucher.jobNumber = _selectedJobNumber.value_or(QStringLiteral("PENDING"));
     voucher.jobTitle = _document.jobCardText().section(QLatin1Char('|'), -1).trimmed();
-    voucher.partyLabel = QStringLiteral("Account Profile Details");
     if (_selectedJobNumber)
         for (const QVariantMap& job : _jobList)
             if (job.value(QStringLiteral("job_no")).toString() == *_selectedJobNumber) {

@@ -74,8 +74,11 @@ void JobVoucherPrintService::executePrintJobWorkflow(QWidget* context, const Job
     JobVoucherModel completed = voucher;
     completed.address = completed.taxNumber = completed.phone = QStringLiteral("N/A");
     try {
-        if (const auto account = sql::row(db, QStringLiteral("SELECT address, gstin, phone FROM chart_of_accounts WHERE code = ?"),
+        if (const auto account = sql::row(db, QStringLiteral("SELECT name, address, gstin, phone FROM chart_of_accounts WHERE code = ?"),
                                           {voucher.customerCode})) {
+            const QString name = presentOr(account->value(QStringLiteral("name")), QString()).trimmed();
+            if (!name.isEmpty())
+                completed.partyLabel = name;
             const QString address = presentOr(account->value(QStringLiteral("address")), QString()).trimmed();
             completed.address = address.isEmpty() ? QStringLiteral("N/A") : address;
             completed.taxNumber = presentOr(account->value(QStringLiteral("gstin")), QStringLiteral("N/A"));

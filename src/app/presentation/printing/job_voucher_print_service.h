@@ -6,7 +6,7 @@
 class QWidget;
 
 // Prints a job voucher from the screen's data: completes the company block from the profile and the customer's
-// address, tax number and phone from their account, and sends the A4 voucher straight to the print dialog (no
+// name, address, tax number and phone from their account, and sends the A4 voucher straight to the print dialog (no
 // preview, nothing saved). Stateless: create one per print.
 class JobVoucherPrintService {
 public:
