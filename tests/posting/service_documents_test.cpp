@@ -89,16 +89,20 @@ TEST_F(ServiceDocumentsTest, QuotationsAreStoredRewrittenAndReadBackByTheirOwnTy
     EXPECT_EQ(linesOf(id), QStringList({"GENERAL Survey\nand report 2 250.5 501 site visit",
                                         "MATERIAL BRK-220 - Brake Pad Set 1 1250 1250 "}));
 
-    // A delivery order takes it over; an update rewrites figures and lines but keeps number, tax flag and mark.
-    const QString order = JobQueries::commitServiceDeliveryOrderTransaction("JC-101", id, fields(100002, {serviceLine("LABOUR", "Fit", 1, 100)}, 100));
+    // An update rewrites figures and lines but keeps number and tax flag; once a delivery order has taken the
+    // quotation over, it stays as the order took it.
     auto revised = fields(100002, {serviceLine("LABOUR", "Fit only", 3, 10)}, 30);
     revised.taxEnabled = false;
     revised.narration = " Revised scope ";
     JobQueries::updateServiceQuotationTransaction(id, revised);
-    EXPECT_EQ(rowsAsText({header(id)}, {"voucher_number", "party_code", "total_amount", "cgst_total", "tax_enabled_at_creation",
-                                        "posted", "posted_document_type", "posted_document_number", "narration"}),
-              QStringList({number + " 100002 30 0 1 1 SERVICE_DELIVERY_ORDER " + order + " Revised scope"}));
+    EXPECT_EQ(rowsAsText({header(id)}, {"voucher_number", "party_code", "total_amount", "cgst_total", "tax_enabled_at_creation", "narration"}),
+              QStringList({number + " 100002 30 0 1 Revised scope"}));
     EXPECT_EQ(linesOf(id), QStringList({"LABOUR Fit only 3 10 30 "}));
+    const QString order = JobQueries::commitServiceDeliveryOrderTransaction("JC-101", id, fields(100002, {serviceLine("LABOUR", "Fit", 1, 100)}, 100));
+    EXPECT_EQ(rowsAsText({header(id)}, {"posted", "posted_document_type", "posted_document_number"}),
+              QStringList({"1 SERVICE_DELIVERY_ORDER " + order}));
+    expectRefused(books, [&] { JobQueries::updateServiceQuotationTransaction(id, fields(100001, {serviceLine("LABOUR", "Other", 1, 5)}, 5)); },
+                  "Service Quotation " + number + " has been taken over by SERVICE_DELIVERY_ORDER " + order + " and can no longer be changed.");
 
     const QVariantMap read = JobQueries::getServiceQuotationVoucherLines(id);
     EXPECT_EQ(read["header"].toMap()["party_name"].toString(), "OTHER CO");

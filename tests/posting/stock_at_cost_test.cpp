@@ -109,6 +109,7 @@ TEST_F(StockAtCostTest, StockAccountIsStockOnHandAtCostAfterEveryJourney)
     for (const Journey& journey : journeys) {
         SCOPED_TRACE(journey.name);
         const qint64 product = addProduct(journey.name, 0, 0, 320, 5);
+        books.rememberOpeningStock();
         QList<qint64> documents;
         for (int i = 0; i < journey.steps.size(); ++i) {
             const Step& step = journey.steps.at(i);

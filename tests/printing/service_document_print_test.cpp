@@ -33,9 +33,13 @@ protected:
                                                     {"amount", 100}, {"remarks", "Seal replaced"}});
         return id;
     }
+    qint64 idOf(const QString& number)
+    {
+        return sql::scalar(db(), "SELECT id FROM inventory_vouchers WHERE voucher_number = ? ORDER BY id", {number}).toLongLong();
+    }
     QStringList pages(const QString& number)
     {
-        return pdfPageTexts(ServiceInvoicePrintService(DatabaseHelper::instance()).generateServiceDocumentPdf(number));
+        return pdfPageTexts(ServiceInvoicePrintService(DatabaseHelper::instance()).generateServiceDocumentPdf(idOf(number)));
     }
     static QString failure(const std::function<void()>& call)
     {
@@ -51,16 +55,28 @@ protected:
 TEST_F(ServiceDocumentPrintTest, RefusesUnknownAndNonServiceDocumentsAndMissingConfiguration)
 {
     ServiceInvoicePrintService service(DatabaseHelper::instance());
-    EXPECT_EQ(failure([&] { service.generateServiceDocumentPdf("SI/X"); }), "Service document SI/X was not found.");
-    document("SALES_INVOICE", "INV/1");
-    EXPECT_EQ(failure([&] { service.generateServiceDocumentPdf("INV/1"); }),
+    EXPECT_EQ(failure([&] { service.generateServiceDocumentPdf(4242); }), "Service document #4242 was not found.");
+    const qint64 sale = document("SALES_INVOICE", "INV/1");
+    EXPECT_EQ(failure([&] { service.generateServiceDocumentPdf(sale); }),
               "Voucher INV/1 is not a supported service document. Found: SALES_INVOICE");
-    document("SERVICE_DELIVERY_ORDER", "SDO/1");
+    const qint64 order = document("SERVICE_DELIVERY_ORDER", "SDO/1");
     sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'SERVICE_DELIVERY_ORDER'");
-    EXPECT_EQ(failure([&] { service.generateServiceDocumentPdf("SDO/1"); }),
+    EXPECT_EQ(failure([&] { service.generateServiceDocumentPdf(order); }),
               "Voucher configuration was not found for SERVICE_DELIVERY_ORDER.");
     EXPECT_EQ(ServiceInvoicePrintService::fileName("SERVICE_DELIVERY_ORDER", "SDO/26-27/0001"),
               "Service_Delivery_Order_SDO_26-27_0001.pdf");
+}
+
+// Prefixes are editable, so two kinds of document can share a number: each prints by its own id.
+TEST_F(ServiceDocumentPrintTest, DocumentsSharingANumberPrintByTheirOwnId)
+{
+    ServiceInvoicePrintService service(DatabaseHelper::instance());
+    const qint64 quotation = document("SERVICE_QUOTATION", "SV/0001", {{"narration", "Quoted"}});
+    const qint64 invoice = document("SERVICE_INVOICE", "SV/0001", {{"narration", "Billed"}});
+    EXPECT_EQ(service.fetchServiceDocumentData(quotation).voucherType, "SERVICE_QUOTATION");
+    EXPECT_EQ(service.fetchServiceDocumentData(invoice).voucherType, "SERVICE_INVOICE");
+    EXPECT_EQ(service.fetchServiceDocumentData(invoice).document.narration, "Billed");
+    EXPECT_TRUE(pdfPageTexts(service.generateServiceDocumentPdf(invoice)).join('\n').contains("Billed"));
 }
 
 TEST_F(ServiceDocumentPrintTest, TaxedInvoicePrintsPartyLinesAndSummaryFromTheStoredTotals)

@@ -47,9 +47,17 @@ protected:
     QVariantMap stored(qint64 id) { return sql::row(db(), "SELECT * FROM inventory_vouchers WHERE id = ?", {id}).value(); }
     int orders() { return sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers WHERE voucher_type = 'SERVICE_DELIVERY_ORDER'").toInt(); }
     // A service quotation of the customer with its lines; returns its id.
-    qint64 quotation(int customer, const QList<QVariantMap>& lines, const QString& refDocDate = QString())
+    qint64 quotation(int customer, const QList<QVariantMap>& lines, const QString& refDocDate = QString(), double percentOff = 0)
     {
         JobQueries::ServiceDocumentFields fields;
+        if (percentOff > 0) {
+            double subtotal = 0;
+            for (const QVariantMap& l : lines)
+                subtotal += l.value("amount").toDouble();
+            fields.discountType = "PERCENT";
+            fields.discountPercent = percentOff;
+            fields.discountAmount = subtotal * percentOff / 100;
+        }
         fields.partyCode = customer;
         fields.voucherDate = QDateTime(QDate(2026, 5, 3), QTime(10, 0));
         fields.lines = lines;
@@ -229,7 +237,7 @@ TEST_F(ServiceDeliveryOrderTest, QuotationImportOffersOnlyTheCustomersOpenQuotat
     EXPECT_EQ(reports.last(), std::pair(ToastType::warning, QString("No Service Quotations are available for import.")));
     EXPECT_FALSE(state.isLoading());
 
-    const qint64 open = quotation(100001, {line("Survey", 2, 500), line("Report", 1, 150)}, "2026-05-01");
+    const qint64 open = quotation(100001, {line("Survey", 2, 500), line("Report", 1, 150)}, "2026-05-01", 5);
     const qint64 other = quotation(100002, {line("Hull", 1, 900)});
     const qint64 taken = quotation(100001, {});
     sql::exec(db(), "UPDATE inventory_vouchers SET posted = 1, posted_document_type = ' ', posted_document_number = 'SDO/9' "
@@ -266,18 +274,20 @@ TEST_F(ServiceDeliveryOrderTest, QuotationImportOffersOnlyTheCustomersOpenQuotat
     EXPECT_FALSE(state.sourceQuotation());
     EXPECT_EQ(state.document().lines().size(), 1);
 
-    // The quotation replaces the lines and fills the header; the discount stays.
-    state.document().setDiscountPercentText("10");
+    // The quotation replaces the lines and fills the header; its discount comes with it, kind and value.
+    state.document().setDiscountType("AMOUNT");
+    state.document().setDiscountAmountText("10");
     ASSERT_TRUE(state.pickQuotation(rows[open]));
     state.endQuotationImport();
     EXPECT_EQ(state.sourceQuotation(), open);
-    EXPECT_EQ(reports.last(), std::pair(ToastType::success, QString("2 service line(s) imported from SQU/26-27/0001.")));
+    EXPECT_EQ(reports.last(), std::pair(ToastType::success, QString("2 service line(s) imported from SQU/26-27/0001 with its discount of 5%.")));
     EXPECT_EQ(rowsAsText(ServiceLine::rows(state.document().lines()), {"description", "quantity", "amount"}),
               QStringList({"Survey 2 1000", "Report 1 150"}));
     EXPECT_EQ(std::tuple(state.refDocNumber(), state.refDocDate(), state.contactPerson(), state.document().narration()),
               std::tuple(QString("RFQ-7"), std::optional(QDate(2026, 5, 1)), QString("Ravi"), QString("Quoted scope")));
-    EXPECT_EQ(state.document().discountPercentText(), "10");
-    EXPECT_EQ(state.document().totals().grandTotal, 1221.3);
+    EXPECT_EQ(state.document().discountType(), "PERCENT");
+    EXPECT_EQ(state.document().discountPercentText(), "5");
+    EXPECT_EQ(state.document().totals().grandTotal, 1289.15); // (1150 - 57.50) + 18 %
 }
 
 TEST_F(ServiceDeliveryOrderTest, SaveMarksTheImportedQuotationWithTheOrdersNumberAlsoOnUpdate)

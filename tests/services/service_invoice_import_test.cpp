@@ -203,6 +203,33 @@ TEST_F(ServiceInvoiceImportTest, ImportReplacesLinesDiscountNarrationAndReferenc
     EXPECT_EQ(state.document().narration(), QStringLiteral("Reference Delivery Order: DO-%1").arg(plain));
 }
 
+// A percentage given on the orders comes over as that percentage when they all gave the same one; otherwise their
+// amounts are summed, and the message says so.
+TEST_F(ServiceInvoiceImportTest, PercentageDiscountsComeOverAsTheyWereGiven)
+{
+    const auto percentOff = [&](qint64 id, double percent) {
+        sql::exec(db(), "UPDATE inventory_vouchers SET discount_type = 'PERCENT', discount_percent = ? WHERE id = ?", {percent, id});
+        return QVariantMap{{"id", id}};
+    };
+    const QVariantMap a = percentOff(order("JC-101", QDate(2026, 5, 3), {serviceLine("Strip", 2, 500)}, 50), 5);
+    const QVariantMap b = percentOff(order("JC-101", QDate(2026, 5, 4), {serviceLine("Fit", 1, 400)}, 20), 5);
+    open();
+    ASSERT_TRUE(state._importServiceDeliveryOrders({a, b}));
+    EXPECT_EQ(state.document().discountType(), "PERCENT");
+    EXPECT_EQ(state.document().discountPercentText(), "5");
+    EXPECT_EQ(state.document().totals().discount, 70);
+    EXPECT_EQ(reports.last().second, "2 Delivery Order(s) imported with 2 service line(s). The orders' discount of 5% is carried over.");
+
+    const QVariantMap c = percentOff(order("JC-101", QDate(2026, 5, 5), {serviceLine("Test", 1, 200)}, 20), 10);
+    state.startNew();
+    open();
+    ASSERT_TRUE(state._importServiceDeliveryOrders({a, c}));
+    EXPECT_EQ(state.document().discountType(), "AMOUNT");
+    EXPECT_EQ(state.document().totals().discount, 70);
+    EXPECT_EQ(reports.last().second, QString("2 Delivery Order(s) imported with 2 service line(s). The orders' discounts are carried "
+                                             "over as their amount, %1.").arg(state.document().money(70)));
+}
+
 TEST_F(ServiceInvoiceImportTest, ImportRefusesOrdersOfAnotherCustomerOrJobAndChangesNothing)
 {
     const qint64 mine = order("JC-101", QDate(2026, 5, 3), {serviceLine("Strip", 1, 100)});

@@ -264,8 +264,8 @@ TEST_F(ServiceInvoiceTest, ReopenShowsTheStoredInvoiceReadOnlyAndPrintsIt)
         previews << std::pair{pdf, fileName};
         closePreview = std::move(closed);
     });
-    reopened._handlePrintInvoice(document.savedNumber());
-    reopened._handlePrintInvoice(document.savedNumber());
+    reopened._handlePrintInvoice(document.savedId());
+    reopened._handlePrintInvoice(document.savedId());
     ASSERT_EQ(previews.size(), 1);
     EXPECT_EQ(previews[0].second, "Service_Invoice_SI_26-27_0001.pdf");
     EXPECT_TRUE(pdfPageTexts(previews[0].first).join("\n").contains("Pump strip-down"));
@@ -274,8 +274,8 @@ TEST_F(ServiceInvoiceTest, ReopenShowsTheStoredInvoiceReadOnlyAndPrintsIt)
     EXPECT_FALSE(document.isPrinting());
 
     ConsoleCapture console;
-    reopened._handlePrintInvoice("SI/99");
-    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Unable to open Service Invoice: Exception: Service document SI/99 was not found.")));
+    reopened._handlePrintInvoice(id + 100);
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Unable to open Service Invoice: Exception: Service document #%1 was not found.").arg(id + 100)));
     EXPECT_FALSE(document.isPrinting());
 }
 

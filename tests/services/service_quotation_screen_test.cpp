@@ -1,6 +1,7 @@
 #include "support/books_checker.h"
 #include "support/trading_company.h"
 
+#include "data/db_job.h"
 #include "data/sql.h"
 #include "presentation/services/service_history.h"
 #include "presentation/services/service_quotation_screen.h"
@@ -87,7 +88,7 @@ TEST_F(ServiceQuotationTest, SaveStoresTheEstimateThenUpdatesItUnderItsNumber)
     EXPECT_NE(state.numberDisplay(), number);
 }
 
-TEST_F(ServiceQuotationTest, ReopenShowsTheStoredFiguresUntilTheLinesChangeAndKeepsPostedMarks)
+TEST_F(ServiceQuotationTest, ReopenShowsTheStoredFiguresAndATakenOverQuotationStaysAsItWas)
 {
     state.selectCustomer(customer(100001));
     addLine("Hull survey", "2", "500");
@@ -104,6 +105,7 @@ TEST_F(ServiceQuotationTest, ReopenShowsTheStoredFiguresUntilTheLinesChangeAndKe
     reopened.setUserReport(&report);
     reopened._bootstrapServiceQuotationEngine();
     ASSERT_TRUE(reopened._loadHistoricalServiceQuotation(id));
+    EXPECT_EQ(reports.last(), std::pair(ToastType::info, ServiceQuotationScreenState::postedNotice));
     EXPECT_EQ(reopened.customerText(), "100001 | ACME WORKS");
     EXPECT_EQ(reopened.contactPerson(), "Ravi");
     EXPECT_EQ(reopened.validityText(), "0");
@@ -111,8 +113,28 @@ TEST_F(ServiceQuotationTest, ReopenShowsTheStoredFiguresUntilTheLinesChangeAndKe
     EXPECT_TRUE(reopened.document().taxFlagInForce());
     EXPECT_EQ(reopened.document().totals().grandTotal, 1150);
 
-    ASSERT_TRUE(reopened._commitServiceQuotationTransaction());
-    EXPECT_EQ(rowsAsText({stored()}, {"total_amount", "posted", "posted_document_number"}), QStringList({"1150 1 SDO/1"}));
+    // Taken over by a delivery order: read-only, and the store refuses a change too.
+    BooksChecker books(db());
+    const auto before = books.snapshot();
+    EXPECT_TRUE(reopened.document().isDeskLocked());
+    EXPECT_FALSE(reopened.document().removeLine(0));
+    EXPECT_FALSE(reopened.document().setDiscountPercentText("50"));
+    EXPECT_FALSE(reopened._commitServiceQuotationTransaction());
+    JobQueries::ServiceDocumentFields fields;
+    fields.partyCode = 100001;
+    fields.voucherDate = QDateTime(QDate(2026, 5, 3), QTime(10, 0));
+    fields.lines = {{{"cost_head", "LABOUR"}, {"description", "Other"}, {"quantity", 1}, {"rate", 1}, {"amount", 1}}};
+    expectRefused(books, [&] { JobQueries::updateServiceQuotationTransaction(id, fields); },
+                  QString("Service Quotation %1 has been taken over by SERVICE_DELIVERY_ORDER SDO/1 and can no longer be changed.")
+                      .arg(state.document().savedNumber()));
+    EXPECT_TRUE(books.unchangedSince(before));
+    EXPECT_EQ(reopened.document().lines().size(), 1);
+
+    // One not taken over shows its stored figures until its lines change.
+    sql::exec(db(), "UPDATE inventory_vouchers SET posted = 0 WHERE id = ?", {id});
+    ASSERT_TRUE(reopened._loadHistoricalServiceQuotation(id));
+    EXPECT_FALSE(reopened.document().isDeskLocked());
+    EXPECT_EQ(reopened.document().totals().grandTotal, 1150);
     reopened.document().removeLine(0);
     reopened.document().setDescriptionText("Survey only");
     reopened.document().setRateText("100");

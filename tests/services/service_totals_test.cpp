@@ -160,11 +160,13 @@ TEST(ServiceTotals, TaxFlagOfTheDocumentOverridesTheCompanys)
     EXPECT_EQ(state.discountPercentText(), "0");
 }
 
-TEST(ServiceTotals, LabourHoursCountWholeHoursOfLabourLines)
+TEST(ServiceTotals, LabourHoursKeepTheirFractions)
 {
     ServiceDocumentState labour(ServiceDocumentKind::Labour);
+    labour.setLines({line(1.5, 100, "LABOUR"), line(2.0, 100, "LABOUR")});
+    EXPECT_DOUBLE_EQ(labour.billableHours(), 3.5);
     labour.setLines({line(1.5, 100, "LABOUR"), line(2.5, 100, "LABOUR"), line(4, 10, "OVERHEAD"), line(-1.5, 10, "LABOUR")});
-    EXPECT_EQ(labour.billableHours(), 2);
+    EXPECT_DOUBLE_EQ(labour.billableHours(), 2.5);
     EXPECT_DOUBLE_EQ(labour.subtotal(), 425);
 }
 

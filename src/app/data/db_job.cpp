@@ -594,6 +594,15 @@ QString commitServiceQuotationTransaction(const ServiceDocumentFields& quotation
 void updateServiceQuotationTransaction(qint64 quotationId, const ServiceDocumentFields& quotation)
 {
     Posting::run([&](Transaction& txn) {
+        // A quotation a delivery order has taken over stays as the order took it.
+        const auto taken = sql::row(txn.db(), QStringLiteral("SELECT voucher_number, posted_document_type, posted_document_number "
+                                                             "FROM inventory_vouchers WHERE id = ? AND voucher_type = ? "
+                                                             "AND COALESCE(posted, 0) = 1"), {quotationId, kServiceQuotation});
+        if (taken)
+            throw AppException(QStringLiteral("Service Quotation %1 has been taken over by %2 %3 and can no longer be changed.")
+                                   .arg(taken->value(QStringLiteral("voucher_number")).toString(),
+                                        taken->value(QStringLiteral("posted_document_type")).toString(),
+                                        taken->value(QStringLiteral("posted_document_number")).toString()));
         rewriteServiceDocument(txn, quotationId, kServiceQuotation,
                                {{QStringLiteral("validity_days"), quotation.validityDays},
                                 {QStringLiteral("narration"),

@@ -93,7 +93,7 @@ struct ServiceDocumentFields {
 // Saves a new service quotation under the next SERVICE_QUOTATION number and returns it.
 QString commitServiceQuotationTransaction(const ServiceDocumentFields& quotation);
 // Rewrites the quotation with this id (header figures, references, narration and every line); its number, tax flag
-// and conversion marks stay. Throws when no service quotation has this id.
+// and conversion marks stay. Throws when no service quotation has this id, or a delivery order has taken it over.
 void updateServiceQuotationTransaction(qint64 quotationId, const ServiceDocumentFields& quotation);
 // Saves a new service delivery order for the job card (its customer is the order's party) under the next
 // SERVICE_DELIVERY_ORDER number, marks the quotation it was taken from (when given) as converted to it, and returns

@@ -2,6 +2,7 @@
 
 #include "core/app_date.h"
 #include "core/app_exception.h"
+#include "core/document_file_name.h"
 #include "data/database_helper.h"
 #include "data/pdf_service_invoice_helper.h"
 #include "data/sql.h"
@@ -38,16 +39,16 @@ QString ServiceInvoicePrintService::fileName(const QString& voucherType, const Q
     const QString prefix = type == QLatin1String("SERVICE_QUOTATION")        ? QStringLiteral("Service_Quotation_")
                            : type == QLatin1String("SERVICE_DELIVERY_ORDER") ? QStringLiteral("Service_Delivery_Order_")
                                                                              : QStringLiteral("Service_Invoice_");
-    return prefix + QString(voucherNumber).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".pdf");
+    return documentFileName(prefix, voucherNumber);
 }
 
-ServiceInvoicePrintService::DocumentData ServiceInvoicePrintService::fetchServiceDocumentData(const QString& voucherNumber)
+ServiceInvoicePrintService::DocumentData ServiceInvoicePrintService::fetchServiceDocumentData(qint64 documentId)
 {
     const QSqlDatabase db = _database.database();
-    const auto header = sql::row(db, QStringLiteral("SELECT * FROM inventory_vouchers WHERE voucher_number = ? ORDER BY id"),
-                                 {voucherNumber});
+    const auto header = sql::row(db, QStringLiteral("SELECT * FROM inventory_vouchers WHERE id = ?"), {documentId});
     if (!header)
-        throw AppException(QStringLiteral("Service document %1 was not found.").arg(voucherNumber));
+        throw AppException(QStringLiteral("Service document #%1 was not found.").arg(documentId));
+    const QString voucherNumber = textOr(*header, "voucher_number", QString());
     const QString type = textOr(*header, "voucher_type", QString()).trimmed().toUpper();
     if (!isServiceDocument(type))
         throw AppException(QStringLiteral("Voucher %1 is not a supported service document. Found: %2").arg(voucherNumber, type));
@@ -98,9 +99,13 @@ ServiceInvoicePrintService::DocumentData ServiceInvoicePrintService::fetchServic
     return {document, type};
 }
 
-QByteArray ServiceInvoicePrintService::generateServiceDocumentPdf(const QString& voucherNumber)
+QByteArray ServiceInvoicePrintService::generateServiceDocumentPdf(qint64 documentId)
 {
-    const DocumentData data = fetchServiceDocumentData(voucherNumber);
+    return generateServiceDocumentPdf(fetchServiceDocumentData(documentId));
+}
+
+QByteArray ServiceInvoicePrintService::generateServiceDocumentPdf(const DocumentData& data)
+{
     const auto profile = _database.getCompanyProfile();
     if (!profile)
         throw AppException(QStringLiteral("Company profile was not found."));

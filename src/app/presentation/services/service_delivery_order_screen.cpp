@@ -22,7 +22,7 @@ ServiceDeliveryOrderScreen::ServiceDeliveryOrderScreen(QWidget* parent)
 {
     buildFrame(_state, _buildDocumentHeader(),
                {[this] { _state._commitServiceVoucherTransaction(); },
-                [this] { _state._handlePrintInvoice(_state.document().savedNumber()); }, [this] { _state.startNew(); },
+                [this] { _state._handlePrintInvoice(_state.document().savedId()); }, [this] { _state.startNew(); },
                 [this] { _openHistoricalServiceDeliveryOrderLookup(); }, [this] { refresh(); }},
                [this] { _state._bootstrapServiceChargesEngine(); });
 }

@@ -99,9 +99,9 @@ bool ServiceDeliveryOrderScreenState::_commitServiceVoucherTransaction()
     return saved;
 }
 
-void ServiceDeliveryOrderScreenState::_handlePrintInvoice(const QString& voucherNumber)
+void ServiceDeliveryOrderScreenState::_handlePrintInvoice(std::optional<qint64> documentId)
 {
-    printStored(voucherNumber, QStringLiteral("Service delivery order PDF generation failed: "),
+    printStored(documentId, QStringLiteral("Service delivery order PDF generation failed: "),
                 QStringLiteral("Unable to open Service Delivery Order: "));
 }
 
@@ -219,10 +219,32 @@ void ServiceDeliveryOrderScreenState::_importServiceQuotation(const QVariantMap&
         serviceLines << line;
     }
     _document.setLines(serviceLines);
+    // The quotation's discount comes with its lines, as quoted: its kind and its value.
+    const QString discountType = text(header.value(QStringLiteral("discount_type"))).trimmed().toUpper();
+    const double percent = NumberText::lenient(header.value(QStringLiteral("discount_percent")));
+    const double amount = NumberText::lenient(header.value(QStringLiteral("discount_amount")));
+    const int decimals = _document.decimalPlaces();
+    QString discountNote;
+    if (discountType == QLatin1String("PERCENT") && percent > 0) {
+        _document.setDiscountType(QStringLiteral("PERCENT"));
+        _document.setDiscountPercentText(QString::number(percent, 'g', 12));
+        _document.setDiscountAmountText(NumberText::fixed(amount, decimals));
+        discountNote = QStringLiteral(" with its discount of %1%").arg(_document.discountPercentText());
+    } else if (amount > 0) {
+        _document.setDiscountType(QStringLiteral("AMOUNT"));
+        _document.setDiscountAmountText(NumberText::fixed(amount, decimals));
+        _document.setDiscountPercentText(NumberText::fixed(percent, 2));
+        discountNote = QStringLiteral(" with its discount of %1").arg(_document.money(amount));
+    } else {
+        _document.setDiscountType(QStringLiteral("NONE"));
+        _document.setDiscountAmountText(NumberText::fixed(0, decimals));
+        _document.setDiscountPercentText(QStringLiteral("0"));
+        discountNote = QStringLiteral(" (no discount)");
+    }
     _document.setStoredTotals(std::nullopt);
     emit changed();
     const QString number = text(header.value(QStringLiteral("voucher_number")));
-    userReport().success(QStringLiteral("%1 service line(s) imported from %2.")
+    userReport().success(QStringLiteral("%1 service line(s) imported from %2%3.")
                              .arg(lines.size())
-                             .arg(number.isEmpty() ? QStringLiteral("quotation") : number));
+                             .arg(number.isEmpty() ? QStringLiteral("quotation") : number, discountNote));
 }

@@ -28,7 +28,7 @@ public:
     // a new order is stored under the next number, a saved one rewritten under its own, and the source quotation is
     // marked in the same transaction. False when nothing was stored.
     bool _commitServiceVoucherTransaction();
-    void _handlePrintInvoice(const QString& voucherNumber);
+    void _handlePrintInvoice(std::optional<qint64> documentId);
     // "NEW": an empty order (the date, discount type and desk fields stay), then a fresh load.
     void startNew();
     bool _loadHistoricalServiceDeliveryOrder(qint64 orderId);

@@ -162,7 +162,7 @@ bool ServiceDocumentState::dropsStoredTotalsOnEdit() const
 
 bool ServiceDocumentState::removeLine(int index)
 {
-    if (index < 0 || index >= _lines.size() || (_kind == ServiceDocumentKind::Invoice && _readOnly))
+    if (index < 0 || index >= _lines.size() || isDeskLocked())
         return false;
     if (_editingIndex && *_editingIndex == index) {
         _editingIndex.reset();
@@ -179,7 +179,7 @@ bool ServiceDocumentState::removeLine(int index)
 
 bool ServiceDocumentState::replaceLine(int index, const ServiceLine& line)
 {
-    if (index < 0 || index >= _lines.size() || _readOnly)
+    if (index < 0 || index >= _lines.size() || _readOnly || isDeskLocked())
         return false;
     _lines[index] = line;
     notify(Lines | Totals);
@@ -203,7 +203,8 @@ bool ServiceDocumentState::canImportParts() const
 
 bool ServiceDocumentState::isDeskLocked() const
 {
-    return _kind == ServiceDocumentKind::Invoice && _readOnly;
+    // A saved invoice, and a quotation a delivery order has taken over, stay as they were stored.
+    return (_kind == ServiceDocumentKind::Invoice && _readOnly) || (_kind == ServiceDocumentKind::Quotation && _posted);
 }
 
 void ServiceDocumentState::recomputePreview()
@@ -355,7 +356,7 @@ std::optional<QList<QVariantMap>> ServiceDocumentState::loadImportParts()
 
 bool ServiceDocumentState::setDiscountType(const QString& type)
 {
-    if (_kind == ServiceDocumentKind::Invoice && _readOnly)
+    if (isDeskLocked())
         return false;
     _discountType = type;
     if (dropsStoredTotalsOnEdit())
@@ -366,7 +367,7 @@ bool ServiceDocumentState::setDiscountType(const QString& type)
 
 bool ServiceDocumentState::setDiscountPercentText(const QString& text)
 {
-    if (_kind == ServiceDocumentKind::Invoice && _readOnly)
+    if (isDeskLocked())
         return false;
     _discountPercentText = text;
     if (dropsStoredTotalsOnEdit())
@@ -377,7 +378,7 @@ bool ServiceDocumentState::setDiscountPercentText(const QString& text)
 
 bool ServiceDocumentState::setDiscountAmountText(const QString& text)
 {
-    if (_kind == ServiceDocumentKind::Invoice && _readOnly)
+    if (isDeskLocked())
         return false;
     _discountAmountText = text;
     if (dropsStoredTotalsOnEdit())
@@ -446,12 +447,12 @@ ServiceTotals ServiceDocumentState::calculateServiceTaxBreakdownMetrics(double s
     return totals;
 }
 
-int ServiceDocumentState::billableHours() const
+double ServiceDocumentState::billableHours() const
 {
-    int hours = 0;
+    double hours = 0;
     for (const ServiceLine& line : _lines)
         if (line.costHead == kLabour && std::isfinite(line.quantity))
-            hours += int(std::trunc(line.quantity));
+            hours += line.quantity;
     return hours;
 }
 

@@ -128,7 +128,8 @@ public:
     std::optional<int> editingIndex() const { return _editingIndex; }
     // Lines under "MATERIAL" only are picked from the products.
     bool canImportParts() const;
-    // The invoice desk is locked while the invoice is read-only.
+    // The desk, the lines and the discount are locked while an invoice is read-only, and on a quotation that a
+    // delivery order has taken over (posted).
     bool isDeskLocked() const;
     // Only the quotation's rate field takes any text; the others keep the company's decimals.
     bool rateFollowsDecimalRule() const { return _kind != ServiceDocumentKind::Quotation; }
@@ -173,8 +174,8 @@ public:
     // place of supply, through the tax engine's rounding; stored totals as the kind uses them.
     ServiceTotals calculateServiceTaxBreakdownMetrics(double subtotal, double taxRate) const;
     ServiceTotals totals() const { return calculateServiceTaxBreakdownMetrics(subtotal(), _taxRate); }
-    // Labour: whole hours of the LABOUR lines (each quantity cut toward zero), summed.
-    int billableHours() const;
+    // Labour: the hours of the LABOUR lines summed, fractions kept (1.5 + 2 = 3.5).
+    double billableHours() const;
 
     // ---- Document status and header texts the workspace shows -------------------------------------------------
     QString savedNumber() const { return _savedNumber; }

@@ -29,7 +29,7 @@ ServiceInvoiceScreen::ServiceInvoiceScreen(QWidget* parent) : ServiceScreenFrame
     });
     buildFrame(_state, _buildDocumentHeader(),
                {[this] { _state._commitServiceVoucherTransaction(); },
-                [this] { _state._handlePrintInvoice(_state.document().savedNumber()); }, [this] { _state.startNew(); },
+                [this] { _state._handlePrintInvoice(_state.document().savedId()); }, [this] { _state.startNew(); },
                 [this] { _openHistoricalServiceInvoiceLookup(); }, [this] { refresh(); }},
                [this] { _state._bootstrapServiceChargesEngine(); });
     connect(_import, &QPushButton::clicked, this, [this] { _state._showServiceDeliveryOrderImportDialog(); });

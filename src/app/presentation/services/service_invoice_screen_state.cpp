@@ -4,6 +4,7 @@
 #include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/db_job.h"
+#include "data/sql.h"
 #include "presentation/framework/app_utils.h"
 #include "core/money.h"
 #include "core/number_text.h"
@@ -81,6 +82,7 @@ bool ServiceInvoiceScreenState::_importServiceDeliveryOrders(const QList<QVarian
     QList<qint64> ids;
     QStringList numbers;
     qint64 discount = 0; // minor units
+    QList<double> percents; // the percentage of each order given as one (0 for the others)
     try {
         for (const QVariantMap& row : picked) {
             const std::optional<qint64> id = NumberText::readWhole(text(row.value(QStringLiteral("id"))));
@@ -107,6 +109,8 @@ bool ServiceInvoiceScreenState::_importServiceDeliveryOrders(const QList<QVarian
             }
             const QString number = either("voucher_number", QStringLiteral("DO-%1").arg(*id));
             discount += Money::minor(NumberText::lenient(header.value(QStringLiteral("discount_amount"))), decimals);
+            const bool percent = text(header.value(QStringLiteral("discount_type"))).trimmed().toUpper() == QLatin1String("PERCENT");
+            percents << (percent ? NumberText::lenient(header.value(QStringLiteral("discount_percent"))) : 0.0);
             ids << *id;
             numbers << number;
             for (const QVariant& item : order.value(QStringLiteral("lines")).toList()) {
@@ -135,14 +139,30 @@ bool ServiceInvoiceScreenState::_importServiceDeliveryOrders(const QList<QVarian
     _document.setLines(lines);
     _importedDeliveryOrderIds = ids;
     _importDone = true;
-    _document.setDiscountType(discount > 0 ? QStringLiteral("AMOUNT") : QStringLiteral("NONE"));
+    // The orders' discount comes along: one percentage when every order gave the same, else their amounts summed,
+    // and the message says when percentages became an amount.
+    const bool samePercent = discount > 0 && percents.first() > 0
+                             && std::all_of(percents.cbegin(), percents.cend(), [&](double p) { return p == percents.first(); });
+    const bool anyPercent = std::any_of(percents.cbegin(), percents.cend(), [](double p) { return p > 0; });
+    QString discountNote;
+    if (samePercent) {
+        _document.setDiscountType(QStringLiteral("PERCENT"));
+        _document.setDiscountPercentText(QString::number(percents.first(), 'g', 12));
+        discountNote = QStringLiteral(" The orders' discount of %1% is carried over.").arg(_document.discountPercentText());
+    } else {
+        _document.setDiscountType(discount > 0 ? QStringLiteral("AMOUNT") : QStringLiteral("NONE"));
+        if (discount > 0 && anyPercent)
+            discountNote = QStringLiteral(" The orders' discounts are carried over as their amount, %1.")
+                               .arg(_document.money(Money::fromMinor(discount, decimals)));
+    }
     _document.setDiscountAmountText(NumberText::fixed(Money::fromMinor(discount, decimals), decimals));
     if (discount <= 0)
         _document.setDiscountPercentText(QStringLiteral("0.00"));
     _document.setNarration(QStringLiteral("Reference Delivery Order: ") + numbers.join(QStringLiteral(", ")));
     clearReferences();
     emit changed();
-    userReport().success(QStringLiteral("%1 Delivery Order(s) imported with %2 service line(s).").arg(ids.size()).arg(lines.size()));
+    userReport().success(QStringLiteral("%1 Delivery Order(s) imported with %2 service line(s).").arg(ids.size()).arg(lines.size())
+                         + discountNote);
     return true;
 }
 
@@ -183,7 +203,11 @@ ServiceInvoiceScreenState::SaveOutcome ServiceInvoiceScreenState::_commitService
         invoice.deliveryOrderIds = deliveryOrdersToBill();
         const QString number = JobQueries::commitServiceInvoiceTransaction(invoice);
 
-        _document.setSaved(std::nullopt, number);
+        const QVariant storedId = sql::scalar(DatabaseHelper::instance().database(),
+                                              QStringLiteral("SELECT id FROM inventory_vouchers WHERE voucher_number = ? AND voucher_type = ? "
+                                                             "ORDER BY id DESC LIMIT 1"),
+                                              {number, QStringLiteral("SERVICE_INVOICE")});
+        _document.setSaved(storedId.isNull() ? std::nullopt : std::optional<qint64>(storedId.toLongLong()), number);
         _document.setNumberPreview(number);
         _document.setReadOnly(true);
         userReport().success(QStringLiteral("Service Invoice Voucher %1 successfully written to ledgers!").arg(number));
@@ -197,9 +221,9 @@ ServiceInvoiceScreenState::SaveOutcome ServiceInvoiceScreenState::_commitService
     return outcome;
 }
 
-void ServiceInvoiceScreenState::_handlePrintInvoice(const QString& voucherNumber)
+void ServiceInvoiceScreenState::_handlePrintInvoice(std::optional<qint64> documentId)
 {
-    printStored(voucherNumber, QStringLiteral("Service invoice PDF generation failed: "), QStringLiteral("Unable to open Service Invoice: "));
+    printStored(documentId, QStringLiteral("Service invoice PDF generation failed: "), QStringLiteral("Unable to open Service Invoice: "));
 }
 
 void ServiceInvoiceScreenState::startNew()

@@ -51,7 +51,7 @@ public:
     // its delivery orders once, then shows it read-only under its number and loads again.
     SaveOutcome _commitServiceVoucherTransaction();
     // "PRINT": the saved invoice's PDF into the preview; a second request while one is made or shown does nothing.
-    void _handlePrintInvoice(const QString& voucherNumber);
+    void _handlePrintInvoice(std::optional<qint64> documentId);
     // "NEW": an empty, editable invoice (the discount type and posting date stay), then a fresh load.
     void startNew();
     // Reopens a saved invoice read-only; on failure the message bar tells and the screen keeps what it had.

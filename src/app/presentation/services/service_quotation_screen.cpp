@@ -32,7 +32,7 @@ ServiceQuotationScreen::ServiceQuotationScreen(QWidget* parent) : ServiceScreenF
 {
     buildFrame(_state, _buildDocumentHeader(),
                {[this] { _state._commitServiceQuotationTransaction(); },
-                [this] { _state._handlePrintQuotation(_state.document().savedNumber()); }, [this] { _state.startNew(); },
+                [this] { _state._handlePrintQuotation(_state.document().savedId()); }, [this] { _state.startNew(); },
                 [this] { _openHistoricalServiceQuotationLookup(); }, [this] { refresh(); }},
                [this] { _state._bootstrapServiceQuotationEngine(); });
 }

@@ -38,7 +38,8 @@ void ServiceQuotationScreenState::selectCustomer(const QVariantMap& account)
 
 bool ServiceQuotationScreenState::_commitServiceQuotationTransaction()
 {
-    if (isLoading())
+    // A quotation taken over by a delivery order stays as it was when the order took it.
+    if (isLoading() || _document.isPosted())
         return false;
     const ServiceTotals totals = _document.totals();
     const std::optional<int> customer = _document.customerCode();
@@ -75,9 +76,9 @@ bool ServiceQuotationScreenState::_commitServiceQuotationTransaction()
     return saved;
 }
 
-void ServiceQuotationScreenState::_handlePrintQuotation(const QString& voucherNumber)
+void ServiceQuotationScreenState::_handlePrintQuotation(std::optional<qint64> documentId)
 {
-    printStored(voucherNumber, QStringLiteral("Service Quotation PDF generation failed: "), QStringLiteral("Unable to open Quotation: "));
+    printStored(documentId, QStringLiteral("Service Quotation PDF generation failed: "), QStringLiteral("Unable to open Quotation: "));
 }
 
 void ServiceQuotationScreenState::startNew()
@@ -107,14 +108,19 @@ bool ServiceQuotationScreenState::_loadHistoricalServiceQuotation(qint64 quotati
         userReport().error(QStringLiteral("Failed to reload Service Quotation.\n") + AppUtils::errorText(error));
     }
     setLoading(false);
+    if (loaded && _document.isPosted())
+        userReport().info(postedNotice);
     return loaded;
 }
 
 void ServiceQuotationScreenState::_populateServiceQuotation(qint64 quotationId, const QVariantMap& header,
                                                             const QList<QVariantMap>& lines)
 {
-    // The discount and lines first: a change of them drops stored figures, which come last.
+    // The discount and lines first: a change of them drops stored figures, which come last. The lock of a
+    // quotation taken over comes after them.
+    _document.setPosted(false);
     takeStoredDocument(quotationId, header, lines);
+    _document.setPosted(NumberText::lenient(header.value(QStringLiteral("posted"))) == 1);
     const ServiceTotals totals = storedTotals(header, 0);
     const QVariant taxFlag = header.value(QStringLiteral("tax_enabled_at_creation"));
     if (!taxFlag.isNull())

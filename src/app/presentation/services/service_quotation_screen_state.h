@@ -3,12 +3,15 @@
 #include "presentation/services/service_screen_state.h"
 
 // The service quotation screen without widgets: a priced estimate of service lines for a customer account, saved
-// (and saved again as an update under its number) without touching stock or the books, printed and reopened.
+// (and saved again as an update under its number) without touching stock or the books, printed and reopened. A
+// quotation a delivery order has taken over is reopened read-only.
 class ServiceQuotationScreenState : public ServiceScreenState {
     Q_OBJECT
 public:
     static inline const QString customerPrompt = QStringLiteral("Select Customer Account...");
     static inline const QString refusal = QStringLiteral("Verification Interruption: Select a Customer Account and add scope line items.");
+    static inline const QString postedNotice =
+        QStringLiteral("Notice: This Quotation has been taken over by a Delivery Order and is opened in Read-Only mode.");
 
     explicit ServiceQuotationScreenState(QObject* parent = nullptr);
 
@@ -27,7 +30,7 @@ public:
     // "SAVE QUOTATION" / "UPDATE QUOTATION": refused without a customer or lines; a new quotation is stored under
     // the next number, a saved one rewritten under its own. False when nothing was stored.
     bool _commitServiceQuotationTransaction();
-    void _handlePrintQuotation(const QString& voucherNumber);
+    void _handlePrintQuotation(std::optional<qint64> documentId);
     // "NEW": an empty quotation (discount "PERCENT" with "0"; the date and the desk's fields stay), then a fresh load.
     void startNew();
     bool _loadHistoricalServiceQuotation(qint64 quotationId);

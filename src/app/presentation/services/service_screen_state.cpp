@@ -161,16 +161,18 @@ std::optional<QList<QVariantMap>> ServiceScreenState::historyRows(const QString&
     }
 }
 
-void ServiceScreenState::printStored(const QString& voucherNumber, const QString& debugPrefix, const QString& errorPrefix)
+void ServiceScreenState::printStored(std::optional<qint64> documentId, const QString& debugPrefix, const QString& errorPrefix)
 {
-    if (_document.isPrinting())
+    if (_document.isPrinting() || !documentId)
         return;
     _document.setPrinting(true);
     try {
-        const QByteArray pdf = ServiceInvoicePrintService(DatabaseHelper::instance()).generateServiceDocumentPdf(voucherNumber);
+        ServiceInvoicePrintService service(DatabaseHelper::instance());
+        const ServiceInvoicePrintService::DocumentData data = service.fetchServiceDocumentData(*documentId);
+        const QByteArray pdf = service.generateServiceDocumentPdf(data);
         if (_previewPage) {
             QPointer<ServiceScreenState> self(this);
-            _previewPage(pdf, ServiceInvoicePrintService::fileName(_voucherType, voucherNumber), [self] {
+            _previewPage(pdf, ServiceInvoicePrintService::fileName(data.voucherType, data.document.voucherNumber), [self] {
                 if (self)
                     self->_document.setPrinting(false);
             });

@@ -54,9 +54,10 @@ protected:
     // preview unless `keepNumber`); `jobs` also reads every job card, job_no descending. A failure applies nothing
     // and is written to the debug console.
     void loadCompany(bool withJobs, bool keepNumber);
-    // Makes the stored document's PDF and hands it to the preview; a request while one is made or shown does
-    // nothing. On failure the debug line `<debugPrefix><error>` and the red `<errorPrefix><error>`.
-    void printStored(const QString& voucherNumber, const QString& debugPrefix, const QString& errorPrefix);
+    // Makes the PDF of the stored document with this id and hands it to the preview; a request while one is made or
+    // shown, or without an id, does nothing. On failure the debug line `<debugPrefix><error>` and the red
+    // `<errorPrefix><error>`.
+    void printStored(std::optional<qint64> documentId, const QString& debugPrefix, const QString& errorPrefix);
     // The header's reference date from a stored row: none when blank or not a date.
     void takeStoredRefDocDate(const QVariant& value);
     // A reopened document's discount (its type, or "PERCENT"; the stored figures as text, "0.0" when missing), lines,

@@ -139,7 +139,7 @@ QVariant ServiceLinesModel::data(const QModelIndex& index, int role) const
     const ServiceLine& line = _state.lines().at(index.row());
     const bool invoice = _state.kind() == ServiceDocumentKind::Invoice;
     const bool editing = _state.editingIndex() == index.row();
-    const bool actionsOff = invoice && _state.isReadOnly();
+    const bool actionsOff = _state.isDeskLocked();
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
@@ -465,7 +465,7 @@ void ServiceWorkspacePanel::rowClicked(const QModelIndex& index)
         return;
     }
     if (kind == ServiceDocumentKind::Invoice) {
-        if (index.column() == ServiceLinesModel::EditAction && !_state.isReadOnly())
+        if (index.column() == ServiceLinesModel::EditAction && !_state.isReadOnly() && !_state.isDeskLocked())
             emit editLineRequested(row);
         return;
     }
@@ -478,7 +478,7 @@ void ServiceWorkspacePanel::refreshTotals()
     _linesStack->setCurrentIndex(_state.lines().isEmpty() ? 1 : 0);
     if (_state.kind() == ServiceDocumentKind::Labour) {
         _loggedLines->setText(QString::number(_state.lines().size()));
-        _billableHours->setText(QStringLiteral("%1 Hrs").arg(_state.billableHours()));
+        _billableHours->setText(QStringLiteral("%1 Hrs").arg(QString::number(_state.billableHours(), 'g', 12)));
         _grandTotal->setText(_state.money(_state.subtotal()));
         return;
     }
@@ -523,7 +523,7 @@ void ServiceWorkspacePanel::refreshDiscount()
     const QString text = percent ? _state.discountPercentText() : _state.discountAmountText();
     if (_discountValue->text() != text)
         _discountValue->setText(text);
-    const bool locked = _state.kind() == ServiceDocumentKind::Invoice && _state.isReadOnly();
+    const bool locked = _state.isDeskLocked();
     _discountType->setEnabled(!locked);
     _discountValue->setEnabled(!locked);
 }
@@ -558,7 +558,7 @@ void ServiceWorkspacePanel::refreshStatus()
         _save->setText(QStringLiteral("SAVE SERVICE INVOICE"));
         break;
     }
-    const bool locked = kind == ServiceDocumentKind::DeliveryOrder && _state.isPosted();
+    const bool locked = (kind == ServiceDocumentKind::DeliveryOrder || kind == ServiceDocumentKind::Quotation) && _state.isPosted();
     _save->setVisible(!locked);
     _badge->setVisible(locked);
     _save->setEnabled(!(kind == ServiceDocumentKind::Invoice && _state.isReadOnly()));
