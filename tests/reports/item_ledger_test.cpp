@@ -54,6 +54,28 @@ TEST_F(ItemLedgerTest, ShowsTheMovementsNewestFirstWithTheRunningStock)
     EXPECT_EQ(lines->index(1, 6).data(Qt::ForegroundRole).value<QColor>(), ItemLedgerLinesModel::green);
 }
 
+// A day's entries in the order they were made, whether a document stores its date with the time (invoices) or
+// alone (purchases, returns): a return entered after its invoice follows it, and the running stock passes only
+// through levels held.
+TEST_F(ItemLedgerTest, ASameDayReturnFollowsTheInvoiceItReturns)
+{
+    const qint64 bolt = stocked("BOLT", "SKU-1", "8901");
+    item(document("PURCHASE_BILL", "INWARD", "2026-12-14", 0, "PUR/1"), bolt, "BOLT", 100, 1);
+    item(document("SALES_INVOICE", "OUTWARD", "2026-12-15T10:30:00.000", 0, "INV/1"), bolt, "BOLT", 5, -1);
+    item(document("SALES_RETURN", "INWARD", "2026-12-15", 0, "SR/1"), bolt, "BOLT", 5, 1);
+    item(document("SALES_INVOICE", "OUTWARD", "2026-12-15T16:00:00.000", 0, "INV/2"), bolt, "BOLT", 2, -1);
+    item(document("PURCHASE_BILL", "INWARD", "2026-12-16", 0, "PUR/2"), bolt, "BOLT", 1, 1);
+
+    ItemLedgerScreen screen;
+    QStringList order, levels;
+    for (const auto& line : screen.state().ledgerLines()) {
+        order.prepend(line.voucherNo);
+        levels.prepend(QString::number(line.runningStock));
+    }
+    EXPECT_EQ(order, QStringList({"PUR/1", "INV/1", "SR/1", "INV/2", "PUR/2"}));
+    EXPECT_EQ(levels, QStringList({"100", "95", "100", "98", "99"}));
+}
+
 TEST_F(ItemLedgerTest, FindsProductsByAnyPartOfNameCodeOrBarcodeAndFollowsTheOneChosen)
 {
     sql::exec(db(), "INSERT INTO company_profile (company_name, phone, currency_symbol, decimal_places) VALUES ('X', '1', 'OMR', 3)");

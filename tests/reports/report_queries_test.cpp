@@ -38,10 +38,11 @@ TEST_F(ReportQueriesTest, LedgerPeriodTakesWholeCalendarDaysWhateverFormTheDateI
     EXPECT_EQ(s.creditTotal, 30.25);
     EXPECT_EQ(s.closingBalance, 104.75);
     EXPECT_EQ(s.postingCount, 4);
-    // Start day from its first moment, end day to its last; by date, then posting order.
-    EXPECT_EQ(numbers(report.postingsList), QStringList({"APR01", "APR01-T", "APR30-SPACE", "APR30-T"}));
-    EXPECT_EQ(report.postingsList.last().accountSign, -1);
-    EXPECT_EQ(report.postingsList.last().amount, 30.25);
+    // Start day from its first moment, end day to its last; by the day, then in entry order, whether the date
+    // is stored alone or with its time.
+    EXPECT_EQ(numbers(report.postingsList), QStringList({"APR01", "APR01-T", "APR30-T", "APR30-SPACE"}));
+    EXPECT_EQ(report.postingsList[2].accountSign, -1);
+    EXPECT_EQ(report.postingsList[2].amount, 30.25);
     EXPECT_EQ(report.postingsList.first().narration, "APR01");
 
     // A period of the day before alone holds that day's line; the period after it starts with it brought forward.
@@ -89,7 +90,8 @@ TEST_F(ReportQueriesTest, LedgerPagesFollowOneAnotherToTheWholeStatementWhicheve
     for (int i = 1; i < whole.size(); ++i) {
         const LedgerPosting& a = whole[i - 1];
         const LedgerPosting& b = whole[i];
-        EXPECT_TRUE(a.voucherDate < b.voucherDate || (a.voucherDate == b.voucherDate && a.headerId < b.headerId) ||
+        const QString dayA = a.voucherDate.left(10), dayB = b.voucherDate.left(10);
+        EXPECT_TRUE(dayA < dayB || (dayA == dayB && a.headerId < b.headerId) ||
                     (a.headerId == b.headerId && a.lineId < b.lineId))
             << i;
     }

@@ -345,6 +345,9 @@ QStringList lookupIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_voucher_items_voucher ON inventory_voucher_items(voucher_id)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_voucher_items_product ON inventory_voucher_items(product_id)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_headers_date ON voucher_headers(voucher_date)"),
+        // The vouchers in the order they happened, by the day whether the date is stored with its time or not:
+        // a long ledger statement walks them.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_headers_day ON voucher_headers(date(voucher_date), id)"),
         // A document's journal by its number.
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_headers_number ON voucher_headers(voucher_number)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_lines_header ON voucher_lines(header_id)"),

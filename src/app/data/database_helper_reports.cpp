@@ -31,7 +31,9 @@ QList<ProductMovementRow> DatabaseHelper::getProductMovementLedger(qint64 produc
               QStringLiteral("SELECT i.product_id, i.item_name, i.quantity * i.stock_multiplier, i.rate, i.cost_rate, "
                              "v.voucher_number, v.voucher_date FROM inventory_voucher_items i "
                              "JOIN inventory_vouchers v ON v.id = i.voucher_id "
-                             "WHERE i.product_id = ? ORDER BY v.voucher_date, v.id, i.id"),
+                             // By the day, then in entry order: a return entered after its invoice follows it
+                             // although one stores its date alone and the other its date and time.
+                             "WHERE i.product_id = ? ORDER BY date(v.voucher_date), v.id, i.id"),
               {productId}, [&](const QSqlQuery& q) {
                   ProductMovementRow row;
                   row.productId = q.value(0);

@@ -19,8 +19,7 @@ constexpr int kWalkVouchersAbove = 20000;
 // The statement's lines of the period, joined to their vouchers; %1 is the FROM clause that fixes the plan.
 const char* const kStatementLines =
     "SELECT h.voucher_number, h.voucher_date, h.voucher_type, h.narration, l.amount, l.account_sign, h.id, l.id "
-    "FROM %1 WHERE l.header_id = h.id AND l.account_code = ? AND h.voucher_date >= ? AND h.voucher_date < ? "
-    "AND date(h.voucher_date) IS NOT NULL";
+    "FROM %1 WHERE l.header_id = h.id AND l.account_code = ? AND date(h.voucher_date) >= ? AND date(h.voucher_date) < ?";
 
 } // namespace
 
@@ -82,22 +81,24 @@ QList<LedgerPosting> ledgerPage(const LedgerSummary& statement, const LedgerPost
                                 bool backwards)
 {
     const QString from = statement.postingCount > kWalkVouchersAbove
-        ? QStringLiteral("voucher_headers h INDEXED BY idx_voucher_headers_date CROSS JOIN voucher_lines l")
+        ? QStringLiteral("voucher_headers h INDEXED BY idx_voucher_headers_day CROSS JOIN voucher_lines l")
         : QStringLiteral("voucher_lines l INDEXED BY idx_voucher_lines_account_voucher CROSS JOIN voucher_headers h");
     QString select = QString::fromLatin1(kStatementLines).arg(from);
     QVariantList binds{statement.accountCode, statement.from.toString(Qt::ISODate),
                        statement.to.addDays(1).toString(Qt::ISODate)};
     if (after) {
-        // The first term lets the date index start (or end) at the line's day.
-        select += backwards ? QStringLiteral(" AND h.voucher_date <= ? AND (h.voucher_date < ? OR (h.voucher_date = ? AND "
-                                             "(h.id < ? OR (h.id = ? AND l.id < ?))))")
-                            : QStringLiteral(" AND h.voucher_date >= ? AND (h.voucher_date > ? OR (h.voucher_date = ? AND "
-                                             "(h.id > ? OR (h.id = ? AND l.id > ?))))");
+        // The first term lets the day index start (or end) at the line's day.
+        select += backwards ? QStringLiteral(" AND date(h.voucher_date) <= date(?) AND (date(h.voucher_date) < date(?) OR "
+                                             "(date(h.voucher_date) = date(?) AND (h.id < ? OR (h.id = ? AND l.id < ?))))")
+                            : QStringLiteral(" AND date(h.voucher_date) >= date(?) AND (date(h.voucher_date) > date(?) OR "
+                                             "(date(h.voucher_date) = date(?) AND (h.id > ? OR (h.id = ? AND l.id > ?))))");
         binds << after->voucherDate << after->voucherDate << after->voucherDate << after->headerId << after->headerId
               << after->lineId;
     }
-    select += backwards ? QStringLiteral(" ORDER BY h.voucher_date DESC, h.id DESC, l.id DESC LIMIT ? OFFSET ?")
-                        : QStringLiteral(" ORDER BY h.voucher_date, h.id, l.id LIMIT ? OFFSET ?");
+    // The order entries happened in: by the day (a document may store its date alone or with its time), then
+    // in entry order.
+    select += backwards ? QStringLiteral(" ORDER BY date(h.voucher_date) DESC, h.id DESC, l.id DESC LIMIT ? OFFSET ?")
+                        : QStringLiteral(" ORDER BY date(h.voucher_date), h.id, l.id LIMIT ? OFFSET ?");
     binds << limit << skip;
     QList<LedgerPosting> page;
     if (limit > 0)
