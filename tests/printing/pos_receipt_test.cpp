@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QPdfDocument>
+#include <QRegularExpression>
 
 namespace {
 
@@ -18,6 +19,7 @@ PosReceipt sample()
     receipt.lines = {{"GEAR", 2, 50}, {"BELT", 3, 12.35}};
     receipt.subtotal = 137.05;
     receipt.tax = 19.85;
+    receipt.taxSplit = {9.93, 9.92, 0, 0};
     receipt.grandTotal = 156.9;
     receipt.taxEnabled = true;
     receipt.paymentMode = "UPI";
@@ -54,10 +56,20 @@ TEST(PosReceiptTest, PrintsTheSaleTopToBottomOnAnEightyMillimetreRoll)
     EXPECT_EQ(lines(pages.at(0)),
               QStringList({"TEST TRADERS", "Phone: 9000000000", "GSTIN: 33ABCDE1234F1Z5", "POS TAX INVOICE", "No: INV/26-27/0042",
                            "Date: 2026-06-01 09:05", "ITEM QTY TOTAL", "GEAR 2 100.00", "BELT 3 37.05", "Subtotal: ₹ 137.05",
-                           "Tax: ₹ 19.85", "GRAND TOTAL: ₹ 156.90", "Payment Mode: UPI", "Thank You! Visit Again."}));
+                           "CGST: ₹ 9.93", "SGST: ₹ 9.92", "GRAND TOTAL: ₹ 156.90", "Payment Mode: UPI",
+                           "Thank You! Visit Again."}));
+    // 80 mm wide and as long as its content: a roll printer cuts after the last line, an ordinary printer prints
+    // it at its real size.
     const QList<QSizeF> sizes = pageSizes(pdf);
     EXPECT_NEAR(sizes.at(0).width(), 226.77, 0.5);
-    EXPECT_NEAR(sizes.at(0).height(), 5669.29, 0.5);
+    EXPECT_GT(sizes.at(0).height(), 200);
+    EXPECT_LT(sizes.at(0).height(), 360);
+    // Each further line lengthens the page by its own height, no more.
+    PosReceipt longer = sample();
+    longer.lines.append({"NUT", 1, 1});
+    const double added = pageSizes(PdfPosReceipt::generateReceiptPdf(longer)).at(0).height() - sizes.at(0).height();
+    EXPECT_GT(added, 5);
+    EXPECT_LT(added, 25);
 }
 
 TEST(PosReceiptTest, LeavesOutWhatTheCompanyAndSaleDoNotHave)
@@ -72,11 +84,12 @@ TEST(PosReceiptTest, LeavesOutWhatTheCompanyAndSaleDoNotHave)
     receipt.subtotal = receipt.grandTotal = 4.5;
     for (const bool taxEnabled : {false, true}) {
         receipt.taxEnabled = taxEnabled;
-        receipt.tax = taxEnabled ? 0 : 0.81; // tax off, or a tax of 0: no "Tax:" row either way
+        receipt.tax = taxEnabled ? 0 : 0.81; // tax off, or a tax of 0: no tax row either way
+        receipt.taxSplit = {0, 0, 0, taxEnabled ? 0 : 0.81};
         const QStringList text = lines(pdfPageTexts(PdfPosReceipt::generateReceiptPdf(receipt)).join('\n'));
         EXPECT_EQ(text.at(0), "QUARVO ENTERPRISE");
         EXPECT_EQ(text.at(1), "POS TAX INVOICE");
-        EXPECT_FALSE(text.join('|').contains("Tax:"));
+        EXPECT_FALSE(text.join('|').contains("VAT:"));
         EXPECT_TRUE(text.contains("Subtotal: OMR 4.500"));
         EXPECT_TRUE(text.contains("GRAND TOTAL: OMR 4.500"));
         // The name takes two lines at most; the quantity is whole and the total has the company's decimals.
@@ -86,27 +99,49 @@ TEST(PosReceiptTest, LeavesOutWhatTheCompanyAndSaleDoNotHave)
     }
 }
 
-TEST(PosReceiptTest, ALongBasketContinuesOnTheNextPage)
+TEST(PosReceiptTest, ATaxLinePerComponentAsTheBooksHoldIt)
+{
+    PosReceipt receipt = sample();
+    const struct {
+        TaxBreakdownResult split;
+        QStringList rows;
+    } cases[] = {{{0, 0, 19.85, 0}, {"IGST: ₹ 19.85"}}, {{0, 0, 0, 19.85}, {"VAT: ₹ 19.85"}}};
+    for (const auto& c : cases) {
+        receipt.taxSplit = c.split;
+        QStringList taxRows;
+        for (const QString& line : lines(pdfPageTexts(PdfPosReceipt::generateReceiptPdf(receipt)).join('\n')))
+            if (line.contains("GST:") || line.startsWith("VAT:") || line.startsWith("Tax:"))
+                taxRows << line;
+        EXPECT_EQ(taxRows, c.rows);
+    }
+}
+
+TEST(PosReceiptTest, ABasketLongerThanTheLongestPageContinuesOnTheNext)
 {
     PosReceipt receipt = sample();
     receipt.lines.clear();
-    for (int i = 1; i <= 500; ++i)
+    for (int i = 1; i <= 2000; ++i)
         receipt.lines.append({QStringLiteral("ITEM %1").arg(i), 1, 1});
-    const QStringList pages = pdfPageTexts(PdfPosReceipt::generateReceiptPdf(receipt));
-    ASSERT_EQ(pages.size(), 2);
-    const QStringList first = lines(pages.at(0));
-    const QStringList second = lines(pages.at(1));
-    EXPECT_EQ(second.at(0), "ITEM QTY TOTAL");
-    EXPECT_TRUE(second.contains("ITEM 500 1 1.00"));
-    EXPECT_TRUE(second.contains("Thank You! Visit Again."));
-    // Every line once, in order, over the two pages.
-    QStringList items;
-    for (const QString& line : first + second)
-        if (line.startsWith("ITEM ") && line != "ITEM QTY TOTAL")
-            items << line.section(' ', 0, 1);
-    ASSERT_EQ(items.size(), 500);
-    EXPECT_EQ(items.first(), "ITEM 1");
-    EXPECT_EQ(items.last(), "ITEM 500");
+    const QByteArray pdf = PdfPosReceipt::generateReceiptPdf(receipt);
+    const QStringList pages = pdfPageTexts(pdf);
+    ASSERT_GE(pages.size(), 2);
+    for (const QSizeF& size : pageSizes(pdf))
+        EXPECT_LE(size.height(), 14400.5) << "no page longer than a reader shows";
+    // Every line once, in order, the head repeated on each further page.
+    QList<int> items;
+    static const QRegularExpression item(QStringLiteral("ITEM (\\d+) 1 1\\.00"));
+    for (int p = 0; p < pages.size(); ++p) {
+        const QString page = pages.at(p).simplified();
+        if (p > 0) {
+            EXPECT_TRUE(page.startsWith("ITEM QTY TOTAL")) << "page " << p + 1;
+        }
+        for (auto match = item.globalMatch(page); match.hasNext();)
+            items << match.next().captured(1).toInt();
+    }
+    EXPECT_TRUE(pages.last().contains("Thank You! Visit Again."));
+    ASSERT_EQ(items.size(), 2000);
+    for (int i = 0; i < items.size(); ++i)
+        ASSERT_EQ(items[i], i + 1);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QTextLayout>
+#include <cmath>
 #include <deque>
 
 namespace pdf {
@@ -853,8 +854,34 @@ Document::Pages Document::paginate(const Context& ctx, int pageCount) const
     return pages;
 }
 
+QSizeF Document::pageSize() const
+{
+    if (!_heightFromContent)
+        return _format.size;
+    QBuffer scratch;
+    scratch.open(QIODevice::WriteOnly);
+    QPdfWriter measure(&scratch);
+    const Context ctx(&measure, _theme);
+    const qreal width = _format.size.width() - _format.margins.left() - _format.margins.right();
+    const PageInfo only{1, 1};
+    qreal height = _format.margins.top() + _format.margins.bottom() + bandHeight(ctx, _header, only)
+        + bandHeight(ctx, _footer, only);
+    for (const BlockPtr& block : _body)
+        height += block->height(ctx, width);
+    // A point to spare, so that rounding never pushes the last line onto a page of its own; past the longest
+    // page a PDF reader shows (200 inches) the content flows on over further pages of that length.
+    constexpr qreal longestPage = 14400;
+    return QSizeF(_format.size.width(), std::min(std::ceil(height) + 1, longestPage));
+}
+
 QByteArray Document::render() const
 {
+    if (_heightFromContent) {
+        Document fitted(*this);
+        fitted._heightFromContent = false;
+        fitted._format.size = pageSize();
+        return fitted.render();
+    }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {

@@ -233,6 +233,12 @@ public:
     // Lays the body on exactly one page: flexible gaps take the spare height and whatever does not fit runs
     // off the page. Without it the body flows over as many pages as it needs.
     void setSinglePage(bool singlePage) { _singlePage = singlePage; }
+    // Makes the page exactly as long as its header, body and footer (a roll of paper cut after the content),
+    // up to 200 inches, past which the body flows over further pages of that length; the page format's height
+    // is then ignored.
+    void setHeightFromContent(bool fit) { _heightFromContent = fit; }
+    // The page size render() uses: the format's, or with setHeightFromContent the width and the content's height.
+    QSizeF pageSize() const;
     // Appends a block to the body.
     void add(BlockPtr block);
 
@@ -256,6 +262,7 @@ private:
     PagePart _footer;
     QString _title;
     bool _singlePage = false;
+    bool _heightFromContent = false;
     QList<BlockPtr> _body;
 };
 

@@ -30,7 +30,8 @@ QByteArray PdfPosReceipt::generateReceiptPdf(const PosReceipt& receipt)
     const auto money = [&receipt](double value) { return NumberText::money(receipt.currencySymbol, value, receipt.decimals); };
     const QString companyName = receipt.companyName.isEmpty() ? QStringLiteral("QUARVO ENTERPRISE") : receipt.companyName;
 
-    Document document({QSizeF(pageWidth, pageHeight), QMarginsF(6, 6, 6, 6)}, theme(FontSet::Cairo));
+    Document document({QSizeF(pageWidth, pageWidth), QMarginsF(6, 6, 6, 6)}, theme(FontSet::Cairo));
+    document.setHeightFromContent(true);
     document.setTitle(QStringLiteral("Document"));
     document.add(centred(companyName.toUpper(), style(11, true)));
     if (!receipt.phone.isEmpty())
@@ -43,7 +44,7 @@ QByteArray PdfPosReceipt::generateReceiptPdf(const PosReceipt& receipt)
     document.add(centred(QStringLiteral("Date: ") + receipt.printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")), style(7)));
     document.add(dashedRule());
 
-    // The items: a table, so that a long basket breaks between rows onto the next page.
+    // The items: one row per line of the basket, under their head.
     Table items;
     items.columns = {{0, 4}, {0, 1}, {0, 2}};
     const TextStyle head = style(7, true);
@@ -61,8 +62,14 @@ QByteArray PdfPosReceipt::generateReceiptPdf(const PosReceipt& receipt)
     document.add(table(items));
 
     document.add(amountRow(QStringLiteral("Subtotal:"), style(7), money(receipt.subtotal), style(7)));
-    if (receipt.taxEnabled && receipt.tax > 0)
-        document.add(amountRow(QStringLiteral("Tax:"), style(7), money(receipt.tax), style(7)));
+    if (receipt.taxEnabled) {
+        const TaxBreakdownResult& split = receipt.taxSplit;
+        const std::pair<const char*, double> components[] = {
+            {"CGST:", split.cgst}, {"SGST:", split.sgst}, {"IGST:", split.igst}, {"VAT:", split.vat}};
+        for (const auto& [caption, amount] : components)
+            if (amount > 0)
+                document.add(amountRow(QString::fromLatin1(caption), style(7), money(amount), style(7)));
+    }
     document.add(gap(2));
     document.add(amountRow(QStringLiteral("GRAND TOTAL:"), style(8, true), money(receipt.grandTotal), style(9, true)));
     document.add(gap(4));

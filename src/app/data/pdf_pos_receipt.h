@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/tax_accounting_engine.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -20,22 +22,23 @@ struct PosReceipt {
     QList<Line> lines;    // in basket order
     double subtotal = 0;
     double tax = 0;
+    TaxBreakdownResult taxSplit; // the tax as the books hold it: CGST and SGST, IGST, or VAT
     double grandTotal = 0;
     QString currencySymbol = QStringLiteral("₹");
     int decimals = 2;
-    bool taxEnabled = false; // the "Tax:" row is printed only with tax enabled and above 0
+    bool taxEnabled = false; // the tax rows are printed only with tax enabled, each component only above 0
     QString paymentMode;
 };
 
-// The receipt for a roll printer of 80 mm paper: pages 80 mm wide and 2000 mm long in Cairo, a column 6 pt inside
-// the page edges. A basket too long for one page continues on the next, the item head repeated. Reads nothing from
-// the database. Throws AppException when a font cannot be loaded or the document cannot be written.
+// The receipt for a roll printer of 80 mm paper: one page 80 mm wide and exactly as long as its content, in Cairo,
+// a column 6 pt inside the page edges, so a roll printer cuts after the last line and an ordinary printer prints
+// it at its real size. A basket longer than the longest page continues on the next, the item head repeated. Reads nothing from the database. Throws AppException when a font cannot be loaded or the
+// document cannot be written.
 class PdfPosReceipt {
 public:
     PdfPosReceipt() = delete;
 
-    static constexpr double pageWidth = 226.77;   // 80 mm in points
-    static constexpr double pageHeight = 5669.29; // 2000 mm in points
+    static constexpr double pageWidth = 226.77; // 80 mm in points
 
     static QByteArray generateReceiptPdf(const PosReceipt& receipt);
 };

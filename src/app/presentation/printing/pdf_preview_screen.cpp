@@ -277,6 +277,7 @@ void printPdfPages(const QByteArray& pdf, QPrinter& printer)
         throw AppException(QStringLiteral("The printer could not be started."));
     const int dpi = std::min(printer.resolution(), 300);
     const QRectF area(0, 0, printer.width(), printer.height());
+    const qreal devicePerPoint = printer.resolution() / 72.0;
     for (int i = 0; i < document.pageCount(); ++i) {
         if (i > 0 && !printer.newPage())
             throw AppException(QStringLiteral("The printer refused a new page."));
@@ -286,7 +287,10 @@ void printPdfPages(const QByteArray& pdf, QPrinter& printer)
         QPainter onPage(&page);
         onPage.drawImage(0, 0, document.render(i, pixels));
         onPage.end();
-        const QSizeF fitted = QSizeF(pixels).scaled(area.size(), Qt::KeepAspectRatio);
+        // At its real size; shrunk only when the printer's page is smaller.
+        QSizeF fitted = document.pagePointSize(i) * devicePerPoint;
+        if (fitted.width() > area.width() || fitted.height() > area.height())
+            fitted = fitted.scaled(area.size(), Qt::KeepAspectRatio);
         painter.drawImage(QRectF(area.topLeft(), fitted), page);
     }
     if (!painter.end())

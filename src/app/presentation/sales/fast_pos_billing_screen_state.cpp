@@ -163,8 +163,7 @@ void FastPosBillingScreenState::_executePosSaveAndPrint()
     setLines({});
     readPosData();
     try {
-        _printDirectToThermalPrinter(number, receiptLines, sale.value(QStringLiteral("grand_total")).toDouble(),
-                                     sale.value(QStringLiteral("subtotal")).toDouble(), sale.value(QStringLiteral("tax")).toDouble());
+        _printDirectToThermalPrinter(sale, receiptLines);
     } catch (const std::exception& error) {
         userReport().error(QStringLiteral("POS Invoice %1: sale saved, receipt failed: %2").arg(number, AppUtils::errorText(error)));
     }
@@ -172,20 +171,21 @@ void FastPosBillingScreenState::_executePosSaveAndPrint()
     _requestFocus();
 }
 
-void FastPosBillingScreenState::_printDirectToThermalPrinter(const QString& voucherNumber, const QList<DocumentLine>& lines,
-                                                             double grandTotal, double subtotal, double tax)
+void FastPosBillingScreenState::_printDirectToThermalPrinter(const QVariantMap& sale, const QList<DocumentLine>& lines)
 {
+    const auto figure = [&sale](const char* key) { return sale.value(QString::fromLatin1(key)).toDouble(); };
     PosReceipt receipt;
     receipt.companyName = _companyProfile.value(QStringLiteral("company_name")).toString();
     receipt.phone = _companyProfile.value(QStringLiteral("phone")).toString();
     receipt.taxNumber = _companyProfile.value(QStringLiteral("gstin")).toString();
-    receipt.voucherNumber = voucherNumber;
+    receipt.voucherNumber = sale.value(QStringLiteral("voucher_number")).toString();
     receipt.printedAt = QDateTime::currentDateTime();
     for (const DocumentLine& line : lines)
         receipt.lines.append({line.name, line.quantity, line.price});
-    receipt.subtotal = subtotal;
-    receipt.tax = tax;
-    receipt.grandTotal = grandTotal;
+    receipt.subtotal = figure("subtotal");
+    receipt.tax = figure("tax");
+    receipt.taxSplit = {figure("cgst_total"), figure("sgst_total"), figure("igst_total"), figure("vat_total")};
+    receipt.grandTotal = figure("grand_total");
     receipt.currencySymbol = currencySymbol();
     receipt.decimals = decimalPlaces();
     receipt.taxEnabled = isTaxEnabled();

@@ -41,9 +41,9 @@ public:
     // A basket that the stock no longer covers is refused, as the sales desk refuses it. Does nothing while loading
     // or posting.
     void _executePosSaveAndPrint();
-    // Builds the receipt of a posted sale and hands it to the printer.
-    void _printDirectToThermalPrinter(const QString& voucherNumber, const QList<DocumentLine>& lines, double grandTotal,
-                                      double subtotal, double tax);
+    // Builds the receipt of a posted sale (the posting's result: its number, totals and tax split) and hands it
+    // to the printer.
+    void _printDirectToThermalPrinter(const QVariantMap& sale, const QList<DocumentLine>& lines);
 
     QString paymentMode() const { return _paymentMode; }
     // "CASH" or "UPI".
