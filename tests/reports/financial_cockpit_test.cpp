@@ -54,8 +54,8 @@ TEST_F(FinancialCockpitTest, ShowsTheThreeStatementsOfACreditSale)
     EXPECT_EQ(texts(pl, 0), QStringList({"OPERATING REVENUE / INCOME", "#4001", "TOTAL OPERATING REVENUE", "COST OF GOODS SOLD",
                                          "TOTAL COST OF SALES", "GROSS PROFIT", "OPERATING EXPENSES",
                                          "TOTAL OPERATING EXPENSES", "NET PROFIT"}));
-    EXPECT_EQ(texts(pl, 2).mid(1, 2), QStringList({"(₹1000.00)", "(₹1000.00)"}));
-    EXPECT_EQ(texts(pl, 2)[5], "(₹1000.00)");
+    EXPECT_EQ(texts(pl, 2).mid(1, 2), QStringList({"₹1000.00", "₹1000.00"}));
+    EXPECT_EQ(texts(pl, 2)[5], "₹1000.00");
     EXPECT_EQ(colourOf(pl, "#4001", 2), FinancialCockpitScreenState::green);
     EXPECT_EQ(colourOf(pl, "TOTAL COST OF SALES", 2), FinancialCockpitScreenState::green);
     EXPECT_EQ(colourOf(pl, "GROSS PROFIT", 2), FinancialCockpitScreenState::green);
@@ -63,9 +63,56 @@ TEST_F(FinancialCockpitTest, ShowsTheThreeStatementsOfACreditSale)
     EXPECT_EQ(texts(screen.assetsModel(), 2), QStringList({"₹1000.00"}));
     EXPECT_EQ(colourOf(screen.assetsModel(), "#100001", 2), FinancialCockpitScreenState::green);
     EXPECT_EQ(texts(screen.financingModel(), 0).last(), "P&L");
-    EXPECT_EQ(texts(screen.financingModel(), 2).last(), "(₹1000.00)");
+    EXPECT_EQ(texts(screen.financingModel(), 2).last(), "₹1000.00");
     EXPECT_EQ(screen.assetsFooter(), "₹1000.00");
-    EXPECT_EQ(screen.financingFooter(), "(₹1000.00)");
+    EXPECT_EQ(screen.financingFooter(), "₹1000.00");
+}
+
+// Each section reads in its natural sign; only a figure against its section's nature is bracketed, on screen and
+// in the prints alike.
+TEST_F(FinancialCockpitTest, FiguresReadInTheirSectionsNaturalSign)
+{
+    addAccount(200001, "BHARAT SUPPLY", "LIABILITIES", "SUPPLIER");
+    addAccount(5101, "SHOP RENT", "EXPENSES", "GENERAL_EXPENSE");
+    const struct {
+        const char* name;
+        QList<JournalLine> lines;
+        const char* result;      // the net result line's label
+        const char* resultText;  // its figure
+        const char* supplier;    // the supplier's line on the balance sheet, "" when it has no balance
+        const char* financing;   // the total of liabilities and equity
+    } cases[] = {
+        {"profit", {}, "NET PROFIT", "₹1000.00", "", "₹1000.00"},
+        {"liability in debit", {{200001, 300, 1}, {1001, 300, -1}}, "NET PROFIT", "₹1000.00", "(₹300.00)", "₹700.00"},
+        {"loss", {{5101, 1500, 1}, {1001, 1500, -1}}, "NET LOSS", "(₹500.00)", "(₹300.00)", "(₹800.00)"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.lines.isEmpty())
+            journal(QStringLiteral("JV/%1").arg(++n), "2026-04-06", c.lines);
+        FinancialCockpitScreen screen;
+        const StatementLinesModel* pl = screen.profitAndLossModel();
+        EXPECT_EQ(texts(pl, 0).last(), c.result);
+        EXPECT_EQ(texts(pl, 2).last(), c.resultText);
+        EXPECT_EQ(texts(pl, 2)[1], "₹1000.00") << "revenue is positive";
+        EXPECT_EQ(texts(screen.financingModel(), 2).last(), c.resultText) << "the year's result under equity";
+        const int supplier = int(texts(screen.financingModel(), 0).indexOf("#200001"));
+        EXPECT_EQ(supplier < 0 ? QString() : texts(screen.financingModel(), 2)[supplier], c.supplier);
+        EXPECT_EQ(screen.financingFooter(), c.financing);
+
+        FinancialCockpitScreenState& state = screen.state();
+        state.setSelectedTab(FinancialCockpitScreenState::ProfitAndLoss);
+        const QString profitAndLoss = pdfPageTexts(state._triggerDirectReportPrintingPipeline()->bytes).join('\n');
+        EXPECT_EQ(profitAndLoss.contains("₹ (1000.00)"), false) << "revenue is not bracketed in print";
+        EXPECT_EQ(profitAndLoss.contains("₹ (500.00)"), QString(c.resultText).startsWith('(')) << "a loss is bracketed";
+        state.setSelectedTab(FinancialCockpitScreenState::BalanceSheet);
+        const QString sheet = pdfPageTexts(state._triggerDirectReportPrintingPipeline()->bytes).join('\n');
+        EXPECT_EQ(sheet.contains("₹ (300.00)"), *c.supplier != 0) << "only the supplier in debit is bracketed";
+        EXPECT_FALSE(sheet.contains("#0000")) << "the year's result has no account code";
+        EXPECT_TRUE(sheet.contains("As at " + QDate::currentDate().toString("dd-MM-yyyy")));
+        EXPECT_TRUE(profitAndLoss.contains("For the period since the last year-end closing, up to"));
+    }
 }
 
 TEST_F(FinancialCockpitTest, AFailedLoadReportsAndClearsTheFigures)

@@ -8,6 +8,7 @@
 #include "presentation/reports/statement_lines_model.h"
 #include "support/pdf_text.h"
 
+#include <QRegularExpression>
 #include <QLabel>
 #include <QPushButton>
 
@@ -124,7 +125,7 @@ TEST_F(OutstandingTest, ABillIsItsPartyAndNumberAgedFromItsFirstDate)
 
 TEST_F(OutstandingTest, StatementRunsTheBalanceFiltersPartiesAndExportsWhatItHolds)
 {
-    bill("INV/1", 100001, "INV/1", daysAgo(40), 100, 1);
+    bill(QString(), 100001, "INV/1", daysAgo(40), 100, 1); // an invoice's bill: its number is the bill's
     bill("RV/9", 100001, "ADV-1", daysAgo(2), 100, -1);
     bill("PB/1", 200001, "S-1", daysAgo(3), 500, -1);
 
@@ -155,8 +156,12 @@ TEST_F(OutstandingTest, StatementRunsTheBalanceFiltersPartiesAndExportsWhatItHol
     EXPECT_EQ(out->fileName, QStringLiteral("Outstanding_Statement_100001_%1.pdf").arg(kNow.toMSecsSinceEpoch()));
     const QString text = pdfPageTexts(out->bytes).join('\n');
     for (const char* expected : {"OUTSTANDING STATEMENT", "ASHA STORES", "Address not Registered", "Code: 100001",
-                                 "Type: CUSTOMER", "₹ (100.00)", "₹ 100.00 Dr", "₹ 0.00 Dr", "NET STATEMENT OUTSTANDING POSITION:"})
+                                 "Type: CUSTOMER", "₹ (100.00)", "₹ 100.00 Dr", "₹ 0.00 Dr", "NET STATEMENT OUTSTANDING POSITION:",
+                                 "As at "})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\([0-9.]+\\) (Dr|Cr)"))))
+        << "an amount in brackets or with its side, never both";
+    EXPECT_EQ(screen.billsModel()->lines()[0].cells[1], "INV/1") << "an invoice's bill shows its own number";
 
     // The supplier's bill is a credit; an empty party leaves nothing to export.
     state.selectParty(state.allParties()[3]); // ZETA SUPPLY, after ALPHA SUPPLY
@@ -198,8 +203,9 @@ TEST_F(OutstandingTest, AgeingReportListsEveryPartyWithSignedBucketsAndPrintsThe
     EXPECT_EQ(out->fileName, "Global_SUPPLIER_Aging_Report.pdf");
     const QString text = pdfPageTexts(out->bytes).join('\n');
     for (const char* expected : {"SUPPLIER AGEING REPORT", "Supplier Name", "ACTIVE SUPPLIER PORTFOLIO", "ZETA SUPPLY",
-                                 "₹ (500.00)", "SYSTEM GRAND TOTALS"})
+                                 "₹ 500.00", "SYSTEM GRAND TOTALS", "As at "})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_FALSE(text.contains("(500.00)")) << "what is owed to a supplier reads positive in print";
     EXPECT_TRUE(messages.isEmpty());
 }
 

@@ -95,9 +95,9 @@ TEST_F(ReportFrameTest, StatementsPrintTheirRowsAndResults)
                                             {account(5001, "FREIGHT INWARD", 300, "COST_OF_SALES"), account(5101, "RENT", 100, "GENERAL_EXPENSE")},
                                             -1000, 300, -700, 100, -600))
                                .join('\n');
-    for (const char* expected : {"1. OPERATING REVENUE / INCOME", "₹ (1000.00)", "2. COST OF GOODS SOLD (COGS)",
-                                 "TOTAL COST OF GOODS SOLD", "GROSS PROFIT", "₹ (700.00)", "3. OPERATING EXPENSES",
-                                 "RENT", "NET PROFIT FOR THE PERIOD", "₹ (600.00)"})
+    for (const char* expected : {"1. OPERATING REVENUE / INCOME", "₹ 1000.00", "2. COST OF GOODS SOLD (COGS)",
+                                 "TOTAL COST OF GOODS SOLD", "GROSS PROFIT", "₹ 700.00", "3. OPERATING EXPENSES",
+                                 "RENT", "NET PROFIT FOR THE PERIOD", "₹ 600.00"})
         EXPECT_TRUE(profit.contains(expected)) << expected;
     // Cost of sales stands under COGS, the rest under operating expenses.
     EXPECT_LT(profit.indexOf("FREIGHT INWARD"), profit.indexOf("TOTAL COST OF GOODS SOLD"));
@@ -110,8 +110,8 @@ TEST_F(ReportFrameTest, StatementsPrintTheirRowsAndResults)
                                            {account(200001, "SUPPLIER", 0)}, {}, 0, 1250, -1250))
                               .join('\n');
     for (const char* expected : {"I. ASSETS DEPLOYED", "AED 1250.00", "TOTAL ASSETS", "II. LIABILITIES & CAPITAL SOURCES",
-                                 "Current Retained Profit (Current Year P&L)", "#0000", "AED 0.00",
-                                 "TOTAL FINANCING (LIAB & EQUITY)", "AED (1250.00)"})
+                                 "Current Retained Profit (Current Year P&L)", "AED 0.00",
+                                 "TOTAL FINANCING (LIAB & EQUITY)"})
         EXPECT_TRUE(sheet.contains(expected)) << expected;
     EXPECT_FALSE(sheet.contains("SUPPLIER"));
 }

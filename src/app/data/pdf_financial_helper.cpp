@@ -58,17 +58,41 @@ pdf::TableRow totalLook(QList<pdf::BlockPtr> cells)
     return {std::move(cells), L::paleBlue, {0.8, L::dark}, {0.8, L::dark}};
 }
 
-// An account line of a statement, or nothing for a balance of 0.
-void addAccount(QList<pdf::TableRow>& rows, const StatementRow& row, const Amounts& amount)
+// The nature of a statement's section: a debit section (assets, expenses) shows a debit as a plain figure, a
+// credit section (revenue, liabilities, equity, a profit) a credit; a figure against its section's nature (a
+// loss, a liability in debit) is bracketed.
+enum class Nature { debit, credit };
+
+double natural(Nature nature, double balance)
 {
-    if (row.balance != 0)
-        rows << PdfFinancialHelper::_buildAccountRow(row.name, amount(row.balance), QStringLiteral("#%1").arg(row.code));
+    return nature == Nature::credit ? -balance : balance;
 }
 
-QByteArray statement(const QVariantMap& company, const QString& title, const pdf::TableRow& headerRow,
-                     const QList<pdf::TableRow>& rows)
+// An account line of a statement, or nothing for a balance of 0.
+void addAccount(QList<pdf::TableRow>& rows, const StatementRow& row, const Amounts& amount, Nature nature)
 {
-    return PdfReportLayout::buildReport({PdfFinancialHelper::statementTable(headerRow, rows)}, company, title);
+    if (row.balance != 0)
+        rows << PdfFinancialHelper::_buildAccountRow(row.name, amount(natural(nature, row.balance)),
+                                                     QStringLiteral("#%1").arg(row.code));
+}
+
+// The date a report's figures stand at: "As at 15-12-2026" (today's books).
+QString asAtToday()
+{
+    return QStringLiteral("As at ") + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
+}
+
+// The line under a report's heading that says what its figures cover.
+pdf::BlockPtr periodLine(const QString& text)
+{
+    return pdf::text(text, {9, true, L::dark});
+}
+
+QByteArray statement(const QVariantMap& company, const QString& title, const QString& period,
+                     const pdf::TableRow& headerRow, const QList<pdf::TableRow>& rows)
+{
+    return PdfReportLayout::buildReport({periodLine(period), pdf::gap(6), PdfFinancialHelper::statementTable(headerRow, rows)},
+                                        company, title);
 }
 
 } // namespace
@@ -162,7 +186,7 @@ QByteArray PdfFinancialHelper::generateTrialBalancePdf(const QVariantMap& compan
                                               row.cr > 0 ? amount(row.cr) : QStringLiteral("-"));
     }
     table << _buildTrialBalanceTotalRow(amount(totalDebit), amount(totalCredit));
-    return statement(company, QStringLiteral("Trial Balance Statement"), _buildTrialBalanceHeaderRow(), table);
+    return statement(company, QStringLiteral("Trial Balance Statement"), asAtToday(), _buildTrialBalanceHeaderRow(), table);
 }
 
 QByteArray PdfFinancialHelper::generateProfitAndLossPdf(const QVariantMap& company, const QList<StatementRow>& incomeRows,
@@ -173,23 +197,28 @@ QByteArray PdfFinancialHelper::generateProfitAndLossPdf(const QVariantMap& compa
     const Amounts amount(company);
     QList<pdf::TableRow> table{_buildSectionRow(QStringLiteral("1. OPERATING REVENUE / INCOME"))};
     for (const StatementRow& row : incomeRows)
-        addAccount(table, row, amount);
-    table << _buildTotalRow(amount(totalIncome), QStringLiteral("TOTAL OPERATING REVENUE"));
+        addAccount(table, row, amount, Nature::credit);
+    table << _buildTotalRow(amount(natural(Nature::credit, totalIncome)), QStringLiteral("TOTAL OPERATING REVENUE"));
     table << _buildSectionRow(QStringLiteral("2. COST OF GOODS SOLD (COGS)"));
     for (const StatementRow& row : expenseRows)
         if (row.isCostOfSales())
-            addAccount(table, row, amount);
+            addAccount(table, row, amount, Nature::debit);
     table << _buildTotalRow(amount(totalCostOfSales), QStringLiteral("TOTAL COST OF GOODS SOLD"));
-    table << _buildHighlightRow(amount(grossResult), grossResult >= 0 ? red : green, QStringLiteral("GROSS PROFIT"));
+    table << _buildHighlightRow(amount(natural(Nature::credit, grossResult)), grossResult >= 0 ? red : green,
+                                QStringLiteral("GROSS PROFIT"));
     table << _buildSectionRow(QStringLiteral("3. OPERATING EXPENSES"));
     for (const StatementRow& row : expenseRows)
         if (!row.isCostOfSales())
-            addAccount(table, row, amount);
+            addAccount(table, row, amount, Nature::debit);
     table << _buildTotalRow(amount(totalOperatingExpenses), QStringLiteral("TOTAL OPERATING EXPENSES"));
     const bool loss = netResult >= 0;
-    table << _buildHighlightRow(amount(netResult), loss ? red : green,
+    table << _buildHighlightRow(amount(natural(Nature::credit, netResult)), loss ? red : green,
                                 loss ? QStringLiteral("NET LOSS FOR THE PERIOD") : QStringLiteral("NET PROFIT FOR THE PERIOD"));
-    return statement(company, QStringLiteral("Profit & Loss Statement"), _buildHeaderRow(), table);
+    // Income and expense accounts hold what was posted since the last year-end closing.
+    return statement(company, QStringLiteral("Profit & Loss Statement"),
+                     QStringLiteral("For the period since the last year-end closing, up to ")
+                         + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")),
+                     _buildHeaderRow(), table);
 }
 
 QByteArray PdfFinancialHelper::generateBalanceSheetPdf(const QVariantMap& company, const QList<StatementRow>& assetRows,
@@ -200,16 +229,17 @@ QByteArray PdfFinancialHelper::generateBalanceSheetPdf(const QVariantMap& compan
     const Amounts amount(company);
     QList<pdf::TableRow> table{_buildSectionRow(QStringLiteral("I. ASSETS DEPLOYED"))};
     for (const StatementRow& row : assetRows)
-        addAccount(table, row, amount);
+        addAccount(table, row, amount, Nature::debit);
     table << _buildTotalRow(amount(totalAssets), QStringLiteral("TOTAL ASSETS"));
     table << _buildSectionRow(QStringLiteral("II. LIABILITIES & CAPITAL SOURCES"));
     for (const QList<StatementRow>* rows : {&liabilityRows, &equityRows})
         for (const StatementRow& row : *rows)
-            addAccount(table, row, amount);
-    table << _buildAccountRow(QStringLiteral("Current Retained Profit (Current Year P&L)"), amount(netResult),
-                              QStringLiteral("#0000"));
-    table << _buildTotalRow(amount(totalFinancing), QStringLiteral("TOTAL FINANCING (LIAB & EQUITY)"));
-    return statement(company, QStringLiteral("Balance Sheet Statement"), _buildHeaderRow(), table);
+            addAccount(table, row, amount, Nature::credit);
+    // The current year's result has no account of its own, so no code.
+    table << _buildAccountRow(QStringLiteral("Current Retained Profit (Current Year P&L)"),
+                              amount(natural(Nature::credit, netResult)), QString());
+    table << _buildTotalRow(amount(natural(Nature::credit, totalFinancing)), QStringLiteral("TOTAL FINANCING (LIAB & EQUITY)"));
+    return statement(company, QStringLiteral("Balance Sheet Statement"), asAtToday(), _buildHeaderRow(), table);
 }
 
 namespace {
@@ -222,10 +252,10 @@ pdf::BlockPtr line(const QString& text, qreal size, bool isBold, const QColor& c
     return pdf::text(text, {size, isBold, color}, alignment);
 }
 
-// "<amount> Dr" for 0 or above, "<amount> Cr" below 0.
+// "<amount> Dr" for 0 or above, "<amount> Cr" below 0: the side says the sign, so the amount has no brackets.
 QString sided(const Amounts& amount, double value)
 {
-    return amount(value) + (value >= 0 ? QStringLiteral(" Dr") : QStringLiteral(" Cr"));
+    return amount(std::fabs(value)) + (value >= 0 ? QStringLiteral(" Dr") : QStringLiteral(" Cr"));
 }
 
 pdf::BlockPtr partyBlock(const QString& partyCode, const QString& accountType, const QVariantMap& party)
@@ -271,8 +301,10 @@ QByteArray PdfFinancialHelper::generateOutstandingStatementPdf(const QString& pa
                                                                const QVariantMap& party, double netBalance)
 {
     const Amounts amount(company);
+    // A supplier's bills stand in credit: what is owed reads positive, an advance in brackets.
+    const double nature = accountType == QLatin1String("SUPPLIER") ? -1 : 1;
     const auto agingCell = [&](const char* label, double value) {
-        return pdf::flex(_buildPdfAgingCell(QString::fromUtf8(label), amount.symbol, amount.decimals, value));
+        return pdf::flex(_buildPdfAgingCell(QString::fromUtf8(label), amount.symbol, amount.decimals, nature * value));
     };
     const pdf::BlockPtr ageingRow = pdf::box(
         pdf::row({agingCell("0 - 30 Days", ageing.age30()), agingCell("31 - 60 Days", ageing.age60()),
@@ -307,7 +339,8 @@ QByteArray PdfFinancialHelper::generateOutstandingStatementPdf(const QString& pa
                  8, Qt::AlignVCenter),
         {QMarginsF(8, 8, 8, 8), L::paleSlate, {0.8, L::dark}});
 
-    return PdfReportLayout::buildReport({partyBlock(partyCode, accountType, party), pdf::gap(12), ageingRow, pdf::gap(14),
+    return PdfReportLayout::buildReport({periodLine(asAtToday()), pdf::gap(6), partyBlock(partyCode, accountType, party),
+                                         pdf::gap(12), ageingRow, pdf::gap(14),
                                          pdf::table(std::move(table)), pdf::gap(12), net},
                                         company, QStringLiteral("OUTSTANDING STATEMENT"));
 }
@@ -318,7 +351,11 @@ QByteArray PdfFinancialHelper::generateGlobalAgingReportPdf(const QVariantMap& c
 {
     const Amounts amount(company);
     const bool customers = accountType == QLatin1String("CUSTOMER");
-    const auto formatCell = [&](double value) { return value == 0 ? QStringLiteral("-") : amount(value); };
+    // Each side in its natural sign: a customer's debit, a supplier's credit reads positive; only an advance is
+    // bracketed.
+    const auto formatCell = [&](double value) {
+        return value == 0 ? QStringLiteral("-") : amount(customers ? value : -value);
+    };
     const auto amountCells = [&](const BillAgeing::Buckets& b, bool allBold) {
         return QList<pdf::BlockPtr>{allBold ? bold(formatCell(b.age30()), kRight) : right(formatCell(b.age30())),
                                     allBold ? bold(formatCell(b.age60()), kRight) : right(formatCell(b.age60())),
@@ -346,7 +383,7 @@ QByteArray PdfFinancialHelper::generateGlobalAgingReportPdf(const QVariantMap& c
                                     + amountCells(party.buckets, false)};
     table.rows << totalLook(QList<pdf::BlockPtr>{bold(QString()), bold(QStringLiteral("SYSTEM GRAND TOTALS"))}
                             + amountCells(totals, true));
-    return PdfReportLayout::buildReport({pdf::table(std::move(table))}, company,
+    return PdfReportLayout::buildReport({periodLine(asAtToday()), pdf::gap(6), pdf::table(std::move(table))}, company,
                                         customers ? QStringLiteral("CUSTOMER AGEING REPORT")
                                                   : QStringLiteral("SUPPLIER AGEING REPORT"),
                                         pdf::PageFormat::a4({}, true));

@@ -68,7 +68,7 @@ FinancialCockpitScreen::FinancialCockpitScreen(QWidget* parent) : QWidget(parent
 
     _tabs = new QTabWidget(_body);
     // Trial balance: the accounts with a balance, then the fixed totals line.
-    _trialBalance = new StatementLinesModel({QStringLiteral("CODE"), QStringLiteral("ACCOUNT ACCOUNT DESCRIPTION"),
+    _trialBalance = new StatementLinesModel({QStringLiteral("CODE"), QStringLiteral("ACCOUNT DESCRIPTION"),
                                              QStringLiteral("DEBIT (DR)"), QStringLiteral("CREDIT (CR)")},
                                             2, this);
     const QList<double> trialShares{1.2, 3.4, 1.4, 1.4};
@@ -209,14 +209,15 @@ void FinancialCockpitScreen::_buildDualColumnBalanceSheetView()
         financing << _buildSimpleAccountingRow(0, QStringLiteral("Current Retained Profit (P&L Current Year)"),
                                                NaturalBalance::credit, s.netResult);
     _financing->setLines(financing);
-    _assetsTotal->setText(_state.signedText(s.totalAssets));
-    _financingTotal->setText(_state.signedText(s.totalFinancing));
+    _assetsTotal->setText(_state.naturalText(NaturalBalance::debit, s.totalAssets));
+    _financingTotal->setText(_state.naturalText(NaturalBalance::credit, s.totalFinancing));
 }
 
 StatementLine FinancialCockpitScreen::_buildSimpleAccountingRow(int code, const QString& name, NaturalBalance side,
                                                                 double amount) const
 {
-    StatementLine line{{code == 0 ? QStringLiteral("P&L") : QStringLiteral("#%1").arg(code), name, _state.signedText(amount)}};
+    StatementLine line{{code == 0 ? QStringLiteral("P&L") : QStringLiteral("#%1").arg(code), name,
+                        _state.naturalText(side, amount)}};
     line.foreground = FinancialCockpitScreenState::sideColour(side, amount);
     line.labelForeground = QColor(0x0f, 0x17, 0x2a);
     return line;
@@ -235,15 +236,15 @@ StatementLine FinancialCockpitScreen::_buildStatementHeaderSection(const QString
 
 StatementLine FinancialCockpitScreen::_buildSummaryTotalMetricTile(const QString& label, NaturalBalance side, double amount) const
 {
-    return {{label, _state.signedText(amount)}, FinancialCockpitScreenState::sideColour(side, amount), {}, {}, true,
+    return {{label, _state.naturalText(side, amount)}, FinancialCockpitScreenState::sideColour(side, amount), {}, {}, true,
             StatementLine::Span::label};
 }
 
 StatementLine FinancialCockpitScreen::_buildResultBadgeSummaryStrip(const QString& label, bool profit, double amount,
                                                                     bool heavyDutyAccent) const
 {
-    const QString text = profit ? QLatin1Char('(') + _state.amountText(std::abs(amount)) + QLatin1Char(')')
-                                : _state.amountText(amount);
+    // A result is credit-natured: a profit reads as a plain figure, a loss in brackets.
+    const QString text = _state.naturalText(NaturalBalance::credit, amount);
     if (heavyDutyAccent)
         return {{label, text}, Qt::white, {}, profit ? kDarkGreen : kDarkRed, true, StatementLine::Span::label};
     const QColor colour = profit ? FinancialCockpitScreenState::green : FinancialCockpitScreenState::red;

@@ -83,6 +83,11 @@ QString FinancialCockpitScreenState::signedText(double amount) const
     return amountText(amount);
 }
 
+QString FinancialCockpitScreenState::naturalText(NaturalBalance side, double amount) const
+{
+    return signedText(side == NaturalBalance::credit ? -amount : amount);
+}
+
 QColor FinancialCockpitScreenState::sideColour(NaturalBalance side, double amount)
 {
     const bool onSide = side == NaturalBalance::credit ? amount < 0 : amount >= 0;

@@ -48,6 +48,9 @@ public:
     QString amountText(double amount) const;
     // The sign form: "(₹1250.00)" below 0, else amountText.
     QString signedText(double amount) const;
+    // A figure in its section's natural sign: a credit-natured figure (revenue, a liability, equity, a profit)
+    // turned positive, so only a figure against its section's nature (a loss, a liability in debit) is bracketed.
+    QString naturalText(NaturalBalance side, double amount) const;
     // Green when the amount stands on the account's natural side (a credit below 0, a debit 0 or above), else red.
     static QColor sideColour(NaturalBalance side, double amount);
 

@@ -69,7 +69,7 @@ OutstandingStatementScreen::OutstandingStatementScreen(QWidget* parent) : QWidge
 
     // Party panel
     auto* partyPanel = new QWidget(this);
-    partyPanel->setFixedWidth(320);
+    partyPanel->setFixedWidth(360);
     auto* partyLayout = new QVBoxLayout(partyPanel);
     partyLayout->setContentsMargins(0, 0, 0, 0);
     auto* heading = new QLabel(QStringLiteral("Party Statements"), partyPanel);
@@ -81,7 +81,9 @@ OutstandingStatementScreen::OutstandingStatementScreen(QWidget* parent) : QWidge
     auto* partyStack = new QStackedWidget(partyPanel);
     partyStack->addWidget(placeholder(QStringLiteral("No entities mapped."), partyStack));
     _parties = new StatementLinesModel({QStringLiteral("Party"), QStringLiteral("Type"), QStringLiteral("Balance")}, 2, this);
-    _partyView = new StatementTableView(_parties, {2.6, 1.9, 1.9}, partyStack);
+    // The name takes what the type and balance leave; a name longer still is elided, whole in its tooltip.
+    _partyView = new StatementTableView(_parties, {3.3, 1.5, 2.2}, partyStack);
+    _partyView->setTextElideMode(Qt::ElideRight);
     _partyView->setAlternatingRowColors(true);
     partyStack->addWidget(_partyView);
     partyLayout->addWidget(heading);

@@ -93,7 +93,11 @@ void OutstandingStatementScreenState::_rebuildLedgerStatementRows(const QList<Pa
         buckets.add(BillAgeing::bucket(bill.billDay, now), amount);
         rows.append({bill.billDay.isEmpty() ? QStringLiteral("N/A") : bill.billDay,
                      bill.billNo.isEmpty() ? QStringLiteral("-") : bill.billNo,
-                     bill.voucherNumber.isEmpty() ? QStringLiteral("-") : bill.voucherNumber, amount > 0 ? amount : 0,
+                     // A sales invoice's bill carries its own number as the bill number.
+                     !bill.voucherNumber.isEmpty() ? bill.voucherNumber
+                         : bill.billNo.isEmpty()   ? QStringLiteral("-")
+                                                   : bill.billNo,
+                     amount > 0 ? amount : 0,
                      amount < 0 ? -amount : 0, Money::fromMinor(running, d)});
     }
     _rows = rows;

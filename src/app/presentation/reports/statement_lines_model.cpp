@@ -44,6 +44,11 @@ QVariant StatementLinesModel::data(const QModelIndex& index, int role) const
         const QColor colour = !amount && line.labelForeground.isValid() ? line.labelForeground : line.foreground;
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
+    case Qt::ToolTipRole:
+        // A text cut to its column reads whole in the tooltip (a long party or account name).
+        if (!amount && line.span == StatementLine::Span::none)
+            return line.cells.value(column);
+        return {};
     case Qt::DecorationRole:
         return column == 0 && !line.icon.isNull() ? QVariant(line.icon) : QVariant();
     case Qt::BackgroundRole:
