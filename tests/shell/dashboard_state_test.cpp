@@ -147,7 +147,7 @@ TEST_F(DashboardFiguresTest, FiguresOfTheDayAndBalances)
     const auto cards = state.scorecards();
     EXPECT_EQ(cards.at(1).value, "RO -24.500");
     EXPECT_EQ(cards.at(2).value, "RO 499.750");
-    EXPECT_EQ(cards.at(3).value, "RO (5000.000)");
+    EXPECT_EQ(cards.at(3).value, "RO 5000.000");
     EXPECT_EQ(cards.at(3).heading, "OWE TO SUPPLIERS");
     EXPECT_EQ(state.companyName, "Al Noor Trading");
     EXPECT_EQ(state.industryType, "AUTOSPARES");

@@ -146,7 +146,12 @@ TEST_F(ShowcaseTest, ShowScreen)
     const QString which = qEnvironmentVariable("QUARVO_SHOWCASE");
     if (which.isEmpty())
         GTEST_SKIP() << "set QUARVO_SHOWCASE to look at a screen";
-    addCustomer(100001, "Anand Stores");
+    // QUARVO_SHOWCASE_PARTY names the customer (a long name, one with "&"); QUARVO_SHOWCASE_REGIME=UAE shows the
+    // screen in a UAE company (VAT, AED).
+    const QString customer = qEnvironmentVariable("QUARVO_SHOWCASE_PARTY", QStringLiteral("Anand Stores"));
+    addCustomer(100001, customer);
+    if (qEnvironmentVariable("QUARVO_SHOWCASE_REGIME") == QLatin1String("UAE"))
+        sql::exec(db(), "UPDATE company_profile SET tax_regime = 'UAE_VAT', currency_symbol = 'AED'");
     sql::insert(db(), "chart_of_accounts", {{"code", 200001}, {"name", "KOCHI SPARES"}, {"parent_header", "LIABILITIES"},
                                             {"account_type", "SUPPLIER"}, {"current_balance", 0.0}, {"state_region", "KERALA"}});
     addProduct("Brake Pad", 100, 150, 240);

@@ -122,7 +122,8 @@ QList<Scorecard> DashboardScreenState::scorecards() const
         {QStringLiteral("DUE FROM CUSTOMERS"), QStringLiteral("Uncollected sales"), formatScorecardValue(dueFromCustomers, true),
          QColor(QStringLiteral("#ea580c")), Icons::text(Icons::people)},
         {QStringLiteral("OWE TO SUPPLIERS"), QStringLiteral("Your pending vendor dues"),
-         formatScorecardValue(owedToSuppliers, true), QColor(QStringLiteral("#dc2626")), Icons::text(Icons::localShipping)},
+         // Supplier balances stand in credit: what is owed reads positive, a supplier advance in brackets.
+         formatScorecardValue(-owedToSuppliers, true), QColor(QStringLiteral("#dc2626")), Icons::text(Icons::localShipping)},
     };
 }
 
