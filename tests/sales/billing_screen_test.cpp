@@ -7,6 +7,7 @@
 #include "support/widget_helpers.h"
 
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTableView>
@@ -119,6 +120,21 @@ TEST_F(BillingScreenTest, CustomerIsPickedWithTheKeyboardAndDecidesTheSettlement
     EXPECT_TRUE(pane->chip("CREDIT")->isChecked());
     EXPECT_FALSE(pane->chip("CASH")->isEnabled());
     EXPECT_FALSE(pane->chip("UPI")->isEnabled());
+}
+
+TEST_F(BillingScreenTest, AnAmpersandInTheCustomersNameIsShownNotTakenAsAMnemonic)
+{
+    addCustomer(100001, "CHENNAI LIGHTS & FANS");
+    screen->pane()->newButton()->click();
+    InvoiceDeskPane* pane = screen->pane();
+    pane->customerButton()->setFocus();
+    press(Qt::Key_Space);
+    type("chennai");
+    press(Qt::Key_Return);
+    ASSERT_EQ(screen->state().selectedPartyCode(), 100001);
+    const QString label = pane->customerButton()->text();
+    EXPECT_EQ(label, "CHENNAI LIGHTS && FANS") << "shown as \"CHENNAI LIGHTS & FANS\"";
+    EXPECT_TRUE(QKeySequence::mnemonic(label).isEmpty()) << "no Alt+F to the button";
 }
 
 TEST_F(BillingScreenTest, ACatalogueKeystrokeRedrawsNeitherTheCartNorTheTotals)

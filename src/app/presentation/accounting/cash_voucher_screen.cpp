@@ -1,4 +1,5 @@
 #include "presentation/accounting/cash_voucher_screen.h"
+#include "presentation/widgets/button_text.h"
 
 #include "core/number_text.h"
 #include "presentation/accounting/allocation_grid.h"
@@ -381,7 +382,7 @@ void CashVoucherScreen::syncForm()
 {
     const CashVoucherScreenState& s = *_state;
     _body->setCurrentIndex(s.isLoading() ? 0 : 1);
-    _party->setText(s.selectedPartyName());
+    _party->setText(buttonText(s.selectedPartyName()));
     if (_account->count() != s.cashBankAccounts().size()) {
         _account->clear();
         for (const QVariantMap& account : s.cashBankAccounts())

@@ -1,4 +1,5 @@
 #include "presentation/jobs/job_card_screen.h"
+#include "presentation/widgets/button_text.h"
 
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
@@ -372,7 +373,7 @@ void JobCardScreen::_refresh()
     _titleError->setText(_state.titleError);
     _titleError->setVisible(!_state.titleError.isEmpty());
 
-    _customer->setText(_state.customerCode ? QStringLiteral("Selected Customer: ") + _state.customerName
+    _customer->setText(_state.customerCode ? QStringLiteral("Selected Customer: ") + buttonText(_state.customerName)
                                            : QStringLiteral("Select Customer *"));
     _customer->setStyleSheet(_state.customerCode ? QStringLiteral("text-align: left; padding: 6px; font-weight: bold;")
                                                  : QStringLiteral("text-align: left; padding: 6px; color: #64748b;"));

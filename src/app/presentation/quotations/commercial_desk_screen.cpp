@@ -1,4 +1,5 @@
 #include "presentation/quotations/commercial_desk_screen.h"
+#include "presentation/widgets/button_text.h"
 
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
@@ -577,7 +578,7 @@ void CommercialDeskScreen::refreshAlternates()
 void CommercialDeskScreen::refreshHeader()
 {
     CommercialDeskState& state = *_state;
-    _customer->setText(state.customerLabel());
+    _customer->setText(buttonText(state.customerLabel()));
     _customer->setToolTip(state.customerLabel());
     if (_number->text() != state.voucherNumber())
         _number->setText(state.voucherNumber());

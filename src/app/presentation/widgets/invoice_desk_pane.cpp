@@ -1,4 +1,5 @@
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/button_text.h"
 #include "presentation/widgets/invoice_desk_pane.h"
 
 #include "presentation/widgets/date_picker_dialog.h"
@@ -473,7 +474,7 @@ void InvoiceDeskPane::refresh(DocumentDeskCore::Changes what)
         _cartStack->setCurrentIndex(lines > 0 ? 1 : 0);
     }
     if (what & (C::Party | C::Status)) {
-        _customer->setText(_state.selectedPartyName());
+        _customer->setText(buttonText(_state.selectedPartyName()));
         for (QPushButton* chip : std::as_const(_chips)) {
             const QString mode = chip->property("mode").toString();
             chip->setChecked(_state.paymentMode() == mode);
