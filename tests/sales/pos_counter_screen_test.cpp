@@ -4,7 +4,11 @@
 #include "data/sql.h"
 #include "presentation/sales/fast_pos_billing_screen.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -76,6 +80,39 @@ TEST_F(PosCounterScreenTest, KeyboardSale)
     ASSERT_EQ(model->rowCount(), 1);
     QTest::keyClick(scan, Qt::Key_F7);
     EXPECT_EQ(model->rowCount(), 0);
+}
+
+// After each sale and its printer dialog, closed by Escape, the keys work again at once: focus is back on the
+// scan field, so F2 completes the next sale without a click.
+TEST_F(PosCounterScreenTest, TheKeysWorkAgainAfterEverySaleAndItsDialog)
+{
+    const qint64 gear = addProduct("GEAR", 10, 4, 50, 18);
+    sql::exec(db(), "UPDATE products SET barcode = '8901' WHERE id = ?", {gear});
+    ShownWindow shown;
+    auto* screen = new FastPosBillingScreen(&shown.window);
+    screen->resize(1280, 720);
+    screen->show();
+    int printed = 0;
+    screen->state().setReceiptPrinter([&](const QByteArray&) {
+        ++printed;
+        QDialog dialog(screen);
+        auto* field = new QLineEdit(&dialog);
+        field->setFocus();
+        QTimer::singleShot(0, &dialog, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+        dialog.exec();
+    });
+    QCoreApplication::processEvents();
+    QLineEdit* scan = screen->scanField();
+    for (int sale = 1; sale <= 3; ++sale) {
+        QTest::keyClicks(QApplication::focusWidget(), "8901");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(screen->basketView()->model()->rowCount(), 1) << "sale " << sale;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(printed, sale);
+        EXPECT_TRUE(scan->hasFocus()) << "sale " << sale;
+    }
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers").toInt(), 3);
 }
 
 } // namespace

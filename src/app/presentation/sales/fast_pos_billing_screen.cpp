@@ -2,11 +2,14 @@
 
 #include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
+#include "data/pdf_pos_receipt.h"
 #include "presentation/printing/pdf_printing.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QBuffer>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,6 +19,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -306,10 +310,10 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     _state.setReceiptPrinter([this](const QByteArray& pdf) { printReceipt(pdf); });
     connect(&_state, &DocumentDeskCore::changed, this, &FastPosBillingScreen::refresh);
     connect(&_state, &FastPosBillingScreenState::scanCleared, _scan, &QLineEdit::clear);
-    connect(&_state, &FastPosBillingScreenState::focusRequested, this, [this] {
-        if (isVisible() && _scan->isVisible())
-            _scan->setFocus(Qt::OtherFocusReason);
-    });
+    connect(&_state, &FastPosBillingScreenState::focusRequested, this, &FastPosBillingScreen::focusScanField);
+    // Back from any dialog (the printer's, a message), the counter's keys work at once: the scan field takes the
+    // focus when the window is active again, unless the cashier is in another of the counter's controls.
+    installEventFilter(this);
     refresh(DocumentDeskCore::Everything);
 }
 
@@ -322,8 +326,25 @@ void FastPosBillingScreen::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, [this] { _state._loadPosData(); });
 }
 
+void FastPosBillingScreen::focusScanField()
+{
+    if (!isVisible() || !_scan->isVisible())
+        return;
+    if (QWidget* top = window(); top && !top->isActiveWindow() && !QApplication::activeModalWidget())
+        top->activateWindow();
+    _scan->setFocus(Qt::OtherFocusReason);
+}
+
 bool FastPosBillingScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == this && event->type() == QEvent::WindowActivate) {
+        QTimer::singleShot(0, this, [this] {
+            const QWidget* focus = QApplication::focusWidget();
+            if (!_state.isLoading() && (!focus || !isAncestorOf(focus)))
+                focusScanField();
+        });
+        return false;
+    }
     // PRICE and TOTAL take a fifth of the basket's width each, QTY three twentieths; the item takes the rest.
     if (watched == _basket->viewport() && event->type() == QEvent::Resize) {
         const int width = _basket->viewport()->width();
@@ -374,11 +395,26 @@ void FastPosBillingScreen::syncPaymentMode()
 
 void FastPosBillingScreen::printReceipt(const QByteArray& pdf)
 {
+    // The paper is the receipt's own page: 80 mm wide and as long as the sale, its margins inside the page.
+    QSizeF page(PdfPosReceipt::pageWidth, PdfPosReceipt::pageWidth);
+    {
+        QBuffer buffer;
+        buffer.setData(pdf);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        if (document.status() == QPdfDocument::Status::Ready && document.pageCount() > 0)
+            page = document.pagePointSize(0);
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Document"));
-    printer.setPageSize(QPageSize(QSizeF(80, 2000), QPageSize::Millimeter, QStringLiteral("80 mm roll")));
-    printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    printer.setPageSize(QPageSize(page, QPageSize::Point, QStringLiteral("80 mm roll"), QPageSize::ExactMatch));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    printer.setFullPage(true);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // Printed or not, the next sale starts from the scan field.
+    QTimer::singleShot(0, this, &FastPosBillingScreen::focusScanField);
+    if (accepted)
         printPdfPages(pdf, printer);
 }

@@ -33,8 +33,11 @@ private:
     void refresh(DocumentDeskCore::Changes what);
     void syncTotals();
     void syncPaymentMode();
-    // The print dialog proposing an 80 mm roll; the receipt printed as built when the cashier accepts.
+    // The print dialog proposing the receipt's own paper (80 mm wide, as long as the sale); the receipt printed
+    // at its real size when the cashier accepts.
     void printReceipt(const QByteArray& pdf);
+    // The scan field takes the keyboard (its window activated again when a closed dialog left it inactive).
+    void focusScanField();
 
     FastPosBillingScreenState _state;
     ToastReport _toasts;
