@@ -170,4 +170,11 @@ TEST_F(CompanyProfile, RepricingAppliesTheMarkupToProductsWithAPurchasePrice)
     for (const auto& r : sql::rows(db(), "SELECT name, selling_price FROM products ORDER BY name"))
         prices << r.value("name").toString() + "=" + QString::number(r.value("selling_price").toDouble());
     EXPECT_EQ(prices, QStringList({"A=12", "B=7.5", "C=4"}));
+
+    // A company of the rial prices to 3 decimals: 3.335 × 1.2 = 4.002.
+    helper().saveCompanyProfile("", profile(), 0, 0);
+    helper().updateCompanyProfileFields({{"decimal_places", 3}});
+    sql::exec(db(), "UPDATE products SET purchase_price = 3.335 WHERE name = 'C'");
+    EXPECT_EQ(helper().executeGlobalRetailPriceRecalculation(20), 2);
+    EXPECT_DOUBLE_EQ(sql::scalar(db(), "SELECT selling_price FROM products WHERE name = 'C'").toDouble(), 4.002);
 }

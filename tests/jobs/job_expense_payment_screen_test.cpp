@@ -110,7 +110,7 @@ TEST_F(JobExpenseTest, ASupplierIsNeverHeldToItsBalanceButNeedsTheInvoiceDateAnd
 
     state._drillDownToVoucherDetailsView(state.history().first());
     EXPECT_FALSE(state.entryMode());
-    EXPECT_EQ(state.amountText(), "7500.5");
+    EXPECT_EQ(state.amountText(), "7500.50"); // with the company's decimals
     EXPECT_EQ(state.narration(), "Crane hire");
     EXPECT_EQ(state.paymentCaption(), "KOCHI SPARES");
     EXPECT_TRUE(state.supplierPayment());

@@ -134,7 +134,8 @@ TEST_F(ServiceDocumentPrintTest, LayoutByKindAndRegime)
         pdfPageTexts(ServiceInvoicePdfHelper::generatePdf(record, company, "TRN", configuration, " service_invoice "));
     ASSERT_GE(printed.size(), 2);
     const QString all = printed.join('\n');
-    EXPECT_TRUE(all.contains("Not Configured"));
+    EXPECT_TRUE(all.contains("TAX INVOICE")); // no title configured: the standard one
+    EXPECT_FALSE(all.contains("Not Configured"));
     EXPECT_TRUE(all.contains("المبلغ"));
     EXPECT_TRUE(all.contains("VAT"));
     EXPECT_TRUE(all.contains("5.000"));

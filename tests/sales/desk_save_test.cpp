@@ -2,6 +2,7 @@
 #include "save_fixture.h"
 #include "support/pdf_text.h"
 
+#include "core/money.h"
 #include "data/sql.h"
 #include "services/trading_print_services.h"
 #include "presentation/sales/billing_screen.h"
@@ -152,4 +153,38 @@ TEST_F(DeskSaveTest, AReprintAfterOpenEqualsThePrintAfterSave)
     desk->actions()->_loadHistoricalSalesInvoiceToWorkspace(stored["id"].toLongLong());
     ASSERT_TRUE(state.isSaved());
     EXPECT_EQ(printed(), first);
+}
+
+TEST_F(DeskSaveTest, AnOmanInvoiceShowsPrintsAndPostsTheSameFigures)
+{
+    // 3 × 1.125 + 2 × 2.375 less 10 %: the discount of 0.8125 is 0.813 in baisa, which leaves 7.312 taxable.
+    setCompanyTax("OMAN_VAT", "MUSCAT", 3);
+    sql::exec(db(), "UPDATE company_profile SET currency_symbol = 'OMR', gstin = 'OM1100012345'");
+    InvoiceDeskState& state = desk->state();
+    state._loadBillingScreenData();
+    addToCart("GEAR", 3, 1.125);
+    addToCart("BELT", 2, 2.375);
+    state.setDiscountType("PERCENT");
+    state.setDiscountPercentText("10");
+    const QString panel = desk->pane()->totalsText();
+    for (const char* shown : {"Sub-Total Excl. Tax: OMR 8.125", "Discount (10%): - OMR 0.813", "Taxable Value: OMR 7.312"})
+        EXPECT_TRUE(panel.contains(QLatin1String(shown))) << shown << "\n" << panel.toStdString();
+    EXPECT_EQ(desk->pane()->chip("UPI")->text(), "BANK"); // the stored code stays UPI
+    const QString grand = desk->pane()->grandTotalText();
+
+    desk->pane()->saveButton()->click();
+    ASSERT_TRUE(state.isSaved());
+    for (auto* dialog : stack.findChildren<CompletedSaleDialog*>())
+        dialog->close();
+    const double total = sql::scalar(db(), "SELECT total_amount FROM inventory_vouchers").toDouble();
+    EXPECT_EQ(grand, "OMR " + QString::number(total, 'f', 3));
+    const double sales = sql::scalar(db(), "SELECT SUM(amount) FROM voucher_lines WHERE account_code = 4001").toDouble();
+    EXPECT_TRUE(Money::same(sales, 7.312, 3)) << sales;
+
+    const auto pdf = InvoicePrintService().printSalesInvoice(salesInvoicePrintRecord(*desk->actions()->storedInvoice()));
+    ASSERT_TRUE(pdf);
+    const QString printed = pdfPageTexts(*pdf).join('\n');
+    for (const char* text : {"7.312", "0.813", "VATIN : OM1100012345", "TAX INVOICE"})
+        EXPECT_TRUE(printed.contains(QLatin1String(text))) << text << "\n" << printed.toStdString();
+    EXPECT_FALSE(printed.contains("GSTIN")) << printed.toStdString();
 }

@@ -54,7 +54,7 @@ TEST_F(PosCounterScreenTest, KeyboardSale)
     auto* model = screen->basketView()->model();
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->index(0, 0).data().toString(), "GEAR");
-    EXPECT_EQ(model->index(0, 1).data().toString(), "₹ 50.0");
+    EXPECT_EQ(model->index(0, 1).data().toString(), "₹ 50.00"); // the company's decimals, as the totals
     EXPECT_EQ(model->index(0, 2).data().toString(), "3 PCS");
     EXPECT_EQ(model->index(0, 3).data().toString(), "₹ 150.00");
     EXPECT_TRUE(label("₹ 177.00")); // grand total with 18 % tax

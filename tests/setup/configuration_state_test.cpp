@@ -1,6 +1,7 @@
 #include "configuration_fixture.h"
 
 #include "data/database_helper.h"
+#include "core/app_paths.h"
 #include "data/sql.h"
 #include "support/console_capture.h"
 
@@ -23,7 +24,7 @@ TEST_F(ConfigurationTest, LoadShowsStoredValuesAndTheFallbacksOfNullColumns)
     EXPECT_EQ(state.text(Text::Markup), "20.0");
     EXPECT_EQ(state.text(Text::TaxRate), "5.0");
     EXPECT_EQ(state.text(Text::PosPrinter), "Epson TM-T88VI");
-    EXPECT_EQ(state.text(Text::BackupFolder), QDir::cleanPath(supportFolder() + "/../Quarvo_Backups"));
+    EXPECT_EQ(state.text(Text::BackupFolder), AppPaths::defaultBackupFolder());
     EXPECT_EQ(state.invoicePrintMode, "PREVIEW");
     EXPECT_EQ(state.industryType, "AUTOSPARES");
     EXPECT_TRUE(state.taxEnabled);
@@ -60,7 +61,7 @@ TEST_F(ConfigurationTest, CommitStoresTheFormNormalisedAndCloses)
 {
     loaded();
     state.setText(Text::CompanyName, "   ");
-    state.setText(Text::Phone, " 98400 ");
+    state.setText(Text::Phone, " 98400 12345 ");
     state.setText(Text::Address, " 4 main road ");
     state.setText(Text::Email, " Shop@Mail.IN ");
     state.setText(Text::TaxNumber, " 33abc ");
@@ -79,11 +80,11 @@ TEST_F(ConfigurationTest, CommitStoresTheFormNormalisedAndCloses)
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(reports.isEmpty());
     const std::pair<const char*, QVariant> expected[] = {
-        {"company_name", "MY QUARVO BUSINESS"}, {"phone", "98400"}, {"address", "4 MAIN ROAD"}, {"email", "shop@mail.in"},
+        {"company_name", "MY QUARVO BUSINESS"}, {"phone", "98400 12345"}, {"address", "4 MAIN ROAD"}, {"email", "shop@mail.in"},
         {"gstin", "33ABC"}, {"default_markup_percent", 12.5}, {"pos_printer_name", "Epson TM-T88VI"},
         {"invoice_print_mode", "DIRECT"}, {"industry_type", "GROCERY"}, {"tax_enabled", 0}, {"tax_rate", 0.0},
         {"default_bank_code", 1002}, {"tax_regime", "INDIAN_GST"},
-        {"backup_path", QDir::cleanPath(supportFolder() + "/../Quarvo_Backups")},
+        {"backup_path", AppPaths::defaultBackupFolder()},
     };
     for (const auto& [column, value] : expected)
         EXPECT_EQ(profileValue(column).toString(), value.toString()) << column;
@@ -169,8 +170,8 @@ TEST_F(ConfigurationTest, TaxSwitchTakesTheRegimesStandardRate)
     state.setTaxEnabled(true);
     EXPECT_EQ(state.text(Text::TaxRate), "0.0");
 
-    EXPECT_EQ(ConfigurationScreenState::taxNumberLabel("UAE_VAT"), "TRN (Tax Registration Number)");
-    EXPECT_EQ(ConfigurationScreenState::taxNumberHint("OMAN_VAT"), "Enter Oman VAT Registration Number");
+    EXPECT_EQ(ConfigurationScreenState::taxNumberLabel("UAE_VAT"), "TRN");
+    EXPECT_EQ(ConfigurationScreenState::taxNumberHint("OMAN_VAT"), "e.g. OM1100012345");
     EXPECT_EQ(ConfigurationScreenState::regimeShown("INDIAN_GST"), "India - GST");
     EXPECT_EQ(ConfigurationScreenState::taxNumberLabel("KSA_VAT"), "Tax Registration Number");
     EXPECT_EQ(ConfigurationScreenState::regimeShown("KSA_VAT"), "KSA_VAT");

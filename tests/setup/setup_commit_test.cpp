@@ -1,6 +1,7 @@
 #include "setup_fixture.h"
 
 #include "data/registry_database_helper.h"
+#include "core/app_paths.h"
 #include "data/sql.h"
 
 #include <QSignalSpy>
@@ -100,7 +101,7 @@ TEST_P(SetupRegimeProfile, WritesTheProfileAndOpeningBalances)
     EXPECT_EQ(profile->value("fy_start_date"), wizard->fyStartDate.toString(Qt::ISODate));
     EXPECT_EQ(profile->value("fy_end_date"), wizard->fyEndDate.toString(Qt::ISODate));
     EXPECT_EQ(profile->value("industry_type"), "AUTOSPARES");
-    EXPECT_EQ(profile->value("backup_path"), "C:\\Quarvo_Backups");
+    EXPECT_EQ(profile->value("backup_path"), AppPaths::defaultBackupFolder());
     EXPECT_FALSE(profile->value("installation_date").toString().isEmpty());
     EXPECT_EQ(sql::scalar(db(), "SELECT name FROM chart_of_accounts WHERE code = 1002"), "HDFC BANK");
     EXPECT_NEAR(sql::scalar(db(), "SELECT current_balance FROM chart_of_accounts WHERE code = 1002").toDouble(), 20000.50, 1e-9);

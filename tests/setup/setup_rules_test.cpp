@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SetupFieldRules, ::testing::Values(
     RuleCase{Field::CompanyName, "   ", "Company identity required."},
     RuleCase{Field::CompanyName, " acme ", ""},
     RuleCase{Field::Phone, "", "Contact number required."},
-    RuleCase{Field::Phone, "+91 9988776655", "Enter a valid phone number."},
+    RuleCase{Field::Phone, "+91 9988776655", ""},
     RuleCase{Field::Phone, "+919988776655", ""},
     RuleCase{Field::Phone, "919988776655", ""},
     RuleCase{Field::Phone, " 1234567 ", ""},

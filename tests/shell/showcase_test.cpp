@@ -140,7 +140,8 @@ QWidget* serviceDeskPage(const QString& which)
 // "gstprint", "gst3bprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
 // dashboard (tests/shell/update_showcase.h), "spares" (the spare-parts invoice desk with a search and an alternate group listed) and
 // "doimport" (the sales desk's delivery-order import window with two orders).
-// QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays.
+// QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays; QUARVO_SHOWCASE_REGIME ("UAE_VAT", "OMAN_VAT") makes the
+// company one of that regime and currency before the screen opens.
 TEST_F(ShowcaseTest, ShowScreen)
 {
     const QString which = qEnvironmentVariable("QUARVO_SHOWCASE");
@@ -412,9 +413,14 @@ TEST_F(ShowcaseTest, ShowScreen)
         }
         AppNavigator::push(ScreenRegistry::create(reports.value(which)));
     }
-    // QUARVO_SHOWCASE_REGIME ("UAE_VAT", "OMAN_VAT") shows the configuration screens under another regime.
-    if (const QString regime = qEnvironmentVariable("QUARVO_SHOWCASE_REGIME"); !regime.isEmpty())
-        sql::exec(db(), "UPDATE company_profile SET tax_regime = ?", {regime});
+    // QUARVO_SHOWCASE_REGIME ("UAE_VAT" or "OMAN_VAT") shows the screen in a company of that regime and currency.
+    const QString regime = qEnvironmentVariable("QUARVO_SHOWCASE_REGIME");
+    if (regime == QLatin1String("UAE_VAT"))
+        sql::exec(db(), "UPDATE company_profile SET tax_regime = 'UAE_VAT', currency_symbol = 'AED', decimal_places = 2, "
+                        "state_region = 'DUBAI', gstin = '100123456700003'");
+    else if (regime == QLatin1String("OMAN_VAT"))
+        sql::exec(db(), "UPDATE company_profile SET tax_regime = 'OMAN_VAT', currency_symbol = 'OMR', decimal_places = 3, "
+                        "state_region = 'MUSCAT', gstin = 'OM1100012345'");
     if (screens.contains(which))
         AppNavigator::push(ScreenRegistry::create(screens.value(which)));
     if (which == QStringLiteral("voucherconfig")) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -26,6 +27,24 @@ QString AppPaths::applicationSupportFolder()
 void AppPaths::setApplicationSupportOverride(const QString& folder)
 {
     overrideFolder() = folder;
+}
+
+QString AppPaths::defaultBackupFolder()
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir(QDir::homePath()).filePath(QStringLiteral("Documents"));
+    return QDir(documents).filePath(QStringLiteral("Quarvo_Backups"));
+}
+
+QString AppPaths::usableBackupFolder(const QString& stored)
+{
+#ifndef Q_OS_WIN
+    static const QRegularExpression drivePath(QStringLiteral("^[A-Za-z]:([\\\\/]|$)"));
+    if (drivePath.match(stored.trimmed()).hasMatch())
+        return defaultBackupFolder();
+#endif
+    return stored;
 }
 
 QString AppPaths::assetFolder()

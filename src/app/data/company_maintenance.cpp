@@ -182,6 +182,9 @@ QString CompanyMaintenance::createBackup(const QString& destination, const QDate
         throw AppException(QStringLiteral("Registry database was not found."));
     if (!QFileInfo(companies).isDir())
         throw AppException(QStringLiteral("Companies folder was not found."));
+    // A relative path would land in whatever folder the program happens to run in.
+    if (QDir::isRelativePath(QDir::fromNativeSeparators(destination)))
+        throw AppException(QStringLiteral("Choose a full backup folder path: ") + destination);
     if (liesInside(destination, support))
         throw AppException(QStringLiteral("Choose a backup folder outside the application data directory."));
     if (!QDir().mkpath(destination))

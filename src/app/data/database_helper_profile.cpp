@@ -1,4 +1,5 @@
 #include "data/database_helper.h"
+#include "core/company_currency.h"
 
 #include "core/app_date.h"
 #include "core/app_exception.h"
@@ -189,7 +190,9 @@ QString DatabaseHelper::getTaxLabel(const QString& taxRegime)
 
 int DatabaseHelper::executeGlobalRetailPriceRecalculation(double markupPercent)
 {
-    return sql::exec(database(), QStringLiteral("UPDATE products SET selling_price = ROUND(purchase_price * (1 + ? / 100.0), 2) "
+    // Prices are rounded to the company's decimals (3 for the rial).
+    const int decimals = CompanyCurrency::fromProfile(getCompanyProfile().value_or(QVariantMap())).decimals;
+    return sql::exec(database(), QStringLiteral("UPDATE products SET selling_price = ROUND(purchase_price * (1 + ? / 100.0), ?) "
                                                 "WHERE purchase_price IS NOT NULL AND purchase_price > 0"),
-                     {markupPercent});
+                     {markupPercent, decimals});
 }

@@ -1,8 +1,10 @@
 #include "data/pdf_financial_helper.h"
 
 #include "data/pdf_report_layout.h"
+#include "core/company_currency.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "core/tax_regime.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -22,10 +24,9 @@ struct Amounts {
     int decimals;
     explicit Amounts(const QVariantMap& company)
     {
-        const QVariant s = company.value(QStringLiteral("currency_symbol"));
-        const QVariant d = company.value(QStringLiteral("decimal_places"));
-        symbol = s.isNull() ? QStringLiteral("₹") : s.toString();
-        decimals = d.isNull() ? Money::defaultDecimals : d.toInt();
+        const CompanyCurrency currency = CompanyCurrency::fromProfile(company);
+        symbol = currency.symbol;
+        decimals = currency.decimals;
     }
     QString operator()(double amount) const { return PdfFinancialHelper::_fmtAmount(symbol, decimals, amount); }
 };
@@ -258,7 +259,8 @@ QString sided(const Amounts& amount, double value)
     return amount(std::fabs(value)) + (value >= 0 ? QStringLiteral(" Dr") : QStringLiteral(" Cr"));
 }
 
-pdf::BlockPtr partyBlock(const QString& partyCode, const QString& accountType, const QVariantMap& party)
+pdf::BlockPtr partyBlock(const QString& partyCode, const QString& accountType, const QVariantMap& party,
+                         const QString& taxRegime)
 {
     const Qt::Alignment left = Qt::AlignLeft;
     const QVariant name = party.value(QStringLiteral("name"));
@@ -275,7 +277,7 @@ pdf::BlockPtr partyBlock(const QString& partyCode, const QString& accountType, c
     if (!phone.isEmpty())
         issuedTo << line(QStringLiteral("Phone: ") + phone, 8.5, false, L::slate, left);
     if (!gstin.isEmpty())
-        issuedTo << line(QStringLiteral("GSTIN/TRN: ") + gstin, 8.5, true, Qt::black, left);
+        issuedTo << line(TaxRegime::taxNumberLabel(taxRegime) + QStringLiteral(": ") + gstin, 8.5, true, Qt::black, left);
     const Qt::Alignment right = Qt::AlignRight;
     const pdf::BlockPtr classification = pdf::column({
         line(QStringLiteral("ACCOUNT CLASSIFICATION"), 7.5, true, L::slate, right),
@@ -339,7 +341,8 @@ QByteArray PdfFinancialHelper::generateOutstandingStatementPdf(const QString& pa
                  8, Qt::AlignVCenter),
         {QMarginsF(8, 8, 8, 8), L::paleSlate, {0.8, L::dark}});
 
-    return PdfReportLayout::buildReport({periodLine(asAtToday()), pdf::gap(6), partyBlock(partyCode, accountType, party),
+    return PdfReportLayout::buildReport({periodLine(asAtToday()), pdf::gap(6),
+                                         partyBlock(partyCode, accountType, party, company.value(QStringLiteral("tax_regime")).toString()),
                                          pdf::gap(12), ageingRow, pdf::gap(14),
                                          pdf::table(std::move(table)), pdf::gap(12), net},
                                         company, QStringLiteral("OUTSTANDING STATEMENT"));

@@ -5,6 +5,7 @@
 #include "core/app_paths.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "core/tax_regime.h"
 #include "model/voucher_configuration_model.h"
 
 #include <QDateTime>
@@ -160,8 +161,7 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
     if (!storedSplit)
         v.split = TaxAccountingEngine::computeBreakdown(v.interState, v.taxRegime, v.tax, d);
 
-    const QString variation = trimmedOrEmpty(configuration.taxVariation);
-    v.title = v.hasTax && !variation.isEmpty() ? variation : trimmedOrEmpty(configuration.printTitle);
+    v.title = configuration.titleFor(v.hasTax);
     const QString label = trimmedOrEmpty(configuration.partyLabel);
     v.partyCaption = label.isEmpty() ? QStringLiteral("PARTY DETAILS") : label;
     return v;
@@ -243,9 +243,8 @@ pdf::BlockPtr PdfInvoiceHelper::_buildDocumentHeader(const PrintedTradingValues&
             pdf::text(QStringLiteral("Phone : ") + values.companyPhone, style(9)),
         };
         if (values.hasTax) {
-            const QString label = values.taxRegime == QLatin1String("UAE_VAT") ? QStringLiteral("TRN : ")
-                                                                               : QStringLiteral("GSTIN : ");
-            company << pdf::text(label + values.companyTaxNumber, style(9, true, kInk));
+            company << pdf::text(TaxRegime::taxNumberLabel(values.taxRegime) + QStringLiteral(" : ") + values.companyTaxNumber,
+                                 style(9, true, kInk));
         }
         pdf::BlockPtr companyBlock = pdf::column(company);
         if (configuration.printLogo && !logo.isNull()) {
@@ -276,9 +275,9 @@ pdf::BlockPtr PdfInvoiceHelper::_buildPartyRow(const PrintedTradingValues& value
     if (!isBlank(phone))
         lines << pdf::text(QStringLiteral("Contact: ") + phone.toString(), style(9, false, kSlate));
     if (values.hasTax && !isBlank(taxNumber)) {
-        const QString label = values.taxRegime == QLatin1String("UAE_VAT") ? QStringLiteral("Party TRN: ")
-                                                                           : QStringLiteral("Party GSTIN: ");
-        lines << pdf::text(label + taxNumber.toString(), style(9, true, kInk));
+        lines << pdf::text(QStringLiteral("Party ") + TaxRegime::taxNumberLabel(values.taxRegime) + QStringLiteral(": ") +
+                               taxNumber.toString(),
+                           style(9, true, kInk));
     }
     QList<pdf::Cell> cells = {pdf::flex(pdf::column(lines), 6)};
     if (!configuration.printHeader)
@@ -339,26 +338,28 @@ pdf::BlockPtr PdfInvoiceHelper::_buildItemTable(const PrintedTradingValues& valu
 
 pdf::BlockPtr PdfInvoiceHelper::_buildBankBox(const PrintedTradingValues& values, const QVariantMap& bank)
 {
-    auto line = [&bank](const char* caption, const char* key, bool boldValue) {
+    auto line = [&bank](const QString& caption, const char* key, bool boldValue) {
         const QVariant value = bank.value(QLatin1String(key));
-        return pdf::row({pdf::fixed(pdf::text(QLatin1String(caption), style(8)), 90),
+        return pdf::row({pdf::fixed(pdf::text(caption, style(8)), 90),
                          pdf::flex(pdf::text(QStringLiteral(": ") + (isAbsent(value) ? QStringLiteral("-") : value.toString()),
                                              style(8, boldValue)))});
     };
     const pdf::BlockPtr details = pdf::column({
-        line("A/C Holder", "account_holder_name", true), pdf::gap(3),
-        line("Bank Name", "bank_name", false), pdf::gap(3),
-        line("Account No", "account_number", true), pdf::gap(3),
-        line("IFSC Code", "ifsc_code", true),
+        line(QStringLiteral("A/C Holder"), "account_holder_name", true), pdf::gap(3),
+        line(QStringLiteral("Bank Name"), "bank_name", false), pdf::gap(3),
+        line(QStringLiteral("Account No"), "account_number", true), pdf::gap(3),
+        line(TaxRegime::bankCodeLabel(values.taxRegime), "ifsc_code", true),
     });
     QList<pdf::BlockPtr> payment;
-    const QVariant upi = bank.value(QStringLiteral("upi_id"));
+    // The UPI payment code is Indian; elsewhere the box holds the bank details alone.
+    const QVariant upi = TaxRegime::isIndia(values.taxRegime) ? bank.value(QStringLiteral("upi_id")) : QVariant();
     if (!isAbsent(upi) && !upi.toString().isEmpty()) {
         const QByteArray uri = upiPaymentUri(upi.toString(), values.companyName,
                                              NumberText::fixed(values.netPayable, values.decimals), values.documentNumber);
         payment << pdf::align(pdf::qrCode(uri, 60), Qt::AlignHCenter) << pdf::gap(4);
     }
-    payment << pdf::text(QStringLiteral("SCAN & PAY"), style(6.5, true, kNeutralGrey), Qt::AlignHCenter);
+    if (TaxRegime::isIndia(values.taxRegime))
+        payment << pdf::text(QStringLiteral("SCAN & PAY"), style(6.5, true, kNeutralGrey), Qt::AlignHCenter);
     const pdf::BlockPtr content = pdf::column({
         pdf::text(QStringLiteral("BANK REMITTANCE DETAILS"), style(8.5, true, kBankTitle)),
         pdf::gap(8),

@@ -1,4 +1,5 @@
 #include "data/pdf_job_voucher_helper.h"
+#include "core/tax_regime.h"
 
 #include "core/app_exception.h"
 #include "core/document_file_name.h"
@@ -51,11 +52,12 @@ QByteArray PdfJobVoucherHelper::buildVoucherPdf(const QColor& accent, const QVar
 
     // Header: the company at the left, the title badge at the right.
     const QString companyName = textOr(company, "company_name", QStringLiteral("Quarvo SYSTEMS")).toUpper();
+    const QString taxLabel = TaxRegime::taxNumberLabel(company.value(QStringLiteral("tax_regime")).toString());
     auto companyBlock = pdf::column(
         {pdf::text(companyName, style(14, true, accent)), pdf::gap(2),
          pdf::text(textOr(company, "address", QString()), style(8, false, kGrey)),
-         pdf::text(QStringLiteral("GSTIN: %1 | Mob: %2")
-                       .arg(textOr(company, "gstin", QStringLiteral("N/A")), textOr(company, "phone", QStringLiteral("N/A"))),
+         pdf::text(QStringLiteral("%1: %2 | Mob: %3")
+                       .arg(taxLabel, textOr(company, "gstin", QStringLiteral("N/A")), textOr(company, "phone", QStringLiteral("N/A"))),
                    style(8, false, kGrey))});
     QList<pdf::BlockPtr> badge{pdf::align(
         pdf::box(pdf::text(title, style(11, true, Qt::white)), {{10, 5, 10, 5}, accent, {}, 4}), Qt::AlignRight)};
@@ -73,7 +75,7 @@ QByteArray PdfJobVoucherHelper::buildVoucherPdf(const QColor& accent, const QVar
          pdf::text(voucher.partyLabel.trimmed().isEmpty() ? QStringLiteral("N/A") : voucher.partyLabel, style(11, true, kSlate)),
          pdf::text(QStringLiteral("Code: %1").arg(voucher.customerCode), style(9)),
          pdf::text(QStringLiteral("Address: %1").arg(voucher.address), style(8, false, kGrey)),
-         pdf::text(QStringLiteral("GSTIN: %1 | Contact: %2").arg(voucher.taxNumber, voucher.phone),
+         pdf::text(QStringLiteral("%1: %2 | Contact: %3").arg(taxLabel, voucher.taxNumber, voucher.phone),
                    style(8, false, kGrey))});
     auto meta = pdf::column({_metaRow(QStringLiteral("Voucher Serial No:"), voucher.voucherNumber),
                              _metaRow(QStringLiteral("Posting Date:"), voucher.date.date().toString(QStringLiteral("dd-MM-yyyy"))),

@@ -37,7 +37,7 @@ QByteArray PdfPosReceipt::generateReceiptPdf(const PosReceipt& receipt)
     if (!receipt.phone.isEmpty())
         document.add(centred(QStringLiteral("Phone: ") + receipt.phone, style(7)));
     if (!receipt.taxNumber.isEmpty())
-        document.add(centred(QStringLiteral("GSTIN: ") + receipt.taxNumber, style(7)));
+        document.add(centred(receipt.taxLabel + QStringLiteral(": ") + receipt.taxNumber, style(7)));
     document.add(gap(4));
     document.add(centred(QStringLiteral("POS TAX INVOICE"), style(9, true)));
     document.add(centred(QStringLiteral("No: ") + receipt.voucherNumber, style(8)));

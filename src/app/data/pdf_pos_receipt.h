@@ -16,7 +16,8 @@ struct PosReceipt {
     };
     QString companyName;  // "QUARVO ENTERPRISE" when empty; printed in capitals
     QString phone;        // its line is left out when empty
-    QString taxNumber;    // the GSTIN; its line is left out when empty
+    QString taxNumber;    // the company's tax number; its line is left out when empty
+    QString taxLabel = QStringLiteral("GSTIN"); // the name of the tax number under the company's regime
     QString voucherNumber;
     QDateTime printedAt;
     QList<Line> lines;    // in basket order

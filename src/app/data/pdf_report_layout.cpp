@@ -1,6 +1,7 @@
 #include "data/pdf_report_layout.h"
 
 #include "core/app_date.h"
+#include "core/tax_regime.h"
 
 #include <QDateTime>
 
@@ -32,7 +33,7 @@ pdf::BlockPtr header(const QVariantMap& company, const QString& title)
 {
     using L = PdfReportLayout;
     const QString regime = value(company, "tax_regime", "INDIAN_GST").toUpper();
-    const QString taxLabel = regime == QLatin1String("UAE_VAT") ? QStringLiteral("TRN : ") : QStringLiteral("GSTIN : ");
+    const QString taxLabel = TaxRegime::taxNumberLabel(regime) + QStringLiteral(" : ");
     const pdf::BlockPtr letterhead = pdf::column({
         pdf::text(value(company, "company_name", "QUARVO ENTERPRISE").toUpper(), {16, true, L::dark}),
         pdf::gap(2),

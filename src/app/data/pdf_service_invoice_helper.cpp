@@ -59,8 +59,9 @@ QByteArray ServiceInvoicePdfHelper::generatePdf(const ServiceInvoice& document, 
                                !document.referenceDocumentDate.trimmed().isEmpty() ||
                                !document.contactPerson.trimmed().isEmpty() ||
                                !document.contactNumber.trimmed().isEmpty() || document.validityDays > 0;
-    const std::optional<QString>& chosenTitle = hasTax ? configuration.taxVariation : configuration.printTitle;
-    const QString title = chosenTitle.value_or(QStringLiteral("Not Configured"));
+    VoucherConfigurationModel printed = configuration;
+    printed.voucherType = type; // the document printed names the standard title
+    const QString title = printed.titleFor(hasTax);
     const QString partyCaption = configuration.partyLabel.value_or(QStringLiteral("Customer Detail"));
     bool ok = false;
     int decimals = textOr(company, "decimal_places", QString()).trimmed().toInt(&ok);

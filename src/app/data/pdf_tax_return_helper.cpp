@@ -172,7 +172,7 @@ QByteArray generateVatReportPdf(const VatReport& report)
 
     pdf::Table table;
     table.columns = {{70, 0}, {0, 2.3}, {0, 1.8}, {0, 1.5}, {80, 0}, {55, 0}, {80, 0}, {85, 0}};
-    const QStringList headings{QStringLiteral("Invoice No"), QStringLiteral("Customer Name"), QStringLiteral("TRN"),
+    const QStringList headings{QStringLiteral("Invoice No"), QStringLiteral("Customer Name"), report.taxNumberCaption,
                                QStringLiteral("Place of Supply"), QStringLiteral("Taxable"), QStringLiteral("VAT %"),
                                QStringLiteral("VAT Amount"), QStringLiteral("Gross Total")};
     pdf::TableRow heading;

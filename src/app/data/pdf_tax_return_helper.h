@@ -61,6 +61,7 @@ struct VatReport {
     QString totalVat;
     QString totalGross;
     QList<Metric> summary;
+    QString taxNumberCaption = QStringLiteral("TRN"); // the heading of the customers' tax numbers
 };
 QByteArray generateVatReportPdf(const VatReport& report);
 

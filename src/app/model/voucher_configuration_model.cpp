@@ -2,6 +2,8 @@
 
 #include "core/app_exception.h"
 
+#include <QHash>
+
 namespace {
 
 QString requiredText(const QVariantMap& row, const char* column)
@@ -105,4 +107,36 @@ VoucherConfigurationModel VoucherConfigurationModel::copyWith(const Edit& edit) 
     model.rightSignatory = edit.rightSignatory;
     model.footerNote = edit.footerNote;
     return model;
+}
+
+QString VoucherConfigurationModel::titleFor(bool taxed) const
+{
+    const auto configured = [](const std::optional<QString>& text) { return text ? text->trimmed() : QString(); };
+    if (taxed && !configured(taxVariation).isEmpty())
+        return configured(taxVariation);
+    if (!configured(printTitle).isEmpty())
+        return configured(printTitle);
+    return standardTitle(voucherType, taxed);
+}
+
+QString VoucherConfigurationModel::standardTitle(const QString& voucherType, bool taxed)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("SALES_INVOICE"), QStringLiteral("SALES INVOICE")},
+        {QStringLiteral("SERVICE_INVOICE"), QStringLiteral("SERVICE INVOICE")},
+        {QStringLiteral("PURCHASE_BILL"), QStringLiteral("PURCHASE INVOICE")},
+        {QStringLiteral("PURCHASE_INVOICE"), QStringLiteral("PURCHASE INVOICE")},
+        {QStringLiteral("SALES_RETURN"), QStringLiteral("SALES RETURN")},
+        {QStringLiteral("PURCHASE_RETURN"), QStringLiteral("PURCHASE RETURN")},
+        {QStringLiteral("QUOTATION"), QStringLiteral("QUOTATION")},
+        {QStringLiteral("SERVICE_QUOTATION"), QStringLiteral("SERVICE QUOTATION")},
+        {QStringLiteral("DELIVERY_ORDER"), QStringLiteral("DELIVERY ORDER")},
+        {QStringLiteral("SERVICE_DELIVERY_ORDER"), QStringLiteral("SERVICE DELIVERY ORDER")},
+        {QStringLiteral("PURCHASE_ORDER"), QStringLiteral("PURCHASE ORDER")},
+    };
+    const QString type = voucherType.trimmed().toUpper();
+    if (taxed && (type == QLatin1String("SALES_INVOICE") || type == QLatin1String("SERVICE_INVOICE")))
+        return QStringLiteral("TAX INVOICE");
+    const auto named = names.constFind(type);
+    return named != names.cend() ? *named : QString(type).replace(QLatin1Char('_'), QLatin1Char(' '));
 }

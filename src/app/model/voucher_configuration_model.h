@@ -43,4 +43,11 @@ struct VoucherConfigurationModel {
     QVariantMap toMap() const;
     // A new model with this one's voucher type and configurable flag and every other field from the edit.
     VoucherConfigurationModel copyWith(const Edit& edit) const;
+
+    // The title a document of this type prints: with tax the tax variation when one is set, then the print title;
+    // without a configured title (absent or blank) the standard title of the type.
+    QString titleFor(bool taxed) const;
+    // A taxed sales or service invoice is a "TAX INVOICE"; any other document prints its name ("SALES INVOICE",
+    // "PURCHASE INVOICE", "DELIVERY ORDER"; a type the program does not name prints its code with blanks).
+    static QString standardTitle(const QString& voucherType, bool taxed);
 };

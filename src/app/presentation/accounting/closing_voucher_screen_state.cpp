@@ -35,7 +35,7 @@ void ClosingVoucherScreenState::_loadClosingCoreDependencies()
     _isLoading = true;
     emit changed();
     try {
-        _currency.load();
+        _currency.take(DatabaseHelper::instance().getCompanyProfile());
         _pastClosings = FinanceQueries::getPastClosingVouchersLog();
         const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
         const QVariant yearStart = profile ? profile->value(QStringLiteral("fy_start_date")) : QVariant();

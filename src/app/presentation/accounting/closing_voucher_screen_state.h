@@ -2,7 +2,7 @@
 
 #include "data/db_finance.h"
 #include "presentation/framework/user_report.h"
-#include "presentation/reports/report_currency.h"
+#include "core/company_currency.h"
 
 #include <QDate>
 #include <QList>
@@ -79,5 +79,5 @@ private:
     QList<ClosingLine> _closingLines;
     QList<PastClosing> _pastClosings;
     double _netProfit = 0;
-    ReportCurrency _currency;
+    CompanyCurrency _currency;
 };

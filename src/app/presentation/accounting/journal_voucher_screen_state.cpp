@@ -47,7 +47,7 @@ void JournalVoucherScreenState::_loadJournalCoreDependencies()
     emit changed();
     try {
         DatabaseHelper& helper = DatabaseHelper::instance();
-        _currency.load();
+        _currency.take(DatabaseHelper::instance().getCompanyProfile());
         _voucherNumber = helper.getNextVoucherNumberPlaceholder(QStringLiteral("JOURNAL_ENTRY"));
         QList<Account> accounts;
         sql::each(helper.database(),

@@ -2,7 +2,7 @@
 
 #include "data/multi_journals.h"
 #include "presentation/framework/user_report.h"
-#include "presentation/reports/report_currency.h"
+#include "core/company_currency.h"
 
 #include <QDate>
 #include <QList>
@@ -74,7 +74,7 @@ private:
     void resetForm();
 
     bool _isLoading = true;
-    ReportCurrency _currency;
+    CompanyCurrency _currency;
     QString _voucherNumber;
     QString _lastPostedNumber;
     QDate _voucherDate = QDate::currentDate();

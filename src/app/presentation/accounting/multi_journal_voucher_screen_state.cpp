@@ -31,7 +31,7 @@ void MultiJournalVoucherScreenState::_loadDependencies()
     emit formChanged();
     try {
         DatabaseHelper& helper = DatabaseHelper::instance();
-        _currency.load();
+        _currency.take(DatabaseHelper::instance().getCompanyProfile());
         _allAccounts = MultiJournals::accounts();
         _shownAccounts = _allAccounts;
         _loadHistoricalJournals();

@@ -3,7 +3,7 @@
 #include "data/multi_journals.h"
 #include "presentation/accounting/journal_allocations.h"
 #include "presentation/framework/user_report.h"
-#include "presentation/reports/report_currency.h"
+#include "core/company_currency.h"
 
 #include <QDateTime>
 #include <QList>
@@ -130,7 +130,7 @@ private:
     QDate _voucherDate;
     QString _voucherNumberPreview = QStringLiteral("JV/26-27/0001");
     QString _lastPostedNumber;
-    ReportCurrency _currency;
+    CompanyCurrency _currency;
     bool _historyLoading = false;
     QList<MultiJournals::HistoryRow> _allHistory;
     QList<MultiJournals::HistoryRow> _shownHistory;

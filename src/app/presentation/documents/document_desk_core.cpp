@@ -1,5 +1,7 @@
 #include "presentation/documents/document_desk_core.h"
 
+#include "core/money.h"
+
 #include "data/database_helper.h"
 #include "core/number_text.h"
 #include "core/stored_text.h"
@@ -207,12 +209,13 @@ double DocumentDeskCore::discountOn(double subtotal) const
     if (subtotal <= 0)
         return 0;
     const QString type = _discountType.toUpper();
+    // Rounded to the company's minor units as the tax engine rounds the discount it spreads over the lines.
     if (type == QLatin1String("PERCENT")) {
         const double percent = std::clamp(typedReal(_discountPercentText).value_or(0), 0.0, 100.0);
-        return std::clamp(percent / 100.0 * subtotal, 0.0, subtotal);
+        return Money::round(std::clamp(percent / 100.0 * subtotal, 0.0, subtotal), _decimalPlaces);
     }
     if (type == QLatin1String("AMOUNT"))
-        return std::clamp(typedReal(_discountAmountText).value_or(0), 0.0, subtotal);
+        return Money::round(std::clamp(typedReal(_discountAmountText).value_or(0), 0.0, subtotal), _decimalPlaces);
     return 0;
 }
 
@@ -231,7 +234,11 @@ QVariantMap DocumentDeskCore::totals() const
     double gross = 0;
     for (const DocumentLine& line : _lines)
         gross += line.gross();
-    return {{QStringLiteral("subtotal"), _storedTotals->grandTotal - _storedTotals->tax + discountOn(gross)},
+    const double discount = discountOn(gross);
+    const double taxable = _storedTotals->grandTotal - _storedTotals->tax;
+    return {{QStringLiteral("subtotal"), taxable + discount},
+            {QStringLiteral("discount"), discount},
+            {QStringLiteral("taxable_amount"), taxable},
             {QStringLiteral("tax"), _storedTotals->tax},
             {QStringLiteral("grand_total"), _storedTotals->grandTotal},
             {QStringLiteral("lines"), QVariantList()}};

@@ -129,7 +129,7 @@ public:
     bool setDiscountPercentText(const QString& text);
     bool setDiscountAmountText(const QString& text);
     // The document discount on a subtotal: the percentage held within 0–100, the amount within 0–subtotal;
-    // typed text that is not a number counts as none.
+    // typed text that is not a number counts as none; rounded to the company's decimals as the tax engine rounds it.
     double discountOn(double subtotal) const;
     // The figures of the tax engine for the lines and the discount ("subtotal", "tax", "grand_total", "lines" with
     // each line's discount share, ...); for a document with stored totals, its stored tax and grand total, with

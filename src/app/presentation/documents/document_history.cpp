@@ -33,12 +33,13 @@ LookupPages pages(const DocumentHistoryOptions& options)
             }};
 }
 
-QList<LookupColumn> columns(const DocumentHistoryOptions& options)
+QList<LookupColumn> columns(const DocumentHistoryOptions& options, int decimalPlaces)
 {
     QList<LookupColumn> list{
         {options.numberCaption, QStringLiteral("voucher_number"), options.conversionStatus ? 5 : 2, LookupColumnType::text, Qt::AlignLeft, true, true},
         {options.partyCaption, QStringLiteral("party_name"), 4, LookupColumnType::text, Qt::AlignLeft},
-        {options.totalCaption, QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight}};
+        {options.totalCaption, QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight, false, false,
+         decimalPlaces}};
     if (!options.taxCaption.isEmpty())
         list.insert(2, {options.taxCaption, QStringLiteral("is_non_tax"), 2, LookupColumnType::text, Qt::AlignLeft});
     if (!options.referenceCaption.isEmpty())
@@ -63,7 +64,7 @@ void open(QWidget* screen, const DocumentHistoryOptions& options, const QString&
         report.report(options.emptyReport, options.emptyMessage);
         return;
     }
-    auto* window = new VoucherLookupWindow(history, columns(options));
+    auto* window = new VoucherLookupWindow(history, columns(options, decimalPlaces));
     window->lookup()->setRowDelegate(new DocumentHistoryTile(options, currencySymbol, decimalPlaces));
     DesktopWindowManager::show(screen, options.title, window, 900, 550, [onPicked = std::move(onPicked)](const QVariant& result) {
         if (result.isValid() && onPicked)

@@ -103,7 +103,8 @@ void DocumentTotalsPanel::refresh(const QVariantMap& totals)
     _discountSuffix->setVisible(percent);
 
     const double subtotal = totals.value(QStringLiteral("subtotal")).toDouble();
-    const double discount = _desk.discountOn(subtotal);
+    // The discount and the taxable value as the tax engine rounds them, so that the panel adds up as posted.
+    const double discount = totals.value(QStringLiteral("discount")).toDouble();
     const bool tax = _desk.isTaxEnabled();
     _lines[subtotalLine].first->setText(tax ? QStringLiteral("Sub-Total Excl. Tax") : QStringLiteral("Sub-Total"));
     _lines[subtotalLine].second->setText(_money(subtotal));
@@ -111,7 +112,7 @@ void DocumentTotalsPanel::refresh(const QVariantMap& totals)
     _lines[discountLine].first->setText(percent ? QStringLiteral("Discount (%1%)").arg(_desk.discountPercentText())
                                                 : QStringLiteral("Discount"));
     _lines[discountLine].second->setText(QStringLiteral("- ") + _money(discount));
-    _lines[taxableLine].second->setText(_money(std::max(subtotal - discount, 0.0)));
+    _lines[taxableLine].second->setText(_money(totals.value(QStringLiteral("taxable_amount")).toDouble()));
     _lines[taxLine].first->setText(QStringLiteral("Tax Component Split (%1)").arg(_desk.taxRegime()));
     _lines[taxLine].second->setText(_money(totals.value(QStringLiteral("tax")).toDouble()));
     for (int i = subtotalLine; i <= taxLine; ++i) {

@@ -1,5 +1,7 @@
 #include "presentation/jobs/job_expense_payment_screen_state.h"
 
+#include "core/company_currency.h"
+
 #include "data/database_helper.h"
 #include "data/db_finance.h"
 #include "data/db_job.h"
@@ -65,11 +67,10 @@ void JobExpensesPaymentScreenState::_bootstrapExpensesManagementEngine()
         _jobId.reset();
         _jobNumber.clear();
         _jobLabel.clear();
-        if (_currencySymbol == QLatin1String("₹") && profile) {
-            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
-            const QVariant decimals = profile->value(QStringLiteral("decimal_places"));
-            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
-            _decimalPlaces = decimals.isNull() ? 2 : decimals.toInt();
+        if (profile) {
+            const CompanyCurrency currency = CompanyCurrency::fromProfile(*profile);
+            _currencySymbol = currency.symbol;
+            _decimalPlaces = currency.decimals;
         }
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("Expense Engine Initialization failure: ") + AppUtils::errorText(error);
@@ -107,8 +108,7 @@ void JobExpensesPaymentScreenState::_drillDownToVoucherDetailsView(const QVarian
     _shownVoucher = row;
     _entryMode = false;
     _amountError.clear();
-    _amountText = row.value(QStringLiteral("total_amount")).isNull() ? QStringLiteral("0.0")
-                                                                      : NumberText::real(row.value(QStringLiteral("total_amount")).toDouble());
+    _amountText = NumberText::fixed(NumberText::lenient(row.value(QStringLiteral("total_amount"))), _decimalPlaces);
     _narration = row.value(QStringLiteral("narration")).toString();
     _paymentCode = row.value(QStringLiteral("asset_code")).toInt();
     if (const auto account = paymentAccount())

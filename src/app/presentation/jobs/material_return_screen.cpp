@@ -223,7 +223,7 @@ void MaterialReturnScreen::refresh()
     _narration->setReadOnly(posted);
     _narration->setEnabled(!posted);
     _narration->setStyleSheet(posted ? QStringLiteral("background: #e2e8f0;") : QString());
-    _total->setText(QStringLiteral("₹ ") + NumberText::fixed(_state.total(), 2));
+    _total->setText(_state.currency().amount(_state.total()));
     _print->setEnabled(_state.canPrint());
     _post->setEnabled(_state.canPost());
 }
@@ -266,8 +266,7 @@ void MaterialReturnScreen::_openHistoricalMaterialReturnLookup()
     options.totalCaption = QStringLiteral("Valuation Total");
     options.noPartyName = QStringLiteral("Job Card Context");
     QPointer<MaterialReturnScreen> self(this);
-    // Returns are valued in rupees on this screen whatever the company's currency.
-    DocumentHistory::open(this, options, QStringLiteral("₹"), 2, _report, [self](qint64 id) {
+    DocumentHistory::open(this, options, _state.currency().symbol, _state.currency().decimals, _report, [self](qint64 id) {
         if (self)
             self->_state._loadHistoricalReturnToWorkspace(id);
     });

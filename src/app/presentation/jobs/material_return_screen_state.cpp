@@ -34,6 +34,7 @@ void MaterialReturnScreenState::_bootstrapReturnEngine()
 {
     setBusy(true);
     try {
+        _currency.take(DatabaseHelper::instance().getCompanyProfile());
         _returnNumber = DatabaseHelper::instance().getNextVoucherNumberPlaceholder(QStringLiteral("MATERIAL_RETURN"));
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("Return Engine Bootstrap Error: ") + AppUtils::errorText(error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/company_currency.h"
 #include "model/job_voucher_model.h"
 #include "presentation/framework/user_report.h"
 
@@ -45,6 +46,8 @@ public:
     QString narration() const { return _narration; }
     void setNarration(const QString& text) { _narration = text; }
     double total() const;
+    // The company's currency, read when the screen starts.
+    const CompanyCurrency& currency() const { return _currency; }
     bool canPrint() const { return _posted && !_lines.isEmpty() && _jobNumber; }
     bool canPost() const { return !_posted && !_busy && _sourceIssueId && !_lines.isEmpty(); }
 
@@ -87,4 +90,5 @@ private:
     std::optional<qint64> _sourceIssueId;
     QList<MaterialReturnLine> _lines;
     QString _narration;
+    CompanyCurrency _currency;
 };

@@ -1,6 +1,8 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/masters/parties_screen.h"
 
+#include "core/tax_regime.h"
+
 #include "presentation/shell/screen_registry.h"
 
 #include "presentation/masters/bill_allocation_dialog.h"
@@ -216,7 +218,6 @@ QWidget* PartiesScreen::_buildRegister()
     auto* pane = new QWidget;
     auto* layout = new QVBoxLayout(pane);
     _search = new QLineEdit;
-    _search->setPlaceholderText(QStringLiteral("Search by Name, Code, Phone, or GSTIN..."));
     _search->setClearButtonEnabled(true);
     connect(_search, &QLineEdit::textChanged, _state, &PartiesScreenState::_applySearchQueryFilterFiltering);
     layout->addWidget(_search);
@@ -558,6 +559,9 @@ void PartiesScreen::_refreshForm()
     };
     sync(_name, s.nameField);
     sync(_phone, s.phoneField);
+    // The tax number by the company's regime: its name in the search and its example in the field.
+    _search->setPlaceholderText(QStringLiteral("Search by Name, Code, Phone, or %1...").arg(TaxRegime::taxNumberLabel(s.taxRegime)));
+    _taxNumber->setPlaceholderText(QStringLiteral("e.g. ") + TaxRegime::taxNumberExample(s.taxRegime));
     sync(_taxNumber, s.taxNumberField);
     sync(_address, s.addressField);
     sync(_email, s.emailField);

@@ -1,4 +1,5 @@
 #include "presentation/purchasing/purchase_screen.h"
+#include "core/tax_regime.h"
 
 #include "core/app_date.h"
 #include "core/document_file_name.h"
@@ -194,6 +195,7 @@ void PurchaseScreen::refresh(DocumentDeskCore::Changes what)
                                          : QStringLiteral("QPushButton { text-align: left; background: white; border: 1px solid #b0bec5; border-radius: 6px; }"));
         for (QPushButton* button : std::as_const(_modes)) {
             const QString buttonMode = button->property("mode").toString();
+            button->setText(TaxRegime::paymentModeText(buttonMode, _state.taxRegime()));
             button->setChecked(buttonMode == mode);
             button->setEnabled(_state.paymentModeChoosable(buttonMode) || buttonMode == mode);
         }
@@ -224,7 +226,9 @@ void PurchaseScreen::_openSearchablePartyDialog()
 void PurchaseScreen::onSupplierCard()
 {
     if (_state.paymentMode() == QLatin1String("UPI"))
-        _report.success(QStringLiteral("UPI Transactions are linked to the Default Bank Account"));
+        _report.success(TaxRegime::isIndia(_state.taxRegime())
+                            ? QStringLiteral("UPI Transactions are linked to the Default Bank Account")
+                            : QStringLiteral("Bank Transactions are linked to the Default Bank Account"));
     else
         _openSearchablePartyDialog();
 }

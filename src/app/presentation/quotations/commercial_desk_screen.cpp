@@ -694,7 +694,8 @@ void CommercialDeskScreen::_showQuotationImportDialog()
         {QStringLiteral("Quotation No"), QStringLiteral("voucher_number"), 2, LookupColumnType::text, Qt::AlignLeft},
         {QStringLiteral("Date"), QStringLiteral("voucher_date"), 2, LookupColumnType::date, Qt::AlignLeft},
         {QStringLiteral("Customer"), QStringLiteral("party_name"), 4, LookupColumnType::text, Qt::AlignLeft},
-        {QStringLiteral("Amount"), QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight}};
+        {QStringLiteral("Amount"), QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight, false, false,
+         _state->decimalPlaces()}};
     QPointer<CommercialDeskScreen> self(this);
     auto* window = new VoucherLookupWindow(rows, columns, [self](const QDateTime& from, const QDateTime& to, const QString& typed) {
         if (!self)

@@ -65,8 +65,8 @@ void DailySalesReportScreenState::_loadReport()
     _isLoading = true;
     emit changed();
     try {
-        ReportCurrency currency = _currency;
-        currency.load();
+        CompanyCurrency currency = _currency;
+        currency.take(DatabaseHelper::instance().getCompanyProfile());
         const QList<SalesDocumentRow> rows = SalesFigures::documents(DatabaseHelper::instance().database(), _from, _to);
         qint64 totals[4] = {0, 0, 0, 0};
         qint64 creditNotes = 0;

@@ -3,7 +3,7 @@
 #include "data/report_rows.h"
 #include "data/tax_return_figures.h"
 #include "presentation/framework/user_report.h"
-#include "presentation/reports/report_currency.h"
+#include "core/company_currency.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -39,7 +39,7 @@ public:
     // Every listed document, credit notes included, and the credit notes among them.
     int documentCount() const { return int(_rows.size()); }
     int creditNoteCount() const { return _creditNoteCount; }
-    const ReportCurrency& currency() const { return _currency; }
+    const CompanyCurrency& currency() const { return _currency; }
 
     // Rows and totals of the held days, replaced together; the selection kept by id, else the newest document.
     // A failed load says "Unable to load sales report: <error>" and keeps what was held.
@@ -77,5 +77,5 @@ private:
     qint64 _totals[4] = {0, 0, 0, 0}; // minor units, by PaymentGroup
     qint64 _creditNotes = 0;          // minor units
     int _creditNoteCount = 0;
-    ReportCurrency _currency;
+    CompanyCurrency _currency;
 };

@@ -1,6 +1,7 @@
 #include "presentation/reports/document_viewer_screen.h"
 
 #include "core/number_text.h"
+#include "core/tax_regime.h"
 #include "core/stored_text.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/reports/statement_lines_model.h"
@@ -237,10 +238,10 @@ void DocumentViewerScreen::_buildRightDetailPanelContainer()
     };
     QStringList party{QStringLiteral("<span style='color:#64748b; font-size:11px; font-weight:bold'>BILL TO:</span>"),
                       QStringLiteral("<b>%1</b>").arg(partyValue("name", d.partyName, QStringLiteral("Counter Cash Walk-in")).toUpper().toHtmlEscaped()),
-                      QStringLiteral("Phone Contact: +91 ") + partyValue("phone", d.partyPhone, QStringLiteral("N/A")).toHtmlEscaped(),
+                      QStringLiteral("Phone Contact: ") + partyValue("phone", d.partyPhone, QStringLiteral("N/A")).toHtmlEscaped(),
                       QStringLiteral("Tax Registry Region: ") + partyValue("state_region", d.partyState, QStringLiteral("LOCAL_ZONE")).toUpper().toHtmlEscaped()};
     if (details.party && !details.party->value(QStringLiteral("gstin")).isNull())
-        party << QStringLiteral("GSTIN Profile: ") + details.party->value(QStringLiteral("gstin")).toString().toHtmlEscaped();
+        party << TaxRegime::taxNumberLabel(s.taxRegime()) + QStringLiteral(" Profile: ") + details.party->value(QStringLiteral("gstin")).toString().toHtmlEscaped();
     if (opening)
         party = {QStringLiteral("<span style='color:#64748b; font-size:11px; font-weight:bold'>STOCK BROUGHT INTO THE BOOKS:</span>"),
                  QStringLiteral("<b>OPENING STOCK</b>")};

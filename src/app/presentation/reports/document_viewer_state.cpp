@@ -1,5 +1,6 @@
 #include "presentation/reports/document_viewer_state.h"
 
+#include "data/database_helper.h"
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
 
@@ -16,9 +17,12 @@ void DocumentViewerScreenState::_loadDocumentHistory()
     _isLoading = true;
     emit changed();
     try {
-        ReportCurrency currency = _currency;
-        currency.load();
+        CompanyCurrency currency = _currency;
+        const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
+        currency.take(profile);
         _currency = currency;
+        if (profile)
+            _taxRegime = profile->value(QStringLiteral("tax_regime")).toString();
         readFirstPage();
     } catch (const std::exception& error) {
         qWarning().noquote() << "Error loading document history:" << AppUtils::errorText(error);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/document_archive.h"
-#include "presentation/reports/report_currency.h"
+#include "core/company_currency.h"
 
 #include <QDate>
 #include <QList>
@@ -25,7 +25,9 @@ public:
     bool hasMore() const { return _hasMore; }
     const DocumentArchive::Document* selectedDocument() const { return _selected ? &*_selected : nullptr; }
     const DocumentArchive::Details& details() const { return _details; }
-    const ReportCurrency& currency() const { return _currency; }
+    const CompanyCurrency& currency() const { return _currency; }
+    // The company's tax regime, read with the currency.
+    QString taxRegime() const { return _taxRegime; }
 
     // Reads the currency and the period's first page, then selects the newest document. A failed read is
     // written to the console and keeps what was shown.
@@ -62,5 +64,6 @@ private:
     bool _hasMore = false;
     std::optional<DocumentArchive::Document> _selected;
     DocumentArchive::Details _details;
-    ReportCurrency _currency;
+    CompanyCurrency _currency;
+    QString _taxRegime = QStringLiteral("INDIAN_GST");
 };

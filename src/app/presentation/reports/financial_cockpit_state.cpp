@@ -5,7 +5,7 @@
 #include "presentation/framework/app_utils.h"
 #include "core/money.h"
 #include "core/number_text.h"
-#include "presentation/reports/report_currency.h"
+#include "core/company_currency.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -31,8 +31,8 @@ void FinancialCockpitScreenState::_loadVectorFinancialStatements()
     _isLoading = true;
     emit changed();
     try {
-        ReportCurrency currency{_currencySymbol, _decimalPlaces};
-        currency.load();
+        CompanyCurrency currency{_currencySymbol, _decimalPlaces};
+        currency.take(DatabaseHelper::instance().getCompanyProfile());
         _currencySymbol = currency.symbol;
         _decimalPlaces = currency.decimals;
         _statements = FinancialStatements::load();

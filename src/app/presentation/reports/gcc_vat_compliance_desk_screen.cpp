@@ -1,4 +1,5 @@
 #include "presentation/reports/gcc_vat_compliance_desk_screen.h"
+#include "core/tax_regime.h"
 
 #include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
@@ -150,6 +151,7 @@ void GccVatComplianceDeskScreen::refresh()
     const S& s = _state;
     _page->setCurrentIndex(s.isSupported() || s.isLoading() ? 0 : 1);
     _regimeText->setText(QStringLiteral("Current tax regime: ") + s.taxRegime());
+    _lines->setHeading(2, TaxRegime::taxNumberLabel(s.taxRegime()));
     _periodText->setText(QStringLiteral("Tax Period: ") + s.period().displayText());
     _countryText->setText(s._countryName() + QStringLiteral(" • ") + s._currencyCode());
     _body->setCurrentIndex(s.isLoading() ? 0 : 1);

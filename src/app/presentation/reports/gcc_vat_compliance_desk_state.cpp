@@ -1,4 +1,5 @@
 #include "presentation/reports/gcc_vat_compliance_desk_state.h"
+#include "core/tax_regime.h"
 
 #include "data/database_helper.h"
 #include "data/pdf_tax_return_helper.h"
@@ -6,7 +7,7 @@
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
 #include "core/stored_text.h"
-#include "presentation/reports/report_currency.h"
+#include "core/company_currency.h"
 
 #include <QDebug>
 #include <cmath>
@@ -25,9 +26,9 @@ void GccVatComplianceDeskScreenState::_loadVatComplianceMetrics()
             _taxRegime = regime.isNull() ? QStringLiteral("UAE_VAT") : regime.toString().toUpper();
             const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
             _currencySymbol = symbol.isNull() ? _defaultCurrencyForRegime(_taxRegime) : symbol.toString();
-            ReportCurrency currency;
+            CompanyCurrency currency;
             currency.decimals = _decimalPlaces;
-            currency.load();
+            currency.take(DatabaseHelper::instance().getCompanyProfile());
             _decimalPlaces = currency.decimals;
         }
         _isSupported = _taxRegime == QLatin1String("UAE_VAT") || _taxRegime == QLatin1String("OMAN_VAT");
@@ -172,7 +173,7 @@ QByteArray GccVatComplianceDeskScreenState::vatReturnWorkbook() const
 
     const QString code = _currencyCode();
     const QStringList headings{QStringLiteral("Invoice No"), QStringLiteral("Customer Name"),
-                               QStringLiteral("Tax Registration Number (TRN)"), QStringLiteral("Place of Supply"),
+                               TaxRegime::taxNumberHeading(_taxRegime), QStringLiteral("Place of Supply"),
                                QStringLiteral("Taxable Amount (%1)").arg(code), QStringLiteral("VAT Rate (%)"),
                                QStringLiteral("VAT Amount (%1)").arg(code), QStringLiteral("Gross Total (%1)").arg(code)};
     const double widths[] = {18, 32, 30, 24, 20, 14, 20, 20};
@@ -250,6 +251,7 @@ QByteArray GccVatComplianceDeskScreenState::_generateVatReportPdf() const
     PdfTaxReturnHelper::VatReport report;
     report.company = _company;
     report.periodText = _period.text();
+    report.taxNumberCaption = TaxRegime::taxNumberLabel(_taxRegime);
     report.metrics = {{QStringLiteral("Taxable Supplies"), _money(_totalTaxable())},
                       {QStringLiteral("Output VAT"), _money(_totalOutputVat())},
                       {QStringLiteral("Recoverable Input VAT"), _money(inputVat)},

@@ -20,7 +20,7 @@ void GlobalCustomerAgingScreenState::_generateGlobalAgingPipeline()
     QList<PartyLedger::PartyAgeing> rows;
     BillAgeing::Buckets totals;
     try {
-        _currency.load();
+        _currency.take(DatabaseHelper::instance().getCompanyProfile());
         rows = PartyLedger::ageing(_accountType, _clock());
         totals = BillAgeing::Buckets(_currency.decimals);
         for (const PartyLedger::PartyAgeing& party : rows)

@@ -2,7 +2,7 @@
 
 #include "data/party_ledger.h"
 #include "presentation/framework/user_report.h"
-#include "presentation/reports/report_currency.h"
+#include "core/company_currency.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -22,7 +22,7 @@ public:
     QString accountType() const { return _accountType; }
     const QList<PartyLedger::PartyAgeing>& rows() const { return _rows; }
     const BillAgeing::Buckets& totals() const { return _totals; }
-    const ReportCurrency& currency() const { return _currency; }
+    const CompanyCurrency& currency() const { return _currency; }
 
     // Computes the rows and totals of the held type; rows and totals are replaced together. A failed read
     // reports it and leaves no rows.
@@ -51,6 +51,6 @@ private:
     QString _accountType = QStringLiteral("CUSTOMER");
     QList<PartyLedger::PartyAgeing> _rows;
     BillAgeing::Buckets _totals;
-    ReportCurrency _currency;
+    CompanyCurrency _currency;
     std::function<QDateTime()> _clock;
 };

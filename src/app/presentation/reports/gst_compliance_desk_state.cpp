@@ -5,7 +5,7 @@
 #include "data/pdf_tax_return_helper.h"
 #include "data/xlsx_writer.h"
 #include "presentation/framework/app_utils.h"
-#include "presentation/reports/report_currency.h"
+#include "core/company_currency.h"
 
 #include <QDebug>
 #include <map>
@@ -43,9 +43,8 @@ void GstComplianceDeskScreenState::_loadGstComplianceMetrics()
     emit changed();
     try {
         DatabaseHelper& helper = DatabaseHelper::instance();
-        ReportCurrency currency;
-        currency.load();
         QVariantMap company = helper.getCompanyProfile().value_or(QVariantMap());
+        const CompanyCurrency currency = CompanyCurrency::fromProfile(company);
         QList<Gstr1Row> rows = helper.getGstr1Report(_period.from, _period.to);
         QList<TaxReturnRow> creditNotes = TaxReturnQueries::creditNotes(helper.database(), _period.from, _period.to);
         const TaxReturnSummary summary = TaxReturnQueries::summary(helper.database(), _period.from, _period.to);

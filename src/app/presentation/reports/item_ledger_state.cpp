@@ -12,7 +12,7 @@ ItemLedgerScreenState::ItemLedgerScreenState(QObject* parent)
 void ItemLedgerScreenState::_loadMasterProductShelf()
 {
     try {
-        _currency.load();
+        _currency.take(DatabaseHelper::instance().getCompanyProfile());
         _products = ProductCatalogue::load(DatabaseHelper::instance().database());
     } catch (const std::exception& error) {
         _isLoading = false;

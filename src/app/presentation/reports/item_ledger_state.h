@@ -2,7 +2,7 @@
 
 #include "data/product_catalogue.h"
 #include "presentation/framework/user_report.h"
-#include "presentation/reports/report_currency.h"
+#include "core/company_currency.h"
 
 #include <QList>
 #include <QObject>
@@ -63,5 +63,5 @@ private:
     QString _searchText;
     std::optional<CatalogueProduct> _selected;
     QList<ItemLedgerLine> _lines;
-    ReportCurrency _currency;
+    CompanyCurrency _currency;
 };

@@ -21,7 +21,7 @@ void OutstandingStatementScreenState::_loadAvailableTradingParties()
     QList<QVariantMap> parties;
     try {
         const QList<QVariantMap> accounts = DatabaseHelper::instance().getAllChartOfAccounts();
-        _currency.load();
+        _currency.take(DatabaseHelper::instance().getCompanyProfile());
         for (const QVariantMap& account : accounts) {
             const QString type = account.value(QStringLiteral("account_type")).toString();
             if (type == QLatin1String("CUSTOMER") || type == QLatin1String("SUPPLIER"))

@@ -3,7 +3,7 @@
 #include "data/party_ledger.h"
 #include "data/report_rows.h"
 #include "presentation/framework/user_report.h"
-#include "presentation/reports/report_currency.h"
+#include "core/company_currency.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -29,7 +29,7 @@ public:
     QString selectedAccountType() const { return _selectedAccountType; }
     double netBalance() const { return _netBalance; }
     const BillAgeing::Buckets& buckets() const { return _buckets; }
-    const ReportCurrency& currency() const { return _currency; }
+    const CompanyCurrency& currency() const { return _currency; }
 
     // Reads the customers and suppliers (chart order) and the company's currency; the filter typed so far is
     // not applied to the new list. A failed read reports it and leaves an empty list.
@@ -74,6 +74,6 @@ private:
     QString _selectedAccountType = QStringLiteral("CUSTOMER");
     double _netBalance = 0;
     BillAgeing::Buckets _buckets;
-    ReportCurrency _currency;
+    CompanyCurrency _currency;
     std::function<QDateTime()> _clock;
 };

@@ -1,4 +1,5 @@
 #include "presentation/sales/fast_pos_billing_screen.h"
+#include "core/tax_regime.h"
 
 #include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
@@ -67,7 +68,7 @@ public:
         case Qt::DisplayRole:
             switch (index.column()) {
             case itemColumn: return line.name;
-            case priceColumn: return _state.currencySymbol() + QLatin1Char(' ') + NumberText::real(line.price);
+            case priceColumn: return _state.money(line.price);
             case quantityColumn: return NumberText::fixed(line.quantity, 0) + QLatin1Char(' ') + line.unit;
             default: return _state.money(line.gross());
             }
@@ -391,6 +392,8 @@ void FastPosBillingScreen::syncPaymentMode()
     const bool cash = _state.paymentMode() == QLatin1String("CASH");
     _cash->setStyleSheet(cash ? chosen : other);
     _upi->setStyleSheet(cash ? other : chosen);
+    // A bank settlement is offered as UPI only in India; the stored code stays "UPI".
+    _upi->setText(TaxRegime::isIndia(_state.taxRegime()) ? QStringLiteral("UPI / BANK") : QStringLiteral("BANK"));
 }
 
 void FastPosBillingScreen::printReceipt(const QByteArray& pdf)

@@ -2,6 +2,7 @@
 
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
+#include "core/tax_regime.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/sales/sales_invoice_save_workflow.h"
 
@@ -178,6 +179,7 @@ void FastPosBillingScreenState::_printDirectToThermalPrinter(const QVariantMap& 
     receipt.companyName = _companyProfile.value(QStringLiteral("company_name")).toString();
     receipt.phone = _companyProfile.value(QStringLiteral("phone")).toString();
     receipt.taxNumber = _companyProfile.value(QStringLiteral("gstin")).toString();
+    receipt.taxLabel = TaxRegime::taxNumberLabel(taxRegime());
     receipt.voucherNumber = sale.value(QStringLiteral("voucher_number")).toString();
     receipt.printedAt = QDateTime::currentDateTime();
     for (const DocumentLine& line : lines)

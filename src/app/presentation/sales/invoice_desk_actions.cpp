@@ -196,7 +196,8 @@ void InvoiceDeskActions::showInsufficientStock(const QString& message)
 
 bool InvoiceDeskActions::authoriseCreditLimit(const CreditLimitCheckResult& check)
 {
-    return CreditLimitWarningDialog::_showCreditLimitWarningDialog(_screen, check);
+    return CreditLimitWarningDialog::_showCreditLimitWarningDialog(_screen, check,
+                                                                 CompanyCurrency{_state.currencySymbol(), _state.decimalPlaces()});
 }
 
 void InvoiceDeskActions::enterSavedState(const PostedSale& sale)

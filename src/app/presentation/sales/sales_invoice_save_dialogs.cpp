@@ -1,8 +1,6 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/sales/sales_invoice_save_dialogs.h"
 
-#include "core/number_text.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -30,7 +28,9 @@ InsufficientStockDialog::InsufficientStockDialog(const QString& message, QWidget
     ok->setFocus();
 }
 
-CreditLimitWarningDialog::CreditLimitWarningDialog(const CreditLimitCheckResult& check, QWidget* parent) : QDialog(parent)
+CreditLimitWarningDialog::CreditLimitWarningDialog(const CreditLimitCheckResult& check, const CompanyCurrency& currency,
+                                                   QWidget* parent)
+    : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Credit Limit Exceeded"));
     setModal(true);
@@ -41,14 +41,14 @@ CreditLimitWarningDialog::CreditLimitWarningDialog(const CreditLimitCheckResult&
     auto* rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->addWidget(new QLabel(QStringLiteral("This customer has exceeded the configured credit limit.")));
-    rows->addWidget(_creditLimitRow(QStringLiteral("Credit Limit"), check.creditLimit));
-    rows->addWidget(_creditLimitRow(QStringLiteral("Current Outstanding"), check.currentBalance));
-    rows->addWidget(_creditLimitRow(QStringLiteral("This Invoice"), check.invoiceAmount));
+    rows->addWidget(_creditLimitRow(QStringLiteral("Credit Limit"), currency.amount(check.creditLimit)));
+    rows->addWidget(_creditLimitRow(QStringLiteral("Current Outstanding"), currency.amount(check.currentBalance)));
+    rows->addWidget(_creditLimitRow(QStringLiteral("This Invoice"), currency.amount(check.invoiceAmount)));
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     rows->addWidget(divider);
-    rows->addWidget(_creditLimitRow(QStringLiteral("Projected Outstanding"), check.projectedBalance, true));
-    auto* excess = new QLabel(excessText(check));
+    rows->addWidget(_creditLimitRow(QStringLiteral("Projected Outstanding"), currency.amount(check.projectedBalance), true));
+    auto* excess = new QLabel(excessText(check, currency));
     excess->setObjectName(QStringLiteral("excess"));
     excess->setStyleSheet(QStringLiteral("color: #c62828; font-weight: 600;"));
     rows->addWidget(excess);
@@ -71,30 +71,26 @@ CreditLimitWarningDialog::CreditLimitWarningDialog(const CreditLimitCheckResult&
     _cancel->setDefault(true);
 }
 
-QString CreditLimitWarningDialog::excessText(const CreditLimitCheckResult& check)
+QString CreditLimitWarningDialog::excessText(const CreditLimitCheckResult& check, const CompanyCurrency& currency)
 {
-    return QStringLiteral("Credit limit will be exceeded by ") + rupees(check.projectedBalance - check.creditLimit) +
+    return QStringLiteral("Credit limit will be exceeded by ") + currency.amount(check.projectedBalance - check.creditLimit) +
            QLatin1Char('.');
 }
 
-QString CreditLimitWarningDialog::rupees(double amount)
+bool CreditLimitWarningDialog::_showCreditLimitWarningDialog(QWidget* context, const CreditLimitCheckResult& check,
+                                                             const CompanyCurrency& currency)
 {
-    return QStringLiteral("₹") + NumberText::fixed(amount, 2);
-}
-
-bool CreditLimitWarningDialog::_showCreditLimitWarningDialog(QWidget* context, const CreditLimitCheckResult& check)
-{
-    CreditLimitWarningDialog dialog(check, context);
+    CreditLimitWarningDialog dialog(check, currency, context);
     return dialog.exec() == QDialog::Accepted;
 }
 
-QWidget* CreditLimitWarningDialog::_creditLimitRow(const QString& label, double amount, bool bold)
+QWidget* CreditLimitWarningDialog::_creditLimitRow(const QString& label, const QString& amount, bool bold)
 {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     auto* name = new QLabel(label);
-    auto* value = new QLabel(rupees(amount));
+    auto* value = new QLabel(amount);
     name->setStyleSheet(bold ? QStringLiteral("font-weight: bold;") : QStringLiteral("font-weight: normal;"));
     value->setStyleSheet(bold ? QStringLiteral("font-weight: bold;") : QStringLiteral("font-weight: 500;"));
     line->addWidget(name, 1);

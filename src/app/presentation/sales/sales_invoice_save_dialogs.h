@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/company_currency.h"
 #include "model/credit_limit_check_result.h"
 
 #include <QDialog>
@@ -25,19 +26,18 @@ private:
 class CreditLimitWarningDialog : public QDialog {
     Q_OBJECT
 public:
-    CreditLimitWarningDialog(const CreditLimitCheckResult& check, QWidget* parent);
-    // "Credit limit will be exceeded by ₹<excess>."
-    static QString excessText(const CreditLimitCheckResult& check);
-    // The amount of a row: "₹" and 2 decimals, no space (this dialog's sign does not follow the company's).
-    static QString rupees(double amount);
+    CreditLimitWarningDialog(const CreditLimitCheckResult& check, const CompanyCurrency& currency, QWidget* parent);
+    // "Credit limit will be exceeded by <symbol> <excess>." in the company's currency.
+    static QString excessText(const CreditLimitCheckResult& check, const CompanyCurrency& currency);
     QPushButton* authoriseButton() const { return _authorise; }
     QPushButton* cancelButton() const { return _cancel; }
 
     // Opens the dialog over `context` and waits for the answer: true when the user authorises.
-    static bool _showCreditLimitWarningDialog(QWidget* context, const CreditLimitCheckResult& check);
+    static bool _showCreditLimitWarningDialog(QWidget* context, const CreditLimitCheckResult& check,
+                                              const CompanyCurrency& currency);
 
 private:
-    static QWidget* _creditLimitRow(const QString& label, double amount, bool bold = false);
+    static QWidget* _creditLimitRow(const QString& label, const QString& amount, bool bold = false);
 
     QPushButton* _authorise = nullptr;
     QPushButton* _cancel = nullptr;

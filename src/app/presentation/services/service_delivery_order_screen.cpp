@@ -131,7 +131,8 @@ void ServiceDeliveryOrderScreen::_openHistoricalServiceDeliveryOrderLookup()
         {QStringLiteral("DO No"), QStringLiteral("voucher_number"), 2, LookupColumnType::text, Qt::AlignLeft, true, true},
         {QStringLiteral("DO Date"), QStringLiteral("voucher_date"), 2},
         {QStringLiteral("Customer Name"), QStringLiteral("party_name"), 4},
-        {QStringLiteral("Total Amount"), QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight},
+        {QStringLiteral("Total Amount"), QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight, false, false,
+         _state.document().decimalPlaces()},
     };
     QPointer<ServiceDeliveryOrderScreen> self(this);
     ServiceHistory::open(this, _state.voucherType(), rows, QStringLiteral("Historical Service Delivery Orders"), columns,

@@ -22,7 +22,9 @@
 ServiceInvoiceScreen::ServiceInvoiceScreen(QWidget* parent) : ServiceScreenFrame(QStringLiteral("SERVICE INVOICE"), parent)
 {
     _state.setCreditLimitPrompt([this](const CreditLimitCheckResult& check) {
-        return CreditLimitWarningDialog::_showCreditLimitWarningDialog(this, check);
+        const ServiceDocumentState& document = _state.document();
+        return CreditLimitWarningDialog::_showCreditLimitWarningDialog(
+            this, check, CompanyCurrency{document.currencySymbol(), document.decimalPlaces()});
     });
     _state.setDeliveryOrderPicker([this](const QString& job, const QString& customer, const QList<QVariantMap>& orders) {
         return DeliveryOrderSelectionDialog::pick(this, job, customer, orders, _state.document().decimalPlaces());
@@ -105,7 +107,8 @@ void ServiceInvoiceScreen::_openHistoricalServiceInvoiceLookup()
         {QStringLiteral("Invoice Date"), QStringLiteral("voucher_date"), 2},
         {QStringLiteral("Job No"), QStringLiteral("job_no"), 2},
         {QStringLiteral("Customer"), QStringLiteral("party_name"), 4},
-        {QStringLiteral("Amount"), QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight},
+        {QStringLiteral("Amount"), QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight, false, false,
+         _state.document().decimalPlaces()},
     };
     QPointer<ServiceInvoiceScreen> self(this);
     ServiceHistory::open(this, _state.voucherType(), *rows, QStringLiteral("Historical Service Invoices"), columns,

@@ -135,7 +135,8 @@ void ServiceQuotationScreen::_openHistoricalServiceQuotationLookup()
         {QStringLiteral("Quotation No"), QStringLiteral("voucher_number"), 2, LookupColumnType::text, Qt::AlignLeft, true, true},
         {QStringLiteral("Quote Date"), QStringLiteral("voucher_date"), 2},
         {QStringLiteral("Customer"), QStringLiteral("party_name"), 4},
-        {QStringLiteral("Amount"), QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight},
+        {QStringLiteral("Amount"), QStringLiteral("total_amount"), 2, LookupColumnType::currency, Qt::AlignRight, false, false,
+         _state.document().decimalPlaces()},
     };
     QPointer<ServiceQuotationScreen> self(this);
     ServiceHistory::open(this, _state.voucherType(), rows, QStringLiteral("Historical Service Quotations"), columns,

@@ -1,4 +1,5 @@
 #include "presentation/setup/configuration_screen.h"
+#include "core/tax_regime.h"
 
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/leave_guard.h"
@@ -324,7 +325,9 @@ QWidget* ConfigurationScreen::_buildCompanyProfileTab()
     right->addWidget(_field(Text::AccountNumber, QStringLiteral("Bank Account Number")));
     right->addLayout(pair(_field(Text::Ifsc, QStringLiteral("IFSC Code")),
                           _field(Text::AccountHolder, QStringLiteral("Account Holder Name"))));
-    right->addWidget(_field(Text::UpiId, QStringLiteral("Company UPI ID"), QStringLiteral("e.g. shopname@okhdfcbank")));
+    QWidget* upi = _field(Text::UpiId, QStringLiteral("Company UPI ID"), QStringLiteral("e.g. shopname@okhdfcbank"));
+    upi->setObjectName(QStringLiteral("upiIdBox"));
+    right->addWidget(upi);
     right->addStretch();
 
     columns->addLayout(left, 1);
@@ -528,9 +531,14 @@ void ConfigurationScreen::_showWipeDatabaseSafetyConfirmationDialog()
         QDialog done(this);
         QVBoxLayout* layout = dialogFrame(&done, Icons::checkCircle, QStringLiteral("#16a34a"),
                                           QStringLiteral("RESET COMPLETED SUCCESSFULLY"));
+#ifdef Q_OS_WIN
+        const QString relaunch = QStringLiteral("application from your Windows shortcut");
+#else
+        const QString relaunch = QStringLiteral("application");
+#endif
         auto* body = new QLabel(QStringLiteral("All transactional registers and business ledgers have been safely cleared out.\n\n"
                                                "Quarvo will now close to release background data locks. Please relaunch the "
-                                               "application from your Windows shortcut to initialize your new configuration settings."),
+                                               "%1 to initialize your new configuration settings.").arg(relaunch),
                                 &done);
         body->setWordWrap(true);
         body->setMinimumWidth(460);
@@ -596,6 +604,10 @@ void ConfigurationScreen::_syncFromState()
     _taxNumberBox->setVisible(_state.taxEnabled);
     _captions.value(Text::TaxNumber)->setText(ConfigurationScreenState::taxNumberLabel(_state.taxRegime));
     _edits.value(Text::TaxNumber)->setPlaceholderText(ConfigurationScreenState::taxNumberHint(_state.taxRegime));
+    // The bank's branch code by the regime; a UPI ID only for an Indian company.
+    _captions.value(Text::Ifsc)->setText(TaxRegime::bankCodeLabel(_state.taxRegime));
+    if (QWidget* upi = findChild<QWidget*>(QStringLiteral("upiIdBox")))
+        upi->setVisible(TaxRegime::isIndia(_state.taxRegime));
 
     _printMode->setCurrentIndex(_printMode->findData(_state.invoicePrintMode));
     _printLayout->setCurrentIndex(_printLayout->findData(_state.printLayout));

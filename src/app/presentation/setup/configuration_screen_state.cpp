@@ -8,6 +8,7 @@
 #include "core/app_paths.h"
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
+#include "core/tax_regime.h"
 
 #include <QDebug>
 #include <QDir>
@@ -40,9 +41,9 @@ struct RegimeTexts {
 };
 
 const RegimeTexts kRegimes[] = {
-    {"INDIAN_GST", "GSTIN", "Enter GSTIN", "India - GST"},
-    {"UAE_VAT", "TRN (Tax Registration Number)", "Enter UAE TRN", "United Arab Emirates - VAT"},
-    {"OMAN_VAT", "VAT Registration Number", "Enter Oman VAT Registration Number", "Sultanate of Oman - VAT"},
+    {"INDIAN_GST", nullptr, nullptr, "India - GST"},
+    {"UAE_VAT", nullptr, nullptr, "United Arab Emirates - VAT"},
+    {"OMAN_VAT", nullptr, nullptr, "Sultanate of Oman - VAT"},
     {"US_SALES_TAX", "State Sales Tax Registration Number", "Enter applicable registration number", "United States - Sales Tax"},
 };
 
@@ -82,15 +83,20 @@ const QList<std::pair<QString, QString>>& ConfigurationScreenState::printLayouts
     return layouts;
 }
 
+// The three regimes of the program name their numbers and give their examples as everywhere else.
 QString ConfigurationScreenState::taxNumberLabel(const QString& regime)
 {
     const RegimeTexts* texts = regimeTexts(regime);
+    if (texts && !texts->label)
+        return TaxRegime::taxNumberLabel(regime);
     return texts ? QString::fromUtf8(texts->label) : QStringLiteral("Tax Registration Number");
 }
 
 QString ConfigurationScreenState::taxNumberHint(const QString& regime)
 {
     const RegimeTexts* texts = regimeTexts(regime);
+    if (texts && !texts->hint)
+        return QStringLiteral("e.g. ") + TaxRegime::taxNumberExample(regime);
     return texts ? QString::fromUtf8(texts->hint) : QStringLiteral("Enter registration number");
 }
 
@@ -102,9 +108,7 @@ QString ConfigurationScreenState::regimeShown(const QString& regime)
 
 QString ConfigurationScreenState::fallbackBackupFolder()
 {
-    QDir parent(AppPaths::applicationSupportFolder());
-    parent.cdUp();
-    return parent.filePath(QStringLiteral("Quarvo_Backups"));
+    return AppPaths::defaultBackupFolder();
 }
 
 bool ConfigurationScreenState::isResetKeyword(const QString& typed)
@@ -231,7 +235,7 @@ void ConfigurationScreenState::fillFromProfile(const QVariantMap& profile)
     _texts.insert(Text::Email, shownOr(profile, "email", {}));
     _texts.insert(Text::TaxNumber, shownOr(profile, "gstin", {}));
     _texts.insert(Text::Markup, shownOr(profile, "default_markup_percent", QStringLiteral("20.0")));
-    _texts.insert(Text::BackupFolder, shownOr(profile, "backup_path", fallbackBackupFolder()));
+    _texts.insert(Text::BackupFolder, AppPaths::usableBackupFolder(shownOr(profile, "backup_path", fallbackBackupFolder())));
     _texts.insert(Text::PosPrinter, shownOr(profile, "pos_printer_name", kDefaultPrinter));
     _texts.insert(Text::LogoPath, shownOr(profile, "logo_path", {}));
     _texts.insert(Text::TaxRate, shownOr(profile, "tax_rate", QStringLiteral("18.0")));
@@ -327,12 +331,17 @@ bool ConfigurationScreenState::validateTab(Tab tab)
         // Not trimmed: a name of blanks passes and is stored as the default name.
         if (text(Text::CompanyName).isEmpty())
             fieldErrors.insert(Text::CompanyName, QStringLiteral("Name mandatory"));
+        if (!text(Text::Phone).trimmed().isEmpty() && !PhoneNumber::isValid(text(Text::Phone)))
+            fieldErrors.insert(Text::Phone, QStringLiteral("Enter a valid phone number."));
         if (!NumberText::read(text(Text::Markup)))
             fieldErrors.insert(Text::Markup, QStringLiteral("Enter valid numeric percentage"));
         break;
     case Tab::TaxEngine:
         if (taxEnabled && text(Text::TaxNumber).trimmed().isEmpty())
             fieldErrors.insert(Text::TaxNumber, taxNumberLabel(taxRegime) + QStringLiteral(" is required when taxation is enabled"));
+        else if (const QString problem = TaxRegime::taxNumberProblem(taxRegime, text(Text::TaxNumber).trimmed().toUpper());
+                 taxEnabled && !problem.isEmpty())
+            fieldErrors.insert(Text::TaxNumber, problem);
         break;
     case Tab::Printing:
         break;

@@ -115,8 +115,9 @@ public:
     void setToday(const QDate& today) { _today = today; }
     QDate today() const { return _today.isValid() ? _today : QDate::currentDate(); }
 
-    // The rule of one field over its text: the message, or an empty text when it passes.
-    static QString fieldError(Field field, const QString& text);
+    // The rule of one field over its text (a tax number by the shape of the regime): the message, or an empty
+    // text when it passes.
+    static QString fieldError(Field field, const QString& text, const QString& regime = QStringLiteral("INDIAN_GST"));
     // The financial year a regime proposes on a day: January to December of that year under the Gulf and
     // US regimes, otherwise April to March around the day.
     static std::pair<QDate, QDate> proposedFinancialYear(const QString& regime, const QDate& today);

@@ -2,10 +2,12 @@
 #include "core/app_date.h"
 
 #include "core/app_exception.h"
+#include "core/app_paths.h"
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
 #include "core/number_text.h"
 #include "core/regional_states.h"
+#include "core/tax_regime.h"
 #include "model/company_info_model.h"
 
 #include <QDebug>
@@ -97,6 +99,10 @@ void SetupScreenState::_handleRegionCascadeUpdates(const std::optional<QString>&
 
     selectedRegionCode = regionCode;
     taxComponents.clear();
+    // The bank offered follows the regime until the user names another.
+    const QString bank = bankNameField.trimmed();
+    if (bank.isEmpty() || bank == TaxRegime::defaultBankName(QStringLiteral("INDIAN_GST")))
+        bankNameField = TaxRegime::defaultBankName(regime);
     if (regime == kIndianGst) {
         selectedCurrencyCode = QStringLiteral("INR");
         stateField = QStringLiteral("TAMIL NADU");
@@ -284,7 +290,8 @@ QString SetupScreenState::taxLabel() const
 
 QString SetupScreenState::taxNumberHint() const
 {
-    return selectedRegime() == kIndianGst ? QStringLiteral("e.g. 33AAAAA0000A1Z0") : QStringLiteral("e.g. 100XXXXXXXX0003");
+    const QString example = TaxRegime::taxNumberExample(selectedRegime());
+    return example.isEmpty() ? QString() : QStringLiteral("e.g. ") + example;
 }
 
 double SetupScreenState::standardRate() const
@@ -312,7 +319,7 @@ QString SetupScreenState::formatRate(double rate)
 
 // ---- Validation and steps ----
 
-QString SetupScreenState::fieldError(Field field, const QString& text)
+QString SetupScreenState::fieldError(Field field, const QString& text, const QString& regime)
 {
     const QString trimmed = text.trimmed();
     switch (field) {
@@ -321,8 +328,7 @@ QString SetupScreenState::fieldError(Field field, const QString& text)
     case Field::Phone:
         if (trimmed.isEmpty())
             return QStringLiteral("Contact number required.");
-        return matchesWhole(QStringLiteral("[+]?[0-9]{7,15}"), trimmed) ? QString()
-                                                                       : QStringLiteral("Enter a valid phone number.");
+        return PhoneNumber::isValid(trimmed) ? QString() : QStringLiteral("Enter a valid phone number.");
     case Field::Email:
         if (trimmed.isEmpty() || matchesWhole(QStringLiteral("[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}"), trimmed))
             return QString();
@@ -332,7 +338,8 @@ QString SetupScreenState::fieldError(Field field, const QString& text)
     case Field::State:
         return trimmed.isEmpty() ? QStringLiteral("Required.") : QString();
     case Field::TaxNumber:
-        return trimmed.isEmpty() ? QStringLiteral("Mandatory registration identifier required.") : QString();
+        return trimmed.isEmpty() ? QStringLiteral("Mandatory registration identifier required.")
+                                 : TaxRegime::taxNumberProblem(regime, trimmed.toUpper());
     case Field::CashOpening:
     case Field::BankOpening: {
         const std::optional<double> amount = NumberText::read(trimmed);
@@ -372,7 +379,7 @@ bool SetupScreenState::validateStep(int step)
     bool ok = true;
     fieldErrors.clear();
     for (Field f : fieldsOfStep(step)) {
-        const QString message = fieldError(f, field(f));
+        const QString message = fieldError(f, field(f), selectedRegime());
         if (!message.isEmpty()) {
             fieldErrors.insert(f, message);
             ok = false;
@@ -440,7 +447,7 @@ QVariantMap SetupScreenState::buildProfileMap(const QDateTime& now) const
         {"tax_rate", taxEnabled ? standardRate() : 0.0},
         {"default_markup_percent", 20.0},
         {"auto_backup_on_close", 1},
-        {"backup_path", QStringLiteral("C:\\Quarvo_Backups")},
+        {"backup_path", AppPaths::defaultBackupFolder()},
         {"installation_date", isoDateTimeText(now)},
         {"industry_type", industryType},
     };

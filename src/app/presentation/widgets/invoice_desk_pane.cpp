@@ -1,6 +1,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/button_text.h"
 #include "presentation/widgets/invoice_desk_pane.h"
+#include "core/tax_regime.h"
 
 #include "presentation/widgets/date_picker_dialog.h"
 
@@ -477,6 +478,9 @@ void InvoiceDeskPane::refresh(DocumentDeskCore::Changes what)
         _customer->setText(buttonText(_state.selectedPartyName()));
         for (QPushButton* chip : std::as_const(_chips)) {
             const QString mode = chip->property("mode").toString();
+            // A bank settlement is offered as UPI only in India; the stored code stays "UPI".
+            if (mode == QLatin1String("UPI"))
+                chip->setText(TaxRegime::isIndia(_state.taxRegime()) ? QStringLiteral("UPI / BANK") : QStringLiteral("BANK"));
             chip->setChecked(_state.paymentMode() == mode);
             chip->setEnabled(editable && _state.settlementChoosable(mode));
         }
@@ -501,7 +505,8 @@ void InvoiceDeskPane::refreshTotals()
 {
     const QVariantMap metrics = _state._calculateCurrentInvoiceMetrics();
     const double subtotal = metrics.value(QStringLiteral("subtotal")).toDouble();
-    const double discount = _state._calculateDiscountAmount(subtotal);
+    // The discount and the taxable value as the tax engine rounds them, so that the panel adds up as posted.
+    const double discount = metrics.value(QStringLiteral("discount")).toDouble();
     const bool tax = _state.isTaxEnabled();
     _subtotalLabel->setText(tax ? QStringLiteral("Sub-Total Excl. Tax") : QStringLiteral("Sub-Total"));
     _subtotalValue->setText(_state.money(subtotal));
@@ -514,7 +519,7 @@ void InvoiceDeskPane::refreshTotals()
     _discountAmount->setText(QStringLiteral("- ") + _state.money(discount));
     for (QLabel* label : {_taxableLabel, _taxableValue, _taxLabel, _taxValue})
         label->setVisible(tax);
-    _taxableValue->setText(_state.money(std::max(subtotal - discount, 0.0)));
+    _taxableValue->setText(_state.money(metrics.value(QStringLiteral("taxable_amount")).toDouble()));
     _taxLabel->setText(QStringLiteral("Tax Component Split (%1)").arg(_state.taxRegime()));
     _taxValue->setText(_state.money(metrics.value(QStringLiteral("tax")).toDouble()));
     _grandTotal->setText(_state.money(metrics.value(QStringLiteral("grand_total")).toDouble()));

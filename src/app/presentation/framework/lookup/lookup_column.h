@@ -3,7 +3,7 @@
 #include <QString>
 #include <Qt>
 
-// How a lookup cell writes its value: plain text, an amount with 2 decimals, or a date as dd-MM-yyyy.
+// How a lookup cell writes its value: plain text, an amount with the column's decimals, or a date as dd-MM-yyyy.
 enum class LookupColumnType { text, currency, date };
 
 // One column of a lookup window: header label, the row-map key of its value, its share of the width and its look.
@@ -15,4 +15,5 @@ struct LookupColumn {
     Qt::Alignment alignment = Qt::AlignLeft;
     bool bold = false;
     bool monospace = false;
+    int decimals = 2; // of a currency column: the company's decimals
 };

@@ -1,5 +1,7 @@
 #include "presentation/framework/lookup/lookup_window.h"
 
+#include "core/number_text.h"
+
 #include "presentation/framework/app_utils.h"
 
 #include <QDateTime>
@@ -98,7 +100,7 @@ const QString& LookupTableModel::haystack(int row) const
             QString text;
             text.reserve(96);
             for (const LookupColumn& c : _columns) {
-                text += LookupWindow::_formatValue(r.value(c.key), c.type);
+                text += LookupWindow::_formatValue(r.value(c.key), c.type, c.decimals);
                 text += QLatin1Char('\n');
             }
             _haystacks << text;
@@ -125,7 +127,7 @@ QVariant LookupTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return LookupWindow::_formatValue(_rows.at(index.row()).value(column.key), column.type);
+        return LookupWindow::_formatValue(_rows.at(index.row()).value(column.key), column.type, column.decimals);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.alignment | Qt::AlignVCenter);
     case Qt::FontRole: {
@@ -300,7 +302,7 @@ void LookupWindow::sizeColumns()
     }
 }
 
-QString LookupWindow::_formatValue(const QVariant& value, LookupColumnType type)
+QString LookupWindow::_formatValue(const QVariant& value, LookupColumnType type, int decimals)
 {
     if (!value.isValid() || value.isNull())
         return QString();
@@ -308,7 +310,7 @@ QString LookupWindow::_formatValue(const QVariant& value, LookupColumnType type)
     case LookupColumnType::currency: {
         bool ok = false;
         const double amount = value.toDouble(&ok);
-        return ok ? QString::number(amount, 'f', 2) : value.toString();
+        return ok ? NumberText::fixed(amount, decimals) : value.toString();
     }
     case LookupColumnType::date: {
         const QDate date = dateOf(value);

@@ -97,7 +97,7 @@ public:
     bool showsEmptyText() const;
 
     // Writes one cell's value for its column kind; null gives "".
-    static QString _formatValue(const QVariant& value, LookupColumnType type);
+    static QString _formatValue(const QVariant& value, LookupColumnType type, int decimals = 2);
 
 signals:
     // A row was picked (clicked, or Enter); emitted once per window.
