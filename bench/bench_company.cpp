@@ -102,7 +102,9 @@ QList<Invoice> makeInvoices(int count)
 
 QVariantMap figures(const Invoice& invoice)
 {
-    return TaxAccountingEngine::calculateTaxBreakdownMetrics(invoice.cart, true, invoice.discountType, invoice.discountValue,
+    return TaxAccountingEngine::calculateTaxBreakdownMetrics(invoice.cart, true,
+                                                             TaxAccountingEngine::chargeOf(invoice.interState, "INDIAN_GST"),
+                                                             invoice.discountType, invoice.discountValue,
                                                              invoice.discountValue);
 }
 

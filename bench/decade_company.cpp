@@ -163,14 +163,15 @@ private:
             posting.discountType = "PERCENT";
             posting.discountPercent = 5;
         }
-        posting.metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(posting.cartLines, true, posting.discountType,
-                                                                            posting.discountPercent, posting.discountPercent);
+        const bool interState = TaxAccountingEngine::isInterState(
+            QStringLiteral("INDIAN_GST"), kState, posting.partyCode ? partyState(*posting.partyCode) : QString());
+        posting.metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(
+            posting.cartLines, true, TaxAccountingEngine::chargeOf(interState, QStringLiteral("INDIAN_GST")),
+            posting.discountType, posting.discountPercent, posting.discountPercent);
         posting.discountAmount = posting.metrics.value("discount").toDouble();
         posting.narration = QStringLiteral("Counter sale");
         posting.partyName = QStringLiteral("Customer");
         posting.refDocDate = date.toString(Qt::ISODate);
-        const bool interState = TaxAccountingEngine::isInterState(
-            QStringLiteral("INDIAN_GST"), kState, posting.partyCode ? partyState(*posting.partyCode) : QString());
         posting.taxBreakdown = TaxAccountingEngine::computeBreakdown(interState, "INDIAN_GST", posting.metrics.value("tax").toDouble());
         posting.taxRegime = "INDIAN_GST";
         posting.voucherDate = QDateTime(date, QTime(9, 0).addSecs(index * 400)).toString(Qt::ISODateWithMs);

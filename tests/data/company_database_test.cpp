@@ -24,9 +24,9 @@ const std::map<QString, QStringList>& expectedSchema()
         {"voucher_headers", {"id INTEGER 0 - 1", "voucher_number TEXT 0 - 0", "job_id INTEGER 0 - 0", "voucher_date TEXT 1 - 0", "voucher_type TEXT 1 - 0", "narration TEXT 0 - 0", "instrument_type TEXT 0 'CASH' 0", "instrument_no TEXT 0 - 0", "instrument_date TEXT 0 - 0", "instrument_bank TEXT 0 - 0"}},
         {"voucher_lines", {"id INTEGER 0 - 1", "header_id INTEGER 1 - 0", "account_code INTEGER 1 - 0", "amount REAL 1 - 0", "account_sign INTEGER 1 - 0", "quantity REAL 0 0.0 0", "narration TEXT 0 - 0", "party_link_code INTEGER 0 - 0"}},
         {"inventory_vouchers", {"id INTEGER 0 - 1", "job_id INTEGER 0 - 0", "parent_voucher_id INTEGER 0 - 0", "voucher_number TEXT 0 - 0", "voucher_type TEXT 0 - 0", "party_code INTEGER 0 - 0", "voucher_date TEXT 1 - 0", "total_amount REAL 1 - 0", "payment_mode TEXT 1 - 0", "voucher_direction TEXT 1 - 0", "is_non_tax INTEGER 1 0 0", "bill_no TEXT 0 - 0", "bill_date TEXT 0 - 0", "tax_regime TEXT 1 - 0", "cgst_total REAL 0 0.0 0", "sgst_total REAL 0 0.0 0", "igst_total REAL 0 0.0 0", "vat_total REAL 0 0.0 0", "tax_enabled_at_creation INTEGER 0 - 0", "narration TEXT 0 - 0", "posted INTEGER 1 0 0", "posted_document_type TEXT 0 - 0", "posted_document_number TEXT 0 - 0", "ref_doc_number TEXT 0 - 0", "ref_doc_date TEXT 0 - 0", "contact_person TEXT 0 - 0", "contact_number TEXT 0 - 0", "validity_days INTEGER 0 - 0", "discount_type TEXT 1 'NONE' 0", "discount_percent REAL 1 0.0 0", "discount_amount REAL 1 0.0 0"}},
-        {"inventory_voucher_items", {"id INTEGER 0 - 1", "voucher_id INTEGER 1 - 0", "product_id INTEGER 1 - 0", "item_name TEXT 1 - 0", "quantity REAL 1 - 0", "rate REAL 1 - 0", "item_reference TEXT 0 - 0", "stock_multiplier INTEGER 1 - 0", "tax_rate REAL 0 0.0 0", "tax_amount REAL 0 0.0 0", "discount_amount REAL 1 0.0 0", "cost_rate REAL 0 0.0 0"}},
+        {"inventory_voucher_items", {"id INTEGER 0 - 1", "voucher_id INTEGER 1 - 0", "product_id INTEGER 1 - 0", "item_name TEXT 1 - 0", "quantity REAL 1 - 0", "rate REAL 1 - 0", "item_reference TEXT 0 - 0", "stock_multiplier INTEGER 1 - 0", "tax_rate REAL 0 0.0 0", "tax_amount REAL 0 0.0 0", "discount_amount REAL 1 0.0 0", "cost_rate REAL 0 0.0 0", "unit TEXT 0 - 0"}},
         {"document_vouchers", {"id INTEGER 0 - 1", "parent_voucher_id INTEGER 0 - 0", "voucher_number TEXT 0 - 0", "voucher_type TEXT 0 - 0", "party_code INTEGER 0 - 0", "voucher_date TEXT 1 - 0", "total_amount REAL 1 - 0", "payment_mode TEXT 1 - 0", "voucher_direction TEXT 1 - 0", "is_non_tax INTEGER 1 0 0", "bill_no TEXT 0 - 0", "bill_date TEXT 0 - 0", "tax_regime TEXT 1 - 0", "cgst_total REAL 0 0.0 0", "sgst_total REAL 0 0.0 0", "igst_total REAL 0 0.0 0", "vat_total REAL 0 0.0 0", "tax_enabled_at_creation INTEGER 0 - 0", "valid_until TEXT 0 - 0", "document_status TEXT 0 'OPEN' 0", "narration TEXT 0 - 0", "ref_doc_number TEXT 0 - 0", "ref_doc_date TEXT 0 - 0", "contact_person TEXT 0 - 0", "contact_number TEXT 0 - 0", "posted INTEGER 1 0 0", "posted_document_type TEXT 0 - 0", "posted_document_number TEXT 0 - 0", "discount_type TEXT 1 'NONE' 0", "discount_percent REAL 1 0.0 0", "discount_amount REAL 1 0.0 0"}},
-        {"document_voucher_items", {"id INTEGER 0 - 1", "voucher_id INTEGER 1 - 0", "product_id INTEGER 1 - 0", "item_name TEXT 1 - 0", "quantity REAL 1 - 0", "rate REAL 1 - 0", "stock_multiplier INTEGER 1 - 0", "tax_rate REAL 0 0.0 0", "tax_amount REAL 0 0.0 0", "discount_amount REAL 1 0.0 0", "cost_rate REAL 0 0.0 0"}},
+        {"document_voucher_items", {"id INTEGER 0 - 1", "voucher_id INTEGER 1 - 0", "product_id INTEGER 1 - 0", "item_name TEXT 1 - 0", "quantity REAL 1 - 0", "rate REAL 1 - 0", "stock_multiplier INTEGER 1 - 0", "tax_rate REAL 0 0.0 0", "tax_amount REAL 0 0.0 0", "discount_amount REAL 1 0.0 0", "cost_rate REAL 0 0.0 0", "unit TEXT 0 - 0"}},
         {"owner_view_config", {"id INTEGER 0 - 1", "enabled INTEGER 1 0 0", "mobile_number TEXT 0 - 0", "password TEXT 0 - 0", "device_hash TEXT 0 - 0", "device_token TEXT 0 - 0", "registered INTEGER 1 0 0", "last_sync TEXT 0 - 0", "created_at TEXT 0 - 0", "updated_at TEXT 0 - 0"}},
         {"party_outstanding_ledger", {"id INTEGER 0 - 1", "voucher_number TEXT 0 - 0", "party_code INTEGER 1 - 0", "bill_no TEXT 1 - 0", "bill_date TEXT 1 - 0", "amount REAL 1 - 0", "account_sign INTEGER 1 - 0", "cleared_amount REAL 0 0.0 0", "clearing_voucher_id INTEGER 0 - 0", "voucher_line_id INTEGER 0 - 0"}},
         {"company_profile", {"id INTEGER 0 1 1", "company_name TEXT 1 - 0", "logo_path TEXT 0 - 0", "phone TEXT 1 - 0", "address TEXT 0 - 0", "gstin TEXT 0 - 0", "email TEXT 0 - 0", "currency_code TEXT 0 'Rs.' 0", "currency_symbol TEXT 0 '₹' 0", "decimal_places INTEGER 0 2 0", "fy_start_date TEXT 0 - 0", "fy_end_date TEXT 0 - 0", "tax_enabled INTEGER 0 0 0", "region_id INTEGER 0 - 0", "tax_rate REAL 0 18.0 0", "tax_regime TEXT 0 'INDIAN_GST' 0", "state_region TEXT 0 'TAMIL NADU' 0", "default_markup_percent REAL 0 20.0 0", "default_bank_code INTEGER 0 0 0", "auto_backup_on_close INTEGER 0 1 0", "backup_path TEXT 0 - 0", "installation_date TEXT 0 - 0", "invoice_print_mode TEXT 0 'PREVIEW' 0", "pos_printer_name TEXT 0 'Epson TM-T88VI' 0", "industry_type TEXT 0 'GENERAL' 0"}},
@@ -78,9 +78,11 @@ TEST_F(CompanyDatabase, NewFileHasExactlyTheTablesColumnsAndIndexes)
     for (const auto& r : sql::rows(db(), "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"))
         indexes << r.value("name").toString() + " " + r.value("tbl_name").toString();
     EXPECT_EQ(indexes, QStringList({"idx_company_bank_accounts_code company_bank_accounts",
+                                    "idx_document_vouchers_number document_vouchers",
                                     "idx_inventory_voucher_items_product inventory_voucher_items",
                                     "idx_inventory_voucher_items_voucher inventory_voucher_items",
                                     "idx_inventory_vouchers_date inventory_vouchers",
+                                    "idx_inventory_vouchers_number inventory_vouchers",
                                     "idx_inventory_vouchers_parent inventory_vouchers", "idx_inventory_vouchers_party inventory_vouchers",
                                     "idx_inventory_vouchers_type inventory_vouchers",
                                     "idx_job_customer job_card",
@@ -91,7 +93,7 @@ TEST_F(CompanyDatabase, NewFileHasExactlyTheTablesColumnsAndIndexes)
                                     "idx_voucher_headers_type voucher_headers", "idx_voucher_headers_type_text voucher_headers",
                                     "idx_voucher_lines_account_voucher voucher_lines",
                                     "idx_voucher_lines_header voucher_lines"}));
-    EXPECT_EQ(sql::scalar(db(), "PRAGMA user_version").toInt(), 9);
+    EXPECT_EQ(sql::scalar(db(), "PRAGMA user_version").toInt(), DatabaseHelper::schemaVersion);
 }
 
 TEST_F(CompanyDatabase, NewFileHasExactlyTheSeedRows)
@@ -180,7 +182,7 @@ TEST_F(CompanyGateway, SwitchingCompaniesKeepsOneConnectionAndReopensAfterClose)
     EXPECT_TRUE(helper.database().databaseName().endsWith("Companies/b.db"));
     helper.closeCurrentDatabase();
     EXPECT_FALSE(helper.hasOpenConnection());
-    EXPECT_EQ(sql::scalar(helper.database(), "PRAGMA user_version").toInt(), 9);
+    EXPECT_EQ(sql::scalar(helper.database(), "PRAGMA user_version").toInt(), DatabaseHelper::schemaVersion);
     EXPECT_TRUE(helper.database().databaseName().endsWith("Companies/b.db"));
     EXPECT_TRUE(QFile::exists(companyFilePath("a.db")));
 }
@@ -208,9 +210,9 @@ TEST_F(CompanyGateway, NewerFileIsOpenedUnchanged)
 {
     DatabaseHelper& helper = DatabaseHelper::instance();
     helper.openCompanyDatabase(1, "new.db");
-    sql::exec(helper.database(), "PRAGMA user_version = 10");
+    sql::exec(helper.database(), QStringLiteral("PRAGMA user_version = %1").arg(DatabaseHelper::schemaVersion + 1));
     helper.closeCurrentDatabase();
-    EXPECT_EQ(sql::scalar(helper.database(), "PRAGMA user_version").toInt(), 10);
+    EXPECT_EQ(sql::scalar(helper.database(), "PRAGMA user_version").toInt(), DatabaseHelper::schemaVersion + 1);
 }
 
 TEST_F(CompanyGateway, FailingCreationLeavesNoTableAndVersionZero)

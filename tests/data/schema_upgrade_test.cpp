@@ -27,6 +27,7 @@ int versionOfColumn(const QString& table, const QString& column)
         {"document_vouchers.ref_doc_number", 8}, {"document_vouchers.ref_doc_date", 8}, {"document_vouchers.contact_person", 8},
         {"document_vouchers.contact_number", 8},
         {"inventory_vouchers.tax_enabled_at_creation", 9}, {"document_vouchers.tax_enabled_at_creation", 9},
+        {"inventory_voucher_items.unit", 10}, {"document_voucher_items.unit", 10},
     };
     const auto it = added.find(table + "." + column);
     return it == added.end() ? 1 : it->second;
@@ -173,28 +174,29 @@ protected:
 
 TEST_F(SchemaUpgrade, EveryOldVersionReachesTheCurrentFormatKeepingItsRows)
 {
-    QSqlDatabase fresh = SqliteStore::open(companyFilePath("fresh.db"), "fresh", 9, &DatabaseHelper::_createDB, {});
+    constexpr int current = DatabaseHelper::schemaVersion;
+    QSqlDatabase fresh = SqliteStore::open(companyFilePath("fresh.db"), "fresh", current, &DatabaseHelper::_createDB, {});
     const auto newFormat = tablesAndColumns(fresh);
     fresh = QSqlDatabase();
     SqliteStore::close("fresh");
 
-    for (int version = 1; version <= 8; ++version) {
+    for (int version = 1; version < current; ++version) {
         SCOPED_TRACE(version);
         const QString file = QStringLiteral("v%1.db").arg(version);
         writeOldCompanyFile(companyFilePath(file), version);
         openCompany(file);
 
-        EXPECT_EQ(sql::scalar(db(), "PRAGMA user_version").toInt(), 9);
+        EXPECT_EQ(sql::scalar(db(), "PRAGMA user_version").toInt(), current);
         EXPECT_EQ(tablesAndColumns(db()), newFormat);
         QStringList applied;
         for (const QString& line : consoleLines())
             if (line.startsWith("Applying Company DB Migration V"))
-                applied << line.mid(31, 1);
+                applied << line.mid(31).section(QLatin1Char('.'), 0, 0);
         QStringList expectedSteps;
-        for (int step = version + 1; step <= 9; ++step)
+        for (int step = version + 1; step <= current; ++step)
             expectedSteps << QString::number(step);
         EXPECT_EQ(applied, expectedSteps);
-        EXPECT_TRUE(consoleLines().contains(QStringLiteral("Company DB upgraded from %1 to 9").arg(version)));
+        EXPECT_TRUE(consoleLines().contains(QStringLiteral("Company DB upgraded from %1 to %2").arg(version).arg(current)));
 
         EXPECT_EQ(text("SELECT COUNT(*) || '/' || SUM(print_header = 1) || '/' || SUM(last_counter = 5) FROM voucher_sequences"),
                   QStringLiteral("22/22/%1").arg(std::count_if(std::begin(kSequences), std::end(kSequences),
@@ -235,7 +237,7 @@ TEST_F(SchemaUpgrade, ColumnThatExistsAlreadyKeepsItsValues)
     }
     SqliteStore::close("old");
     openCompany("v6.db");
-    EXPECT_EQ(sql::scalar(db(), "PRAGMA user_version").toInt(), 9);
+    EXPECT_EQ(sql::scalar(db(), "PRAGMA user_version").toInt(), DatabaseHelper::schemaVersion);
     EXPECT_EQ(text("SELECT discount_type FROM inventory_vouchers"), "PERCENT");
     EXPECT_TRUE(DatabaseHelper::columnExists(db(), "inventory_vouchers", "discount_percent"));
     EXPECT_FALSE(DatabaseHelper::columnExists(db(), "inventory_vouchers", "Discount_Type")) << "names compare exactly";

@@ -61,11 +61,11 @@ TEST_F(DiscountSpreadTest, SharesAddUpAndEveryJournalBalancesInMinorUnits)
           {0.5, 1, 18}, {0.5, 1, 18}, {0.01, 1, 18}},
          "PERCENT", 99, std::nullopt, 4.96, 0},
         {"rupees, 7.5 % off mixed rates, within the state", "INDIAN_GST", "TAMIL NADU", 2,
-         {{99.99, 3, 18}, {24.37, 7, 5}, {59.5, 1, 12}}, "PERCENT", 7.5, 100001, 39.75, 64.43},
+         {{99.99, 3, 18}, {24.37, 7, 5}, {59.5, 1, 12}}, "PERCENT", 7.5, 100001, 39.75, 64.44},
         {"rupees, an amount off, across states", "INDIAN_GST", "TAMIL NADU", 2,
          {{99.99, 3, 18}, {24.37, 7, 5}, {59.5, 1, 12}}, "AMOUNT", 33.33, 100002, 33.33, 65.28},
-        {"rupees, an odd tax split in halves", "INDIAN_GST", "TAMIL NADU", 2, {{1957.5, 1, 18}}, "NONE", 0, std::nullopt,
-         0, 352.35},
+        {"rupees, CGST and SGST each rounded at 9 %", "INDIAN_GST", "TAMIL NADU", 2, {{1957.5, 1, 18}}, "NONE", 0,
+         std::nullopt, 0, 352.34},
         {"dirhams, a cent off", "UAE_VAT", "DUBAI", 2, {{0.31, 3, 5}, {0.07, 1, 5}}, "AMOUNT", 0.01, 100002, 0.01, 0.05},
     };
 
@@ -87,7 +87,7 @@ TEST_F(DiscountSpreadTest, SharesAddUpAndEveryJournalBalancesInMinorUnits)
         const double igst = header["igst_total"].toDouble(), vat = header["vat_total"].toDouble();
         EXPECT_TRUE(Money::same(cgst + sgst + igst + vat, c.expectedTax, c.decimals)) << cgst + sgst + igst + vat;
         EXPECT_EQ(igst > 0, c.party == 100002 && QString(c.regime) == "INDIAN_GST");
-        EXPECT_LE(std::abs(Money::minor(cgst, c.decimals) - Money::minor(sgst, c.decimals)), 1);
+        EXPECT_EQ(Money::minor(cgst, c.decimals), Money::minor(sgst, c.decimals)); // each half at half the rate
 
         qint64 shareUnits = 0, taxUnits = 0;
         QList<double> amounts{header["total_amount"].toDouble(), cgst, sgst, igst, vat, header["discount_amount"].toDouble()};

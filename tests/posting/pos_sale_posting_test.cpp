@@ -26,7 +26,8 @@ protected:
     {
         InventoryQueries::PosSalePosting sale;
         sale.basket = {cartLine(gear, "GEAR", 2, 50, 18, 30), cartLine(belt, "BELT", 3, 12.35, 5)};
-        sale.metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(sale.basket, taxEnabled);
+        sale.metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(
+            sale.basket, taxEnabled, TaxAccountingEngine::chargeOf(false, regime));
         sale.paymentMode = mode;
         sale.taxEnabled = taxEnabled;
         sale.taxRegime = regime;

@@ -138,7 +138,7 @@ TEST_F(SalesInvoicePostingTest, PartEdgeCasesOfRevenueTaxAndCost)
 
     // Three cart lines, two metric lines: the third line's tax comes from its own figures and stays out of revenue.
     QList<QVariantMap> cart = {cartLine(gear, "GEAR", 1, 100, 18), cartLine(belt, "BELT", 2, 25, 5), cartLine(oil, "OIL", 2, 50, 10)};
-    QVariantMap metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart.mid(0, 2), true);
+    QVariantMap metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart.mid(0, 2), true, TaxCharge::halves);
     InventoryQueries::SalesInvoicePosting invoice;
     invoice.cartLines = cart;
     invoice.metrics = metrics;

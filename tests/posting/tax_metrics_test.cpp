@@ -35,8 +35,8 @@ class Metrics : public ::testing::TestWithParam<MetricsCase> {};
 TEST_P(Metrics, SpreadsTheDiscountAndTaxesEachLine)
 {
     const MetricsCase& c = GetParam();
-    const QVariantMap m = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart(c.lines), c.taxEnabled, c.discountType,
-                                                                            c.discountPercent, c.discountAmount);
+    const QVariantMap m = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart(c.lines), c.taxEnabled, TaxCharge::wholeRate,
+                                                                            c.discountType, c.discountPercent, c.discountAmount);
     EXPECT_NEAR(m["subtotal"].toDouble(), c.subtotal, 1e-9);
     EXPECT_NEAR(m["discount"].toDouble(), c.discount, 1e-9);
     EXPECT_NEAR(m["discount_amount"].toDouble(), c.discount, 1e-9);
@@ -81,12 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TaxEngine, KeepsLineOrderAndRefusesAQuantityThatIsNotANumber)
 {
-    const QVariantMap m = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart({{1, 1, 0}, {2, 1, 0}, {3, 1, 0}}), true);
+    const QVariantMap m = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart({{1, 1, 0}, {2, 1, 0}, {3, 1, 0}}), true, TaxCharge::wholeRate);
     const QVariantList lines = m["lines"].toList();
     ASSERT_EQ(lines.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(lines.at(i).toMap()["price"].toDouble(), i + 1);
-    EXPECT_THROW(TaxAccountingEngine::calculateTaxBreakdownMetrics(cart({{1, "two", 0}}), true), AppException);
+    EXPECT_THROW(TaxAccountingEngine::calculateTaxBreakdownMetrics(cart({{1, "two", 0}}), true, TaxCharge::halves), AppException);
 }
 
 struct SplitCase {
@@ -111,6 +111,9 @@ TEST_P(Split, FollowsTheRegimeAndTheStates)
 INSTANTIATE_TEST_SUITE_P(TaxEngine, Split,
                          ::testing::Values(SplitCase{false, "indian_gst", 18, 9, 9, 0, 0},
                                            SplitCase{true, "INDIAN_GST", 18, 0, 0, 18, 0},
+                                           SplitCase{false, "INDIAN_GST", 0.26, 0.13, 0.13, 0, 0},
+                                           // Odd totals only come from documents stored before the halves were
+                                           // figured per line: they keep the split they were posted with.
                                            SplitCase{false, "INDIAN_GST", 0.25, 0.13, 0.12, 0, 0},
                                            SplitCase{false, "INDIAN_GST", 352.35, 176.18, 176.17, 0, 0},
                                            SplitCase{true, "UAE_VAT", 5, 0, 0, 0, 5},
@@ -139,4 +142,74 @@ TEST(PlaceOfSupply, OneRuleDecidesInterState)
                                                     QString::fromUtf8(c.party)),
                   c.interState)
             << c.regime << " " << c.company << " / '" << c.party << "'";
+}
+
+// Intra-state GST: CGST and SGST are each charged at half the rate on the taxable value and rounded on their own,
+// so they are equal and the tax is their sum, whatever the paise; across states the whole rate is rounded once.
+TEST(GstHalves, EachHalfAtHalfTheRateRoundedOnItsOwn)
+{
+    struct Case {
+        const char* name;
+        QList<In> lines;
+        QString discountType;
+        double discountAmount;
+        double cgst;       // = SGST
+        double igstWhole;  // the same document across states
+    };
+    const Case cases[] = {
+        {"5 %, the halves of 5.17 were 2.59 and 2.58", {{103.49, 1, 5}}, "NONE", 0, 2.59, 5.17},
+        {"12 %", {{47.37, 1, 12}}, "NONE", 0, 2.84, 5.68},
+        {"18 %, an odd whole of 17.99", {{99.95, 1, 18}}, "NONE", 0, 9.00, 17.99},
+        {"18 %, an odd whole of 18.01", {{100.05, 1, 18}}, "NONE", 0, 9.00, 18.01},
+        {"28 %", {{333.33, 1, 28}}, "NONE", 0, 46.67, 93.33},
+        {"a half-paisa half rounds down by the value held", {{1957.5, 1, 18}}, "NONE", 0, 176.17, 352.35},
+        {"four rates on one invoice, halves summed over the lines",
+         {{103.49, 1, 5}, {47.37, 1, 12}, {99.95, 1, 18}, {333.33, 1, 28}}, "NONE", 0, 2.59 + 2.84 + 9.00 + 46.67,
+         5.17 + 5.68 + 17.99 + 93.33},
+        {"a discount brings the taxable value to 100.00", {{103.49, 1, 5}}, "AMOUNT", 3.49, 2.50, 5.00},
+        {"a discount spread over two rates", {{120, 1, 12}, {80, 1, 28}}, "AMOUNT", 20.01, 6.48 + 10.08, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariantMap m = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart(c.lines), true, TaxCharge::halves,
+                                                                                c.discountType, 0, c.discountAmount);
+        const double tax = m["tax"].toDouble();
+        const TaxBreakdownResult split = TaxAccountingEngine::computeBreakdown(false, "INDIAN_GST", tax);
+        EXPECT_TRUE(Money::same(split.cgst, c.cgst, 2)) << split.cgst;
+        EXPECT_TRUE(Money::same(split.sgst, split.cgst, 2)) << split.sgst;
+        EXPECT_TRUE(Money::same(split.cgst + split.sgst, tax, 2));
+        EXPECT_DOUBLE_EQ(split.igst, 0);
+        // Every line charges its own halves; the document's tax is the sum of the lines.
+        double lines = 0;
+        for (const QVariant& line : m["lines"].toList()) {
+            const QVariantMap l = line.toMap();
+            const double half = Money::round(l["tax_percent"].toDouble() / 200 * l["taxable_amount"].toDouble(), 2);
+            EXPECT_TRUE(Money::same(l["tax_amount"].toDouble(), 2 * half, 2));
+            lines += l["tax_amount"].toDouble();
+        }
+        EXPECT_TRUE(Money::same(lines, tax, 2));
+        EXPECT_TRUE(Money::same(m["grand_total"].toDouble(), m["taxable_amount"].toDouble() + tax, 2));
+
+        if (c.igstWhole > 0) {
+            const QVariantMap across = TaxAccountingEngine::calculateTaxBreakdownMetrics(
+                cart(c.lines), true, TaxAccountingEngine::chargeOf(true, "INDIAN_GST"), c.discountType, 0, c.discountAmount);
+            const TaxBreakdownResult igst = TaxAccountingEngine::computeBreakdown(true, "INDIAN_GST", across["tax"].toDouble());
+            EXPECT_TRUE(Money::same(igst.igst, c.igstWhole, 2)) << igst.igst;
+            EXPECT_DOUBLE_EQ(igst.cgst + igst.sgst, 0);
+        }
+    }
+}
+
+TEST(GstHalves, OnlyIndianGstWithinTheStateChargesInHalves)
+{
+    EXPECT_EQ(TaxAccountingEngine::chargeOf(false, " indian_gst "), TaxCharge::halves);
+    EXPECT_EQ(TaxAccountingEngine::chargeOf(true, "INDIAN_GST"), TaxCharge::wholeRate);
+    EXPECT_EQ(TaxAccountingEngine::chargeOf(false, "UAE_VAT"), TaxCharge::wholeRate);
+    EXPECT_EQ(TaxAccountingEngine::chargeOf(false, "OMAN_VAT"), TaxCharge::wholeRate);
+    // VAT of 5 % on 10.10 is 0.51 rounded once (halves would give 0.50); three decimals for the rial.
+    EXPECT_DOUBLE_EQ(TaxAccountingEngine::lineTax(10.10, 5, TaxCharge::wholeRate), 0.51);
+    EXPECT_DOUBLE_EQ(TaxAccountingEngine::lineTax(10.10, 5, TaxCharge::halves), 0.50);
+    EXPECT_DOUBLE_EQ(TaxAccountingEngine::lineTax(10.101, 5, TaxCharge::wholeRate, 3), 0.505);
+    EXPECT_DOUBLE_EQ(TaxAccountingEngine::lineTax(0, 18, TaxCharge::halves), 0);
+    EXPECT_DOUBLE_EQ(TaxAccountingEngine::lineTax(100, 0, TaxCharge::halves), 0);
 }

@@ -3,6 +3,7 @@
 #include "support/pdf_text.h"
 
 #include "data/database_helper.h"
+#include "data/db_inventory.h"
 #include "data/sql.h"
 #include "services/trading_print_services.h"
 #include "presentation/sales/completed_sale_dialog.h"
@@ -43,7 +44,23 @@ TEST_F(InvoiceSaveTest, PrintedSplitIsTheStoredOneForEveryPlaceOfSupply)
         const double cgst = stored["cgst_total"].toDouble(), sgst = stored["sgst_total"].toDouble();
         const double igst = stored["igst_total"].toDouble();
         EXPECT_EQ(igst > 0, c.interState);
-        EXPECT_DOUBLE_EQ(cgst + sgst + igst, 17.99); // 99.95 at 18 %: halves 9.00 and 8.99
+        // 99.95 at 18 %: across states 17.99 rounded once; within the state CGST and SGST of 9 % each, 9.00 and
+        // 9.00 (the halves of a rounded 17.99 were 9.00 and 8.99).
+        if (c.interState) {
+            EXPECT_DOUBLE_EQ(igst, 17.99);
+        } else {
+            EXPECT_DOUBLE_EQ(cgst, 9.00);
+            EXPECT_DOUBLE_EQ(sgst, 9.00);
+            // A return of everything gives back the same equal halves.
+            const auto id = sql::scalar(db(), "SELECT id FROM inventory_vouchers ORDER BY id DESC LIMIT 1").toLongLong();
+            const auto sale = InventoryQueries::getReturnableSale(id);
+            const auto refund = SalesReturnRefund::refund(sale, QHash<qint64, double>{{belt, 3.0}}, 2);
+            EXPECT_DOUBLE_EQ(refund.split.cgst, 9.00);
+            EXPECT_DOUBLE_EQ(refund.split.sgst, 9.00);
+            const auto partial = SalesReturnRefund::refund(sale, QHash<qint64, double>{{belt, 1.0}}, 2);
+            EXPECT_DOUBLE_EQ(partial.split.cgst, partial.split.sgst) << "3.00 each for one unit of three";
+            EXPECT_DOUBLE_EQ(partial.split.cgst, 3.00);
+        }
         ASSERT_EQ(host.completedDialogs.size(), 1);
         // The completed-sale dialog's print and the desk's PRINT show the stored split and total.
         for (const QString& printed : {text(CompletedSaleSummary(host.completedDialogs[0]).printRecord()),

@@ -39,7 +39,18 @@ void InvoiceSaveTest::fill(const QList<QVariantMap>& cart, std::optional<int> pa
     d.paymentMode = mode;
     d.discountType = discountType;
     d.discountPercentText = discountType == "PERCENT" ? QString::number(discountValue) : QString();
-    d.metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart, d.taxEnabled, discountType, discountValue, discountValue);
+    // The desk charges the tax by the customer's state, as its totals do.
+    const auto profile = sql::row(DatabaseHelper::instance().database(), "SELECT tax_regime, state_region FROM company_profile");
+    const QString regime = profile ? (*profile)["tax_regime"].toString() : QStringLiteral("INDIAN_GST");
+    QString partyState;
+    for (const QVariantMap& account : d.customerAccounts)
+        if (party && account["code"].toInt() == *party)
+            partyState = account["state_region"].toString();
+    const bool interState = TaxAccountingEngine::isInterState(regime, profile ? (*profile)["state_region"].toString() : QString(),
+                                                              partyState);
+    d.metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart, d.taxEnabled,
+                                                                  TaxAccountingEngine::chargeOf(interState, regime),
+                                                                  discountType, discountValue, discountValue);
     d.discountAmount = d.metrics["discount"].toDouble();
 }
 

@@ -55,9 +55,10 @@ const TotalsCase kCases[] = {
      {250, 50, 20, 200, 10, 0, 0, 0, 10, 210}},
     {"tax_off", "INDIAN_GST", 2, 1000, "PERCENT", "10", "0", false, 18, "KERALA",
      {1000, 100, 10, 900, 0, 0, 0, 0, 0, 900}},
-    // Rounded to the minor units once; the GST halves add up to the tax.
+    // CGST and SGST each at 9 % on 100.05, rounded on their own: 9.00 and 9.00 (the halves of a rounded 18.01
+    // were 9.01 and 9.00).
     {"odd_paisa_halves", "INDIAN_GST", 2, 100.05, "NONE", "0", "0", true, 18, "TAMIL NADU",
-     {100.05, 0, 0, 100.05, 18.01, 9.01, 9.00, 0, 0, 118.06}},
+     {100.05, 0, 0, 100.05, 18.00, 9.00, 9.00, 0, 0, 118.05}},
     {"rial_three_decimals", "OMAN_VAT", 3, 12.347, "PERCENT", "9", "0", true, 5, QVariant(),
      {12.347, 1.111, 9, 11.236, 0.562, 0, 0, 0, 0.562, 11.798}},
     {"amount_with_more_decimals_than_money", "INDIAN_GST", 2, 333.333, "AMOUNT", "0", "33.336", true, 18, "TAMIL NADU",

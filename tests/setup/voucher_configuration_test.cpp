@@ -1,7 +1,9 @@
 #include "data/database_helper.h"
 #include "presentation/framework/desktop_toast.h"
+#include "core/app_exception.h"
 #include "data/sql.h"
 #include "presentation/framework/leave_guard.h"
+#include "data/transaction.h"
 #include "presentation/setup/voucher_configuration.h"
 #include "support/app_fixture.h"
 
@@ -33,12 +35,14 @@ TEST(VoucherConfigurationTexts, DisplayNamesAndPreviews)
     EXPECT_EQ(VoucherConfigurationState::_beautifyVoucherType("SALES_INVOICE"), "Sales Invoice");
     EXPECT_EQ(VoucherConfigurationState::_beautifyVoucherType("CLOSING_JV"), "Closing Jv");
     EXPECT_EQ(VoucherConfigurationState::_beautifyVoucherType("A__B"), "A  B");
-    const struct { qint64 counter; qint64 padding; const char* preview; } cases[] = {
-        {7, 4, "Preview: INV-0007"}, {12345, 4, "Preview: INV-12345"}, {3, 0, "Preview: INV-3"}, {3, -1, "Preview: INV-3"}};
+    // The number the next document gets: the stored counter is the last one issued.
+    const struct { qint64 counter; qint64 padding; const char* label; const char* preview; } cases[] = {
+        {7, 4, "26-27", "Preview: INV/26-27/0008"}, {12344, 4, "26-27", "Preview: INV/26-27/12345"},
+        {3, 0, "2026", "Preview: INV/2026/4"}, {3, -1, "2026", "Preview: INV/2026/4"}, {99, 5, "", "Preview: INV/----/00100"}};
     for (const auto& c : cases) {
         auto row = VoucherConfigurationModel::fromMap({{"voucher_type", "SALES_INVOICE"}, {"prefix", "INV"},
                                                        {"last_counter", c.counter}, {"padding_length", c.padding}});
-        EXPECT_EQ(VoucherConfigurationState::previewLine(row), c.preview);
+        EXPECT_EQ(VoucherConfigurationState::previewLine(row, c.label), c.preview);
         EXPECT_EQ(VoucherConfigurationState::listTitle(row), "Sales Invoice");
     }
 }
@@ -53,7 +57,7 @@ TEST_F(VoucherConfigurationTest, LoadsConfigurableTypesAndFiltersThem)
     EXPECT_EQ(state.allVouchers.first().voucherType, "CASH_PAYMENT");
     EXPECT_EQ(state.selected->voucherType, "CASH_PAYMENT");
     EXPECT_EQ(state.text(Text::Prefix), "PAY");
-    EXPECT_EQ(state.text(Text::Counter), "0");
+    EXPECT_EQ(state.text(Text::Counter), "1"); // the next number's counter
     EXPECT_EQ(state.text(Text::Padding), "4");
     EXPECT_TRUE(state.printHeader);
     EXPECT_FALSE(state.hasUnsavedChanges);
@@ -95,6 +99,8 @@ TEST_F(VoucherConfigurationTest, ValidationRefusesAndWritesNothing)
         {"INV", "", "0", "Padding should be numeric"},
         {"INV", "4", "1.5", "Counter should be numeric"},
         {"INV", "4", "x", "Counter should be numeric"},
+        {"INV", "4", "0", "Next Counter should be 1 or more"},
+        {"INV", "4", "-3", "Next Counter should be 1 or more"},
     };
     for (const auto& c : cases) {
         state.setText(Text::Prefix, c.prefix);
@@ -130,10 +136,11 @@ TEST_F(VoucherConfigurationTest, SavedCounterGivesTheNextNumber)
     EXPECT_EQ(done.count(), 1);
     EXPECT_EQ(done.first(), "Voucher updated Successfully!");
     EXPECT_FALSE(state.hasUnsavedChanges);
-    EXPECT_EQ(DatabaseHelper::instance().getNextVoucherNumberPlaceholder("SALES_INVOICE"), "INV/26-27/00042");
+    // The counter set is the next number's: the next invoice gets 41.
+    EXPECT_EQ(DatabaseHelper::instance().getNextVoucherNumberPlaceholder("SALES_INVOICE"), "INV/26-27/00041");
 
     const auto row = sql::row(db(), "SELECT * FROM voucher_sequences WHERE voucher_type = 'SALES_INVOICE'");
-    EXPECT_EQ(row->value("last_counter").toInt(), 41);
+    EXPECT_EQ(row->value("last_counter").toInt(), 40);
     EXPECT_EQ(row->value("print_title"), "Tax Invoice");
     EXPECT_EQ(row->value("print_logo").toInt(), 1);
     EXPECT_FALSE(row->value("left_signatory").isNull()); // saved as empty text, never null
@@ -149,6 +156,85 @@ TEST_F(VoucherConfigurationTest, SavedCounterGivesTheNextNumber)
     state.reset();
     EXPECT_EQ(state.text(Text::Counter), "41");
     EXPECT_FALSE(state.hasUnsavedChanges);
+}
+
+// What the list previews, what the entry screens preview and what a posting stores are one number, over prefixes,
+// paddings, counters and year labels.
+TEST_F(VoucherConfigurationTest, PreviewIsTheNumberThePostingStores)
+{
+    const struct { const char* type; const char* padding; const char* next; const char* fyStart; const char* fyEnd;
+                   const char* number; } cases[] = {
+        {"SALES_INVOICE", "5", "100", "2026-04-01", "2027-03-31", "INV/26-27/00100"},
+        {"CASH_PAYMENT", "4", "1", "2026-04-01", "2027-03-31", "PAY/26-27/0001"},
+        {"JOURNAL_ENTRY", "0", "7", "2026-01-01", "2026-12-31", "JRN/2026/7"},
+        {"STOCK_ADJUSTMENT", "3", "12345", "2025-07-01", "2026-06-30", "ADJ/25-26/12345"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        sql::exec(db(), "DELETE FROM company_profile");
+        sql::insert(db(), "company_profile", {{"company_name", "T"}, {"phone", "1"}, {"fy_start_date", c.fyStart},
+                                              {"fy_end_date", c.fyEnd}});
+        VoucherConfigurationState state;
+        state._loadVouchers();
+        select(state, c.type);
+        state.setText(Text::Padding, c.padding);
+        state.setText(Text::Counter, c.next);
+        ASSERT_TRUE(state._saveVoucher());
+        EXPECT_EQ(state.previewLine(*state.selected), QStringLiteral("Preview: ") + c.number);
+        EXPECT_EQ(DatabaseHelper::instance().getNextVoucherNumberPlaceholder(c.type), c.number);
+        {
+            Transaction txn(db());
+            EXPECT_EQ(DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, c.type), c.number);
+            txn.commit();
+        }
+    }
+}
+
+TEST_F(VoucherConfigurationTest, NumbersAlreadyStoredAreRefusedByTheConfigurationAndThePosting)
+{
+    sql::insert(db(), "company_profile", {{"company_name", "T"}, {"phone", "1"}, {"fy_start_date", "2026-04-01"},
+                                          {"fy_end_date", "2027-03-31"}});
+    sql::exec(db(), "UPDATE voucher_sequences SET last_counter = 12 WHERE voucher_type = 'CASH_RECEIPT'");
+    sql::insert(db(), "voucher_headers", {{"voucher_number", "REC/26-27/0012"}, {"voucher_date", "2026-05-01"},
+                                          {"voucher_type", "RECEIPT"}});
+    QStringList errors;
+    FunctionReport report([&](ToastType, const QString& message) { errors << message; });
+    VoucherConfigurationState state;
+    state.setUserReport(&report);
+    state._loadVouchers();
+    select(state, "CASH_RECEIPT");
+    EXPECT_EQ(state.text(Text::Counter), "13");
+
+    // Set back below the last number used: refused, nothing written.
+    state.setText(Text::Counter, "12");
+    EXPECT_FALSE(state._saveVoucher());
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors.last(), "REC/26-27/0012 is already used by a stored document: set a Next Counter above the last number used");
+    EXPECT_EQ(sql::scalar(db(), "SELECT last_counter FROM voucher_sequences WHERE voucher_type = 'CASH_RECEIPT'").toInt(), 12);
+    // Another padding makes another number: counter 12 padded to 5 is free.
+    state.setText(Text::Padding, "5");
+    EXPECT_TRUE(state._saveVoucher());
+    EXPECT_EQ(DatabaseHelper::instance().getNextVoucherNumberPlaceholder("CASH_RECEIPT"), "REC/26-27/00012");
+
+    // A counter set back outside the window is refused by the posting itself, which then leaves the counter as it was.
+    sql::exec(db(), "UPDATE voucher_sequences SET last_counter = 11, padding_length = 4 WHERE voucher_type = 'CASH_RECEIPT'");
+    try {
+        Transaction txn(db());
+        DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, "CASH_RECEIPT");
+        txn.commit();
+        ADD_FAILURE() << "a stored number was taken again";
+    } catch (const AppException& e) {
+        EXPECT_TRUE(e.message().startsWith("The number REC/26-27/0012 is already used by a stored document.")) << e.message().toStdString();
+    }
+    EXPECT_EQ(sql::scalar(db(), "SELECT last_counter FROM voucher_sequences WHERE voucher_type = 'CASH_RECEIPT'").toInt(), 11);
+
+    // A new financial year has a new year label: the counter may start again at 1.
+    sql::exec(db(), "UPDATE company_profile SET fy_start_date = '2027-04-01', fy_end_date = '2028-03-31'");
+    state._loadVouchers();
+    select(state, "CASH_RECEIPT");
+    state.setText(Text::Counter, "1");
+    EXPECT_TRUE(state._saveVoucher());
+    EXPECT_EQ(DatabaseHelper::instance().getNextVoucherNumberPlaceholder("CASH_RECEIPT"), "REC/27-28/0001");
 }
 
 TEST_F(VoucherConfigurationTest, WindowMarksChangesAndAsksBeforeDroppingThem)

@@ -45,8 +45,9 @@ QVariantMap TradingCompanyTest::sell(const QList<QVariantMap>& cart, const QStri
         party ? sql::scalar(db(), "SELECT state_region FROM chart_of_accounts WHERE code = ? AND account_type = 'CUSTOMER'", {*party}).toString()
               : QString();
     const int decimals = DatabaseHelper::companyDecimals(db());
-    const QVariantMap metrics =
-        TaxAccountingEngine::calculateTaxBreakdownMetrics(cart, taxEnabled, discountType, discountValue, discountValue, decimals);
+    const bool interState = TaxAccountingEngine::isInterState(regime, profile["state_region"].toString(), partyState);
+    const QVariantMap metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(
+        cart, taxEnabled, TaxAccountingEngine::chargeOf(interState, regime), discountType, discountValue, discountValue, decimals);
     InventoryQueries::SalesInvoicePosting invoice;
     invoice.cartLines = cart;
     invoice.metrics = metrics;
@@ -57,9 +58,7 @@ QVariantMap TradingCompanyTest::sell(const QList<QVariantMap>& cart, const QStri
     invoice.paymentMode = mode;
     invoice.refDocDate = "2026-05-10";
     invoice.refDocNumber = "PO-7";
-    invoice.taxBreakdown = TaxAccountingEngine::computeBreakdown(
-        TaxAccountingEngine::isInterState(regime, profile["state_region"].toString(), partyState), regime, metrics["tax"].toDouble(),
-        decimals);
+    invoice.taxBreakdown = TaxAccountingEngine::computeBreakdown(interState, regime, metrics["tax"].toDouble(), decimals);
     invoice.discountType = discountType;
     invoice.discountPercent = metrics["discount_percent"].toDouble();
     invoice.taxRegime = regime;

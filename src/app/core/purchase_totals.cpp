@@ -8,8 +8,8 @@ PurchaseTotals purchaseTotals(const QList<PurchaseLineFigures>& lines, bool taxA
     for (const PurchaseLineFigures& line : lines)
         rows.append({{QStringLiteral("price"), line.cost}, {QStringLiteral("qty"), line.quantity},
                      {QStringLiteral("tax_percent"), line.taxPercent}});
-    const QVariantMap metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(rows, taxApplies, QStringLiteral("NONE"),
-                                                                                  0, 0, decimals);
+    const QVariantMap metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(
+        rows, taxApplies, TaxAccountingEngine::chargeOf(interState, taxRegime), QStringLiteral("NONE"), 0, 0, decimals);
     PurchaseTotals totals;
     totals.subtotal = metrics.value(QStringLiteral("subtotal")).toDouble();
     totals.totalTax = metrics.value(QStringLiteral("tax")).toDouble();

@@ -23,7 +23,7 @@ double ReturnableProduct::left() const
     return std::max(0.0, std::fabs(soldQty) - std::fabs(returnedQty));
 }
 
-LineRefund refundFor(const ReturnableProduct& product, double qty, int decimals)
+LineRefund refundFor(const ReturnableProduct& product, double qty, int decimals, TaxCharge charge)
 {
     const auto share = [&](double paid) {
         const qint64 after = paidFor(paid, product.returnedQty + qty, product.soldQty, decimals);
@@ -38,7 +38,11 @@ LineRefund refundFor(const ReturnableProduct& product, double qty, int decimals)
     line.taxPercent = product.taxPercent;
     line.gross = Money::round(qty * product.rate, decimals);
     line.taxable = share(product.paidTaxable);
-    line.tax = share(product.paidTax);
+    const qint64 paidTaxUnits = Money::minor(product.paidTax, decimals);
+    if (charge == TaxCharge::halves && paidTaxUnits % 2 == 0)
+        line.tax = Money::fromMinor(2 * Money::minor(share(Money::fromMinor(paidTaxUnits / 2, decimals)), decimals), decimals);
+    else
+        line.tax = share(product.paidTax);
     return line;
 }
 
@@ -51,7 +55,7 @@ Refund refund(const ReturnableSale& sale, const QHash<qint64, double>& quantitie
         const double qty = quantities.value(product.productId);
         if (qty <= 0)
             continue;
-        const LineRefund line = refundFor(product, qty, decimals);
+        const LineRefund line = refundFor(product, qty, decimals, TaxAccountingEngine::chargeOf(sale.interState, sale.taxRegime));
         netUnits += Money::minor(line.taxable, decimals);
         taxUnits += Money::minor(line.tax, decimals);
         result.lines << line;

@@ -62,8 +62,9 @@ struct Refund {
     TaxBreakdownResult split; // the tax split as the sale's was
 };
 
-// The refund of `qty` more units of the product after its earlier returns.
-LineRefund refundFor(const ReturnableProduct& product, double qty, int decimals);
+// The refund of `qty` more units of the product after its earlier returns. A tax paid as CGST and SGST halves
+// (`halves`, an even number of minor units) is given back half by half, so the two stay equal.
+LineRefund refundFor(const ReturnableProduct& product, double qty, int decimals, TaxCharge charge = TaxCharge::wholeRate);
 // The refund of the quantities (product id → units; products not on the sale or at 0 are left out).
 Refund refund(const ReturnableSale& sale, const QHash<qint64, double>& quantities, int decimals);
 

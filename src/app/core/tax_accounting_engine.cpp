@@ -42,8 +42,8 @@ double readQuantity(const QVariant& value, int lineIndex)
 } // namespace
 
 QVariantMap TaxAccountingEngine::calculateTaxBreakdownMetrics(const QList<QVariantMap>& lines, bool taxEnabled,
-                                                              const QString& discountType, double discountPercent,
-                                                              double discountAmount, int decimals)
+                                                              TaxCharge charge, const QString& discountType,
+                                                              double discountPercent, double discountAmount, int decimals)
 {
     struct Line { double price, qty, taxPercent, gross; };
     QList<Line> parsed;
@@ -89,7 +89,7 @@ QVariantMap TaxAccountingEngine::calculateTaxBreakdownMetrics(const QList<QVaria
         const Line& line = parsed.at(i);
         const double share = shares.at(i);
         const double taxable = Money::fromMinor(Money::minor(line.gross, decimals) - Money::minor(share, decimals), decimals);
-        const double tax = taxEnabled && taxable > 0 ? Money::round(line.taxPercent / 100 * taxable, decimals) : 0;
+        const double tax = taxEnabled ? lineTax(taxable, line.taxPercent, charge, decimals) : 0;
         taxUnits += Money::minor(tax, decimals);
         resultLines.append(QVariantMap{{QStringLiteral("price"), line.price},
                                        {QStringLiteral("qty"), line.qty},
@@ -121,6 +121,25 @@ bool TaxAccountingEngine::isInterState(const QString& taxRegime, const QString& 
     return !party.isEmpty() && party.compare(companyState.trimmed(), Qt::CaseInsensitive) != 0;
 }
 
+TaxCharge TaxAccountingEngine::chargeOf(bool isInterState, const QString& taxRegime)
+{
+    return !isInterState && taxRegime.trimmed().compare(QLatin1String("INDIAN_GST"), Qt::CaseInsensitive) == 0
+        ? TaxCharge::halves
+        : TaxCharge::wholeRate;
+}
+
+double TaxAccountingEngine::lineTax(double taxable, double taxPercent, TaxCharge charge, int decimals)
+{
+    if (!(taxable > 0) || !(taxPercent > 0))
+        return 0;
+    if (charge == TaxCharge::halves) {
+        // CGST and SGST: each at half the rate on the taxable value, rounded on its own.
+        const qint64 half = Money::minor(taxPercent / 200 * taxable, decimals);
+        return Money::fromMinor(2 * half, decimals);
+    }
+    return Money::round(taxPercent / 100 * taxable, decimals);
+}
+
 TaxBreakdownResult TaxAccountingEngine::computeBreakdown(bool isInterState, const QString& taxRegime, double totalTax,
                                                          int decimals)
 {
@@ -131,6 +150,8 @@ TaxBreakdownResult TaxAccountingEngine::computeBreakdown(bool isInterState, cons
     if (taxRegime.trimmed().toUpper() == QLatin1String("INDIAN_GST")) {
         if (isInterState)
             result.igst = tax;
+        else if (const qint64 units = Money::minor(tax, decimals); units % 2 == 0)
+            result.cgst = result.sgst = Money::fromMinor(units / 2, decimals);
         else
             std::tie(result.cgst, result.sgst) = Money::halves(tax, decimals);
     } else {

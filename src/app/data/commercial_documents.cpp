@@ -50,7 +50,7 @@ std::optional<QVariantMap> header(qint64 voucherId, const QString& voucherType)
 QList<QVariantMap> lines(qint64 voucherId)
 {
     return sql::rows(DatabaseHelper::instance().database(),
-                     QStringLiteral("SELECT dvi.*, p.unit AS product_unit FROM document_voucher_items dvi "
+                     QStringLiteral("SELECT dvi.*, COALESCE(dvi.unit, p.unit) AS product_unit FROM document_voucher_items dvi "
                                     "LEFT JOIN products p ON dvi.product_id = p.id WHERE dvi.voucher_id = ? ORDER BY dvi.id"),
                      {voucherId});
 }
@@ -122,7 +122,7 @@ std::optional<QVariantMap> unbilledDeliveryOrder(qint64 id, int partyCode)
 QList<QVariantMap> documentLinesWithProducts(qint64 documentId)
 {
     return sql::rows(DatabaseHelper::instance().database(),
-                     QStringLiteral("SELECT dvi.*, p.name AS product_name, p.unit AS product_unit, "
+                     QStringLiteral("SELECT dvi.*, p.name AS product_name, COALESCE(dvi.unit, p.unit) AS product_unit, "
                                     "p.purchase_price AS product_purchase_price FROM document_voucher_items dvi "
                                     "LEFT JOIN products p ON p.id = dvi.product_id WHERE dvi.voucher_id = ? ORDER BY dvi.id"),
                      {documentId});

@@ -118,6 +118,7 @@ const QHash<QString, QString>& tables()
             tax_amount REAL DEFAULT 0.0,
             discount_amount REAL NOT NULL DEFAULT 0.0,
             cost_rate REAL DEFAULT 0.0,
+            unit TEXT,
             FOREIGN KEY (voucher_id) REFERENCES inventory_vouchers(id) ON DELETE CASCADE,
             FOREIGN KEY (product_id) REFERENCES products(id)))"},
         {"document_vouchers", R"(CREATE TABLE document_vouchers (
@@ -164,6 +165,7 @@ const QHash<QString, QString>& tables()
             tax_amount REAL DEFAULT 0.0,
             discount_amount REAL NOT NULL DEFAULT 0.0,
             cost_rate REAL DEFAULT 0.0,
+            unit TEXT,
             FOREIGN KEY (voucher_id) REFERENCES document_vouchers(id) ON DELETE CASCADE,
             FOREIGN KEY (product_id) REFERENCES products(id)))"},
         {"owner_view_config", R"(CREATE TABLE owner_view_config (
@@ -348,8 +350,10 @@ QStringList lookupIndexes()
         // The vouchers in the order they happened, by the day whether the date is stored with its time or not:
         // a long ledger statement walks them.
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_headers_day ON voucher_headers(date(voucher_date), id)"),
-        // A document's journal by its number.
+        // A document's journal by its number; a number taken is checked against the numbers stored.
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_headers_number ON voucher_headers(voucher_number)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_vouchers_number ON inventory_vouchers(voucher_number)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_document_vouchers_number ON document_vouchers(voucher_number)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_voucher_lines_header ON voucher_lines(header_id)"),
         // An account's lines in voucher order with what its balance needs: ledger statements walk an account's
         // lines and their vouchers in step, and the statements sum every account from it alone.

@@ -35,7 +35,7 @@ struct HistoryQuery {
 // company data goes through the connection it holds; query groups (inventory, jobs, finance) use it too.
 class DatabaseHelper {
 public:
-    static constexpr int schemaVersion = 9;
+    static constexpr int schemaVersion = 10;
 
     static DatabaseHelper& instance();
 
@@ -102,11 +102,18 @@ public:
     // Whether the table has a column of exactly that name.
     static bool columnExists(const QSqlDatabase& db, const QString& table, const QString& column);
 
-    // Voucher numbering: prefix/year label/zero-padded counter from the type's voucher_sequences row.
-    // The number the next document of the type will get; reads only (never call inside a transaction).
+    // Voucher numbering: prefix/year label/zero-padded counter from the type's voucher_sequences row, one rule
+    // for every voucher (VoucherNumber::compose). last_counter is the counter of the last number issued.
+    // The number the next document of the type will get, exactly as it will be stored; reads only (never call
+    // inside a transaction). Every entry screen shows this as its number preview.
     QString getNextVoucherNumberPlaceholder(const QString& voucherType);
-    // Takes the next number inside the posting's transaction and advances the counter there.
+    // Takes the next number inside the posting's transaction and advances the counter there. Throws, leaving the
+    // counter as it was, when that number is already stored (the counter was set back below a number in use).
     static QString getAndIncrementNextVoucherSerialNumber(Transaction& txn, const QString& voucherType);
+    // The number a sequence with this prefix, padding and next counter issues now, with the company's year label.
+    QString composeVoucherNumber(const QString& prefix, int paddingLength, qint64 nextCounter);
+    // Whether a document of any kind is stored under this number (documents, journals, job cards).
+    static bool voucherNumberInUse(const QSqlDatabase& db, const QString& voucherNumber);
     // Print options and counter of a document type; nothing when the type has no row.
     std::optional<VoucherConfigurationModel> getVoucherConfiguration(const QString& voucherType);
     // "2026" for a 1 January - 31 December year, else "26-27" (two-digit start and end years).
@@ -174,6 +181,7 @@ private:
     static void _upgradeToV7(const QSqlDatabase& db);
     static void _upgradeToV8(const QSqlDatabase& db);
     static void _upgradeToV9(const QSqlDatabase& db);
+    static void _upgradeToV10(const QSqlDatabase& db);
     QSqlDatabase _initDB();
     void dropConnection();
 

@@ -2,6 +2,7 @@
 
 #include "core/app_date.h"
 #include "core/app_exception.h"
+#include "core/voucher_number.h"
 #include "data/sql.h"
 #include "data/transaction.h"
 #include "model/voucher_configuration_model.h"
@@ -13,6 +14,15 @@ struct NextNumber {
     qint64 counter = 0;
 };
 
+QString yearLabelOf(const QSqlDatabase& db)
+{
+    const auto profile = sql::row(db, QStringLiteral("SELECT fy_start_date, fy_end_date FROM company_profile LIMIT 1"));
+    if (!profile)
+        throw AppException(QStringLiteral("Company profile not found."));
+    return VoucherNumber::yearLabel(AppDate::parse(profile->value(QStringLiteral("fy_start_date"))),
+                                    AppDate::parse(profile->value(QStringLiteral("fy_end_date"))));
+}
+
 // Reads the type's sequence row and the profile's financial year, and composes the next number.
 // `counterRequired`: taking a number needs a stored counter; the preview counts a missing one as 0.
 NextNumber composeNextNumber(const QSqlDatabase& db, const QString& voucherType, bool counterRequired)
@@ -21,9 +31,7 @@ NextNumber composeNextNumber(const QSqlDatabase& db, const QString& voucherType,
                                                       "WHERE voucher_type = ?"), {voucherType});
     if (!sequence)
         throw AppException(QStringLiteral("Voucher sequence not configured for ") + voucherType);
-    const auto profile = sql::row(db, QStringLiteral("SELECT fy_start_date, fy_end_date FROM company_profile LIMIT 1"));
-    if (!profile)
-        throw AppException(QStringLiteral("Company profile not found."));
+    const QString label = yearLabelOf(db);
 
     const QVariant prefix = sequence->value(QStringLiteral("prefix"));
     const QVariant padding = sequence->value(QStringLiteral("padding_length"));
@@ -31,14 +39,10 @@ NextNumber composeNextNumber(const QSqlDatabase& db, const QString& voucherType,
     if (lastCounter.isNull() && counterRequired)
         throw AppException(QStringLiteral("Voucher sequence counter missing for ") + voucherType);
 
-    const QString label = DatabaseHelper::voucherYearLabel(AppDate::parse(profile->value(QStringLiteral("fy_start_date"))),
-                                                           AppDate::parse(profile->value(QStringLiteral("fy_end_date"))));
     NextNumber next;
     next.counter = lastCounter.toLongLong() + 1;
-    const QString counterText = QString::number(next.counter)
-                                    .rightJustified(padding.isNull() ? 4 : padding.toInt(), QLatin1Char('0'));
-    next.text = (prefix.isNull() ? QStringLiteral("DOC") : prefix.toString()) + QLatin1Char('/') + label
-        + QLatin1Char('/') + counterText;
+    next.text = VoucherNumber::compose(prefix.isNull() ? QString() : prefix.toString(), label,
+                                       padding.isNull() ? 4 : padding.toInt(), next.counter);
     return next;
 }
 
@@ -46,9 +50,7 @@ NextNumber composeNextNumber(const QSqlDatabase& db, const QString& voucherType,
 
 QString DatabaseHelper::voucherYearLabel(const QDate& fyStart, const QDate& fyEnd)
 {
-    if (fyStart.month() == 1 && fyStart.day() == 1 && fyEnd.month() == 12 && fyEnd.day() == 31)
-        return QString::number(fyStart.year());
-    return QString::number(fyStart.year()).mid(2) + QLatin1Char('-') + QString::number(fyEnd.year()).mid(2);
+    return VoucherNumber::yearLabel(fyStart, fyEnd);
 }
 
 QString DatabaseHelper::getNextVoucherNumberPlaceholder(const QString& voucherType)
@@ -56,9 +58,29 @@ QString DatabaseHelper::getNextVoucherNumberPlaceholder(const QString& voucherTy
     return composeNextNumber(database(), voucherType, false).text;
 }
 
+QString DatabaseHelper::composeVoucherNumber(const QString& prefix, int paddingLength, qint64 nextCounter)
+{
+    return VoucherNumber::compose(prefix, yearLabelOf(database()), paddingLength, nextCounter);
+}
+
+bool DatabaseHelper::voucherNumberInUse(const QSqlDatabase& db, const QString& voucherNumber)
+{
+    return sql::scalar(db,
+                       QStringLiteral("SELECT EXISTS (SELECT 1 FROM inventory_vouchers WHERE voucher_number = ?) "
+                                      "OR EXISTS (SELECT 1 FROM document_vouchers WHERE voucher_number = ?) "
+                                      "OR EXISTS (SELECT 1 FROM voucher_headers WHERE voucher_number = ?) "
+                                      "OR EXISTS (SELECT 1 FROM job_card WHERE job_no = ?)"),
+                       {voucherNumber, voucherNumber, voucherNumber, voucherNumber})
+        .toBool();
+}
+
 QString DatabaseHelper::getAndIncrementNextVoucherSerialNumber(Transaction& txn, const QString& voucherType)
 {
     const NextNumber next = composeNextNumber(txn.db(), voucherType, true);
+    if (voucherNumberInUse(txn.db(), next.text))
+        throw AppException(QStringLiteral("The number %1 is already used by a stored document. Set the next counter of "
+                                          "this document type above the last number used (Voucher Configuration).")
+                               .arg(next.text));
     sql::exec(txn.db(), QStringLiteral("UPDATE voucher_sequences SET last_counter = ? WHERE voucher_type = ?"),
               {next.counter, voucherType});
     return next.text;

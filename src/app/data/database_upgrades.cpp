@@ -162,6 +162,18 @@ void DatabaseHelper::_upgradeToV9(const QSqlDatabase& db)
     logEnd(9);
 }
 
+// The unit a document line was written in: stored with each line from now on; a line stored before has none
+// and shows its product's unit.
+void DatabaseHelper::_upgradeToV10(const QSqlDatabase& db)
+{
+    logStart(10);
+    addColumnsIfMissing(db, {
+        {"inventory_voucher_items", "unit", "TEXT"},
+        {"document_voucher_items", "unit", "TEXT"},
+    });
+    logEnd(10);
+}
+
 bool DatabaseHelper::columnExists(const QSqlDatabase& db, const QString& table, const QString& column)
 {
     const sql::Rows columns = sql::rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(table));
@@ -174,8 +186,9 @@ bool DatabaseHelper::columnExists(const QSqlDatabase& db, const QString& table, 
 void DatabaseHelper::_onUpgrade(QSqlDatabase& db, int oldVersion, int newVersion)
 {
     using Step = void (*)(const QSqlDatabase&);
-    const Step steps[] = {_upgradeToV2, _upgradeToV3, _upgradeToV4, _upgradeToV5, _upgradeToV6, _upgradeToV7, _upgradeToV8, _upgradeToV9};
-    for (int version = 2; version <= 9; ++version)
+    const Step steps[] = {_upgradeToV2, _upgradeToV3, _upgradeToV4, _upgradeToV5, _upgradeToV6, _upgradeToV7, _upgradeToV8, _upgradeToV9,
+                          _upgradeToV10};
+    for (int version = 2; version <= 10; ++version)
         if (oldVersion < version)
             steps[version - 2](db);
     qDebug().noquote() << QStringLiteral("Company DB upgraded from %1 to %2").arg(oldVersion).arg(newVersion);

@@ -206,9 +206,10 @@ qint64 executeDocumentVoucher(bool nonTax, const QList<QVariantMap>& lines, int 
             const double taxPercent = figure(line, QStringLiteral("tax_percent"), 0);
             sql::insertRow(txn.db(),
                            QStringLiteral("INSERT INTO document_voucher_items (voucher_id, product_id, item_name, quantity, rate, "
-                                          "stock_multiplier, tax_rate, tax_amount, cost_rate) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?)"),
+                                          "stock_multiplier, tax_rate, tax_amount, cost_rate, unit) "
+                                          "VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, (SELECT unit FROM products WHERE id = ?))"),
                            {orderId, productId, name.isEmpty() ? QStringLiteral("Item") : name, qty, cost, taxPercent,
-                            Money::round(qty * cost * taxPercent / 100, decimals), cost});
+                            Money::round(qty * cost * taxPercent / 100, decimals), cost, productId});
         }
         return orderId;
     });
@@ -223,7 +224,7 @@ std::optional<QVariantMap> getDocumentVoucher(qint64 voucherId, const QString& v
 QList<QVariantMap> getDocumentVoucherItemsWithProducts(qint64 voucherId)
 {
     return sql::rows(DatabaseHelper::instance().database(),
-                     QStringLiteral("SELECT dvi.*, p.name AS item_prod_name, p.unit AS item_prod_unit FROM document_voucher_items dvi "
+                     QStringLiteral("SELECT dvi.*, p.name AS item_prod_name, COALESCE(dvi.unit, p.unit) AS item_prod_unit FROM document_voucher_items dvi "
                                     "LEFT JOIN products p ON dvi.product_id = p.id WHERE dvi.voucher_id = ? ORDER BY dvi.id"),
                      {voucherId});
 }

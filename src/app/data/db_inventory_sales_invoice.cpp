@@ -147,8 +147,10 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
 
         for (int i = 0; i < cart.size(); ++i) {
             const CartLine& line = cart.at(i);
-            const double lineTax = i < metricLines.size() ? metricOf(i, QStringLiteral("tax_amount"))
-                                                          : line.qty * line.price * line.taxPercent / 100;
+            const double lineTax = i < metricLines.size()
+                ? metricOf(i, QStringLiteral("tax_amount"))
+                : TaxAccountingEngine::lineTax(line.qty * line.price, line.taxPercent,
+                                               TaxAccountingEngine::chargeOf(split.igst > 0, invoice.taxRegime), decimals);
             Posting::StockItem item{line.productId, line.name, line.qty, line.price, -1, line.taxPercent,
                                     Money::round(lineTax, decimals), line.costRate, line.itemReference};
             item.discountAmount = Money::round(metricOf(i, QStringLiteral("discount_amount")), decimals);
@@ -310,7 +312,7 @@ std::optional<QVariantMap> getInventoryVoucher(qint64 voucherId)
 QList<QVariantMap> getInventoryVoucherItemsWithProducts(qint64 voucherId)
 {
     return sql::rows(DatabaseHelper::instance().database(),
-                     QStringLiteral("SELECT ivi.*, p.name AS item_prod_name, p.unit AS item_prod_unit FROM inventory_voucher_items ivi "
+                     QStringLiteral("SELECT ivi.*, p.name AS item_prod_name, COALESCE(ivi.unit, p.unit) AS item_prod_unit FROM inventory_voucher_items ivi "
                                     "LEFT JOIN products p ON ivi.product_id = p.id WHERE ivi.voucher_id = ? ORDER BY ivi.id"),
                      {voucherId});
 }

@@ -59,8 +59,10 @@ SalesReturnRefund::ReturnableSale returnableDocument(const QSqlDatabase& db, con
         product.paidTaxable = Money::round(product.paidTaxable + taxable, decimals);
         if (sale.taxEnabled) {
             const QVariant storedTax = item.value(QStringLiteral("tax_amount"));
-            const double tax = storedTax.isNull() ? taxable * item.value(QStringLiteral("tax_rate")).toDouble() / 100
-                                                  : storedTax.toDouble();
+            const double tax = storedTax.isNull()
+                ? TaxAccountingEngine::lineTax(taxable, item.value(QStringLiteral("tax_rate")).toDouble(),
+                                               TaxAccountingEngine::chargeOf(sale.interState, sale.taxRegime), decimals)
+                : storedTax.toDouble();
             product.paidTax = Money::round(product.paidTax + Money::round(tax, decimals), decimals);
         }
     }

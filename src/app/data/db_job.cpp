@@ -170,7 +170,7 @@ void valueAtProductCost(Transaction& txn, QList<MaterialLine>& lines)
 QString returnableSql()
 {
     return QStringLiteral(
-        "SELECT i.product_id, p.item_code, i.item_name AS name, p.unit, i.cost_rate AS rate, i.quantity AS original_issued_qty, "
+        "SELECT i.product_id, p.item_code, i.item_name AS name, COALESCE(i.unit, p.unit) AS unit, i.cost_rate AS rate, i.quantity AS original_issued_qty, "
         "COALESCE((SELECT SUM(ri.quantity) FROM inventory_voucher_items ri "
         "JOIN inventory_vouchers r ON r.id = ri.voucher_id "
         "WHERE r.voucher_type = 'MATERIAL_RETURN' AND r.parent_voucher_id = i.voucher_id "
@@ -407,8 +407,8 @@ QList<QVariantMap> getMaterialIssueHistory()
 QList<QVariantMap> getMaterialIssueVoucherLines(qint64 issueId)
 {
     return sql::rows(DatabaseHelper::instance().database(),
-                     QStringLiteral("SELECT i.*, p.item_code, p.unit FROM inventory_voucher_items i JOIN products p ON p.id = i.product_id "
-                                    "WHERE i.voucher_id = ? ORDER BY i.id"),
+                     QStringLiteral("SELECT i.*, p.item_code, COALESCE(i.unit, p.unit) AS line_unit FROM inventory_voucher_items i "
+                                    "JOIN products p ON p.id = i.product_id WHERE i.voucher_id = ? ORDER BY i.id"),
                      {issueId});
 }
 

@@ -31,6 +31,11 @@ bool isServiceDocument(const QString& voucherType)
            || type == QLatin1String("SERVICE_INVOICE");
 }
 
+bool isStockAdjustment(const QString& voucherType)
+{
+    return voucherType.compare(QLatin1String("STOCK_ADJUSTMENT"), Qt::CaseInsensitive) == 0;
+}
+
 QList<Document> documents(const QDate& from, const QDate& to, std::optional<qint64> beforeId, int limit)
 {
     // The day is the date text's first ten characters; a text whose start is no day keeps its document.
@@ -75,12 +80,13 @@ Details details(const Document& document)
                   });
     } else {
         sql::each(db,
-                  QStringLiteral("SELECT i.item_name, i.quantity, p.unit, i.rate, i.tax_rate FROM inventory_voucher_items i "
-                                 "LEFT JOIN products p ON p.id = i.product_id WHERE i.voucher_id = ?"),
+                  QStringLiteral("SELECT i.item_name, i.quantity, COALESCE(i.unit, p.unit), i.rate, i.tax_rate, i.stock_multiplier "
+                                 "FROM inventory_voucher_items i LEFT JOIN products p ON p.id = i.product_id "
+                                 "WHERE i.voucher_id = ? ORDER BY i.id"),
                   {document.id}, [&result](const QSqlQuery& q) {
                       result.lines.append({textOr(q.value(0), QString()), QString(), std::fabs(real(q.value(1))),
                                            textOr(q.value(2), QStringLiteral("PCS")), real(q.value(3)), std::nullopt,
-                                           real(q.value(4))});
+                                           real(q.value(4)), q.value(5).toInt()});
                   });
     }
     result.party = firstRow(db, QStringLiteral("chart_of_accounts"), QStringLiteral("code"), document.partyCode);

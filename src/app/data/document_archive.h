@@ -40,6 +40,7 @@ struct DisplayLine {
     double price = 0;
     std::optional<double> amount; // service lines: the line's amount, or qty × price when it has none
     double taxPercent = 0;
+    int stockMultiplier = 0;      // item lines: +1 stock in, -1 stock out
     double total() const { return amount ? *amount : price * qty; }
 };
 
@@ -52,6 +53,8 @@ struct Details {
 
 // "SERVICE_QUOTATION", "SERVICE_DELIVERY_ORDER" or "SERVICE_INVOICE", in any case.
 bool isServiceDocument(const QString& voucherType);
+// "STOCK_ADJUSTMENT", in any case: no party and no tax; its lines are gains and losses of stock.
+bool isStockAdjustment(const QString& voucherType);
 
 // Up to `limit` documents of the days from..to (both included), newest stored first (by id), after `beforeId`
 // when given. A document dated by a text that starts with no ISO date is in every period; one without a date in

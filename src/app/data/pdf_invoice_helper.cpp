@@ -122,6 +122,7 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
     // Amounts in the currency's minor units, as the posting stores them: a line's amount rounded, its tax as
     // stored ("tax_amount") or rounded from its amount less its discount share.
     const int d = v.decimals;
+    const TaxCharge charge = TaxAccountingEngine::chargeOf(v.interState, v.taxRegime);
     qint64 grossUnits = 0;
     qint64 taxUnits = 0;
     for (const QVariantMap& item : items) {
@@ -137,7 +138,7 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
         const QVariant storedTax = item.value(QStringLiteral("tax_amount"));
         const double lineNet = std::max(0.0, lineGross - lineDiscount);
         const double lineTax = !isAbsent(storedTax) ? NumberText::lenient(storedTax)
-                             : percent > 0 && lineNet > 0 ? lineNet * (percent / 100) : 0.0;
+                                                    : TaxAccountingEngine::lineTax(lineNet, percent, charge, d);
         taxUnits += Money::minor(lineTax, d);
     }
     v.gross = Money::fromMinor(grossUnits, d);

@@ -216,24 +216,27 @@ void settleBill(Transaction& txn, qint64 billId, double amount, const QVariant& 
               {cleared, clearingVoucherId, billId});
 }
 
+// Each line keeps the unit its product had when the document was posted, so a later change of the product's
+// unit leaves the document as it was.
 qint64 insertStockItem(Transaction& txn, qint64 voucherId, const StockItem& item)
 {
     return sql::insertRow(txn.db(),
                           QStringLiteral("INSERT INTO inventory_voucher_items (voucher_id, product_id, item_name, quantity, rate, "
-                                         "cost_rate, stock_multiplier, tax_rate, tax_amount, item_reference, discount_amount) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                         "cost_rate, stock_multiplier, tax_rate, tax_amount, item_reference, discount_amount, unit) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, (SELECT unit FROM products WHERE id = ?))"),
                           {voucherId, item.productId, item.itemName, item.quantity, item.rate, item.costRate,
-                           item.stockMultiplier, item.taxRate, item.taxAmount, item.itemReference, item.discountAmount});
+                           item.stockMultiplier, item.taxRate, item.taxAmount, item.itemReference, item.discountAmount,
+                           item.productId});
 }
 
 qint64 insertDocumentItem(Transaction& txn, qint64 voucherId, const StockItem& item)
 {
     return sql::insertRow(txn.db(),
                           QStringLiteral("INSERT INTO document_voucher_items (voucher_id, product_id, item_name, quantity, rate, "
-                                         "stock_multiplier, tax_rate, tax_amount, discount_amount, cost_rate) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                         "stock_multiplier, tax_rate, tax_amount, discount_amount, cost_rate, unit) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, (SELECT unit FROM products WHERE id = ?))"),
                           {voucherId, item.productId, item.itemName, item.quantity, item.rate, item.stockMultiplier,
-                           item.taxRate, item.taxAmount, item.discountAmount, item.costRate});
+                           item.taxRate, item.taxAmount, item.discountAmount, item.costRate, item.productId});
 }
 
 QHash<qint64, QVariantMap> productRows(const QSqlDatabase& db, const QList<qint64>& ids, const QString& columns)

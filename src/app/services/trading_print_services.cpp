@@ -91,8 +91,9 @@ QVariantMap item(const QVariant& productId, const QString& name, double price, d
 // Returns the discount applied.
 double spreadDocumentDiscount(QList<QVariantMap>& items, bool taxOn, const QString& type, double percent, double amount)
 {
+    // Only the discount shares are taken, which do not depend on how the tax is charged.
     const QVariantMap metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(
-        items, taxOn, type, percent, amount, DatabaseHelper::companyDecimals(DatabaseHelper::instance().database()));
+        items, taxOn, TaxCharge::wholeRate, type, percent, amount, DatabaseHelper::companyDecimals(DatabaseHelper::instance().database()));
     const QVariantList lines = metrics.value(QStringLiteral("lines")).toList();
     for (qsizetype i = 0; i < items.size(); ++i)
         items[i].insert(QStringLiteral("discount_amount"), lines.at(i).toMap().value(QStringLiteral("discount_amount")));

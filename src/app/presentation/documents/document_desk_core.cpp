@@ -116,7 +116,8 @@ bool DocumentDeskCore::setParty(std::optional<int> code, const QString& name, co
     _partyCode = code;
     _partyName = name;
     _partyState = state;
-    notify(Party);
+    // The place of supply decides how the tax is charged (CGST and SGST halves, or IGST), so the totals follow.
+    notify(Party | Totals);
     return true;
 }
 
@@ -223,8 +224,9 @@ QVariantMap DocumentDeskCore::engineTotals() const
 {
     const double percent = std::clamp(typedReal(_discountPercentText).value_or(0), 0.0, 100.0);
     const double amount = std::max(typedReal(_discountAmountText).value_or(0), 0.0);
-    return TaxAccountingEngine::calculateTaxBreakdownMetrics(DocumentLine::rows(_lines), _isTaxEnabled, _discountType,
-                                                             percent, amount, _decimalPlaces);
+    return TaxAccountingEngine::calculateTaxBreakdownMetrics(DocumentLine::rows(_lines), _isTaxEnabled,
+                                                             TaxAccountingEngine::chargeOf(isInterState(), _taxRegime),
+                                                             _discountType, percent, amount, _decimalPlaces);
 }
 
 QVariantMap DocumentDeskCore::totals() const

@@ -7,6 +7,7 @@
 #include "presentation/framework/app_utils.h"
 #include "presentation/printing/job_voucher_print_service.h"
 #include "core/number_text.h"
+#include "core/stored_text.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -291,7 +292,7 @@ void MaterialIssueScreenState::reloadIssue(const QVariantMap& issue)
         const QList<QVariantMap> items = JobQueries::getMaterialIssueVoucherLines(id);
         QList<IssueLine> lines;
         for (const QVariantMap& item : items) {
-            const QVariant unit = item.value(QStringLiteral("unit"));
+            const QVariant unit = item.value(QStringLiteral("line_unit"));
             lines << IssueLine{item.value(QStringLiteral("product_id")).toLongLong(), text(item, "item_code"), text(item, "item_name"),
                                unit.toString().trimmed().isEmpty() ? QStringLiteral("PCS") : unit.toString(),
                                NumberText::lenient(item.value(QStringLiteral("quantity"))),

@@ -200,7 +200,7 @@ void MaterialReturnScreenState::_loadHistoricalReturnToWorkspace(qint64 returnId
             return;
         }
         const QList<QVariantMap> items = sql::rows(
-            db, QStringLiteral("SELECT i.*, p.item_code, p.name AS product_name, p.unit FROM inventory_voucher_items i "
+            db, QStringLiteral("SELECT i.*, p.item_code, p.name AS product_name, COALESCE(i.unit, p.unit) AS unit FROM inventory_voucher_items i "
                                "LEFT JOIN products p ON p.id = i.product_id WHERE i.voucher_id = ? ORDER BY i.id"),
             {returnId});
         std::optional<QVariantMap> job, issue;

@@ -415,9 +415,10 @@ ServiceTotals ServiceDocumentState::calculateServiceTaxBreakdownMetrics(double s
     // the subtotal, the discount and the tax to the company's minor units as it does for every trading document.
     const int d = _decimalPlaces;
     const bool taxed = taxFlagInForce();
+    const bool interState = TaxAccountingEngine::isInterState(_taxRegime, _companyState, customerState());
     const QVariantMap figures = TaxAccountingEngine::calculateTaxBreakdownMetrics(
         {{{QStringLiteral("price"), subtotal}, {QStringLiteral("qty"), 1.0}, {QStringLiteral("tax_percent"), taxRate}}},
-        taxed, _discountType, NumberText::read(_discountPercentText).value_or(0),
+        taxed, TaxAccountingEngine::chargeOf(interState, _taxRegime), _discountType, NumberText::read(_discountPercentText).value_or(0),
         NumberText::read(_discountAmountText).value_or(0), d);
     ServiceTotals totals;
     totals.subtotal = figures.value(QStringLiteral("subtotal")).toDouble();
@@ -436,8 +437,7 @@ ServiceTotals ServiceDocumentState::calculateServiceTaxBreakdownMetrics(double s
     }
     if (taxed) {
         totals.totalTax = figures.value(QStringLiteral("total_tax")).toDouble();
-        const TaxBreakdownResult split = TaxAccountingEngine::computeBreakdown(
-            TaxAccountingEngine::isInterState(_taxRegime, _companyState, customerState()), _taxRegime, totals.totalTax, d);
+        const TaxBreakdownResult split = TaxAccountingEngine::computeBreakdown(interState, _taxRegime, totals.totalTax, d);
         totals.cgst = split.cgst;
         totals.sgst = split.sgst;
         totals.igst = split.igst;

@@ -92,7 +92,7 @@ QVariant VoucherListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return VoucherConfigurationState::listTitle(row);
     case PreviewRole:
-        return VoucherConfigurationState::previewLine(row);
+        return _state.previewLine(row);
     case SelectedRole:
         return _state.selected && _state.selected->voucherType == row.voucherType;
     default:

@@ -29,6 +29,7 @@ public:
 
     using QObject::QObject;
 
+    // "Next Counter" is the counter of the next number; the row stores the last one issued (one less).
     bool isLoading = true;
     QList<VoucherConfigurationModel> allVouchers;
     QList<VoucherConfigurationModel> visibleVouchers;
@@ -67,8 +68,12 @@ public:
 
     // A list row's first line: the type's display name, whatever its print title.
     static QString listTitle(const VoucherConfigurationModel& row);
-    // "Preview: INV-0007".
-    static QString previewLine(const VoucherConfigurationModel& row);
+    // "Preview: INV/26-27/0008" for a row whose last counter is 7: the number its next document gets, with the
+    // company's year label ("----" while it is not known).
+    QString previewLine(const VoucherConfigurationModel& row) const { return previewLine(row, yearLabel); }
+    static QString previewLine(const VoucherConfigurationModel& row, const QString& yearLabel);
+    // The company's year label of the numbers, read with the rows; empty when the company has no profile yet.
+    QString yearLabel;
     // The editor's heading: the print title typed, or the selection's display name.
     QString headingText() const;
 

@@ -1,6 +1,8 @@
 #include "presentation/setup/voucher_configuration.h"
 
+#include "core/app_date.h"
 #include "core/app_exception.h"
+#include "core/voucher_number.h"
 #include "data/database_helper.h"
 #include "data/sql.h"
 
@@ -23,6 +25,11 @@ QString saved(const QString& text)
 {
     const QString trimmed = text.trimmed();
     return trimmed.isNull() ? QStringLiteral("") : trimmed;
+}
+
+int paddingOf(const QString& text)
+{
+    return static_cast<int>(std::clamp<qint64>(VoucherConfigurationState::_safeInt(text), INT_MIN, INT_MAX));
 }
 
 } // namespace
@@ -57,6 +64,15 @@ void VoucherConfigurationState::setSearchText(const QString& text)
 
 void VoucherConfigurationState::_loadVouchers()
 {
+    try {
+        const auto profile = DatabaseHelper::instance().getCompanyProfile();
+        yearLabel = profile ? DatabaseHelper::voucherYearLabel(AppDate::parse(profile->value(QStringLiteral("fy_start_date"))),
+                                                               AppDate::parse(profile->value(QStringLiteral("fy_end_date"))))
+                            : QString();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QString::fromStdString(e.what());
+        yearLabel.clear();
+    }
     try {
         QList<VoucherConfigurationModel> rows;
         for (const QVariantMap& row : sql::rows(DatabaseHelper::instance().database(),
@@ -120,7 +136,7 @@ void VoucherConfigurationState::_loadVoucherToEditor(const VoucherConfigurationM
     _texts[static_cast<int>(Text::VoucherType)] = row.voucherType;
     _texts[static_cast<int>(Text::Prefix)] = row.prefix;
     _texts[static_cast<int>(Text::Padding)] = QString::number(row.paddingLength);
-    _texts[static_cast<int>(Text::Counter)] = QString::number(row.lastCounter);
+    _texts[static_cast<int>(Text::Counter)] = QString::number(row.lastCounter + 1);
     _texts[static_cast<int>(Text::PrintTitle)] = orEmpty(row.printTitle);
     _texts[static_cast<int>(Text::TaxVariation)] = orEmpty(row.taxVariation);
     _texts[static_cast<int>(Text::PartyLabel)] = orEmpty(row.partyLabel);
@@ -166,6 +182,16 @@ std::optional<QString> VoucherConfigurationState::_validate() const
         return QStringLiteral("Padding should be numeric");
     if (!isWholeNumber(text(Text::Counter)))
         return QStringLiteral("Counter should be numeric");
+    const qint64 next = _safeInt(text(Text::Counter));
+    if (next < 1)
+        return QStringLiteral("Next Counter should be 1 or more");
+    // A counter may start again at 1 under a new year label, but never issue a number that is stored already.
+    if (!yearLabel.isEmpty()) {
+        const QString number = VoucherNumber::compose(text(Text::Prefix).trimmed(), yearLabel, paddingOf(text(Text::Padding)), next);
+        if (DatabaseHelper::voucherNumberInUse(DatabaseHelper::instance().database(), number))
+            return QStringLiteral("%1 is already used by a stored document: set a Next Counter above the last number used")
+                .arg(number);
+    }
     return std::nullopt;
 }
 
@@ -180,9 +206,9 @@ bool VoucherConfigurationState::_saveVoucher()
     const VoucherConfigurationModel updated = selected->copyWith({
         .centerSignatory = saved(text(Text::CenterSign)),
         .footerNote = saved(text(Text::FooterNote)),
-        .lastCounter = _safeInt(text(Text::Counter)),
+        .lastCounter = _safeInt(text(Text::Counter)) - 1,
         .leftSignatory = saved(text(Text::LeftSign)),
-        .paddingLength = static_cast<int>(std::clamp<qint64>(_safeInt(text(Text::Padding)), INT_MIN, INT_MAX)),
+        .paddingLength = paddingOf(text(Text::Padding)),
         .prefix = saved(text(Text::Prefix)),
         .printHeader = printHeader,
         .printLogo = printLogo,
@@ -204,7 +230,9 @@ bool VoucherConfigurationState::_saveVoucher()
                   QStringLiteral("UPDATE voucher_sequences SET %1 WHERE voucher_type = ?").arg(assignments.join(QStringLiteral(", "))),
                   binds);
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("Voucher configuration update failed: ") + QString::fromStdString(e.what());
+        const QString reason = QString::fromStdString(e.what());
+        qDebug().noquote() << QStringLiteral("Voucher configuration update failed: ") + reason;
+        userReport().error(QStringLiteral("The voucher configuration could not be saved: ") + reason);
         return false;
     }
     for (QList<VoucherConfigurationModel>* list : {&allVouchers, &visibleVouchers})
@@ -232,10 +260,10 @@ QString VoucherConfigurationState::listTitle(const VoucherConfigurationModel& ro
     return _beautifyVoucherType(row.voucherType);
 }
 
-QString VoucherConfigurationState::previewLine(const VoucherConfigurationModel& row)
+QString VoucherConfigurationState::previewLine(const VoucherConfigurationModel& row, const QString& yearLabel)
 {
-    const int width = static_cast<int>(std::clamp<qint64>(row.paddingLength, 0, 64));
-    return QStringLiteral("Preview: %1-%2").arg(row.prefix, QString::number(row.lastCounter).rightJustified(width, QLatin1Char('0')));
+    return QStringLiteral("Preview: ") + VoucherNumber::compose(row.prefix, yearLabel.isEmpty() ? QStringLiteral("----") : yearLabel,
+                                                                row.paddingLength, row.lastCounter + 1);
 }
 
 QString VoucherConfigurationState::headingText() const
