@@ -18,7 +18,7 @@ TEST_F(StockAdjustmentTest, GainLossAndNoChangeInOneAdjustment)
     ASSERT_TRUE(voucher);
     EXPECT_EQ(voucher->value("voucher_type"), "STOCK_ADJUSTMENT");
     EXPECT_EQ(voucher->value("voucher_date"), "2026-05-01");
-    EXPECT_DOUBLE_EQ(voucher->value("total_amount").toDouble(), 60);
+    EXPECT_DOUBLE_EQ(voucher->value("total_amount").toDouble(), -60); // the net value: a loss of 60, a gain of 0
     EXPECT_EQ(voucher->value("payment_mode"), "NONE");
     EXPECT_EQ(voucher->value("voucher_direction"), "INWARD");
     EXPECT_EQ(voucher->value("tax_regime"), "NONE");
@@ -81,7 +81,7 @@ TEST_F(StockAdjustmentTest, StockThatMovedSinceTheCountIsSetToTheCountAndTheReal
     InventoryQueries::executeStockAdjustment({counted(bolt, "BOLT", 7, 20, 10)}, "", "Theft / shrinkage", "2026-05-04");
     EXPECT_DOUBLE_EQ(stock(bolt), 7);
     EXPECT_DOUBLE_EQ(value("SELECT quantity FROM inventory_voucher_items").toDouble(), 1);
-    EXPECT_DOUBLE_EQ(value("SELECT total_amount FROM inventory_vouchers").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(value("SELECT total_amount FROM inventory_vouchers").toDouble(), -20);
     EXPECT_DOUBLE_EQ(balance(1003), -20);
     EXPECT_TRUE(books->booksAreSound());
 }
@@ -121,6 +121,18 @@ TEST_F(StockAdjustmentTest, BadLinesAreRefusedAndNothingIsWritten)
         }
         EXPECT_TRUE(books->unchangedSince(before)) << c.what;
     }
+    // A counter set back below a number in use: the posting refuses to store the number twice, and writes nothing.
+    const QString first = InventoryQueries::executeStockAdjustment({counted(bolt, "BOLT", 7, 20, 10)}, "", "Other", "2026-05-05");
+    sql::exec(db(), "UPDATE voucher_sequences SET last_counter = 0 WHERE voucher_type = 'STOCK_ADJUSTMENT'");
+    const auto counterSetBack = books->snapshot();
+    try {
+        InventoryQueries::executeStockAdjustment({counted(nut, "NUT", 9, 8, 4)}, "", "Other", "2026-05-06");
+        ADD_FAILURE() << "posted under " << first.toStdString() << " again";
+    } catch (const AppException& e) {
+        EXPECT_TRUE(e.message().startsWith("The number " + first + " is already used by a stored document.")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(books->unchangedSince(counterSetBack));
+    EXPECT_EQ(value("SELECT last_counter FROM voucher_sequences WHERE voucher_type = 'STOCK_ADJUSTMENT'").toInt(), 0);
     // A missing numbering row fails inside the transaction and leaves nothing either.
     sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'STOCK_ADJUSTMENT'");
     const auto withoutSequence = books->snapshot();
@@ -142,7 +154,7 @@ TEST_F(StockAdjustmentTest, HistoryListsNewestFirstWithItsLineCounts)
     for (const auto& h : history)
         shown << h.value("voucher_number").toString().right(1) + ":" + h.value("line_count").toString();
     EXPECT_EQ(shown, (QStringList{"2:1", "3:1", "1:2"}));
-    EXPECT_DOUBLE_EQ(history[2].value("total_amount").toDouble(), 68);
+    EXPECT_DOUBLE_EQ(history[2].value("total_amount").toDouble(), -52); // a loss of 60 less a gain of 8
     EXPECT_EQ(history[2].value("narration"), "[Other] a");
 
     sql::exec(db(), "UPDATE products SET item_code = 'N-1' WHERE id = ?", {nut});

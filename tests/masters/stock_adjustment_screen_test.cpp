@@ -97,7 +97,7 @@ TEST_F(ScreenWidget, TheItemCellIsWorkedWithTheKeyboard)
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->linesModel()->columnAt(screen->linesView()->currentIndex().column()), Col::Rate);
     EXPECT_EQ(screen->footerLines()->text(), "Active Line Counts: 1");
-    EXPECT_EQ(screen->footerTotal()->text(), "Cumulative Reconciliation Balance: ₹ 45.00");
+    EXPECT_EQ(screen->footerTotal()->text(), "Cumulative Reconciliation Balance: ₹ 45.00 OUTFLOW");
 
     // Enter without a chosen entry closes the list and leaves the line as it was.
     auto* second = qobject_cast<ItemSearchCell*>(editCell(0, Col::Item));

@@ -2,6 +2,7 @@
 
 #include "data/db_inventory.h"
 #include "data/sql.h"
+#include "support/pdf_text.h"
 
 namespace {
 
@@ -46,7 +47,11 @@ TEST_F(Screen, SavePostsTheChangedLinesOnceUntilNew)
     ASSERT_TRUE(state->setCostRate(1, "10.5"));
     state->setNarration("  aisle 4 ");
     EXPECT_EQ(state->activeLineCount(), 3);
-    EXPECT_DOUBLE_EQ(state->_totalValue(), 3 * 15 + 5 * 10.5); // gains and losses add up
+    // The net value the books hold: the nut's gain less the bolt's loss, with its direction.
+    EXPECT_DOUBLE_EQ(state->_totalValue(), 5 * 10.5 - 3 * 15);
+    EXPECT_EQ(state->netValueText(), "₹ 7.50 INFLOW");
+    EXPECT_FALSE(state->_printVoucher()) << "nothing posted yet";
+    EXPECT_EQ(messages.last(), "error: Save the adjustment first: a voucher is printed once it is posted");
     messages.clear();
     state->_doSave();
     EXPECT_EQ(messages, QStringList{"ADJ/26-27/0001 saved — 2 line(s) posted"});
@@ -68,6 +73,25 @@ TEST_F(Screen, SavePostsTheChangedLinesOnceUntilNew)
     EXPECT_FALSE(state->canSave());
     state->_doSave();
     EXPECT_EQ(value("SELECT COUNT(*) FROM inventory_vouchers").toInt(), 1);
+
+    // PRINT prints the posted voucher through the print layer: each line in the unit it was counted in (a later
+    // change of the product's unit leaves it), its direction, and the net value with its direction; no party, no tax.
+    sql::exec(db(), "UPDATE products SET unit = 'BOX' WHERE id = ?", {nut});
+    const auto printed = state->_printVoucher();
+    ASSERT_TRUE(printed);
+    EXPECT_TRUE(printed->fileName.contains("ADJ")) << printed->fileName.toStdString();
+    const QString text = pdfPageTexts(printed->pdf).join('\n');
+    for (const char* shown : {"STOCK ADJUSTMENT VOUCHER", "ADJ/26-27/0001", "Damaged goods", "3.0 PCS", "5.0 PCS", "OUTFLOW",
+                              "INFLOW", "- 45.00", "+ 52.50", "₹ 7.50 INFLOW"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("BOX"));
+    EXPECT_FALSE(text.contains("Tax"));
+    // Opened again from the history, the voucher shows the same net value.
+    const QVariantMap saved = state->history()[0];
+    state->_loadVoucher(saved.value("id").toLongLong(), saved.value("voucher_number").toString(),
+                        saved.value("voucher_date").toString(), saved.value("narration").toString());
+    EXPECT_EQ(state->netValueText(), "₹ 7.50 INFLOW");
+    EXPECT_TRUE(state->_printVoucher());
 
     state->_doNew();
     EXPECT_TRUE(state->canSave());

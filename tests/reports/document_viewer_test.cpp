@@ -99,6 +99,29 @@ TEST_F(DocumentViewerTest, SheetShowsItemAndServiceDocumentsWithTheirDefaults)
         EXPECT_TRUE(serviceSheet.contains(QString::fromUtf8(expected))) << expected << "\n" << serviceSheet.toStdString();
     EXPECT_EQ(screen.linesModel()->lines()[0].cells,
               QStringList({"Overhaul\nCost Head: LABOUR", "₹ 50.00", "2.0 SERVICE", "₹ 100.00"}));
+    // A stock adjustment is no bill: no party, no tax; its lines carry their direction and its total is the net value.
+    const qint64 nut = product("NUT");
+    const qint64 adjustment = document("STOCK_ADJUSTMENT", "INWARD", today, -218.85, "ADJ/1", {{"payment_mode", "NONE"}});
+    item(adjustment, pad, "BRAKE PAD", 3, 1);
+    item(adjustment, nut, "NUT", 2, -1);
+    sql::exec(db(), "UPDATE inventory_voucher_items SET rate = 123.45, unit = 'BOX' WHERE voucher_id = ? AND product_id = ?",
+              {adjustment, pad});
+    sql::exec(db(), "UPDATE inventory_voucher_items SET rate = 294.6 WHERE voucher_id = ? AND product_id = ?", {adjustment, nut});
+    sql::exec(db(), "UPDATE products SET unit = 'KGS'");
+    screen.state()._loadDocumentHistory();
+    ASSERT_EQ(screen.state().selectedDocument()->id, adjustment);
+    EXPECT_TRUE(screen.listModel()->lines()[0].cells[1].startsWith("STOCK ADJUSTMENT\nDate: "));
+    const QString adjustmentSheet = screen.sheetText();
+    for (const char* expected : {"STOCK ADJUSTMENT", "#ADJ/1", "no party, no tax", "Stock In (Inflow):\n₹ 370.35",
+                                 "Stock Out (Outflow):\n₹ 589.20", "NET ADJUSTMENT VALUE:\n₹ 218.85 OUTFLOW"})
+        EXPECT_TRUE(adjustmentSheet.contains(QString::fromUtf8(expected))) << expected << "\n" << adjustmentSheet.toStdString();
+    for (const char* absent : {"BILL TO", "WALK-IN", "PAYMENT", "Tax Config Rate"})
+        EXPECT_FALSE(adjustmentSheet.contains(QString::fromUtf8(absent), Qt::CaseInsensitive)) << absent;
+    const QList<StatementLine>& counted = screen.linesModel()->lines();
+    ASSERT_EQ(counted.size(), 2);
+    EXPECT_EQ(counted[0].cells, QStringList({"BRAKE PAD\nDirection: INFLOW", "₹ 123.45", "3.0 BOX", "+ ₹ 370.35"}));
+    EXPECT_EQ(counted[1].cells, QStringList({"NUT\nDirection: OUTFLOW", "₹ 294.60", "2.0 KGS", "- ₹ 589.20"}));
+
     EXPECT_EQ(DocumentViewerScreenState::_documentTitle("MATERIAL_ISSUE"), "QUARVO DOCUMENT");
     EXPECT_EQ(DocumentViewerScreenState::_documentTitle("grn_import"), "GOODS RECEIVED NOTE — IMPORT");
 }

@@ -19,6 +19,7 @@
 #include "presentation/jobs/material_issue_screen.h"
 #include "presentation/jobs/material_return_screen.h"
 #include "presentation/jobs/service_charges_screen.h"
+#include "presentation/masters/stock_adjustment_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_return_screen.h"
 #include "presentation/quotations/commercial_desk_screen.h"
@@ -175,6 +176,19 @@ TEST_F(ShowcaseTest, ShowScreen)
         bill.taxApplies = true;
         InventoryQueries::executePurchaseAndAddStock(bill);
     }
+    // "adjustment" (a posted stock adjustment opened from its history), "adjustmentprint" (its voucher in the
+    // preview), "adjustdocs" (the document viewer on it): a gain of 2 brake pads and the loss of the clutch plate.
+    const bool adjustment = which == QStringLiteral("adjustment") || which == QStringLiteral("adjustmentprint");
+    if (adjustment || which == QStringLiteral("adjustdocs")) {
+        const auto counted = [](qint64 id, const char* name, double physical, double system, double cost) {
+            const double diff = physical - system;
+            return QVariantMap{{"product_id", id}, {"item_name", name}, {"physical_qty", physical}, {"system_qty", system},
+                               {"adjusted_qty", std::abs(diff)}, {"stock_multiplier", diff >= 0 ? 1 : -1}, {"cost_rate", cost}};
+        };
+        InventoryQueries::executeStockAdjustment({counted(pad - 1, "Brake Pad", 102, 100, 185.175),
+                                                  counted(pad, "Clutch Plate", 0, 0.4, 1473)},
+                                                 "Rack 3 recount", "Physical count correction", "2026-05-06");
+    }
     QStackedWidget stack;
     stack.setWindowTitle(QStringLiteral("Quarvo"));
     stack.setGeometry(0, 0, 1280, 720);
@@ -184,6 +198,10 @@ TEST_F(ShowcaseTest, ShowScreen)
     else
         AppNavigator::setRoot(new DashboardScreen);
     const QMap<QString, QString> screens{{QStringLiteral("product"), QStringLiteral("InventoryScreen")},
+                                         {QStringLiteral("adjustment"), QStringLiteral("StockAdjustmentScreen")},
+                                         {QStringLiteral("adjustmentprint"), QStringLiteral("StockAdjustmentScreen")},
+                                         {QStringLiteral("vouchers"), QStringLiteral("VoucherConfiguration")},
+                                         {QStringLiteral("adjustdocs"), QStringLiteral("DocumentViewerScreen")},
                                          {QStringLiteral("sales"), QStringLiteral("BillingScreen")},
                                          {QStringLiteral("discount"), QStringLiteral("BillingScreen")},
                                          {QStringLiteral("unit"), QStringLiteral("UnitsMasterScreen")},
@@ -457,6 +475,14 @@ TEST_F(ShowcaseTest, ShowScreen)
                     state._commitSalesReturnToLedger();
                     returns->_openHistoricalCreditNoteLookup();
                 }
+            }
+            for (auto* adjustments : window->findChildren<StockAdjustmentScreen*>()) {
+                StockAdjustmentScreenState& state = adjustments->state();
+                const QVariantMap saved = state.history().value(0);
+                state._loadVoucher(saved.value("id").toLongLong(), saved.value("voucher_number").toString(),
+                                   saved.value("voucher_date").toString(), saved.value("narration").toString());
+                if (which == QStringLiteral("adjustmentprint"))
+                    adjustments->printButton()->click();
             }
             for (auto* viewer : window->findChildren<DocumentViewerScreen*>())
                 viewer->state().setPeriodStart(QDate(2026, 1, 1));

@@ -110,7 +110,9 @@ QString executeStockAdjustment(const QList<QVariantMap>& lines, const QString& n
                 continue;
             const QString name = line.name.isEmpty() ? product.value(QStringLiteral("name")).toString() : line.name;
             differences.append({&line, name, std::fabs(movement), movement >= 0 ? +1 : -1});
-            totalUnits += Money::minor(std::fabs(movement) * line.costRate, decimals);
+            // The document's total is the net value the journal books: gains less losses.
+            const qint64 value = Money::minor(std::fabs(movement) * line.costRate, decimals);
+            totalUnits += movement >= 0 ? value : -value;
         }
         // Counts that all match the stored stock change nothing: no number is taken and nothing is written.
         if (differences.isEmpty())
@@ -162,7 +164,7 @@ QList<QVariantMap> getStockAdjustmentItems(qint64 adjustmentId)
 {
     return sql::rows(DatabaseHelper::instance().database(),
                      QStringLiteral("SELECT i.product_id, i.item_name, i.item_reference AS item_code, i.quantity AS adjusted_qty, "
-                                    "i.stock_multiplier, i.cost_rate, p.stock_quantity AS current_stock, p.unit "
+                                    "i.stock_multiplier, i.cost_rate, p.stock_quantity AS current_stock, COALESCE(i.unit, p.unit) AS unit "
                                     "FROM inventory_voucher_items i LEFT JOIN products p ON p.id = i.product_id "
                                     "WHERE i.voucher_id = ? ORDER BY i.id ASC"),
                      {adjustmentId});

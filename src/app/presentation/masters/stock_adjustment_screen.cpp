@@ -4,6 +4,7 @@
 
 #include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/screen_parts.h"
 
@@ -120,7 +121,10 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
         topBar->addWidget(w);
     layout->addLayout(topBar);
     connect(_new, &QPushButton::clicked, &_state, &StockAdjustmentScreenState::_doNew);
-    connect(_print, &QPushButton::clicked, this, [this] { _state._toast(QStringLiteral("Print preview")); });
+    connect(_print, &QPushButton::clicked, this, [this] {
+        if (const auto printed = _state._printVoucher())
+            AppNavigator::push(new PdfPreviewScreen(printed->pdf, printed->fileName));
+    });
     connect(_save, &QPushButton::clicked, &_state, &StockAdjustmentScreenState::_doSave);
 
     auto* body = new QHBoxLayout;
@@ -331,8 +335,7 @@ void StockAdjustmentScreen::syncForm()
     _save->setEnabled(_state.canSave());
     _saving->setVisible(_state.saving());
     _footerLines->setText(QStringLiteral("Active Line Counts: %1").arg(_state.activeLineCount()));
-    _footerTotal->setText(QStringLiteral("Cumulative Reconciliation Balance: ")
-                              + NumberText::money(_state.currencySymbol(), _state._totalValue(), _state.decimalPlaces()));
+    _footerTotal->setText(QStringLiteral("Cumulative Reconciliation Balance: ") + _state.netValueText());
     const bool posted = _state.viewMode() || _state.posted();
     _footerBadge->setText(posted ? QStringLiteral("POSTED LOG") : QStringLiteral("UNCOMMITTED"));
     _footerBadge->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; padding: 4px 10px; background: %1; }")

@@ -4,7 +4,10 @@
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
 #include "presentation/framework/app_utils.h"
+#include "core/document_file_name.h"
+#include "core/money.h"
 #include "core/number_text.h"
+#include "services/stock_adjustment_print_service.h"
 
 #include <QDebug>
 #include <QHash>
@@ -190,6 +193,8 @@ void StockAdjustmentScreenState::_doNew()
     _loadNextVoucherNo();
     _viewedVoucherId.reset();
     _posted = false;
+    _postedVoucherId.reset();
+    _postedNumber.clear();
     _reason.clear();
     _narration.clear();
     _workingDate = _clock().date().toString(Qt::ISODate);
@@ -236,8 +241,12 @@ void StockAdjustmentScreenState::_doSave()
         }
         const QString number = InventoryQueries::executeStockAdjustment(rows, _narration.trimmed(), _reason, _workingDate);
         _posted = true;
+        _postedNumber = number;
         _toast(QStringLiteral("%1 saved — %2 line(s) posted").arg(number).arg(rows.size()));
         _history = InventoryQueries::getStockAdjustmentVouchers();
+        for (const QVariantMap& row : std::as_const(_history))
+            if (row.value(QStringLiteral("voucher_number")).toString() == number)
+                _postedVoucherId = row.value(QStringLiteral("id")).toLongLong();
         emit historyChanged();
         _products = ProductCatalogue::load(DatabaseHelper::instance().database());
     } catch (const std::exception& e) {
@@ -256,10 +265,44 @@ void StockAdjustmentScreenState::_toast(const QString& message, bool isError)
 
 double StockAdjustmentScreenState::_totalValue() const
 {
-    double total = 0;
-    for (const AdjustmentLine& line : _lines)
-        total += line.adjustmentValue();
-    return total;
+    // Gains less losses, each line's value in the company's minor units, as the posting books them.
+    qint64 net = 0;
+    for (const AdjustmentLine& line : _lines) {
+        const double difference = viewMode() ? line.systemQty.value_or(0) : line.physicalQty - line.systemQty.value_or(0);
+        const qint64 units = Money::minor(std::fabs(difference) * line.costRate, _decimalPlaces);
+        net += difference < 0 ? -units : units;
+    }
+    return Money::fromMinor(net, _decimalPlaces);
+}
+
+QString StockAdjustmentScreenState::netValueText() const
+{
+    const double net = _totalValue();
+    const QString direction = PdfStockAdjustment::direction(net, _decimalPlaces);
+    return NumberText::money(_currencySymbol, std::fabs(net), _decimalPlaces)
+        + (direction.isEmpty() ? QString() : QLatin1Char(' ') + direction);
+}
+
+std::optional<qint64> StockAdjustmentScreenState::printableVoucherId() const
+{
+    return _viewedVoucherId ? _viewedVoucherId : _postedVoucherId;
+}
+
+std::optional<StockAdjustmentScreenState::PrintedVoucher> StockAdjustmentScreenState::_printVoucher()
+{
+    const std::optional<qint64> id = printableVoucherId();
+    if (!id) {
+        _toast(QStringLiteral("Save the adjustment first: a voucher is printed once it is posted"), true);
+        return std::nullopt;
+    }
+    try {
+        const QByteArray pdf = StockAdjustmentPrintService::print(*id);
+        const QString number = _viewedVoucherId ? _voucherNumber : _postedNumber;
+        return PrintedVoucher{pdf, documentFileName(QStringLiteral("StockAdjustment_"), number)};
+    } catch (const std::exception& e) {
+        _toast(QStringLiteral("Print failed: ") + AppUtils::errorText(e), true);
+        return std::nullopt;
+    }
 }
 
 void StockAdjustmentScreenState::_addBlankLine()

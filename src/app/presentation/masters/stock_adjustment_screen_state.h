@@ -3,6 +3,7 @@
 #include "data/product_catalogue.h"
 #include "presentation/framework/user_report.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -84,7 +85,18 @@ public:
     void _doNew();
     void _doSave();
     void _toast(const QString& message, bool isError = false);
+    // The net value of the lines: gains less losses (negative when the stock went down in value), as booked.
     double _totalValue() const;
+    // The net value with the currency and its direction: "₹ 218.85 OUTFLOW", "₹ 370.35 INFLOW", "₹ 0.00".
+    QString netValueText() const;
+    // The stored voucher PRINT prints: the one shown in view mode, else the one this form just posted.
+    std::optional<qint64> printableVoucherId() const;
+    // The PDF of that voucher and its file name; nothing, with the reason in a message, when it cannot be printed.
+    struct PrintedVoucher {
+        QByteArray pdf;
+        QString fileName;
+    };
+    std::optional<PrintedVoucher> _printVoucher();
     void _addBlankLine();
     void _removeLine(int index);
 
@@ -126,5 +138,7 @@ private:
     bool _historyLoading = false;
     bool _saving = false;
     bool _posted = false; // a save succeeded; Save stays closed until New
+    std::optional<qint64> _postedVoucherId; // the voucher that save posted
+    QString _postedNumber;
     std::function<QDateTime()> _clock = [] { return QDateTime::currentDateTime(); };
 };

@@ -1,5 +1,6 @@
 #include "presentation/reports/document_viewer_screen.h"
 
+#include "core/money.h"
 #include "core/number_text.h"
 #include "core/tax_regime.h"
 #include "core/stored_text.h"
@@ -192,9 +193,14 @@ void DocumentViewerScreen::refresh()
     for (const DocumentArchive::Document& d : s.shownDocuments()) {
         const bool isSelected = selected && selected->id == d.id;
         const bool opening = DocumentViewerScreenState::isOpeningStock(d);
-        StatementLine line{{textOr(d.voucherNumber, QStringLiteral("VCH-%1").arg(d.id)) + QStringLiteral("  [")
-                                + (opening ? QStringLiteral("OPENING STOCK") : textOr(d.paymentMode, QStringLiteral("CASH"))) + QLatin1Char(']'),
-                            (opening ? QStringLiteral("OPENING STOCK") : textOr(d.partyName, QStringLiteral("Walk-in Customer")).toUpper())
+        const bool adjustment = DocumentArchive::isStockAdjustment(d.voucherType);
+        const QString tag = adjustment ? QString()
+                                       : QStringLiteral("  [") + (opening ? QStringLiteral("OPENING STOCK") : textOr(d.paymentMode, QStringLiteral("CASH")))
+                                             + QLatin1Char(']');
+        StatementLine line{{textOr(d.voucherNumber, QStringLiteral("VCH-%1").arg(d.id)) + tag,
+                            (adjustment ? QStringLiteral("STOCK ADJUSTMENT")
+                             : opening  ? QStringLiteral("OPENING STOCK")
+                                        : textOr(d.partyName, QStringLiteral("Walk-in Customer")).toUpper())
                                 + QStringLiteral("\nDate: ") + d.voucherDate.toString().left(10),
                             s.amount(d.totalAmount)}};
         line.boldColumn = 0;
@@ -224,6 +230,10 @@ void DocumentViewerScreen::_buildRightDetailPanelContainer()
     const DocumentArchive::Details& details = s.details();
     const bool opening = DocumentViewerScreenState::isOpeningStock(d);
     _title->setText(DocumentViewerScreenState::documentTitle(d));
+    if (DocumentArchive::isStockAdjustment(d.voucherType)) {
+        _buildStockAdjustmentSheet(d, details);
+        return;
+    }
     _number->setText(QLatin1Char('#') + textOr(d.voucherNumber, QStringLiteral("N/A")));
     _date->setText(QStringLiteral("Voucher Date: ") + d.voucherDate.toString().section(QLatin1Char('T'), 0, 0));
     _payment->setText(opening ? QStringLiteral("OPENING STOCK") : QStringLiteral("PAYMENT: ") + textOr(d.paymentMode, QStringLiteral("CASH")).toUpper());
@@ -281,6 +291,49 @@ void DocumentViewerScreen::_buildRightDetailPanelContainer()
             totals += row(label, value);
     totals += QStringLiteral("<tr><td colspan='2'><hr></td></tr>");
     totals += row(QStringLiteral("NET INCLUSIVE TOTAL:"), d.totalAmount, true);
+    _totals->setText(totals + QStringLiteral("</table>"));
+}
+
+// A stock adjustment has no party and no tax: its lines are counted gains and losses, and its total is their net
+// value with its direction, as the books hold it.
+void DocumentViewerScreen::_buildStockAdjustmentSheet(const DocumentArchive::Document& d, const DocumentArchive::Details& details)
+{
+    const DocumentViewerScreenState& s = _state;
+    const int decimals = s.currency().decimals;
+    _number->setText(QLatin1Char('#') + textOr(d.voucherNumber, QStringLiteral("N/A")));
+    _date->setText(QStringLiteral("Voucher Date: ") + d.voucherDate.toString().section(QLatin1Char('T'), 0, 0));
+    _payment->setText(QStringLiteral("STOCK COUNT"));
+    _party->setText(QStringLiteral("<span style='color:#64748b; font-size:11px; font-weight:bold'>STOCK ADJUSTMENT</span><br>"
+                                   "Counted stock set against the books: no party, no tax."));
+    _job->setVisible(false);
+
+    QList<StatementLine> lines;
+    qint64 gains = 0, losses = 0;
+    for (const DocumentArchive::DisplayLine& line : details.lines) {
+        const bool gain = line.stockMultiplier >= 0;
+        const qint64 units = Money::minor(line.qty * line.price, decimals);
+        (gain ? gains : losses) += units;
+        StatementLine row{{line.name + QStringLiteral("\nDirection: ") + (gain ? QStringLiteral("INFLOW") : QStringLiteral("OUTFLOW")),
+                           s.amount(line.price), NumberText::real(line.qty) + QLatin1Char(' ') + line.unit,
+                           (gain ? QStringLiteral("+ ") : QStringLiteral("- ")) + s.amount(Money::fromMinor(units, decimals))}};
+        row.boldColumn = 0;
+        lines << row;
+    }
+    _lines->setLines(lines);
+    _lineStack->setCurrentIndex(lines.isEmpty() ? 0 : 1);
+
+    const qint64 net = gains - losses;
+    const QString direction = net > 0 ? QStringLiteral(" INFLOW") : net < 0 ? QStringLiteral(" OUTFLOW") : QString();
+    const auto row = [](const QString& label, const QString& value, bool isBold = false) {
+        const QString style = isBold ? QStringLiteral(" style='color:#1565c0; font-weight:bold'") : QString();
+        return QStringLiteral("<tr><td%1>%2</td><td align='right' style='font-family:monospace'><span%1>%3</span></td></tr>")
+            .arg(style, label, value);
+    };
+    QString totals = QStringLiteral("<table width='100%'>");
+    totals += row(QStringLiteral("Stock In (Inflow):"), s.amount(Money::fromMinor(gains, decimals)));
+    totals += row(QStringLiteral("Stock Out (Outflow):"), s.amount(Money::fromMinor(losses, decimals)));
+    totals += QStringLiteral("<tr><td colspan='2'><hr></td></tr>");
+    totals += row(QStringLiteral("NET ADJUSTMENT VALUE:"), s.amount(Money::fromMinor(net < 0 ? -net : net, decimals)) + direction, true);
     _totals->setText(totals + QStringLiteral("</table>"));
 }
 

@@ -29,6 +29,7 @@ private:
     void refresh();
     void _pickDate(bool start);
     void _buildRightDetailPanelContainer();
+    void _buildStockAdjustmentSheet(const DocumentArchive::Document& d, const DocumentArchive::Details& details);
 
     DocumentViewerScreenState _state;
     QStackedWidget* _body = nullptr;
