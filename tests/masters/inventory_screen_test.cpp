@@ -1,3 +1,4 @@
+#include "data/sql.h"
 #include "product_master_fixture.h"
 
 #include "presentation/masters/inventory_screen.h"
@@ -30,11 +31,20 @@ TEST_F(ProductMasterTest, FormStartsFromTheCompanySettings)
 
 TEST_F(ProductMasterTest, UnitsComeFromTheActiveUnitsByName)
 {
-    // "Boxes" sorts first among the seeded units; a clear goes back to "PCS".
+    // "Boxes" sorts first among the seeded units, but a new product starts at the company's default unit, PCS,
+    // and a clear goes back to it.
     EXPECT_EQ(state->unitCodes().first(), "BOX");
-    EXPECT_EQ(state->selectedUnit(), "BOX");
+    EXPECT_EQ(state->selectedUnit(), "PCS");
+    state->setSelectedUnit("BOX");
     state->_clearAndResetFormState();
     EXPECT_EQ(state->selectedUnit(), "PCS");
+    // Another default unit of the company is the one a new product starts with.
+    sql::exec(db(), "UPDATE units_master SET is_default = (unit_code = 'NOS')");
+    state->_loadUnits();
+    EXPECT_EQ(state->selectedUnit(), "NOS");
+    state->setSelectedUnit("BOX");
+    state->_clearAndResetFormState();
+    EXPECT_EQ(state->selectedUnit(), "NOS");
 }
 
 TEST_F(ProductMasterTest, SearchMatchesNameItemCodeOrBarcodeAndKeepsNewestFirst)

@@ -94,3 +94,16 @@ TEST_F(UnitsMasterTest, RetiringTheLastUnitShowsTheEmptyState)
     EXPECT_EQ(screen.state().countText(), "0 Units");
     EXPECT_EQ(screen.table()->model()->rowCount(), 0);
 }
+
+TEST_F(UnitsMasterTest, DeletingAUnitInUseSaysHowManyProductsCarryIt)
+{
+    state.saveUnit(std::nullopt, "B10", "Boxes of 10");
+    EXPECT_EQ(UnitsMasterScreenState::deleteQuestion(unitByCode("B10")), "Delete \"Boxes of 10\" ?");
+    sql::insert(db(), "products", {{"name", "NAILS"}, {"unit", "B10"}});
+    EXPECT_EQ(UnitsMasterScreenState::deleteQuestion(unitByCode("B10")),
+              "\"Boxes of 10\" is the unit of 1 product. They keep it, but it is no longer offered for products.\n\n"
+              "Delete it anyway?");
+    sql::insert(db(), "products", {{"name", "SCREWS"}, {"unit", " b10 "}});
+    sql::insert(db(), "products", {{"name", "TAPE"}, {"unit", "PCS"}});
+    EXPECT_TRUE(UnitsMasterScreenState::deleteQuestion(unitByCode("B10")).startsWith("\"Boxes of 10\" is the unit of 2 products."));
+}

@@ -133,6 +133,8 @@ qint64 insertUnit(const QVariantMap& values);
 // Writes every value of the map to the unit whose id is the map's "id"; returns the rows changed.
 int updateUnit(const QVariantMap& values);
 int deactivateUnit(qint64 unitId);
+// How many products carry the unit code (compared trimmed and in any case).
+int countProductsWithUnit(const QString& unitCode);
 
 // Stock adjustment after a physical count. Each line: "product_id", "item_name", "item_code", "physical_qty"
 // (the counted quantity), "cost_rate" (the value of one unit), and the screen's "system_qty", "adjusted_qty" and

@@ -57,6 +57,13 @@ int deactivateUnit(qint64 unitId)
     return sql::exec(db(), QStringLiteral("UPDATE units_master SET is_active = 0 WHERE id = ?"), {unitId});
 }
 
+int countProductsWithUnit(const QString& unitCode)
+{
+    return sql::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM products WHERE UPPER(TRIM(unit)) = UPPER(TRIM(?))"),
+                       {unitCode})
+        .toInt();
+}
+
 QList<QVariantMap> getPurchaseItemsForInvoice(qint64 documentId)
 {
     return sql::rows(db(), QStringLiteral("SELECT i.product_id, p.name AS item_name, i.quantity, i.rate, i.tax_rate "

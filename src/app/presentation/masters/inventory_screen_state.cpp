@@ -123,11 +123,18 @@ void InventoryScreenState::_loadUnits()
 {
     try {
         QStringList codes;
-        for (const sql::Row& unit : InventoryQueries::getActiveUnits())
+        QString marked;
+        for (const sql::Row& unit : InventoryQueries::getActiveUnits()) {
             codes << unit.value(QStringLiteral("unit_code")).toString();
+            if (marked.isEmpty() && unit.value(QStringLiteral("is_default")).toInt() == 1)
+                marked = codes.last();
+        }
         _unitCodes = codes;
-        if (!_unitCodes.isEmpty())
-            _selectedUnit = _unitCodes.first();
+        _defaultUnit = !marked.isEmpty()                           ? marked
+                     : _unitCodes.contains(QStringLiteral("PCS")) || _unitCodes.isEmpty() ? QStringLiteral("PCS")
+                                                                  : _unitCodes.first();
+        if (!_editingId)
+            _selectedUnit = _defaultUnit;
     } catch (const std::exception& e) {
         qWarning().noquote() << "Units could not be read:" << AppUtils::errorText(e);
     }
@@ -197,7 +204,7 @@ void InventoryScreenState::linkAlternate(const CatalogueProduct& product)
 void InventoryScreenState::_clearAndResetFormState()
 {
     _editingId.reset();
-    _selectedUnit = QStringLiteral("PCS");
+    _selectedUnit = _defaultUnit;
     for (Field f : {ProductName, ItemCode, HsnCode, Barcode, AlternateCode, BinLocation})
         _fields[f].clear();
     _fields[SellingPrice] = QStringLiteral("0.0");

@@ -36,6 +36,7 @@ public:
     // (a retired unit that the edited product still carries).
     QStringList unitChoices() const;
     QString selectedUnit() const { return _selectedUnit; }
+    QString defaultUnit() const { return _defaultUnit; }
     void setSelectedUnit(const QString& unit);
     QString field(Field field) const { return _fields[field]; }
     void setField(Field field, const QString& text);
@@ -88,6 +89,8 @@ private:
     QString _taxRegime = QStringLiteral("NONE");
     QStringList _unitCodes;
     QString _selectedUnit = QStringLiteral("PCS");
+    // The unit a new product starts with: the company's default unit (is_default), else PCS, else the first one.
+    QString _defaultUnit = QStringLiteral("PCS");
     QString _searchText;
     std::array<QString, FieldCount> _fields;
     QMap<int, QString> _errors;

@@ -275,7 +275,7 @@ void UnitsMasterScreen::_confirmDelete(const sql::Row& unit)
 {
     QMessageBox box(this);
     box.setWindowTitle(QStringLiteral("Delete Unit"));
-    box.setText(QStringLiteral("Delete \"%1\" ?").arg(unit.value(QStringLiteral("unit_name")).toString()));
+    box.setText(UnitsMasterScreenState::deleteQuestion(unit));
     box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton* remove = box.addButton(QStringLiteral("Delete"), QMessageBox::AcceptRole);
     remove->setStyleSheet(QStringLiteral("color: white; background: #dc2626;"));

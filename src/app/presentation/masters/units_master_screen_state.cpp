@@ -74,6 +74,26 @@ UnitsMasterScreenState::SaveResult UnitsMasterScreenState::saveUnit(const std::o
     return result;
 }
 
+QString UnitsMasterScreenState::deleteQuestion(const sql::Row& unit)
+{
+    const QString name = unit.value(QStringLiteral("unit_name")).toString();
+    int inUse = 0;
+    try {
+        inUse = InventoryQueries::countProductsWithUnit(unit.value(QStringLiteral("unit_code")).toString());
+    } catch (const AppException& e) {
+        qWarning().noquote() << "ERROR :" << e.message();
+        return QStringLiteral("\"%1\" may be in use: the products that carry it could not be counted (%2).\n\nDelete it anyway?")
+            .arg(name, e.message());
+    }
+    if (inUse == 0)
+        return QStringLiteral("Delete \"%1\" ?").arg(name);
+    return QStringLiteral("\"%1\" is the unit of %2 %3. They keep it, but it is no longer offered for products.\n\n"
+                          "Delete it anyway?")
+        .arg(name)
+        .arg(inUse)
+        .arg(inUse == 1 ? QStringLiteral("product") : QStringLiteral("products"));
+}
+
 bool UnitsMasterScreenState::retireUnit(const sql::Row& unit)
 {
     try {

@@ -35,6 +35,8 @@ public:
     SaveResult saveUnit(const std::optional<sql::Row>& unit, const QString& code, const QString& description);
     // Retires the unit and reloads; false when the database refused.
     bool retireUnit(const sql::Row& unit);
+    // The question asked before a unit is retired: how many products carry it, when any do.
+    static QString deleteQuestion(const sql::Row& unit);
 
 signals:
     void changed();
