@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <sodium.h>
 
 namespace {
 
@@ -79,11 +80,46 @@ TEST_F(OwnerViewStoreTest, SecretsOfTheEarlierFormAreReadOnceAndSealedAnew)
     const auto stored = *sql::row(db(), "SELECT password, device_token FROM owner_view_config");
     for (const QString column : {"password", "device_token"}) {
         EXPECT_FALSE(SecretProtection::isOutdated(stored[column].toString())) << qPrintable(column);
-        EXPECT_TRUE(stored[column].toString().startsWith("qv2:")) << qPrintable(column);
+        EXPECT_TRUE(stored[column].toString().startsWith("qv3:")) << qPrintable(column);
     }
     row = h.getOwnerViewConfig();
     EXPECT_EQ((*row)["password"].toString(), "s3cret pässword");
     EXPECT_EQ((*row)["device_token"].toString(), "token-abc");
+}
+
+TEST_F(OwnerViewStoreTest, SealedSecretsAreAllOneLengthAndUnpaddedOnesStillRead)
+{
+    // Up to 63 bytes every secret is stored at the same length: the length says nothing of the password's.
+    const qsizetype length = SecretProtection::protect("a").size();
+    for (const QString& secret : {QString("14 characters!"), QString("s3cret pässword"), QString(63, 'x')}) {
+        const QString sealed = SecretProtection::protect(secret);
+        EXPECT_EQ(sealed.size(), length) << secret.size();
+        EXPECT_EQ(SecretProtection::unprotect(sealed), secret);
+    }
+    EXPECT_GT(SecretProtection::protect(QString(64, 'x')).size(), length);
+    EXPECT_EQ(SecretProtection::unprotect(SecretProtection::protect(QString(64, 'x'))), QString(64, 'x'));
+
+    // A password sealed without padding, as stored before, reads and is sealed anew in the padded form.
+    const QByteArray key = QByteArray::fromStdString(std::string(32, '\x07'));
+    QFile keyFile(QDir(AppPaths::applicationSupportFolder()).filePath("secret.key"));
+    ASSERT_TRUE(keyFile.open(QIODevice::WriteOnly));
+    keyFile.write(key);
+    keyFile.close();
+    const QByteArray message = QByteArray("fourteen chars");
+    QByteArray nonce(crypto_secretbox_NONCEBYTES, '\x01');
+    QByteArray sealed(int(crypto_secretbox_MACBYTES) + message.size(), Qt::Uninitialized);
+    ASSERT_EQ(sodium_init() >= 0, true);
+    crypto_secretbox_easy(reinterpret_cast<unsigned char*>(sealed.data()), reinterpret_cast<const unsigned char*>(message.constData()),
+                          size_t(message.size()), reinterpret_cast<const unsigned char*>(nonce.constData()),
+                          reinterpret_cast<const unsigned char*>(key.constData()));
+    DatabaseHelper& h = DatabaseHelper::instance();
+    h.saveOwnerViewConfig("d", true, "1", "placeholder");
+    sql::exec(db(), "UPDATE owner_view_config SET password = ?", {"qv2:" + QString::fromLatin1((nonce + sealed).toBase64())});
+    EXPECT_EQ((*h.getOwnerViewConfig())["password"].toString(), "fourteen chars");
+    const QString resealed = sql::scalar(db(), "SELECT password FROM owner_view_config").toString();
+    EXPECT_TRUE(resealed.startsWith("qv3:"));
+    EXPECT_EQ(resealed.size(), SecretProtection::protect("a").size());
+    EXPECT_EQ((*h.getOwnerViewConfig())["password"].toString(), "fourteen chars");
 }
 
 TEST_F(OwnerViewStoreTest, InstallationIdentifierFollowsTheKeyFile)

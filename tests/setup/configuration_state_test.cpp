@@ -208,7 +208,7 @@ TEST_F(ConfigurationTest, BulkRepricingUsesTheMarkupTypedAndReportsTheCount)
     state.setText(Text::Markup, "0");
     ASSERT_EQ(state.repricingMarkup(), 0.0);
     state._runBulkRepricing(0);
-    EXPECT_EQ(reports.last(), "success: Retail price updated for 2 products! 🚀");
+    EXPECT_EQ(reports.last(), "success: Retail price updated for 2 products!");
     EXPECT_EQ(sql::scalar(db(), "SELECT GROUP_CONCAT(selling_price, ' ') FROM (SELECT * FROM products ORDER BY id)").toString(),
               "10.0 7.5 3.34");
     EXPECT_EQ(profileValue("default_markup_percent").toDouble(), 20.0) << "the markup itself is stored only by the commit";

@@ -18,8 +18,12 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("qv2:");
+// qv3: the secret padded to a whole number of blocks before it is sealed, so its stored length tells nothing of
+// its length. qv2: sealed without padding; qv1: the earlier keystream form. Both still read, and are sealed anew.
+const QString kPrefix = QStringLiteral("qv3:");
+const QString kUnpaddedPrefix = QStringLiteral("qv2:");
 const QString kOutdatedPrefix = QStringLiteral("qv1:");
+constexpr size_t kPadBlock = 64;
 constexpr int kKeyBytes = crypto_secretbox_KEYBYTES;
 static_assert(kKeyBytes == 32, "the key file holds 32 bytes");
 
@@ -155,7 +159,14 @@ QString protect(const QString& plain)
         return plain;
     const QByteArray key = installationKey();
     const QByteArray nonce = randomBytes(crypto_secretbox_NONCEBYTES);
-    const QByteArray message = plain.toUtf8();
+    // ISO/IEC 7816-4 padding to the next whole block (a full block more when the text fills its last one).
+    QByteArray message = plain.toUtf8();
+    const size_t unpadded = size_t(message.size());
+    message.resize(qsizetype((unpadded / kPadBlock + 1) * kPadBlock));
+    size_t padded = 0;
+    if (sodium_pad(&padded, reinterpret_cast<unsigned char*>(message.data()), unpadded, kPadBlock, size_t(message.size())) != 0)
+        throw AppException(QStringLiteral("A secret could not be padded before sealing."));
+    message.resize(qsizetype(padded));
     QByteArray sealed(int(crypto_secretbox_MACBYTES) + message.size(), Qt::Uninitialized);
     crypto_secretbox_easy(reinterpret_cast<unsigned char*>(sealed.data()),
                           reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()),
@@ -171,7 +182,8 @@ QString unprotect(const QString& stored)
     QString plain;
     if (stored.startsWith(kOutdatedPrefix)) {
         plain = outdated::unprotect(QByteArray::fromBase64(stored.mid(kOutdatedPrefix.size()).toLatin1()));
-    } else if (stored.startsWith(kPrefix)) {
+    } else if (stored.startsWith(kPrefix) || stored.startsWith(kUnpaddedPrefix)) {
+        const bool paddedForm = stored.startsWith(kPrefix);
         const QByteArray bytes = QByteArray::fromBase64(stored.mid(kPrefix.size()).toLatin1());
         constexpr int head = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
         if (bytes.size() >= head) {
@@ -181,8 +193,14 @@ QString unprotect(const QString& stored)
             const auto* sealed = nonce + crypto_secretbox_NONCEBYTES;
             if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()), sealed,
                                            size_t(bytes.size() - crypto_secretbox_NONCEBYTES), nonce,
-                                           reinterpret_cast<const unsigned char*>(key.constData())) == 0)
-                plain = QString::fromUtf8(message);
+                                           reinterpret_cast<const unsigned char*>(key.constData())) == 0) {
+                size_t length = size_t(message.size());
+                if (!paddedForm)
+                    plain = QString::fromUtf8(message);
+                else if (sodium_unpad(&length, reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()),
+                                      kPadBlock) == 0)
+                    plain = QString::fromUtf8(message.left(qsizetype(length)));
+            }
         }
     }
     if (plain.isEmpty())
@@ -192,7 +210,7 @@ QString unprotect(const QString& stored)
 
 bool isOutdated(const QString& stored)
 {
-    return stored.startsWith(kOutdatedPrefix);
+    return stored.startsWith(kOutdatedPrefix) || stored.startsWith(kUnpaddedPrefix);
 }
 
 QString installationIdentifier()

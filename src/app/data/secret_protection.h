@@ -9,10 +9,13 @@
 // and the call that found it throws AppException saying so; the next call makes a new key.
 namespace SecretProtection {
 
+// The secret is padded to a whole number of 64-byte blocks before it is sealed: texts up to 63 bytes long are all
+// stored at the same length.
 QString protect(const QString& plain);
 // The plain text; an empty text when the value was protected under another key or was altered.
 QString unprotect(const QString& stored);
-// True for a value written by the earlier form of protect(): it still reads, and should be written anew.
+// True for a value written by an earlier form of protect() (unpadded or keystream): it still reads, and should be
+// written anew.
 bool isOutdated(const QString& stored);
 // A text that stays the same for this installation (the same key file) and reveals nothing of the key.
 QString installationIdentifier();

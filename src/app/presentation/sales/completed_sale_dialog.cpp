@@ -2,10 +2,12 @@
 #include "presentation/sales/completed_sale_dialog.h"
 
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/user_report.h"
 #include "core/document_file_name.h"
 #include "core/number_text.h"
 #include "services/trading_print_services.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/printing/invoice_printing.h"
 #include "presentation/printing/pdf_preview_screen.h"
 
 #include <QHBoxLayout>
@@ -199,13 +201,22 @@ CompletedSaleDialog* CompletedSaleDialog::_showInvoicePreviewWithProfitModal(QWi
 void CompletedSaleDialog::printInvoice()
 {
     const std::optional<QByteArray> bytes = InvoicePrintService().printSalesInvoice(_summary.printRecord());
-    if (!bytes || !isVisible())
+    if (!isVisible())
         return;
+    ToastReport report(this);
+    if (!bytes) {
+        report.error(QStringLiteral("Unable to generate the invoice print document."));
+        return;
+    }
     QPointer<CompletedSaleDialog> self(this);
-    hide();
-    AppNavigator::push(new PdfPreviewScreen(*bytes, _summary.fileName()), [self] {
-        if (self)
-            self->open();
+    InvoicePrinting::print(*bytes, _summary.fileName(), report, [self](const QByteArray& pdf, const QString& fileName) {
+        if (!self)
+            return;
+        self->hide();
+        AppNavigator::push(new PdfPreviewScreen(pdf, fileName), [self] {
+            if (self)
+                self->open();
+        });
     });
 }
 

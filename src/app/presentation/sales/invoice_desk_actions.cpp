@@ -9,6 +9,7 @@
 #include "presentation/sales/delivery_order_import_dialog.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/sales/invoice_desk_state.h"
+#include "presentation/printing/invoice_printing.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/sales/sales_invoice_history.h"
 #include "presentation/sales/sales_invoice_save_dialogs.h"
@@ -70,9 +71,16 @@ void InvoiceDeskActions::printInvoice()
     }
     try {
         const std::optional<QByteArray> bytes = InvoicePrintService().printSalesInvoice(salesInvoicePrintRecord(invoice));
-        if (!bytes || !_screen)
+        if (!_screen)
             return;
-        AppNavigator::push(new PdfPreviewScreen(*bytes, documentFileName(QStringLiteral("SalesInvoice_"), invoice.voucherNumber)));
+        if (!bytes) {
+            _report.error(QStringLiteral("Unable to generate the invoice print document."));
+            return;
+        }
+        InvoicePrinting::print(*bytes, documentFileName(QStringLiteral("SalesInvoice_"), invoice.voucherNumber), _report,
+                               [](const QByteArray& pdf, const QString& fileName) {
+                                   AppNavigator::push(new PdfPreviewScreen(pdf, fileName));
+                               });
     } catch (const std::exception& error) {
         const QString text = AppUtils::errorText(error);
         qWarning().noquote() << QStringLiteral("Sales invoice print error: ") + text;

@@ -404,7 +404,7 @@ QWidget* ConfigurationScreen::_buildPrintAutomationTab()
     _printLayout->setObjectName(QStringLiteral("printLayoutChoice"));
     for (const auto& [code, text] : ConfigurationScreenState::printLayouts())
         _printLayout->addItem(text, code);
-    choices->addWidget(captioned(QStringLiteral("Default Invoice UI Behavior (invoice_print_mode)"), _printMode, page), 1);
+    choices->addWidget(captioned(QStringLiteral("Default Invoice UI Behavior"), _printMode, page), 1);
     choices->addWidget(captioned(QStringLiteral("Target Print Layout Dimensions Format"), _printLayout, page), 1);
     layout->addLayout(choices);
     connect(_printMode, &QComboBox::activated, this,
@@ -413,7 +413,7 @@ QWidget* ConfigurationScreen::_buildPrintAutomationTab()
             [this](int index) { _state.setPrintLayout(_printLayout->itemData(index).toString()); });
 
     auto* printerRow = new QHBoxLayout;
-    printerRow->addWidget(_field(Text::PosPrinter, QStringLiteral("System OS Driver Printer Target (pos_printer_name)"),
+    printerRow->addWidget(_field(Text::PosPrinter, QStringLiteral("System OS Driver Printer Target"),
                                  QStringLiteral("e.g. POS-80, Epson-TM")), 1);
     auto* switchColumn = new QVBoxLayout;
     _silentPrint = switchBox(QStringLiteral("Silent Auto-Print On Document Save"),

@@ -503,9 +503,9 @@ std::optional<double> ConfigurationScreenState::repricingMarkup()
 
 QString ConfigurationScreenState::repricingQuestion(double markup)
 {
-    return QStringLiteral("This utility will instantly recalculate and overwrite the Selling Price (selling_price) for EVERY "
+    return QStringLiteral("This utility will instantly recalculate and overwrite the Selling Price for EVERY "
                           "product in your database using a flat %1% profit markup over their recorded Weighted Average "
-                          "Cost (purchase_price).\n\nAre you sure you want to proceed?")
+                          "Cost.\n\nAre you sure you want to proceed?")
         .arg(NumberText::real(markup));
 }
 
@@ -515,7 +515,7 @@ void ConfigurationScreenState::_runBulkRepricing(double markup)
     emit changed();
     try {
         const int changedCount = DatabaseHelper::instance().executeGlobalRetailPriceRecalculation(markup);
-        userReport().success(QStringLiteral("Retail price updated for %1 products! 🚀").arg(changedCount));
+        userReport().success(QStringLiteral("Retail price updated for %1 products!").arg(changedCount));
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("Bulk re-pricing failed: ") + QString::fromUtf8(e.what());
         userReport().error(QStringLiteral("Error while bulk updating of Retail Price"));
