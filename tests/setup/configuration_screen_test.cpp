@@ -5,6 +5,7 @@
 #include "data/registry_database_helper.h"
 #include "data/sql.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/setup/configuration_screen.h"
 
 #include <QCheckBox>
@@ -227,6 +228,14 @@ TEST_F(ConfigurationScreenTest, EditsAreCommittedAndThePageCloses)
     EXPECT_GT(field("Company / Shop Name *")->height(), 10);
     field("Company / Shop Name *")->clear();
     QTest::keyClicks(field("Company / Shop Name *"), "new name");
+    // The settlement bank is required: the commit says so under the choice until one is picked.
+    button("COMMIT && UPDATE MASTER PROFILES")->click();
+    EXPECT_EQ(AppNavigator::depth(), 2);
+    EXPECT_TRUE(shownMessage("Select the default settlement bank"));
+    ASSERT_TRUE(DesktopToast::current());
+    EXPECT_EQ(DesktopToast::current()->message(), "Please correct the COMPANY tab: Select the default settlement bank");
+    choose(screen->findChild<QComboBox*>("settlementChoice"), 1002);
+    EXPECT_FALSE(shownMessage("Select the default settlement bank"));
     QTest::keyClicks(field("Company UPI ID"), "x");
     button("COMMIT && UPDATE MASTER PROFILES")->click();
     EXPECT_EQ(AppNavigator::depth(), 1);
@@ -243,6 +252,7 @@ TEST_F(ConfigurationScreenTest, DiscardClosesWithoutWriting)
 
 TEST_F(ConfigurationScreenTest, TaxTabShowsTheRegistrationFieldOnlyWithTaxOnAndChecksIt)
 {
+    choose(screen->findChild<QComboBox*>("settlementChoice"), 1002);
     auto* tabs = screen->findChild<QTabBar*>("configurationTabs");
     tabs->setCurrentIndex(1);
     QCheckBox* taxSwitch = nullptr;
@@ -254,15 +264,44 @@ TEST_F(ConfigurationScreenTest, TaxTabShowsTheRegistrationFieldOnlyWithTaxOnAndC
     taxSwitch->click();
     ASSERT_TRUE(shownMessage("GSTIN"));
     EXPECT_EQ(field("GSTIN")->placeholderText(), "Enter GSTIN");
+    // Committed from another tab, the fault brings the tax tab back with its message.
+    tabs->setCurrentIndex(2);
     button("COMMIT && UPDATE MASTER PROFILES")->click();
+    EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_TRUE(shownMessage("GSTIN is required when taxation is enabled"));
     EXPECT_EQ(AppNavigator::depth(), 2);
+    EXPECT_EQ(profileValue("tax_enabled").toInt(), 0);
     QTest::keyClicks(field("GSTIN"), "33abcde");
     button("COMMIT && UPDATE MASTER PROFILES")->click();
     EXPECT_EQ(AppNavigator::depth(), 1);
     EXPECT_EQ(profileValue("gstin"), "33ABCDE");
     EXPECT_EQ(profileValue("tax_enabled").toInt(), 1);
     EXPECT_EQ(profileValue("tax_rate").toDouble(), 18.0);
+}
+
+// A failed load says why on the page, takes no edits and keeps COMMIT off: the stored profile stays as it was.
+TEST_F(ConfigurationScreenTest, FailedLoadShowsWhyAndKeepsCommitOff)
+{
+    AppNavigator::close(screen);
+    sql::exec(db(), "UPDATE company_profile SET tax_enabled = 1, gstin = '33AAACB1234F1Z5', default_bank_code = 1002");
+    const QVariantMap before = sql::row(db(), "SELECT * FROM company_profile").value();
+    sql::exec(db(), "ALTER TABLE company_profile RENAME TO hidden");
+    reopenScreen();
+    sql::exec(db(), "ALTER TABLE hidden RENAME TO company_profile");
+    auto* failure = screen->findChild<QLabel*>("loadFailure");
+    ASSERT_TRUE(failure->isVisible()) << "the form is shown with the reason above it";
+    EXPECT_TRUE(failure->text().startsWith("The configuration could not be loaded: ")) << failure->text().toStdString();
+    EXPECT_TRUE(failure->text().contains("company_profile")) << failure->text().toStdString();
+    ASSERT_TRUE(DesktopToast::current());
+    EXPECT_EQ(DesktopToast::current()->type(), ToastType::error);
+    QPushButton* commit = button("COMMIT && UPDATE MASTER PROFILES");
+    EXPECT_FALSE(commit->isEnabled());
+    EXPECT_FALSE(field("Company / Shop Name *")->isEnabled());
+    commit->click();
+    screen->state()._saveModifiedConfigurations(); // even when reached another way
+    EXPECT_EQ(sql::row(db(), "SELECT * FROM company_profile").value(), before);
+    button("Dashboard")->click();
+    EXPECT_EQ(AppNavigator::depth(), 1) << "nothing to lose: no question";
 }
 
 TEST_F(ConfigurationScreenTest, CompanyTabKeyboardOrder)

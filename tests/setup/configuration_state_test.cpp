@@ -46,15 +46,54 @@ TEST_F(ConfigurationTest, LoadShowsStoredValuesAndTheFallbacksOfNullColumns)
     EXPECT_FALSE(again.selectedBankCode);
 }
 
-TEST_F(ConfigurationTest, LoadFailureIsLoggedAndKeepsWhatWasRead)
+// A read that fails while the form loads leaves blanks and defaults where the stored values are: the failure is told
+// and a commit afterwards (even once the file reads again) writes nothing.
+TEST_F(ConfigurationTest, CommitAfterAFailedLoadWritesNothing)
 {
-    sql::exec(db(), "DROP TABLE company_profile");
-    ConsoleCapture console;
+    sql::exec(db(), "UPDATE company_profile SET gstin = '33AAACB1234F1Z5', tax_enabled = 1, tax_regime = 'OMAN_VAT', tax_rate = 5, "
+                    "default_bank_code = 1002");
+    sql::exec(db(), "INSERT INTO company_bank_accounts (account_code, bank_name, account_number) VALUES ('1002', 'HDFC', '1234')");
+    const auto stored = [this] {
+        return std::make_pair(sql::row(db(), "SELECT * FROM company_profile").value(),
+                              sql::row(db(), "SELECT * FROM company_bank_accounts").value());
+    };
+    const auto before = stored();
+    for (const char* unreadable : {"company_profile", "company_bank_accounts", "chart_of_accounts"}) {
+        SCOPED_TRACE(unreadable);
+        ConfigurationScreenState form;
+        QStringList said;
+        FunctionReport report([&](ToastType type, const QString& message) {
+            said << (type == ToastType::error ? "error: " : "other: ") + message;
+        });
+        form.setUserReport(&report);
+        sql::exec(db(), QStringLiteral("ALTER TABLE %1 RENAME TO hidden").arg(unreadable));
+        ConsoleCapture console;
+        form._loadAllCurrentSystemData();
+        sql::exec(db(), QStringLiteral("ALTER TABLE hidden RENAME TO %1").arg(unreadable));
+        EXPECT_FALSE(form.isLoading);
+        ASSERT_TRUE(form.loadError);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].startsWith("error: The configuration could not be loaded: ")) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(unreadable)) << "the database's reason: " << said[0].toStdString();
+        EXPECT_FALSE(form.hasUncommittedEdits()) << "nothing that could be kept: leaving asks nothing";
+
+        form.setText(Text::CompanyName, "Other Name");
+        form.selectSettlementAccount(1002);
+        QSignalSpy closed(&form, &ConfigurationScreenState::closeRequested);
+        EXPECT_FALSE(form._saveModifiedConfigurations());
+        EXPECT_EQ(closed.count(), 0);
+        EXPECT_TRUE(said.last().startsWith("error: Nothing was stored: the configuration could not be loaded (")) << said.last().toStdString();
+        EXPECT_EQ(stored(), before);
+        EXPECT_FALSE(form.isSaving);
+    }
+    // A company without a profile has nothing to show either.
+    sql::exec(db(), "DELETE FROM company_profile");
     loaded();
-    EXPECT_FALSE(state.isLoading);
-    EXPECT_EQ(state.settlementAccounts.size(), 1);
-    EXPECT_TRUE(console.lines().filter("Failed to load company profile data maps: ").size() == 1) << console.lines().join("\n").toStdString();
-    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(state.loadError, "The company profile was not found.");
+    EXPECT_EQ(reports, QStringList({"error: The configuration could not be loaded: The company profile was not found."}));
+    EXPECT_FALSE(state._saveModifiedConfigurations());
+    EXPECT_EQ(count("company_profile"), 0);
+    EXPECT_EQ(count("company_bank_accounts"), 1);
 }
 
 TEST_F(ConfigurationTest, CommitStoresTheFormNormalisedAndCloses)
@@ -97,63 +136,75 @@ TEST_F(ConfigurationTest, CommitStoresTheFormNormalisedAndCloses)
     EXPECT_EQ(bank->value("is_default").toInt(), 1);
 }
 
-TEST_F(ConfigurationTest, ValidatorsOfTheTabOnScreenAndTheMarkupStopTheCommit)
+// Every tab is checked whichever is on screen; a fault brings its tab to screen, names it and writes nothing.
+TEST_F(ConfigurationTest, CommitChecksEveryTabAndNamesTheTabAtFault)
 {
     struct Case {
-        Tab tab;
+        Tab onScreen;
         Text field;
         const char* value;
         bool taxOn;
         const char* fieldMessage; // nullptr: no field message
         const char* toast;        // nullptr: committed
+        Tab shown;                // the tab on screen afterwards
     };
     const Case cases[] = {
-        {Tab::Company, Text::CompanyName, "", false, "Name mandatory", ""},
-        {Tab::Company, Text::Markup, "", false, "Enter valid numeric percentage", ""},
-        {Tab::Company, Text::Markup, "-1", false, nullptr, "warning: Please enter a valid, non-negative markup percentage."},
-        {Tab::Printing, Text::Markup, "ten", false, nullptr, "warning: Please enter a valid, non-negative markup percentage."},
-        {Tab::TaxEngine, Text::TaxNumber, " ", true, "GSTIN is required when taxation is enabled", ""},
-        {Tab::Company, Text::TaxNumber, " ", true, nullptr, nullptr},
-        {Tab::Backups, Text::BackupFolder, "  ", false, "Please select a backup folder", ""},
-        {Tab::Printing, Text::Markup, "0", false, nullptr, nullptr},
+        {Tab::Company, Text::CompanyName, "", false, "Name mandatory", "Please correct the COMPANY tab: Name mandatory", Tab::Company},
+        {Tab::Printing, Text::Markup, "ten", false, "Enter valid numeric percentage",
+         "Please correct the COMPANY tab: Enter valid numeric percentage", Tab::Company},
+        {Tab::Company, Text::Markup, "-1", false, nullptr, "Please enter a valid, non-negative markup percentage.", Tab::Company},
+        {Tab::TaxEngine, Text::TaxNumber, " ", true, "GSTIN is required when taxation is enabled",
+         "Please correct the TAX ENGINE tab: GSTIN is required when taxation is enabled", Tab::TaxEngine},
+        // Tax on with no registration number, committed from another tab.
+        {Tab::Company, Text::TaxNumber, " ", true, "GSTIN is required when taxation is enabled",
+         "Please correct the TAX ENGINE tab: GSTIN is required when taxation is enabled", Tab::TaxEngine},
+        {Tab::Printing, Text::BackupFolder, "  ", false, "Please select a backup folder",
+         "Please correct the BACKUPS tab: Please select a backup folder", Tab::Backups},
+        {Tab::Printing, Text::Markup, "0", false, nullptr, nullptr, Tab::Printing},
     };
+    const auto stored = [this] { return sql::row(db(), "SELECT * FROM company_profile").value(); };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const QVariantMap before = stored();
         ConfigurationScreenState form;
         QStringList said;
         FunctionReport report([&](ToastType, const QString& message) { said << message; });
         form.setUserReport(&report);
         form._loadAllCurrentSystemData();
-        form.setCurrentTab(c.tab);
+        form.selectSettlementAccount(1002);
+        form.setCurrentTab(c.onScreen);
         form.setTaxEnabled(c.taxOn);
         form.setText(c.field, QString::fromLatin1(c.value));
-        const bool stored = form._saveModifiedConfigurations();
-        EXPECT_EQ(stored, c.toast == nullptr) << c.value;
-        EXPECT_EQ(form.fieldErrors.value(c.field), c.fieldMessage ? QString::fromLatin1(c.fieldMessage) : QString()) << c.value;
-        if (c.toast && *c.toast)
-            EXPECT_EQ(said, QStringList({QString::fromLatin1(c.toast).section(": ", 1)})) << c.value;
-        else
-            EXPECT_TRUE(said.isEmpty()) << c.value;
+        const bool committed = form._saveModifiedConfigurations();
+        EXPECT_EQ(committed, c.toast == nullptr);
+        EXPECT_EQ(form.fieldErrors.value(c.field), c.fieldMessage ? QString::fromLatin1(c.fieldMessage) : QString());
+        EXPECT_EQ(said, c.toast ? QStringList({QString::fromLatin1(c.toast)}) : QStringList());
+        EXPECT_EQ(form.currentTab, c.shown);
+        if (!committed)
+            EXPECT_EQ(stored(), before);
         EXPECT_FALSE(form.isSaving);
     }
-}
 
-TEST_F(ConfigurationTest, CompanyWithoutProfileIsToldAndNothingIsWritten)
-{
-    sql::exec(db(), "DELETE FROM company_profile");
+    // The default settlement bank is required while there is a bank account to choose.
+    sql::exec(db(), "UPDATE company_profile SET default_bank_code = 0");
     loaded();
-    EXPECT_EQ(state.text(Text::Markup), "");
-    EXPECT_EQ(state.text(Text::PosPrinter), "");
-    state.setCurrentTab(Tab::Printing);
+    ASSERT_FALSE(state.selectedBankCode);
+    state.setCurrentTab(Tab::Backups);
     EXPECT_FALSE(state._saveModifiedConfigurations());
-    EXPECT_EQ(reports, QStringList({"warning: Please enter a valid, non-negative markup percentage."}));
-
-    state.setText(Text::Markup, "15");
+    EXPECT_EQ(state.fieldErrors.value(Text::SettlementBank), "Select the default settlement bank");
+    EXPECT_EQ(reports, QStringList({"warning: Please correct the COMPANY tab: Select the default settlement bank"}));
+    EXPECT_EQ(state.currentTab, Tab::Company);
+    EXPECT_EQ(profileValue("default_bank_code").toInt(), 0);
     state.selectSettlementAccount(1002);
-    QSignalSpy closed(&state, &ConfigurationScreenState::closeRequested);
-    EXPECT_FALSE(state._saveModifiedConfigurations());
-    EXPECT_EQ(reports.last(), "error: Profile Sync Error: Exception: Company profile not found.");
-    EXPECT_EQ(closed.count(), 0);
-    EXPECT_EQ(count("company_bank_accounts"), 0);
+    EXPECT_FALSE(state.fieldErrors.contains(Text::SettlementBank)) << "the message goes with the pick";
+    EXPECT_TRUE(state._saveModifiedConfigurations());
+    EXPECT_EQ(profileValue("default_bank_code").toInt(), 1002);
+    // With no bank account at all there is nothing to choose.
+    sql::exec(db(), "UPDATE company_profile SET default_bank_code = 0");
+    sql::exec(db(), "UPDATE chart_of_accounts SET account_type = 'CASH' WHERE account_type = 'BANK'");
+    ConfigurationScreenState noBank;
+    noBank._loadAllCurrentSystemData();
+    EXPECT_TRUE(noBank._saveModifiedConfigurations());
 }
 
 TEST_F(ConfigurationTest, TaxSwitchTakesTheRegimesStandardRate)
@@ -216,7 +267,7 @@ TEST_F(ConfigurationTest, BulkRepricingUsesTheMarkupTypedAndReportsTheCount)
 
     sql::exec(db(), "CREATE TRIGGER no_prices BEFORE UPDATE ON products BEGIN SELECT RAISE(ABORT, 'locked'); END");
     state._runBulkRepricing(10);
-    EXPECT_EQ(reports.last(), "error: Error while bulk updating of Retail Price");
+    EXPECT_EQ(reports.last(), "error: Error while bulk updating of Retail Price: Exception: locked");
 }
 
 TEST_F(ConfigurationTest, BackupAndResetReportTheirOutcome)

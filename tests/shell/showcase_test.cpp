@@ -135,7 +135,8 @@ QWidget* serviceDeskPage(const QString& which)
 // returns open), "jobexpense" (a job expense paid to a supplier being entered, two saved ones listed), "jobexpenseview"
 // (a saved one shown), "jobledger" (the cost ledger of a job with material, labour, overhead and income), "config",
 // "configtax" (tax switched on), "configprint", "configbackup" (the configuration screen's tabs), "configreset" (the factory
-// reset's guard), "configlogo" (its logo picker), "voucherconfig" (the voucher configuration window), "gst" and "vat"
+// reset's guard), "configlogo" (its logo picker), "configfault" (a commit refused for a fault on another tab),
+// "configfailed" (after a failed load), "voucherconfig" (the voucher configuration window), "gst" and "vat"
 // (the tax return desks with a credit note and a debit note; the VAT desk over the same documents re-stated as UAE VAT,
 // "vatoman" as Oman VAT at 3 decimals), "gst3b" (the GSTR-3B tab),
 // "gstprint", "gst3bprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
@@ -249,6 +250,8 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("configbackup"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("configreset"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("configlogo"), QStringLiteral("ConfigurationScreen")},
+                                         {QStringLiteral("configfault"), QStringLiteral("ConfigurationScreen")},
+                                         {QStringLiteral("configfailed"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("quotation"), QStringLiteral("QuotationScreen")},
                                          {QStringLiteral("quotations"), QStringLiteral("QuotationScreen")},
                                          {QStringLiteral("delivery"), QStringLiteral("DeliveryOrderScreen")},
@@ -735,6 +738,16 @@ TEST_F(ShowcaseTest, ShowScreen)
                                                                          : Tab::Company);
                 if (which == QStringLiteral("configtax"))
                     config->state().setTaxEnabled(true);
+                if (which == QStringLiteral("configfault")) {
+                    config->state().setTaxEnabled(true);
+                    config->showTab(Tab::Printing);
+                    config->state()._saveModifiedConfigurations();
+                }
+                if (which == QStringLiteral("configfailed")) {
+                    sql::exec(DatabaseHelper::instance().database(), "ALTER TABLE company_profile RENAME TO hidden");
+                    config->state()._loadAllCurrentSystemData();
+                    sql::exec(DatabaseHelper::instance().database(), "ALTER TABLE hidden RENAME TO company_profile");
+                }
             }
             if (which == QStringLiteral("discount")) {
                 for (auto* box : window->findChildren<QComboBox*>())

@@ -191,6 +191,14 @@ ConfigurationScreen::ConfigurationScreen(QWidget* parent) : QWidget(parent)
     auto* content = new QWidget(_body);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
+    // After a failed load the form holds no stored values: it says why and takes no edits, and COMMIT stays off.
+    _loadFailure = new QLabel(content);
+    _loadFailure->setObjectName(QStringLiteral("loadFailure"));
+    _loadFailure->setWordWrap(true);
+    _loadFailure->setStyleSheet(QStringLiteral("background: #fef2f2; color: %1; border: 1px solid %1; border-radius: 6px; "
+                                               "padding: 10px; font-weight: bold;").arg(kRed));
+    _loadFailure->hide();
+    contentLayout->addWidget(_loadFailure);
     auto* scroll = new QScrollArea(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -313,6 +321,11 @@ QWidget* ConfigurationScreen::_buildCompanyProfileTab()
     _settlement->setObjectName(QStringLiteral("settlementChoice"));
     _settlement->setPlaceholderText(QStringLiteral("No default asset bank set"));
     right->addWidget(captioned(QStringLiteral("Select Default Settlement Bank *"), _settlement, page));
+    auto* settlementError = new QLabel(page);
+    settlementError->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(kRed));
+    settlementError->hide();
+    _errors.insert(Text::SettlementBank, settlementError);
+    right->addWidget(settlementError);
     connect(_settlement, &QComboBox::activated, this,
             [this](int index) { _state.selectSettlementAccount(_settlement->itemData(index).toLongLong()); });
     const auto pair = [this](QWidget* first, QWidget* second) {
@@ -614,7 +627,12 @@ void ConfigurationScreen::_syncFromState()
     _silentPrint->setChecked(_state.silentAutoPrint);
 
     const bool busy = _state.isSaving || _state.isBackingUp;
-    _commit->setEnabled(!busy);
+    _loadFailure->setText(_state.loadError ? QStringLiteral("The configuration could not be loaded: %1\nNothing here can be "
+                                                            "committed. Close this page and open it again.").arg(*_state.loadError)
+                                           : QString());
+    _loadFailure->setVisible(_state.loadError.has_value());
+    _pages->setEnabled(!_state.loadError);
+    _commit->setEnabled(!busy && !_state.loadError && !_state.isLoading);
     _reprice->setEnabled(!busy);
     _wipe->setEnabled(!_state.isBackingUp);
     _backup->setEnabled(!busy);

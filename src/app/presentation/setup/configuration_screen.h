@@ -89,5 +89,6 @@ private:
     QPushButton* _wipe = nullptr;
     QPushButton* _discard = nullptr;
     QPushButton* _commit = nullptr;
+    QLabel* _loadFailure = nullptr;
     bool _syncing = false;
 };

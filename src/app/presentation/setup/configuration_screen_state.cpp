@@ -136,6 +136,17 @@ std::optional<QString> ConfigurationScreenState::accountNumberProblem(const QStr
     return QStringLiteral("The account number holds digits only (4 to 20)");
 }
 
+QString ConfigurationScreenState::tabName(Tab tab)
+{
+    switch (tab) {
+    case Tab::Company: return QStringLiteral("COMPANY");
+    case Tab::TaxEngine: return QStringLiteral("TAX ENGINE");
+    case Tab::Printing: return QStringLiteral("PRINTING");
+    case Tab::Backups: return QStringLiteral("BACKUPS");
+    }
+    return {};
+}
+
 QString ConfigurationScreenState::notStoredNote()
 {
     return QStringLiteral("Not kept by this version: the layout, auto-print and memo below are not stored or printed. The invoice "
@@ -183,6 +194,7 @@ void ConfigurationScreenState::setCurrentTab(Tab tab)
 void ConfigurationScreenState::_loadAllCurrentSystemData()
 {
     isLoading = true;
+    loadError.reset();
     emit changed();
     try {
         DatabaseHelper& helper = DatabaseHelper::instance();
@@ -193,10 +205,18 @@ void ConfigurationScreenState::_loadAllCurrentSystemData()
             if (type == QLatin1String("BANK"))
                 settlementAccounts << account;
         }
-        if (const std::optional<QVariantMap> profile = helper.getCompanyProfile())
+        const std::optional<QVariantMap> profile = helper.getCompanyProfile();
+        if (!profile)
+            loadError = QStringLiteral("The company profile was not found.");
+        else
             fillFromProfile(*profile);
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("Failed to load company profile data maps: ") + QString::fromUtf8(e.what());
+        loadError = AppUtils::errorText(e);
+    }
+    if (loadError) {
+        // The form would hold blanks and defaults where the stored values are: it is shown, but never committed.
+        qWarning().noquote() << QStringLiteral("Failed to load company profile data maps: ") + *loadError;
+        userReport().error(QStringLiteral("The configuration could not be loaded: ") + *loadError);
     }
     _committed = snapshot();
     isLoading = false;
@@ -218,7 +238,7 @@ QVariantMap ConfigurationScreenState::snapshot() const
 
 bool ConfigurationScreenState::hasUncommittedEdits() const
 {
-    return !isLoading && snapshot() != _committed;
+    return !isLoading && !loadError && snapshot() != _committed;
 }
 
 void ConfigurationScreenState::discardEdits()
@@ -246,30 +266,38 @@ void ConfigurationScreenState::fillFromProfile(const QVariantMap& profile)
     const std::optional<qint64> code = NumberText::readWhole(shownOr(profile, "default_bank_code", {}));
     selectedBankCode = code && *code != 0 ? code : std::nullopt;
     if (selectedBankCode)
-        _fetchTargetBankAccountMetaData(*selectedBankCode);
+        readBankRow(*selectedBankCode);
 }
 
-void ConfigurationScreenState::_fetchTargetBankAccountMetaData(qint64 accountCode)
+void ConfigurationScreenState::readBankRow(qint64 accountCode)
+{
+    const std::optional<QVariantMap> row =
+        sql::row(DatabaseHelper::instance().database(),
+                 QStringLiteral("SELECT * FROM company_bank_accounts WHERE account_code = ? ORDER BY id LIMIT 1"),
+                 {QString::number(accountCode)});
+    if (!row) {
+        _clearBankFormFieldsWorkspace();
+        return;
+    }
+    const auto column = [&row](const char* name) { return row->value(QString::fromLatin1(name)).toString(); };
+    _texts.insert(Text::BankName, column("bank_name"));
+    _texts.insert(Text::BranchName, column("branch_name"));
+    _texts.insert(Text::AccountNumber, column("account_number"));
+    _texts.insert(Text::Ifsc, column("ifsc_code"));
+    _texts.insert(Text::AccountHolder, column("account_holder_name"));
+    _texts.insert(Text::UpiId, column("upi_id"));
+    emit changed();
+}
+
+bool ConfigurationScreenState::_fetchTargetBankAccountMetaData(qint64 accountCode)
 {
     try {
-        const std::optional<QVariantMap> row =
-            sql::row(DatabaseHelper::instance().database(),
-                     QStringLiteral("SELECT * FROM company_bank_accounts WHERE account_code = ? ORDER BY id LIMIT 1"),
-                     {QString::number(accountCode)});
-        if (!row) {
-            _clearBankFormFieldsWorkspace();
-            return;
-        }
-        const auto column = [&row](const char* name) { return row->value(QString::fromLatin1(name)).toString(); };
-        _texts.insert(Text::BankName, column("bank_name"));
-        _texts.insert(Text::BranchName, column("branch_name"));
-        _texts.insert(Text::AccountNumber, column("account_number"));
-        _texts.insert(Text::Ifsc, column("ifsc_code"));
-        _texts.insert(Text::AccountHolder, column("account_holder_name"));
-        _texts.insert(Text::UpiId, column("upi_id"));
-        emit changed();
+        readBankRow(accountCode);
+        return true;
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("Error loading structural schema metadata: ") + QString::fromUtf8(e.what());
+        qWarning().noquote() << QStringLiteral("Error loading the settlement bank details: ") + QString::fromUtf8(e.what());
+        userReport().error(QStringLiteral("The bank details of account #%1 could not be read: %2").arg(accountCode).arg(AppUtils::errorText(e)));
+        return false;
     }
 }
 
@@ -303,9 +331,15 @@ QList<std::pair<QString, qint64>> ConfigurationScreenState::settlementChoices() 
 
 void ConfigurationScreenState::selectSettlementAccount(qint64 accountCode)
 {
+    const std::optional<qint64> earlier = selectedBankCode;
     selectedBankCode = accountCode;
+    fieldErrors.remove(Text::SettlementBank);
     emit changed();
-    _fetchTargetBankAccountMetaData(accountCode);
+    // The form would otherwise hold the earlier account's details under this account, to be stored over its own.
+    if (!_fetchTargetBankAccountMetaData(accountCode)) {
+        selectedBankCode = earlier;
+        emit changed();
+    }
 }
 
 void ConfigurationScreenState::setTaxEnabled(bool on)
@@ -315,7 +349,10 @@ void ConfigurationScreenState::setTaxEnabled(bool on)
         try {
             _texts.insert(Text::TaxRate, NumberText::real(DatabaseHelper::instance().getStandardTaxRate(taxRegime)));
         } catch (const std::exception& e) {
-            qDebug().noquote() << QStringLiteral("Failed to load standard tax rate: ") + QString::fromUtf8(e.what());
+            // Tax on at a rate that was never read would be stored: the switch stays off.
+            qWarning().noquote() << QStringLiteral("Failed to load standard tax rate: ") + QString::fromUtf8(e.what());
+            taxEnabled = false;
+            userReport().error(QStringLiteral("The standard tax rate could not be read, so tax stays off: ") + AppUtils::errorText(e));
         }
     } else {
         _texts.insert(Text::TaxRate, QStringLiteral("0.0"));
@@ -323,33 +360,48 @@ void ConfigurationScreenState::setTaxEnabled(bool on)
     emit changed();
 }
 
-bool ConfigurationScreenState::validateTab(Tab tab)
+QList<std::pair<ConfigurationScreenState::Text, QString>> ConfigurationScreenState::tabProblems(Tab tab) const
 {
-    fieldErrors.clear();
+    QList<std::pair<Text, QString>> problems;
     switch (tab) {
     case Tab::Company:
         // Not trimmed: a name of blanks passes and is stored as the default name.
         if (text(Text::CompanyName).isEmpty())
-            fieldErrors.insert(Text::CompanyName, QStringLiteral("Name mandatory"));
+            problems.append({Text::CompanyName, QStringLiteral("Name mandatory")});
         if (!text(Text::Phone).trimmed().isEmpty() && !PhoneNumber::isValid(text(Text::Phone)))
-            fieldErrors.insert(Text::Phone, QStringLiteral("Enter a valid phone number."));
+            problems.append({Text::Phone, QStringLiteral("Enter a valid phone number.")});
+        // The choice is required; a company without any bank account has nothing to choose.
+        if (!selectedBankCode && !settlementChoices().isEmpty())
+            problems.append({Text::SettlementBank, QStringLiteral("Select the default settlement bank")});
+        // A number that cannot be right is never stored.
+        if (selectedBankCode)
+            if (const std::optional<QString> problem = accountNumberProblem(taxRegime, text(Text::AccountNumber)))
+                problems.append({Text::AccountNumber, *problem});
         if (!NumberText::read(text(Text::Markup)))
-            fieldErrors.insert(Text::Markup, QStringLiteral("Enter valid numeric percentage"));
+            problems.append({Text::Markup, QStringLiteral("Enter valid numeric percentage")});
         break;
     case Tab::TaxEngine:
         if (taxEnabled && text(Text::TaxNumber).trimmed().isEmpty())
-            fieldErrors.insert(Text::TaxNumber, taxNumberLabel(taxRegime) + QStringLiteral(" is required when taxation is enabled"));
+            problems.append({Text::TaxNumber, taxNumberLabel(taxRegime) + QStringLiteral(" is required when taxation is enabled")});
         else if (const QString problem = TaxRegime::taxNumberProblem(taxRegime, text(Text::TaxNumber).trimmed().toUpper());
                  taxEnabled && !problem.isEmpty())
-            fieldErrors.insert(Text::TaxNumber, problem);
+            problems.append({Text::TaxNumber, problem});
         break;
     case Tab::Printing:
         break;
     case Tab::Backups:
         if (text(Text::BackupFolder).trimmed().isEmpty())
-            fieldErrors.insert(Text::BackupFolder, QStringLiteral("Please select a backup folder"));
+            problems.append({Text::BackupFolder, QStringLiteral("Please select a backup folder")});
         break;
     }
+    return problems;
+}
+
+bool ConfigurationScreenState::validateTab(Tab tab)
+{
+    fieldErrors.clear();
+    for (const auto& [field, message] : tabProblems(tab))
+        fieldErrors.insert(field, message);
     emit changed();
     return fieldErrors.isEmpty();
 }
@@ -378,17 +430,33 @@ QVariantMap ConfigurationScreenState::profileFields() const
 
 bool ConfigurationScreenState::_saveModifiedConfigurations()
 {
-    if (isSaving || !validateTab(currentTab))
+    if (isSaving)
         return false;
-    // The account number is checked whatever tab is on screen: a number that cannot be right is never stored.
-    if (selectedBankCode) {
-        if (const std::optional<QString> problem = accountNumberProblem(taxRegime, text(Text::AccountNumber))) {
-            fieldErrors.insert(Text::AccountNumber, *problem);
-            currentTab = Tab::Company;
-            emit changed();
-            return false;
+    if (loadError) {
+        userReport().error(QStringLiteral("Nothing was stored: the configuration could not be loaded (%1). Close this page and "
+                                          "open it again.").arg(*loadError));
+        return false;
+    }
+    // Every tab is checked, whichever is on screen; the first tab at fault comes to screen with its messages.
+    fieldErrors.clear();
+    std::optional<Tab> faulty;
+    QString firstProblem;
+    for (Tab tab : {Tab::Company, Tab::TaxEngine, Tab::Printing, Tab::Backups}) {
+        for (const auto& [field, message] : tabProblems(tab)) {
+            fieldErrors.insert(field, message);
+            if (!faulty) {
+                faulty = tab;
+                firstProblem = message;
+            }
         }
     }
+    if (faulty) {
+        currentTab = *faulty;
+        emit changed();
+        userReport().warning(QStringLiteral("Please correct the %1 tab: %2").arg(tabName(*faulty), firstProblem));
+        return false;
+    }
+    emit changed();
     const std::optional<double> markup = NumberText::read(text(Text::Markup));
     if (!markup || *markup < 0) {
         userReport().warning(QStringLiteral("Please enter a valid, non-negative markup percentage."));
@@ -518,7 +586,7 @@ void ConfigurationScreenState::_runBulkRepricing(double markup)
         userReport().success(QStringLiteral("Retail price updated for %1 products!").arg(changedCount));
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("Bulk re-pricing failed: ") + QString::fromUtf8(e.what());
-        userReport().error(QStringLiteral("Error while bulk updating of Retail Price"));
+        userReport().error(QStringLiteral("Error while bulk updating of Retail Price: ") + AppUtils::errorText(e));
     }
     isSaving = false;
     emit changed();

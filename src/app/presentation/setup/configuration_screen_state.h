@@ -17,8 +17,9 @@ class ConfigurationScreenState : public QObject, public ReportsToUser {
     Q_OBJECT
 public:
     // The form's text fields.
+    // SettlementBank holds no text: it names the settlement choice in fieldErrors.
     enum class Text { CompanyName, Phone, Address, Email, TaxNumber, Markup, BackupFolder, PosPrinter, TaxRate, FooterMemo,
-                      LogoPath, BankName, BranchName, AccountNumber, Ifsc, AccountHolder, UpiId };
+                      LogoPath, BankName, BranchName, AccountNumber, Ifsc, AccountHolder, UpiId, SettlementBank };
     enum class Tab { Company, TaxEngine, Printing, Backups };
 
     using QObject::QObject;
@@ -42,11 +43,16 @@ public:
     static std::optional<QString> accountNumberProblem(const QString& regime, const QString& number);
     // What the PRINTING tab says of the controls whose values this program does not keep.
     static QString notStoredNote();
+    // The tab's caption as the tab bar shows it ("COMPANY", "TAX ENGINE", "PRINTING", "BACKUPS").
+    static QString tabName(Tab tab);
 
     QList<QVariantMap> settlementAccounts;
     QString industryType = QStringLiteral("GENERAL");
     std::optional<qint64> selectedBankCode;
     bool isLoading = true;
+    // Why the last load failed (the profile, the accounts or the settlement bank could not be read), or nothing.
+    // While it is set the form holds no stored values: nothing can be committed.
+    std::optional<QString> loadError;
     bool isSaving = false;
     bool isBackingUp = false;
     QString invoicePrintMode = QStringLiteral("PREVIEW");
@@ -66,22 +72,27 @@ public:
     void setSilentAutoPrint(bool on);
     void setCurrentTab(Tab tab);
 
-    // Reads the settlement accounts and the profile into the form.
+    // Reads the settlement accounts and the profile into the form. A failure (or a company without a profile) is
+    // reported, kept in loadError and leaves the commit closed.
     void _loadAllCurrentSystemData();
-    // Fills the bank form from the account's first bank row, or empties it when the account has none.
-    void _fetchTargetBankAccountMetaData(qint64 accountCode);
+    // Fills the bank form from the account's first bank row, or empties it when the account has none; a failed
+    // read is reported and leaves the form as it was (false).
+    bool _fetchTargetBankAccountMetaData(qint64 accountCode);
     void _clearBankFormFieldsWorkspace();
     // The settlement choice's entries: "<NAME> (#<code>)" with the code, one per code.
     QList<std::pair<QString, qint64>> settlementChoices() const;
-    // Picks a settlement account and fills the bank form for it.
+    // Picks a settlement account and fills the bank form for it; when its bank row cannot be read the earlier
+    // choice stays.
     void selectSettlementAccount(qint64 accountCode);
-    // The tax switch: on takes the regime's standard rate, off sets the rate to 0.
+    // The tax switch: on takes the regime's standard rate (when it cannot be read, the switch stays off and the user
+    // is told why), off sets the rate to 0.
     void setTaxEnabled(bool on);
 
     // Runs the validators of a tab's fields, keeping their messages in fieldErrors; true when all pass.
     bool validateTab(Tab tab);
-    // Validates the tab on screen and the markup, then stores the form; true when stored (the page then closes).
-    // A changed company name reaches the company registry too, so the company list shows it.
+    // Validates every tab and the markup, then stores the form; true when stored (the page then closes). A fault
+    // brings its tab to screen, shows its field's message and names the tab in a warning; nothing is written then,
+    // nor after a failed load. A changed company name reaches the company registry too, so the company list shows it.
     bool _saveModifiedConfigurations();
     // Whether the form holds edits that are not committed yet.
     bool hasUncommittedEdits() const;
@@ -108,6 +119,10 @@ signals:
     void closeRequested();
 
 private:
+    // The messages of a tab's failing validators, in the tab's order.
+    QList<std::pair<Text, QString>> tabProblems(Tab tab) const;
+    // Reads the account's first bank row into the bank form; throws when it cannot be read.
+    void readBankRow(qint64 accountCode);
     void fillFromProfile(const QVariantMap& profile);
     QVariantMap profileFields() const;
     // The stored part of the form, compared to tell whether it holds edits.
