@@ -44,7 +44,7 @@ TEST(DocumentDeskCore, TotalsFollowTheLinesTheDiscountAndTheStoredFigures)
     } cases[] = {
         {"NONE", "", "", 0, 38.5, 288.5},
         {"NONE", "10", "30", 0, 38.5, 288.5},    // typed under "No Discount": counts for nothing
-        {"PERCENT", "10", "", 25, 34.65, 259.65}, // 20 + 5 spread by gross
+        {"PERCENT", "10", "", 25, 34.66, 259.66}, // 20 + 5 spread by gross; CGST and SGST of 45.00 at 2.5 % are 1.13 each
         {"PERCENT", " 150 ", "", 250, 0, 0},      // held at 100 %
         {"PERCENT", "ten", "", 0, 38.5, 288.5},
         {"AMOUNT", "", "50", 50, 30.8, 230.8},
@@ -156,7 +156,7 @@ TEST(DocumentDeskCore, EachChangeNamesThePartsItTouched)
         {[](Core& c) { c.setDiscountPercentText("5"); }, Core::Discount | Core::Totals},
         {[](Core& c) { c.setNarration("N"); }, Core::Header},
         {[](Core& c) { c.setVoucherNumber("Q/1"); }, Core::Header},
-        {[](Core& c) { c.setParty(100002, "B"); }, Core::Party},
+        {[](Core& c) { c.setParty(100002, "B"); }, Core::Party | Core::Totals}, // the place of supply decides the tax
         {[](Core& c) { c.setSaved(true); }, Core::Status},
         {[](Core& c) { c.setLoading(false); }, Core::Status},
     };

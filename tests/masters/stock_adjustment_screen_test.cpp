@@ -170,9 +170,10 @@ TEST_F(ScreenWidget, SaveStaysClosedFromSaveUntilNew)
     StockAdjustmentScreenState& state = screen->state();
     EXPECT_EQ(screen->numberLabel()->text(), "ADJ/26-27/0001");
     EXPECT_EQ(screen->footerBadge()->text(), "UNCOMMITTED");
+    // Nothing is stored yet, so there is no voucher to print.
     QTest::mouseClick(screen->printButton(), Qt::LeftButton);
-    EXPECT_EQ(screen->messageBar()->text(), "Print preview");
-    EXPECT_FALSE(screen->messageBar()->property("isError").toBool());
+    EXPECT_EQ(screen->messageBar()->text(), "Save the adjustment first: a voucher is printed once it is posted");
+    EXPECT_TRUE(screen->messageBar()->property("isError").toBool());
     fireTimer(screen->messageTimer());
     EXPECT_TRUE(screen->messageBar()->isHidden());
 

@@ -99,11 +99,11 @@ TEST_F(UnitsMasterTest, DeletingAUnitInUseSaysHowManyProductsCarryIt)
 {
     state.saveUnit(std::nullopt, "B10", "Boxes of 10");
     EXPECT_EQ(UnitsMasterScreenState::deleteQuestion(unitByCode("B10")), "Delete \"Boxes of 10\" ?");
-    sql::insert(db(), "products", {{"name", "NAILS"}, {"unit", "B10"}});
+    sql::insert(db(), "products", {{"name", "NAILS"}, {"unit", "B10"}, {"purchase_price", 0}, {"selling_price", 0}, {"stock_quantity", 0}});
     EXPECT_EQ(UnitsMasterScreenState::deleteQuestion(unitByCode("B10")),
               "\"Boxes of 10\" is the unit of 1 product. They keep it, but it is no longer offered for products.\n\n"
               "Delete it anyway?");
-    sql::insert(db(), "products", {{"name", "SCREWS"}, {"unit", " b10 "}});
-    sql::insert(db(), "products", {{"name", "TAPE"}, {"unit", "PCS"}});
+    sql::insert(db(), "products", {{"name", "SCREWS"}, {"unit", " b10 "}, {"purchase_price", 0}, {"selling_price", 0}, {"stock_quantity", 0}});
+    sql::insert(db(), "products", {{"name", "TAPE"}, {"unit", "PCS"}, {"purchase_price", 0}, {"selling_price", 0}, {"stock_quantity", 0}});
     EXPECT_TRUE(UnitsMasterScreenState::deleteQuestion(unitByCode("B10")).startsWith("\"Boxes of 10\" is the unit of 2 products."));
 }

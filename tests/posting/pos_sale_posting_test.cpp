@@ -50,14 +50,15 @@ protected:
     qint64 gear = 0, belt = 0;
 };
 
-// GEAR 2 × 50 at 18 % with cost 30, BELT 3 × 12.35 at 5 % without cost: subtotal 137.05, tax 18 + 1.85 = 19.85.
+// GEAR 2 × 50 at 18 % with cost 30, BELT 3 × 12.35 at 5 % without cost: subtotal 137.05, VAT 18 + 1.85 = 19.85;
+// GST inside the state charges CGST and SGST at half the rate each: 9 + 9 and 0.93 + 0.93, so 19.86.
 TEST_F(PosSalePostingTest, CashAndUpiUnderGstAndVatWithTaxOnAndOff)
 {
     BooksChecker books(db());
     struct Case { QString mode; QString regime; bool tax; QStringList taxLines; QString split; };
     const QList<Case> cases = {
-        {"CASH", "INDIAN_GST", true, {"2001 9.93 -1", "2002 9.92 -1"}, "9.93 9.92 0 0"},
-        {"UPI", "INDIAN_GST", true, {"2001 9.93 -1", "2002 9.92 -1"}, "9.93 9.92 0 0"},
+        {"CASH", "INDIAN_GST", true, {"2001 9.93 -1", "2002 9.93 -1"}, "9.93 9.93 0 0"},
+        {"UPI", "INDIAN_GST", true, {"2001 9.93 -1", "2002 9.93 -1"}, "9.93 9.93 0 0"},
         {"CASH", "INDIAN_GST", false, {}, "0 0 0 0"},
         {"UPI", "INDIAN_GST", false, {}, "0 0 0 0"},
         {"CASH", "UAE_VAT", true, {"2004 19.85 -1"}, "0 0 0 19.85"},
@@ -70,7 +71,8 @@ TEST_F(PosSalePostingTest, CashAndUpiUnderGstAndVatWithTaxOnAndOff)
         const std::string what = (c.mode + " " + c.regime + (c.tax ? " tax on" : " tax off")).toStdString();
         setCompanyTax(c.regime, "TAMIL NADU");
         const QVariantMap result = post(c.mode, c.tax, c.regime);
-        const QString total = c.tax ? "156.9" : "137.05";
+        const bool gst = c.regime == "INDIAN_GST";
+        const QString total = !c.tax ? "137.05" : gst ? "156.91" : "156.9";
         EXPECT_EQ(result["voucher_number"].toString(), QString("INV/26-27/%1").arg(++number, 4, 10, QChar('0'))) << what;
 
         const QVariantList id = {result["inventory_voucher_id"]};
@@ -82,7 +84,7 @@ TEST_F(PosSalePostingTest, CashAndUpiUnderGstAndVatWithTaxOnAndOff)
         // Every item keeps its rate; its tax is what was charged on it.
         EXPECT_EQ(rows("SELECT * FROM inventory_voucher_items WHERE voucher_id = ? ORDER BY id",
                        {"item_name", "quantity", "rate", "cost_rate", "stock_multiplier", "tax_rate", "tax_amount"}, id),
-                  c.tax ? QStringList({"GEAR 2 50 30 -1 18 18", "BELT 3 12.35 0 -1 5 1.85"})
+                  c.tax ? QStringList({"GEAR 2 50 30 -1 18 18", gst ? "BELT 3 12.35 0 -1 5 1.86" : "BELT 3 12.35 0 -1 5 1.85"})
                         : QStringList({"GEAR 2 50 30 -1 18 0", "BELT 3 12.35 0 -1 5 0"})) << what;
 
         const QVariantList header = {result["voucher_header_id"]};

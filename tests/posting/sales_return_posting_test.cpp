@@ -59,7 +59,8 @@ TEST_F(SalesReturnPostingTest, RefundIsWhatWasPaidForTheReturnedGoods)
     const QList<Case> cases = {
         {"fully returned at once", "INDIAN_GST", "TAMIL NADU", 100001, true, 18, 5, {{2, 4, 270, 36.90, 18.45, 0, 0}}},
         {"partly returned in three notes", "INDIAN_GST", "TAMIL NADU", 100001, true, 18, 5,
-         {{1, 0, 90, 16.20, 8.10, 0, 0}, {0, 1, 22.50, 1.13, 0.57, 0, 0}, {1, 3, 157.50, 19.57, 9.79, 0, 0}}},
+         {{1, 0, 90, 16.20, 8.10, 0, 0}, {0, 1, 22.50, 1.12, 0.56, 0, 0}, {1, 3, 157.50, 19.58, 9.79, 0, 0}}},
+        // (CGST and SGST of 22.50 at 2.5 % are 0.56 each; the last note takes what is left of each.)
         {"tax off on the invoice", "INDIAN_GST", "TAMIL NADU", 100001, false, 18, 5, {{1, 2, 135, 0, 0, 0, 0}}},
         {"across states", "INDIAN_GST", "TAMIL NADU", 100002, true, 18, 5, {{2, 0, 180, 32.40, 0, 32.40, 0}}},
         {"VAT", "UAE_VAT", "DUBAI", 100001, true, 5, 5, {{1, 2, 135, 6.75, 0, 0, 6.75}}},

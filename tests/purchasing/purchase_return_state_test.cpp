@@ -94,11 +94,11 @@ TEST_F(PurchaseReturnStateTest, AccountsBillsAndCappedQuantities)
     }
     EXPECT_EQ(state.returnLines()[1].qty, 2.5);
     EXPECT_TRUE(state.canAuthorize());
-    // GEAR 4 × 60 = 240 + 43.20; BELT 2.5 × 30 = 75 + 3.75 (within the state).
+    // GEAR 4 × 60 = 240 + 43.20; BELT 2.5 × 30 = 75 + 3.76 (within the state: CGST and SGST of 1.875 are 1.88 each).
     EXPECT_EQ(state.lineValues(), (QList<double>{240, 75}));
     EXPECT_NEAR(state._totalReturnAmount(), 315, 1e-9);
-    EXPECT_NEAR(state._totalTaxAmount(), 46.95, 1e-9);
-    EXPECT_NEAR(state._grandTotalWithTax(), 361.95, 1e-9);
+    EXPECT_NEAR(state._totalTaxAmount(), 46.96, 1e-9);
+    EXPECT_NEAR(state._grandTotalWithTax(), 361.96, 1e-9);
     EXPECT_TRUE(state.showsTax());
 
     // Another account empties the lines and the bill.
@@ -143,10 +143,10 @@ TEST_F(PurchaseReturnStateTest, AuthorizeLocksAndPrintsWhatWasPosted)
     const std::optional<QByteArray> pdf = PurchaseReturnPrintService().printPurchaseReturnVoucher(*record);
     ASSERT_TRUE(pdf);
     const QString text = pdfPageTexts(*pdf).join('\n');
-    // GEAR 120 + 21.60, BELT 45 + 2.25: 188.85.
+    // GEAR 120 + 21.60, BELT 45 + 1.13 + 1.13: 188.86.
     EXPECT_TRUE(text.contains("PRN/26-27/0001"));
     EXPECT_TRUE(text.contains("1.5")) << text.toStdString();
-    EXPECT_TRUE(text.contains("188.85")) << text.toStdString();
+    EXPECT_TRUE(text.contains("188.86")) << text.toStdString();
 
     state._resetPurchaseReturnScreen();
     EXPECT_FALSE(state.isCommitted());

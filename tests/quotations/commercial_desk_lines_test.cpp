@@ -86,7 +86,7 @@ TEST_F(Lines, TotalsFollowTheTaxEngineWithTheDiscountHeldWithinTheSubtotal)
     };
     const Case cases[] = {
         {"NONE", "", "", true, 0, 47.5, 347.5},
-        {"PERCENT", "10", "", true, 30, 42.75, 312.75},
+        {"PERCENT", "10", "", true, 30, 42.76, 312.76}, // CGST and SGST of 45.00 at 2.5 % are 1.13 each
         {"PERCENT", "150", "", true, 300, 0, 0},
         {"AMOUNT", "", "500", true, 300, 0, 0},
         {"AMOUNT", "", "-20", true, 0, 47.5, 347.5},

@@ -78,7 +78,9 @@ TEST_F(Reopening, MissingValuesTakeTheDesksDefaults)
     sql::exec(db(), "UPDATE document_vouchers SET ref_doc_date = NULL, discount_type = '', discount_percent = 0, "
                     "valid_until = 'soon' WHERE id = ?", {id});
     sql::exec(db(), "DELETE FROM products WHERE id = ?", {belt});
+    // A line stored without its unit (written before lines kept one) shows the product's.
     sql::exec(db(), "UPDATE products SET unit = 'BOX' WHERE id = ?", {gear});
+    sql::exec(db(), "UPDATE document_voucher_items SET unit = NULL WHERE voucher_id = ?", {id});
 
     QuotationScreenState quote;
     open(quote);

@@ -69,7 +69,7 @@ TEST_F(DocumentViewerTest, SheetShowsItemAndServiceDocumentsWithTheirDefaults)
     EXPECT_EQ(screen.listModel()->lines()[0].cells[0], QStringLiteral("VCH-%1  [CASH]").arg(sale));
     EXPECT_TRUE(screen.listModel()->lines()[0].cells[1].startsWith("WALK-IN CUSTOMER\nDate: "));
     const QString sheet = screen.sheetText();
-    for (const char* expected : {"SALES INVOICE", "#N/A", "PAYMENT: CASH", "COUNTER CASH WALK-IN", "Phone Contact: +91 N/A",
+    for (const char* expected : {"SALES INVOICE", "#N/A", "PAYMENT: CASH", "COUNTER CASH WALK-IN", "Phone Contact: N/A",
                                  "Tax Registry Region: LOCAL_ZONE", "Taxable Subtotal:\n₹ 130.00", "NET INCLUSIVE TOTAL:\n₹ 130.00"})
         EXPECT_TRUE(sheet.contains(QString::fromUtf8(expected))) << expected << "\n" << sheet.toStdString();
     EXPECT_FALSE(sheet.contains("GSTIN Profile"));
@@ -93,7 +93,7 @@ TEST_F(DocumentViewerTest, SheetShowsItemAndServiceDocumentsWithTheirDefaults)
     screen.state()._loadDocumentHistory();
     ASSERT_EQ(screen.state().selectedDocument()->id, service);
     const QString serviceSheet = screen.sheetText();
-    for (const char* expected : {"SERVICE INVOICE", "#SRV/1", "PAYMENT: CREDIT", "ASHA STORES", "+91 9876543210", "KERALA",
+    for (const char* expected : {"SERVICE INVOICE", "#SRV/1", "PAYMENT: CREDIT", "ASHA STORES", "Phone Contact: 9876543210", "KERALA",
                                  "GSTIN Profile: 32ABCDE1234F1Z5", "CGST Central:\n₹ 9.00", "SGST State:\n₹ 9.00",
                                  "Taxable Subtotal:\n₹ 100.00", "JOB NO: JOB/7", "JOB: Engine overhaul"})
         EXPECT_TRUE(serviceSheet.contains(QString::fromUtf8(expected))) << expected << "\n" << serviceSheet.toStdString();

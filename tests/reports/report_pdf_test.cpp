@@ -73,7 +73,7 @@ TEST_F(ReportFrameTest, AnEmptyProfileTakesTheDefaults)
                                  "For QUARVO ENTERPRISE", "Page 1 of 1"})
         EXPECT_TRUE(pages[0].contains(expected)) << expected;
     const QStringList oman = pdfPageTexts(PdfReportLayout::buildReport({pdf::text("body")}, {{"tax_regime", "OMAN_VAT"}}, "X"));
-    EXPECT_TRUE(oman.value(0).contains("GSTIN : NOT APPLICABLE"));
+    EXPECT_TRUE(oman.value(0).contains("VATIN : NOT APPLICABLE"));
 }
 
 TEST_F(ReportFrameTest, StatementsPrintTheirRowsAndResults)

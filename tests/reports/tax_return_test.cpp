@@ -299,7 +299,7 @@ TEST_F(TaxReturnTest, VatWorkbookAndPdfCarryTheReturnInTheCompanysCurrency)
     ASSERT_EQ(names(book), QStringList({"VAT Sales Listing", "VAT Return Summary"}));
     const XlsxReader::Sheet& listing = sheet(book, 0);
     ASSERT_EQ(listing.rows.size(), 4u);
-    EXPECT_EQ(listing.rows[0], QStringList({"Invoice No", "Customer Name", "Tax Registration Number (TRN)", "Place of Supply",
+    EXPECT_EQ(listing.rows[0], QStringList({"Invoice No", "Customer Name", "VAT Identification Number (VATIN)", "Place of Supply",
                                             "Taxable Amount (OMR)", "VAT Rate (%)", "VAT Amount (OMR)", "Gross Total (OMR)"}));
     EXPECT_EQ(listing.rows[1], QStringList({"INV/1", "AL NOOR LLC", "OM1100223344", "MUSCAT", "10", "5", "0.5", "10.5"}));
     EXPECT_EQ(listing.rows[2].mid(0, 3), QStringList({"N/A", "Walk-In Customer", "UNREGISTERED (B2C)"}));

@@ -92,9 +92,10 @@ TEST_F(BillingScreenTest, CashierEntersAndTotalsAnInvoiceWithTheKeyboard)
     press(Qt::Key_Tab);
     type("30");
 
-    // 3 × 150 at 12 % and 2 × 75 at 18 %, 30 off spread 22.50 / 7.50: tax 51.30 + 25.65.
-    EXPECT_EQ(pane->totalsText(), "Sub-Total Excl. Tax: ₹ 600.00\nDiscount: - ₹ 30.00\nTaxable Value: ₹ 570.00\n"
-                                  "Tax Component Split (INDIAN_GST): ₹ 76.95\nGRAND TOTAL: ₹ 646.95");
+    // 3 × 150 at 12 % and 2 × 75 at 18 %, 30 off spread 22.50 / 7.50: CGST and SGST of 427.50 at 6 % (25.65 each)
+    // and of 142.50 at 9 % (12.82 each).
+    EXPECT_EQ(pane->totalsText().toStdString(), "Sub-Total Excl. Tax: ₹ 600.00\nDiscount: - ₹ 30.00\nTaxable Value: ₹ 570.00\n"
+                                                "Tax Component Split (INDIAN_GST): ₹ 76.94\nGRAND TOTAL: ₹ 646.94");
 
     // Enter on a cart line edits it; Delete removes it.
     pane->cartView()->setFocus();

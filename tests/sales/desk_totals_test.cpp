@@ -24,7 +24,8 @@ double figure(const QVariantMap& metrics, const char* key)
 
 TEST_F(DeskTotalsTest, DiscountKindsAndTaxGiveTheTotals)
 {
-    // The regime names the tax components but never changes the figures.
+    // The regime names the tax components; an Indian sale inside the state charges CGST and SGST at half the rate
+    // each, rounded on their own (2.5 % of 45.00 is 1.13 twice), where a single VAT is rounded once.
     const struct {
         int taxEnabled;
         const char *regime, *type, *percent, *amount;
@@ -34,7 +35,7 @@ TEST_F(DeskTotalsTest, DiscountKindsAndTaxGiveTheTotals)
         {1, "INDIAN_GST", "NONE", "", "", 0, 38.5, 288.5},
         {1, "UAE_VAT", "NONE", "", "", 0, 38.5, 288.5},
         {1, "INDIAN_GST", "NONE", "", "30", 0, 38.5, 288.5},       // typed under "No Discount": counts for nothing
-        {1, "INDIAN_GST", "PERCENT", "10", "", 25, 34.65, 259.65}, // 20 + 5 spread by gross
+        {1, "INDIAN_GST", "PERCENT", "10", "", 25, 34.66, 259.66}, // 20 + 5 spread by gross
         {1, "OMAN_VAT", "PERCENT", "10", "", 25, 34.65, 259.65},
         {1, "INDIAN_GST", "PERCENT", " 150 ", "", 250, 0, 0},      // clamped to 100 %
         {1, "INDIAN_GST", "PERCENT", "-5", "", 0, 38.5, 288.5},
@@ -44,7 +45,7 @@ TEST_F(DeskTotalsTest, DiscountKindsAndTaxGiveTheTotals)
         {0, "INDIAN_GST", "AMOUNT", "", "50", 50, 0, 200},
         {1, "INDIAN_GST", "AMOUNT", "", "400", 250, 0, 0},         // never more than the subtotal
         {1, "INDIAN_GST", "AMOUNT", "", "-20", 0, 38.5, 288.5},
-        {1, "INDIAN_GST", "percent", "10", "", 25, 34.65, 259.65}, // the kind is compared in capitals
+        {1, "INDIAN_GST", "percent", "10", "", 25, 34.66, 259.66}, // the kind is compared in capitals
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.regime) + " " + c.type + " " + c.percent + c.amount);

@@ -204,7 +204,7 @@ TEST_F(PosCounterTest, CompletesTheSaleThenPrintsTheReceipt)
     EXPECT_DOUBLE_EQ(counter.products().at(0).stockQuantity, 3);
     ASSERT_EQ(receipts.size(), 1);
     const QString receipt = pdfPageTexts(receipts.at(0)).join('\n');
-    for (const char* expected : {"No: INV/26-27/0001", "GRAND TOTAL:", "₹ 118.00", "Tax:", "Payment Mode: UPI"})
+    for (const char* expected : {"No: INV/26-27/0001", "GRAND TOTAL:", "₹ 118.00", "CGST: ₹ 9.00", "SGST: ₹ 9.00", "Payment Mode: UPI"})
         EXPECT_TRUE(receipt.contains(QString::fromUtf8(expected))) << expected << "\n" << receipt.toStdString();
     EXPECT_EQ(sql::scalar(db(), "SELECT total_amount FROM inventory_vouchers WHERE voucher_number = 'INV/26-27/0001'").toDouble(), 118.0);
     EXPECT_TRUE(books.booksAreSound());

@@ -287,7 +287,7 @@ TEST_F(ServiceDeliveryOrderTest, QuotationImportOffersOnlyTheCustomersOpenQuotat
               std::tuple(QString("RFQ-7"), std::optional(QDate(2026, 5, 1)), QString("Ravi"), QString("Quoted scope")));
     EXPECT_EQ(state.document().discountType(), "PERCENT");
     EXPECT_EQ(state.document().discountPercentText(), "5");
-    EXPECT_EQ(state.document().totals().grandTotal, 1289.15); // (1150 - 57.50) + 18 %
+    EXPECT_EQ(state.document().totals().grandTotal, 1289.16); // (1150 - 57.50) + 9 % CGST and 9 % SGST, 98.33 each
 }
 
 TEST_F(ServiceDeliveryOrderTest, SaveMarksTheImportedQuotationWithTheOrdersNumberAlsoOnUpdate)

@@ -122,7 +122,7 @@ TEST(ServiceWorkspace, ButtonsFollowTheDocumentsState)
     QStringList texts;
     for (const QLabel* label : labourPanel.findChildren<QLabel*>())
         texts << label->text();
-    EXPECT_TRUE(texts.contains("3 Hrs"));
+    EXPECT_TRUE(texts.contains("4 Hrs")) << texts.join(" | ").toStdString(); // 1.5 + 2.5, fractions kept
     EXPECT_EQ(labourPanel.saveButton()->text(), "POST CHARGES");
 }
 

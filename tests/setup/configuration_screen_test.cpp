@@ -263,7 +263,7 @@ TEST_F(ConfigurationScreenTest, TaxTabShowsTheRegistrationFieldOnlyWithTaxOnAndC
     EXPECT_FALSE(shownMessage("GSTIN"));
     taxSwitch->click();
     ASSERT_TRUE(shownMessage("GSTIN"));
-    EXPECT_EQ(field("GSTIN")->placeholderText(), "Enter GSTIN");
+    EXPECT_EQ(field("GSTIN")->placeholderText(), "e.g. 33AAAAA0000A1Z5");
     // Committed from another tab, the fault brings the tax tab back with its message.
     tabs->setCurrentIndex(2);
     button("COMMIT && UPDATE MASTER PROFILES")->click();
@@ -273,8 +273,12 @@ TEST_F(ConfigurationScreenTest, TaxTabShowsTheRegistrationFieldOnlyWithTaxOnAndC
     EXPECT_EQ(profileValue("tax_enabled").toInt(), 0);
     QTest::keyClicks(field("GSTIN"), "33abcde");
     button("COMMIT && UPDATE MASTER PROFILES")->click();
+    EXPECT_TRUE(shownMessage("Enter a valid GSTIN: 15 characters starting with the state code, e.g. 33AAAAA0000A1Z5."));
+    EXPECT_EQ(AppNavigator::depth(), 2);
+    QTest::keyClicks(field("GSTIN"), "1234f1z5");
+    button("COMMIT && UPDATE MASTER PROFILES")->click();
     EXPECT_EQ(AppNavigator::depth(), 1);
-    EXPECT_EQ(profileValue("gstin"), "33ABCDE");
+    EXPECT_EQ(profileValue("gstin"), "33ABCDE1234F1Z5");
     EXPECT_EQ(profileValue("tax_enabled").toInt(), 1);
     EXPECT_EQ(profileValue("tax_rate").toDouble(), 18.0);
 }

@@ -57,6 +57,8 @@ struct RegimeCase {
     double taxRate;
     const char* regime;
     const char* state;
+    const char* taxNumber; // as typed, and as stored (capitals, no blanks)
+    const char* storedTaxNumber;
 };
 
 class SetupRegimeProfile : public SetupWizardTest, public ::testing::WithParamInterface<RegimeCase> {};
@@ -70,7 +72,7 @@ TEST_P(SetupRegimeProfile, WritesTheProfileAndOpeningBalances)
     chooseRegion(*wizard, c.region);
     wizard->setTaxEnabled(c.taxOn);
     if (c.taxOn)
-        wizard->taxNumberField = QStringLiteral(" 33abcde1234f1z5 ");
+        wizard->taxNumberField = QString::fromUtf8(c.taxNumber);
     wizard->cashOpeningField = QStringLiteral("5,000");
     wizard->bankOpeningField = QStringLiteral(" 20000.50 ");
     wizard->bankNameField = QStringLiteral(" hdfc bank ");
@@ -94,7 +96,7 @@ TEST_P(SetupRegimeProfile, WritesTheProfileAndOpeningBalances)
     EXPECT_EQ(profile->value("tax_regime"), c.regime);
     EXPECT_EQ(profile->value("state_region"), c.state);
     if (c.taxOn)
-        EXPECT_EQ(profile->value("gstin"), "33ABCDE1234F1Z5");
+        EXPECT_EQ(profile->value("gstin"), c.storedTaxNumber);
     else
         EXPECT_TRUE(profile->value("gstin").isNull());
     EXPECT_EQ(profile->value("region_id").toInt(), wizard->selectedRegion()->value("id").toInt());
@@ -109,11 +111,11 @@ TEST_P(SetupRegimeProfile, WritesTheProfileAndOpeningBalances)
 }
 
 INSTANTIATE_TEST_SUITE_P(Regimes, SetupRegimeProfile, ::testing::Values(
-    RegimeCase{"IN-TN", true, "INR", "₹", 2, 18.0, "INDIAN_GST", "TAMIL NADU"},
-    RegimeCase{"IN-TN", false, "INR", "₹", 2, 0.0, "INDIAN_GST", "TAMIL NADU"},
-    RegimeCase{"OMAN", true, "OMR", "RO", 3, 5.0, "OMAN_VAT", "MUSCAT"},
-    RegimeCase{"OMAN", false, "OMR", "RO", 3, 0.0, "OMAN_VAT", "MUSCAT"},
-    RegimeCase{"AE", true, "AED", "AED", 2, 5.0, "UAE_VAT", "DUBAI"}));
+    RegimeCase{"IN-TN", true, "INR", "₹", 2, 18.0, "INDIAN_GST", "TAMIL NADU", " 33abcde1234f1z5 ", "33ABCDE1234F1Z5"},
+    RegimeCase{"IN-TN", false, "INR", "₹", 2, 0.0, "INDIAN_GST", "TAMIL NADU", "", ""},
+    RegimeCase{"OMAN", true, "OMR", "RO", 3, 5.0, "OMAN_VAT", "MUSCAT", " om1100012345 ", "OM1100012345"},
+    RegimeCase{"OMAN", false, "OMR", "RO", 3, 0.0, "OMAN_VAT", "MUSCAT", "", ""},
+    RegimeCase{"AE", true, "AED", "AED", 2, 5.0, "UAE_VAT", "DUBAI", " 100123456700003 ", "100123456700003"}));
 
 TEST_F(SetupWizardTest, CommitAgainAfterARegistryFailureKeepsOneProfileAndOneJournal)
 {
@@ -189,7 +191,7 @@ using F = SetupScreenState::Field;
 INSTANTIATE_TEST_SUITE_P(Fields, SetupBadInput, ::testing::Values(
     BadInputCase{1, F::CompanyName, " ", "Company identity required."},
     BadInputCase{1, F::Phone, "", "Contact number required."},
-    BadInputCase{1, F::Phone, "+91 99887", "Enter a valid phone number."},
+    BadInputCase{1, F::Phone, "+91 9988", "Enter a valid phone number."}, // 7 digits at the least
     BadInputCase{1, F::Email, "owner@shop", "Enter a valid email address."},
     BadInputCase{1, F::Address, "", "Physical location data required."},
     BadInputCase{2, F::State, "  ", "Required."},
