@@ -2,6 +2,7 @@
 #include "support/widget_helpers.h"
 
 #include "presentation/documents/document_history.h"
+#include "presentation/purchasing/purchase_dialogs.h"
 #include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_screen.h"
 
@@ -51,6 +52,39 @@ TEST_F(PurchaseScreenTest, ShowsTheBillAndSavesItOnce)
 } // namespace
 
 namespace {
+
+// The add-item dialog refuses a quantity of 0 with the reason under its fields and stays open; a good one then adds
+// the line and closes it.
+TEST_F(PurchaseScreenTest, ItemDialogSaysWhyItRefusesAQuantity)
+{
+    addProduct("GEAR", 3, 50, 70, 18);
+    ShownWindow shown;
+    PurchaseOrderScreenState state;
+    QStringList reports;
+    FunctionReport report{[&](ToastType, const QString& message) { reports << message; }};
+    state.setUserReport(&report);
+    state._loadPurchaseOrderDependencies();
+    ASSERT_EQ(state.catalogue()->size(), 1);
+    PurchaseItemDialog dialog(&shown.window, {"Ordered Quantity (Units)", "Estimated Rate Per Unit", "ADD TO ORDER", {}, {}, {}},
+                              state.catalogue()->at(0), [&](const CatalogueProduct& item, const QString& qty, const QString& rate) {
+                                  return state._addItemToOrderCart(item, qty, rate);
+                              });
+    dialog.show();
+    for (const char* quantity : {"0", "-3"}) {
+        dialog.quantityField()->setText(quantity);
+        dialog.confirm();
+        EXPECT_TRUE(dialog.isVisible()) << quantity;
+        EXPECT_TRUE(dialog.refusalLabel()->isVisible()) << quantity;
+        EXPECT_EQ(dialog.refusalLabel()->text(), "Ordered Quantity (Units) must be more than 0.") << quantity;
+        EXPECT_EQ(reports.last(), "Ordered Quantity (Units) must be more than 0.") << quantity;
+    }
+    EXPECT_TRUE(state.lines().isEmpty());
+    dialog.quantityField()->setText("2");
+    dialog.confirm();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(state.lines().size(), 1);
+    EXPECT_DOUBLE_EQ(state.lines().at(0).quantity, 2);
+}
 
 TEST_F(PurchaseScreenTest, OrderScreenSavesOnceAndListsOrdersWithTheirConversion)
 {

@@ -42,6 +42,7 @@
 #include "presentation/services/service_invoice_screen.h"
 #include "presentation/services/service_quotation_screen.h"
 #include "presentation/services/service_workspace_panel.h"
+#include "presentation/purchasing/purchase_dialogs.h"
 #include "presentation/setup/configuration_screen.h"
 #include "presentation/widgets/screen_parts.h"
 #include "presentation/shell/company_manager_screen.h"
@@ -136,7 +137,7 @@ QWidget* serviceDeskPage(const QString& which)
 // (a saved one shown), "jobledger" (the cost ledger of a job with material, labour, overhead and income), "config",
 // "configtax" (tax switched on), "configprint", "configbackup" (the configuration screen's tabs), "configreset" (the factory
 // reset's guard), "configlogo" (its logo picker), "configfault" (a commit refused for a fault on another tab),
-// "configfailed" (after a failed load), "voucherconfig" (the voucher configuration window), "gst" and "vat"
+// "configfailed" (after a failed load), "orderqty" (the purchase order's item dialog refusing a quantity of 0), "voucherconfig" (the voucher configuration window), "gst" and "vat"
 // (the tax return desks with a credit note and a debit note; the VAT desk over the same documents re-stated as UAE VAT,
 // "vatoman" as Oman VAT at 3 decimals), "gst3b" (the GSTR-3B tab),
 // "gstprint", "gst3bprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
@@ -216,6 +217,7 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("purchase"), QStringLiteral("PurchaseScreen")},
                                          {QStringLiteral("order"), QStringLiteral("PurchaseOrderScreen")},
                                          {QStringLiteral("orders"), QStringLiteral("PurchaseOrderScreen")},
+                                         {QStringLiteral("orderqty"), QStringLiteral("PurchaseOrderScreen")},
                                          {QStringLiteral("pos"), QStringLiteral("FastPosBillingScreen")},
                                          {QStringLiteral("contra"), QStringLiteral("JournalVoucherScreen")},
                                          {QStringLiteral("contraslip"), QStringLiteral("JournalVoucherScreen")},
@@ -516,6 +518,13 @@ TEST_F(ShowcaseTest, ShowScreen)
                 if (which == QStringLiteral("orders")) {
                     state._submitPurchaseOrder();
                     orders->_openHistoricalPurchaseOrderLookup();
+                }
+                if (which == QStringLiteral("orderqty")) {
+                    orders->_addItemToOrderCart(state.catalogue()->at(0));
+                    for (auto* dialog : orders->findChildren<PurchaseItemDialog*>()) {
+                        dialog->quantityField()->setText(QStringLiteral("0"));
+                        dialog->confirm();
+                    }
                 }
             }
             for (auto* labour : window->findChildren<ServiceChargesScreen*>()) {

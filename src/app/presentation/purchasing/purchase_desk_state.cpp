@@ -102,24 +102,32 @@ void PurchaseDeskState::refilter()
             _listed.push_back(i);
 }
 
+std::optional<QString> PurchaseDeskState::lineProblem(const QString& quantityText, const QString& costText,
+                                                      const QString& quantityCaption, const QString& costCaption)
+{
+    const std::optional<double> quantity = NumberText::read(quantityText.trimmed());
+    if (!quantity)
+        return quantityCaption + QStringLiteral(" must be a number.");
+    if (*quantity <= 0)
+        return quantityCaption + QStringLiteral(" must be more than 0.");
+    const std::optional<double> cost = NumberText::read(costText.trimmed());
+    if (!cost || *cost < 0)
+        return costCaption + QStringLiteral(" must be a number of 0 or more.");
+    return std::nullopt;
+}
+
 bool PurchaseDeskState::putProductLine(const CatalogueProduct& product, const QString& quantityText,
                                        const QString& costText, const QString& quantityCaption,
                                        const QString& costCaption, double defaultTaxPercent)
 {
     if (isReadOnly())
         return true;
+    if (const std::optional<QString> problem = lineProblem(quantityText, costText, quantityCaption, costCaption)) {
+        userReport().warning(*problem);
+        return false;
+    }
     const std::optional<double> quantity = NumberText::read(quantityText.trimmed());
-    if (!quantity) {
-        userReport().warning(quantityCaption + QStringLiteral(" must be a number."));
-        return false;
-    }
     const std::optional<double> cost = NumberText::read(costText.trimmed());
-    if (!cost || *cost < 0) {
-        userReport().warning(costCaption + QStringLiteral(" must be a number of 0 or more."));
-        return false;
-    }
-    if (*quantity <= 0)
-        return true;
     DocumentLine line;
     line.productId = product.id;
     line.name = product.name;

@@ -50,14 +50,19 @@ public:
     double rawCostAmount() const;
     PurchaseTotals purchaseFigures() const;
 
+    // Why a typed quantity and cost cannot make a line, named by their captions, or nothing when they can: a text
+    // that is not a number, a quantity of 0 or below, a cost below 0.
+    static std::optional<QString> lineProblem(const QString& quantityText, const QString& costText,
+                                              const QString& quantityCaption, const QString& costCaption);
+
 protected:
     // Reads the products, the chart of accounts (keeping the suppliers), the company profile (the tax switch takes
     // the company's tax flag) and the number preview; a failing preview shows `fallbackNumber` and writes
     // `previewFailure` and the error to the console. Throws when a read fails.
     void loadDesk(const QString& fallbackNumber, const QString& previewFailure);
-    // A typed line for a catalogue product: refused with the field's warning (false) when a text is not a number or
-    // the cost is below 0; a quantity of 0 or below adds nothing; the product's line, when there is one, takes the
-    // new quantity and cost. The product's tax rate, or `defaultTaxPercent` when it has none.
+    // A typed line for a catalogue product: refused with its lineProblem as a warning (false); the product's line,
+    // when there is one, takes the new quantity and cost. The product's tax rate, or `defaultTaxPercent` when it
+    // has none.
     bool putProductLine(const CatalogueProduct& product, const QString& quantityText, const QString& costText,
                         const QString& quantityCaption, const QString& costCaption, double defaultTaxPercent);
     void setTaxAppliesQuietly(bool applies) { _taxApplies = applies; }

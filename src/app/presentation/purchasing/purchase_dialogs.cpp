@@ -18,7 +18,7 @@
 
 PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogTexts& texts, const CatalogueProduct& product,
                                        Add add)
-    : QDialog(parent), _add(std::move(add)), _product(product)
+    : QDialog(parent), _add(std::move(add)), _product(product), _texts(texts)
 {
     setWindowTitle(QStringLiteral("Item: %1").arg(product.name));
     setModal(true);
@@ -37,6 +37,12 @@ PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogText
     form->addRow(texts.quantityCaption + QStringLiteral(" *"), _quantity);
     form->addRow(texts.costCaption + QStringLiteral(" *"), _cost);
     layout->addLayout(form);
+    _refusal = new QLabel(this);
+    _refusal->setObjectName(QStringLiteral("lineRefusal"));
+    _refusal->setWordWrap(true);
+    _refusal->setStyleSheet(QStringLiteral("color: #dc2626; font-weight: bold;"));
+    _refusal->hide();
+    layout->addWidget(_refusal);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("CANCEL"), this);
@@ -54,8 +60,17 @@ PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogText
 
 void PurchaseItemDialog::confirm()
 {
-    if (_add(_product, _quantity->text(), _cost->text()))
+    if (_add(_product, _quantity->text(), _cost->text())) {
         accept();
+        return;
+    }
+    const std::optional<QString> problem =
+        PurchaseDeskState::lineProblem(_quantity->text(), _cost->text(), _texts.quantityCaption, _texts.costCaption);
+    _refusal->setText(problem.value_or(QString()));
+    _refusal->setVisible(problem.has_value());
+    QLineEdit* atFault = problem && problem->startsWith(_texts.costCaption) ? _cost : _quantity;
+    atFault->setFocus();
+    atFault->selectAll();
 }
 
 // ---- Supplier picker ------------------------------------------------------------------------------------------

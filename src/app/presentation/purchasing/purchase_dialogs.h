@@ -25,8 +25,9 @@ struct PurchaseDialogTexts {
 };
 
 // The add-item dialog: "Item: <name>", the quantity and cost (the product's purchase price to start with);
-// confirm hands both texts to the desk, which puts the line into the cart and closes the dialog, or refuses a text
-// that is not a number and keeps it open.
+// confirm hands both texts to the desk, which puts the line into the cart and closes the dialog, or refuses them
+// (a text that is not a number, a quantity of 0 or below, a cost below 0): the dialog then stays open and says why
+// under its fields.
 class PurchaseItemDialog : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +35,8 @@ public:
     PurchaseItemDialog(QWidget* parent, const PurchaseDialogTexts& texts, const CatalogueProduct& product, Add add);
     QLineEdit* quantityField() const { return _quantity; }
     QLineEdit* costField() const { return _cost; }
+    // Why the last confirm was refused; hidden while there is nothing to say.
+    QLabel* refusalLabel() const { return _refusal; }
     void confirm();
 
 private:
@@ -41,6 +44,8 @@ private:
     CatalogueProduct _product;
     QLineEdit* _quantity;
     QLineEdit* _cost;
+    QLabel* _refusal;
+    PurchaseDialogTexts _texts;
 };
 
 // The supplier picker: the desk's suppliers, searched by name, phone or state; a picked row goes to `pick`, the
