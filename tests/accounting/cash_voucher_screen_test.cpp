@@ -129,6 +129,25 @@ TEST_F(CashVoucherScreenTest, SplitMessagesShowInTheGridAndEditsReachTheState)
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     EXPECT_EQ(model->index(0, AllocationModel::Allocate).data().toString(), "₹ 100.01\nExceeds O/S");
     EXPECT_EQ(model->index(0, AllocationModel::Allocate).data(Qt::ToolTipRole).toString(), "Exceeds O/S");
+
+    // Text that is not a number says so at once, without a currency symbol, in the grid and under the amount.
+    model->setData(model->index(0, AllocationModel::Allocate), "2o000");
+    EXPECT_EQ(model->index(0, AllocationModel::Allocate).data().toString(), "2o000\nNot a number");
+    EXPECT_EQ(model->index(0, AllocationModel::Allocate).data(Qt::ToolTipRole).toString(), "Not a number");
+    EXPECT_EQ(model->index(0, AllocationModel::Allocate).data(Qt::ForegroundRole).value<QColor>(), QColor(0xdc, 0x26, 0x26));
+    EXPECT_EQ(screen->allocatedLabel()->text(), "TOTAL SPLIT ALLOCATED: <b>₹ 9.99</b>") << "it counts as nothing";
+    auto* amountProblem = screen->findChild<QLabel*>("amountProblem");
+    EXPECT_FALSE(amountProblem->isVisible());
+    screen->amountEdit()->selectAll();
+    QTest::keyClicks(screen->amountEdit(), "2o000");
+    EXPECT_TRUE(amountProblem->isVisible());
+    EXPECT_EQ(amountProblem->text(), "Not a number");
+    EXPECT_FALSE(screen->saveButton()->isEnabled());
+    screen->amountEdit()->selectAll();
+    QTest::keyClicks(screen->amountEdit(), "20,000");
+    EXPECT_FALSE(amountProblem->isVisible()) << "grouped digits read as a number";
+    model->setData(model->index(0, AllocationModel::Allocate), "1,000.50");
+    EXPECT_EQ(model->index(0, AllocationModel::Allocate).data().toString(), "₹ 1,000.50");
 }
 
 TEST_F(CashVoucherScreenTest, PaymentHistoryOpensTheSlipAndPrintsIt)

@@ -154,8 +154,8 @@ TEST_F(CashVoucherState, SplitRulesBlockTheSaveWithEachFieldsMessage)
 {
     struct Case { const char* split; int decimals; QString error; };
     const QList<Case> cases = {
-        {"abc", 2, "Invalid amount"},
-        {"", 2, "Invalid amount"},
+        {"2o000", 2, "Not a number"},
+        {"", 2, "Enter an amount"},
         {"-1", 2, "Amount must be greater than zero"},
         {"100.004", 2, ""},
         {"100.006", 2, "Exceeds O/S"},

@@ -42,6 +42,7 @@
 #include "presentation/services/service_invoice_screen.h"
 #include "presentation/services/service_quotation_screen.h"
 #include "presentation/services/service_workspace_panel.h"
+#include "presentation/accounting/cash_voucher_screen.h"
 #include "presentation/purchasing/purchase_dialogs.h"
 #include "presentation/setup/configuration_screen.h"
 #include "presentation/widgets/screen_parts.h"
@@ -137,7 +138,7 @@ QWidget* serviceDeskPage(const QString& which)
 // (a saved one shown), "jobledger" (the cost ledger of a job with material, labour, overhead and income), "config",
 // "configtax" (tax switched on), "configprint", "configbackup" (the configuration screen's tabs), "configreset" (the factory
 // reset's guard), "configlogo" (its logo picker), "configfault" (a commit refused for a fault on another tab),
-// "configfailed" (after a failed load), "orderqty" (the purchase order's item dialog refusing a quantity of 0), "voucherconfig" (the voucher configuration window), "gst" and "vat"
+// "configfailed" (after a failed load), "receiptnan" (a receipt's amount and split typed as "2o000"), "orderqty" (the purchase order's item dialog refusing a quantity of 0), "voucherconfig" (the voucher configuration window), "gst" and "vat"
 // (the tax return desks with a credit note and a debit note; the VAT desk over the same documents re-stated as UAE VAT,
 // "vatoman" as Oman VAT at 3 decimals), "gst3b" (the GSTR-3B tab),
 // "gstprint", "gst3bprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
@@ -213,6 +214,7 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("debit"), QStringLiteral("PurchaseReturnScreen")},
                                          {QStringLiteral("debits"), QStringLiteral("PurchaseReturnScreen")},
                                          {QStringLiteral("receipt"), QStringLiteral("CashReceiptScreen")},
+                                         {QStringLiteral("receiptnan"), QStringLiteral("CashReceiptScreen")},
                                          {QStringLiteral("payment"), QStringLiteral("CashPaymentScreen")},
                                          {QStringLiteral("purchase"), QStringLiteral("PurchaseScreen")},
                                          {QStringLiteral("order"), QStringLiteral("PurchaseOrderScreen")},
@@ -509,6 +511,18 @@ TEST_F(ShowcaseTest, ShowScreen)
             }
             for (auto* outstanding : window->findChildren<OutstandingStatementScreen*>())
                 outstanding->state().selectParty(outstanding->state().shownParties().value(0));
+            for (auto* receipt : window->findChildren<CashVoucherScreen*>()) {
+                if (which != QStringLiteral("receiptnan"))
+                    continue;
+                CashVoucherScreenState& state = receipt->state();
+                if (state.partyAccounts().isEmpty())
+                    continue;
+                state.chooseParty(state.partyAccounts().first());
+                state._addNewBlankManualBillRow();
+                state.setSplit(0, QStringLiteral("2o000"));
+                state.setAmountText(QStringLiteral("2o000"));
+                receipt->amountEdit()->setText(QStringLiteral("2o000"));
+            }
             for (auto* orders : window->findChildren<PurchaseOrderScreen*>()) {
                 PurchaseOrderScreenState& state = orders->state();
                 state._addItemToOrderCart(state.catalogue()->at(0), "4", "150");

@@ -45,6 +45,9 @@ QVariant AllocationModel::data(const QModelIndex& index, int role) const
         return {};
     const AllocationRow& row = _state.allocationRows().at(index.row());
     const int column = index.column();
+    // The split's message: the last SAVE's, or at once while the text is not a number (shown without a symbol).
+    const QString splitError = row.error.isEmpty() ? CashVoucherScreenState::unreadableAmount(row.split) : row.error;
+    const QString splitShown = NumberText::read(row.split) ? QStringLiteral("%1 %2").arg(_state.currencySymbol(), row.split) : row.split;
     if (role == Qt::EditRole) {
         switch (column) {
         case Reference: return row.manualBillNo;
@@ -65,8 +68,7 @@ QVariant AllocationModel::data(const QModelIndex& index, int role) const
         case Date: return row.manual ? (row.manualBillDate.isEmpty() ? QStringLiteral("YYYY-MM-DD") : row.manualBillDate) : shownDate(row.billDate);
         case Type: return row.side == 1 ? QStringLiteral("Dr") : QStringLiteral("Cr");
         case Allocate:
-            return row.error.isEmpty() ? QStringLiteral("%1 %2").arg(_state.currencySymbol(), row.split)
-                                       : QStringLiteral("%1 %2\n%3").arg(_state.currencySymbol(), row.split, row.error);
+            return splitError.isEmpty() ? splitShown : QStringLiteral("%1\n%2").arg(splitShown, splitError);
         case Full: return Icons::text(Icons::checkCircle);
         }
         return {};
@@ -80,7 +82,7 @@ QVariant AllocationModel::data(const QModelIndex& index, int role) const
         if (column == Full)
             return QStringLiteral("Allocate Full Amount");
         if (column == Allocate)
-            return row.error.isEmpty() ? QStringLiteral("Split (double click: Allocate Full Amount)") : row.error;
+            return splitError.isEmpty() ? QStringLiteral("Split (double click: Allocate Full Amount)") : splitError;
         return {};
     case Qt::TextAlignmentRole:
         if (column == Allocate)
@@ -91,7 +93,7 @@ QVariant AllocationModel::data(const QModelIndex& index, int role) const
     case Qt::FontRole:
         return column == Full ? QVariant(Icons::font(20)) : QVariant();
     case Qt::ForegroundRole:
-        if (column == Allocate && !row.error.isEmpty())
+        if (column == Allocate && !splitError.isEmpty())
             return QColor(0xdc, 0x26, 0x26);
         if (column == Full)
             return QColor(0x16, 0xa3, 0x4a);
@@ -102,7 +104,7 @@ QVariant AllocationModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::BackgroundRole:
         if (flags(index) & Qt::ItemIsEditable)
-            return column == Allocate && !row.error.isEmpty() ? QColor(0xfe, 0xf2, 0xf2) : QColor(0xf8, 0xfa, 0xfc);
+            return column == Allocate && !splitError.isEmpty() ? QColor(0xfe, 0xf2, 0xf2) : QColor(0xf8, 0xfa, 0xfc);
         return {};
     }
     return {};

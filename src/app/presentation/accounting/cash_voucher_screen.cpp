@@ -255,7 +255,17 @@ QWidget* CashVoucherScreen::buildForm()
     _amountSymbol->setStyleSheet(QStringLiteral("font-weight: bold; color: #475569;"));
     amountRow->addWidget(_amountSymbol);
     amountRow->addWidget(_amount, 1);
-    third->addWidget(captioned(QStringLiteral("Total Amount Paid *"), amountBox, form), 1);
+    auto* amountColumn = new QWidget(form);
+    auto* amountLines = new QVBoxLayout(amountColumn);
+    amountLines->setContentsMargins(0, 0, 0, 0);
+    amountLines->setSpacing(2);
+    amountLines->addWidget(captioned(QStringLiteral("Total Amount Paid *"), amountBox, amountColumn));
+    _amountProblem = new QLabel(amountColumn);
+    _amountProblem->setObjectName(QStringLiteral("amountProblem"));
+    _amountProblem->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
+    _amountProblem->hide();
+    amountLines->addWidget(_amountProblem, 0, Qt::AlignRight);
+    third->addWidget(amountColumn, 1, Qt::AlignTop);
     layout->addLayout(third);
 
     auto* gridBar = new QHBoxLayout;
@@ -431,6 +441,8 @@ void CashVoucherScreen::syncTotals()
     const double remaining = s._unallocatedRemainingPool();
     _remaining->setText(QStringLiteral("REMAINING UNALLOCATED: <b>%1</b>").arg(NumberText::money(s.currencySymbol(), remaining, s.decimalPlaces())));
     _remaining->setStyleSheet(remaining == 0 ? QStringLiteral("color: #16a34a;") : QStringLiteral("color: #d97706;"));
+    _amountProblem->setText(s.amountProblem());
+    _amountProblem->setVisible(!s.amountProblem().isEmpty());
     _save->setEnabled(s.canSave());
 }
 

@@ -77,6 +77,7 @@ private:
     QLineEdit* _narration = nullptr;
     QLineEdit* _amount = nullptr;
     QLabel* _amountSymbol = nullptr;
+    QLabel* _amountProblem = nullptr;
     QPushButton* _fetch = nullptr;
     QPushButton* _addRow = nullptr;
     QStackedWidget* _gridArea = nullptr;

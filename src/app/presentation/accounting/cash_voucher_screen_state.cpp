@@ -67,6 +67,11 @@ bool CashVoucherScreenState::_isCashPaymentMode() const
     return false;
 }
 
+QString CashVoucherScreenState::unreadableAmount(const QString& text)
+{
+    return text.trimmed().isEmpty() || NumberText::read(text) ? QString() : QStringLiteral("Not a number");
+}
+
 qint64 CashVoucherScreenState::splitMinor(const AllocationRow& row) const
 {
     return Money::minor(NumberText::read(row.split).value_or(0), _decimalPlaces);
@@ -362,7 +367,7 @@ bool CashVoucherScreenState::checkRows()
         const std::optional<double> value = NumberText::read(row.split);
         QString error;
         if (!value)
-            error = QStringLiteral("Invalid amount");
+            error = row.split.trimmed().isEmpty() ? QStringLiteral("Enter an amount") : unreadableAmount(row.split);
         else if (*value < 0)
             error = QStringLiteral("Amount must be greater than zero");
         else if (!row.manual && Money::minor(*value, _decimalPlaces) > Money::minor(row.amount, _decimalPlaces))

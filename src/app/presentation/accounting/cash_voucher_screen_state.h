@@ -61,6 +61,10 @@ public:
     QString partySearch() const { return _partySearch; }
     QString narration() const { return _narration; }
     QString amountText() const { return _amountText; }
+    // What a typed amount (the total or a split) says at once while it cannot be read: "Not a number"; nothing for
+    // a number or blank text. Such an amount counts as 0 until it is mended.
+    static QString unreadableAmount(const QString& text);
+    QString amountProblem() const { return unreadableAmount(_amountText); }
     QString instrumentNo() const { return _instrumentNo; }
     QString instrumentBank() const { return _instrumentBank; }
     std::optional<QDate> instrumentDate() const { return _instrumentDate; }
