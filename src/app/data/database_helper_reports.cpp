@@ -67,8 +67,7 @@ QList<SalesReportRow> DatabaseHelper::getInventorySalesReport(const QDate& from,
 
 QList<Gstr1Row> DatabaseHelper::getGstr1Report(const QDate& from, const QDate& to)
 {
-    const QList<TaxReturnRow> invoices = TaxReturnQueries::invoices(database(), from, to);
-    return {invoices.cbegin(), invoices.cend()};
+    return TaxReturnQueries::gstr1Rows(database(), from, to);
 }
 
 Gstr3bSummary DatabaseHelper::getGstr3bSummary(const QDate& from, const QDate& to)

@@ -37,6 +37,37 @@ DirectStatement::~DirectStatement()
     sqlite3_finalize(_statement);
 }
 
+void DirectStatement::bind(const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& value = values.at(i);
+        int result = SQLITE_OK;
+        switch (value.isNull() ? QMetaType::UnknownType : value.metaType().id()) {
+        case QMetaType::UnknownType:
+            result = sqlite3_bind_null(_statement, i + 1);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            result = sqlite3_bind_int64(_statement, i + 1, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            result = sqlite3_bind_double(_statement, i + 1, value.toDouble());
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            result = sqlite3_bind_text(_statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        }
+        if (result != SQLITE_OK)
+            throw AppException(QString::fromUtf8(sqlite3_errmsg(_db)));
+    }
+}
+
 bool DirectStatement::step()
 {
     const int result = sqlite3_step(_statement);

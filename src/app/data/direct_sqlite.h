@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 
 // Hot paths (the product catalogue) read through SQLite itself where Qt's driver runs on the SQLite this module
 // links, skipping a QVariant per cell; elsewhere they read through QSqlQuery. Both read a cell alike.
@@ -36,6 +37,8 @@ public:
     DirectStatement(const DirectStatement&) = delete;
     DirectStatement& operator=(const DirectStatement&) = delete;
 
+    // Binds the values to the statement's "?" in order (null, whole numbers, numbers and text as they are).
+    void bind(const QVariantList& values);
     // Moves to the next row: false when there is none.
     bool step();
     qint64 integer(int column) const { return sqlite3_column_int64(_statement, column); }
@@ -55,15 +58,16 @@ private:
 };
 #endif
 
-// Runs the query and hands each row's cells (DirectStatement or QueryCells) to `read`: through SQLite itself
-// where this file is built with QUARVO_DIRECT_SQLITE and the connection allows it, else through QSqlQuery.
-// Throws AppException when the query fails.
+// Runs the query with its values bound and hands each row's cells (DirectStatement or QueryCells) to `read`:
+// through SQLite itself where this file is built with QUARVO_DIRECT_SQLITE and the connection allows it, else
+// through QSqlQuery. Throws AppException when the query fails.
 template <typename Read>
-void eachRowCells(const QSqlDatabase& db, const QString& select, Read&& read)
+void eachRowCells(const QSqlDatabase& db, const QString& select, const QVariantList& binds, Read&& read)
 {
 #ifdef QUARVO_DIRECT_SQLITE
     if (sqlite3* handle = directHandle(db)) {
         DirectStatement statement(handle, select);
+        statement.bind(binds);
         while (statement.step())
             read(statement);
         return;
@@ -71,12 +75,22 @@ void eachRowCells(const QSqlDatabase& db, const QString& select, Read&& read)
 #endif
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(select))
+    if (!query.prepare(select))
+        throwQueryError(query);
+    for (int i = 0; i < binds.size(); ++i)
+        query.bindValue(i, binds.at(i));
+    if (!query.exec())
         throwQueryError(query);
     const QueryCells cells{query};
     while (query.next())
         read(cells);
     if (query.lastError().isValid())
         throwQueryError(query);
+}
+
+template <typename Read>
+void eachRowCells(const QSqlDatabase& db, const QString& select, Read&& read)
+{
+    eachRowCells(db, select, QVariantList(), std::forward<Read>(read));
 }
 

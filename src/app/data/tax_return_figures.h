@@ -75,6 +75,8 @@ namespace TaxReturnQueries {
 // The sales and service invoices of the period, oldest first (stored date text, then document); an invoice whose
 // party has no state (or that has no party) takes the company's own state as place of supply, as its posting did.
 QList<TaxReturnRow> invoices(const QSqlDatabase& db, const QDate& from, const QDate& to);
+// The same invoices as the GSTR-1 list holds them.
+QList<Gstr1Row> gstr1Rows(const QSqlDatabase& db, const QDate& from, const QDate& to);
 // The credit notes of the period, as the invoices are listed, each with the invoice it reverses.
 QList<TaxReturnRow> creditNotes(const QSqlDatabase& db, const QDate& from, const QDate& to);
 TaxReturnSummary summary(const QSqlDatabase& db, const QDate& from, const QDate& to);
