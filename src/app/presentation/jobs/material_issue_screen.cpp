@@ -241,7 +241,6 @@ void MaterialIssueScreen::refresh()
     _date->setEnabled(!posted);
     _job->setEnabled(!posted);
     _alternates->setEnabled(!posted);
-    const QString symbol = _state.currencySymbol();
 
     const QList<QVariantMap>& results = _state.searchResults();
     _badge->setText(QString::number(results.size()));
@@ -253,7 +252,7 @@ void MaterialIssueScreen::refresh()
                                                                           product.value(QStringLiteral("item_code")).toString()));
         name->setData(Qt::DecorationRole, colour); // the stock signal
         _results->setItem(row, 0, name);
-        _results->setItem(row, 1, new QTableWidgetItem(symbol + QLatin1Char(' ') + real(product.value(QStringLiteral("purchase_price")))));
+        _results->setItem(row, 1, new QTableWidgetItem(_state.currency().amount(NumberText::lenient(product.value(QStringLiteral("purchase_price"))))));
         auto* stock = new QTableWidgetItem(real(product.value(QStringLiteral("stock_quantity"))) + QLatin1Char(' ') + MaterialIssueScreenState::unitOf(product));
         stock->setForeground(colour);
         _results->setItem(row, 2, stock);
@@ -266,10 +265,10 @@ void MaterialIssueScreen::refresh()
     _alternates->clear();
     for (const QVariantMap& product : group) {
         const bool inStock = NumberText::lenient(product.value(QStringLiteral("stock_quantity"))) > 0;
-        auto* item = new QListWidgetItem(QStringLiteral("%1\nSKU: %2    %3 %4    Stk: %5 %6")
+        auto* item = new QListWidgetItem(QStringLiteral("%1\nSKU: %2    %3    Stk: %4 %5")
                                              .arg(product.value(QStringLiteral("name")).toString(),
-                                                  product.value(QStringLiteral("item_code")).toString(), symbol,
-                                                  real(product.value(QStringLiteral("purchase_price"))),
+                                                  product.value(QStringLiteral("item_code")).toString(),
+                                                  _state.currency().amount(NumberText::lenient(product.value(QStringLiteral("purchase_price")))),
                                                   real(product.value(QStringLiteral("stock_quantity"))), MaterialIssueScreenState::unitOf(product)),
                                          _alternates);
         item->setForeground(inStock ? QColor(0x0f, 0x76, 0x6e) : QColor(0xdc, 0x26, 0x26));
@@ -362,9 +361,9 @@ void MaterialIssueScreen::_openHistoricalIssuesLookupModal()
         auto* label = new QLabel(QStringLiteral("<span style=\"font-family: monospace; font-weight: bold;\">%1</span><br>"
                                                 "<span style=\"color: #475569;\">%2</span>")
                                      .arg(row.value(QStringLiteral("voucher_number")).toString().toHtmlEscaped(),
-                                          QStringLiteral("Job: %1 | Valuation: %2 %3")
-                                              .arg(row.value(QStringLiteral("job_no")).toString(), _state.currencySymbol(),
-                                                   real(row.value(QStringLiteral("total_amount"))))
+                                          QStringLiteral("Job: %1 | Valuation: %2")
+                                              .arg(row.value(QStringLiteral("job_no")).toString(),
+                                                   _state.currency().amount(NumberText::lenient(row.value(QStringLiteral("total_amount")))))
                                               .toHtmlEscaped()));
         label->setContentsMargins(6, 4, 6, 4);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -71,10 +71,7 @@ void MaterialIssueScreenState::_bootstrapMaterialIssueEngine()
             if (status != QLatin1String("CLOSED") && status != QLatin1String("INVOICED"))
                 _activeJobs << job;
         }
-        if (profile) {
-            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
-            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
-        }
+        _currency.take(profile);
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("Engine Bootstrap Error: ") + AppUtils::errorText(error);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/company_currency.h"
 #include "model/job_voucher_model.h"
 #include "presentation/framework/user_report.h"
 
@@ -43,7 +44,8 @@ public:
     bool isPosted() const { return _postedIssue.has_value(); }
     std::optional<QString> selectedJobNumber() const { return _selectedJobNumber; }
     QString jobLabel() const { return _jobLabel; }
-    QString currencySymbol() const { return _currencySymbol; }
+    QString currencySymbol() const { return _currency.symbol; }
+    const CompanyCurrency& currency() const { return _currency; }
     const QList<QVariantMap>& activeJobs() const { return _activeJobs; }
     const QList<QVariantMap>& searchResults() const { return _searchResults; }
     const QList<QVariantMap>& alternateGroup() const { return _alternateGroup; }
@@ -102,7 +104,7 @@ private:
     qint64 _customerCode = 0;
     std::optional<qint64> _postedIssue;
     QString _postedNumber;
-    QString _currencySymbol = QStringLiteral("₹");
+    CompanyCurrency _currency;
     QList<QVariantMap> _activeJobs;
     QString _searchText;
     QList<QVariantMap> _searchResults;
