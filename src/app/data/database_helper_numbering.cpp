@@ -14,24 +14,36 @@ struct NextNumber {
     qint64 counter = 0;
 };
 
+const QString kNoProfile = QStringLiteral("Company profile not found.");
+
+QString yearLabelOf(const QVariant& fyStart, const QVariant& fyEnd)
+{
+    return VoucherNumber::yearLabel(AppDate::parse(fyStart), AppDate::parse(fyEnd));
+}
+
 QString yearLabelOf(const QSqlDatabase& db)
 {
     const auto profile = sql::row(db, QStringLiteral("SELECT fy_start_date, fy_end_date FROM company_profile LIMIT 1"));
     if (!profile)
-        throw AppException(QStringLiteral("Company profile not found."));
-    return VoucherNumber::yearLabel(AppDate::parse(profile->value(QStringLiteral("fy_start_date"))),
-                                    AppDate::parse(profile->value(QStringLiteral("fy_end_date"))));
+        throw AppException(kNoProfile);
+    return yearLabelOf(profile->value(QStringLiteral("fy_start_date")), profile->value(QStringLiteral("fy_end_date")));
 }
 
-// Reads the type's sequence row and the profile's financial year, and composes the next number.
+// Reads the type's sequence row and the profile's financial year (in one statement: every posting takes a
+// number), and composes the next number.
 // `counterRequired`: taking a number needs a stored counter; the preview counts a missing one as 0.
 NextNumber composeNextNumber(const QSqlDatabase& db, const QString& voucherType, bool counterRequired)
 {
-    const auto sequence = sql::row(db, QStringLiteral("SELECT prefix, last_counter, padding_length FROM voucher_sequences "
-                                                      "WHERE voucher_type = ?"), {voucherType});
+    const auto sequence = sql::row(db, QStringLiteral("SELECT s.prefix, s.last_counter, s.padding_length, "
+                                                      "p.fy_start_date, p.fy_end_date, p.found FROM voucher_sequences s "
+                                                      "LEFT JOIN (SELECT fy_start_date, fy_end_date, 1 AS found "
+                                                      "FROM company_profile LIMIT 1) p WHERE s.voucher_type = ?"),
+                                   {voucherType});
     if (!sequence)
         throw AppException(QStringLiteral("Voucher sequence not configured for ") + voucherType);
-    const QString label = yearLabelOf(db);
+    if (sequence->value(QStringLiteral("found")).isNull())
+        throw AppException(kNoProfile);
+    const QString label = yearLabelOf(sequence->value(QStringLiteral("fy_start_date")), sequence->value(QStringLiteral("fy_end_date")));
 
     const QVariant prefix = sequence->value(QStringLiteral("prefix"));
     const QVariant padding = sequence->value(QStringLiteral("padding_length"));

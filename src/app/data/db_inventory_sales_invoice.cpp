@@ -75,8 +75,20 @@ QVariant instrumentOf(const QString& paymentMode)
 void requireProducts(Transaction& txn, const QList<CartLine>& cart)
 {
     QList<qint64> ids;
-    for (const CartLine& line : cart)
+    QVariantList binds;
+    QSet<qint64> distinct;
+    for (const CartLine& line : cart) {
         ids << line.productId;
+        if (!distinct.contains(line.productId)) {
+            distinct.insert(line.productId);
+            binds << line.productId;
+        }
+    }
+    // Counted first: only a cart naming a missing product reads the rows to say which one.
+    const QString marks = QStringLiteral("?,").repeated(binds.size()).chopped(1);
+    if (sql::scalar(txn.db(), QStringLiteral("SELECT COUNT(*) FROM products WHERE id IN (%1)").arg(marks), binds).toLongLong()
+        == binds.size())
+        return;
     const QHash<qint64, QVariantMap> found = Posting::productRows(txn.db(), ids, QStringLiteral("name"));
     for (const CartLine& line : cart)
         if (!found.contains(line.productId))
