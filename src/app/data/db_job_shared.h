@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/transaction.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+// What the job postings and the service documents share: the job a voucher is tied to and the service lines.
+namespace JobQueries::detail {
+
+struct JobCard {
+    qint64 id = 0;
+    qint64 customerCode = 0;
+};
+
+// The job card of that number; fails naming it when there is none.
+JobCard jobCardByNumber(Transaction& txn, const QString& jobNumber);
+
+// A text column's value: never null (an absent value is the empty text).
+QString textOf(const QVariant& value);
+
+// The value as a finite number, else the fallback.
+double numberOr(const QVariant& value, double fallback);
+
+// Writes a document's service lines in order. Cost head, description and amount are stored as given (missing ones
+// are refused by the table); a figure that is no number is stored as 0, a missing remark as the empty text.
+void insertServiceLines(Transaction& txn, qint64 voucherId, const QList<QVariantMap>& lines);
+
+} // namespace JobQueries::detail
