@@ -12,14 +12,40 @@ namespace FinanceQueries {
 
 namespace {
 
-// Accounts with more lines than this in a period are paged by walking the period's vouchers in date order;
-// fewer are read through the account's own lines and sorted, which is quicker for a sparse account.
+// A statement's lines are paged by walking the period's vouchers in date order when the account has more lines
+// than this in the period (or the period has fewer vouchers than the account has lines, walkVouchers); otherwise
+// they are read through the account's own lines and sorted, which is quicker for a sparse account.
 constexpr int kWalkVouchersAbove = 20000;
 
 // The statement's lines of the period, joined to their vouchers; %1 is the FROM clause that fixes the plan.
 const char* const kStatementLines =
     "SELECT h.voucher_number, h.voucher_date, h.voucher_type, h.narration, l.amount, l.account_sign, h.id, l.id "
     "FROM %1 WHERE l.header_id = h.id AND l.account_code = ? AND date(h.voucher_date) >= ? AND date(h.voucher_date) < ?";
+
+// Whether the period's lines are found quicker by walking the period's vouchers in date order (probing the
+// account's lines of each) than by walking all the account's own lines: an account with many lines in the period,
+// or one with more lines in all than the period has vouchers (this month of a busy cash account). Both counts stop
+// early, so the choice costs little.
+bool walkVouchers(const QSqlDatabase& db, const LedgerSummary& statement)
+{
+    if (statement.postingCount > kWalkVouchersAbove)
+        return true;
+    const qint64 vouchers =
+        sql::scalar(db,
+                    QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_headers INDEXED BY idx_voucher_headers_day "
+                                   "WHERE date(voucher_date) >= ? AND date(voucher_date) < ? LIMIT ?)"),
+                    {statement.from.toString(Qt::ISODate), statement.to.addDays(1).toString(Qt::ISODate), kWalkVouchersAbove + 1})
+            .toLongLong();
+    if (vouchers > kWalkVouchersAbove)
+        return false;
+    const qint64 lines =
+        sql::scalar(db,
+                    QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_lines INDEXED BY idx_voucher_lines_account_voucher "
+                                   "WHERE account_code = ? LIMIT ?)"),
+                    {statement.accountCode, vouchers + 1})
+            .toLongLong();
+    return lines > vouchers;
+}
 
 } // namespace
 
@@ -80,7 +106,8 @@ LedgerSummary ledgerSummary(int accountCode, const QDate& from, const QDate& to)
 QList<LedgerPosting> ledgerPage(const LedgerSummary& statement, const LedgerPosting* after, int skip, int limit,
                                 bool backwards)
 {
-    const QString from = statement.postingCount > kWalkVouchersAbove
+    const QSqlDatabase db = DatabaseHelper::instance().database();
+    const QString from = walkVouchers(db, statement)
         ? QStringLiteral("voucher_headers h INDEXED BY idx_voucher_headers_day CROSS JOIN voucher_lines l")
         : QStringLiteral("voucher_lines l INDEXED BY idx_voucher_lines_account_voucher CROSS JOIN voucher_headers h");
     QString select = QString::fromLatin1(kStatementLines).arg(from);
@@ -103,7 +130,7 @@ QList<LedgerPosting> ledgerPage(const LedgerSummary& statement, const LedgerPost
     QList<LedgerPosting> page;
     if (limit > 0)
         page.reserve(limit);
-    sql::each(DatabaseHelper::instance().database(), select, binds, [&page](const QSqlQuery& q) {
+    sql::each(db, select, binds, [&page](const QSqlQuery& q) {
         page.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                         q.value(4).toDouble(), q.value(5).toInt(), q.value(6).toLongLong(), q.value(7).toLongLong()});
     });
