@@ -95,7 +95,7 @@ TEST_F(ClosingJournalTest, ProfitIsClosedToRetainedEarningsAndDeletingReopensThe
 
     const QList<PastClosing> past = getPastClosingVouchersLog();
     ASSERT_EQ(past.size(), 1);
-    EXPECT_EQ(past[0].totalAmount, 20000);
+    EXPECT_EQ(past[0].totalAmount, 10000); // the journal's total, one side of it
     const QList<ClosingSlipLine> slip = closingSlipLines(posted.headerId);
     ASSERT_EQ(slip.size(), 3);
     EXPECT_EQ(slip[2].accountName.toString(), "Retained Earnings");

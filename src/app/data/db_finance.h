@@ -58,7 +58,7 @@ struct ClosingLine {
     int accountSign = 1;
 };
 
-// A stored closing journal, with the sum of all its lines' amounts (debit and credit alike).
+// A stored closing journal, with its total: the sum of its debit lines (which equals that of its credit lines).
 struct PastClosing {
     qint64 id = 0;
     QString voucherNumber;

@@ -102,7 +102,7 @@ QList<PastClosing> getPastClosingVouchersLog()
     QList<PastClosing> closings;
     sql::each(DatabaseHelper::instance().database(),
               QStringLiteral("SELECT h.id, h.voucher_number, h.voucher_date, h.narration, "
-                             "(SELECT TOTAL(l.amount) FROM voucher_lines l WHERE l.header_id = h.id) "
+                             "(SELECT TOTAL(l.amount) FROM voucher_lines l WHERE l.header_id = h.id AND l.account_sign = 1) "
                              "FROM voucher_headers h WHERE h.voucher_type = ? ORDER BY h.id DESC"),
               {QString::fromLatin1(kClosingType)}, [&](const QSqlQuery& q) {
                   closings.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
