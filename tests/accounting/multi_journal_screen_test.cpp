@@ -285,4 +285,22 @@ TEST_F(MultiJournalScreenTest, HistoryIsSearchedOpenedAndReprintedUnderItsNumber
     EXPECT_TRUE(detail->isVisible());
 }
 
+TEST_F(MultiJournalScreenTest, AnEmptyJournalIsNotBalancedAndAnAmountThatIsNoNumberIsSaidSoAsItIsTyped)
+{
+    auto* screen = show();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->statusChip()->text().contains("BALANCED"));
+    EXPECT_EQ(screen->statusChip()->text(), "NO LINES");
+
+    screen->amountEdit()->selectAll();
+    QTest::keyClicks(screen->amountEdit(), "12abc");
+    EXPECT_TRUE(screen->amountProblemLabel()->isVisible());
+    EXPECT_EQ(screen->amountProblemLabel()->text(), "not a number");
+    QTest::keyClick(screen->amountEdit(), Qt::Key_Backspace);
+    QTest::keyClick(screen->amountEdit(), Qt::Key_Backspace);
+    QTest::keyClick(screen->amountEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(screen->amountEdit()->text(), "12");
+    EXPECT_FALSE(screen->amountProblemLabel()->isVisible());
+}
+
 } // namespace

@@ -86,10 +86,16 @@ TEST_F(MultiJournalState, AddTakesThePickedAccountAndAReadableAmountInMinorUnits
 {
     EXPECT_FALSE(add(0, "10", 1));
     EXPECT_EQ(last(), "Please select an account.");
-    for (const char* refused : {"abc", "0", "-5", "0.004", ""}) {
+    for (const char* refused : {"0", "-5", "0.004", ""}) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(add(kCash, refused, 1));
         EXPECT_EQ(last(), "Enter an amount greater than zero.");
+    }
+    // Text the number reader cannot read is named as such, not taken for 0.
+    for (const char* unreadable : {"abc", "12abc", "1.2.3"}) {
+        SCOPED_TRACE(unreadable);
+        EXPECT_FALSE(add(kCash, unreadable, 1));
+        EXPECT_EQ(last(), QStringLiteral("The amount \"%1\" is not a number.").arg(QLatin1String(unreadable)));
     }
     ASSERT_TRUE(add(kCash, " 12.125 ", -1, "  petty  "));
     const MultiJournals::Line first = state.journalLines().at(0);

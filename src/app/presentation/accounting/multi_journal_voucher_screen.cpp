@@ -227,13 +227,26 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     _amount = new QLineEdit(entry);
     _amount->setAlignment(Qt::AlignRight);
     _amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    connect(_amount, &QLineEdit::textEdited, _state, &MultiJournalVoucherScreenState::setAmountText);
+    connect(_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
+        _state->setAmountText(text);
+        showAmountProblem();
+    });
     _side = new QComboBox(entry);
     _side->addItem(QStringLiteral("Debit (Dr)"), 1);
     _side->addItem(QStringLiteral("Credit (Cr)"), -1);
     connect(_side, &QComboBox::activated, this, [this](int index) { _state->setEntrySide(_side->itemData(index).toInt()); });
     first->addWidget(captioned(QStringLiteral("Account"), _account, entry), 4);
-    first->addWidget(captioned(QStringLiteral("Amount"), _amount, entry), 2);
+    QWidget* amountBox = captioned(QStringLiteral("Amount"), _amount, entry);
+    // What is wrong with the typed amount, said as it is typed (the room stays, so the row does not jump).
+    _amountProblem = new QLabel(amountBox);
+    _amountProblem->setObjectName(QStringLiteral("amountProblem"));
+    _amountProblem->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
+    QSizePolicy keepRoom = _amountProblem->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    _amountProblem->setSizePolicy(keepRoom);
+    _amountProblem->hide();
+    amountBox->layout()->addWidget(_amountProblem);
+    first->addWidget(amountBox, 2);
     first->addWidget(captioned(QStringLiteral("Entry Type"), _side, entry), 2);
     entryLayout->addLayout(first);
     auto* second = new QHBoxLayout;
@@ -436,6 +449,7 @@ void MultiJournalVoucherScreen::syncForm()
     _account->setText(s.selectedAccountName());
     if (_amount->text() != s.amountText())
         _amount->setText(s.amountText());
+    showAmountProblem();
     _side->setCurrentIndex(s.entrySide() == 1 ? 0 : 1);
     if (_lineNarration->text() != s.lineNarration())
         _lineNarration->setText(s.lineNarration());
@@ -445,6 +459,14 @@ void MultiJournalVoucherScreen::syncForm()
         w->setEnabled(editable);
     _save->setEnabled(!s.saving() && !s.isLoading());
     _save->setText(s.saving() ? QStringLiteral("SAVING JOURNAL...") : QStringLiteral("SAVE MULTI-LINE JOURNAL VOUCHER"));
+}
+
+void MultiJournalVoucherScreen::showAmountProblem()
+{
+    const std::optional<QString> problem = _state->amountProblem();
+    _amountProblem->setText(problem.value_or(QString()));
+    _amountProblem->setVisible(problem.has_value());
+    _amount->setStyleSheet(problem ? QStringLiteral("QLineEdit { border: 1px solid #dc2626; }") : QString());
 }
 
 void MultiJournalVoucherScreen::syncLines()
@@ -496,11 +518,15 @@ void MultiJournalVoucherScreen::syncLines()
     };
     amount(_totalDebit, s.money(s._totalDebit()));
     amount(_totalCredit, s.money(s._totalCredit()));
-    const bool balanced = s._isBalanced();
-    _status->setText(balanced ? Icons::messageHtml(QStringLiteral("✓ BALANCED"), 14)
-                              : QStringLiteral("DIFFERENCE: %1").arg(s.money(std::fabs(s._totalDebit() - s._totalCredit())).toHtmlEscaped()));
-    _status->setStyleSheet(balanced ? QStringLiteral("background: #dcfce7; color: #15803d; font-weight: bold; border-radius: 10px; padding: 4px;")
-                                    : QStringLiteral("background: #ffedd5; color: #c2410c; font-weight: bold; border-radius: 10px; padding: 4px;"));
+    // No lines is nothing to balance: neither green nor a difference.
+    const bool empty = s.journalLines().isEmpty();
+    const bool balanced = !empty && s._isBalanced();
+    _status->setText(empty      ? QStringLiteral("NO LINES")
+                     : balanced ? Icons::messageHtml(QStringLiteral("✓ BALANCED"), 14)
+                                : QStringLiteral("DIFFERENCE: %1").arg(s.money(std::fabs(s._totalDebit() - s._totalCredit())).toHtmlEscaped()));
+    _status->setStyleSheet(empty      ? QStringLiteral("background: #f1f5f9; color: #64748b; font-weight: bold; border-radius: 10px; padding: 4px;")
+                           : balanced ? QStringLiteral("background: #dcfce7; color: #15803d; font-weight: bold; border-radius: 10px; padding: 4px;")
+                                      : QStringLiteral("background: #ffedd5; color: #c2410c; font-weight: bold; border-radius: 10px; padding: 4px;"));
     _save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border-radius: 4px; }"
                                         "QPushButton:disabled { background: #cbd5e1; }"
                                         "QPushButton:focus { outline: 2px solid #f59e0b; }")

@@ -38,6 +38,7 @@ public:
     QPushButton* addButton() const { return _add; }
     QTableView* grid() const { return _grid; }
     QLabel* statusChip() const { return _status; }
+    QLabel* amountProblemLabel() const { return _amountProblem; }
     QLabel* totalDebitLabel() const { return _totalDebit; }
     QLabel* totalCreditLabel() const { return _totalCredit; }
     QPushButton* saveButton() const { return _save; }
@@ -60,6 +61,7 @@ private:
     QWidget* buildEntry();
     void syncForm();
     void syncLines();
+    void showAmountProblem();
     void syncHistory();
 
     MultiJournalVoucherScreenState* _state;
@@ -79,6 +81,7 @@ private:
     QLabel* _totalDebit = nullptr;
     QLabel* _totalCredit = nullptr;
     QLabel* _status = nullptr;
+    QLabel* _amountProblem = nullptr;
     QPushButton* _save = nullptr;
     QLineEdit* _historySearch = nullptr;
     QStackedWidget* _historyArea = nullptr;

@@ -76,6 +76,13 @@ void MultiJournalVoucherScreenState::setAmountText(const QString& text)
     _amountText = text;
 }
 
+std::optional<QString> MultiJournalVoucherScreenState::amountProblem() const
+{
+    if (NumberText::read(_amountText, 0.0))
+        return std::nullopt;
+    return QStringLiteral("not a number");
+}
+
 void MultiJournalVoucherScreenState::setEntrySide(int side)
 {
     if (side == 1 || side == -1)
@@ -104,6 +111,10 @@ bool MultiJournalVoucherScreenState::_addJournalLine()
 {
     if (!_selectedAccountCode) {
         userReport().info(QStringLiteral("Please select an account."));
+        return false;
+    }
+    if (const auto problem = amountProblem()) {
+        userReport().info(QStringLiteral("The amount \"%1\" is %2.").arg(_amountText.trimmed(), *problem));
         return false;
     }
     const qint64 amount = Money::minor(NumberText::read(_amountText).value_or(0), _currency.decimals);

@@ -36,6 +36,9 @@ public:
     QString selectedAccountName() const { return _selectedAccountName; }
     int entrySide() const { return _entrySide; }
     QString amountText() const { return _amountText; }
+    // "not a number" while the typed amount cannot be read as one (blank text is no problem here: ADD asks for an
+    // amount greater than zero).
+    std::optional<QString> amountProblem() const;
     QString voucherNarration() const { return _voucherNarration; }
     QString lineNarration() const { return _lineNarration; }
     const QList<Line>& journalLines() const { return _journalLines; }
