@@ -235,7 +235,7 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     _side->addItem(QStringLiteral("Debit (Dr)"), 1);
     _side->addItem(QStringLiteral("Credit (Cr)"), -1);
     connect(_side, &QComboBox::activated, this, [this](int index) { _state->setEntrySide(_side->itemData(index).toInt()); });
-    first->addWidget(captioned(QStringLiteral("Account"), _account, entry), 4);
+    first->addWidget(captioned(QStringLiteral("Account"), _account, entry), 4, Qt::AlignTop);
     QWidget* amountBox = captioned(QStringLiteral("Amount"), _amount, entry);
     // What is wrong with the typed amount, said as it is typed (the room stays, so the row does not jump).
     _amountProblem = new QLabel(amountBox);
@@ -246,8 +246,8 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     _amountProblem->setSizePolicy(keepRoom);
     _amountProblem->hide();
     amountBox->layout()->addWidget(_amountProblem);
-    first->addWidget(amountBox, 2);
-    first->addWidget(captioned(QStringLiteral("Entry Type"), _side, entry), 2);
+    first->addWidget(amountBox, 2, Qt::AlignTop);
+    first->addWidget(captioned(QStringLiteral("Entry Type"), _side, entry), 2, Qt::AlignTop);
     entryLayout->addLayout(first);
     auto* second = new QHBoxLayout;
     _lineNarration = new QLineEdit(entry);
