@@ -176,11 +176,19 @@ TEST_F(CompanyManager, BlankAndTakenNamesAreRefused)
     field->setText("   ");
     clickButton(dialog, "Continue");
     QTest::keyClick(field, Qt::Key_Return);
-    QTest::keyClick(dialog, Qt::Key_Escape);                   // the create dialog ignores Escape ...
-    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2)); // ... and a click outside it
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2)); // a click outside does not close it
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(field->cursorPosition(), 3);
     clickButton(dialog, "Cancel");
+    EXPECT_EQ(RegistryDatabaseHelper::instance().totalCompanies(), 0);
+    EXPECT_EQ(AppNavigator::depth(), 1);
+
+    // Escape closes it as Cancel does, whatever was typed.
+    manager->_addCompany();
+    QPointer<OverlayDialog> escaped = manager->openDialog();
+    QTest::keyClicks(escaped->findChild<QLineEdit*>("companyNameField"), "Half Typed");
+    QTest::keyClick(escaped->findChild<QLineEdit*>("companyNameField"), Qt::Key_Escape);
+    EXPECT_TRUE(!escaped || !escaped->isVisible());
     EXPECT_EQ(RegistryDatabaseHelper::instance().totalCompanies(), 0);
     EXPECT_EQ(AppNavigator::depth(), 1);
 

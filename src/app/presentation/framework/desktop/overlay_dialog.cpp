@@ -19,7 +19,8 @@ OverlayDialog::OverlayDialog(QWidget* context, QWidget* panel, QSize size, bool 
     : QDialog(AppUtils::mainWindow(context), Qt::Dialog | Qt::FramelessWindowHint),
       _panel(panel), _size(size), _dismissible(dismissible), _host(AppUtils::mainWindow(context))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque on purpose: a translucent window is black where no compositor blends it, so the dialog paints the
+    // main window's picture itself.
     _panel->setParent(this);
     auto* shadow = new QGraphicsDropShadowEffect(_panel);
     shadow->setBlurRadius(24);
@@ -30,6 +31,7 @@ OverlayDialog::OverlayDialog(QWidget* context, QWidget* panel, QSize size, bool 
         _size = _panel->sizeHint();
     // Covers the main window, so that the dimmed area around the panel belongs to the dialog.
     if (_host && _host->isVisible()) {
+        _backdrop = _host->grab();
         setGeometry(QRect(_host->mapToGlobal(QPoint(0, 0)), _host->size()));
     } else {
         const QSize own = _size + QSize(2 * kMargin, 2 * kMargin);
@@ -87,6 +89,10 @@ void OverlayDialog::reject()
 void OverlayDialog::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    if (_backdrop.isNull())
+        p.fillRect(rect(), palette().window());
+    else
+        p.drawPixmap(rect(), _backdrop);
     p.fillRect(rect(), QColor(0, 0, 0, qRound(255 * _dimming)));
 }
 
@@ -100,16 +106,15 @@ void OverlayDialog::mousePressEvent(QMouseEvent* event)
 
 void OverlayDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && !_dismissible) {
-        event->accept();
-        return;
-    }
+    // Escape rejects through reject() (QDialog's own handling), a dialog that is not dismissible included.
     QDialog::keyPressEvent(event);
 }
 
 void OverlayDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    if (_host && !_backdrop.isNull() && _host->size() != _backdrop.deviceIndependentSize().toSize())
+        _backdrop = _host->grab();
     placePanel();
 }
 

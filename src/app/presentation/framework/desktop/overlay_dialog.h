@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 #include <QPointer>
 
-// A modal dialog drawn as a panel centred over the dimmed main window. A click on the dimmed area or Escape
-// closes it without a result (rejects), unless it was made not dismissible.
+// A modal dialog drawn as a panel centred over the dimmed main window. Escape closes it without a result
+// (rejects), and so does a click on the dimmed area unless it was made not dismissible. The dimmed window is a
+// picture of the main window taken as the dialog opens, darkened: no compositing window manager is needed.
 class OverlayDialog : public QDialog {
     Q_OBJECT
     Q_PROPERTY(qreal panelScale READ panelScale WRITE setPanelScale)
@@ -43,6 +45,7 @@ private:
     QWidget* _panel;
     QSize _size;
     bool _dismissible;
+    QPixmap _backdrop; // the main window as it looked when the dialog opened (none without a main window)
     qreal _scale = 1.0;
     qreal _dimming = 0.18;
     QPointer<QWidget> _host;
