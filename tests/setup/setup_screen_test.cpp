@@ -44,7 +44,10 @@ TEST_F(SetupScreenWidgetTest, ThreeStepsByKeyboardThenTheAfterSetupPage)
     EXPECT_EQ(phoneError->text(), "Contact number required.");
     EXPECT_EQ(screen.state().currentStep, 1);
 
-    QTest::keyClicks(child<QLineEdit>(screen, "phoneField"), "+919988776655");
+    QTest::keyClicks(child<QLineEdit>(screen, "phoneField"), "+9199");
+    EXPECT_TRUE(phoneError->isVisible()); // a number still too short keeps its message ...
+    QTest::keyClicks(child<QLineEdit>(screen, "phoneField"), "88776655");
+    EXPECT_FALSE(phoneError->isVisible()); // ... which goes as soon as the number passes
     QTest::keyClicks(child<QLineEdit>(screen, "addressField"), "12 Main Road");
     QTest::keyClick(child<QLineEdit>(screen, "addressField"), Qt::Key_Return);
     EXPECT_EQ(screen.state().currentStep, 2);

@@ -124,6 +124,13 @@ SetupScreen::SetupScreen(const QString& companyName, const QString& databaseFile
     _primary->setDefault(true);
     _primary->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 10px 24px;"
                                            " font-weight: bold; }").arg(QLatin1String(kAccent)));
+    // The way back to the company list; the company stays listed with its setup pending.
+    _companyList = new QPushButton(Icons::icon(Icons::arrowBack, QColor(0x47, 0x55, 0x69)), QStringLiteral("COMPANY LIST"));
+    _companyList->setObjectName(QStringLiteral("companyList"));
+    _companyList->setToolTip(QStringLiteral("Back to the company list; the setup can be finished later"));
+    _companyList->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #cbd5e1; border-radius: 6px; padding: 10px 16px; color: #475569; }"));
+    connect(_companyList, &QPushButton::clicked, this, [this] { AppNavigator::close(this); });
+    buttons->addWidget(_companyList);
     buttons->addWidget(_back);
     buttons->addStretch();
     buttons->addWidget(_primary);

@@ -185,6 +185,7 @@ private:
     QList<QFrame*> _stepBars;
     QWidget* _buttonRow = nullptr;
     QPushButton* _back = nullptr;
+    QPushButton* _companyList = nullptr;
     QPushButton* _primary = nullptr;
     QComboBox* _industry = nullptr;
     QCheckBox* _taxSwitch = nullptr;

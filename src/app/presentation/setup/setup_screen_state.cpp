@@ -199,6 +199,11 @@ void SetupScreenState::setField(Field field, const QString& text)
     case Field::BankName: bankNameField = text; break;
     case Field::BankOpening: bankOpeningField = text; break;
     }
+    // A message shown for the field goes as soon as the text passes (a new one waits for the next step check).
+    if (fieldErrors.contains(field) && fieldError(field, text, selectedRegime()).isEmpty()) {
+        fieldErrors.remove(field);
+        emit changed();
+    }
 }
 
 QString SetupScreenState::field(Field field) const
