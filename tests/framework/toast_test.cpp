@@ -3,7 +3,10 @@
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/desktop_toast.h"
 
+#include <QFrame>
 #include <QLabel>
+#include <QPropertyAnimation>
+#include <QToolButton>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -84,5 +87,33 @@ TEST(Toast, LongMessagesWrapInsideTheCardAndAnEmptyOneShowsTheIconAlone)
     AppUtils::toastSuccess(&shown.window, "");
     EXPECT_TRUE(DesktopToast::current()->findChild<QLabel*>("toastMessage")->isHidden());
     fireTimer(DesktopToast::current()->lifetime());
+    settle();
+}
+
+TEST(Toast, TheCardLeavesTheButtonsOfATitleBarFree)
+{
+    ShownWindow shown;
+    // A preview's title bar: buttons along the top right, where a toast comes in.
+    QList<QWidget*> buttons;
+    for (int i = 0; i < 6; ++i) {
+        auto* button = new QToolButton(&shown.window);
+        button->setGeometry(1200 - 8 - 44 * (i + 1), 8, 40, 40);
+        button->show();
+        buttons << button;
+    }
+    AppUtils::toastSuccess(&shown.window, "Journal saved");
+    ToastView* view = DesktopToast::current();
+    ASSERT_NE(view, nullptr);
+    QPoint end;
+    for (const auto* animation : view->findChildren<QPropertyAnimation*>())
+        if (animation->propertyName() == "pos")
+            end = animation->endValue().toPoint();
+    const auto* card = view->findChild<QFrame*>("toastCard");
+    ASSERT_NE(card, nullptr);
+    const QRect shownCard(end + card->geometry().topLeft(), card->size());
+    for (const QWidget* button : buttons)
+        EXPECT_FALSE(shownCard.intersects(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+    EXPECT_LT(shownCard.top() - shown.window.mapToGlobal(QPoint(0, 0)).y(), 100); // just below the bar, not far down
+    fireTimer(view->lifetime());
     settle();
 }

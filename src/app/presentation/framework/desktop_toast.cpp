@@ -3,6 +3,7 @@
 #include "presentation/framework/app_utils.h"
 #include "presentation/widgets/icons.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEasingCurve>
 #include <QGraphicsDropShadowEffect>
@@ -143,6 +144,36 @@ ToastView::ToastView(QWidget* window, const QString& message, ToastType type)
     adjustSize();
 }
 
+namespace {
+
+// Where a toast of `size` put at `target` (global) goes so as to leave the window's buttons free.
+QPoint clearOfButtons(const QWidget* window, QPoint target, QSize size)
+{
+    // The card goes down past every button of the window it would cover (a title bar's or toolbar's), so that
+    // none of them is hidden while it shows; when that would take it past the window's bottom it stays on top.
+    QList<QRect> buttons;
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->window() == window && button->isVisible())
+            buttons << QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+    }
+    const QRect windowFrame(window->mapToGlobal(QPoint(0, 0)), window->size());
+    QRect card(target + QPoint(kShadow, kShadow), size - QSize(2 * kShadow, 2 * kShadow));
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect& button : buttons) {
+            if (button.intersects(card)) {
+                card.moveTop(button.bottom() + 1 + kGap);
+                moved = true;
+            }
+        }
+        if (card.bottom() > windowFrame.bottom())
+            return target;
+    }
+    return card.topLeft() - QPoint(kShadow, kShadow);
+}
+
+} // namespace
+
 void ToastView::place()
 {
     QPoint topRight(0, 0);
@@ -152,7 +183,9 @@ void ToastView::place()
     } else if (const QScreen* screen = QApplication::primaryScreen()) {
         topRight = screen->availableGeometry().topRight() + QPoint(1, 0);
     }
-    const QPoint target(topRight.x() - kEdge - kCardWidth - kShadow, topRight.y() + kEdge - kShadow);
+    QPoint target(topRight.x() - kEdge - kCardWidth - kShadow, topRight.y() + kEdge - kShadow);
+    if (_window)
+        target = clearOfButtons(_window, target, size());
     // Slides in from one card width to the right while fading in.
     auto* group = new QParallelAnimationGroup(this);
     auto* slide = new QPropertyAnimation(this, "pos", group);
