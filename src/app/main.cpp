@@ -2,6 +2,7 @@
 
 #include "services/service_endpoints.h"
 
+#include "presentation/framework/app_style.h"
 #include "presentation/framework/app_utils.h"
 #include "services/application_boot_service.h"
 #include "services/update_manager.h"
@@ -20,9 +21,8 @@ QuarvoApp::QuarvoApp(QWidget* parent) : QWidget(parent), _pages(new QStackedWidg
 {
     setWindowTitle(QStringLiteral("Quarvo"));
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    // The field that has the keyboard is plain to see on every screen.
-    setStyleSheet(QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus "
-                                 "{ border: 2px solid #2563eb; border-radius: 4px; }"));
+    // The control that has the keyboard is plain to see on every screen.
+    AppStyle::apply(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_pages);
