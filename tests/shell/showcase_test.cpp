@@ -9,6 +9,7 @@
 #include "data/sql.h"
 #include "presentation/accounting/expenses_payment_screen.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/app_style.h"
 #include "presentation/accounting/closing_voucher_screen.h"
 #include "presentation/accounting/journal_voucher_screen.h"
 #include "presentation/accounting/multi_journal_voucher_screen.h"
@@ -31,6 +32,7 @@
 #include "presentation/reports/general_ledger_screen.h"
 #include "presentation/reports/outstanding_statement_screen.h"
 #include "presentation/sales/billing_screen.h"
+#include "presentation/sales/completed_sale_dialog.h"
 #include "presentation/sales/billing_screen_auto.h"
 #include "presentation/sales/fast_pos_billing_screen.h"
 #include "presentation/sales/invoice_desk_actions.h"
@@ -45,6 +47,7 @@
 #include "presentation/accounting/cash_voucher_screen.h"
 #include "presentation/purchasing/purchase_dialogs.h"
 #include "presentation/setup/configuration_screen.h"
+#include "presentation/setup/setup_screen.h"
 #include "presentation/widgets/screen_parts.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/shell/dashboard_screen.h"
@@ -54,6 +57,7 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -109,7 +113,10 @@ QWidget* serviceDeskPage(const QString& which)
 }
 
 // Not a check: shows one screen of a trading company in a 1280 x 720 window for a person, or for
-// scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "dashboard",
+// scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "managercreate" (its
+// Create New Company dialog), "setup" (the setup wizard's first step checked, the phone mended since), "dashboard"
+// ("dashboardfinance" and "dashboardinventory" with that category picked), "salecomplete" (the completed-sale
+// dialog of a credit sale to a customer with a long name),
 // "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents", "ledger" (the
 // customer's statement), "items" (the item ledger), "closing" (the balances to close), "closings" (a closing
 // journal's slip) and "audit" (the voucher audit with the newest voucher picked) (the reports after two sales), or a screen with one of
@@ -119,7 +126,8 @@ QWidget* serviceDeskPage(const QString& which)
 // scanned), "debit" (a debit note being entered against a supplier's bill), "debits" (the stored debit notes), "contra"
 // (a contra journal filled in), "contraslip" (a saved one's audit slip), "journal"
 // (three journal lines entered), "journalbills" / "journaljobs" (their bill and job allocation), "journalhistory" (a
-// saved journal opened from the history), "capture" (the quotation desk's item capture dialog), "quotation" (a quotation
+// saved journal opened from the history), "journalempty" (nothing entered, "12abc" typed as the amount),
+// "journalpick" (its account picker), "capture" (the quotation desk's item capture dialog), "quotation" (a quotation
 // being entered), "quotations" (a saved quotation and the stored ones), "delivery" (the spare-parts delivery order with
 // a search and its alternates), "jobs" (the job card
 // register with a job card loaded for update), "expense" (the expense desk showing a supplier's expense after a cash
@@ -195,8 +203,9 @@ TEST_F(ShowcaseTest, ShowScreen)
     QStackedWidget stack;
     stack.setWindowTitle(QStringLiteral("Quarvo"));
     stack.setGeometry(0, 0, 1280, 720);
+    AppStyle::apply(&stack);
     AppNavigator::attach(&stack);
-    if (which == QStringLiteral("manager"))
+    if (which == QStringLiteral("manager") || which == QStringLiteral("managercreate"))
         AppNavigator::setRoot(new CompanyManagerScreen);
     else
         AppNavigator::setRoot(new DashboardScreen);
@@ -227,6 +236,8 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("journalbills"), QStringLiteral("MultiJournalVoucherScreen")},
                                          {QStringLiteral("journaljobs"), QStringLiteral("MultiJournalVoucherScreen")},
                                          {QStringLiteral("journalhistory"), QStringLiteral("MultiJournalVoucherScreen")},
+                                         {QStringLiteral("journalempty"), QStringLiteral("MultiJournalVoucherScreen")},
+                                         {QStringLiteral("journalpick"), QStringLiteral("MultiJournalVoucherScreen")},
                                          {QStringLiteral("jobs"), QStringLiteral("JobCardScreen")},
                                          {QStringLiteral("expense"), QStringLiteral("ExpensesPaymentScreen")},
                                          {QStringLiteral("payfrom"), QStringLiteral("ExpensesPaymentScreen")},
@@ -466,6 +477,30 @@ TEST_F(ShowcaseTest, ShowScreen)
     QTimer::singleShot(500, qApp, [this, which, &quote, &stack] {
         if (which == QStringLiteral("capture"))
             _showItemCaptureDialog(&stack, quote, quote.catalogue()->row(0));
+        if (which == QStringLiteral("dashboardfinance") || which == QStringLiteral("dashboardinventory"))
+            for (auto* dashboard : stack.findChildren<DashboardScreen*>())
+                dashboard->state().selectCategory(which.mid(9).toUpper());
+        if (which == QStringLiteral("salecomplete")) { // the completed-sale dialog of a credit sale to the named customer
+            PostedSale sale;
+            sale.invoice.taxEnabled = true;
+            sale.invoice.taxRegime = QStringLiteral("INDIAN_GST");
+            sale.totalCost = 900;
+            sale.completedSale = {{"voucher_number", "INV/26-27/0042"}, {"total_amount", 1180.0}, {"subtotal", 1000.0},
+                                  {"cgst_total", 90.0}, {"sgst_total", 90.0}, {"payment_mode", "CREDIT"}};
+            sale.partyRow = QVariantMap{{"name", qEnvironmentVariable("QUARVO_SHOWCASE_PARTY",
+                                                                      QStringLiteral("Sri Venkateshwara Auto Spares and Lubricants Wholesale Distributors"))}};
+            CompletedSaleDialog::_showInvoicePreviewWithProfitModal(&stack, sale);
+        }
+        if (which == QStringLiteral("managercreate"))
+            for (auto* manager : stack.findChildren<CompanyManagerScreen*>())
+                manager->_addCompany();
+        if (which == QStringLiteral("setup")) {
+            auto* wizard = new SetupScreen(QStringLiteral("Anand Stores"), QStringLiteral("setup.db"));
+            AppNavigator::push(wizard);
+            wizard->state().phoneField = QStringLiteral("12");
+            wizard->state().primaryAction(); // the step's messages, then the phone mended
+            wizard->state().setField(SetupScreenState::Field::Phone, QStringLiteral("+919988776655"));
+        }
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (QWidget* window : windows) {
             for (auto* ledger : window->findChildren<GeneralLedgerScreen*>())
@@ -733,6 +768,16 @@ TEST_F(ShowcaseTest, ShowScreen)
                     state.setLineNarration(QString::fromLatin1(narration));
                     state._addJournalLine();
                 };
+                if (which == QStringLiteral("journalempty")) { // nothing entered yet, an amount that is no number typed
+                    journal->amountEdit()->setFocus();
+                    journal->amountEdit()->selectAll();
+                    QTest::keyClicks(journal->amountEdit(), QStringLiteral("12abc"));
+                    continue;
+                }
+                if (which == QStringLiteral("journalpick")) {
+                    journal->openAccountPicker();
+                    continue;
+                }
                 add(4001, "1000", 1, "Counter sales moved");
                 add(100001, "600", -1, "Advance adjusted against invoice");
                 add(5002, "400", -1, "");

@@ -1,5 +1,6 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/sales/completed_sale_dialog.h"
+#include "presentation/widgets/elided_label.h"
 
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/user_report.h"
@@ -227,15 +228,16 @@ QWidget* CompletedSaleDialog::_summaryRow(const QString& label, const QString& v
     line->setContentsMargins(0, 0, 0, 0);
     auto* name = new QLabel(label);
     name->setStyleSheet(QStringLiteral("color: #616161;"));
-    auto* shown = new QLabel(value);
+    // A long value (a customer's name) is cut at its end with the whole of it as the tooltip, never at its start.
+    auto* shown = new ElidedLabel(value);
     shown->setObjectName(QStringLiteral("value"));
     shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QString style = bold ? QStringLiteral("font-size: 15px; font-weight: bold;") : QStringLiteral("font-size: 13px; font-weight: 600;");
     if (!valueColor.isEmpty())
         style += QStringLiteral(" color: %1;").arg(valueColor);
     shown->setStyleSheet(style);
-    line->addWidget(name, 1);
-    line->addWidget(shown);
+    line->addWidget(name);
+    line->addWidget(shown, 1);
     row->setProperty("label", label);
     return row;
 }

@@ -531,9 +531,16 @@ QWidget* DashboardScreen::_buildModuleLauncherCard(const LauncherTile& tile)
     texts->setSpacing(2);
     const QString titleColor = !available ? QStringLiteral("#94a3b8")
                                           : (tile.highlighted ? QStringLiteral("#14532d") : QStringLiteral("#0f172a"));
-    texts->addWidget(elided(tile.title, QStringLiteral("color: %1; font-weight: bold;").arg(titleColor)));
+    // The title is read whole: it takes a second line rather than an ellipsis when the tile is narrow.
+    auto* title = new QLabel(tile.title);
+    title->setObjectName(QStringLiteral("launcherTitle"));
+    title->setWordWrap(true);
+    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(titleColor));
+    texts->addStretch();
+    texts->addWidget(title);
     texts->addWidget(elided(tile.subtitle, QStringLiteral("color: %1; font-size: 11px;")
                                                .arg(tile.highlighted ? QStringLiteral("#166534") : QStringLiteral("#94a3b8"))));
+    texts->addStretch();
     row->addLayout(texts, 1);
     row->addWidget(label(Icons::text(Icons::chevronRight), QStringLiteral("color: #94a3b8; ") + Icons::style(22)));
     return card;

@@ -1,5 +1,6 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/company_card.h"
+#include "presentation/widgets/elided_label.h"
 
 #include <QContextMenuEvent>
 #include <QGraphicsDropShadowEffect>
@@ -36,42 +37,10 @@ QPixmap avatar(const QString& name)
 
 } // namespace
 
-// The company name on one line: cut with an ellipsis only when it does not fit the room it is given, and then
-// with the whole name as its tooltip.
-class CompanyNameLabel : public QLabel {
+// The company name on one line, cut with an ellipsis and the whole name as its tooltip only when it does not fit.
+class CompanyNameLabel : public ElidedLabel {
 public:
-    explicit CompanyNameLabel(const QString& name) : _full(name)
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setMinimumWidth(0);
-        fit();
-    }
-    QString fullText() const { return _full; }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(_full), QLabel::sizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        fit();
-    }
-    void changeEvent(QEvent* event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            fit();
-    }
-
-private:
-    void fit()
-    {
-        const QString shown = fontMetrics().elidedText(_full, Qt::ElideRight, qMax(0, contentsRect().width()));
-        if (text() != shown)
-            setText(shown);
-        setToolTip(shown == _full ? QString() : _full);
-    }
-
-    QString _full;
+    explicit CompanyNameLabel(const QString& name) : ElidedLabel(name) {}
 };
 
 CompanyCard::CompanyCard(const CompanyInfo& company, QWidget* parent)
