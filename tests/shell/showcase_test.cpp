@@ -483,10 +483,14 @@ TEST_F(ShowcaseTest, ShowScreen)
         if (which == QStringLiteral("salecomplete")) { // the completed-sale dialog of a credit sale to the named customer
             PostedSale sale;
             sale.invoice.taxEnabled = true;
-            sale.invoice.taxRegime = QStringLiteral("INDIAN_GST");
+            const QString regime = qEnvironmentVariable("QUARVO_SHOWCASE_REGIME", QStringLiteral("INDIAN_GST"));
+            sale.invoice.taxRegime = regime;
             sale.totalCost = 900;
             sale.completedSale = {{"voucher_number", "INV/26-27/0042"}, {"total_amount", 1180.0}, {"subtotal", 1000.0},
                                   {"cgst_total", 90.0}, {"sgst_total", 90.0}, {"payment_mode", "CREDIT"}};
+            if (regime != QLatin1String("INDIAN_GST"))
+                sale.completedSale = {{"voucher_number", "INV/26-27/0042"}, {"total_amount", 1050.0}, {"subtotal", 1000.0},
+                                      {"vat_total", 50.0}, {"payment_mode", "CREDIT"}};
             sale.partyRow = QVariantMap{{"name", qEnvironmentVariable("QUARVO_SHOWCASE_PARTY",
                                                                       QStringLiteral("Sri Venkateshwara Auto Spares and Lubricants Wholesale Distributors"))}};
             CompletedSaleDialog::_showInvoicePreviewWithProfitModal(&stack, sale);
