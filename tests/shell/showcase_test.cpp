@@ -488,6 +488,10 @@ TEST_F(ShowcaseTest, ShowScreen)
             sale.totalCost = 900;
             sale.completedSale = {{"voucher_number", "INV/26-27/0042"}, {"total_amount", 1180.0}, {"subtotal", 1000.0},
                                   {"cgst_total", 90.0}, {"sgst_total", 90.0}, {"payment_mode", "CREDIT"}};
+            if (regime != QLatin1String("INDIAN_GST")) {
+                sale.invoice.currencySymbol = regime == QLatin1String("OMAN_VAT") ? QStringLiteral("OMR") : QStringLiteral("AED");
+                sale.invoice.decimalPlaces = regime == QLatin1String("OMAN_VAT") ? 3 : 2;
+            }
             if (regime != QLatin1String("INDIAN_GST"))
                 sale.completedSale = {{"voucher_number", "INV/26-27/0042"}, {"total_amount", 1050.0}, {"subtotal", 1000.0},
                                       {"vat_total", 50.0}, {"payment_mode", "CREDIT"}};
