@@ -5,8 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBitmap>
 #include <QEasingCurve>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kCardWidth = 320;
 constexpr int kEdge = 25;         // distance of the card from the window's top and right edges
-constexpr int kShadow = 14;       // room around the card for its shadow
+constexpr int kShadow = 0;        // room around the card (none: the window is the card, see ToastView)
 constexpr int kIcon = 28;
 constexpr int kPadX = 18;
 constexpr int kPadY = 14;
@@ -103,19 +103,15 @@ ToastView::ToastView(QWidget* window, const QString& message, ToastType type)
       _message(message), _type(type), _window(window)
 {
     setObjectName(QStringLiteral("DesktopToast"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The window is the card itself, opaque, its corners cut by a mask: a translucent window (for a soft shadow)
+    // is drawn black where no compositing window manager blends it.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("toastCard"));
-    card->setStyleSheet(QStringLiteral("#toastCard { background: white; border-radius: 10px; }"));
+    card->setStyleSheet(QStringLiteral("#toastCard { background: white; border: 1px solid #cbd5e1; border-radius: 10px; }"));
     card->setFixedWidth(kCardWidth);
-    auto* shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(18);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 60));
-    card->setGraphicsEffect(shadow);
 
     auto* icon = new QLabel;
     icon->setPixmap(iconOf(type));
@@ -142,6 +138,14 @@ ToastView::ToastView(QWidget* window, const QString& message, ToastType type)
     outer->setContentsMargins(kShadow, kShadow, kShadow, kShadow);
     outer->addWidget(card);
     adjustSize();
+    QBitmap corners(size());
+    corners.fill(Qt::color0);
+    QPainter painter(&corners);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::color1);
+    painter.drawRoundedRect(rect(), 10, 10);
+    painter.end();
+    setMask(corners);
 }
 
 namespace {
