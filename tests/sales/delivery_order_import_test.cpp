@@ -223,6 +223,7 @@ TEST_F(DeliveryOrderImportTest, TheWindowImportsThePickedOrdersAndReportsTheOutc
             panel = window->findChild<DeliveryOrderImportPanel*>();
     ASSERT_NE(panel, nullptr) << toast().toStdString();
     EXPECT_EQ(panel->model()->rowCount(), 2);
+    EXPECT_EQ(panel->model()->index(0, DeliveryOrderPickModel::dateColumn).data().toString(), "01/05/2026"); // as dates read everywhere
     EXPECT_FALSE(panel->importButton()->isEnabled());
     QTest::mouseClick(panel->view()->viewport(), Qt::LeftButton, {},
                       panel->view()->visualRect(panel->model()->index(1, DeliveryOrderPickModel::numberColumn)).center());

@@ -1,5 +1,6 @@
 #include "presentation/sales/delivery_order_import_dialog.h"
 
+#include "core/app_date.h"
 #include "core/number_text.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
 #include "presentation/widgets/icons.h"
@@ -54,7 +55,11 @@ QVariant DeliveryOrderPickModel::data(const QModelIndex& index, int role) const
         case numberColumn:
             return order.value(QStringLiteral("voucher_number")).toString();
         case dateColumn:
-            return order.value(QStringLiteral("voucher_date")).toString();
+            try {
+                return AppDate::format(order.value(QStringLiteral("voucher_date")));
+            } catch (const std::exception&) {
+                return order.value(QStringLiteral("voucher_date")).toString(); // a stored text that is no date, as it stands
+            }
         case customerColumn: {
             const QVariant name = order.value(QStringLiteral("party_name"));
             return name.isNull() ? _customerName : name.toString();
