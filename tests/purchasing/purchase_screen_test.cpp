@@ -1,6 +1,7 @@
 #include "purchasing/purchase_fixture.h"
 #include "support/widget_helpers.h"
 
+#include "presentation/documents/catalogue_list_model.h"
 #include "presentation/documents/document_history.h"
 #include "presentation/purchasing/purchase_dialogs.h"
 #include "presentation/purchasing/purchase_order_screen.h"
@@ -47,6 +48,10 @@ TEST_F(PurchaseScreenTest, ShowsTheBillAndSavesItOnce)
     screen->saveButton()->click();
     EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers").toInt(), 1);
     EXPECT_DOUBLE_EQ(productRow(gear)["stock_quantity"].toDouble(), 4);
+    // The catalogue shows the stock the bill brought in, without waiting for NEW.
+    auto* listed = qobject_cast<CatalogueListModel*>(screen->catalogueView()->model());
+    ASSERT_TRUE(listed);
+    EXPECT_DOUBLE_EQ(listed->product(0)->stockQuantity, 4);
 }
 
 } // namespace

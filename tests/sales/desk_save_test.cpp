@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "data/sql.h"
 #include "services/trading_print_services.h"
+#include "presentation/documents/catalogue_list_model.h"
 #include "presentation/sales/billing_screen.h"
 #include "presentation/sales/completed_sale_dialog.h"
 #include "presentation/framework/app_navigator.h"
@@ -57,11 +58,20 @@ TEST_F(DeskSaveTest, SavedInvoiceIsReadOnlyPrintsAsPostedAndPostsOnceUntilNew)
 {
     InvoiceDeskState& state = desk->state();
     InvoiceDeskPane* pane = desk->pane();
+    const auto shownStock = [this](const QString& name) {
+        auto* shown = qobject_cast<CatalogueListModel*>(desk->catalogueView()->model());
+        for (int row = 0; shown && row < shown->rowCount(); ++row)
+            if (shown->product(row)->name == name)
+                return shown->product(row)->stockQuantity;
+        return -1.0;
+    };
+    const double before = shownStock("GEAR");
     addToCart("GEAR", 2, 100);
     state.setNarration("first sale");
     pane->saveButton()->click();
 
     ASSERT_TRUE(state.isSaved());
+    EXPECT_DOUBLE_EQ(shownStock("GEAR"), before - 2) << "the catalogue shows the stock the sale left";
     EXPECT_FALSE(state.isLoading());
     EXPECT_FALSE(pane->saveButton()->isEnabled());
     EXPECT_FALSE(pane->cartView()->isEnabled());

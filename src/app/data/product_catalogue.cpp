@@ -2,6 +2,7 @@
 
 #include "core/app_exception.h"
 #include "data/direct_sqlite.h"
+#include "data/sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -148,6 +149,21 @@ ProductCatalogue::Shared ProductCatalogue::load(const QSqlDatabase& db)
     eachRowCells(db, select, read);
     builder.finish();
     return catalogue;
+}
+
+ProductCatalogue::Shared ProductCatalogue::withStockOf(const QSqlDatabase& db, const std::vector<qint64>& ids) const
+{
+    auto copy = std::make_shared<ProductCatalogue>(*this);
+    if (ids.empty())
+        return copy;
+    QVariantList binds;
+    for (const qint64 id : ids)
+        binds << id;
+    const QString marks = QStringLiteral("?,").repeated(int(binds.size())).chopped(1);
+    for (const QVariantMap& row : sql::rows(db, QStringLiteral("SELECT id, stock_quantity FROM products WHERE id IN (%1)").arg(marks), binds))
+        if (const std::optional<int> index = copy->indexOf(row.value(QStringLiteral("id")).toLongLong()))
+            copy->_stored[size_t(copy->_byName[size_t(*index)])].stockQuantity = row.value(QStringLiteral("stock_quantity")).toDouble();
+    return copy;
 }
 
 ProductCatalogue::ProductCatalogue(const std::vector<CatalogueProduct>& products)

@@ -3,6 +3,7 @@
 #include "data/database_helper.h"
 #include "data/sql.h"
 #include "core/number_text.h"
+#include "presentation/framework/app_utils.h"
 
 #include <QDebug>
 #include <cmath>
@@ -114,6 +115,24 @@ std::optional<QString> PurchaseDeskState::lineProblem(const QString& quantityTex
     if (!cost || *cost < 0)
         return costCaption + QStringLiteral(" must be a number of 0 or more.");
     return std::nullopt;
+}
+
+void PurchaseDeskState::refreshStockOfLines()
+{
+    std::vector<qint64> ids;
+    for (const DocumentLine& line : lines())
+        if (line.productId > 0)
+            ids.push_back(line.productId);
+    try {
+        // The same products in the same order: the search keys and the listed indices stay valid.
+        _catalogue = _catalogue->withStockOf(DatabaseHelper::instance().database(), ids);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Stock refresh after the save failed:" << error.what();
+        userReport().error(QStringLiteral("The document is saved, but the stock shown could not be refreshed: ")
+                           + AppUtils::errorText(error));
+        return;
+    }
+    notify(Catalogue);
 }
 
 bool PurchaseDeskState::putProductLine(const CatalogueProduct& product, const QString& quantityText,

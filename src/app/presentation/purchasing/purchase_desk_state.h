@@ -56,6 +56,9 @@ public:
                                               const QString& quantityCaption, const QString& costCaption);
 
 protected:
+    // After a save: the stock the catalogue shows is read afresh for the products of the desk's lines; a failure
+    // is told (the document stays saved).
+    void refreshStockOfLines();
     // Reads the products, the chart of accounts (keeping the suppliers), the company profile (the tax switch takes
     // the company's tax flag) and the number preview; a failing preview shows `fallbackNumber` and writes
     // `previewFailure` and the error to the console. Throws when a read fails.

@@ -175,6 +175,7 @@ std::optional<QString> PurchaseScreenState::_submitWholesalePurchase()
         setVoucherNumber(number);
         setSaved(true);
         userReport().success(QStringLiteral("Purchase %1 successfully posted.").arg(number));
+        refreshStockOfLines();
         return number;
     } catch (const std::exception& error) {
         qWarning().noquote() << QStringLiteral("Purchase posting failure: ") + QString::fromUtf8(error.what());

@@ -213,6 +213,9 @@ void InvoiceDeskActions::enterSavedState(const PostedSale& sale)
     _stored = sale.invoice;
     _state.setVoucherNumber(sale.invoice.voucherNumber);
     _state.setSaved(true);
+    // The catalogue shows the stock the sale left.
+    if (const std::optional<QString> failure = _state.refreshStockOfLines())
+        _report.error(QStringLiteral("The invoice is saved, but the stock shown could not be refreshed: ") + *failure);
 }
 
 void InvoiceDeskActions::showCompletedSale(const PostedSale& sale)

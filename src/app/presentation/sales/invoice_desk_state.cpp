@@ -64,6 +64,22 @@ QString InvoiceDeskState::stockMoment() const
     return SalesInvoiceSaveWorkflow::storedVoucherDate(voucherDate().date(), QTime::currentTime());
 }
 
+std::optional<QString> InvoiceDeskState::refreshStockOfLines()
+{
+    std::vector<qint64> ids;
+    for (const DocumentLine& line : lines())
+        if (line.productId > 0)
+            ids.push_back(line.productId);
+    try {
+        rereadStock(ids);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Stock refresh after the save failed:" << error.what();
+        return QString::fromUtf8(error.what());
+    }
+    notify(Catalogue);
+    return std::nullopt;
+}
+
 // ---- Loading ------------------------------------------------------------------------------------------------
 
 void InvoiceDeskState::_loadBillingScreenData()
@@ -450,6 +466,12 @@ void BillingScreenState::takeLoadedCatalogue(ProductCatalogue::Shared products)
     _search.apply(*_catalogue, QString());
 }
 
+void BillingScreenState::rereadStock(const std::vector<qint64>& ids)
+{
+    // The same products in the same order: the search's result stays valid.
+    _catalogue = _catalogue->withStockOf(DatabaseHelper::instance().database(), ids);
+}
+
 void BillingScreenState::_filterProductCatalogStream()
 {
     _search.apply(*_catalogue, _searchCtrl.toLower().trimmed());
@@ -477,6 +499,27 @@ void BillingScreenAutoState::takeLoadedCatalogue(ProductCatalogue::Shared produc
 {
     _catalogue = products ? std::move(products) : std::make_shared<const ProductCatalogue>();
     _filteredProducts.clear();
+}
+
+void BillingScreenAutoState::rereadStock(const std::vector<qint64>& ids)
+{
+    _catalogue = _catalogue->withStockOf(DatabaseHelper::instance().database(), ids);
+    // The rows on show are read afresh as a search reads them.
+    QVariantList shown;
+    for (const QList<QVariantMap>* rows : {&_filteredProducts, &_alternateGroupItems})
+        for (const QVariantMap& row : *rows)
+            shown << row.value(QStringLiteral("id"));
+    if (shown.isEmpty())
+        return;
+    const QString marks = QStringLiteral("?,").repeated(int(shown.size())).chopped(1);
+    QHash<qint64, QVariantMap> byId;
+    for (const QVariantMap& row : sql::rows(DatabaseHelper::instance().database(),
+                                            QStringLiteral("SELECT * FROM products WHERE id IN (%1)").arg(marks), shown))
+        byId.insert(row.value(QStringLiteral("id")).toLongLong(), row);
+    for (QList<QVariantMap>* rows : {&_filteredProducts, &_alternateGroupItems})
+        for (QVariantMap& row : *rows)
+            if (const auto fresh = byId.constFind(row.value(QStringLiteral("id")).toLongLong()); fresh != byId.constEnd())
+                row = *fresh;
 }
 
 void BillingScreenAutoState::_filterProductCatalogStream()

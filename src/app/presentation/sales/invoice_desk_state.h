@@ -128,11 +128,16 @@ public:
 
     // The stock-check moment: the invoice date's day at the current time of day, "yyyy-MM-ddTHH:mm:ss.000".
     QString stockMoment() const;
+    // After a save: the stock the catalogue shows is read afresh for the products of the desk's lines. The
+    // failure's text, or nothing.
+    std::optional<QString> refreshStockOfLines();
 
 protected:
     explicit InvoiceDeskState(bool spareParts, QObject* parent = nullptr);
     // Takes the catalogue after a load (general form: every product listed; spare-parts form: none listed).
     virtual void takeLoadedCatalogue(ProductCatalogue::Shared products) = 0;
+    // Reads the stock of these products afresh into what the form shows; throws when the read fails.
+    virtual void rereadStock(const std::vector<qint64>& ids) = 0;
 
     bool _spareParts;
     QList<QVariantMap> _customerAccounts;
@@ -166,6 +171,7 @@ public:
 
 protected:
     void takeLoadedCatalogue(ProductCatalogue::Shared products) override;
+    void rereadStock(const std::vector<qint64>& ids) override;
 
 private:
     ProductCatalogue::Shared _catalogue = std::make_shared<const ProductCatalogue>();
@@ -188,6 +194,7 @@ public:
 
 protected:
     void takeLoadedCatalogue(ProductCatalogue::Shared products) override;
+    void rereadStock(const std::vector<qint64>& ids) override;
 
 private:
     void runSearchQuery();
