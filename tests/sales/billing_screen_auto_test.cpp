@@ -1,6 +1,7 @@
 // The spare-parts invoice desk driven from the keyboard: search, alternate group, quantity dialog, cart.
 #include "desk_fixture.h"
 
+#include "data/sql.h"
 #include "presentation/sales/billing_screen_auto.h"
 #include "presentation/widgets/invoice_desk_pane.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
@@ -79,4 +80,13 @@ TEST_F(BillingScreenAutoTest, SearchAlternateGroupAndQuantityFromTheKeyboard)
     // Typing again empties the group panel until a result is picked.
     QTest::keyClicks(keyboard(), "oil");
     EXPECT_EQ(screen->alternatesView()->rowCount(), 0);
+
+    // After a save the rows on show carry the stock the sale left (what the save does after posting).
+    screen->searchField()->clear();
+    QTest::keyClicks(screen->searchField(), "bosch");
+    fireTimer(screen->state().searchDebounce());
+    ASSERT_EQ(screen->state().filteredProducts().size(), 1);
+    sql::exec(db(), "UPDATE products SET stock_quantity = 1 WHERE name = 'Brake Pad Bosch'");
+    EXPECT_EQ(screen->state().refreshStockOfLines(), std::nullopt);
+    EXPECT_DOUBLE_EQ(screen->state().filteredProducts().at(0).value("stock_quantity").toDouble(), 1);
 }
