@@ -107,6 +107,11 @@ TEST_F(MultiJournalScreenTest, LinesAreEnteredAllocatedAndSavedFromTheKeyboardTh
     EXPECT_EQ(bills->footer()->text(), "1 open bill");
     auto* model = bills->table()->model();
     EXPECT_EQ(model->index(0, 3).data().toString(), "₹ 700.00 Dr");
+    // Text that is no number is refused with what was typed, not taken as 0.
+    EXPECT_TRUE(model->setData(model->index(0, 4), "6oo"));
+    bills->apply();
+    EXPECT_TRUE(toast().startsWith("The amount \"6oo\" of bill ")) << toast().toStdString();
+    EXPECT_TRUE(screen->state().journalLines().at(1).partyAllocations.isEmpty());
     EXPECT_TRUE(model->setData(model->index(0, 4), "600"));
     bills->apply();
     EXPECT_EQ(screen->state().journalLines().at(1).partyAllocations.size(), 1);

@@ -204,7 +204,9 @@ TEST_F(MultiJournalState, BillPopupOffersOpenBillsAndAppliesOnlyAnExactNet)
     };
     const QList<Case> cases = {
         {"new bill amount without number", "600", "0", "", "400", "Please Enter the Bill No for the new bill eg. ADV-1"},
-        {"new bill number without amount", "600", "0", "ADV-2", "abc", "Enter a valid amount in the Newly added Bill"},
+        {"new bill number without amount", "600", "0", "ADV-2", "0", "Enter a valid amount in the Newly added Bill"},
+        {"an amount that is no number", "600", "0", "ADV-2", "abc", "The amount \"abc\" of bill ADV-2 is not a number.", true},
+        {"an open bill's amount that is no number", "6o0", "0", "", "", "The amount \"6o0\" of bill " + popup->openRows[1].bill.billNo + " is not a number.", true},
         {"short by a paisa", "600", "399.99", "", "0.00",
          "Allocation does not match the journal line.\nRequired: ₹ 1000.00 Cr\nNet allocated: ₹ 999.99 Cr", true},
         {"a negative amount is left out", "600", "-400", "", "",

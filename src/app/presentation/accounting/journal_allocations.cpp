@@ -13,6 +13,15 @@ qint64 typedMinor(const QString& text, int decimals)
     return Money::minor(NumberText::read(text).value_or(0), decimals);
 }
 
+// Says on `report` that a typed amount is no number; false for a blank or readable amount.
+bool refusedAsNoNumber(UserReport& report, const QString& text, const QString& where)
+{
+    if (text.trimmed().isEmpty() || NumberText::read(text))
+        return false;
+    report.error(QStringLiteral("The amount \"%1\"%2 is not a number.").arg(text.trimmed(), where));
+    return true;
+}
+
 QString sideText(qint64 signedAmount)
 {
     return signedAmount >= 0 ? QStringLiteral("Dr") : QStringLiteral("Cr");
@@ -63,6 +72,12 @@ QString JournalBillAllocation::openBillCount() const
 
 std::optional<QList<MultiJournals::BillAllocation>> JournalBillAllocation::apply()
 {
+    for (const OpenRow& row : openRows)
+        if (refusedAsNoNumber(userReport(), row.amountText, QStringLiteral(" of bill ") + row.bill.billNo))
+            return std::nullopt;
+    for (const NewRow& row : newRows)
+        if (refusedAsNoNumber(userReport(), row.amountText, row.billNo.trimmed().isEmpty() ? QString() : QStringLiteral(" of bill ") + row.billNo.trimmed()))
+            return std::nullopt;
     QList<MultiJournals::BillAllocation> entries;
     for (const OpenRow& row : openRows) {
         const qint64 amount = typedMinor(row.amountText, _decimals);
@@ -153,6 +168,9 @@ bool JournalJobAllocation::balanced() const
 
 std::optional<QList<MultiJournals::JobAllocation>> JournalJobAllocation::apply()
 {
+    for (const Row& row : rows)
+        if (refusedAsNoNumber(userReport(), row.amountText, QString()))
+            return std::nullopt;
     if (!balanced()) {
         userReport().info(QStringLiteral("Job allocation total must be equal %1.").arg(NumberText::money(_symbol, _line.amount, _decimals)));
         return std::nullopt;
