@@ -49,13 +49,20 @@ int ledger(int account, const QDate& from)
 }
 
 // A history window as it opens (or searches): the count it shows and its first page.
-int history(const QString& voucherType, const QString& text = {})
+int history(const QString& voucherType, const QString& text = {}, const QDate& from = {}, const QDate& to = {})
 {
     DocumentHistoryOptions options;
     options.voucherType = voucherType;
     LookupTableModel rows({});
-    rows.setPages(DocumentHistory::pages(options), text);
+    rows.setPages(DocumentHistory::pages(options), {text, from, to});
     return rows.total();
+}
+
+// The receipts' or payments' side history as the screen opens: its first page and the count it shows.
+int cashHistory(CashVouchers::Kind kind)
+{
+    CashVouchers::history(kind);
+    return CashVouchers::historyCount(kind);
 }
 
 // A return desk's reference documents as the account is picked: the first page of its documents.
@@ -158,8 +165,12 @@ QList<Query> all()
          }},
         {QStringLiteral("history purchase bills"), [] { return history(QStringLiteral("PURCHASE_BILL")); }},
         {QStringLiteral("history sales returns"), [] { return history(QStringLiteral("SALES_RETURN")); }},
-        {QStringLiteral("history receipts"), [] { return int(CashVouchers::history(CashVouchers::Kind::Receipt).size()); }},
-        {QStringLiteral("history payments"), [] { return int(CashVouchers::history(CashVouchers::Kind::Payment).size()); }},
+        {QStringLiteral("history sales invoices of a month"), [] {
+             const QDate from = firstDay().addYears(2);
+             return history(QStringLiteral("SALES_INVOICE"), {}, from, from.addMonths(1).addDays(-1));
+         }},
+        {QStringLiteral("history receipts"), [] { return cashHistory(CashVouchers::Kind::Receipt); }},
+        {QStringLiteral("history payments"), [] { return cashHistory(CashVouchers::Kind::Payment); }},
         {QStringLiteral("history journals"), [] { return int(MultiJournals::history().size()); }},
         {QStringLiteral("history expenses"), [] { return int(FinanceQueries::expenseHistory().size()); }},
         {QStringLiteral("history closings"), [] { return int(FinanceQueries::getPastClosingVouchersLog().size()); }},

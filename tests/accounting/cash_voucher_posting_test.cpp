@@ -208,6 +208,25 @@ TEST_F(CashVoucherPosting, HistoryListsEachVoucherOnceNewestFirstWithItsSettledB
     EXPECT_EQ(bills[0]["account_sign"].toInt(), -1);
 }
 
+// The side history is read a page at a time after the last voucher read, and counts every voucher of its kind.
+TEST_F(CashVoucherPosting, HistoryPagesFollowOneAnotherAndCountTheKind)
+{
+    QList<qint64> ids;
+    for (int i = 0; i < 5; ++i)
+        ids.prepend(CashVouchers::post(voucher(Kind::Receipt, 10 + i, {{"", "2026-05-03", 10.0 + i, -1}})).headerId);
+    CashVouchers::post(voucher(Kind::Payment, 10, {{"", "2026-05-03", 10, 1}}));
+    QList<qint64> read;
+    HistoryPage page{{}, 2};
+    for (QList<QVariantMap> rows; !(rows = CashVouchers::history(Kind::Receipt, page)).isEmpty(); page.after = rows.last()) {
+        EXPECT_LE(rows.size(), 2);
+        for (const QVariantMap& row : rows)
+            read << row["id"].toLongLong();
+    }
+    EXPECT_EQ(read, ids);
+    EXPECT_EQ(CashVouchers::historyCount(Kind::Receipt), 5);
+    EXPECT_EQ(CashVouchers::historyCount(Kind::Payment), 1);
+}
+
 } // namespace
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
+#include "data/history_pages.h"
 #include "data/like_search.h"
 #include "data/sql.h"
 
@@ -196,6 +197,52 @@ TEST_F(HistoryQueriesTest, HistoryPagesFollowOneAnotherWithoutGapsOrRepeats)
     const HistoryQuery open{"QUOTATION", "qt", true, true};
     EXPECT_EQ(numbers(h.getHistoryPage(open, {})), QStringList({"QT-2"}));
     EXPECT_EQ(h.countHistory(open), 1);
+}
+
+// A history window's period keeps the documents of its days, both ends included, whether stored as a day or a day and
+// a time, together with the text; its count agrees and its span names the first and last day stored.
+TEST_F(HistoryQueriesTest, HistoryPagesKeepThePeriodsDaysWithTheText)
+{
+    for (const auto& [number, day, posted] : {std::tuple{"QT-1", "2025-01-15", 0}, std::tuple{"QT-2", "2025-03-01T09:30:00", 1}})
+        sql::insert(db(), "document_vouchers",
+                    {{"voucher_number", number}, {"voucher_type", "QUOTATION"}, {"voucher_date", day}, {"total_amount", 5.0},
+                     {"payment_mode", "CREDIT"}, {"voucher_direction", "NONE"}, {"tax_regime", "INDIAN_GST"},
+                     {"posted", posted}});
+    const QDate march1(2025, 3, 1), march5(2025, 3, 5), march31(2025, 3, 31);
+    struct Case {
+        const char* window;
+        HistoryQuery query;
+        HistoryPages::Scope scope;
+        QStringList found;
+    };
+    auto q = [](const char* type, const char* text = "", bool documents = false, bool openOnly = false) {
+        return HistoryQuery{QString::fromLatin1(type), QString::fromLatin1(text), documents, openOnly};
+    };
+    const QList<Case> cases = {
+        {"invoices in March", q("SALES_INVOICE"), {march1, march31}, {"INV-0001", "X-9"}},
+        {"invoices up to 5 March", q("SALES_INVOICE"), {{}, march5}, {"X-9", "INV-0002"}},
+        {"invoices from 5 March", q("SALES_INVOICE"), {march5, {}}, {"INV-0001", "X-9"}},
+        {"invoices of days with none", q("SALES_INVOICE"), {QDate(2025, 3, 6), QDate(2025, 3, 30)}, {}},
+        {"invoices on 31 March by party", q("SALES_INVOICE", "kinvara"), {march31, march31}, {"INV-0001"}},
+        {"invoices in March by number", q("SALES_INVOICE", "0002"), {march1, march31}, {}},
+        {"credit notes on 31 March", q("SALES_RETURN"), {march31, march31}, {"SRN-0001"}},
+        {"debit notes in February", q("PURCHASE_RETURN"), {QDate(2025, 2, 1), QDate(2025, 2, 28)}, {}},
+        {"quotations in March", q("QUOTATION", "", true), {march1, march31}, {"QT-2"}},
+        {"open quotations in 2025", q("QUOTATION", "qt", true, true), {QDate(2025, 1, 1), march31}, {"QT-1"}},
+        {"material issues in March by job", q("MATERIAL_ISSUE", "job-77"), {march1, march31, true}, {"MI-0001"}},
+        {"material issues after 6 March", q("MATERIAL_ISSUE"), {QDate(2025, 3, 7), {}, true}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(numbers(HistoryPages::read(c.query, c.scope, {})), c.found) << c.window;
+        EXPECT_EQ(HistoryPages::count(c.query, c.scope), c.found.size()) << c.window;
+    }
+    EXPECT_EQ(HistoryPages::read(q("MATERIAL_ISSUE"), {{}, {}, true}, {}).value(0)["job_title"], "Pump overhaul");
+    // The span ignores the text.
+    EXPECT_EQ(HistoryPages::span(q("SALES_INVOICE", "zzz")), std::pair(QDate(2025, 2, 10), march31));
+    EXPECT_EQ(HistoryPages::span(q("QUOTATION", "", true)), std::pair(QDate(2025, 1, 15), march1));
+    EXPECT_EQ(HistoryPages::span(q("QUOTATION", "", true, true)), std::pair(QDate(2025, 1, 15), QDate(2025, 1, 15)));
+    EXPECT_EQ(HistoryPages::span(q("DELIVERY_ORDER", "", true)), std::pair(QDate(), QDate()));
+    EXPECT_EQ(HistoryPages::span(q("MATERIAL_ISSUE"), true), std::pair(QDate(2025, 3, 6), QDate(2025, 3, 6)));
 }
 
 TEST_F(HistoryQueriesTest, UnitsAreDeactivatedNeverDeleted)

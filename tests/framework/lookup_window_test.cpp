@@ -172,15 +172,16 @@ protected:
 
     LookupPages pages()
     {
-        return {[this](const QString& text) {
+        return {[this](const LookupFilter& filter) {
                     if (fail)
                         throw AppException("disk is gone");
                     ++counts;
-                    return int(found(text).size());
+                    return int(found(filter.text).size());
                 },
-                [this](const QString& text, const QVariantMap& after, int limit) {
-                    texts << text;
-                    const QList<QVariantMap> rows = found(text);
+                [this](const LookupFilter& filter, const QVariantMap& after, int limit) {
+                    texts << filter.text;
+                    filters << filter;
+                    const QList<QVariantMap> rows = found(filter.text);
                     int from = 0;
                     while (!after.isEmpty() && from < rows.size() && rows[from]["id"].toInt() >= after["id"].toInt())
                         ++from;
@@ -190,6 +191,7 @@ protected:
 
     QList<QVariantMap> stored;
     QStringList texts;
+    QList<LookupFilter> filters;
     int counts = 0;
     bool fail = false;
 };
@@ -230,4 +232,43 @@ TEST_F(PagedLookupWindow, TypingSearchesEveryPageAfterAPauseAndEnterAtOnce)
     EXPECT_EQ(window.messageText(), "Search failed.\nException: disk is gone");
     EXPECT_EQ(window.lookup()->shownRow(0)["id"], 1); // the rows stay
     EXPECT_EQ(window.footerText(), "Showing 1 record(s)");
+}
+
+// The range opens on the days the list holds, every search carries it, and a picked day searches at once.
+TEST_F(PagedLookupWindow, TheRangeOpensOnTheListsDaysAndEverySearchCarriesIt)
+{
+    LookupPages list = pages();
+    const QDate today = QDate::currentDate();
+    const QDate later = today.addDays(40); // a document dated ahead of today
+    struct Case { QDate first, last, from, to; };
+    const QList<Case> cases = {
+        {QDate(2021, 4, 2), QDate(2024, 6, 30), QDate(2021, 4, 2), today},
+        {QDate(2021, 4, 2), later, QDate(2021, 4, 2), later},
+    };
+    for (const Case& c : cases) {
+        list.span = [c] { return std::pair(c.first, c.last); };
+        filters.clear();
+        VoucherLookupWindow window(list, kColumns);
+        ASSERT_EQ(filters.size(), 1);
+        EXPECT_EQ(filters[0].from, c.from);
+        EXPECT_EQ(filters[0].to, c.to);
+        EXPECT_EQ(window.fromDate().date(), c.from);
+        EXPECT_EQ(window.footerText(), "Showing 450 record(s)");
+    }
+
+    VoucherLookupWindow window(list, kColumns);
+    window.setFromDay(QDate(2023, 1, 1));
+    EXPECT_EQ(filters.last().from, QDate(2023, 1, 1));
+    window.searchField()->setText("arun");
+    QMetaObject::invokeMethod(window.typingPause(), "timeout");
+    EXPECT_EQ(filters.last().text, "arun");
+    EXPECT_EQ(filters.last().from, QDate(2023, 1, 1));
+    window.setToDay(QDate(2023, 3, 31));
+    EXPECT_EQ(filters.last().to, QDate(2023, 3, 31));
+    EXPECT_EQ(filters.last().text, "arun");
+
+    // A list that holds nothing keeps the month's range.
+    list.span = [] { return std::pair(QDate(), QDate()); };
+    VoucherLookupWindow empty(list, kColumns);
+    EXPECT_EQ(empty.fromDate().date(), QDate(today.year(), today.month(), 1));
 }

@@ -98,25 +98,49 @@ Posted post(const CashVoucher& voucher)
     });
 }
 
-QList<QVariantMap> history(Kind kind)
+namespace {
+
+// The voucher's party line and its account line, each with its account: one row per voucher.
+QString historyJoins(Kind kind)
 {
-    const bool receipt = kind == Kind::Receipt;
-    const QString statement = QStringLiteral(
-        "SELECT vh.id, vh.voucher_number, vh.voucher_date, vh.instrument_type, vh.instrument_no, vh.instrument_date, %1"
-        "vh.narration, party_line.amount AS total_received, coa.name AS %2, asset.name AS asset_name, "
-        "party_line.party_link_code "
-        "FROM voucher_headers vh "
-        "INNER JOIN voucher_lines party_line ON party_line.header_id = vh.id AND party_line.account_sign = %3 "
-        "AND party_line.party_link_code IS NOT NULL "
-        "INNER JOIN chart_of_accounts coa ON party_line.party_link_code = coa.code "
-        "INNER JOIN voucher_lines mode_line ON mode_line.header_id = vh.id AND mode_line.account_sign = %4 "
-        "INNER JOIN chart_of_accounts asset ON mode_line.account_code = asset.code "
-        "WHERE vh.voucher_type = ? ORDER BY vh.id DESC")
-        .arg(receipt ? QStringLiteral("vh.instrument_bank, ") : QString(),
-             receipt ? QStringLiteral("customer_name") : QStringLiteral("supplier_name"))
+    return QStringLiteral("FROM voucher_headers vh "
+                          "INNER JOIN voucher_lines party_line ON party_line.header_id = vh.id AND party_line.account_sign = %1 "
+                          "AND party_line.party_link_code IS NOT NULL "
+                          "INNER JOIN chart_of_accounts coa ON party_line.party_link_code = coa.code "
+                          "INNER JOIN voucher_lines mode_line ON mode_line.header_id = vh.id AND mode_line.account_sign = %2 "
+                          "INNER JOIN chart_of_accounts asset ON mode_line.account_code = asset.code "
+                          "WHERE vh.voucher_type = ?")
         .arg(partySide(kind))
         .arg(-partySide(kind));
-    return sql::rows(DatabaseHelper::instance().database(), statement, {voucherType(kind)});
+}
+
+} // namespace
+
+QList<QVariantMap> history(Kind kind, const HistoryPage& page)
+{
+    const bool receipt = kind == Kind::Receipt;
+    QVariantList binds{voucherType(kind)};
+    QString statement = QStringLiteral(
+        "SELECT vh.id, vh.voucher_number, vh.voucher_date, vh.instrument_type, vh.instrument_no, vh.instrument_date, %1"
+        "vh.narration, party_line.amount AS total_received, coa.name AS %2, asset.name AS asset_name, "
+        "party_line.party_link_code ")
+        .arg(receipt ? QStringLiteral("vh.instrument_bank, ") : QString(),
+             receipt ? QStringLiteral("customer_name") : QStringLiteral("supplier_name"))
+        + historyJoins(kind);
+    if (!page.after.isEmpty()) {
+        statement += QStringLiteral(" AND vh.id < ?");
+        binds << page.after.value(QStringLiteral("id"));
+    }
+    statement += QStringLiteral(" ORDER BY vh.id DESC LIMIT ?");
+    binds << page.limit;
+    return sql::rows(DatabaseHelper::instance().database(), statement, binds);
+}
+
+int historyCount(Kind kind)
+{
+    return sql::scalar(DatabaseHelper::instance().database(), QStringLiteral("SELECT COUNT(*) ") + historyJoins(kind),
+                       {voucherType(kind)})
+        .toInt();
 }
 
 QList<QVariantMap> settledBills(qint64 headerId)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/database_helper.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -56,10 +58,13 @@ struct Posted {
 // before the latest closing journal's (Posting::requireOpenDate), and any numbering or database failure.
 Posted post(const CashVoucher& voucher);
 
-// Saved receipts (or payments), newest first, one row per voucher: id, voucher_number, voucher_date, narration,
-// instrument_type, instrument_no, instrument_date, instrument_bank (receipts only), total_received, the party's
-// name as customer_name (receipts) or supplier_name (payments), asset_name and party_link_code.
-QList<QVariantMap> history(Kind kind);
+// Saved receipts (or payments), newest first (by id), one row per voucher, a page at a time (the rows after
+// `page.after`'s id): id, voucher_number, voucher_date, narration, instrument_type, instrument_no, instrument_date,
+// instrument_bank (receipts only), total_received, the party's name as customer_name (receipts) or supplier_name
+// (payments), asset_name and party_link_code.
+QList<QVariantMap> history(Kind kind, const HistoryPage& page = {});
+// How many vouchers the history holds in all.
+int historyCount(Kind kind);
 
 // The settlement rows a voucher wrote (bill_no, bill_date, amount, account_sign), in the order written.
 QList<QVariantMap> settledBills(qint64 headerId);

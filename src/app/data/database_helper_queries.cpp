@@ -1,5 +1,6 @@
 // Product list, return sources and the saved-document searches of DatabaseHelper.
 #include "data/database_helper.h"
+#include "data/history_pages.h"
 
 #include "data/like_search.h"
 #include "data/sql.h"
@@ -39,20 +40,38 @@ const HistorySearch& documentHistory()
     return search;
 }
 
-// The WHERE clause of a search of one voucher type, its period (an invalid end leaves that end open) and its text,
-// with its binds appended to `binds`.
-QString historyConditions(const HistorySearch& search, const QString& voucherType, const QDateTime& fromDate,
-                          const QDateTime& toDate, const QString& searchText, QVariantList& binds)
+const HistorySearch& jobHistory()
+{
+    static const HistorySearch search{
+        QStringLiteral("SELECT v.*, j.job_no AS job_no, j.job_title AS job_title, a.name AS party_name "),
+        QStringLiteral("inventory_vouchers"),
+        QStringLiteral("FROM inventory_vouchers v "
+                       "LEFT JOIN job_card j ON j.id = v.job_id "
+                       "LEFT JOIN chart_of_accounts a ON a.code = v.party_code"),
+        true};
+    return search;
+}
+
+const HistorySearch& searchOf(const HistoryQuery& query, bool jobs)
+{
+    return query.documents ? documentHistory() : jobs ? jobHistory() : inventoryHistory();
+}
+
+// The WHERE clause of a search of one voucher type, its period (days, both included; an invalid end leaves that end
+// open) and its text, with its binds appended to `binds`. A day compares as text with the stored date (a day alone
+// or a day and a time), so that the (type, date) index serves the period.
+QString historyConditions(const HistorySearch& search, const QString& voucherType, const QDate& from, const QDate& to,
+                          const QString& searchText, QVariantList& binds)
 {
     QString where = QStringLiteral(" WHERE v.voucher_type = ?");
     binds << voucherType;
-    if (fromDate.isValid()) {
-        where += QStringLiteral(" AND date(v.voucher_date) >= ?");
-        binds << fromDate.toString(Qt::ISODate).left(10);
+    if (from.isValid()) {
+        where += QStringLiteral(" AND v.voucher_date >= ?");
+        binds << from.toString(Qt::ISODate);
     }
-    if (toDate.isValid()) {
-        where += QStringLiteral(" AND date(v.voucher_date) <= ?");
-        binds << toDate.toString(Qt::ISODate).left(10);
+    if (to.isValid()) {
+        where += QStringLiteral(" AND v.voucher_date < ?");
+        binds << to.addDays(1).toString(Qt::ISODate);
     }
     const QString text = searchText.trimmed().toUpper();
     if (!text.isEmpty()) {
@@ -73,7 +92,7 @@ QList<QVariantMap> runHistorySearch(const HistorySearch& search, const QString& 
 {
     QVariantList binds;
     const QString statement = search.columns + search.from
-                              + historyConditions(search, voucherType, fromDate, toDate, searchText, binds)
+                              + historyConditions(search, voucherType, fromDate.date(), toDate.date(), searchText, binds)
                               + QStringLiteral(" ORDER BY v.voucher_date DESC, v.id DESC");
     return sql::rows(DatabaseHelper::instance().database(), statement, binds);
 }
@@ -154,37 +173,59 @@ QList<QVariantMap> DatabaseHelper::getInventoryVoucherHistory(const QString& vou
 QList<QVariantMap> DatabaseHelper::getVoucherHistory(const QString& voucherType, const QDateTime& fromDate,
                                                      const QDateTime& toDate, const QString& searchText)
 {
-    static const HistorySearch search{
-        QStringLiteral("SELECT v.*, j.job_no AS job_no, j.job_title AS job_title, a.name AS party_name "),
-        QStringLiteral("inventory_vouchers"),
-        QStringLiteral("FROM inventory_vouchers v "
-                       "LEFT JOIN job_card j ON j.id = v.job_id "
-                       "LEFT JOIN chart_of_accounts a ON a.code = v.party_code"),
-        true};
-    return runHistorySearch(search, voucherType, fromDate, toDate, searchText);
+    return runHistorySearch(jobHistory(), voucherType, fromDate, toDate, searchText);
 }
 
 QList<QVariantMap> DatabaseHelper::getHistoryPage(const HistoryQuery& query, const HistoryPage& page)
 {
-    const HistorySearch& search = query.documents ? documentHistory() : inventoryHistory();
-    QVariantList binds;
-    QString statement = search.columns + search.from
-                        + historyConditions(search, query.voucherType.trimmed(), {}, {}, query.searchText, binds)
-                        + openOnlyCondition(query.openOnly);
-    statement += afterCondition(page.after, QStringLiteral("v"), binds); // its binds follow those of the conditions
-    statement += QStringLiteral(" ORDER BY v.voucher_date DESC, v.id DESC LIMIT ?");
-    binds << page.limit;
-    return sql::rows(database(), statement, binds);
+    return HistoryPages::read(query, {}, page);
 }
 
 int DatabaseHelper::countHistory(const HistoryQuery& query)
 {
-    const HistorySearch& search = query.documents ? documentHistory() : inventoryHistory();
+    return HistoryPages::count(query, {});
+}
+
+namespace HistoryPages {
+
+QList<QVariantMap> read(const HistoryQuery& query, const Scope& scope, const HistoryPage& page)
+{
+    const HistorySearch& search = searchOf(query, scope.jobs);
+    QVariantList binds;
+    QString statement = search.columns + search.from
+                        + historyConditions(search, query.voucherType.trimmed(), scope.from, scope.to, query.searchText, binds)
+                        + openOnlyCondition(query.openOnly);
+    statement += afterCondition(page.after, QStringLiteral("v"), binds); // its binds follow those of the conditions
+    statement += QStringLiteral(" ORDER BY v.voucher_date DESC, v.id DESC LIMIT ?");
+    binds << page.limit;
+    return sql::rows(DatabaseHelper::instance().database(), statement, binds);
+}
+
+int count(const HistoryQuery& query, const Scope& scope)
+{
+    const HistorySearch& search = searchOf(query, scope.jobs);
     QVariantList binds;
     // Without a text nothing joined is looked at: the count walks the type's index alone.
     const QString from = query.searchText.trimmed().isEmpty() ? QStringLiteral("FROM %1 v").arg(search.table) : search.from;
     const QString statement = QStringLiteral("SELECT COUNT(*) ") + from
-                              + historyConditions(search, query.voucherType.trimmed(), {}, {}, query.searchText, binds)
+                              + historyConditions(search, query.voucherType.trimmed(), scope.from, scope.to, query.searchText, binds)
                               + openOnlyCondition(query.openOnly);
-    return sql::scalar(database(), statement, binds).toInt();
+    return sql::scalar(DatabaseHelper::instance().database(), statement, binds).toInt();
 }
+
+std::pair<QDate, QDate> span(const HistoryQuery& query, bool jobs)
+{
+    const HistorySearch& search = searchOf(query, jobs);
+    QVariantList binds;
+    const QString statement = QStringLiteral("SELECT MIN(v.voucher_date) AS first_day, MAX(v.voucher_date) AS last_day "
+                                             "FROM %1 v").arg(search.table)
+                              + historyConditions(search, query.voucherType.trimmed(), {}, {}, {}, binds)
+                              + openOnlyCondition(query.openOnly);
+    const std::optional<QVariantMap> row = sql::row(DatabaseHelper::instance().database(), statement, binds);
+    const auto day = [](const QVariant& value) { return QDate::fromString(value.toString().left(10), Qt::ISODate); };
+    if (!row)
+        return {};
+    return {day(row->value(QStringLiteral("first_day"))), day(row->value(QStringLiteral("last_day")))};
+}
+
+} // namespace HistoryPages

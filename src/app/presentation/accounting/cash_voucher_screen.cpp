@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -130,6 +131,7 @@ CashVoucherScreen::CashVoucherScreen(CashVoucherScreenState* state, QWidget* par
     connect(_state, &CashVoucherScreenState::formChanged, this, &CashVoucherScreen::syncForm);
     connect(_state, &CashVoucherScreenState::totalsChanged, this, &CashVoucherScreen::syncTotals);
     connect(_state, &CashVoucherScreenState::historyChanged, this, &CashVoucherScreen::syncHistory);
+    connect(_state, &CashVoucherScreenState::historyAppended, this, &CashVoucherScreen::appendHistory);
     connect(_state, &CashVoucherScreenState::rowsReset, this, &CashVoucherScreen::syncGrid);
     syncForm();
     syncGrid();
@@ -182,6 +184,12 @@ QWidget* CashVoucherScreen::buildHistory()
     layout->addWidget(_historyArea, 1);
     connect(_history, &QListView::clicked, this, [this](const QModelIndex& index) { openVoucherDetails(index.row()); });
     connect(_history, &QListView::activated, this, [this](const QModelIndex& index) { openVoucherDetails(index.row()); });
+    // The next page of the history follows when the list is scrolled to its end.
+    QScrollBar* bar = _history->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (value > 0 && value == bar->maximum())
+            _state->_loadMorePastVouchers();
+    });
     return pane;
 }
 
@@ -448,10 +456,17 @@ void CashVoucherScreen::syncTotals()
 
 void CashVoucherScreen::syncHistory()
 {
+    _historyModel->clear();
+    appendHistory(0);
+}
+
+void CashVoucherScreen::appendHistory(int from)
+{
     const CashVoucherScreenState& s = *_state;
     const QString party = s.receipt() ? QStringLiteral("customer_name") : QStringLiteral("supplier_name");
-    _historyModel->clear();
-    for (const QVariantMap& voucher : s.pastVouchers()) {
+    const QList<QVariantMap>& vouchers = s.pastVouchers();
+    for (int i = from; i < vouchers.size(); ++i) {
+        const QVariantMap& voucher = vouchers[i];
         auto* item = new QStandardItem(voucher.value(party).toString());
         item->setData(voucher.value(QStringLiteral("voucher_number")).toString(), kNumberRole);
         item->setData(shownDate(voucher.value(QStringLiteral("voucher_date"))), kDateRole);
@@ -459,6 +474,6 @@ void CashVoucherScreen::syncHistory()
                       kAmountRole);
         _historyModel->appendRow(item);
     }
-    _historyBadge->setText(QString::number(s.pastVouchers().size()));
-    _historyArea->setCurrentIndex(s.pastVouchers().isEmpty() ? 0 : 1);
+    _historyBadge->setText(QString::number(s.pastVoucherCount()));
+    _historyArea->setCurrentIndex(vouchers.isEmpty() ? 0 : 1);
 }

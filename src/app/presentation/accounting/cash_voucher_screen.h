@@ -61,6 +61,8 @@ private:
     void syncForm();
     void syncTotals();
     void syncHistory();
+    // Adds the history rows from `from` on to the list.
+    void appendHistory(int from);
     void syncGrid();
     void save();
 

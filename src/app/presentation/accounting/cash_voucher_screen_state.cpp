@@ -123,7 +123,9 @@ void CashVoucherScreenState::_loadCoreDependencies()
         const QList<QVariantMap> accounts = helper.getAllChartOfAccounts();
         const QList<QVariantMap> cashBank = helper.getCashAndBankAccounts();
         const std::optional<QVariantMap> profile = helper.getCompanyProfile();
-        _pastVouchers = CashVouchers::history(_kind);
+        const Kind kind = _kind;
+        _pastVouchers.reset([kind](const HistoryPage& page) { return CashVouchers::history(kind, page); });
+        _pastVoucherCount = qMax(CashVouchers::historyCount(_kind), int(_pastVouchers.rows().size()));
         _cashBankAccounts = cashBank;
         _partyAccounts.clear();
         for (const QVariantMap& account : accounts) {
@@ -159,6 +161,15 @@ void CashVoucherScreenState::_loadCoreDependencies()
     emit rowsReset();
     emit formChanged();
     emit totalsChanged();
+}
+
+bool CashVoucherScreenState::_loadMorePastVouchers()
+{
+    const int from = int(_pastVouchers.rows().size());
+    if (!_pastVouchers.readMore())
+        return false;
+    emit historyAppended(from);
+    return true;
 }
 
 void CashVoucherScreenState::setNarration(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/cash_vouchers.h"
+#include "presentation/documents/paged_rows.h"
 #include "presentation/framework/user_report.h"
 
 #include <QDateTime>
@@ -54,7 +55,12 @@ public:
     const QList<QVariantMap>& filteredPartyAccounts() const { return _filteredPartyAccounts; }
     const QList<QVariantMap>& cashBankAccounts() const { return _cashBankAccounts; }
     const QList<AllocationRow>& allocationRows() const { return _allocationRows; }
-    const QList<QVariantMap>& pastVouchers() const { return _pastVouchers; }
+    // The saved vouchers read so far (newest first, a page at a time) and how many there are in all.
+    const QList<QVariantMap>& pastVouchers() const { return _pastVouchers.rows(); }
+    int pastVoucherCount() const { return _pastVoucherCount; }
+    bool hasMorePastVouchers() const { return _pastVouchers.hasMore(); }
+    // Appends the next page of the history (historyAppended); false when there was none.
+    bool _loadMorePastVouchers();
     std::optional<int> selectedPartyCode() const { return _selectedPartyCode; }
     QString selectedPartyName() const { return _selectedPartyName; }
     std::optional<int> cashBankCode() const { return _cashBankCode; }
@@ -126,6 +132,7 @@ signals:
     void rowChanged(int index);  // one row's values or message
     void totalsChanged();
     void historyChanged();
+    void historyAppended(int from); // the history rows from `from` on were read and added
 
 private:
     // Empties the grid and forgets every row's entries.
@@ -148,7 +155,8 @@ private:
     QList<QVariantMap> _filteredPartyAccounts;
     QList<QVariantMap> _cashBankAccounts;
     QList<AllocationRow> _allocationRows;
-    QList<QVariantMap> _pastVouchers;
+    PagedRows _pastVouchers;
+    int _pastVoucherCount = 0;
     std::optional<int> _selectedPartyCode;
     QString _selectedPartyName;
     std::optional<int> _cashBankCode;

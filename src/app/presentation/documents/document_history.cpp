@@ -1,6 +1,6 @@
 #include "presentation/documents/document_history.h"
 
-#include "data/database_helper.h"
+#include "data/history_pages.h"
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
@@ -27,10 +27,13 @@ LookupPages pages(const DocumentHistoryOptions& options)
     const auto query = [options](const QString& text) {
         return HistoryQuery{options.voucherType, text, options.documentVouchers, options.openOnly};
     };
-    return {[query](const QString& text) { return DatabaseHelper::instance().countHistory(query(text)); },
-            [query](const QString& text, const QVariantMap& after, int limit) {
-                return DatabaseHelper::instance().getHistoryPage(query(text), HistoryPage{after, limit});
-            }};
+    return {[query](const LookupFilter& filter) {
+                return HistoryPages::count(query(filter.text), {filter.from, filter.to});
+            },
+            [query](const LookupFilter& filter, const QVariantMap& after, int limit) {
+                return HistoryPages::read(query(filter.text), {filter.from, filter.to}, HistoryPage{after, limit});
+            },
+            [query] { return HistoryPages::span(query({})); }};
 }
 
 QList<LookupColumn> columns(const DocumentHistoryOptions& options, int decimalPlaces)
@@ -56,7 +59,7 @@ void open(QWidget* screen, const DocumentHistoryOptions& options, const QString&
     const LookupPages history = pages(options);
     bool stored = false;
     try {
-        stored = !history.read(QString(), {}, 1).isEmpty();
+        stored = !history.read({}, {}, 1).isEmpty();
     } catch (const std::exception& error) {
         qWarning().noquote() << QStringLiteral("Error fetching historical list: ") + AppUtils::errorText(error);
     }

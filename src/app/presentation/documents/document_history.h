@@ -36,8 +36,8 @@ struct DocumentHistoryOptions {
 namespace DocumentHistory {
 
 // The stored documents of the options' kind, newest first, with their party's name, a page at a time (only the open
-// ones when the options say so); a search matches the voucher_number or party_name in any letter case, over every
-// period.
+// ones when the options say so), and the days they span; a search keeps the documents of its period whose
+// voucher_number or party_name contains its text in any letter case.
 LookupPages pages(const DocumentHistoryOptions& options);
 // Number (bold, monospace), the date and the reference when the options name them (the reference monospace),
 // party, the tax choice when the options name it, total.

@@ -135,7 +135,7 @@ void ServiceDeliveryOrderScreen::_openHistoricalServiceDeliveryOrderLookup()
          _state.document().decimalPlaces()},
     };
     QPointer<ServiceDeliveryOrderScreen> self(this);
-    ServiceHistory::open(this, _state.voucherType(), rows, QStringLiteral("Historical Service Delivery Orders"), columns,
+    ServiceHistory::open(this, _state.voucherType(), QStringLiteral("Historical Service Delivery Orders"), columns,
                          _state.document().currencySymbol(), _state.document().decimalPlaces(), [self](qint64 id) {
                              if (self)
                                  self->_state._loadHistoricalServiceDeliveryOrder(id);

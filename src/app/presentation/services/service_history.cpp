@@ -1,7 +1,7 @@
 #include "presentation/services/service_history.h"
 
 #include "core/app_date.h"
-#include "data/database_helper.h"
+#include "data/history_pages.h"
 #include "core/number_text.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
 #include "presentation/framework/lookup/voucher_lookup_window.h"
@@ -11,13 +11,23 @@
 
 namespace ServiceHistory {
 
-void open(QWidget* screen, const QString& voucherType, const QList<QVariantMap>& rows, const QString& title,
-          const QList<LookupColumn>& columns, const QString& currencySymbol, int decimalPlaces,
-          std::function<void(qint64 voucherId)> onPicked, bool conversionStatus)
+LookupPages pages(const QString& voucherType)
 {
-    auto* window = new VoucherLookupWindow(rows, columns, [voucherType](const QDateTime& from, const QDateTime& to, const QString& text) {
-        return DatabaseHelper::instance().getVoucherHistory(voucherType, from, to, text);
-    });
+    const auto query = [voucherType](const QString& text) { return HistoryQuery{voucherType, text}; };
+    return {[query](const LookupFilter& filter) {
+                return HistoryPages::count(query(filter.text), {filter.from, filter.to, true});
+            },
+            [query](const LookupFilter& filter, const QVariantMap& after, int limit) {
+                return HistoryPages::read(query(filter.text), {filter.from, filter.to, true}, HistoryPage{after, limit});
+            },
+            [query] { return HistoryPages::span(query({}), true); }};
+}
+
+void open(QWidget* screen, const QString& voucherType, const QString& title, const QList<LookupColumn>& columns,
+          const QString& currencySymbol, int decimalPlaces, std::function<void(qint64 voucherId)> onPicked,
+          bool conversionStatus)
+{
+    auto* window = new VoucherLookupWindow(pages(voucherType), columns);
     window->lookup()->setRowDelegate(new ServiceHistoryTile(columns, currencySymbol, decimalPlaces, conversionStatus));
     DesktopWindowManager::show(screen, title, window, 900, 550, [onPicked = std::move(onPicked)](const QVariant& result) {
         if (result.isValid() && onPicked)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/framework/lookup/lookup_column.h"
+#include "presentation/framework/lookup/lookup_window.h"
 
 #include <QList>
 #include <QStyledItemDelegate>
@@ -12,11 +13,14 @@
 // row picked goes back to the screen.
 namespace ServiceHistory {
 
-// Opens the window over `screen` with `rows` first and returns at once; `onPicked` gets the picked row's id.
+// The stored documents of the type with their job and customer, newest first, a page at a time, and the days they
+// span; a search keeps the documents of its period whose number, job number or customer contains its text.
+LookupPages pages(const QString& voucherType);
+// Opens the window over `screen` on the first page and returns at once; `onPicked` gets the picked row's id.
 // With `conversionStatus` the number tells whether a later document took the row over.
-void open(QWidget* screen, const QString& voucherType, const QList<QVariantMap>& rows, const QString& title,
-          const QList<LookupColumn>& columns, const QString& currencySymbol, int decimalPlaces,
-          std::function<void(qint64 voucherId)> onPicked, bool conversionStatus = false);
+void open(QWidget* screen, const QString& voucherType, const QString& title, const QList<LookupColumn>& columns,
+          const QString& currencySymbol, int decimalPlaces, std::function<void(qint64 voucherId)> onPicked,
+          bool conversionStatus = false);
 
 } // namespace ServiceHistory
 

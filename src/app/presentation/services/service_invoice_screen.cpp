@@ -111,7 +111,7 @@ void ServiceInvoiceScreen::_openHistoricalServiceInvoiceLookup()
          _state.document().decimalPlaces()},
     };
     QPointer<ServiceInvoiceScreen> self(this);
-    ServiceHistory::open(this, _state.voucherType(), *rows, QStringLiteral("Historical Service Invoices"), columns,
+    ServiceHistory::open(this, _state.voucherType(), QStringLiteral("Historical Service Invoices"), columns,
                          _state.document().currencySymbol(), _state.document().decimalPlaces(), [self](qint64 id) {
                              if (self)
                                  self->_state._loadHistoricalServiceInvoice(id);

@@ -139,7 +139,7 @@ void ServiceQuotationScreen::_openHistoricalServiceQuotationLookup()
          _state.document().decimalPlaces()},
     };
     QPointer<ServiceQuotationScreen> self(this);
-    ServiceHistory::open(this, _state.voucherType(), rows, QStringLiteral("Historical Service Quotations"), columns,
+    ServiceHistory::open(this, _state.voucherType(), QStringLiteral("Historical Service Quotations"), columns,
                          _state.document().currencySymbol(), _state.document().decimalPlaces(), [self](qint64 id) {
                              if (self)
                                  self->_state._loadHistoricalServiceQuotation(id);

@@ -2,6 +2,7 @@
 
 #include "core/app_date.h"
 #include "data/database_helper.h"
+#include "data/history_pages.h"
 #include "data/db_job.h"
 #include "data/sql.h"
 #include "presentation/framework/app_utils.h"
@@ -154,7 +155,7 @@ void ServiceScreenState::loadCompany(bool withJobs, bool keepNumber)
 std::optional<QList<QVariantMap>> ServiceScreenState::historyRows(const QString& failurePrefix) const
 {
     try {
-        return DatabaseHelper::instance().getVoucherHistory(_voucherType);
+        return HistoryPages::read(HistoryQuery{_voucherType}, {{}, {}, true}, HistoryPage{{}, 1});
     } catch (const std::exception& error) {
         qDebug().noquote() << failurePrefix + AppUtils::errorText(error);
         return std::nullopt;

@@ -41,8 +41,8 @@ public:
     void setRefDocNumber(const QString& text);
     void setRefDocDate(const QDate& day);
 
-    // The stored documents of the type, newest first, for OPEN; none when the history cannot be read (written to
-    // the debug console after `failurePrefix`).
+    // The newest stored document of the type (or none), which tells OPEN whether there is a history to show; none
+    // when the history cannot be read (written to the debug console after `failurePrefix`).
     std::optional<QList<QVariantMap>> historyRows(const QString& failurePrefix) const;
 
 signals:

@@ -54,14 +54,14 @@ void LookupTableModel::setRows(QList<QVariantMap> rows)
     endResetModel();
 }
 
-void LookupTableModel::setPages(LookupPages pages, const QString& text)
+void LookupTableModel::setPages(LookupPages pages, const LookupFilter& filter)
 {
-    const int total = pages.count(text);
-    QList<QVariantMap> first = pages.read(text, {}, kPage);
+    const int total = pages.count(filter);
+    QList<QVariantMap> first = pages.read(filter, {}, kPage);
     beginResetModel();
     _rows = std::move(first);
     _pages = std::move(pages);
-    _text = text;
+    _filter = filter;
     _total = qMax(total, int(_rows.size()));
     _haystacks.clear();
     endResetModel();
@@ -78,7 +78,7 @@ void LookupTableModel::fetchMore(const QModelIndex& parent)
         return;
     QList<QVariantMap> page;
     try {
-        page = _pages.read(_text, _rows.last(), kPage);
+        page = _pages.read(_filter, _rows.last(), kPage);
     } catch (const std::exception& error) {
         qWarning().noquote() << "Lookup page error:" << AppUtils::errorText(error);
     }
@@ -219,9 +219,9 @@ void LookupWindow::setRows(QList<QVariantMap> rows)
     refresh();
 }
 
-void LookupWindow::setPages(LookupPages pages, const QString& text)
+void LookupWindow::setPages(LookupPages pages, const LookupFilter& filter)
 {
-    _model->setPages(std::move(pages), text);
+    _model->setPages(std::move(pages), filter);
     _filter->setNeedle(QString());
     refresh();
 }

@@ -3,22 +3,34 @@
 #include "presentation/framework/lookup/lookup_column.h"
 
 #include <QAbstractTableModel>
+#include <QDate>
 #include <QList>
 #include <QSortFilterProxyModel>
 #include <QVariantMap>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class QAbstractItemDelegate;
 class QLabel;
 class QStackedLayout;
 class QTableView;
 
-// A list read a page at a time in its own order (newest first): the exact number of rows a search text finds, and
-// at most `limit` of them after the row `after` (from the first when empty). Either may throw.
+// What a paged list is searched for: a text (trimmed) and the days of a period, both ends included (an invalid end
+// leaves that end open).
+struct LookupFilter {
+    QString text;
+    QDate from;
+    QDate to;
+};
+
+// A list read a page at a time in its own order (newest first): the exact number of rows a filter finds, and at
+// most `limit` of them after the row `after` (from the first when empty). Either may throw. `span`, when given,
+// is the first and the last day the list holds (invalid days when it holds nothing).
 struct LookupPages {
-    std::function<int(const QString& text)> count;
-    std::function<QList<QVariantMap>(const QString& text, const QVariantMap& after, int limit)> read;
+    std::function<int(const LookupFilter& filter)> count;
+    std::function<QList<QVariantMap>(const LookupFilter& filter, const QVariantMap& after, int limit)> read;
+    std::function<std::pair<QDate, QDate>()> span;
 };
 
 // The rows of a lookup window as a table model; the full row map is under Qt::UserRole. Given pages, it holds the
@@ -30,8 +42,8 @@ public:
 
     LookupTableModel(QList<LookupColumn> columns, QObject* parent = nullptr);
     void setRows(QList<QVariantMap> rows);
-    // The count and the first page of the search text; a failed read throws and leaves the rows as they were.
-    void setPages(LookupPages pages, const QString& text);
+    // The count and the first page of the filter; a failed read throws and leaves the rows as they were.
+    void setPages(LookupPages pages, const LookupFilter& filter);
     bool paged() const { return bool(_pages.read); }
     // Every row the search finds (paged), or the rows held.
     int total() const { return paged() ? _total : int(_rows.size()); }
@@ -51,7 +63,7 @@ private:
     QList<LookupColumn> _columns;
     QList<QVariantMap> _rows;
     LookupPages _pages;
-    QString _text;
+    LookupFilter _filter;
     int _total = 0;
     mutable QStringList _haystacks;
 };
@@ -80,9 +92,9 @@ public:
                  QWidget* parent = nullptr);
     // Replaces the rows and clears the as-you-type filter.
     void setRows(QList<QVariantMap> rows);
-    // Shows the first page of the search text in place of the rows (the next pages follow as the list scrolls) and
+    // Shows the first page of the filter in place of the rows (the next pages follow as the list scrolls) and
     // clears the as-you-type filter; a failed read throws and leaves the rows as they were.
-    void setPages(LookupPages pages, const QString& text);
+    void setPages(LookupPages pages, const LookupFilter& filter);
     // Shows only the rows whose shown text contains `text`.
     void setFilterText(const QString& text);
     // Draws the rows in the caller's own way in place of the generic row (the window takes the delegate).

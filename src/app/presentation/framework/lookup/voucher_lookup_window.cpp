@@ -102,6 +102,18 @@ VoucherLookupWindow::VoucherLookupWindow(LookupPages pages, QList<LookupColumn> 
     _typingPause->setInterval(300);
     connect(_typingPause, &QTimer::timeout, this, &VoucherLookupWindow::_performSearch);
     connect(_searchField, &QLineEdit::textChanged, _typingPause, qOverload<>(&QTimer::start));
+    if (_pages.span) {
+        try {
+            const auto [first, last] = _pages.span();
+            if (first.isValid()) {
+                _fromDate = QDateTime(first, QTime(0, 0));
+                _toDate = QDateTime(qMax(last, QDate::currentDate()), QTime(0, 0));
+                updateDateButtons();
+            }
+        } catch (const std::exception&) {
+            // The search below reads the same list and reports why it cannot.
+        }
+    }
     _performSearch();
 }
 
@@ -114,7 +126,7 @@ void VoucherLookupWindow::_performSearch()
     try {
         const QString text = _searchField->text().trimmed();
         if (_pages.read) {
-            _lookup->setPages(_pages, text);
+            _lookup->setPages(_pages, LookupFilter{text, _fromDate.date(), _toDate.date()});
         } else {
             QList<QVariantMap> rows = _search(_fromDate, _toDate, text);
             if (!self)
@@ -172,12 +184,16 @@ void VoucherLookupWindow::setFromDay(const QDate& day)
 {
     _fromDate = QDateTime(day, QTime(0, 0));
     updateDateButtons();
+    if (_pages.read)
+        _performSearch();
 }
 
 void VoucherLookupWindow::setToDay(const QDate& day)
 {
     _toDate = QDateTime(day, QTime(0, 0));
     updateDateButtons();
+    if (_pages.read)
+        _performSearch();
 }
 
 void VoucherLookupWindow::updateDateButtons()

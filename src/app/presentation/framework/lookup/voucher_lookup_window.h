@@ -20,9 +20,10 @@ class VoucherLookupWindow : public QWidget {
 public:
     VoucherLookupWindow(QList<QVariantMap> initialRows, QList<LookupColumn> columns, LookupSearch search,
                         const QString& emptyText = QStringLiteral("No records found."), QWidget* parent = nullptr);
-    // A window over a long list read a page at a time: it opens on the first page, a search runs the pages with the
-    // trimmed search text (the date range does not filter), typing searches after a short pause, and the footer
-    // counts every row the search finds.
+    // A window over a long list read a page at a time: its range opens on the days the list holds (from its first
+    // day to today, or to its last day when that is later) and it shows the first page; a search runs the pages
+    // with the range and the trimmed search text, typing searches after a short pause and a picked day at once, and
+    // the footer counts every row the search finds.
     VoucherLookupWindow(LookupPages pages, QList<LookupColumn> columns,
                         const QString& emptyText = QStringLiteral("No records found."), QWidget* parent = nullptr);
 
@@ -36,7 +37,7 @@ public:
 
     QDateTime fromDate() const { return _fromDate; }
     QDateTime toDate() const { return _toDate; }
-    // Sets one end of the range to 00:00 of `day` (what a pick in the date picker does).
+    // Sets one end of the range to 00:00 of `day` (what a pick in the date picker does); a paged window searches.
     void setFromDay(const QDate& day);
     void setToDay(const QDate& day);
     bool searching() const { return _searching; }
