@@ -1,7 +1,10 @@
 #include "setup_fixture.h"
 
 #include "core/app_exception.h"
+#include "data/company_file_facts.h"
+#include "data/company_file_lock.h"
 #include "data/company_maintenance.h"
+#include "data/company_restore.h"
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
 #include "data/sql.h"
@@ -122,6 +125,162 @@ TEST_F(ManualBackup, FailedCopyRemovesTheHalfMadeBackup)
         EXPECT_TRUE(e.message().contains("broken.db")) << e.message().toStdString();
     }
     EXPECT_TRUE(backupsIn(_destination.path()).isEmpty());
+}
+
+// A backup taken while the company held "BEFORE", with its logo and its owner-view secrets; the company then moves on
+// to "AFTER".
+class BackupRestore : public ManualBackup {
+protected:
+    void SetUp() override
+    {
+        ManualBackup::SetUp();
+        company = RegistryDatabaseHelper::instance().getCompanies().value(0);
+        ASSERT_TRUE(company.id);
+        logo = QStringLiteral("company/%1/company_logo.png").arg(*company.id);
+        writeFile(QDir(supportFolder()).filePath(logo), "png bytes");
+        sql::exec(db(), "UPDATE company_profile SET logo_path = ?", {logo});
+        DatabaseHelper::instance().saveOwnerViewConfig("device", true, "9876543210", "pin-4711");
+        DatabaseHelper::instance().updateOwnerViewDeviceToken("token-1");
+        product("BEFORE");
+        backup = CompanyMaintenance::createBackup(_destination.path());
+        product("AFTER");
+    }
+    void product(const char* name)
+    {
+        sql::exec(db(), "INSERT INTO products (name, purchase_price, selling_price, stock_quantity) VALUES (?, 1, 2, 3)",
+                  {QString::fromLatin1(name)});
+    }
+    QStringList products()
+    {
+        QStringList names;
+        for (const QVariantMap& row : sql::rows(db(), "SELECT name FROM products ORDER BY id"))
+            names << row.value("name").toString();
+        return names;
+    }
+    // Runs a statement on a database file through a connection of its own.
+    void writeCopy(const QString& path, const QString& statement)
+    {
+        {
+            QSqlDatabase copy = QSqlDatabase::addDatabase("QSQLITE", "copy-write");
+            copy.setDatabaseName(path);
+            EXPECT_TRUE(copy.open());
+            sql::exec(copy, statement);
+            copy.close();
+        }
+        QSqlDatabase::removeDatabase("copy-write");
+    }
+    CompanyRestore::BackupCompany source() { return CompanyRestore::companiesIn(backup).value(0); }
+    QString safetyFolder() const { return QDir(supportFolder()).filePath("Restore_Safety"); }
+
+    CompanyInfo company;
+    QString logo;
+    QString backup;
+};
+
+TEST_F(BackupRestore, TheBackupCarriesTheLogosButNeverTheKey)
+{
+    EXPECT_TRUE(QFileInfo(QDir(backup).filePath(logo)).isFile());
+    EXPECT_TRUE(QFileInfo::exists(QDir(supportFolder()).filePath("secret.key")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(backup).filePath("secret.key")));
+    const auto companies = CompanyRestore::companiesIn(backup);
+    ASSERT_EQ(companies.size(), 1);
+    EXPECT_EQ(companies[0].databaseFile, "test.db");
+    EXPECT_EQ(companies[0].id, *company.id);
+    EXPECT_THROW(CompanyRestore::companiesIn(_destination.path()), AppException); // the folder above is no backup
+}
+
+// A good restore brings the backup's books and logo back under the entry and keeps the file it replaced; secrets
+// sealed with another installation's key are cleared to be asked for again.
+TEST_F(BackupRestore, AGoodRestoreKeepsASafetyCopyAndAsksForForeignSecretsAgain)
+{
+    QFile::remove(QDir(supportFolder()).filePath(logo));
+    // Another installation: a key of its own.
+    ASSERT_TRUE(QFile::remove(QDir(supportFolder()).filePath("secret.key")));
+    const CompanyRestore::Restored restored =
+        CompanyRestore::restore(company, backup, source(), QDateTime(QDate(2026, 6, 1), QTime(9, 30)));
+
+    EXPECT_EQ(restored.safetyCopy, QDir(safetyFolder()).filePath("test-20260601-093000.db"));
+    EXPECT_EQ(readCopy(restored.safetyCopy, "SELECT group_concat(name) FROM products"), "BEFORE,AFTER");
+    EXPECT_EQ(products(), QStringList({"BEFORE"})); // the company reopens on the restored file
+    EXPECT_EQ(sql::scalar(db(), "SELECT logo_path FROM company_profile").toString(), logo);
+    EXPECT_TRUE(QFileInfo(QDir(supportFolder()).filePath(logo)).isFile());
+    const auto owner = DatabaseHelper::instance().getOwnerViewConfig();
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->value("mobile_number").toString(), "9876543210");
+    EXPECT_TRUE(owner->value("password").toString().isEmpty());
+    EXPECT_TRUE(owner->value("device_token").toString().isEmpty());
+    EXPECT_EQ(owner->value("registered").toInt(), 0);
+    EXPECT_EQ(RegistryDatabaseHelper::instance().getCompanies().value(0).companyName, company.companyName);
+}
+
+TEST_F(BackupRestore, SecretsThisInstallationReadsStay)
+{
+    CompanyRestore::restore(company, backup, source());
+    const auto owner = DatabaseHelper::instance().getOwnerViewConfig();
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->value("password").toString(), "pin-4711");
+    EXPECT_EQ(owner->value("device_token").toString(), "token-1");
+}
+
+// A damaged file, a file of another kind or of a newer version is refused before anything changes, as is a company
+// open in another program.
+TEST_F(BackupRestore, RefusedFilesAndOpenCompaniesLeaveTheCompanyAsItWas)
+{
+    const QString file = QDir(backup).filePath("Companies/test.db");
+    const QByteArray good = [&] {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }();
+    const auto newer = [&] { writeCopy(file, QStringLiteral("PRAGMA user_version = %1").arg(DatabaseHelper::schemaVersion + 1)); };
+    const auto notACompany = [&] {
+        QFile::remove(file);
+        QFile::copy(QDir(backup).filePath("registry.db"), file);
+    };
+    const auto text = [&] { writeFile(file, QByteArray("not a database, only some text ").repeated(200)); };
+    const auto damaged = [&] {
+        QByteArray bytes = good;
+        for (int i = 4096; i < bytes.size(); i += 7)
+            bytes[i] = char(0x5a);
+        writeFile(file, bytes);
+    };
+    struct Case {
+        const char* kind;
+        std::function<void()> spoil;
+        QString says;
+    };
+    const QList<Case> cases = {
+        {"text file", text, "damaged or is not a database"},
+        {"damaged pages", damaged, "damaged"},
+        {"registry", notACompany, "not a Quarvo company file"},
+        {"newer version", newer, "newer version"},
+    };
+    for (const Case& c : cases) {
+        writeFile(file, good);
+        c.spoil();
+        try {
+            CompanyRestore::restore(company, backup, source());
+            ADD_FAILURE() << c.kind << " was restored";
+        } catch (const AppException& e) {
+            EXPECT_TRUE(e.message().contains(c.says, Qt::CaseInsensitive)) << c.kind << ": " << e.message().toStdString();
+        }
+        EXPECT_EQ(products(), QStringList({"BEFORE", "AFTER"})) << c.kind;
+        EXPECT_FALSE(QFileInfo::exists(safetyFolder())) << c.kind;
+    }
+
+    writeFile(file, good);
+    DatabaseHelper::instance().closeCurrentDatabase();
+    {
+        CompanyFileLock elsewhere(CompanyFile::path(company.databaseFile));
+        try {
+            CompanyRestore::restore(company, backup, source());
+            ADD_FAILURE() << "restored over an open company";
+        } catch (const AppException& e) {
+            EXPECT_TRUE(e.message().contains("open in another Quarvo window")) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(products(), QStringList({"BEFORE", "AFTER"}));
+    EXPECT_FALSE(QFileInfo::exists(safetyFolder()));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "presentation/setup/setup_screen.h"
 #include "presentation/widgets/company_card.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -438,4 +439,64 @@ TEST_F(CompanyManager, CardNamesAreCutOnlyWhenTheyDoNotFit)
     EXPECT_TRUE(longName->shownName().endsWith(QChar(0x2026))) << longName->shownName().toStdString();
     EXPECT_GT(longName->shownName().size(), 12) << "cut at the room it has, not at a few letters";
     EXPECT_EQ(longName->nameToolTip(), longName->company().companyName);
+}
+
+// "Backup" writes a backup folder where the user picks; "Restore" takes one, checks the chosen company's file and
+// puts it back under the card's entry only after the confirmation.
+TEST_F(CompanyManager, BackupAndRestoreGoThroughTheCompanyMenu)
+{
+    const CompanyInfo alpha = storedCompany("Alpha", "COMPLETED");
+    const auto products = [&] {
+        DatabaseHelper::instance().openCompanyDatabase(int(*alpha.id), alpha.databaseFile);
+        const int count = sql::scalar(DatabaseHelper::instance().database(), "SELECT COUNT(*) FROM products").toInt();
+        DatabaseHelper::instance().closeCurrentDatabase();
+        return count;
+    };
+    QTemporaryDir backups;
+    QString picked = backups.path();
+    CompanyManagerScreen* manager = showManager();
+    manager->pickFolder = [&picked](QWidget*, const QString&, const QString&) { return picked; };
+    chooseFromMenu(manager->_showCompanyMenu(cardOf(manager, "Alpha")->company(), QPoint(10, 10)), "Backup");
+    const QStringList made = QDir(backups.path()).entryList({"Quarvo_Backup_*"}, QDir::Dirs);
+    ASSERT_EQ(made.size(), 1);
+    const QString backup = QDir(backups.path()).filePath(made[0]);
+    EXPECT_EQ(toastText(), "Backup completed successfully: " + backup);
+
+    DatabaseHelper::instance().openCompanyDatabase(int(*alpha.id), alpha.databaseFile);
+    sql::exec(DatabaseHelper::instance().database(),
+              "INSERT INTO products (name, purchase_price, selling_price, stock_quantity) VALUES ('LATER', 1, 2, 3)");
+    DatabaseHelper::instance().closeCurrentDatabase();
+    ASSERT_EQ(products(), 1);
+
+    // A file that is no database goes no further than the choice.
+    const QString file = QDir(backup).filePath("Companies/" + alpha.databaseFile);
+    QFile::copy(file, file + ".good");
+    QFile::remove(file);
+    {
+        QFile text(file);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray("plain text, not a database ").repeated(100));
+    }
+    picked = backup;
+    chooseFromMenu(manager->_showCompanyMenu(cardOf(manager, "Alpha")->company(), QPoint(10, 10)), "Restore");
+    OverlayDialog* choice = manager->openDialog();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->objectName(), "restoreCompanyDialog");
+    clickButton(choice, "Restore");
+    EXPECT_TRUE(choice->findChild<QLabel*>("fieldMessage")->text().startsWith("This file cannot be restored. "));
+    EXPECT_EQ(manager->openDialog(), choice);
+    clickButton(choice, "Cancel");
+    QFile::remove(file);
+    QFile::rename(file + ".good", file);
+
+    chooseFromMenu(manager->_showCompanyMenu(cardOf(manager, "Alpha")->company(), QPoint(10, 10)), "Restore");
+    clickButton(manager->openDialog(), "Restore");
+    OverlayDialog* confirm = manager->openDialog();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->objectName(), "confirmRestoreDialog");
+    EXPECT_TRUE(confirm->findChild<QLabel*>("restoreQuestion")->text().startsWith("Replace the books of Alpha with Alpha"));
+    EXPECT_EQ(products(), 1); // nothing before the confirmation
+    clickButton(confirm, "Replace");
+    EXPECT_TRUE(toastText().startsWith("Alpha was restored from the backup. The former file is kept as ")) << toastText().toStdString();
+    EXPECT_EQ(products(), 0);
 }

@@ -50,6 +50,9 @@
 #include "presentation/setup/setup_screen.h"
 #include "presentation/widgets/screen_parts.h"
 #include "presentation/shell/company_manager_screen.h"
+#include "data/company_maintenance.h"
+#include "presentation/framework/desktop/overlay_dialog.h"
+#include "presentation/widgets/company_card.h"
 #include "presentation/shell/dashboard_screen.h"
 #include "presentation/shell/screen_registry.h"
 
@@ -114,7 +117,8 @@ QWidget* serviceDeskPage(const QString& which)
 
 // Not a check: shows one screen of a trading company in a 1280 x 720 window for a person, or for
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "managercreate" (its
-// Create New Company dialog), "setup" (the setup wizard's first step checked, the phone mended since), "dashboard"
+// Create New Company dialog), "managerrestore" and "managerconfirm" (its Restore from a fresh backup: the choice and
+// the confirmation), "setup" (the setup wizard's first step checked, the phone mended since), "dashboard"
 // ("dashboardfinance" and "dashboardinventory" with that category picked), "salecomplete" (the completed-sale
 // dialog of a credit sale to a customer with a long name),
 // "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents", "ledger" (the
@@ -205,7 +209,10 @@ TEST_F(ShowcaseTest, ShowScreen)
     stack.setGeometry(0, 0, 1280, 720);
     AppStyle::apply(&stack);
     AppNavigator::attach(&stack);
-    if (which == QStringLiteral("manager") || which == QStringLiteral("managercreate"))
+    // "managerrestore": the manager's Restore with a backup's company to choose; "managerconfirm": its confirmation.
+    QTemporaryDir backups;
+    const bool restoring = which == QStringLiteral("managerrestore") || which == QStringLiteral("managerconfirm");
+    if (which == QStringLiteral("manager") || which == QStringLiteral("managercreate") || restoring)
         AppNavigator::setRoot(new CompanyManagerScreen);
     else
         AppNavigator::setRoot(new DashboardScreen);
@@ -474,7 +481,7 @@ TEST_F(ShowcaseTest, ShowScreen)
     stack.show();
     showUpdateShowcase(which, &stack);
     // The pop-up opens once the screen is up, as a person would open it.
-    QTimer::singleShot(500, qApp, [this, which, &quote, &stack] {
+    QTimer::singleShot(500, qApp, [this, which, &quote, &stack, &backups, restoring] {
         if (which == QStringLiteral("capture"))
             _showItemCaptureDialog(&stack, quote, quote.catalogue()->row(0));
         if (which == QStringLiteral("dashboardfinance") || which == QStringLiteral("dashboardinventory"))
@@ -511,6 +518,17 @@ TEST_F(ShowcaseTest, ShowScreen)
         }
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (QWidget* window : windows) {
+            for (auto* manager : window->findChildren<CompanyManagerScreen*>()) {
+                if (!restoring || manager->cards().isEmpty())
+                    continue;
+                const QString backup = CompanyMaintenance::createBackup(backups.path());
+                manager->pickFolder = [backup](QWidget*, const QString&, const QString&) { return backup; };
+                manager->_restoreFromBackup(manager->cards().first()->company());
+                if (which == QStringLiteral("managerconfirm"))
+                    for (auto* push : manager->openDialog()->findChildren<QPushButton*>())
+                        if (push->text() == QStringLiteral("Restore"))
+                            push->click();
+            }
             for (auto* ledger : window->findChildren<GeneralLedgerScreen*>())
                 ledger->state()._fetchAndGenerateLedgerStatementReport(100001);
             for (auto* returns : window->findChildren<SalesReturnScreen*>()) {

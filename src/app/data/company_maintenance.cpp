@@ -201,6 +201,14 @@ QString CompanyMaintenance::createBackup(const QString& destination, const QDate
         if (!QDir().mkpath(companiesCopy))
             throw AppException(QStringLiteral("Could not create the folder ") + companiesCopy);
         copyDirectoryRecursive(companies, companiesCopy);
+        // The companies' own folders (their logos), where there are any.
+        const QString logos = QDir(support).filePath(QStringLiteral("company"));
+        if (QFileInfo(logos).isDir()) {
+            const QString logosCopy = QDir(backup).filePath(QStringLiteral("company"));
+            if (!QDir().mkpath(logosCopy))
+                throw AppException(QStringLiteral("Could not create the folder ") + logosCopy);
+            copyDirectoryRecursive(logos, logosCopy);
+        }
         if (QFileInfo(registryCopy).size() <= 0)
             throw AppException(QStringLiteral("Registry backup verification failed."));
     } catch (...) {

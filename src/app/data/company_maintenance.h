@@ -12,8 +12,9 @@ public:
     // Whether the folder is the given root or lies inside it, after links are resolved (a folder that does not
     // exist yet is placed where its nearest existing parent is); letter case is ignored where the platform does.
     static bool liesInside(const QString& folder, const QString& root);
-    // Copies the registry and the Companies folder of the application-support folder into a new backup folder
-    // inside the destination (created when missing) and returns the backup folder's path. Databases are copied
+    // Copies the registry, the Companies folder and the companies' own folders ("company/<id>", their logos) of the
+    // application-support folder into a new backup folder inside the destination (created when missing) and returns
+    // the backup folder's path; the installation's key file is never copied. Databases are copied
     // whole and consistent while they stay open (SQLite's online backup); their log files are not copied. Throws
     // AppException, and removes a half-made backup folder, when anything fails.
     static QString createBackup(const QString& destination, const QDateTime& moment = QDateTime::currentDateTime());

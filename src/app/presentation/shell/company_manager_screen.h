@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class CompanyCard;
@@ -69,6 +70,15 @@ public:
     void _showDeletedCompanies();
     void _restoreCompany(const CompanyInfo& company);
     void _showCompanyProperties(const CompanyInfo& company);
+    // "Backup": the registry, every company file and the companies' logo folders into a new backup folder inside a
+    // folder the user picks, as the configuration screen's backup writes it.
+    void _backupCompanies();
+    // "Restore": a backup folder the user picks, the company of it to put back under this entry (its file checked
+    // first), then the confirmation; the current file is kept as a safety copy.
+    void _restoreFromBackup(const CompanyInfo& company);
+
+    // Asks for a folder ("" when cancelled); tests put their own in.
+    std::function<QString(QWidget* parent, const QString& title, const QString& start)> pickFolder;
     // Loads again and says so.
     void _refresh();
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/company_info_model.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// Puts one company of a backup folder (as CompanyMaintenance::createBackup writes it: "registry.db", the
+// "Companies" folder and the companies' logo folders "company/<id>") back under an entry of this installation's
+// registry.
+namespace CompanyRestore {
+
+// A company the backup's registry lists and whose file the backup holds.
+struct BackupCompany {
+    qint64 id = 0;        // its id in the backup's registry: the name of its logo folder there
+    QString name;
+    QString databaseFile; // its file in the backup's "Companies" folder
+    QString setupStatus;
+};
+
+// The backup's companies, by name. Throws AppException when the folder is not a backup folder (no "registry.db" or
+// no "Companies" folder) or its registry cannot be read.
+QList<BackupCompany> companiesIn(const QString& backupFolder);
+
+// Refuses (AppException naming the fault) a file that may not stand in for a company file: one that is not a
+// SQLite database or fails its integrity check, one written by a newer version of the program than this one (or by
+// none), and one that is not a company file (its tables are not a company's).
+void checkCompanyFile(const QString& path);
+
+// What a restore did.
+struct Restored {
+    QString safetyCopy; // the copy of the file it replaced ("" when the entry had no file yet)
+};
+
+// Replaces the file of the registry entry `target` by the backup company's, and the entry's logo folder by the
+// backup company's, keeping the entry (its name, its file name). In order: the backup file is checked
+// (checkCompanyFile); the company is closed when this program has it open, and refused when another running
+// program has it open; the current file is copied whole to "Restore_Safety/<file name without .db>-<moment>.db" in
+// the application-support folder; the restored file's logo path names the entry's own logo folder, and its
+// owner-view password and device token are cleared when this installation's key cannot read them (they are asked
+// for again). The entry takes the backup company's setup status. Throws AppException; a failure before the file
+// is replaced leaves the company as it was, and a failure after puts the safety copy back.
+Restored restore(const CompanyInfo& target, const QString& backupFolder, const BackupCompany& source,
+                 const QDateTime& moment = QDateTime::currentDateTime());
+
+} // namespace CompanyRestore
