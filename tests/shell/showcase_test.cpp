@@ -51,6 +51,7 @@
 #include "presentation/widgets/screen_parts.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "data/company_maintenance.h"
+#include "data/registry_database_helper.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/widgets/company_card.h"
 #include "presentation/shell/dashboard_screen.h"
@@ -212,6 +213,15 @@ TEST_F(ShowcaseTest, ShowScreen)
     // "managerrestore": the manager's Restore with a backup's company to choose; "managerconfirm": its confirmation.
     QTemporaryDir backups;
     const bool restoring = which == QStringLiteral("managerrestore") || which == QStringLiteral("managerconfirm");
+    if (restoring) {
+        // The open company as the company list holds it.
+        CompanyInfo listed;
+        listed.companyUuid = QStringLiteral("showcase");
+        listed.companyName = QStringLiteral("Anand Trading Co");
+        listed.databaseFile = DatabaseHelper::instance().selectedFileName();
+        listed.setupStatus = QStringLiteral("COMPLETED");
+        RegistryDatabaseHelper::instance().addCompany(listed);
+    }
     if (which == QStringLiteral("manager") || which == QStringLiteral("managercreate") || restoring)
         AppNavigator::setRoot(new CompanyManagerScreen);
     else
