@@ -166,7 +166,7 @@ QList<Query> all()
         {QStringLiteral("history purchase bills"), [] { return history(QStringLiteral("PURCHASE_BILL")); }},
         {QStringLiteral("history sales returns"), [] { return history(QStringLiteral("SALES_RETURN")); }},
         {QStringLiteral("history sales invoices of a month"), [] {
-             const QDate from = firstDay().addYears(2);
+             const QDate from = firstDay().addDays(14); // within the books however many years they hold
              return history(QStringLiteral("SALES_INVOICE"), {}, from, from.addMonths(1).addDays(-1));
          }},
         {QStringLiteral("history receipts"), [] { return cashHistory(CashVouchers::Kind::Receipt); }},
