@@ -85,6 +85,47 @@ TEST_F(VoucherConfigurationTest, CompanyWithoutConfigurableTypesListsNothing)
     EXPECT_FALSE(state._saveVoucher());
 }
 
+TEST_F(VoucherConfigurationTest, AFailedLoadOrSaveSaysWhy)
+{
+    saveProfile();
+    QStringList errors;
+    FunctionReport report([&](ToastType type, const QString& message) {
+        if (type == ToastType::error)
+            errors << message;
+    });
+    VoucherConfigurationState state;
+    state.setUserReport(&report);
+    state._loadVouchers();
+    select(state, "QUOTATION");
+    state.setText(Text::Prefix, "QT");
+
+    // The numbering row went away after the load: nothing is written, and the save says so.
+    sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'QUOTATION'");
+    EXPECT_FALSE(state._saveVoucher());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], "The voucher configuration could not be saved: the numbering of QUOTATION is no longer stored");
+    EXPECT_TRUE(state.hasUnsavedChanges);
+
+    // The stored numbers cannot be read for the check: refused with the reason.
+    sql::exec(db(), "DROP TABLE voucher_headers");
+    select(state, "SALES_INVOICE");
+    state.setText(Text::Prefix, "SI");
+    EXPECT_FALSE(state._saveVoucher());
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[1].startsWith("The voucher configuration could not be saved: ")) << errors[1].toStdString();
+    EXPECT_TRUE(errors[1].contains("no such table: voucher_headers")) << errors[1].toStdString();
+
+    // A numbering that cannot be read leaves nothing to edit.
+    sql::exec(db(), "DROP TABLE voucher_sequences");
+    state._loadVouchers();
+    EXPECT_FALSE(state.isLoading);
+    EXPECT_FALSE(state.selected);
+    EXPECT_TRUE(state.allVouchers.isEmpty());
+    EXPECT_FALSE(state._saveVoucher());
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_TRUE(errors[2].startsWith("Unable to load the voucher numbering.\n")) << errors[2].toStdString();
+}
+
 TEST_F(VoucherConfigurationTest, ValidationRefusesAndWritesNothing)
 {
     VoucherConfigurationState state;

@@ -31,17 +31,23 @@ struct TradingInputs {
 };
 
 // Runs one print: gathers the inputs and builds the document; any failure becomes one console line.
-std::optional<QByteArray> runPrint(const QString& failureLine, const std::function<TradingInputs()>& gather)
+std::optional<QByteArray> runPrint(QString& failure, const QString& failureLine, const std::function<TradingInputs()>& gather)
 {
+    failure.clear();
     try {
         const TradingInputs in = gather();
         return PdfInvoiceHelper::generateAndPrintA4Invoice(in.bank, in.items, in.company, in.header, in.party,
                                                            *in.configuration);
+    } catch (const AppException& error) {
+        failure = error.message();
     } catch (const std::exception& error) {
-        qDebug().noquote() << failureLine + QString::fromUtf8(error.what());
+        failure = QString::fromUtf8(error.what());
     } catch (...) {
-        qDebug().noquote() << failureLine + QStringLiteral("unknown error");
+        failure = QStringLiteral("unknown error");
     }
+    if (failure.isEmpty())
+        failure = QStringLiteral("unknown error");
+    qDebug().noquote() << failureLine + failure;
     return std::nullopt;
 }
 
@@ -153,7 +159,7 @@ std::optional<QVariantMap> defaultBankForPrinting()
 
 std::optional<QByteArray> InvoicePrintService::printSalesInvoice(const SalesInvoice& invoice)
 {
-    return runPrint(QStringLiteral("ERR: Print handling failed inside Domain printing layers: "), [&] {
+    return runPrint(_failure, QStringLiteral("ERR: Print handling failed inside Domain printing layers: "), [&] {
         TradingInputs in;
         for (const InvoiceItem& line : invoice.lines) {
             in.items << item(optionalId(line.productId), line.name, line.sellingPrice, line.quantity, line.unit,
@@ -183,7 +189,7 @@ std::optional<QByteArray> InvoicePrintService::printSalesInvoice(const SalesInvo
 
 std::optional<QByteArray> DeliveryOrderPrintService::printCommercialDeliveryOrder(const DeliveryOrder& order)
 {
-    return runPrint(QStringLiteral("ERR: Print handling failed inside Domain deliveryorder printing layers: "), [&] {
+    return runPrint(_failure, QStringLiteral("ERR: Print handling failed inside Domain deliveryorder printing layers: "), [&] {
         TradingInputs in;
         readCompanyAndConfiguration(in, "DELIVERY_ORDER", "DELIVERY_ORDER");
         // The quantity keeps its fraction: a delivery of 2.75 units prints 2.75 units and their amount.
@@ -205,7 +211,7 @@ std::optional<QByteArray> DeliveryOrderPrintService::printCommercialDeliveryOrde
 
 std::optional<QByteArray> QuotationPrintService::printCommercialQuotation(const CommercialQuotation& quotation)
 {
-    return runPrint(QStringLiteral("ERR: Print handling failed inside Domain quotation printing layers: "), [&] {
+    return runPrint(_failure, QStringLiteral("ERR: Print handling failed inside Domain quotation printing layers: "), [&] {
         TradingInputs in;
         readCompanyAndConfiguration(in, "QUOTATION", "QUOTATION");
         for (const QuotationItem& line : quotation.lines) {
@@ -230,7 +236,7 @@ std::optional<QByteArray> QuotationPrintService::printCommercialQuotation(const 
 
 std::optional<QByteArray> PurchaseOrderPrintService::printPurchaseOrder(const PurchaseOrder& order)
 {
-    return runPrint(QStringLiteral("ERR: Print handling failed inside Domain purchase order printing layers: "), [&] {
+    return runPrint(_failure, QStringLiteral("ERR: Print handling failed inside Domain purchase order printing layers: "), [&] {
         TradingInputs in;
         readCompanyAndConfiguration(in, "PURCHASE_ORDER", "PURCHASE ORDER");
         // The quantity keeps its fraction, as on the delivery order.
@@ -250,7 +256,7 @@ std::optional<QByteArray> PurchaseOrderPrintService::printPurchaseOrder(const Pu
 std::optional<QByteArray> PurchasePrintService::printPurchaseInvoice(const PurchaseInvoice& bill)
 {
     qDebug().noquote() << QStringLiteral("Domain executing print pipeline for Purchase Bill: ") + bill.voucherNumber;
-    return runPrint(QStringLiteral("ERR: Purchase print pipeline crashed inside Domain layer: "), [&] {
+    return runPrint(_failure, QStringLiteral("ERR: Purchase print pipeline crashed inside Domain layer: "), [&] {
         TradingInputs in;
         readCompanyAndConfiguration(in, "PURCHASE_BILL", "PURCHASE BILL");
         for (const PurchaseItem& line : bill.lines)
@@ -266,7 +272,7 @@ std::optional<QByteArray> PurchasePrintService::printPurchaseInvoice(const Purch
 
 std::optional<QByteArray> PurchaseReturnPrintService::printPurchaseReturnVoucher(const PurchaseReturnVoucher& note)
 {
-    return runPrint(QStringLiteral("ERR: Purchase return print pipeline failed: "), [&] {
+    return runPrint(_failure, QStringLiteral("ERR: Purchase return print pipeline failed: "), [&] {
         TradingInputs in;
         readCompanyAndConfiguration(in, "PURCHASE_RETURN", "PURCHASE RETURN");
         in.header = {{"voucher_number", note.voucherNumber}, {"voucher_date", isoDate(note.voucherDate)},
@@ -282,7 +288,7 @@ std::optional<QByteArray> PurchaseReturnPrintService::printPurchaseReturnVoucher
 std::optional<QByteArray> SalesReturnPrintService::printSalesReturnVoucher(const SalesReturnVoucher& note)
 {
     qDebug().noquote() << QStringLiteral("Domain processing pipeline for Credit Note: ") + note.voucherNumber;
-    return runPrint(QStringLiteral("ERR: Sales return print pipeline failed: "), [&] {
+    return runPrint(_failure, QStringLiteral("ERR: Sales return print pipeline failed: "), [&] {
         TradingInputs in;
         readCompanyAndConfiguration(in, "SALES_RETURN", "SALES RETURN");
         in.header = {{"voucher_number", note.voucherNumber}, {"voucher_date", isoDate(note.voucherDate)},

@@ -226,6 +226,8 @@ void StockAdjustmentScreenState::_doSave()
     }
 
     setSaving(true);
+    QString number;
+    int posted = 0;
     try {
         QList<QVariantMap> rows;
         for (const AdjustmentLine* line : changed) {
@@ -239,18 +241,30 @@ void StockAdjustmentScreenState::_doSave()
                          {QStringLiteral("stock_multiplier"), line->physicalQty >= system ? 1 : -1},
                          {QStringLiteral("cost_rate"), line->costRate}});
         }
-        const QString number = InventoryQueries::executeStockAdjustment(rows, _narration.trimmed(), _reason, _workingDate);
-        _posted = true;
-        _postedNumber = number;
-        _toast(QStringLiteral("%1 saved — %2 line(s) posted").arg(number).arg(rows.size()));
+        number = InventoryQueries::executeStockAdjustment(rows, _narration.trimmed(), _reason, _workingDate);
+        posted = int(rows.size());
+    } catch (const std::exception& e) {
+        _toast(QStringLiteral("Save failed: ") + AppUtils::errorText(e), true);
+        setSaving(false);
+        return;
+    }
+    // The voucher is stored: what follows only reads the screen's lists again, and a failure there says so.
+    _posted = true;
+    _postedNumber = number;
+    _toast(QStringLiteral("%1 saved — %2 line(s) posted").arg(number).arg(posted));
+    try {
         _history = InventoryQueries::getStockAdjustmentVouchers();
         for (const QVariantMap& row : std::as_const(_history))
             if (row.value(QStringLiteral("voucher_number")).toString() == number)
                 _postedVoucherId = row.value(QStringLiteral("id")).toLongLong();
         emit historyChanged();
+    } catch (const std::exception& e) {
+        _toast(QStringLiteral("%1 is saved, but the history could not be read again: ").arg(number) + AppUtils::errorText(e), true);
+    }
+    try {
         _products = ProductCatalogue::load(DatabaseHelper::instance().database());
     } catch (const std::exception& e) {
-        _toast(QStringLiteral("Save failed: ") + AppUtils::errorText(e), true);
+        _toast(QStringLiteral("%1 is saved, but the products could not be read again: ").arg(number) + AppUtils::errorText(e), true);
     }
     setSaving(false);
 }

@@ -7,6 +7,7 @@
 #include "model/sales_return_model.h"
 #include "presentation/documents/document_history.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/app_utils.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
@@ -404,14 +405,23 @@ void SalesReturnScreen::_openHistoricalCreditNoteLookup()
 
 void SalesReturnScreen::printCreditNote()
 {
+    const QString failed = QStringLiteral("Unable to print the credit note.\n");
     try {
         const std::optional<SalesReturnVoucher> record = _state.printRecord();
-        if (!record)
+        if (!record) {
+            _messages.error(failed + (_state.isSaved() ? QStringLiteral("The credit note is no longer stored.")
+                                                       : QStringLiteral("Post or open a credit note first.")));
             return;
-        const std::optional<QByteArray> bytes = SalesReturnPrintService().printSalesReturnVoucher(*record);
-        if (bytes)
-            AppNavigator::push(new PdfPreviewScreen(*bytes, documentFileName(QStringLiteral("SalesReturn_"), record->voucherNumber)));
+        }
+        SalesReturnPrintService service;
+        const std::optional<QByteArray> bytes = service.printSalesReturnVoucher(*record);
+        if (!bytes) {
+            _messages.error(failed + service.failure());
+            return;
+        }
+        AppNavigator::push(new PdfPreviewScreen(*bytes, documentFileName(QStringLiteral("SalesReturn_"), record->voucherNumber)));
     } catch (const std::exception& error) {
         qWarning().noquote() << QStringLiteral("Print payload mapping fault: ") + QString::fromUtf8(error.what());
+        _messages.error(failed + AppUtils::errorText(error));
     }
 }

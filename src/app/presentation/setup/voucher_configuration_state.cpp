@@ -3,6 +3,7 @@
 #include "core/app_date.h"
 #include "core/app_exception.h"
 #include "core/voucher_number.h"
+#include "presentation/framework/app_utils.h"
 #include "data/database_helper.h"
 #include "data/sql.h"
 
@@ -70,8 +71,10 @@ void VoucherConfigurationState::_loadVouchers()
                                                                AppDate::parse(profile->value(QStringLiteral("fy_end_date"))))
                             : QString();
     } catch (const std::exception& e) {
-        qDebug().noquote() << QString::fromStdString(e.what());
+        const QString reason = AppUtils::errorText(e);
+        qDebug().noquote() << reason;
         yearLabel.clear();
+        userReport().error(QStringLiteral("Unable to read the financial year of the numbering.\n") + reason);
     }
     try {
         QList<VoucherConfigurationModel> rows;
@@ -85,7 +88,14 @@ void VoucherConfigurationState::_loadVouchers()
         if (!visibleVouchers.isEmpty())
             _loadVoucherToEditor(visibleVouchers.first());
     } catch (const std::exception& e) {
-        qDebug().noquote() << QString::fromStdString(e.what());
+        // Nothing to edit rather than a form that could be saved over numbering that did not load.
+        const QString reason = AppUtils::errorText(e);
+        qDebug().noquote() << reason;
+        allVouchers.clear();
+        visibleVouchers.clear();
+        selected.reset();
+        hasUnsavedChanges = false;
+        userReport().error(QStringLiteral("Unable to load the voucher numbering.\n") + reason);
     }
     isLoading = false;
     emit changed();
@@ -199,8 +209,16 @@ bool VoucherConfigurationState::_saveVoucher()
 {
     if (!selected)
         return false;
-    if (const std::optional<QString> message = _validate()) {
-        userReport().error(*message);
+    const QString failed = QStringLiteral("The voucher configuration could not be saved: ");
+    try {
+        if (const std::optional<QString> message = _validate()) {
+            userReport().error(*message);
+            return false;
+        }
+    } catch (const std::exception& e) { // the check of the stored numbers could not be read
+        const QString reason = AppUtils::errorText(e);
+        qDebug().noquote() << QStringLiteral("Voucher configuration check failed: ") + reason;
+        userReport().error(failed + reason);
         return false;
     }
     const VoucherConfigurationModel updated = selected->copyWith({
@@ -226,13 +244,16 @@ bool VoucherConfigurationState::_saveVoucher()
             binds << it.value();
         }
         binds << updated.voucherType;
-        sql::exec(DatabaseHelper::instance().database(),
-                  QStringLiteral("UPDATE voucher_sequences SET %1 WHERE voucher_type = ?").arg(assignments.join(QStringLiteral(", "))),
-                  binds);
+        const int written = sql::exec(DatabaseHelper::instance().database(),
+                                      QStringLiteral("UPDATE voucher_sequences SET %1 WHERE voucher_type = ?")
+                                          .arg(assignments.join(QStringLiteral(", "))),
+                                      binds);
+        if (written != 1)
+            throw AppException(QStringLiteral("the numbering of %1 is no longer stored").arg(updated.voucherType));
     } catch (const std::exception& e) {
-        const QString reason = QString::fromStdString(e.what());
+        const QString reason = AppUtils::errorText(e);
         qDebug().noquote() << QStringLiteral("Voucher configuration update failed: ") + reason;
-        userReport().error(QStringLiteral("The voucher configuration could not be saved: ") + reason);
+        userReport().error(failed + reason);
         return false;
     }
     for (QList<VoucherConfigurationModel>* list : {&allVouchers, &visibleVouchers})
