@@ -260,7 +260,7 @@ TEST_F(Reopening, AlternatesAreTheProductsOfTheSameGroup)
     EXPECT_TRUE(names("N/A").isEmpty());
 }
 
-TEST_F(Reopening, PrintTakesWhatTheDeskHoldsUnderTheSavedNumber)
+TEST_F(Reopening, ASavedDocumentIsReadOnlyUntilNewOrOpenAndPrintPrintsWhatIsStored)
 {
     sql::exec(db(), "UPDATE chart_of_accounts SET address = 'MG ROAD', phone = '', gstin = '32AAA' WHERE code = ?",
               {keralaCustomer});
@@ -272,35 +272,74 @@ TEST_F(Reopening, PrintTakesWhatTheDeskHoldsUnderTheSavedNumber)
     EXPECT_EQ(lastReport(), "Please open or save a Delivery Order before printing.");
     EXPECT_EQ(reportTypes.last(), ToastType::warning);
     ASSERT_TRUE(order._processSaveOrUpdateDeliveryOrder());
-    order.setDiscountType("AMOUNT");
-    order.setDiscountAmountText("25");
-    order.setDiscountPercentText("abc");
+    const QString number = order.voucherNumber();
+
+    // Saved: every change is refused, so SAVE being shut hides no edit.
+    EXPECT_TRUE(order.isReadOnly());
+    EXPECT_FALSE(order.setDiscountType("AMOUNT"));
+    EXPECT_FALSE(order.setDiscountAmountText("25"));
+    EXPECT_FALSE(order._addCapturedLine(product(belt), "1", "50"));
+    EXPECT_FALSE(order.removeLine(0));
+    order.linkCustomer(customer(localCustomer));
+    order.setContactPerson("RAVI");
+    order.setValidUntil(QDate(2030, 1, 1));
+    EXPECT_EQ(order.selectedPartyCode(), keralaCustomer);
+    EXPECT_TRUE(order.contactPerson().isEmpty());
+    EXPECT_EQ(order.lines().size(), 1);
+    EXPECT_EQ(order.discountType(), "NONE");
 
     const DeliveryOrder record = order.deliveryOrderRecord();
-    EXPECT_EQ(record.voucherNumber, order.voucherNumber());
+    EXPECT_EQ(record.voucherNumber, number);
     EXPECT_EQ(record.customerName, "KOCHI AUTO");
     EXPECT_EQ(record.address, "MG ROAD");
     EXPECT_EQ(record.phone, "N/A");
     EXPECT_EQ(record.taxNumber, "32AAA");
     EXPECT_EQ(record.email, "N/A");
     EXPECT_EQ(record.placeOfSupply, "KERALA");
-    EXPECT_DOUBLE_EQ(record.discountPercent, 0);
-    EXPECT_DOUBLE_EQ(record.discountAmount, 25);
     ASSERT_EQ(record.lines.size(), 1);
     EXPECT_DOUBLE_EQ(record.lines[0].quantity, 2.5);
     EXPECT_EQ(record.lines[0].productId, gear);
 
-    const std::optional<QByteArray> pdf = order.printDocument();
+    std::optional<QByteArray> pdf = order.printDocument();
     ASSERT_TRUE(pdf);
-    const QString text = pdfPageTexts(*pdf).join('\n');
+    QString text = pdfPageTexts(*pdf).join('\n');
     EXPECT_TRUE(text.contains("2.5")) << text.toStdString(); // the fraction is printed
     EXPECT_TRUE(text.contains("IGST")) << text.toStdString(); // split as saved: across states
 
-    sql::exec(db(), "UPDATE document_vouchers SET voucher_number = 'DO/2026/0012'");
+    // OPEN for editing: the desk takes changes again, but PRINT prints the stored order, not the unsaved edits.
     DeliveryOrderGeneralScreenState again;
     open(again);
     ASSERT_TRUE(again.reopenDocument(order.editingDocumentId().value()));
-    EXPECT_EQ(again.printFileName(), "DeliveryOrder_DO_2026_0012.pdf");
+    EXPECT_FALSE(again.isReadOnly());
+    ASSERT_TRUE(again._addCapturedLine(product(belt), "3", "50"));
+    again.linkCustomer(customer(localCustomer));
+    pdf = again.printDocument();
+    ASSERT_TRUE(pdf);
+    text = pdfPageTexts(*pdf).join('\n');
+    EXPECT_TRUE(text.contains(number)) << text.toStdString();
+    EXPECT_FALSE(text.contains("BELT")) << text.toStdString();
+    EXPECT_TRUE(text.contains("IGST")) << text.toStdString();
+    EXPECT_TRUE(again.canSave());
+
+    // A print that fails says why.
+    ASSERT_TRUE(db().transaction());
+    sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'DELIVERY_ORDER'");
+    EXPECT_FALSE(again.printDocument());
+    db().rollback();
+    EXPECT_EQ(reportTypes.last(), ToastType::error);
+    EXPECT_EQ(lastReport(), "Unable to print the Delivery Order.\nVoucher configuration not found for DELIVERY_ORDER");
+
+    // NEW: an empty, editable document.
+    order._handleManualClearAndNewDeliveryOrder();
+    EXPECT_FALSE(order.isReadOnly());
+    EXPECT_TRUE(order.lines().isEmpty());
+    EXPECT_TRUE(order._addCapturedLine(product(gear), "1", "100"));
+
+    sql::exec(db(), "UPDATE document_vouchers SET voucher_number = 'DO/2026/0012'");
+    DeliveryOrderGeneralScreenState named;
+    open(named);
+    ASSERT_TRUE(named.reopenDocument(again.editingDocumentId().value()));
+    EXPECT_EQ(named.printFileName(), "DeliveryOrder_DO_2026_0012.pdf");
     QuotationScreenState quote;
     quote.setVoucherNumber("QUO/26-27/0007");
     EXPECT_EQ(quote.printFileName(), "Quotation_QUO_26-27_0007.pdf");

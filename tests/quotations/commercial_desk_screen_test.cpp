@@ -94,14 +94,21 @@ TEST_F(DeskScreen, QuotationFromCatalogueToSavedWithTheFootFollowingTheDocument)
     EXPECT_TRUE(foot->totalsText().endsWith("OVERWRITE TOTAL: ₹ 1062.00"));
     EXPECT_EQ(rowCount("document_vouchers"), 1);
 
-    // Removing the only line brings back the empty cart; New enables Save again.
+    // Saved: the desk is read-only, so nothing can change behind the shut SAVE (the line stays, the fields take no
+    // typing, the customer and date pickers are shut); New empties it and enables Save again.
     screen->cartView()->setFocus();
     screen->cartView()->setCurrentIndex(screen->cartView()->model()->index(0, 0));
     QTest::keyClick(screen->cartView(), Qt::Key_Delete);
-    EXPECT_TRUE(screen->state().lines().isEmpty());
-    EXPECT_TRUE(foot->totalsText().endsWith("₹ 0.00"));
+    EXPECT_EQ(screen->state().lines().size(), 1);
+    EXPECT_FALSE(screen->customerButton()->isEnabled());
+    EXPECT_FALSE(screen->validityButton()->isEnabled());
+    EXPECT_FALSE(foot->discountTypeBox()->isEnabled());
+    EXPECT_TRUE(foot->discountField()->isReadOnly());
     screen->newButton()->click();
+    EXPECT_TRUE(screen->state().lines().isEmpty());
     EXPECT_TRUE(screen->saveButton()->isEnabled());
+    EXPECT_TRUE(screen->customerButton()->isEnabled());
+    EXPECT_FALSE(foot->discountField()->isReadOnly());
     EXPECT_TRUE(foot->totalsText().endsWith("GRAND TOTAL: ₹ 0.00"));
 }
 

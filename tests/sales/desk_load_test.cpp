@@ -1,6 +1,7 @@
 #include "desk_fixture.h"
 
 #include "data/sql.h"
+#include "presentation/framework/user_report.h"
 #include "presentation/sales/invoice_desk_state.h"
 
 using DeskLoadTest = DeskTest;
@@ -41,12 +42,30 @@ TEST_F(DeskLoadTest, MissingSettingsAndBankAccountFallBack)
     EXPECT_EQ(state.money(3), "₹ 3.00");
 }
 
-TEST_F(DeskLoadTest, FailingLoadKeepsTheDeskLoading)
+TEST_F(DeskLoadTest, AFailingLoadIsReportedAndLeavesNothingToSaveUntilALoadSucceeds)
 {
+    addCustomer(100001, "ZETA STORES");
+    addProduct("Oil Filter", 10, 20);
     sql::exec(db(), QStringLiteral("DELETE FROM voucher_sequences WHERE voucher_type = 'SALES_INVOICE'"));
+    QStringList errors;
+    FunctionReport report([&](ToastType, const QString& message) { errors << message; });
     BillingScreenState state;
+    state.setUserReport(&report);
     state._loadBillingScreenData();
-    EXPECT_TRUE(state.isLoading());
+    EXPECT_FALSE(state.isLoading());
+    EXPECT_TRUE(state.loadFailed());
+    EXPECT_TRUE(state.customerAccounts().isEmpty());
+    EXPECT_TRUE(state.listedProducts().empty());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Unable to load the invoice desk.\n")) << errors[0].toStdString();
+
+    sql::exec(db(), QStringLiteral("INSERT INTO voucher_sequences (voucher_type, prefix, last_counter, padding_length) "
+                                   "VALUES ('SALES_INVOICE', 'INV', 0, 4)"));
+    state._handleManualClearAndNewSession();
+    EXPECT_FALSE(state.loadFailed());
+    EXPECT_EQ(state.customerAccounts().size(), 1);
+    EXPECT_EQ(state.listedProducts().size(), 1u);
+    EXPECT_EQ(errors.size(), 1);
 }
 
 TEST_F(DeskLoadTest, GeneralSearchFiltersTheCatalogueInMemory)

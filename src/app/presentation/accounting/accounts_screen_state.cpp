@@ -5,6 +5,7 @@
 #include "data/database_helper.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "presentation/framework/app_utils.h"
 #include "presentation/widgets/icons.h"
 
 #include <QDebug>
@@ -110,7 +111,7 @@ QString AccountsScreenState::assetSubType() const
     return QStringLiteral("OTHER ASSETS");
 }
 
-void AccountsScreenState::_refreshAccounts()
+bool AccountsScreenState::_refreshAccounts()
 {
     _isLoading = true;
     emit headsChanged();
@@ -124,13 +125,19 @@ void AccountsScreenState::_refreshAccounts()
             _decimalPlaces = places.isNull() ? Money::defaultDecimals : places.toInt();
         }
         _heads = heads;
-    } catch (const AppException& e) {
-        // The list keeps its progress indicator.
-        qDebug().noquote() << "Chart of accounts refresh failed: " + e.message();
-        return;
+    } catch (const std::exception& error) {
+        // The list shows no head rather than heads it could not read again; the form is left as it was.
+        const QString reason = AppUtils::errorText(error);
+        qDebug().noquote() << "Chart of accounts refresh failed: " + reason;
+        _heads.clear();
+        _isLoading = false;
+        emit headsChanged();
+        userReport().error(QStringLiteral("Unable to load the chart of accounts.\n") + reason);
+        return false;
     }
     _isLoading = false;
     emit headsChanged();
+    return true;
 }
 
 void AccountsScreenState::setNameText(const QString& text)
@@ -200,8 +207,8 @@ bool AccountsScreenState::_saveAccountHead()
             return false;
         }
         _clearFormSessionState();
-        _refreshAccounts();
         userReport().success(QStringLiteral("Account updated to \"%1\" successfully!").arg(name));
+        _refreshAccounts();
         return true;
     }
     const bool asset = _parentHeader == QLatin1String("ASSETS");
@@ -227,7 +234,7 @@ bool AccountsScreenState::_saveAccountHead()
         return false;
     }
     _clearFormSessionState();
-    _refreshAccounts();
     userReport().success(QStringLiteral("Initialized \"%1\" under G/L Code #%2!").arg(name).arg(code));
+    _refreshAccounts();
     return true;
 }

@@ -43,7 +43,9 @@ public:
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
 
-    void _refreshAccounts();
+    // Reads the heads and the company's currency; a failed read is reported with its reason, ends the loading and
+    // lists no head (false).
+    bool _refreshAccounts();
     void setNameText(const QString& text);
     void setOpeningText(const QString& text);
     // The parent header chosen in the form: sets it and its account type (creating only).

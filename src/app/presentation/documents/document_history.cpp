@@ -61,7 +61,11 @@ void open(QWidget* screen, const DocumentHistoryOptions& options, const QString&
     try {
         stored = !history.read({}, {}, 1).isEmpty();
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Error fetching historical list: ") + AppUtils::errorText(error);
+        // A failed read is not an empty history: the user is told why nothing opens.
+        const QString reason = AppUtils::errorText(error);
+        qWarning().noquote() << QStringLiteral("Error fetching historical list: ") + reason;
+        report.error(QStringLiteral("Unable to read the stored documents (%1).\n").arg(options.title) + reason);
+        return;
     }
     if (!stored) {
         report.report(options.emptyReport, options.emptyMessage);

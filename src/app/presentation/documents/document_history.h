@@ -43,7 +43,7 @@ LookupPages pages(const DocumentHistoryOptions& options);
 // party, the tax choice when the options name it, total.
 QList<LookupColumn> columns(const DocumentHistoryOptions& options);
 // Opens the lookup over `screen` and returns at once; `onPicked` gets the id of the row picked. With nothing
-// stored (or when it cannot be read, which is logged), reports the empty message instead.
+// stored, reports the empty message instead; when the documents cannot be read, reports the error and its reason.
 void open(QWidget* screen, const DocumentHistoryOptions& options, const QString& currencySymbol, int decimalPlaces,
           UserReport& report, std::function<void(qint64 voucherId)> onPicked);
 

@@ -44,18 +44,13 @@ PurchaseDeskState::PurchaseDeskState(const QString& voucherType, bool searchItem
 {
 }
 
-void PurchaseDeskState::loadDesk(const QString& fallbackNumber, const QString& previewFailure)
+void PurchaseDeskState::loadDesk()
 {
     DatabaseHelper& helper = DatabaseHelper::instance();
     ProductCatalogue::Shared catalogue = ProductCatalogue::load(helper.database());
     const QList<QVariantMap> accounts = helper.getAllChartOfAccounts();
     const std::optional<QVariantMap> profile = helper.getCompanyProfile();
-    QString preview = fallbackNumber;
-    try {
-        preview = readNumberPreview();
-    } catch (const std::exception& error) {
-        qDebug().noquote() << previewFailure + QString::fromUtf8(error.what());
-    }
+    const QString preview = readNumberPreview();
 
     _catalogue = std::move(catalogue);
     _searchKeys.clear();
@@ -78,6 +73,21 @@ void PurchaseDeskState::loadDesk(const QString& fallbackNumber, const QString& p
         applyCompanySettings(*profile);
         _taxApplies = isTaxEnabled();
     }
+}
+
+void PurchaseDeskState::failLoad(const QString& what, const std::exception& error)
+{
+    const QString reason = AppUtils::errorText(error);
+    qWarning().noquote() << what + QStringLiteral(": ") + reason;
+    _loadFailed = true;
+    _catalogue = std::make_shared<const ProductCatalogue>();
+    _searchKeys.clear();
+    _searchText.clear();
+    refilter();
+    _suppliers.clear();
+    setLoading(false);
+    notify(Everything);
+    userReport().error(QStringLiteral("Unable to load the %1.\n").arg(what) + reason);
 }
 
 void PurchaseDeskState::setSearchText(const QString& text)

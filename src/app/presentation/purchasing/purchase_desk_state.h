@@ -19,6 +19,9 @@ public:
     // searchItemCode: the catalogue search looks at item codes as well as names and barcodes.
     PurchaseDeskState(const QString& voucherType, bool searchItemCode, QObject* parent = nullptr);
 
+    // A load failed and no load has succeeded since: the desk holds nothing to post.
+    bool loadFailed() const { return _loadFailed; }
+
     // ---- Catalogue ---------------------------------------------------------------------------------------------
     const ProductCatalogue::Shared& catalogue() const { return _catalogue; }
     // Catalogue indices that the search lets through, in catalogue order.
@@ -60,9 +63,12 @@ protected:
     // is told (the document stays saved).
     void refreshStockOfLines();
     // Reads the products, the chart of accounts (keeping the suppliers), the company profile (the tax switch takes
-    // the company's tax flag) and the number preview; a failing preview shows `fallbackNumber` and writes
-    // `previewFailure` and the error to the console. Throws when a read fails.
-    void loadDesk(const QString& fallbackNumber, const QString& previewFailure);
+    // the company's tax flag) and the number preview. Throws when a read fails.
+    void loadDesk();
+    // After a failed load: reports "Unable to load the <what>." with the reason, ends the loading and keeps
+    // nothing read (no product, no supplier), so nothing can be posted until a load succeeds (loadFailed()).
+    void failLoad(const QString& what, const std::exception& error);
+    void clearLoadFailure() { _loadFailed = false; }
     // A typed line for a catalogue product: refused with its lineProblem as a warning (false); the product's line,
     // when there is one, takes the new quantity and cost. The product's tax rate, or `defaultTaxPercent` when it
     // has none.
@@ -82,6 +88,7 @@ private:
     void refilter();
 
     const bool _searchItemCode;
+    bool _loadFailed = false;
     ProductCatalogue::Shared _catalogue = std::make_shared<const ProductCatalogue>();
     std::vector<QString> _searchKeys; // per product: the lower-case fields searched, joined by a separator
     std::vector<int> _listed;

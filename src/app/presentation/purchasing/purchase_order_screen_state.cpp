@@ -23,17 +23,19 @@ PurchaseOrderScreenState::PurchaseOrderScreenState(QObject* parent)
 {
 }
 
-void PurchaseOrderScreenState::_loadPurchaseOrderDependencies()
+bool PurchaseOrderScreenState::_loadPurchaseOrderDependencies()
 {
     setLoading(true);
     try {
-        loadDesk(QStringLiteral("PO/26-27/0001"), QStringLiteral("Sequence preview query bypassed: "));
-        setLoading(false);
-        notify(Everything);
+        loadDesk();
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Purchase order screen load failure: ") + QString::fromUtf8(error.what());
-        userReport().error(QStringLiteral("Purchase order entry could not be loaded: ") + QString::fromUtf8(error.what()));
+        failLoad(QStringLiteral("purchase order entry"), error);
+        return false;
     }
+    clearLoadFailure();
+    setLoading(false);
+    notify(Everything);
+    return true;
 }
 
 bool PurchaseOrderScreenState::_addItemToOrderCart(const CatalogueProduct& product, const QString& quantityText,
@@ -118,8 +120,8 @@ void PurchaseOrderScreenState::newOrder()
     _supplierLabel = kNoSupplier;
     setTaxAppliesQuietly(false);
     notify(Everything);
-    _loadPurchaseOrderDependencies();
-    userReport().success(QStringLiteral("New purchase order session enabled."));
+    if (_loadPurchaseOrderDependencies())
+        userReport().success(QStringLiteral("New purchase order session enabled."));
 }
 
 bool PurchaseOrderScreenState::_loadHistoricalPurchaseOrderToWorkspace(qint64 orderId)

@@ -17,9 +17,9 @@ class PurchaseOrderScreenState : public PurchaseDeskState {
 public:
     explicit PurchaseOrderScreenState(QObject* parent = nullptr);
 
-    // Reads the products, the accounts, the company profile and the next number; a failing read is reported and
-    // leaves the desk loading; a failing number preview shows "PO/26-27/0001".
-    void _loadPurchaseOrderDependencies();
+    // Reads the products, the accounts, the company profile and the next number; a failing read (the number
+    // preview too) is reported with its reason, ends the loading and leaves nothing to post (false).
+    bool _loadPurchaseOrderDependencies();
     void _onProductSearchFilterChanged() { setSearchText(searchText()); }
 
     // ADD TO ORDER of the add-item dialog: the typed quantity (a real number) and rate; a quantity of 0 or below
@@ -39,12 +39,13 @@ public:
     double _totalRawProductCostAmount() const { return rawCostAmount(); }
     PurchaseTotals _calculateTaxBreakdownMetrics() const { return purchaseFigures(); }
 
-    // SAVE can run: loaded, not saved, no save running.
-    bool canSave() const { return !isLoading() && !isSaved() && !_saving; }
+    // SAVE can run: loaded (the last load did not fail), not saved, no save running.
+    bool canSave() const { return !isLoading() && !isSaved() && !_saving && !loadFailed(); }
     // SAVE PURCHASE ORDER: refuses an empty order or one without a supplier, stores the order, shows the number it
     // was stored under and locks the order. Reports every outcome; true when stored.
     bool _submitPurchaseOrder();
-    // NEW: an empty order dated now without supplier (the expected delivery date kept), then the desk is read again.
+    // NEW: an empty order dated now without supplier (the expected delivery date kept), then the desk is read again
+    // (its success said only when the read succeeds).
     void newOrder();
     // Shows a stored order, read-only: its number, dates, supplier, tax choice and lines as stored. True when shown.
     bool _loadHistoricalPurchaseOrderToWorkspace(qint64 orderId);

@@ -28,18 +28,21 @@ PurchaseScreenState::PurchaseScreenState(QObject* parent)
 
 // ---- Loading and catalogue ----------------------------------------------------------------------------------
 
-void PurchaseScreenState::_loadPurchaseScreenDependencies()
+bool PurchaseScreenState::_loadPurchaseScreenDependencies()
 {
     setLoading(true);
     try {
-        loadDesk(QStringLiteral("PUR/26-27/0001"), QStringLiteral("Sequence preview query bypassed or missing method declaration: "));
+        loadDesk();
         _cashAndBankAccounts = DatabaseHelper::instance().getCashAndBankAccounts();
-        setLoading(false);
-        notify(Everything);
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Purchase screen load failure: ") + QString::fromUtf8(error.what());
-        userReport().error(QStringLiteral("Purchase entry could not be loaded: ") + QString::fromUtf8(error.what()));
+        _cashAndBankAccounts.clear();
+        failLoad(QStringLiteral("purchase entry"), error);
+        return false;
     }
+    clearLoadFailure();
+    setLoading(false);
+    notify(Everything);
+    return true;
 }
 
 // ---- Lines ----------------------------------------------------------------------------------------------------
@@ -370,6 +373,6 @@ void PurchaseScreenState::_handleManualClearAndNewPurchaseSession()
     _importedOrderId.reset();
     _postedNumber.clear();
     notify(Everything);
-    _loadPurchaseScreenDependencies();
-    userReport().success(QStringLiteral("New purchase entry enabled.."));
+    if (_loadPurchaseScreenDependencies())
+        userReport().success(QStringLiteral("New purchase entry enabled.."));
 }

@@ -27,10 +27,10 @@ public:
     explicit PurchaseScreenState(QObject* parent = nullptr);
 
     // ---- Loading and catalogue ---------------------------------------------------------------------------------
-    // Reads the products, the accounts, the company profile and the next number; a failing read is reported and
-    // leaves the desk loading; a failing number preview shows "PUR/26-27/0001". The catalogue search looks at
-    // names and barcodes.
-    void _loadPurchaseScreenDependencies();
+    // Reads the products, the accounts, the company profile and the next number; a failing read (the number
+    // preview too) is reported with its reason, ends the loading and leaves nothing to post (false). The catalogue
+    // search looks at names and barcodes.
+    bool _loadPurchaseScreenDependencies();
     void _onProductSearchFilterChanged() { setSearchText(searchText()); }
 
     // ---- Lines -------------------------------------------------------------------------------------------------
@@ -57,8 +57,8 @@ public:
     PurchaseTotals _calculateInwardTaxBreakdownMetrics() const { return purchaseFigures(); }
 
     // ---- Save and print ----------------------------------------------------------------------------------------
-    // SAVE can run: loaded, not saved, no save running.
-    bool canSave() const { return !isLoading() && !isSaved() && !_saving; }
+    // SAVE can run: loaded (the last load did not fail), not saved, no save running.
+    bool canSave() const { return !isLoading() && !isSaved() && !_saving && !loadFailed(); }
     void _showEmptyPurchaseCartWarning();
     // The checks (supplier bill number, UPI bank account, the paying account's balance) and the posting; reports
     // every outcome. Returns the number the bill was posted under, or nothing.
@@ -78,7 +78,8 @@ public:
     // Shows a stored bill, read-only: its number, dates, supplier bill number, supplier, payment mode, tax choice
     // and lines as stored. True when shown.
     bool _loadHistoricalPurchaseInvoiceToWorkspace(qint64 voucherId);
-    // NEW: an empty cash bill (the bill date kept), no order link, then the desk is read again.
+    // NEW: an empty cash bill (the bill date kept), no order link, then the desk is read again (its success said only
+    // when the read succeeds).
     void _handleManualClearAndNewPurchaseSession();
 
 private:

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -598,6 +599,21 @@ void CommercialDeskScreen::refreshHeader()
         sync(_narrationLine, state.narration());
     else if (_narrationText->toPlainText() != state.narration())
         _narrationText->setPlainText(state.narration());
+
+    // A saved document is read-only until NEW or OPEN: its fields take no typing and its pickers stay shut.
+    const bool locked = state.isReadOnly();
+    for (QPushButton* picker : {_customer, _documentDate, _referenceDate, _validity})
+        if (picker)
+            picker->setEnabled(!locked);
+    for (QLineEdit* field : {_referenceNumber, _contactPerson, _contactNumber, _narrationLine})
+        if (field)
+            field->setReadOnly(locked);
+    if (_narrationText)
+        _narrationText->setReadOnly(locked);
+    if (_totals) {
+        _totals->discountTypeBox()->setEnabled(!locked);
+        _totals->discountField()->setReadOnly(locked);
+    }
 }
 
 void CommercialDeskScreen::refreshCart()
@@ -624,7 +640,7 @@ void CommercialDeskScreen::refreshCart()
 
 void CommercialDeskScreen::openProduct(const QVariantMap& product)
 {
-    if (product.isEmpty() || findChild<ItemCaptureDialog*>())
+    if (product.isEmpty() || _state->isReadOnly() || findChild<ItemCaptureDialog*>())
         return;
     _showItemCaptureDialog(this, *_state, product);
 }

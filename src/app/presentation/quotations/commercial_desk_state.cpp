@@ -36,10 +36,13 @@ CommercialDeskKind quotationKind(bool spareParts)
     kind.saveFailed = QStringLiteral("Unable to save Quotation.");
     kind.notFound = QStringLiteral("Quotation to update was not found.");
     kind.ready = QStringLiteral("Ready to create a new quotation.");
+    kind.loadFailed = QStringLiteral("Unable to load the quotation desk.");
     kind.historyTitle = QStringLiteral("Historical Quotations");
     kind.numberCaption = QStringLiteral("Quotation No");
     kind.noHistory = QStringLiteral("No historical quotations found.");
     kind.printGuard = QStringLiteral("Please open or save a quotation before printing.");
+    kind.printFailed = QStringLiteral("Unable to print the quotation.");
+    kind.notStored = QStringLiteral("The quotation is no longer stored.");
     kind.filePrefix = QStringLiteral("Quotation_");
     kind.newKeepsContacts = spareParts;
     kind.referenceDateByDefault = true;
@@ -64,10 +67,13 @@ CommercialDeskKind deliveryOrderKind(bool spareParts)
     kind.saveFailed = QStringLiteral("Unable to save Delivery Order.");
     kind.notFound = QStringLiteral("Delivery Order to update was not found.");
     kind.ready = QStringLiteral("Ready to create a new Delivery Order.");
+    kind.loadFailed = QStringLiteral("Unable to load the Delivery Order desk.");
     kind.historyTitle = QStringLiteral("Historical Delivery Orders");
     kind.numberCaption = QStringLiteral("Delivery Order No");
     kind.noHistory = QStringLiteral("No historical Delivery Orders found.");
     kind.printGuard = QStringLiteral("Please open or save a Delivery Order before printing.");
+    kind.printFailed = QStringLiteral("Unable to print the Delivery Order.");
+    kind.notStored = QStringLiteral("The Delivery Order is no longer stored.");
     kind.filePrefix = QStringLiteral("DeliveryOrder_");
     kind.newKeepsContacts = false;
     kind.referenceDateByDefault = false;
@@ -137,7 +143,7 @@ const CommercialDeskKind& CommercialDeskKind::deliveryOrder(bool spareParts)
 }
 
 CommercialDeskState::CommercialDeskState(const CommercialDeskKind& kind, QObject* parent)
-    : DocumentDeskCore(kind.voucherType, false, parent), _kind(kind),
+    : DocumentDeskCore(kind.voucherType, true, parent), _kind(kind),
       _validUntil(QDateTime::currentDateTime().addDays(30))
 {
     if (!_kind.referenceDateByDefault)
@@ -171,10 +177,23 @@ bool CommercialDeskState::_loadMasterAndHistoryData()
         profile = helper.getCompanyProfile();
         number = readNumberPreview();
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("❌ Failure initializing quotation states: ") + QString::fromUtf8(error.what());
+        // Nothing read is kept: no customer and no product to pick, and SAVE refused until a load succeeds.
+        const QString reason = AppUtils::errorText(error);
+        qWarning().noquote() << QStringLiteral("❌ Failure initializing quotation states: ") + reason;
+        _loadFailed = true;
+        _customers.clear();
+        _catalogue = std::make_shared<const ProductCatalogue>();
+        _search.apply(*_catalogue, QString());
+        if (_kind.spareParts) {
+            _searchDebounce->stop();
+            _searchResults.clear();
+        }
         setLoading(false);
+        notify(Everything);
+        userReport().error(_kind.loadFailed + QStringLiteral("\n") + reason);
         return false;
     }
+    _loadFailed = false;
     setVoucherNumber(number);
     if (profile && !text(*profile, "decimal_places").isEmpty())
         applyCompanySettings(*profile);
@@ -237,8 +256,8 @@ void CommercialDeskState::_resetWorkspaceForm()
 void CommercialDeskState::startNewDocument()
 {
     _resetWorkspaceForm();
-    _loadMasterAndHistoryData();
-    userReport().info(_kind.ready);
+    if (_loadMasterAndHistoryData())
+        userReport().info(_kind.ready);
 }
 
 // ---- Product shelf --------------------------------------------------------------------------------------------
@@ -331,7 +350,7 @@ std::optional<QVariantMap> CommercialDeskState::customerAccount(std::optional<in
 
 void CommercialDeskState::setValidUntil(const QDate& day)
 {
-    if (!day.isValid())
+    if (!day.isValid() || isReadOnly())
         return;
     _validUntil = day.startOfDay();
     notify(Header);
@@ -339,12 +358,16 @@ void CommercialDeskState::setValidUntil(const QDate& day)
 
 void CommercialDeskState::setContactPerson(const QString& text)
 {
+    if (isReadOnly())
+        return;
     _contactPerson = text;
     notify(Header);
 }
 
 void CommercialDeskState::setContactNumber(const QString& text)
 {
+    if (isReadOnly())
+        return;
     _contactNumber = text;
     notify(Header);
 }
@@ -574,22 +597,8 @@ bool CommercialDeskState::_readSavedTaxEnabled(const QVariantMap& header)
     return tax > 0;
 }
 
-bool CommercialDeskState::reopenDocument(qint64 id)
+DocumentDeskCore::StoredDocument CommercialDeskState::storedDocument(const QVariantMap& row, const QList<QVariantMap>& rows) const
 {
-    setLoading(true);
-    const auto finished = qScopeGuard([this] { setLoading(false); });
-    std::optional<QVariantMap> header;
-    QList<QVariantMap> rows;
-    try {
-        header = CommercialDocuments::header(id, _kind.voucherType);
-        if (!header)
-            throw AppException(_kind.notFound);
-        rows = CommercialDocuments::lines(id);
-    } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("❌ Loading edit target collapsed: ") + AppUtils::errorText(error);
-        return false;
-    }
-    const QVariantMap& row = *header;
     StoredDocument document;
     document.voucherNumber = text(row, "voucher_number");
     const QDateTime now = QDateTime::currentDateTime();
@@ -615,6 +624,27 @@ bool CommercialDeskState::reopenDocument(qint64 id)
     document.taxEnabled = _readSavedTaxEnabled(row);
     if (!row.value(QStringLiteral("tax_regime")).isNull())
         document.taxRegime = text(row, "tax_regime");
+    return document;
+}
+
+bool CommercialDeskState::reopenDocument(qint64 id)
+{
+    setLoading(true);
+    const auto finished = qScopeGuard([this] { setLoading(false); });
+    std::optional<QVariantMap> header;
+    QList<QVariantMap> rows;
+    try {
+        header = CommercialDocuments::header(id, _kind.voucherType);
+        if (!header)
+            throw AppException(_kind.notFound);
+        rows = CommercialDocuments::lines(id);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("❌ Loading edit target collapsed: ") + AppUtils::errorText(error);
+        return false;
+    }
+    const QVariantMap& row = *header;
+    const StoredDocument document = storedDocument(row, rows);
+    const QDateTime now = QDateTime::currentDateTime();
 
     _editingDocumentId = id;
     _isEditingExisting = _kind.isQuotation;
@@ -628,8 +658,8 @@ bool CommercialDeskState::reopenDocument(qint64 id)
         _importedQuotationId = parent.isNull() ? std::nullopt : std::optional<qint64>(parent.toLongLong());
     }
     showStoredDocument(document);
+    setSaved(false); // OPEN is for editing: the next save rewrites the document
     setDiscountPercentText(storedNumberText(row.value(QStringLiteral("discount_percent"))));
-    setSaved(false);
     setHistoricalSnapshot(row);
     return true;
 }
@@ -687,9 +717,9 @@ bool CommercialDeskState::_importQuotationToDeliveryOrder(qint64 quotationId)
     document.taxEnabled = isTaxEnabled(); // the desk's tax choice, not the quotation's
     document.taxRegime = taxRegime();
     showStoredDocument(document);
+    setSaved(false);
     setDiscountPercentText(storedNumberText(row.value(QStringLiteral("discount_percent"))));
     setStoredTotals(std::nullopt); // the order's figures are worked out afresh from the copied lines
-    setSaved(false);
     try {
         setVoucherNumber(readNumberPreview());
     } catch (const std::exception& error) {
@@ -705,13 +735,14 @@ bool CommercialDeskState::_importQuotationToDeliveryOrder(qint64 quotationId)
 // ---- Printing -----------------------------------------------------------------------------------------------
 
 template <typename Record>
-void CommercialDeskState::fillRecord(Record& record) const
+void CommercialDeskState::fillRecord(Record& record, const StoredDocument& document, double discountPercent,
+                                     double discountAmount) const
 {
-    record.voucherNumber = voucherNumber();
-    record.voucherDate = voucherDate();
-    record.partyCode = selectedPartyCode().value_or(0);
-    record.customerName = customerLabel();
-    const std::optional<QVariantMap> account = customerAccount(selectedPartyCode());
+    record.voucherNumber = document.voucherNumber;
+    record.voucherDate = document.voucherDate;
+    record.partyCode = document.partyCode.value_or(0);
+    record.customerName = document.partyCode ? document.partyName : _kind.customerPrompt;
+    const std::optional<QVariantMap> account = customerAccount(document.partyCode);
     const auto contact = [&](const char* key, const QString& none) {
         const QString value = account ? text(*account, key) : QString();
         return value.isEmpty() ? none : value;
@@ -720,15 +751,15 @@ void CommercialDeskState::fillRecord(Record& record) const
     record.phone = contact("phone", QStringLiteral("N/A"));
     record.taxNumber = contact("gstin", QStringLiteral("N/A"));
     record.email = contact("email", QStringLiteral("N/A"));
-    record.narration = narration();
-    record.taxRegime = taxRegime();
-    record.taxEnabled = isTaxEnabled();
-    record.discountType = discountType();
-    record.discountPercent = NumberText::read(discountPercentText().trimmed()).value_or(0);
-    record.discountAmount = _calculateDiscountAmount();
-    record.referenceDocumentNumber = refDocNumber();
-    record.placeOfSupply = partyState();
-    for (const DocumentLine& line : lines()) {
+    record.narration = document.narration;
+    record.taxRegime = document.taxRegime.value_or(taxRegime());
+    record.taxEnabled = document.taxEnabled;
+    record.discountType = document.discountType;
+    record.discountPercent = discountPercent;
+    record.discountAmount = discountAmount;
+    record.referenceDocumentNumber = document.refDocNumber;
+    record.placeOfSupply = document.partyState;
+    for (const DocumentLine& line : document.lines) {
         typename decltype(record.lines)::value_type item;
         if (line.productId != 0)
             item.productId = line.productId;
@@ -742,10 +773,27 @@ void CommercialDeskState::fillRecord(Record& record) const
     }
 }
 
+DocumentDeskCore::StoredDocument CommercialDeskState::deskDocument() const
+{
+    StoredDocument document;
+    document.voucherNumber = voucherNumber();
+    document.voucherDate = voucherDate();
+    document.partyCode = selectedPartyCode();
+    document.partyName = customerLabel();
+    document.partyState = partyState();
+    document.refDocNumber = refDocNumber();
+    document.narration = narration();
+    document.discountType = discountType();
+    document.lines = lines();
+    document.taxEnabled = isTaxEnabled();
+    document.taxRegime = taxRegime();
+    return document;
+}
+
 CommercialQuotation CommercialDeskState::quotationRecord() const
 {
     CommercialQuotation record;
-    fillRecord(record);
+    fillRecord(record, deskDocument(), NumberText::read(discountPercentText().trimmed()).value_or(0), _calculateDiscountAmount());
     record.validUntil = _validUntil;
     return record;
 }
@@ -753,7 +801,7 @@ CommercialQuotation CommercialDeskState::quotationRecord() const
 DeliveryOrder CommercialDeskState::deliveryOrderRecord() const
 {
     DeliveryOrder record;
-    fillRecord(record);
+    fillRecord(record, deskDocument(), NumberText::read(discountPercentText().trimmed()).value_or(0), _calculateDiscountAmount());
     return record;
 }
 
@@ -768,7 +816,41 @@ std::optional<QByteArray> CommercialDeskState::printDocument()
         userReport().warning(_kind.printGuard);
         return std::nullopt;
     }
-    return _kind.isQuotation ? QuotationPrintService().printCommercialQuotation(quotationRecord())
-                             : DeliveryOrderPrintService().printCommercialDeliveryOrder(deliveryOrderRecord());
+    // What is stored is printed, read again: edits made since the save or the reopen are not on the paper.
+    const QString failed = _kind.printFailed + QStringLiteral("\n");
+    std::optional<QVariantMap> header;
+    QList<QVariantMap> rows;
+    try {
+        header = CommercialDocuments::header(*_editingDocumentId, _kind.voucherType);
+        if (!header)
+            throw AppException(_kind.notStored);
+        rows = CommercialDocuments::lines(*_editingDocumentId);
+    } catch (const std::exception& error) {
+        userReport().error(failed + AppUtils::errorText(error));
+        return std::nullopt;
+    }
+    const StoredDocument stored = storedDocument(*header, rows);
+    const double percent = NumberText::lenient(header->value(QStringLiteral("discount_percent")));
+    const double amount = NumberText::lenient(header->value(QStringLiteral("discount_amount")));
+    std::optional<QByteArray> pdf;
+    QString failure;
+    if (_kind.isQuotation) {
+        CommercialQuotation record;
+        fillRecord(record, stored, percent, amount);
+        const QDateTime validUntil = storedMoment(header->value(QStringLiteral("valid_until")));
+        record.validUntil = validUntil.isValid() ? validUntil : stored.voucherDate.addDays(30);
+        QuotationPrintService service;
+        pdf = service.printCommercialQuotation(record);
+        failure = service.failure();
+    } else {
+        DeliveryOrder record;
+        fillRecord(record, stored, percent, amount);
+        DeliveryOrderPrintService service;
+        pdf = service.printCommercialDeliveryOrder(record);
+        failure = service.failure();
+    }
+    if (!pdf)
+        userReport().error(failed + failure);
+    return pdf;
 }
 

@@ -39,10 +39,13 @@ struct CommercialDeskKind {
     QString saveFailed;        // before the failure's text
     QString notFound;          // the document to update is gone
     QString ready;             // after NEW
+    QString loadFailed;        // a failed load, before its reason
     QString historyTitle;      // the OPEN window
     QString numberCaption;     // its number column
     QString noHistory;         // nothing stored yet
     QString printGuard;        // PRINT before a save or reopen
+    QString printFailed;       // a failed PRINT, before its reason
+    QString notStored;         // PRINT of a document that is gone
     QString filePrefix;        // the PDF's file name, before the number
     bool newKeepsContacts = false; // NEW keeps the contact person and number and the reference date
     bool referenceDateByDefault = true; // a new document's reference date is today (else none)
@@ -55,7 +58,7 @@ struct CommercialDeskKind {
 // (the whole catalogue searched in memory, or a database search on the spare-parts form), line capture, the
 // header fields these documents add (validity, contact), and SAVE / UPDATE, which writes the document and its
 // lines in one transaction under the next number of its type (or its own number on an update). A saved document
-// stays editable; SAVE is refused after a success until NEW, a reopen or an import.
+// is read-only until NEW, an OPEN (for editing) or an import; SAVE is refused until then.
 class CommercialDeskState : public DocumentDeskCore, public ReportsToUser {
     Q_OBJECT
 public:
@@ -68,12 +71,13 @@ public:
 
     // ---- Loading and NEW ------------------------------------------------------------------------------------
     // Reads the catalogue (general form), the accounts, the company profile (its settings are taken only when it
-    // has decimal places) and the next number. A failing read is written to the console and changes nothing but
-    // ends the loading; false then.
+    // has decimal places) and the next number. A failing read is reported with its reason and ends the loading;
+    // the desk then lists no customer and no product and SAVE is refused until a load succeeds; false then.
     bool _loadMasterAndHistoryData();
+    bool loadFailed() const { return _loadFailed; }
     // Clears the workspace for a new document (what it keeps depends on the desk).
     void _resetWorkspaceForm();
-    // NEW: clears, loads again and says the desk is ready.
+    // NEW: clears, loads again and says the desk is ready (the load's error instead when it fails).
     void startNewDocument();
 
     // ---- Product shelf --------------------------------------------------------------------------------------
@@ -148,8 +152,8 @@ public:
     // Delivery orders: the quotation imported into this one, marked as taken over when it is first saved.
     std::optional<qint64> importedQuotationId() const { return _importedQuotationId; }
     void setImportedQuotation(std::optional<qint64> id);
-    // SAVE can run: loaded, not saved since NEW / reopen / import, no save running.
-    bool canSave() const { return !isLoading() && !isSaved() && !_saving; }
+    // SAVE can run: loaded (the last load did not fail), not saved since NEW / reopen / import, no save running.
+    bool canSave() const { return !isLoading() && !isSaved() && !_saving && !_loadFailed; }
     // SAVE / UPDATE: refuses a document without customer or lines; stores it (tax split by place of supply) and
     // reports the outcome. True when stored.
     bool saveDocument();
@@ -177,8 +181,9 @@ public:
     DeliveryOrder deliveryOrderRecord() const;
     // "Quotation_" / "DeliveryOrder_", the number with every "/" as "_", ".pdf".
     QString printFileName() const;
-    // PRINT: refused with a warning until the document is saved or reopened; the PDF, or nothing when the print
-    // service fails.
+    // PRINT: refused with a warning until the document is saved or reopened; the PDF of the document as stored
+    // (read again, whatever was edited since), or nothing, reported with the reason, when it cannot be read or
+    // the print service fails.
     std::optional<QByteArray> printDocument();
 
 protected:
@@ -190,8 +195,12 @@ private:
     StoredTotals snapshotTotals(const QVariantMap& header) const;
     // The account row of a customer code (none when it is not among the customers).
     std::optional<QVariantMap> customerAccount(std::optional<int> code) const;
+    // A stored header and its lines as the desk shows them.
+    StoredDocument storedDocument(const QVariantMap& header, const QList<QVariantMap>& rows) const;
+    // The document on the desk now.
+    StoredDocument deskDocument() const;
     template <typename Record>
-    void fillRecord(Record& record) const;
+    void fillRecord(Record& record, const StoredDocument& document, double discountPercent, double discountAmount) const;
 
     const CommercialDeskKind& _kind;
     QList<QVariantMap> _customers;
@@ -212,6 +221,7 @@ private:
     std::optional<QVariantMap> _historicalSnapshot;
     bool _saving = false;
     bool _redrawing = false;
+    bool _loadFailed = false;
 };
 
 // The quotation desks.

@@ -20,6 +20,7 @@
 InvoiceDeskActions::InvoiceDeskActions(InvoiceDeskState& state, QWidget* screen)
     : QObject(screen), _state(state), _screen(screen), _report(screen)
 {
+    _state.setUserReport(&_report); // the desk's own reports (a failed load) show as the desk's toasts
     connect(&_state, &InvoiceDeskState::changed, this, [this] {
         if (!_state.isSaved() && !_workflow.isRunning()) {
             _workflow.reset();
@@ -55,6 +56,10 @@ SaleDraft InvoiceDeskActions::draftOf(InvoiceDeskState& state)
 
 SalesInvoiceSaveWorkflow::Outcome InvoiceDeskActions::_verifyAndExecuteSaleTransactionSecurityLoop()
 {
+    if (_state.loadFailed()) {
+        _report.error(QStringLiteral("The invoice desk did not load, so nothing can be saved. Press NEW to load it again."));
+        return SalesInvoiceSaveWorkflow::Outcome::refused;
+    }
     return _workflow._verifyAndExecuteSaleTransactionSecurityLoop();
 }
 
@@ -70,11 +75,12 @@ void InvoiceDeskActions::printInvoice()
         return;
     }
     try {
-        const std::optional<QByteArray> bytes = InvoicePrintService().printSalesInvoice(salesInvoicePrintRecord(invoice));
+        InvoicePrintService service;
+        const std::optional<QByteArray> bytes = service.printSalesInvoice(salesInvoicePrintRecord(invoice));
         if (!_screen)
             return;
         if (!bytes) {
-            _report.error(QStringLiteral("Unable to generate the invoice print document."));
+            _report.error(QStringLiteral("Unable to generate the invoice print document.\n") + service.failure());
             return;
         }
         InvoicePrinting::print(*bytes, documentFileName(QStringLiteral("SalesInvoice_"), invoice.voucherNumber), _report,

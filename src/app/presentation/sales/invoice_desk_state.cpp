@@ -6,6 +6,7 @@
 #include "data/sql.h"
 #include "core/number_text.h"
 #include "core/stored_text.h"
+#include "presentation/framework/app_utils.h"
 #include "presentation/sales/sales_invoice_history.h"
 #include "presentation/sales/sales_invoice_save_workflow.h"
 
@@ -97,11 +98,19 @@ void InvoiceDeskState::_loadBillingScreenData()
         profile = helper.getCompanyProfile();
         number = readNumberPreview();
     } catch (const std::exception& error) {
-        // The desk stays on its progress indicator; the way out is the Dashboard button.
-        qWarning().noquote() << "Invoice desk load failed:" << error.what();
+        // Nothing read is kept: no product or customer to pick, and SAVE refused, until NEW loads the desk again.
+        const QString reason = AppUtils::errorText(error);
+        qWarning().noquote() << "Invoice desk load failed:" << reason;
+        _loadFailed = true;
+        takeLoadedCatalogue(std::make_shared<const ProductCatalogue>());
+        _customerAccounts.clear();
+        setLoading(false);
+        notify(Catalogue | Party);
+        userReport().error(QStringLiteral("Unable to load the invoice desk.\n") + reason);
         return;
     }
 
+    _loadFailed = false;
     takeLoadedCatalogue(std::move(products));
     _customerAccounts.clear();
     for (const QVariantMap& account : accounts)

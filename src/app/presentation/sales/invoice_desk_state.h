@@ -2,6 +2,7 @@
 
 #include "data/product_catalogue.h"
 #include "presentation/documents/document_desk_core.h"
+#include "presentation/framework/user_report.h"
 
 #include <QDateTime>
 #include <QList>
@@ -25,7 +26,7 @@ struct ReopenedInvoice;
 // changed() with the parts it touched.
 //
 // A product row is a `products` row, an account row a `chart_of_accounts` row, both as column → value maps.
-class InvoiceDeskState : public DocumentDeskCore {
+class InvoiceDeskState : public DocumentDeskCore, public ReportsToUser {
     Q_OBJECT
 public:
     static constexpr int cashAccountCode = 1001;
@@ -37,9 +38,11 @@ public:
     ~InvoiceDeskState() override;
 
     // ---- Loading and catalogue ----------------------------------------------------------------------------
-    // Reads the catalogue, the accounts, the company settings and the next number preview.
-    // A failing read leaves the desk loading (the screen keeps its progress indicator) and is only logged.
+    // Reads the catalogue, the accounts, the company settings and the next number preview. A failing read is
+    // reported with its reason and ends the loading; the desk then lists no product and no customer, and SAVE is
+    // refused until a NEW loads it (loadFailed()).
     void _loadBillingScreenData();
+    bool loadFailed() const { return _loadFailed; }
     // The catalogue search of the form, on every change of the search field (its text or its cursor).
     virtual void _filterProductCatalogStream() = 0;
     // Search field: every change of the text, and every move of the cursor within it, runs the search.
@@ -148,6 +151,7 @@ protected:
     std::optional<QVariantMap> _historicalHeader;
     QList<QVariantMap> _alternateGroupItems;
     QTimer* _searchDebounce = nullptr;
+    bool _loadFailed = false;
 
 private:
     // Links the customer (with its place of supply) and the settlement mode.

@@ -58,7 +58,14 @@ void SalesReturnScreenState::_loadCoreReturnDirectoryData()
         }
         _performAccountFiltering();
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Return Bootstrap Exception: ") + AppUtils::errorText(error);
+        // Nothing read is kept: no account to pick, so no return can be posted on what did not load.
+        const QString reason = AppUtils::errorText(error);
+        qWarning().noquote() << QStringLiteral("Return Bootstrap Exception: ") + reason;
+        _allAccounts.clear();
+        _performAccountFiltering();
+        setLoading(false);
+        userReport().error(QStringLiteral("Unable to load the sales return screen.\n") + reason);
+        return;
     }
     setLoading(false);
 }
@@ -103,7 +110,10 @@ void SalesReturnScreenState::_handleAccountSelection(const QVariantMap& account)
             return DatabaseHelper::instance().getSalesInvoicesForReturns(code, page);
         });
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Error fetching invoices for returns: ") + AppUtils::errorText(error);
+        const QString reason = AppUtils::errorText(error);
+        qWarning().noquote() << QStringLiteral("Error fetching invoices for returns: ") + reason;
+        _invoices.clear();
+        userReport().error(QStringLiteral("Unable to load the invoices of this account.\n") + reason);
     }
     setParty(code, account.value(QStringLiteral("name")).toString(), account.value(QStringLiteral("state_region")).toString());
     notify(Lines | Totals);
@@ -134,7 +144,11 @@ void SalesReturnScreenState::_handleInvoiceSelectionAndPopulate(const QVariantMa
         setNarration(QStringLiteral("Return Ref Inward: ") + invoice.value(QStringLiteral("voucher_number")).toString());
         notify(Lines | Totals | Status);
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Error population line sets: ") + AppUtils::errorText(error);
+        const QString reason = AppUtils::errorText(error);
+        qWarning().noquote() << QStringLiteral("Error population line sets: ") + reason;
+        setLoading(false);
+        userReport().error(QStringLiteral("Unable to load the lines of this invoice.\n") + reason);
+        return;
     }
     setLoading(false);
 }

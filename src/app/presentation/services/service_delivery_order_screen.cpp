@@ -121,8 +121,10 @@ ServiceQuotationImportDialog* ServiceDeliveryOrderScreen::_showServiceQuotationI
 
 void ServiceDeliveryOrderScreen::_openHistoricalServiceDeliveryOrderLookup()
 {
-    const QList<QVariantMap> rows =
-        _state.historyRows(QStringLiteral("Error fetching historical Service Delivery Orders: ")).value_or(QList<QVariantMap>());
+    const std::optional<QList<QVariantMap>> stored = _state.historyRows(QStringLiteral("Error fetching historical Service Delivery Orders: "));
+    if (!stored)
+        return; // the read's error is reported
+    const QList<QVariantMap>& rows = *stored;
     if (rows.isEmpty()) {
         AppUtils::toastError(this, QStringLiteral("No historical service delivery orders found."));
         return;

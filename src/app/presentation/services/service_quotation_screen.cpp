@@ -125,8 +125,10 @@ AccountPickDialog* ServiceQuotationScreen::_openCustomerSearchSelectionModal()
 
 void ServiceQuotationScreen::_openHistoricalServiceQuotationLookup()
 {
-    const QList<QVariantMap> rows =
-        _state.historyRows(QStringLiteral("Error fetching historical Service Quotation list: ")).value_or(QList<QVariantMap>());
+    const std::optional<QList<QVariantMap>> stored = _state.historyRows(QStringLiteral("Error fetching historical Service Quotation list: "));
+    if (!stored)
+        return; // the read's error is reported
+    const QList<QVariantMap>& rows = *stored;
     if (rows.isEmpty()) {
         AppUtils::toastError(this, QStringLiteral("No historical service quotations found."));
         return;

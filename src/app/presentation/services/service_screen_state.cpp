@@ -157,7 +157,9 @@ std::optional<QList<QVariantMap>> ServiceScreenState::historyRows(const QString&
     try {
         return HistoryPages::read(HistoryQuery{_voucherType}, {{}, {}, true}, HistoryPage{{}, 1});
     } catch (const std::exception& error) {
-        qDebug().noquote() << failurePrefix + AppUtils::errorText(error);
+        const QString reason = AppUtils::errorText(error);
+        qDebug().noquote() << failurePrefix + reason;
+        userReport().error(QStringLiteral("Unable to read the stored documents.\n") + reason);
         return std::nullopt;
     }
 }

@@ -42,7 +42,8 @@ public:
     void setRefDocDate(const QDate& day);
 
     // The newest stored document of the type (or none), which tells OPEN whether there is a history to show; none
-    // when the history cannot be read (written to the debug console after `failurePrefix`).
+    // when the history cannot be read (written to the debug console after `failurePrefix` and reported with its
+    // reason).
     std::optional<QList<QVariantMap>> historyRows(const QString& failurePrefix) const;
 
 signals:
