@@ -133,7 +133,8 @@ QWidget* serviceDeskPage(const QString& which)
 // (three journal lines entered), "journalbills" / "journaljobs" (their bill and job allocation), "journalhistory" (a
 // saved journal opened from the history), "journalempty" (nothing entered, "12abc" typed as the amount),
 // "journalpick" (its account picker), "capture" (the quotation desk's item capture dialog), "quotation" (a quotation
-// being entered), "quotations" (a saved quotation and the stored ones), "delivery" (the spare-parts delivery order with
+// being entered), "quotations" (a saved quotation and the stored ones),
+// "quotationsaved" (a saved quotation on its read-only desk), "delivery" (the spare-parts delivery order with
 // a search and its alternates), "jobs" (the job card
 // register with a job card loaded for update), "expense" (the expense desk showing a supplier's expense after a cash
 // one), "payfrom" (its paying-account picker), "accounts" (the chart of accounts with a few heads), "servicedesk",
@@ -286,6 +287,7 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("configfailed"), QStringLiteral("ConfigurationScreen")},
                                          {QStringLiteral("quotation"), QStringLiteral("QuotationScreen")},
                                          {QStringLiteral("quotations"), QStringLiteral("QuotationScreen")},
+                                         {QStringLiteral("quotationsaved"), QStringLiteral("QuotationScreen")},
                                          {QStringLiteral("delivery"), QStringLiteral("DeliveryOrderScreen")},
                                          {QStringLiteral("spares"), QStringLiteral("BillingScreenAuto")},
                                          {QStringLiteral("doimport"), QStringLiteral("BillingScreen")}};
@@ -641,6 +643,8 @@ TEST_F(ShowcaseTest, ShowScreen)
                     state.setDiscountType(QStringLiteral("PERCENT"));
                     state.setDiscountPercentText(QStringLiteral("5"));
                 }
+                if (which == QStringLiteral("quotationsaved"))
+                    state.saveDocument();
                 if (which == QStringLiteral("quotations") && state.saveDocument())
                     desk->openHistory();
             }

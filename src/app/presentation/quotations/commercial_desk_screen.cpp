@@ -614,6 +614,8 @@ void CommercialDeskScreen::refreshHeader()
         _totals->discountTypeBox()->setEnabled(!locked);
         _totals->discountField()->setReadOnly(locked);
     }
+    if (_cartView) // no remove mark on a line that cannot be removed
+        _cartView->setColumnHidden(CommercialCartModel::removeColumn, locked);
 }
 
 void CommercialDeskScreen::refreshCart()
