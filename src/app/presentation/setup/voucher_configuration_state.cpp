@@ -235,6 +235,7 @@ bool VoucherConfigurationState::_saveVoucher()
         .printTitle = saved(text(Text::PrintTitle)),
         .rightSignatory = saved(text(Text::RightSign)),
     });
+    int written = 0;
     try {
         QVariantMap values = updated.toMap();
         QStringList assignments;
@@ -244,16 +245,18 @@ bool VoucherConfigurationState::_saveVoucher()
             binds << it.value();
         }
         binds << updated.voucherType;
-        const int written = sql::exec(DatabaseHelper::instance().database(),
-                                      QStringLiteral("UPDATE voucher_sequences SET %1 WHERE voucher_type = ?")
-                                          .arg(assignments.join(QStringLiteral(", "))),
-                                      binds);
-        if (written != 1)
-            throw AppException(QStringLiteral("the numbering of %1 is no longer stored").arg(updated.voucherType));
+        written = sql::exec(DatabaseHelper::instance().database(),
+                            QStringLiteral("UPDATE voucher_sequences SET %1 WHERE voucher_type = ?")
+                                .arg(assignments.join(QStringLiteral(", "))),
+                            binds);
     } catch (const std::exception& e) {
         const QString reason = AppUtils::errorText(e);
         qDebug().noquote() << QStringLiteral("Voucher configuration update failed: ") + reason;
         userReport().error(failed + reason);
+        return false;
+    }
+    if (written != 1) {
+        userReport().error(failed + QStringLiteral("the numbering of %1 is no longer stored").arg(updated.voucherType));
         return false;
     }
     for (QList<VoucherConfigurationModel>* list : {&allVouchers, &visibleVouchers})
