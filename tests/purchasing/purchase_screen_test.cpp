@@ -2,6 +2,7 @@
 #include "support/widget_helpers.h"
 
 #include "presentation/documents/catalogue_list_model.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/documents/document_history.h"
 #include "presentation/purchasing/purchase_dialogs.h"
 #include "presentation/purchasing/purchase_order_screen.h"
@@ -52,6 +53,14 @@ TEST_F(PurchaseScreenTest, ShowsTheBillAndSavesItOnce)
     auto* listed = qobject_cast<CatalogueListModel*>(screen->catalogueView()->model());
     ASSERT_TRUE(listed);
     EXPECT_DOUBLE_EQ(listed->product(0)->stockQuantity, 4);
+
+    // A print that fails says why.
+    ASSERT_TRUE(db().transaction());
+    sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'PURCHASE_BILL'");
+    screen->print();
+    db().rollback();
+    ASSERT_NE(DesktopToast::current(), nullptr);
+    EXPECT_EQ(DesktopToast::current()->message().toStdString(), "Unable to print the purchase bill.\nVoucher configuration not found for PURCHASE BILL");
 }
 
 } // namespace

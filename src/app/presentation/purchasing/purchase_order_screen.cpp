@@ -178,9 +178,13 @@ void PurchaseOrderScreen::print()
         return;
     }
     const PurchaseOrder record = _state.printRecord();
-    const std::optional<QByteArray> bytes = PurchaseOrderPrintService().printPurchaseOrder(record);
-    if (bytes)
-        AppNavigator::push(new PdfPreviewScreen(*bytes, documentFileName(QStringLiteral("PurchaseOrder_"), record.voucherNumber)));
+    PurchaseOrderPrintService service;
+    const std::optional<QByteArray> bytes = service.printPurchaseOrder(record);
+    if (!bytes) {
+        _report.error(QStringLiteral("Unable to print the purchase order.\n") + service.failure());
+        return;
+    }
+    AppNavigator::push(new PdfPreviewScreen(*bytes, documentFileName(QStringLiteral("PurchaseOrder_"), record.voucherNumber)));
 }
 
 void PurchaseOrderScreen::_openHistoricalPurchaseOrderLookup()

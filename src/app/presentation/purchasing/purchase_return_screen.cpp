@@ -400,10 +400,15 @@ void PurchaseReturnScreen::printDebitNote()
         const std::optional<PurchaseReturnVoucher> record = _state.printRecord();
         if (!record)
             return;
-        const std::optional<QByteArray> bytes = PurchaseReturnPrintService().printPurchaseReturnVoucher(*record);
-        if (bytes)
-            AppNavigator::push(new PdfPreviewScreen(*bytes, documentFileName(QStringLiteral("PurchaseReturn_"), record->voucherNumber)));
+        PurchaseReturnPrintService service;
+        const std::optional<QByteArray> bytes = service.printPurchaseReturnVoucher(*record);
+        if (!bytes) {
+            _messages.error(QStringLiteral("Unable to print the debit note.\n") + service.failure());
+            return;
+        }
+        AppNavigator::push(new PdfPreviewScreen(*bytes, documentFileName(QStringLiteral("PurchaseReturn_"), record->voucherNumber)));
     } catch (const std::exception& error) {
         qWarning().noquote() << QStringLiteral("Debit Note Print execution fault: ") + QString::fromUtf8(error.what());
+        _messages.error(QStringLiteral("Unable to print the debit note.\n") + QString::fromUtf8(error.what()));
     }
 }

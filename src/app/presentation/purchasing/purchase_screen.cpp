@@ -266,9 +266,13 @@ void PurchaseScreen::print()
         return;
     }
     const PurchaseInvoice record = _state.printRecord();
-    const std::optional<QByteArray> bytes = PurchasePrintService().printPurchaseInvoice(record);
-    if (bytes)
-        AppNavigator::push(new PdfPreviewScreen(*bytes, documentFileName(QStringLiteral("PurchaseInvoice_"), record.voucherNumber)));
+    PurchasePrintService service;
+    const std::optional<QByteArray> bytes = service.printPurchaseInvoice(record);
+    if (!bytes) {
+        _report.error(QStringLiteral("Unable to print the purchase bill.\n") + service.failure());
+        return;
+    }
+    AppNavigator::push(new PdfPreviewScreen(*bytes, documentFileName(QStringLiteral("PurchaseInvoice_"), record.voucherNumber)));
 }
 
 void PurchaseScreen::_openPurchaseOrderImportLookup()
