@@ -3,40 +3,14 @@
 #include "core/app_exception.h"
 #include "core/app_paths.h"
 #include "data/database_helper.h"
+#include "data/side_connection.h"
 #include "data/sql.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QUuid>
 
 namespace {
-
-// A connection of its own to a company file that exists, closed and removed when it goes out of scope.
-class SideConnection {
-public:
-    SideConnection(const QString& path, bool readOnly)
-        : _name(QStringLiteral("companyFile-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
-                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-        if (!db.open())
-            throw AppException(QStringLiteral("Cannot open %1: %2").arg(path, sql::errorText(db.lastError())));
-    }
-    ~SideConnection()
-    {
-        sql::forgetConnection(_name);
-        QSqlDatabase::database(_name, false).close();
-        QSqlDatabase::removeDatabase(_name);
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(_name, false); }
-
-private:
-    QString _name;
-};
 
 bool isOpenCompany(const QString& databaseFile)
 {

@@ -8,6 +8,7 @@
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
 #include "data/secret_protection.h"
+#include "data/side_connection.h"
 #include "data/sql.h"
 
 #include <QDebug>
@@ -15,36 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QUuid>
 #include <memory>
 
 namespace {
-
-// A connection of its own to a database file, closed and removed when it goes out of scope.
-class FileConnection {
-public:
-    FileConnection(const QString& path, bool readOnly)
-        : _name(QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
-                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-        if (!db.open())
-            throw AppException(QStringLiteral("Cannot open %1: %2").arg(path, sql::errorText(db.lastError())));
-    }
-    ~FileConnection()
-    {
-        sql::forgetConnection(_name);
-        QSqlDatabase::database(_name, false).close();
-        QSqlDatabase::removeDatabase(_name);
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(_name, false); }
-
-private:
-    QString _name;
-};
 
 // The tables every company file holds, whatever its version.
 const QStringList& companyTables()
@@ -72,7 +46,7 @@ void removeLogs(const QString& file)
 // no such logo), and owner-view secrets this installation cannot read are cleared, to be asked for again.
 void adopt(const QString& file, qint64 targetId, const QString& stagedLogos)
 {
-    FileConnection connection(file, false);
+    SideConnection connection(file, false);
     const QSqlDatabase db = connection.db();
     const QString logo = sql::scalar(db, QStringLiteral("SELECT logo_path FROM company_profile LIMIT 1")).toString().trimmed();
     if (!logo.isEmpty()) {
@@ -112,7 +86,7 @@ QList<BackupCompany> companiesIn(const QString& backupFolder)
         throw AppException(QStringLiteral("This is not a Quarvo backup folder (it holds no registry.db and Companies folder): ")
                            + backupFolder);
     QList<BackupCompany> found;
-    FileConnection connection(registry, true);
+    SideConnection connection(registry, true);
     const QList<QVariantMap> rows =
         sql::rows(connection.db(), QStringLiteral("SELECT id, company_name, database_file, setup_status FROM companies "
                                                   "ORDER BY company_name, id"));
@@ -131,10 +105,10 @@ void checkCompanyFile(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         throw AppException(QStringLiteral("The company file was not found: ") + path);
-    std::unique_ptr<FileConnection> connection;
+    std::unique_ptr<SideConnection> connection;
     QString integrity;
     try {
-        connection = std::make_unique<FileConnection>(path, true);
+        connection = std::make_unique<SideConnection>(path, true);
         integrity = sql::scalar(connection->db(), QStringLiteral("PRAGMA integrity_check")).toString();
     } catch (const AppException& e) {
         throw AppException(QStringLiteral("The file is damaged or is not a database: ") + e.message());
