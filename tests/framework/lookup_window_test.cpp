@@ -186,7 +186,8 @@ protected:
                     while (!after.isEmpty() && from < rows.size() && rows[from]["id"].toInt() >= after["id"].toInt())
                         ++from;
                     return rows.mid(from, limit);
-                }};
+                },
+                {}};
     }
 
     QList<QVariantMap> stored;

@@ -255,7 +255,7 @@ TEST_F(ServiceDocumentsTest, InvoicesThatCannotBePostedWriteNothing)
 
     BooksChecker books(db());
     const auto posting = [&](QList<qint64> orders, double grandTotal = 500, TaxBreakdownResult tax = {}, QString jobNumber = "JC-101") {
-        return [=] {
+        return [=, this] {
             JobQueries::ServiceInvoicePosting invoice;
             invoice.document = fields(100001, {serviceLine("LABOUR", "Work", 1, 500)}, grandTotal);
             invoice.document.tax = tax;

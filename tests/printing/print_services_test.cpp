@@ -61,7 +61,7 @@ protected:
         inv.taxEnabled = true;
         inv.discountType = "NONE";
         for (int i = 0; i < lines; ++i)
-            inv.lines << InvoiceItem{i + 1, QStringLiteral("Widget %1").arg(i + 1), 100, 1, "PCS", 18, 0};
+            inv.lines << InvoiceItem{i + 1, QStringLiteral("Widget %1").arg(i + 1), 100, 1, "PCS", 18, 0, {}};
         return inv;
     }
     QString text(const std::optional<QByteArray>& pdf) { return pdf ? pdfPageTexts(*pdf).join('\n') : QString(); }
@@ -129,7 +129,7 @@ TEST_F(PrintServicesTest, PrintedTaxIsThePostedTaxWhenTheDiscountIsNotOnTheLines
     // Gross 1000, an amount discount of 100, 18 %: the posting charges tax on 900 (1062 in all).
     saveProfile();
     SalesInvoice inv = invoice(0);
-    inv.lines = {InvoiceItem{1, "Pump", 600, 1, "PCS", 18, 0}, InvoiceItem{2, "Valve", 400, 1, "PCS", 18, 0}};
+    inv.lines = {InvoiceItem{1, "Pump", 600, 1, "PCS", 18, 0, {}}, InvoiceItem{2, "Valve", 400, 1, "PCS", 18, 0, {}}};
     inv.discountType = "AMOUNT";
     inv.discountAmount = 100;
     const QString printed = text(InvoicePrintService().printSalesInvoice(inv));

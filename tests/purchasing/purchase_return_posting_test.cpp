@@ -155,8 +155,9 @@ TEST_F(PurchaseReturnPostingTest, CapCountsEveryLineAndEveryEarlierReturn)
             giveBack(billId, r.quantities, "CREDIT", keralaSupplier);
             ADD_FAILURE() << "posted";
         } catch (const AppException& e) {
-            if (r.message)
+            if (r.message) {
                 EXPECT_EQ(e.message().toStdString(), r.message);
+            }
         }
         EXPECT_TRUE(books.unchangedSince(before));
     }

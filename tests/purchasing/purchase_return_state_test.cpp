@@ -88,7 +88,7 @@ TEST_F(PurchaseReturnStateTest, AccountsBillsAndCappedQuantities)
     state.increaseQuantity(1);
     EXPECT_EQ(state.returnLines()[1].qty, 2); // 3 would pass the 2.5 left
     EXPECT_TRUE(state.setQuantityText(1, " 2.5 "));
-    for (const QString& refused : {"3", "-1", "two"}) {
+    for (const char* refused : {"3", "-1", "two"}) {
         EXPECT_FALSE(state.setQuantityText(1, refused));
         EXPECT_EQ(messages.last(), "Return quantity must be a number from 0 to 2.5.");
     }

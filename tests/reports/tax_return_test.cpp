@@ -219,8 +219,9 @@ TEST_F(TaxReturnTest, Gstr1PdfRepeatsItsHeadingOnEveryPageAndNamesB2cRetail)
         EXPECT_TRUE(pages[i].contains("TEST TRADERS")) << i; // the company's letterhead
         EXPECT_TRUE(pages[i].contains("32AAACQ1234K1Z9")) << i;
         EXPECT_TRUE(pages[i].contains("Filing Period: 01/12/2026 - 13/12/2026")) << i;
-        if (i + 1 < pages.size()) // the invoice table runs on to the last page, the credit notes after it
+        if (i + 1 < pages.size()) { // the invoice table runs on to the last page, the credit notes after it
             EXPECT_TRUE(pages[i].contains("Taxable Amt")) << i;
+        }
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size()))) << i;
     }
     const QString all = pages.join("\n");

@@ -92,7 +92,9 @@ TEST_F(InvoiceSaveTest, ASavedInvoiceReopensAsItWasPosted)
     fill({line(gear, "GEAR", 2, 100), line(belt, "BELT", 4, 25, 5)}, 100001, "CREDIT", "AMOUNT", 30);
     host.current.refDocNumber = "PO-7";
     ASSERT_EQ(save(), SalesInvoiceSaveWorkflow::Outcome::saved);
-    EXPECT_EQ(history.count({"local"}), 1);
+    LookupFilter local;
+    local.text = "local";
+    EXPECT_EQ(history.count(local), 1);
     const auto rows = history.read({}, {}, 10);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0]["party_name"], "LOCAL TRADERS");

@@ -73,8 +73,12 @@ Details details(const Document& document)
                   QStringLiteral("SELECT description, cost_head, quantity, rate, amount FROM service_voucher_items "
                                  "WHERE voucher_id = ?"),
                   {document.id}, [&result](const QSqlQuery& q) {
-                      DisplayLine line{textOr(q.value(0), QString()), textOr(q.value(1), QStringLiteral("GENERAL")),
-                                       real(q.value(2)), QStringLiteral("SERVICE"), real(q.value(3))};
+                      DisplayLine line;
+                      line.name = textOr(q.value(0), QString());
+                      line.costHead = textOr(q.value(1), QStringLiteral("GENERAL"));
+                      line.qty = real(q.value(2));
+                      line.unit = QStringLiteral("SERVICE");
+                      line.price = real(q.value(3));
                       line.amount = q.value(4).isNull() ? line.qty * line.price : q.value(4).toDouble();
                       result.lines.append(line);
                   });

@@ -154,8 +154,10 @@ void ServiceScreenState::loadCompany(bool withJobs, bool keepNumber)
 
 std::optional<QList<QVariantMap>> ServiceScreenState::historyRows(const QString& failurePrefix) const
 {
+    HistoryQuery query;
+    query.voucherType = _voucherType;
     try {
-        return HistoryPages::read(HistoryQuery{_voucherType}, {{}, {}, true}, HistoryPage{{}, 1});
+        return HistoryPages::read(query, {{}, {}, true}, HistoryPage{{}, 1});
     } catch (const std::exception& error) {
         const QString reason = AppUtils::errorText(error);
         qDebug().noquote() << failurePrefix + reason;
