@@ -180,8 +180,9 @@ TEST_F(ConfigurationTest, CommitChecksEveryTabAndNamesTheTabAtFault)
         EXPECT_EQ(form.fieldErrors.value(c.field), c.fieldMessage ? QString::fromLatin1(c.fieldMessage) : QString());
         EXPECT_EQ(said, c.toast ? QStringList({QString::fromLatin1(c.toast)}) : QStringList());
         EXPECT_EQ(form.currentTab, c.shown);
-        if (!committed)
+        if (!committed) {
             EXPECT_EQ(stored(), before);
+        }
         EXPECT_FALSE(form.isSaving);
     }
 

@@ -92,8 +92,9 @@ TEST(RegimeTexts, TaxNumbersAreCheckedByTheShapeOfTheirRegime)
         // The wizard takes the number in any case and tells the regime's example.
         const QString wizard = SetupScreenState::fieldError(SetupScreenState::Field::TaxNumber, QString(c.number).toLower(), c.regime);
         EXPECT_EQ(wizard.isEmpty(), c.valid);
-        if (!c.valid)
+        if (!c.valid) {
             EXPECT_TRUE(wizard.contains(TaxRegime::taxNumberExample(c.regime))) << wizard.toStdString();
+        }
     }
     EXPECT_EQ(TaxRegime::taxNumberProblem("UAE_VAT", "1001"), "Enter a valid TRN: 15 digits, e.g. 100123456700003.");
 }

@@ -95,8 +95,9 @@ TEST_F(HelpCentre, FailuresAndEmptyDocuments)
             view = loaded<ReleaseHistoryView>();
         EXPECT_EQ(view->page(), HelpDocumentView::Page::Message) << c.body;
         EXPECT_EQ(view->message(), c.message);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(console.lines().contains(c.logged)) << qPrintable(console.lines().join("|"));
+        }
     }
     server.silent("/updates/help.json");
     ServiceEndpoints::setTimeLimitOverride(20);
