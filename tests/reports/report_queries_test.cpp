@@ -5,6 +5,7 @@
 #include "data/db_finance.h"
 #include "data/sql.h"
 #include "data/tax_return_figures.h"
+#include "data/transaction.h"
 
 namespace {
 
@@ -123,6 +124,64 @@ TEST_F(ReportQueriesTest, LedgerPagesFollowOneAnotherToTheWholeStatementWhicheve
                 EXPECT_EQ(tail[27 - i].lineId, whole[i].lineId) << i;
             }
         }
+    }
+}
+
+// A large account's figures are read either through its lines or as its totals less what lies outside the period,
+// whichever is quicker for that period: both must give the same figures.
+TEST_F(ReportQueriesTest, LedgerFiguresOfALargeAccountAreTheSameForEveryPeriodWhicheverWayTheyAreRead)
+{
+    // 6,000 journals over 2026, back-dated against their entry order, a third of them credits, and one voucher
+    // without a readable date.
+    constexpr int kJournals = 6000;
+    const auto day = [](int i) { return QDate(2026, 1, 1).addDays((i * 7) % 365); };
+    const auto amount = [](int i) { return 1 + (i % 7) * 0.25; };
+    const auto sign = [](int i) { return i % 3 == 0 ? -1 : 1; };
+    {
+        Transaction txn(DatabaseHelper::instance().database());
+        const QSqlDatabase& db = txn.db();
+        for (int i = 1; i <= kJournals; ++i) {
+            const qint64 id = sql::insertRow(db, QStringLiteral("INSERT INTO voucher_headers (voucher_number, voucher_date, "
+                                                             "voucher_type) VALUES (?, ?, 'JOURNAL_ENTRY')"),
+                                          {QStringLiteral("JV/%1").arg(i), day(i).toString(Qt::ISODate)});
+            sql::exec(db, QStringLiteral("INSERT INTO voucher_lines (header_id, account_code, amount, account_sign) "
+                                         "VALUES (?, 1001, ?, ?), (?, 4001, ?, ?)"),
+                      {id, amount(i), sign(i), id, amount(i), -sign(i)});
+        }
+        txn.commit();
+    }
+    journal("BAD", "01/04/2026", {{1001, 1000, 1}, {4001, 1000, -1}});
+
+    const struct {
+        QDate from, to;
+    } periods[] = {
+        {QDate(2026, 1, 1), QDate(2026, 12, 31)}, // the whole of the books
+        {QDate(2026, 1, 15), QDate(2026, 12, 31)}, // most of them, some brought forward
+        {QDate(2026, 1, 1), QDate(2026, 11, 30)},  // most of them, some after the period
+        {QDate(2026, 3, 1), QDate(2026, 3, 31)},   // a month
+        {QDate(2025, 1, 1), QDate(2025, 12, 31)}, // before every line
+        {QDate(2027, 1, 1), QDate(2027, 1, 31)},  // after every line
+        {QDate(2026, 6, 1), QDate(2026, 5, 1)},   // a start after the end
+    };
+    for (const auto& period : periods) {
+        qint64 opening = 0, debit = 0, credit = 0; // in paise
+        int count = 0;
+        for (int i = 1; i <= kJournals; ++i) {
+            const qint64 paise = qRound64(amount(i) * 100);
+            if (day(i) < period.from)
+                opening += sign(i) * paise;
+            else if (day(i) <= period.to) {
+                (sign(i) == 1 ? debit : credit) += paise;
+                ++count;
+            }
+        }
+        const LedgerSummary s = FinanceQueries::ledgerSummary(1001, period.from, period.to);
+        const QString at = period.from.toString(Qt::ISODate) + QStringLiteral("..") + period.to.toString(Qt::ISODate);
+        EXPECT_EQ(s.postingCount, count) << at.toStdString();
+        EXPECT_DOUBLE_EQ(s.openingBalance, opening / 100.0) << at.toStdString();
+        EXPECT_DOUBLE_EQ(s.debitTotal, debit / 100.0) << at.toStdString();
+        EXPECT_DOUBLE_EQ(s.creditTotal, credit / 100.0) << at.toStdString();
+        EXPECT_DOUBLE_EQ(s.closingBalance, (opening + debit - credit) / 100.0) << at.toStdString();
     }
 }
 

@@ -47,6 +47,95 @@ bool walkVouchers(const QSqlDatabase& db, const LedgerSummary& statement)
     return lines > vouchers;
 }
 
+
+// An account's figures for a period: the balance brought forward (lines before its first day), its debits and
+// credits, and how many lines it holds. A line counts by its voucher's day; a voucher without a readable date
+// counts nowhere.
+struct PeriodSums {
+    double opening = 0, debit = 0, credit = 0;
+    qint64 count = 0;
+};
+
+// One pass over the account's lines up to the end of the period, in voucher order, each with its voucher's
+// date. Bounds are date texts: the first day and the day after the last.
+PeriodSums sumsThroughTheLines(const QSqlDatabase& db, int accountCode, const QString& start, const QString& end)
+{
+    PeriodSums sums;
+    sql::each(db,
+              QStringLiteral("SELECT TOTAL(CASE WHEN h.voucher_date < ? THEN l.amount * l.account_sign END), "
+                             "TOTAL(CASE WHEN h.voucher_date >= ? AND l.account_sign = 1 THEN l.amount END), "
+                             "TOTAL(CASE WHEN h.voucher_date >= ? AND l.account_sign <> 1 THEN l.amount END), "
+                             "COUNT(CASE WHEN h.voucher_date >= ? THEN 1 END) "
+                             "FROM voucher_lines l INDEXED BY idx_voucher_lines_account_voucher CROSS JOIN voucher_headers h "
+                             "WHERE h.id = l.header_id AND l.account_code = ? AND h.voucher_date < ? "
+                             "AND date(h.voucher_date) IS NOT NULL"),
+              {start, start, start, start, accountCode, end}, [&](const QSqlQuery& q) {
+                  sums = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toLongLong()};
+              });
+    return sums;
+}
+
+// The vouchers that lie outside the period, as WHERE terms on the day index: before its first day, from the day
+// after its last (both take that day), and those without a readable date.
+const char* const kOutsideThePeriod[] = {"date(h.voucher_date) < ?", "date(h.voucher_date) >= ?",
+                                         "date(h.voucher_date) IS NULL"};
+
+// The period's figures as the account's totals over all its lines (read from its index alone) less the lines of the
+// vouchers outside the period, those before the first day making the balance brought forward; nothing when the
+// period leaves out too many vouchers for that to be quicker than reading the voucher of every line (the account
+// is small, or the period is a short part of the books). The counts stop early, so the choice costs little.
+std::optional<PeriodSums> sumsByWhatLiesOutside(const QSqlDatabase& db, int accountCode, const QString& start,
+                                                const QString& end)
+{
+    constexpr qint64 kLinesWorthIt = 5000;
+    PeriodSums sums;
+    sql::each(db,
+              QStringLiteral("SELECT TOTAL(CASE WHEN account_sign = 1 THEN amount END), "
+                             "TOTAL(CASE WHEN account_sign <> 1 THEN amount END), COUNT(*) "
+                             "FROM voucher_lines INDEXED BY idx_voucher_lines_account_voucher WHERE account_code = ?"),
+              {accountCode}, [&](const QSqlQuery& q) {
+                  sums.debit = q.value(0).toDouble();
+                  sums.credit = q.value(1).toDouble();
+                  sums.count = q.value(2).toLongLong();
+              });
+    if (sums.count < kLinesWorthIt)
+        return std::nullopt;
+    const auto binds = [&](int term, const QVariant& last) {
+        QVariantList values;
+        if (term < 2)
+            values << (term == 0 ? start : end);
+        return values << last;
+    };
+    const qint64 most = sums.count / 2;
+    qint64 outside = 0;
+    for (int term = 0; term < 3 && outside <= most; ++term)
+        outside += sql::scalar(db,
+                               QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_headers h INDEXED BY "
+                                              "idx_voucher_headers_day WHERE %1 LIMIT ?)")
+                                   .arg(QLatin1String(kOutsideThePeriod[term])),
+                               binds(term, most + 1 - outside))
+                       .toLongLong();
+    if (outside > most)
+        return std::nullopt;
+    for (int term = 0; term < 3; ++term)
+        sql::each(db,
+                  QStringLiteral("SELECT TOTAL(CASE WHEN l.account_sign = 1 THEN l.amount END), "
+                                 "TOTAL(CASE WHEN l.account_sign <> 1 THEN l.amount END), COUNT(*), "
+                                 "TOTAL(l.amount * l.account_sign) "
+                                 "FROM voucher_headers h INDEXED BY idx_voucher_headers_day CROSS JOIN voucher_lines l "
+                                 "INDEXED BY idx_voucher_lines_account_voucher "
+                                 "WHERE %1 AND l.account_code = ? AND l.header_id = h.id")
+                      .arg(QLatin1String(kOutsideThePeriod[term])),
+                  binds(term, accountCode), [&](const QSqlQuery& q) {
+                      sums.debit -= q.value(0).toDouble();
+                      sums.credit -= q.value(1).toDouble();
+                      sums.count -= q.value(2).toLongLong();
+                      if (term == 0)
+                          sums.opening = q.value(3).toDouble();
+                  });
+    return sums;
+}
+
 } // namespace
 
 std::optional<double> uncoveredOutflow(const QSqlDatabase& db, int accountCode, double outflow)
@@ -77,25 +166,15 @@ LedgerSummary ledgerSummary(int accountCode, const QDate& from, const QDate& to)
     summary.accountName = name.isNull() ? QStringLiteral("Unknown Account") : name.toString();
     summary.accountType = type.isNull() ? QStringLiteral("GENERAL") : type.toString();
 
-    // One pass over the account's lines up to the end of the period, in voucher order, each with its voucher's
-    // date. Bounds are date texts: the first day and the day after the last.
     const QString start = from.toString(Qt::ISODate);
     const QString end = std::max(from, to.addDays(1)).toString(Qt::ISODate);
     const int decimals = DatabaseHelper::companyDecimals(db);
-    sql::each(db,
-              QStringLiteral("SELECT TOTAL(CASE WHEN h.voucher_date < ? THEN l.amount * l.account_sign END), "
-                             "TOTAL(CASE WHEN h.voucher_date >= ? AND l.account_sign = 1 THEN l.amount END), "
-                             "TOTAL(CASE WHEN h.voucher_date >= ? AND l.account_sign <> 1 THEN l.amount END), "
-                             "COUNT(CASE WHEN h.voucher_date >= ? THEN 1 END) "
-                             "FROM voucher_lines l INDEXED BY idx_voucher_lines_account_voucher CROSS JOIN voucher_headers h "
-                             "WHERE h.id = l.header_id AND l.account_code = ? AND h.voucher_date < ? "
-                             "AND date(h.voucher_date) IS NOT NULL"),
-              {start, start, start, start, accountCode, end}, [&](const QSqlQuery& q) {
-                  summary.openingBalance = Money::round(q.value(0).toDouble(), decimals);
-                  summary.debitTotal = Money::round(q.value(1).toDouble(), decimals);
-                  summary.creditTotal = Money::round(q.value(2).toDouble(), decimals);
-                  summary.postingCount = q.value(3).toInt();
-              });
+    std::optional<PeriodSums> quick = sumsByWhatLiesOutside(db, accountCode, start, end);
+    const PeriodSums sums = quick ? *quick : sumsThroughTheLines(db, accountCode, start, end);
+    summary.openingBalance = Money::round(sums.opening, decimals);
+    summary.debitTotal = Money::round(sums.debit, decimals);
+    summary.creditTotal = Money::round(sums.credit, decimals);
+    summary.postingCount = int(sums.count);
     summary.closingBalance = Money::fromMinor(Money::minor(summary.openingBalance, decimals) +
                                                   Money::minor(summary.debitTotal, decimals) -
                                                   Money::minor(summary.creditTotal, decimals),
