@@ -27,7 +27,7 @@ protected:
 
     QVariantMap account(int code)
     {
-        for (const QVariantMap& a : state.eligibleAccounts())
+        for (const QVariantMap& a : state.allAccounts())
             if (a["code"].toInt() == code)
                 return a;
         return {};
@@ -35,14 +35,14 @@ protected:
     void pick(int code, const QString& number)
     {
         state._handleAccountSelection(account(code));
-        for (const QVariantMap& row : state.accountBills())
+        for (const QVariantMap& row : state.filteredInvoices())
             if (row["voucher_number"] == number)
                 state._handleInvoiceSelectionAndPopulate(row);
     }
     QStringList billNumbers()
     {
         QStringList numbers;
-        for (const QVariantMap& row : state.accountBills())
+        for (const QVariantMap& row : state.filteredInvoices())
             numbers << row["voucher_number"].toString();
         return numbers;
     }
@@ -60,7 +60,7 @@ protected:
 TEST_F(PurchaseReturnStateTest, AccountsBillsAndCappedQuantities)
 {
     QList<int> codes;
-    for (const QVariantMap& a : state.eligibleAccounts())
+    for (const QVariantMap& a : state.allAccounts())
         codes << a["code"].toInt();
     EXPECT_TRUE(codes.contains(1001) && codes.contains(1002) && codes.contains(localSupplier));
     EXPECT_EQ(state.voucherNumber(), "PRN/26-27/0001");
@@ -70,14 +70,14 @@ TEST_F(PurchaseReturnStateTest, AccountsBillsAndCappedQuantities)
     EXPECT_EQ(state.refundAccountCode(), 1001);
     EXPECT_EQ(billNumbers(), QStringList{cashBill});
     state._handleAccountSelection(account(keralaSupplier));
-    EXPECT_TRUE(state.accountBills().isEmpty());
+    EXPECT_TRUE(state.filteredInvoices().isEmpty());
 
     pick(localSupplier, creditBill);
     EXPECT_EQ(state.paymentMode(), "CREDIT");
     EXPECT_EQ(state.narration(), "Return Ref Inward: " + creditBill);
     ASSERT_EQ(state.returnLines().size(), 2);
-    EXPECT_EQ(state.returnLines()[0].maxAllowedQty, 5);
-    EXPECT_EQ(state.returnLines()[1].maxAllowedQty, 2.5);
+    EXPECT_EQ(state.returnLines()[0].cap, 5);
+    EXPECT_EQ(state.returnLines()[1].cap, 2.5);
     EXPECT_FALSE(state.canAuthorize());
 
     for (int i = 0; i < 7; ++i)
@@ -104,7 +104,7 @@ TEST_F(PurchaseReturnStateTest, AccountsBillsAndCappedQuantities)
     // Another account empties the lines and the bill.
     state._handleAccountSelection(account(1001));
     EXPECT_TRUE(state.returnLines().isEmpty());
-    EXPECT_FALSE(state.selectedBill());
+    EXPECT_FALSE(state.selectedInvoice());
 }
 
 // AUTHORIZE posts once and locks the note under the number taken; what it printed is what was posted. NEW RETURN
@@ -152,8 +152,8 @@ TEST_F(PurchaseReturnStateTest, AuthorizeLocksAndPrintsWhatWasPosted)
     EXPECT_FALSE(state.isCommitted());
     EXPECT_EQ(state.voucherNumber(), "PRN/26-27/0002");
     pick(localSupplier, creditBill);
-    EXPECT_EQ(state.returnLines()[0].maxAllowedQty, 3);
-    EXPECT_EQ(state.returnLines()[1].maxAllowedQty, 1);
+    EXPECT_EQ(state.returnLines()[0].cap, 3);
+    EXPECT_EQ(state.returnLines()[1].cap, 1);
 }
 
 // A refused posting (the stock guard) shows the red bar and leaves the note editable; nothing is written.
@@ -193,11 +193,11 @@ TEST_F(PurchaseReturnStateTest, ReloadedNoteShowsItsStoredFigures)
     EXPECT_EQ(state.paymentMode(), "CASH");
     EXPECT_EQ(state.narration(), "wrong size | short");
     EXPECT_EQ(state.selectedAccount()->value("code").toInt(), 1001);
-    EXPECT_EQ(state.selectedBill()->value("voucher_number").toString(), cashBill);
+    EXPECT_EQ(state.selectedInvoice()->value("voucher_number").toString(), cashBill);
     EXPECT_EQ(state.accountSearchText(), state.selectedAccount()->value("name").toString());
     ASSERT_EQ(state.returnLines().size(), 1);
     EXPECT_EQ(state.returnLines()[0].qty, 1.5);
-    EXPECT_EQ(state.returnLines()[0].maxAllowedQty, 1.5);
+    EXPECT_EQ(state.returnLines()[0].cap, 1.5);
     EXPECT_NEAR(state._grandTotalWithTax(), total, 1e-9);
     EXPECT_TRUE(state.canPrint());
     EXPECT_EQ(state.printRecord()->voucherNumber, "PRN/26-27/0001");

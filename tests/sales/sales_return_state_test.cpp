@@ -75,19 +75,19 @@ TEST_F(SalesReturnStateTest, AccountsInvoicesAndCappedQuantities)
     pick(100001, invoice);
     EXPECT_EQ(state.paymentMode(), "CREDIT");
     EXPECT_EQ(state.refundAccountCode(), 1001);
-    ASSERT_EQ(state.returnItems().size(), 2);
-    EXPECT_EQ(state.returnItems()[0].cap, 3);
-    EXPECT_EQ(state.returnItems()[1].cap, 4);
+    ASSERT_EQ(state.returnLines().size(), 2);
+    EXPECT_EQ(state.returnLines()[0].cap, 3);
+    EXPECT_EQ(state.returnLines()[1].cap, 4);
     EXPECT_EQ(state.narration(), "Return Ref Inward: " + invoice["voucher_number"].toString());
     EXPECT_TRUE(state.canPost());
     for (int i = 0; i < 5; ++i)
         state.increaseQuantity(0);
-    EXPECT_EQ(state.returnItems()[0].qty, 3);
+    EXPECT_EQ(state.returnLines()[0].qty, 3);
     EXPECT_FALSE(state.decreaseQuantity(1));
     state.increaseQuantity(1);
     // GEAR 3 of 300 less 22.50 of the discount, BELT 1 of 100 less 7.50 / 4: what was paid, taxed as it was.
     EXPECT_NEAR(state._totalReturnAmount(), 277.50 + 23.13, 1e-9);
-    EXPECT_EQ(state.lineCredits(), (QList<double>{277.50, 23.13}));
+    EXPECT_EQ(state.lineValues(), (QList<double>{277.50, 23.13}));
     // The tax as the invoice charged it: CGST and SGST of 185.00 and 92.50 at 9 % (16.65 and 8.32 each) for GEAR,
     // a quarter of BELT's 2.31 each.
     EXPECT_NEAR(state._totalTaxAmount(), 49.94 + 1.16, 1e-9);
@@ -132,7 +132,7 @@ TEST_F(SalesReturnStateTest, PostLocksTheNoteAndPrintsWhatWasPosted)
     EXPECT_FALSE(state.isReadOnly());
     EXPECT_EQ(state.voucherNumber(), "SRN/26-27/0002");
     pick(100001, invoice);
-    EXPECT_EQ(state.returnItems()[0].cap, 2);
+    EXPECT_EQ(state.returnLines()[0].cap, 2);
 }
 
 TEST_F(SalesReturnStateTest, RefusedAndFailedCommitsWriteNothing)
@@ -180,12 +180,12 @@ TEST_F(SalesReturnStateTest, ReopenedNoteShowsItsStoredFigures)
     EXPECT_EQ(state.voucherNumber(), "SRN/26-27/0001");
     EXPECT_EQ(state.narration(), "broken teeth");
     EXPECT_EQ(state.accountSearchText(), "LOCAL TRADERS");
-    ASSERT_EQ(state.returnItems().size(), 2);
-    EXPECT_EQ(state.returnItems()[0].name, "GEAR");
-    EXPECT_FALSE(state.returnItems()[0].cap.has_value());
+    ASSERT_EQ(state.returnLines().size(), 2);
+    EXPECT_EQ(state.returnLines()[0].name, "GEAR");
+    EXPECT_FALSE(state.returnLines()[0].cap.has_value());
     EXPECT_NEAR(state._grandTotalWithTax(), total, 1e-9);
     EXPECT_NEAR(state._totalReturnAmount() + state._totalTaxAmount(), total, 1e-9);
-    EXPECT_EQ(state.lineCredits(), (QList<double>{92.50, 23.13}));
+    EXPECT_EQ(state.lineValues(), (QList<double>{92.50, 23.13}));
     EXPECT_TRUE(state.canPrint());
     EXPECT_EQ(state.printRecord()->originalInvoiceNumber, invoice["voucher_number"].toString());
 
@@ -205,24 +205,24 @@ TEST_F(SalesReturnStateTest, FractionalQuantitiesUpToWhatIsLeft)
     sql::exec(db(), "UPDATE products SET unit = 'KGS' WHERE id = ?", {rice});
     const QVariantMap weighed = sell({cartLine(rice, "RICE", 2.5, 80, 5)}, "CREDIT", 100001);
     pick(100001, weighed);
-    ASSERT_EQ(state.returnItems().size(), 1);
-    EXPECT_EQ(state.returnItems()[0].cap, 2.5);
+    ASSERT_EQ(state.returnLines().size(), 1);
+    EXPECT_EQ(state.returnLines()[0].cap, 2.5);
 
     // Stepping up stops at the cap, half a unit included; stepping down goes to 0.
     EXPECT_TRUE(state.increaseQuantity(0));
     EXPECT_TRUE(state.increaseQuantity(0));
     EXPECT_TRUE(state.increaseQuantity(0));
-    EXPECT_EQ(state.returnItems()[0].qty, 2.5);
+    EXPECT_EQ(state.returnLines()[0].qty, 2.5);
     EXPECT_FALSE(state.increaseQuantity(0));
     EXPECT_TRUE(state.decreaseQuantity(0));
-    EXPECT_EQ(state.returnItems()[0].qty, 1.5);
+    EXPECT_EQ(state.returnLines()[0].qty, 1.5);
 
     // Typed: above the cap or not a number is refused and keeps the quantity; 2.5 is taken.
     for (const QString& bad : {QStringLiteral("2.6"), QStringLiteral("-1"), QStringLiteral("two")}) {
         EXPECT_FALSE(state.setQuantityText(0, bad)) << bad.toStdString();
         EXPECT_EQ(messages.last(), "Return quantity must be a number from 0 to 2.5.");
     }
-    EXPECT_EQ(state.returnItems()[0].qty, 1.5);
+    EXPECT_EQ(state.returnLines()[0].qty, 1.5);
     EXPECT_TRUE(state.setQuantityText(0, "2.5"));
     EXPECT_NEAR(state._grandTotalWithTax(), weighed["grand_total"].toDouble(), 1e-9);
 
@@ -238,7 +238,7 @@ TEST_F(SalesReturnStateTest, FractionalQuantitiesUpToWhatIsLeft)
     // Nothing is left of the line, so the invoice offers no line any more.
     state._resetSalesReturnScreen();
     pick(100001, weighed);
-    EXPECT_TRUE(state.returnItems().isEmpty());
+    EXPECT_TRUE(state.returnLines().isEmpty());
 }
 
 } // namespace

@@ -553,7 +553,7 @@ TEST_F(ShowcaseTest, ShowScreen)
                 state.increaseQuantity(1);
                 if (which == QStringLiteral("credits")) {
                     state._commitSalesReturnToLedger();
-                    returns->_openHistoricalCreditNoteLookup();
+                    returns->openStoredNotes();
                 }
             }
             for (auto* adjustments : window->findChildren<StockAdjustmentScreen*>()) {
@@ -763,15 +763,15 @@ TEST_F(ShowcaseTest, ShowScreen)
                     counter->state()._handleBarcodeSubmitted(QString::fromLatin1(code));
             for (auto* returns : window->findChildren<PurchaseReturnScreen*>()) {
                 PurchaseReturnScreenState& state = returns->state();
-                for (const QVariantMap& account : state.eligibleAccounts())
+                for (const QVariantMap& account : state.allAccounts())
                     if (account.value("code").toInt() == 200002)
                         state._handleAccountSelection(account);
-                state._handleInvoiceSelectionAndPopulate(state.accountBills().value(0));
+                state._handleInvoiceSelectionAndPopulate(state.filteredInvoices().value(0));
                 state.increaseQuantity(0);
                 state.setQuantityText(1, QStringLiteral("1.5"));
                 if (which == QStringLiteral("debits")) {
                     state._commitPurchaseReturnToLedger();
-                    returns->_openHistoricalDebitNoteLookup();
+                    returns->openStoredNotes();
                 }
             }
             for (auto* contra : window->findChildren<JournalVoucherScreen*>()) {

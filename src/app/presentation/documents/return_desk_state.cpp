@@ -1,0 +1,483 @@
+#include "presentation/documents/return_desk_state.h"
+
+#include "core/money.h"
+#include "data/database_helper.h"
+#include "data/db_inventory.h"
+#include "presentation/framework/app_utils.h"
+
+#include <QDebug>
+
+namespace {
+
+using SalesReturnRefund::kQuantityTolerance;
+
+QString upperTrimmed(const QVariant& value)
+{
+    return value.toString().trimmed().toUpper();
+}
+
+// The words of a side, the credit note's first.
+QString sideText(ReturnSide side, const char* sales, const char* purchase)
+{
+    return QString::fromUtf8(side == ReturnSide::Sales ? sales : purchase);
+}
+
+} // namespace
+
+ReturnDeskState::ReturnDeskState(ReturnSide side, QObject* parent)
+    : DocumentDeskCore(sideText(side, "SALES_RETURN", "PURCHASE_RETURN"), true, parent), _side(side)
+{
+    setVoucherNumber(pendingNumber());
+}
+
+QString ReturnDeskState::pendingNumber() const
+{
+    return sideText(_side, "SRN-PENDING", "PRN-PENDING");
+}
+
+bool ReturnDeskState::isPartyKind(const QString& kind) const
+{
+    return isSalesSide() ? kind == QLatin1String("CUSTOMER") || kind == QLatin1String("SUNDRY_DEBTORS")
+                         : kind == QLatin1String("SUPPLIER") || kind == QLatin1String("SUNDRY_CREDITORS");
+}
+
+QString ReturnDeskState::textOr(const QVariant& value, const QString& fallback)
+{
+    return value.isNull() || value.toString().isEmpty() ? fallback : value.toString();
+}
+
+// ---- Load, accounts, documents ------------------------------------------------------------------------------------
+
+QString ReturnDeskState::previewNumber() const
+{
+    if (isSalesSide())
+        return readNumberPreview();
+    try {
+        return readNumberPreview();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("Sequence lookup fallback handling: ") + AppUtils::errorText(error);
+        return pendingNumber();
+    }
+}
+
+void ReturnDeskState::_loadCoreReturnDirectoryData()
+{
+    setLoading(true);
+    try {
+        DatabaseHelper& helper = DatabaseHelper::instance();
+        const QList<QVariantMap> accounts = helper.getAllChartOfAccounts();
+        const std::optional<QVariantMap> profile = helper.getCompanyProfile();
+        setVoucherNumber(previewNumber());
+        // Tax counts as on unless the profile turns it off.
+        QVariantMap settings = profile.value_or(QVariantMap());
+        if (settings.value(QStringLiteral("tax_enabled")).isNull())
+            settings.insert(QStringLiteral("tax_enabled"), 1);
+        applyCompanySettings(settings);
+        _companyTaxEnabled = isTaxEnabled();
+        _allAccounts.clear();
+        for (const QVariantMap& account : accounts) {
+            const QString kind = upperTrimmed(account.value(QStringLiteral("account_type")));
+            if (isPartyKind(kind) || kind == QLatin1String("CASH") || kind == QLatin1String("BANK"))
+                _allAccounts << account;
+        }
+        _performAccountFiltering();
+    } catch (const std::exception& error) {
+        const QString reason = AppUtils::errorText(error);
+        qWarning().noquote() << QStringLiteral("Return Bootstrap Exception: ") + reason;
+        if (isSalesSide()) {
+            // Nothing read is kept: no account to pick, so no return can be posted on what did not load.
+            _allAccounts.clear();
+            _performAccountFiltering();
+            setLoading(false);
+            userReport().error(QStringLiteral("Unable to load the sales return screen.\n") + reason);
+            return;
+        }
+    }
+    setLoading(false);
+}
+
+void ReturnDeskState::setAccountSearchText(const QString& text)
+{
+    if (isReadOnly())
+        return;
+    _accountSearchText = text;
+    _performAccountFiltering();
+}
+
+void ReturnDeskState::_performAccountFiltering()
+{
+    const QString query = _accountSearchText.trimmed().toLower();
+    _filteredAccounts.clear();
+    for (const QVariantMap& account : _allAccounts)
+        if (query.isEmpty() || account.value(QStringLiteral("name")).toString().toLower().contains(query)
+            || account.value(QStringLiteral("code")).toString().contains(query))
+            _filteredAccounts << account;
+    notify(Party);
+}
+
+void ReturnDeskState::readInvoicesOf(int code)
+{
+    // A customer's sales documents; a supplier's credit bills, or the bills a cash or bank account paid at once.
+    const ReturnSide side = _side;
+    try {
+        _invoices.reset([code, side](const HistoryPage& page) {
+            DatabaseHelper& helper = DatabaseHelper::instance();
+            return side == ReturnSide::Sales ? helper.getSalesInvoicesForReturns(code, page)
+                                             : helper.getPurchaseInvoicesForReturns(code, page);
+        });
+    } catch (const std::exception& error) {
+        const QString reason = AppUtils::errorText(error);
+        qWarning().noquote() << QStringLiteral("Error fetching invoices for returns: ") + reason;
+        _invoices.clear();
+        if (isSalesSide())
+            userReport().error(QStringLiteral("Unable to load the invoices of this account.\n") + reason);
+    }
+}
+
+void ReturnDeskState::_handleAccountSelection(const QVariantMap& account)
+{
+    if (isReadOnly())
+        return;
+    _selectedAccount = account;
+    _selectedInvoice.reset();
+    _returnable.reset();
+    _returnLines.clear();
+    const int code = account.value(QStringLiteral("code")).toInt();
+    if (isPartyKind(upperTrimmed(account.value(QStringLiteral("account_type"))))) {
+        _paymentMode = QStringLiteral("CREDIT");
+    } else {
+        _paymentMode = QStringLiteral("CASH");
+        _refundAccountCode = code;
+    }
+    readInvoicesOf(code);
+    setParty(code, account.value(QStringLiteral("name")).toString(), account.value(QStringLiteral("state_region")).toString());
+    notify(Lines | Totals);
+}
+
+void ReturnDeskState::_handleInvoiceSelectionAndPopulate(const QVariantMap& invoice)
+{
+    if (isReadOnly())
+        return;
+    setLoading(true);
+    try {
+        const qint64 id = invoice.value(QStringLiteral("id")).toLongLong();
+        SalesReturnRefund::ReturnableSale returnable =
+            isSalesSide() ? InventoryQueries::getReturnableSale(id) : InventoryQueries::getReturnableBill(id);
+        QList<ReturnLine> lines;
+        for (const SalesReturnRefund::ReturnableProduct& product : returnable.products) {
+            if (product.left() <= kQuantityTolerance)
+                continue;
+            ReturnLine line;
+            line.productId = product.productId;
+            line.name = product.name;
+            line.rate = product.rate;
+            line.taxPercent = returnable.taxEnabled ? product.taxPercent : 0;
+            line.cap = product.left();
+            lines << line;
+        }
+        _selectedInvoice = invoice;
+        _returnable = std::move(returnable);
+        _returnLines = lines;
+        setNarration(QStringLiteral("Return Ref Inward: ") + invoice.value(QStringLiteral("voucher_number")).toString());
+        notify(Lines | Totals | Status);
+    } catch (const std::exception& error) {
+        const QString reason = AppUtils::errorText(error);
+        qWarning().noquote() << QStringLiteral("Error population line sets: ") + reason;
+        setLoading(false);
+        if (isSalesSide())
+            userReport().error(QStringLiteral("Unable to load the lines of this invoice.\n") + reason);
+        return;
+    }
+    setLoading(false);
+}
+
+// ---- Quantities and totals --------------------------------------------------------------------------------------
+
+double ReturnDeskState::leftFor(int index) const
+{
+    const ReturnLine& line = _returnLines.at(index);
+    double others = 0;
+    for (int i = 0; i < _returnLines.size(); ++i)
+        if (i != index && _returnLines.at(i).productId == line.productId)
+            others += _returnLines.at(i).qty;
+    return std::max(0.0, line.cap.value_or(0) - others);
+}
+
+bool ReturnDeskState::increaseQuantity(int index)
+{
+    if (isReadOnly() || index < 0 || index >= _returnLines.size())
+        return false;
+    const double left = leftFor(index);
+    ReturnLine& line = _returnLines[index];
+    // A credit note's last step takes what is left of a unit; a debit note steps by whole units only.
+    const bool room = isSalesSide() ? line.qty < left - kQuantityTolerance : line.qty + 1 <= left + kQuantityTolerance;
+    if (!room)
+        return false;
+    line.qty = isSalesSide() ? std::min(line.qty + 1, left) : line.qty + 1;
+    notify(Lines | Totals);
+    return true;
+}
+
+bool ReturnDeskState::decreaseQuantity(int index)
+{
+    if (isReadOnly() || index < 0 || index >= _returnLines.size() || _returnLines.at(index).qty <= 0)
+        return false;
+    ReturnLine& line = _returnLines[index];
+    line.qty = std::max(0.0, line.qty - 1);
+    notify(Lines | Totals);
+    return true;
+}
+
+bool ReturnDeskState::setQuantityText(int index, const QString& text)
+{
+    if (isReadOnly() || index < 0 || index >= _returnLines.size())
+        return false;
+    const double left = leftFor(index);
+    const std::optional<double> qty = NumberText::read(text, 0.0);
+    if (!qty || *qty < 0 || *qty > left + kQuantityTolerance) {
+        userReport().warning(QStringLiteral("Return quantity must be a number from 0 to %1.").arg(QString::number(Money::round(left, 6), 'g', 12)));
+        notify(Lines);
+        return false;
+    }
+    _returnLines[index].qty = std::min(*qty, left);
+    notify(Lines | Totals);
+    return true;
+}
+
+QHash<qint64, double> ReturnDeskState::quantities() const
+{
+    QHash<qint64, double> result;
+    for (const ReturnLine& line : _returnLines)
+        result[line.productId] += line.qty;
+    return result;
+}
+
+SalesReturnRefund::Refund ReturnDeskState::currentRefund() const
+{
+    return _returnable ? SalesReturnRefund::refund(*_returnable, quantities(), decimalPlaces()) : SalesReturnRefund::Refund{};
+}
+
+QList<double> ReturnDeskState::lineValues() const
+{
+    QList<double> values;
+    if (!_returnable) {
+        for (const ReturnLine& line : _returnLines)
+            values << line.storedValue;
+        return values;
+    }
+    // The value of a product is its lines' together; a product on one line (the usual case) shows it there, a
+    // product on several lines shares it out by the quantities.
+    const SalesReturnRefund::Refund refund = currentRefund();
+    const QHash<qint64, double> qty = quantities();
+    for (const ReturnLine& line : _returnLines) {
+        double productValue = 0;
+        for (const SalesReturnRefund::LineRefund& r : refund.lines)
+            if (r.productId == line.productId)
+                productValue = r.taxable;
+        const double total = qty.value(line.productId);
+        values << (total > 0 ? Money::round(productValue * line.qty / total, decimalPlaces()) : 0.0);
+    }
+    return values;
+}
+
+double ReturnDeskState::_totalReturnAmount() const
+{
+    if (!_returnable)
+        return _savedNoteId ? Money::round(_savedTotal - _savedTax, decimalPlaces()) : 0.0;
+    return currentRefund().netReturned;
+}
+
+double ReturnDeskState::_totalTaxAmount() const
+{
+    if (!_returnable)
+        return _savedNoteId ? _savedTax : 0.0;
+    return currentRefund().tax;
+}
+
+double ReturnDeskState::_grandTotalWithTax() const
+{
+    if (!_returnable)
+        return _savedNoteId ? _savedTotal : 0.0;
+    return currentRefund().total;
+}
+
+bool ReturnDeskState::showsTax() const
+{
+    if (_returnable)
+        return _returnable->taxEnabled;
+    if (_savedNoteId)
+        return _savedTaxEnabled;
+    return _companyTaxEnabled;
+}
+
+// ---- Posting ------------------------------------------------------------------------------------------------------
+
+bool ReturnDeskState::readyToPost()
+{
+    if (isReadOnly() || isLoading() || !_selectedInvoice)
+        return false;
+    const bool anyQuantity =
+        std::any_of(_returnLines.cbegin(), _returnLines.cend(), [](const ReturnLine& line) { return line.qty > 0; });
+    if (!anyQuantity)
+        userReport().warning(QStringLiteral("Verification Error: Returns cart payload count must be greater than zero."));
+    return anyQuantity;
+}
+
+void ReturnDeskState::keepPosted(const QVariantMap& result)
+{
+    _savedNoteId = result.value(QStringLiteral("inventory_voucher_id")).toLongLong();
+    _savedTaxEnabled = _returnable && _returnable->taxEnabled;
+    _savedTotal = result.value(QStringLiteral("total_amount")).toDouble();
+    _savedTax = result.value(QStringLiteral("tax")).toDouble();
+    setVoucherNumber(result.value(QStringLiteral("voucher_number")).toString());
+}
+
+// ---- NEW RETURN ---------------------------------------------------------------------------------------------------
+
+void ReturnDeskState::startNewReturn()
+{
+    setSaved(false);
+    _returnLines.clear();
+    _selectedInvoice.reset();
+    _selectedAccount.reset();
+    _returnable.reset();
+    _savedNoteId.reset();
+    _invoices.clear();
+    _accountSearchText.clear();
+    clearDocument();
+    _performAccountFiltering();
+    notify(Everything);
+    _loadCoreReturnDirectoryData();
+}
+
+// ---- Reopening and printing ------------------------------------------------------------------------------------------
+
+QList<ReturnLine> ReturnDeskState::storedLines(qint64 voucherId) const
+{
+    const int decimals = decimalPlaces();
+    QList<ReturnLine> lines;
+    for (const QVariantMap& item : InventoryQueries::getInventoryVoucherItemsWithProducts(voucherId)) {
+        ReturnLine line;
+        line.productId = item.value(QStringLiteral("product_id")).toLongLong();
+        line.name = textOr(item.value(QStringLiteral("item_name")),
+                           textOr(item.value(QStringLiteral("item_prod_name")), QStringLiteral("Product Item")));
+        line.qty = NumberText::lenient(item.value(QStringLiteral("quantity")));
+        if (!isSalesSide())
+            line.cap = line.qty;
+        line.rate = NumberText::lenient(item.value(QStringLiteral("rate")));
+        line.unit = textOr(item.value(QStringLiteral("item_prod_unit")), QStringLiteral("PCS"));
+        line.taxPercent = NumberText::lenient(item.value(QStringLiteral("tax_rate")));
+        line.storedValue = Money::round(Money::round(line.qty * line.rate, decimals)
+                                            - NumberText::lenient(item.value(QStringLiteral("discount_amount"))),
+                                        decimals);
+        line.storedTax = NumberText::lenient(item.value(QStringLiteral("tax_amount")));
+        lines << line;
+    }
+    return lines;
+}
+
+bool ReturnDeskState::reopenNote(qint64 voucherId)
+{
+    setLoading(true);
+    bool shown = false;
+    try {
+        const std::optional<QVariantMap> note = InventoryQueries::getInventoryVoucher(voucherId);
+        if (note && note->value(QStringLiteral("voucher_type")).toString() == voucherType()) {
+            const QList<ReturnLine> lines = storedLines(voucherId);
+            std::optional<QVariantMap> account;
+            const QString party = note->value(QStringLiteral("party_code")).toString();
+            for (const QVariantMap& candidate : _allAccounts)
+                if (!party.isEmpty() && candidate.value(QStringLiteral("code")).toString() == party) {
+                    account = candidate;
+                    break;
+                }
+            const std::optional<QVariantMap> parent =
+                InventoryQueries::getInventoryVoucher(note->value(QStringLiteral("parent_voucher_id")).toLongLong());
+
+            // Reopening shows the note whatever was on screen: unlock first, then lock it again.
+            setSaved(false);
+            _returnable.reset();
+            _selectedAccount = account;
+            if (isSalesSide()) {
+                // A credit note stands as its own document, with the number of the invoice it returns against.
+                _selectedInvoice = QVariantMap{{"id", note->value("id")},
+                                               {"voucher_number", note->value("voucher_number")},
+                                               {"voucher_date", note->value("voucher_date")},
+                                               {"party_code", note->value("party_code")},
+                                               {"payment_mode", textOr(note->value("payment_mode"), QStringLiteral("CASH"))},
+                                               {"narration", note->value("narration").toString()},
+                                               {"total_amount", note->value("total_amount")},
+                                               {"reference_invoice_number", parent.value_or(QVariantMap()).value("voucher_number")}};
+            } else {
+                // A debit note stands against its bill, listed again among the account's bills.
+                _selectedInvoice = parent;
+                if (account)
+                    readInvoicesOf(account->value(QStringLiteral("code")).toInt());
+            }
+            _paymentMode = textOr(note->value(QStringLiteral("payment_mode")), QStringLiteral("CASH"));
+            _returnLines = lines;
+            _savedNoteId = voucherId;
+            _savedTax = Money::round(NumberText::lenient(note->value(QStringLiteral("cgst_total")))
+                                         + NumberText::lenient(note->value(QStringLiteral("sgst_total")))
+                                         + NumberText::lenient(note->value(QStringLiteral("igst_total")))
+                                         + NumberText::lenient(note->value(QStringLiteral("vat_total"))),
+                                     decimalPlaces());
+            const QVariant flag = note->value(QStringLiteral("tax_enabled_at_creation"));
+            _savedTaxEnabled = flag.isNull() ? _savedTax > 0 : flag.toInt() == 1;
+            _savedTotal = NumberText::lenient(note->value(QStringLiteral("total_amount")));
+            if (account) {
+                _accountSearchText = account->value(QStringLiteral("name")).toString();
+                _performAccountFiltering();
+                setParty(account->value(QStringLiteral("code")).toInt(), account->value(QStringLiteral("name")).toString(),
+                         account->value(QStringLiteral("state_region")).toString());
+            } else {
+                setParty(std::nullopt, QString());
+            }
+            setNarration(note->value(QStringLiteral("narration")).toString());
+            const QDateTime date = QDateTime::fromString(note->value(QStringLiteral("voucher_date")).toString(), Qt::ISODate);
+            if (date.isValid())
+                setVoucherDate(date.date());
+            setVoucherNumber(textOr(note->value(QStringLiteral("voucher_number")), pendingNumber()));
+            setSaved(true);
+            notify(Everything);
+            shown = true;
+        }
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("Failed historical note workspace translation: ") + AppUtils::errorText(error);
+        if (isSalesSide())
+            userReport().error(QStringLiteral("Failed to read and bind historical items row matrices."));
+    }
+    setLoading(false);
+    return shown;
+}
+
+QList<QVariantMap> ReturnDeskState::storedItems() const
+{
+    return _savedNoteId ? InventoryQueries::getInventoryVoucherItemsWithProducts(*_savedNoteId) : QList<QVariantMap>();
+}
+
+bool ReturnDeskState::fillPrintRecord(ReturnNoteRecord& record) const
+{
+    if (!_savedNoteId)
+        return false;
+    const std::optional<QVariantMap> note = InventoryQueries::getInventoryVoucher(*_savedNoteId);
+    if (!note)
+        return false;
+    record.voucherNumber = textOr(voucherNumber(), sideText(_side, "SRN-TEMP", "PRN-TEMP"));
+    record.voucherDate = voucherDate();
+    const QVariantMap account = _selectedAccount.value_or(QVariantMap());
+    if (_selectedAccount)
+        record.partyCode = account.value(QStringLiteral("code")).toLongLong();
+    record.partyName = textOr(account.value(QStringLiteral("name")), sideText(_side, "Walk-In Customer", "Vendor Supplier"));
+    record.address = textOr(account.value(QStringLiteral("address")), QStringLiteral("N/A"));
+    record.phone = textOr(account.value(QStringLiteral("phone")), QStringLiteral("N/A"));
+    record.taxNumber = textOr(account.value(QStringLiteral("gstin")), QStringLiteral("N/A"));
+    record.state = textOr(account.value(QStringLiteral("state_region")), QStringLiteral("TAMIL NADU"));
+    record.paymentMode = _paymentMode;
+    record.taxEnabled = showsTax();
+    // A stored note prints what was posted: the lines' discount shares and taxes, the stored split.
+    record.discountAmount = NumberText::lenient(note->value(QStringLiteral("discount_amount")));
+    record.storedTax = StoredInvoiceTax{NumberText::lenient(note->value("cgst_total")), NumberText::lenient(note->value("sgst_total")),
+                                        NumberText::lenient(note->value("igst_total")), NumberText::lenient(note->value("vat_total"))};
+    return true;
+}
