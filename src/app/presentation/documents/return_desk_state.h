@@ -38,7 +38,7 @@ struct ReturnLine {
 // NEW RETURN. The document core holds the number, the date, the narration, the account as party, the company's
 // settings and the loading and saved (read-only) state; messages go to the user report.
 //
-// The sides differ where their users expect it. The credit note desk tells every failed read, steps a quantity up
+// The two sides keep their own ways. The credit note desk tells every failed read, steps a quantity up
 // to a fractional cap, and shows a reopened note as its own document, uncapped. The debit note desk logs a failed
 // read (its number falling back to the pending one), steps by whole units only, and shows a reopened note against
 // its bill, listed again among the account's bills, each line capped at its quantity. A side adds its posting and
