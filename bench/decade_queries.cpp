@@ -67,12 +67,12 @@ int cashHistory(CashVouchers::Kind kind)
 
 // A return desk's reference documents as the account is picked: the first page of its documents.
 template <typename Desk>
-int returnSources(int accountCode, const QString& accountType, const QList<QVariantMap>& (Desk::*sources)() const)
+int returnSources(int accountCode, const QString& accountType)
 {
     Desk desk;
     desk._loadCoreReturnDirectoryData();
     desk._handleAccountSelection({{QStringLiteral("code"), accountCode}, {QStringLiteral("account_type"), accountType}});
-    return int((desk.*sources)().size());
+    return int(desk.filteredInvoices().size());
 }
 
 } // namespace
@@ -177,10 +177,10 @@ QList<Query> all()
         {QStringLiteral("history job cards"), [] { return int(JobQueries::getAllJobCards().size()); }},
         {QStringLiteral("history material issues"), [] { return int(JobQueries::getMaterialIssueHistory().size()); }},
         {QStringLiteral("lookup invoices for returns, a customer"), [] {
-             return returnSources(firstCustomer(), QStringLiteral("CUSTOMER"), &SalesReturnScreenState::filteredInvoices);
+             return returnSources<SalesReturnScreenState>(firstCustomer(), QStringLiteral("CUSTOMER"));
          }},
         {QStringLiteral("lookup bills for returns, the bank account"), [] {
-             return returnSources(1002, QStringLiteral("BANK"), &PurchaseReturnScreenState::accountBills);
+             return returnSources<PurchaseReturnScreenState>(1002, QStringLiteral("BANK"));
          }},
     };
 }
