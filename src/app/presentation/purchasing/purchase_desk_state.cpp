@@ -1,11 +1,13 @@
 #include "presentation/purchasing/purchase_desk_state.h"
 
 #include "data/database_helper.h"
+#include "data/db_inventory.h"
 #include "data/sql.h"
 #include "core/number_text.h"
 #include "presentation/framework/app_utils.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace {
@@ -37,6 +39,16 @@ DocumentLine PurchaseDeskState::storedLine(const QVariantMap& item)
     line.price = line.cost;
     line.taxPercent = NumberText::lenient(item.value(QStringLiteral("tax_rate")));
     return line;
+}
+
+PurchaseDeskState::StoredDocument PurchaseDeskState::storedDocument(const QList<QVariantMap>& items) const
+{
+    StoredDocument document;
+    for (const QVariantMap& item : items)
+        document.lines << storedLine(item);
+    document.taxEnabled = isTaxEnabled();
+    document.discountType = QStringLiteral("NONE");
+    return document;
 }
 
 PurchaseDeskState::PurchaseDeskState(const QString& voucherType, bool searchItemCode, QObject* parent)
@@ -75,6 +87,26 @@ void PurchaseDeskState::loadDesk()
     }
 }
 
+bool PurchaseDeskState::loadDeskReporting(const QString& what, const std::function<void()>& more,
+                                          const std::function<void()>& forget)
+{
+    setLoading(true);
+    try {
+        loadDesk();
+        if (more)
+            more();
+    } catch (const std::exception& error) {
+        if (forget)
+            forget();
+        failLoad(what, error);
+        return false;
+    }
+    _loadFailed = false;
+    setLoading(false);
+    notify(Everything);
+    return true;
+}
+
 void PurchaseDeskState::failLoad(const QString& what, const std::exception& error)
 {
     const QString reason = AppUtils::errorText(error);
@@ -88,6 +120,67 @@ void PurchaseDeskState::failLoad(const QString& what, const std::exception& erro
     setLoading(false);
     notify(Everything);
     userReport().error(QStringLiteral("Unable to load the %1.\n").arg(what) + reason);
+}
+
+bool PurchaseDeskState::reportFailure(const QString& logPrefix, const std::exception& error, const QString& message)
+{
+    qWarning().noquote() << logPrefix + QString::fromUtf8(error.what());
+    userReport().error(message);
+    return false;
+}
+
+PurchaseDeskState::SaveRunning::SaveRunning(PurchaseDeskState& desk) : _desk(desk)
+{
+    _desk._saving = true;
+    _desk.notify(Status);
+}
+
+PurchaseDeskState::SaveRunning::~SaveRunning()
+{
+    _desk._saving = false;
+    _desk.notify(Status);
+}
+
+bool PurchaseDeskState::readStored(const QString& logPrefix, const QString& failed, const std::function<bool()>& read)
+{
+    const bool wasLoading = isLoading();
+    setLoading(true);
+    const auto finished = qScopeGuard([this, wasLoading] { setLoading(wasLoading); });
+    try {
+        return read();
+    } catch (const std::exception& error) {
+        return reportFailure(logPrefix, error, failed);
+    }
+}
+
+bool PurchaseDeskState::readStoredOrder(qint64 orderId, const QString& notFound, const QString& logPrefix,
+                                        const QString& failed, const std::function<bool(const QVariantMap&)>& read)
+{
+    return readStored(logPrefix, failed, [&] {
+        const std::optional<QVariantMap> order = InventoryQueries::getDocumentVoucher(orderId, QStringLiteral("PURCHASE_ORDER"));
+        if (!order) {
+            userReport().error(notFound);
+            return false;
+        }
+        return read(*order);
+    });
+}
+
+bool PurchaseDeskState::showReopened(const StoredDocument& document, const QString& loaded)
+{
+    showStoredDocument(document);
+    userReport().success(loaded);
+    return true;
+}
+
+QList<QVariantMap> PurchaseDeskState::postingLines() const
+{
+    QList<QVariantMap> rows;
+    for (const DocumentLine& line : lines())
+        rows.append({{QStringLiteral("id"), line.productId}, {QStringLiteral("name"), line.name},
+                     {QStringLiteral("qty"), line.quantity}, {QStringLiteral("cost"), line.cost},
+                     {QStringLiteral("tax_percent"), line.taxPercent}});
+    return rows;
 }
 
 void PurchaseDeskState::setSearchText(const QString& text)
@@ -223,6 +316,34 @@ QString PurchaseDeskState::accountState(int code)
     return sql::scalar(DatabaseHelper::instance().database(),
                        QStringLiteral("SELECT state_region FROM chart_of_accounts WHERE code = ?"), {code})
         .toString();
+}
+
+std::optional<int> PurchaseDeskState::storedPartyCode(const QVariantMap& document)
+{
+    const QVariant stored = document.value(QStringLiteral("party_code"));
+    bool whole = false;
+    const int code = stored.toInt(&whole);
+    if (!whole || stored.isNull())
+        return std::nullopt;
+    return code;
+}
+
+std::optional<QVariantMap> PurchaseDeskState::accountRow(int code)
+{
+    return sql::row(DatabaseHelper::instance().database(), QStringLiteral("SELECT * FROM chart_of_accounts WHERE code = ?"),
+                    {code});
+}
+
+QDateTime PurchaseDeskState::storedDay(const QVariantMap& row, const char* key, const QDateTime& otherwise)
+{
+    const QDate day = QDate::fromString(value(row, key).left(10), Qt::ISODate);
+    return day.isValid() ? day.startOfDay() : otherwise;
+}
+
+QString PurchaseDeskState::printedState(const QString& state) const
+{
+    const QString given = state.trimmed();
+    return (given.isEmpty() ? companyState() : given).toUpper();
 }
 
 bool PurchaseDeskState::setTaxApplies(bool applies)

@@ -5,14 +5,18 @@
 #include "presentation/documents/document_desk_core.h"
 #include "presentation/framework/user_report.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
+#include <optional>
 #include <vector>
 
 // What the two buying desks (the purchase bill and the purchase order) share on top of the document desk core:
 // the product catalogue with its search, the supplier list with its filter, lines of products at a typed real
-// quantity and cost, the minus and plus controls, the tax switch and the totals by place of supply.
+// quantity and cost, the minus and plus controls, the tax switch and the totals by place of supply; and the steps
+// their loads, saves, reopened documents and print records take alike.
 class PurchaseDeskState : public DocumentDeskCore, public ReportsToUser {
     Q_OBJECT
 public:
@@ -21,6 +25,8 @@ public:
 
     // A load failed and no load has succeeded since: the desk holds nothing to post.
     bool loadFailed() const { return _loadFailed; }
+    // SAVE can run: loaded (the last load did not fail), not saved, no save running.
+    bool canSave() const { return !isLoading() && !isSaved() && !_saving && !loadFailed(); }
 
     // ---- Catalogue ---------------------------------------------------------------------------------------------
     const ProductCatalogue::Shared& catalogue() const { return _catalogue; }
@@ -59,16 +65,39 @@ public:
                                               const QString& quantityCaption, const QString& costCaption);
 
 protected:
+    // A save running while it lives: SAVE cannot run again until it ends (the desk told of both).
+    class SaveRunning {
+    public:
+        explicit SaveRunning(PurchaseDeskState& desk);
+        ~SaveRunning();
+        SaveRunning(const SaveRunning&) = delete;
+        SaveRunning& operator=(const SaveRunning&) = delete;
+
+    private:
+        PurchaseDeskState& _desk;
+    };
+
+    // The whole load of a desk: loadDesk(), then `more` (what the desk reads besides). A failure is reported as
+    // failLoad(what) after `forget` dropped what `more` read; success ends the loading and shows everything. True
+    // when read.
+    bool loadDeskReporting(const QString& what, const std::function<void()>& more = {},
+                           const std::function<void()>& forget = {});
+    // A failed save or read: the reason goes to the log after `logPrefix`, the user is told `message`. False.
+    bool reportFailure(const QString& logPrefix, const std::exception& error, const QString& message);
+    // Reads a stored document into the desk with `read` (true when it is shown), the desk loading meanwhile (then as
+    // it was); a failing read is logged after `logPrefix` and told as `failed` (false).
+    bool readStored(const QString& logPrefix, const QString& failed, const std::function<bool()>& read);
+    // readStored() of a stored purchase order: `read` gets its row; an id no order has is told as `notFound`.
+    bool readStoredOrder(qint64 orderId, const QString& notFound, const QString& logPrefix, const QString& failed,
+                         const std::function<bool(const QVariantMap& order)>& read);
+    // Shows a stored document read-only and tells the user `loaded`. True.
+    bool showReopened(const StoredDocument& document, const QString& loaded);
+    // The lines as the postings take them: id, name, qty, cost and tax_percent.
+    QList<QVariantMap> postingLines() const;
+
     // After a save: the stock the catalogue shows is read afresh for the products of the desk's lines; a failure
     // is told (the document stays saved).
     void refreshStockOfLines();
-    // Reads the products, the chart of accounts (keeping the suppliers), the company profile (the tax switch takes
-    // the company's tax flag) and the number preview. Throws when a read fails.
-    void loadDesk();
-    // After a failed load: reports "Unable to load the <what>." with the reason, ends the loading and keeps
-    // nothing read (no product, no supplier), so nothing can be posted until a load succeeds (loadFailed()).
-    void failLoad(const QString& what, const std::exception& error);
-    void clearLoadFailure() { _loadFailed = false; }
     // A typed line for a catalogue product: refused with its lineProblem as a warning (false); the product's line,
     // when there is one, takes the new quantity and cost. The product's tax rate, or `defaultTaxPercent` when it
     // has none.
@@ -81,14 +110,63 @@ protected:
     // the product's, else "Product Line"; the product's unit, else "PCS"; the stored quantity (a real number), rate
     // and tax rate.
     static DocumentLine storedLine(const QVariantMap& item);
+    // A reopened document with these stored item rows as its lines, the company's tax setting and no discount.
+    StoredDocument storedDocument(const QList<QVariantMap>& items) const;
     // The stored state_region of an account (empty when it has none or there is no such account).
     static QString accountState(int code);
+    // The stored party_code of a document, when it holds a whole number.
+    static std::optional<int> storedPartyCode(const QVariantMap& document);
+    // The chart of accounts row of a code, if there is one.
+    static std::optional<QVariantMap> accountRow(int code);
+    // The day a stored date (its first ten characters, ISO) names, at its start; `otherwise` when it names none.
+    static QDateTime storedDay(const QVariantMap& row, const char* key, const QDateTime& otherwise);
+    // The place of supply a print record shows: the state given, the company's own when it is blank; in capitals.
+    QString printedState(const QString& state) const;
+    // The supplier of a print record: its code and `name`, and the loaded supplier row's address, phone and tax
+    // number. Returns that row (empty when the party is no loaded supplier).
+    template <class Record>
+    QVariantMap fillPrintedSupplier(Record& record, const QString& name) const
+    {
+        const QVariantMap supplier = supplierRow(selectedPartyCode()).value_or(QVariantMap());
+        record.partyCode = selectedPartyCode().value_or(0);
+        record.partyName = name;
+        record.address = supplier.value(QStringLiteral("address")).toString();
+        record.phone = supplier.value(QStringLiteral("phone")).toString();
+        record.taxNumber = supplier.value(QStringLiteral("gstin")).toString();
+        return supplier;
+    }
+    // The lines of a print record: product id (when there is one), name (`unnamed` when blank), rate (into `rate`),
+    // quantity, unit ("PCS" when blank) and tax rate.
+    template <class Item>
+    QList<Item> printedLines(double Item::*rate, const QString& unnamed) const
+    {
+        QList<Item> items;
+        for (const DocumentLine& line : lines()) {
+            Item item;
+            if (line.productId > 0)
+                item.productId = line.productId;
+            item.name = line.name.isEmpty() ? unnamed : line.name;
+            item.*rate = line.cost;
+            item.quantity = line.quantity;
+            item.unit = line.unit.isEmpty() ? QStringLiteral("PCS") : line.unit;
+            item.taxPercent = line.taxPercent;
+            items << item;
+        }
+        return items;
+    }
 
 private:
     void refilter();
+    // Reads the products, the chart of accounts (keeping the suppliers), the company profile (the tax switch takes
+    // the company's tax flag) and the number preview. Throws when a read fails.
+    void loadDesk();
+    // After a failed load: reports "Unable to load the <what>." with the reason, ends the loading and keeps
+    // nothing read (no product, no supplier), so nothing can be posted until a load succeeds (loadFailed()).
+    void failLoad(const QString& what, const std::exception& error);
 
     const bool _searchItemCode;
     bool _loadFailed = false;
+    bool _saving = false;
     ProductCatalogue::Shared _catalogue = std::make_shared<const ProductCatalogue>();
     std::vector<QString> _searchKeys; // per product: the lower-case fields searched, joined by a separator
     std::vector<int> _listed;

@@ -4,9 +4,6 @@
 #include "data/db_inventory.h"
 #include "data/sql.h"
 
-#include <QDebug>
-#include <QScopeGuard>
-
 namespace {
 
 const QString kNoSupplier = QStringLiteral("Select Supplier for Purchase Order");
@@ -25,17 +22,7 @@ PurchaseOrderScreenState::PurchaseOrderScreenState(QObject* parent)
 
 bool PurchaseOrderScreenState::_loadPurchaseOrderDependencies()
 {
-    setLoading(true);
-    try {
-        loadDesk();
-    } catch (const std::exception& error) {
-        failLoad(QStringLiteral("purchase order entry"), error);
-        return false;
-    }
-    clearLoadFailure();
-    setLoading(false);
-    notify(Everything);
-    return true;
+    return loadDeskReporting(QStringLiteral("purchase order entry"));
 }
 
 bool PurchaseOrderScreenState::_addItemToOrderCart(const CatalogueProduct& product, const QString& quantityText,
@@ -82,21 +69,11 @@ bool PurchaseOrderScreenState::_submitPurchaseOrder()
         userReport().warning(QStringLiteral("Please select a supplier for the purchase order."));
         return false;
     }
-    _saving = true;
-    notify(Status);
-    const auto finished = qScopeGuard([this] {
-        _saving = false;
-        notify(Status);
-    });
+    const SaveRunning saving(*this);
     try {
         const PurchaseTotals totals = purchaseFigures();
-        QList<QVariantMap> cart;
-        for (const DocumentLine& line : lines())
-            cart.append({{QStringLiteral("id"), line.productId}, {QStringLiteral("name"), line.name},
-                         {QStringLiteral("qty"), line.quantity}, {QStringLiteral("cost"), line.cost},
-                         {QStringLiteral("tax_percent"), line.taxPercent}});
         const qint64 orderId = InventoryQueries::executeDocumentVoucher(
-            !taxApplies(), cart, *selectedPartyCode(), taxRegime(), voucherDate().date().toString(Qt::ISODate),
+            !taxApplies(), postingLines(), *selectedPartyCode(), taxRegime(), voucherDate().date().toString(Qt::ISODate),
             totals.tax.cgst, totals.tax.igst, totals.tax.sgst, totals.grandTotal, totals.tax.vat,
             _expectedDelivery.date().toString(Qt::ISODate));
         // The number the order was stored under (another order saved since the preview moves it on).
@@ -108,9 +85,7 @@ bool PurchaseOrderScreenState::_submitPurchaseOrder()
         userReport().success(QStringLiteral("Purchase Order posted successfully saved!"));
         return true;
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("PO Submission Exception: ") + QString::fromUtf8(error.what());
-        userReport().error(QStringLiteral("Failed to save purchase order."));
-        return false;
+        return reportFailure(QStringLiteral("PO Submission Exception: "), error, QStringLiteral("Failed to save purchase order."));
     }
 }
 
@@ -126,53 +101,30 @@ void PurchaseOrderScreenState::newOrder()
 
 bool PurchaseOrderScreenState::_loadHistoricalPurchaseOrderToWorkspace(qint64 orderId)
 {
-    const bool wasLoading = isLoading();
-    setLoading(true);
-    const auto finished = qScopeGuard([this, wasLoading] { setLoading(wasLoading); });
-    try {
-        const std::optional<QVariantMap> order = InventoryQueries::getDocumentVoucher(orderId, QStringLiteral("PURCHASE_ORDER"));
-        if (!order) {
-            userReport().error(QStringLiteral("Purchase order record not found."));
-            return false;
-        }
-        StoredDocument document;
-        for (const QVariantMap& item : InventoryQueries::getDocumentVoucherItemsWithProducts(orderId))
-            document.lines << storedLine(item);
+    const auto read = [this, orderId](const QVariantMap& order) {
+        StoredDocument document = storedDocument(InventoryQueries::getDocumentVoucherItemsWithProducts(orderId));
         QString label = kNoSupplier;
-        bool codeOk = false;
-        const int partyCode = order->value(QStringLiteral("party_code")).toInt(&codeOk);
-        if (codeOk && !order->value(QStringLiteral("party_code")).isNull()) {
-            document.partyCode = partyCode;
-            const std::optional<QVariantMap> account = sql::row(
-                DatabaseHelper::instance().database(),
-                QStringLiteral("SELECT name, state_region FROM chart_of_accounts WHERE code = ?"), {partyCode});
-            if (account) {
+        if (const std::optional<int> partyCode = storedPartyCode(order)) {
+            document.partyCode = *partyCode;
+            if (const std::optional<QVariantMap> account = accountRow(*partyCode)) {
                 label = value(*account, "name") + QStringLiteral(" [Supplier]");
                 document.partyName = value(*account, "name");
                 document.partyState = value(*account, "state_region");
             }
         }
-        document.voucherNumber = order->value(QStringLiteral("voucher_number")).isNull() ? voucherNumber()
-                                                                                         : value(*order, "voucher_number");
-        const QDate day = QDate::fromString(value(*order, "voucher_date").left(10), Qt::ISODate);
-        document.voucherDate = day.isValid() ? day.startOfDay() : QDateTime::currentDateTime();
+        document.voucherNumber = order.value(QStringLiteral("voucher_number")).isNull() ? voucherNumber()
+                                                                                        : value(order, "voucher_number");
+        document.voucherDate = storedDay(order, "voucher_date", QDateTime::currentDateTime());
         document.refDocDate = document.voucherDate;
-        document.taxEnabled = isTaxEnabled();
-        document.discountType = QStringLiteral("NONE");
-        const QDate delivery = QDate::fromString(value(*order, "valid_until").left(10), Qt::ISODate);
 
-        setTaxAppliesQuietly(storedWhole(order->value(QStringLiteral("is_non_tax"))) == 0);
+        setTaxAppliesQuietly(storedWhole(order.value(QStringLiteral("is_non_tax"))) == 0);
         _supplierLabel = label;
-        if (delivery.isValid())
-            _expectedDelivery = delivery.startOfDay();
-        showStoredDocument(document);
-        userReport().success(QStringLiteral("Purchase Order loaded successfully!"));
-        return true;
-    } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Failed workspace mapping sequence trace: ") + QString::fromUtf8(error.what());
-        userReport().error(QStringLiteral("Failed to map historical record to purchase order cart."));
-        return false;
-    }
+        _expectedDelivery = storedDay(order, "valid_until", _expectedDelivery);
+        return showReopened(document, QStringLiteral("Purchase Order loaded successfully!"));
+    };
+    return readStoredOrder(orderId, QStringLiteral("Purchase order record not found."),
+                           QStringLiteral("Failed workspace mapping sequence trace: "),
+                           QStringLiteral("Failed to map historical record to purchase order cart."), read);
 }
 
 PurchaseOrder PurchaseOrderScreenState::printRecord() const
@@ -180,28 +132,12 @@ PurchaseOrder PurchaseOrderScreenState::printRecord() const
     PurchaseOrder record;
     record.voucherNumber = voucherNumber();
     record.voucherDate = voucherDate();
-    record.partyCode = selectedPartyCode().value_or(0);
-    record.partyName = _supplierLabel;
-    const QVariantMap supplier = supplierRow(selectedPartyCode()).value_or(QVariantMap());
-    record.address = value(supplier, "address");
-    record.phone = value(supplier, "phone");
-    record.taxNumber = value(supplier, "gstin");
+    const QVariantMap supplier = fillPrintedSupplier(record, _supplierLabel);
     record.email = value(supplier, "email");
     // The place of supply the totals used: the supplier's state, the company's own when it has none.
-    const QString state = partyState().trimmed();
-    record.state = (state.isEmpty() ? companyState() : state).toUpper();
+    record.state = printedState(partyState());
     record.expectedDelivery = _expectedDelivery;
-    for (const DocumentLine& line : lines()) {
-        PurchaseOrderItem item;
-        if (line.productId > 0)
-            item.productId = line.productId;
-        item.name = line.name;
-        item.rate = line.cost;
-        item.quantity = line.quantity;
-        item.unit = line.unit.isEmpty() ? QStringLiteral("PCS") : line.unit;
-        item.taxPercent = line.taxPercent;
-        record.lines << item;
-    }
+    record.lines = printedLines(&PurchaseOrderItem::rate, QString());
     record.taxApplicable = taxApplies();
     return record;
 }

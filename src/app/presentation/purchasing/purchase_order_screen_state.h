@@ -39,8 +39,6 @@ public:
     double _totalRawProductCostAmount() const { return rawCostAmount(); }
     PurchaseTotals _calculateTaxBreakdownMetrics() const { return purchaseFigures(); }
 
-    // SAVE can run: loaded (the last load did not fail), not saved, no save running.
-    bool canSave() const { return !isLoading() && !isSaved() && !_saving && !loadFailed(); }
     // SAVE PURCHASE ORDER: refuses an empty order or one without a supplier, stores the order, shows the number it
     // was stored under and locks the order. Reports every outcome; true when stored.
     bool _submitPurchaseOrder();
@@ -55,5 +53,4 @@ public:
 private:
     QString _supplierLabel;
     QDateTime _expectedDelivery = QDateTime::currentDateTime();
-    bool _saving = false;
 };

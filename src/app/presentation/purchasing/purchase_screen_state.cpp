@@ -2,11 +2,9 @@
 
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
-#include "data/sql.h"
 #include "core/number_text.h"
 
 #include <QDebug>
-#include <QScopeGuard>
 
 namespace {
 
@@ -30,19 +28,10 @@ PurchaseScreenState::PurchaseScreenState(QObject* parent)
 
 bool PurchaseScreenState::_loadPurchaseScreenDependencies()
 {
-    setLoading(true);
-    try {
-        loadDesk();
-        _cashAndBankAccounts = DatabaseHelper::instance().getCashAndBankAccounts();
-    } catch (const std::exception& error) {
-        _cashAndBankAccounts.clear();
-        failLoad(QStringLiteral("purchase entry"), error);
-        return false;
-    }
-    clearLoadFailure();
-    setLoading(false);
-    notify(Everything);
-    return true;
+    return loadDeskReporting(
+        QStringLiteral("purchase entry"),
+        [this] { _cashAndBankAccounts = DatabaseHelper::instance().getCashAndBankAccounts(); },
+        [this] { _cashAndBankAccounts.clear(); });
 }
 
 // ---- Lines ----------------------------------------------------------------------------------------------------
@@ -124,12 +113,7 @@ std::optional<QString> PurchaseScreenState::_submitWholesalePurchase()
         userReport().warning(QStringLiteral("Please provide Supplier Invoice Number to Continue"));
         return std::nullopt;
     }
-    _saving = true;
-    notify(Status);
-    const auto finished = qScopeGuard([this] {
-        _saving = false;
-        notify(Status);
-    });
+    const SaveRunning saving(*this);
     try {
         const PurchaseTotals totals = _calculateInwardTaxBreakdownMetrics();
         qDebug().noquote() << QStringLiteral("Absolute total purchase value: ") + QString::number(totals.subtotal);
@@ -159,10 +143,7 @@ std::optional<QString> PurchaseScreenState::_submitWholesalePurchase()
         }
 
         InventoryQueries::PurchaseBillPosting bill;
-        for (const DocumentLine& line : lines())
-            bill.lines.append({{QStringLiteral("id"), line.productId}, {QStringLiteral("name"), line.name},
-                               {QStringLiteral("qty"), line.quantity}, {QStringLiteral("cost"), line.cost},
-                               {QStringLiteral("tax_percent"), line.taxPercent}});
+        bill.lines = postingLines();
         bill.paymentMode = _paymentMode;
         bill.payingAccountCode = payingAccount;
         bill.partyCode = selectedPartyCode();
@@ -181,8 +162,7 @@ std::optional<QString> PurchaseScreenState::_submitWholesalePurchase()
         refreshStockOfLines();
         return number;
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Purchase posting failure: ") + QString::fromUtf8(error.what());
-        userReport().error(QStringLiteral("Error in Posting the Purchase Voucher"));
+        reportFailure(QStringLiteral("Purchase posting failure: "), error, QStringLiteral("Error in Posting the Purchase Voucher"));
         return std::nullopt;
     }
 }
@@ -192,28 +172,12 @@ PurchaseInvoice PurchaseScreenState::printRecord() const
     PurchaseInvoice record;
     record.voucherNumber = _postedNumber.isEmpty() ? voucherNumber() : _postedNumber;
     record.voucherDate = refDocDate();
-    record.partyCode = selectedPartyCode().value_or(0);
-    record.partyName = _supplierCardText;
-    const QVariantMap supplier = supplierRow(selectedPartyCode()).value_or(QVariantMap());
-    record.address = value(supplier, "address");
-    record.phone = value(supplier, "phone");
-    record.taxNumber = value(supplier, "gstin");
+    const QVariantMap supplier = fillPrintedSupplier(record, _supplierCardText);
     // A bill without a supplier (or a supplier without a state) is supplied within the company's own state, as
     // its totals and its posting take it.
-    const QString state = value(supplier, "state_region").trimmed();
-    record.state = (state.isEmpty() ? companyState() : state).toUpper();
+    record.state = printedState(value(supplier, "state_region"));
     record.paymentMode = _paymentMode;
-    for (const DocumentLine& line : lines()) {
-        PurchaseItem item;
-        if (line.productId > 0)
-            item.productId = line.productId;
-        item.name = line.name.isEmpty() ? QStringLiteral("Item") : line.name;
-        item.costRate = line.cost;
-        item.quantity = line.quantity;
-        item.unit = line.unit.isEmpty() ? QStringLiteral("PCS") : line.unit;
-        item.taxPercent = line.taxPercent;
-        record.lines << item;
-    }
+    record.lines = printedLines(&PurchaseItem::costRate, QStringLiteral("Item"));
     record.taxApplicable = taxApplies();
     return record;
 }
@@ -231,18 +195,10 @@ QList<QVariantMap> PurchaseScreenState::openPurchaseOrders()
 
 bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
 {
-    const bool wasLoading = isLoading();
-    setLoading(true);
-    const auto finished = qScopeGuard([this, wasLoading] { setLoading(wasLoading); });
-    try {
-        const std::optional<QVariantMap> order = InventoryQueries::getDocumentVoucher(orderId, QStringLiteral("PURCHASE_ORDER"));
-        if (!order) {
-            userReport().error(QStringLiteral("Purchase Order record not found."));
-            return false;
-        }
-        if (storedWhole(order->value(QStringLiteral("posted"))) == 1) {
-            const QVariant type = order->value(QStringLiteral("posted_document_type"));
-            const QString number = value(*order, "posted_document_number");
+    const auto import = [this, orderId](const QVariantMap& order) {
+        if (storedWhole(order.value(QStringLiteral("posted"))) == 1) {
+            const QVariant type = order.value(QStringLiteral("posted_document_type"));
+            const QString number = value(order, "posted_document_number");
             userReport().warning(number.isEmpty()
                                      ? QStringLiteral("This Purchase Order has already been converted.")
                                      : QStringLiteral("This Purchase Order has already been converted to %1 %2.")
@@ -254,14 +210,12 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
             userReport().warning(QStringLiteral("The selected Purchase Order contains no items."));
             return false;
         }
-        bool codeOk = false;
-        const int partyCode = order->value(QStringLiteral("party_code")).toInt(&codeOk);
-        if (!codeOk || order->value(QStringLiteral("party_code")).isNull()) {
+        const std::optional<int> partyCode = storedPartyCode(order);
+        if (!partyCode) {
             userReport().error(QStringLiteral("The selected Purchase Order has no valid supplier."));
             return false;
         }
-        const std::optional<QVariantMap> account = sql::row(
-            DatabaseHelper::instance().database(), QStringLiteral("SELECT * FROM chart_of_accounts WHERE code = ?"), {partyCode});
+        const std::optional<QVariantMap> account = accountRow(*partyCode);
         if (!account) {
             userReport().error(QStringLiteral("Supplier linked to the Purchase Order was not found."));
             return false;
@@ -290,8 +244,8 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
         setSaved(false);
         _postedNumber.clear();
         setLines(lines);
-        setParty(partyCode, name, value(*account, "state_region"));
-        setTaxAppliesQuietly(storedWhole(order->value(QStringLiteral("is_non_tax"))) == 0);
+        setParty(*partyCode, name, value(*account, "state_region"));
+        setTaxAppliesQuietly(storedWhole(order.value(QStringLiteral("is_non_tax"))) == 0);
         _supplierCardText = name + QStringLiteral(" [SUPPLIER]");
         _paymentMode = kCredit;
         const QDate today = QDate::currentDate();
@@ -301,65 +255,47 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
         setVoucherNumber(preview);
         _importedOrderId = orderId;
         notify(Everything);
-        userReport().success(QStringLiteral("Purchase Order %1 imported successfully.").arg(value(*order, "voucher_number")));
+        userReport().success(QStringLiteral("Purchase Order %1 imported successfully.").arg(value(order, "voucher_number")));
         qDebug().noquote() << QStringLiteral("Purchase order %1 imported into the purchase bill.").arg(orderId);
         return true;
-    } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Purchase order import failure: ") + QString::fromUtf8(error.what());
-        userReport().error(QStringLiteral("Failed to import Purchase Order."));
-        return false;
-    }
+    };
+    return readStoredOrder(orderId, QStringLiteral("Purchase Order record not found."),
+                           QStringLiteral("Purchase order import failure: "), QStringLiteral("Failed to import Purchase Order."),
+                           import);
 }
 
 bool PurchaseScreenState::_loadHistoricalPurchaseInvoiceToWorkspace(qint64 voucherId)
 {
-    const bool wasLoading = isLoading();
-    setLoading(true);
-    const auto finished = qScopeGuard([this, wasLoading] { setLoading(wasLoading); });
-    try {
+    const auto read = [this, voucherId] {
         const std::optional<QVariantMap> bill = InventoryQueries::getInventoryVoucher(voucherId);
         if (!bill || value(*bill, "voucher_type") != QLatin1String("PURCHASE_BILL")) {
             userReport().warning(QStringLiteral("Purchase voucher not found."));
             return false;
         }
-        StoredDocument document;
-        for (const QVariantMap& item : InventoryQueries::getInventoryVoucherItemsWithProducts(voucherId))
-            document.lines << storedLine(item);
+        StoredDocument document = storedDocument(InventoryQueries::getInventoryVoucherItemsWithProducts(voucherId));
         QString cardText = QStringLiteral("CASH PURCHASE");
-        bool codeOk = false;
-        const int partyCode = bill->value(QStringLiteral("party_code")).toInt(&codeOk);
-        if (codeOk && !bill->value(QStringLiteral("party_code")).isNull()) {
-            document.partyCode = partyCode;
-            const std::optional<QVariantMap> account = sql::row(
-                DatabaseHelper::instance().database(), QStringLiteral("SELECT name, state_region FROM chart_of_accounts WHERE code = ?"),
-                {partyCode});
+        if (const std::optional<int> partyCode = storedPartyCode(*bill)) {
+            document.partyCode = *partyCode;
+            const std::optional<QVariantMap> account = accountRow(*partyCode);
             if (account && !value(*account, "name").isEmpty())
                 cardText = value(*account, "name");
             document.partyName = cardText;
             document.partyState = account ? value(*account, "state_region") : QString();
         }
         document.voucherNumber = value(*bill, "voucher_number");
-        const QDate voucherDay = QDate::fromString(value(*bill, "voucher_date").left(10), Qt::ISODate);
-        document.voucherDate = voucherDay.isValid() ? voucherDay.startOfDay() : QDateTime::currentDateTime();
-        const QDate billDay = QDate::fromString(value(*bill, "bill_date").left(10), Qt::ISODate);
-        document.refDocDate = billDay.isValid() ? billDay.startOfDay() : document.voucherDate;
+        document.voucherDate = storedDay(*bill, "voucher_date", QDateTime::currentDateTime());
+        document.refDocDate = storedDay(*bill, "bill_date", document.voucherDate);
         document.refDocNumber = value(*bill, "bill_no");
-        document.taxEnabled = isTaxEnabled();
-        document.discountType = QStringLiteral("NONE");
 
         setTaxAppliesQuietly(storedWhole(bill->value(QStringLiteral("is_non_tax"))) == 0);
         _supplierCardText = cardText;
         _paymentMode = bill->value(QStringLiteral("payment_mode")).isNull() ? kCash : value(*bill, "payment_mode");
         _postedNumber = document.voucherNumber;
         _importedOrderId.reset();
-        showStoredDocument(document);
-        userReport().success(QStringLiteral("Inward transaction loaded successfully!"));
-        return true;
-    } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Purchase bill reopen failure: ") + QString::fromUtf8(error.what());
-        userReport().error(QStringLiteral("Failed to map historical record to purchase cart."));
-        return false;
-    }
+        return showReopened(document, QStringLiteral("Inward transaction loaded successfully!"));
+    };
+    return readStored(QStringLiteral("Purchase bill reopen failure: "),
+                      QStringLiteral("Failed to map historical record to purchase cart."), read);
 }
 
 void PurchaseScreenState::_handleManualClearAndNewPurchaseSession()

@@ -57,8 +57,6 @@ public:
     PurchaseTotals _calculateInwardTaxBreakdownMetrics() const { return purchaseFigures(); }
 
     // ---- Save and print ----------------------------------------------------------------------------------------
-    // SAVE can run: loaded (the last load did not fail), not saved, no save running.
-    bool canSave() const { return !isLoading() && !isSaved() && !_saving && !loadFailed(); }
     void _showEmptyPurchaseCartWarning();
     // The checks (supplier bill number, UPI bank account, the paying account's balance) and the posting; reports
     // every outcome. Returns the number the bill was posted under, or nothing.
@@ -86,7 +84,6 @@ private:
     QList<QVariantMap> _cashAndBankAccounts;
     QString _supplierCardText = QStringLiteral("CASH PURCHASE/ CLICK TO SELECT SUPPLIER FOR CREDIT PURCHASE");
     QString _paymentMode = QStringLiteral("CASH");
-    bool _saving = false;
     std::optional<qint64> _importedOrderId;
     QString _postedNumber;
 };
