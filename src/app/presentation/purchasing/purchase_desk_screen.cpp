@@ -1,11 +1,16 @@
 #include "presentation/purchasing/purchase_desk_screen.h"
 
+#include "core/app_date.h"
+#include "core/document_file_name.h"
 #include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/printing/pdf_preview_screen.h"
+#include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -136,7 +141,74 @@ void PurchaseCartModel::reload()
 
 // ---- Screen ---------------------------------------------------------------------------------------------------
 
-QWidget* PurchaseDeskScreen::cartWidget(PurchaseDeskState& state, QWidget* panel, const QString& emptyText)
+QWidget* PurchaseDeskScreen::buildPanel(PurchaseDeskState& state, const QList<DeskAction>& actions,
+                                        QList<QWidget*>& tabStops)
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(_frame.panelName);
+    panel->setStyleSheet(QStringLiteral("#%1 { background: #fafafa; border-left: 1px solid #cfd8dc; }").arg(_frame.panelName));
+    auto* layout = new QVBoxLayout(panel);
+
+    auto* numberRow = new QHBoxLayout;
+    numberRow->addWidget(new QLabel(_frame.numberCaption, panel));
+    _voucherNumber = new QLabel(panel);
+    _voucherNumber->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(_frame.accent));
+    _voucherNumber->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    numberRow->addWidget(_voucherNumber, 1);
+    _voucherDate = new QPushButton(panel);
+    if (_frame.dateIcon)
+        _voucherDate->setIcon(Icons::icon(_frame.dateIcon, QColor(0x37, 0x47, 0x4f)));
+    connect(_voucherDate, &QPushButton::clicked, this, &PurchaseDeskScreen::pickVoucherDate);
+    numberRow->addWidget(_voucherDate);
+    layout->addLayout(numberRow);
+    tabStops << _voucherDate << addHeaderRows(panel, layout);
+
+    _supplierCard = new QPushButton(panel);
+    _supplierCard->setMinimumHeight(44);
+    _supplierCard->setIconSize(QSize(22, 22));
+    layout->addWidget(_supplierCard);
+    tabStops << _supplierCard;
+
+    layout->addWidget(cartWidget(state, panel), 1);
+    tabStops << _cartView;
+    layout->addWidget(totalsWidget(panel));
+    tabStops << addFooterRows(panel, layout);
+    layout->addWidget(actionRow(panel, actions));
+    for (QPushButton* button : _actions->findChildren<QPushButton*>())
+        tabStops << button;
+    return panel;
+}
+
+QList<QWidget*> PurchaseDeskScreen::addFooterRows(QWidget*, QVBoxLayout*)
+{
+    return {};
+}
+
+QWidget* PurchaseDeskScreen::actionRow(QWidget* panel, const QList<DeskAction>& actions)
+{
+    _actions = new QWidget(panel);
+    _actions->setObjectName(_frame.actionsName);
+    auto* buttons = new QHBoxLayout(_actions);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    for (const DeskAction& action : actions) {
+        auto* button = new QPushButton(Icons::icon(action.icon, QColor(0x37, 0x47, 0x4f)), action.text, _actions);
+        connect(button, &QPushButton::clicked, this, action.run);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    _print = new QPushButton(Icons::icon(Icons::print, Qt::white), QStringLiteral("PRINT"), _actions);
+    connect(_print, &QPushButton::clicked, this, [this] { print(); });
+    _save = new QPushButton(Icons::icon(Icons::save, Qt::white), _frame.saveCaption, _actions);
+    _save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; padding: 6px 18px; }"
+                                        "QPushButton:disabled { background: #b0bec5; }")
+                             .arg(_frame.saveColour));
+    connect(_save, &QPushButton::clicked, this, [this] { save(); });
+    buttons->addWidget(_print);
+    buttons->addWidget(_save);
+    return _actions;
+}
+
+QWidget* PurchaseDeskScreen::cartWidget(PurchaseDeskState& state, QWidget* panel)
 {
     _cartStack = new QStackedWidget(panel);
     _cartModel = new PurchaseCartModel(state, this);
@@ -154,15 +226,14 @@ QWidget* PurchaseDeskScreen::cartWidget(PurchaseDeskState& state, QWidget* panel
         else if (index.column() == PurchaseCartModel::plusColumn)
             state.increaseQuantity(index.row());
     });
-    _cartStack->addWidget(placeholder(emptyText, _cartStack));
+    _cartStack->addWidget(placeholder(_frame.emptyCart, _cartStack));
     _cartStack->addWidget(_cartView);
     return _cartStack;
 }
 
-QWidget* PurchaseDeskScreen::totalsWidget(QWidget* panel, const QStringList& captions, const QString& grandCaption,
-                                          bool subtotalAlways)
+QWidget* PurchaseDeskScreen::totalsWidget(QWidget* panel)
 {
-    _subtotalAlways = subtotalAlways;
+    const QStringList& captions = _frame.totalCaptions;
     auto* totals = new QWidget(panel);
     auto* grid = new QGridLayout(totals);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -174,7 +245,7 @@ QWidget* PurchaseDeskScreen::totalsWidget(QWidget* panel, const QStringList& cap
         grid->addWidget(amount, i, 1);
         _totalRows.append(qMakePair(caption, amount));
     }
-    _grandCaption = new QLabel(grandCaption, totals);
+    _grandCaption = new QLabel(_frame.grandCaption, totals);
     _grandCaption->setStyleSheet(QStringLiteral("font-weight: bold;"));
     _grandTotal = new QLabel(totals);
     _grandTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -184,10 +255,14 @@ QWidget* PurchaseDeskScreen::totalsWidget(QWidget* panel, const QStringList& cap
     return totals;
 }
 
-void PurchaseDeskScreen::buildDesk(PurchaseDeskState& state, const QString& title, const QString& searchHint,
-                                   CatalogueListModel* catalogue, QWidget* panel)
+void PurchaseDeskScreen::buildDesk(PurchaseDeskState& state, const PurchaseDeskFrame& frame, CatalogueListModel* catalogue,
+                                   const QList<DeskAction>& actions)
 {
     _desk = &state;
+    _frame = frame;
+    state.setUserReport(&_report);
+    QList<QWidget*> panelStops;
+    QWidget* panel = buildPanel(state, actions, panelStops);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -201,7 +276,7 @@ void PurchaseDeskScreen::buildDesk(PurchaseDeskState& state, const QString& titl
     back->setFlat(true);
     connect(back, &QPushButton::clicked, this, [this] { AppNavigator::pop(this); });
     barLayout->addWidget(back);
-    barLayout->addWidget(new QLabel(QStringLiteral("Dashboard  ›  <b>%1</b>").arg(title), bar));
+    barLayout->addWidget(new QLabel(QStringLiteral("Dashboard  ›  <b>%1</b>").arg(_frame.title), bar));
     barLayout->addStretch();
     _taxBox = new QWidget(bar);
     auto* taxLayout = new QHBoxLayout(_taxBox);
@@ -241,7 +316,7 @@ void PurchaseDeskScreen::buildDesk(PurchaseDeskState& state, const QString& titl
     heading->addStretch();
     paneLayout->addLayout(heading);
     _search = new QLineEdit(pane);
-    _search->setPlaceholderText(searchHint);
+    _search->setPlaceholderText(_frame.searchHint);
     _search->addAction(Icons::icon(Icons::search, QColor(0x60, 0x7d, 0x8b)), QLineEdit::LeadingPosition);
     _search->installEventFilter(this);
     connect(_search, &QLineEdit::textChanged, &state, &PurchaseDeskState::setSearchText);
@@ -264,15 +339,34 @@ void PurchaseDeskScreen::buildDesk(PurchaseDeskState& state, const QString& titl
     formLayout->addWidget(panel, 3);
     _body->addWidget(form);
     layout->addWidget(_body, 1);
-    setTabOrder(_search, _catalogue);
+    QWidget* previous = _search;
+    for (QWidget* stop : QList<QWidget*>{_catalogue} + panelStops) {
+        setTabOrder(previous, stop);
+        previous = stop;
+    }
+
+    connect(&state, &DocumentDeskCore::changed, this, &PurchaseDeskScreen::refresh);
+    refresh(DocumentDeskCore::Everything);
+}
+
+void PurchaseDeskScreen::refresh(DocumentDeskCore::Changes what)
+{
+    refreshDesk(what);
+    refreshPanel(what);
 }
 
 void PurchaseDeskScreen::refreshDesk(DocumentDeskCore::Changes what)
 {
     const PurchaseDeskState& state = *_desk;
-    if (what & DocumentDeskCore::Status)
+    if (what & DocumentDeskCore::Status) {
         _body->setCurrentIndex(state.isLoading() ? 0 : 1);
+        _save->setEnabled(state.canSave());
+        _print->setStyleSheet(state.isSaved() ? QStringLiteral("QPushButton { background: #263238; color: white; padding: 6px 18px; }")
+                                              : QStringLiteral("QPushButton { background: #90a4ae; color: white; padding: 6px 18px; }"));
+    }
     if (what & (DocumentDeskCore::Header | DocumentDeskCore::Status)) {
+        _voucherNumber->setText(state.voucherNumber());
+        _voucherDate->setText(_frame.dateCaption + QStringLiteral(": ") + AppDate::format(state.voucherDate()));
         _taxBox->setVisible(state.isTaxEnabled());
         {
             const QSignalBlocker block(_taxSwitch);
@@ -303,7 +397,7 @@ void PurchaseDeskScreen::refreshDesk(DocumentDeskCore::Changes what)
         const PurchaseTotals totals = state.purchaseFigures();
         const bool gst = state.taxRegime() == QLatin1String("INDIAN_GST");
         const bool on = state.taxApplies();
-        const QList<std::pair<double, bool>> rows{{totals.subtotal, on || _subtotalAlways},
+        const QList<std::pair<double, bool>> rows{{totals.subtotal, on || _frame.subtotalAlways},
                                                   {totals.tax.cgst, on && gst && totals.tax.cgst > 0},
                                                   {totals.tax.sgst, on && gst && totals.tax.sgst > 0},
                                                   {totals.tax.igst, on && gst && totals.tax.igst > 0},
@@ -337,6 +431,80 @@ void PurchaseDeskScreen::openDialog(QDialog* dialog)
 void PurchaseDeskScreen::focusSearch()
 {
     _search->setFocus(Qt::OtherFocusReason);
+}
+
+void PurchaseDeskScreen::openProduct(const CatalogueProduct& product)
+{
+    if (dialogOpen())
+        return;
+    auto* dialog = new PurchaseItemDialog(this, _frame.dialogs, product,
+                                          [this](const CatalogueProduct& item, const QString& quantity, const QString& cost) {
+                                              return addTypedLine(item, quantity, cost);
+                                          });
+    connect(dialog, &QDialog::finished, this, &PurchaseDeskScreen::focusSearch);
+    openDialog(dialog);
+}
+
+void PurchaseDeskScreen::openSupplierPicker(std::function<void(const QVariantMap&)> pick, std::function<void()> reset)
+{
+    if (dialogOpen())
+        return;
+    openDialog(new SupplierPickerDialog(this, *_desk, _frame.dialogs, std::move(pick), std::move(reset)));
+}
+
+void PurchaseDeskScreen::pickVoucherDate()
+{
+    openDatePicker(_frame.dateCaption, _desk->voucherDate(), [this](const QDate& day) { _desk->setVoucherDate(day); });
+}
+
+void PurchaseDeskScreen::openDatePicker(const QString& title, const QDateTime& current,
+                                        std::function<void(const QDate&)> apply)
+{
+    if (dialogOpen())
+        return;
+    auto* dialog = new DatePickerDialog(this, title, current.date(), QDate(2000, 1, 1), QDate(2101, 1, 1));
+    connect(dialog, &QDialog::accepted, this, [dialog, apply = std::move(apply)] { apply(dialog->selectedDate()); });
+    openDialog(dialog);
+}
+
+void PurchaseDeskScreen::printSaved(const QString& unsaved, const QString& failed, const QString& filePrefix,
+                                    const std::function<Printed()>& printing)
+{
+    if (!_desk->isSaved()) {
+        _report.success(unsaved);
+        return;
+    }
+    const Printed printed = printing();
+    if (!printed.pdf) {
+        _report.error(failed + printed.failure);
+        return;
+    }
+    AppNavigator::push(new PdfPreviewScreen(*printed.pdf, documentFileName(filePrefix, printed.number)));
+}
+
+DocumentHistoryOptions PurchaseDeskScreen::supplierHistory(const QString& voucherType, const QString& title,
+                                                           const QString& emptyMessage, ToastType emptyReport,
+                                                           const QString& numberCaption, const QString& noPartyName)
+{
+    DocumentHistoryOptions options;
+    options.voucherType = voucherType;
+    options.title = title;
+    options.emptyMessage = emptyMessage;
+    options.emptyReport = emptyReport;
+    options.numberCaption = numberCaption;
+    options.partyCaption = QStringLiteral("Supplier Name");
+    options.noPartyName = noPartyName;
+    return options;
+}
+
+void PurchaseDeskScreen::openHistory(const DocumentHistoryOptions& options, std::function<void(qint64)> picked)
+{
+    QPointer<PurchaseDeskScreen> self(this);
+    DocumentHistory::open(this, options, _desk->currencySymbol(), _desk->decimalPlaces(), _report,
+                          [self, picked = std::move(picked)](qint64 id) {
+                              if (self)
+                                  picked(id);
+                          });
 }
 
 void PurchaseDeskScreen::showEvent(QShowEvent* event)

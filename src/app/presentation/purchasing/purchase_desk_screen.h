@@ -1,11 +1,17 @@
 #pragma once
 
 #include "presentation/documents/catalogue_list_model.h"
+#include "presentation/documents/document_history.h"
+#include "presentation/framework/user_report.h"
 #include "presentation/purchasing/purchase_desk_state.h"
+#include "presentation/purchasing/purchase_dialogs.h"
 
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QDialog;
@@ -14,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
+class QVBoxLayout;
 
 // The cart of the purchase bill and order desks: ITEM NAME (with the tax rate below), the minus control, QTY, the
 // plus control, RATE, TOTAL.
@@ -32,12 +39,34 @@ private:
     const PurchaseDeskState& _state;
 };
 
+// What sets one buying screen's frame apart from the other's.
+struct PurchaseDeskFrame {
+    QString title;         // the trail's last step
+    QString searchHint;    // the catalogue search field's hint
+    QString panelName;     // the panel's object name
+    QString numberCaption; // before the document number
+    QString accent;        // the number's colour
+    QString dateCaption;   // the voucher date button ("<caption>: <date>") and its picker's title
+    char16_t dateIcon = 0; // the voucher date button's icon; 0: none
+    QString emptyCart;     // the cart without lines
+    QStringList totalCaptions; // the sub-total, CGST, SGST, IGST and VAT rows
+    QString grandCaption;
+    bool subtotalAlways = false; // the sub-total row shows also when tax does not apply
+    QString actionsName;   // the action row's object name
+    QString saveCaption;
+    QString saveColour;    // the save button's background
+    PurchaseDialogTexts dialogs;
+};
+
 // What the purchase bill and order screens show alike: the top bar with "Dashboard", the trail and the tax switch;
 // the progress page while the desk loads; the product catalogue (two fifths) with its search; and, in the screen's
-// own panel (three fifths), the cart and the totals rows. Keyboard: type in the search field, Down moves into the
-// catalogue, Enter opens the add-item dialog of the current product; in the cart "-" and "+" change the current
-// line's quantity and Delete removes it. A screen builds its panel with cartWidget() and totalsWidget(), then calls
-// buildDesk(), and reads its desk again when first shown (load()).
+// own panel (three fifths), the document number with the voucher date, the screen's header rows, the supplier
+// card, the cart, the totals rows, the screen's footer rows and the row of actions ending in PRINT and the save
+// button. Keyboard: type in the search field, Down moves into the catalogue, Enter opens the add-item dialog of the
+// current product; in the cart "-" and "+" change the current line's quantity and Delete removes it. Tab runs from
+// the search through the catalogue, the panel from top to bottom, to the actions. A screen calls buildDesk() in
+// its constructor and reads its desk again when first shown (load()). The dialogs, PRINT and OPEN go through the
+// helpers below, which keep one dialog open at a time and tell the user through the screen's report.
 class PurchaseDeskScreen : public QWidget {
     Q_OBJECT
 public:
@@ -45,36 +74,88 @@ public:
     QTableView* catalogueView() const { return _catalogue; }
     QTableView* cartView() const { return _cartView; }
     QCheckBox* taxSwitch() const { return _taxSwitch; }
+    QPushButton* voucherDateButton() const { return _voucherDate; }
+    QPushButton* supplierCard() const { return _supplierCard; }
+    QPushButton* saveButton() const { return _save; }
+    QPushButton* printButton() const { return _print; }
     // Every totals row shown, "label value" per line.
     QString totalsText() const;
+
+    // SAVE and PRINT of the screen.
+    virtual void save() = 0;
+    virtual void print() = 0;
 
 protected:
     explicit PurchaseDeskScreen(QWidget* parent = nullptr) : QWidget(parent) {}
 
-    // The cart (or `emptyText` when it has no line), to be placed in the panel.
-    QWidget* cartWidget(PurchaseDeskState& state, QWidget* panel, const QString& emptyText);
-    // The totals: the sub-total, CGST, SGST, IGST and VAT rows under these captions, and the grand total.
-    // subtotalAlways: the sub-total row shows also when tax does not apply.
-    QWidget* totalsWidget(QWidget* panel, const QStringList& captions, const QString& grandCaption, bool subtotalAlways);
-    void buildDesk(PurchaseDeskState& state, const QString& title, const QString& searchHint, CatalogueListModel* catalogue,
-                   QWidget* panel);
-    // The parts a desk change touches that every buying screen shows.
-    void refreshDesk(DocumentDeskCore::Changes what);
+    // A button of the action row: its icon, caption and what it does.
+    struct DeskAction {
+        char16_t icon;
+        QString text;
+        std::function<void()> run;
+    };
+    // What a print gives: the PDF (nothing when it failed, with the reason) and the number it prints.
+    struct Printed {
+        std::optional<QByteArray> pdf;
+        QString failure;
+        QString number;
+    };
+
+    // Builds the screen for `state` as `frame` describes it, with the `catalogue` columns and `actions` left of
+    // PRINT; the screen's own rows come from addHeaderRows() and addFooterRows(). Shows the desk as it stands.
+    void buildDesk(PurchaseDeskState& state, const PurchaseDeskFrame& frame, CatalogueListModel* catalogue,
+                   const QList<DeskAction>& actions);
+    // The screen's rows below the number row and below the totals; each returns its tab stops in order.
+    virtual QList<QWidget*> addHeaderRows(QWidget* panel, QVBoxLayout* layout) = 0;
+    virtual QList<QWidget*> addFooterRows(QWidget* panel, QVBoxLayout* layout);
+    // The screen's own parts a desk change touches (after the frame's).
+    virtual void refreshPanel(DocumentDeskCore::Changes what) = 0;
+    void refresh(DocumentDeskCore::Changes what);
+
+    // A catalogue product's add-item dialog; its confirm goes to addTypedLine() (the search field takes the focus
+    // again when it closes).
+    void openProduct(const CatalogueProduct& product);
+    virtual bool addTypedLine(const CatalogueProduct& product, const QString& quantity, const QString& cost) = 0;
+    // The supplier picker: a supplier picked goes to `pick`, its reset action to `reset`.
+    void openSupplierPicker(std::function<void(const QVariantMap&)> pick, std::function<void()> reset);
+    // The picker of the voucher date.
+    void pickVoucherDate();
+    // The date picker titled `title` from `current`; the day picked goes to `apply`.
+    void openDatePicker(const QString& title, const QDateTime& current, std::function<void(const QDate&)> apply);
     // An open dialog (a second one is not opened over it).
     bool dialogOpen() const { return _dialog && _dialog->isVisible(); }
     void openDialog(QDialog* dialog);
     void focusSearch();
+    // PRINT: refused with `unsaved` until the document is saved; else the PDF `printing` makes goes to the preview
+    // (file "<filePrefix><number>"), or `failed` is told with the reason.
+    void printSaved(const QString& unsaved, const QString& failed, const QString& filePrefix,
+                    const std::function<Printed()>& printing);
+    // The OPEN lookups of the buying desks: the stored documents of `voucherType` with the supplier's name,
+    // `noPartyName` for a document without one.
+    static DocumentHistoryOptions supplierHistory(const QString& voucherType, const QString& title,
+                                                  const QString& emptyMessage, ToastType emptyReport,
+                                                  const QString& numberCaption, const QString& noPartyName);
+    // Opens a lookup; the id picked goes to `picked` while the screen lives.
+    void openHistory(const DocumentHistoryOptions& options, std::function<void(qint64)> picked);
+    UserReport& report() { return _report; }
 
     virtual void load() = 0;
-    virtual void openProduct(const CatalogueProduct& product) = 0;
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* buildPanel(PurchaseDeskState& state, const QList<DeskAction>& actions, QList<QWidget*>& tabStops);
+    QWidget* cartWidget(PurchaseDeskState& state, QWidget* panel);
+    QWidget* totalsWidget(QWidget* panel);
+    QWidget* actionRow(QWidget* panel, const QList<DeskAction>& actions);
+    // The parts a desk change touches that every buying screen shows.
+    void refreshDesk(DocumentDeskCore::Changes what);
+
+    ToastReport _report{this};
+    PurchaseDeskFrame _frame;
     PurchaseDeskState* _desk = nullptr;
     bool _started = false;
-    bool _subtotalAlways = false;
     QPointer<QDialog> _dialog;
     QStackedWidget* _body = nullptr;
     QWidget* _taxBox = nullptr;
@@ -91,6 +172,12 @@ private:
     QList<QPair<QLabel*, QLabel*>> _totalRows; // sub-total, CGST, SGST, IGST, VAT
     QLabel* _grandCaption = nullptr;
     QLabel* _grandTotal = nullptr;
+    QLabel* _voucherNumber = nullptr;
+    QPushButton* _voucherDate = nullptr;
+    QPushButton* _supplierCard = nullptr;
+    QWidget* _actions = nullptr;
+    QPushButton* _print = nullptr;
+    QPushButton* _save = nullptr;
 };
 
 namespace PurchaseDeskLook {

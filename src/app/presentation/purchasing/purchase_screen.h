@@ -3,7 +3,6 @@
 #include "presentation/purchasing/purchase_desk_screen.h"
 #include "presentation/purchasing/purchase_screen_state.h"
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -17,21 +16,17 @@ public:
     PurchaseScreenState& state() { return _state; }
 
     QLineEdit* supplierBillField() const { return _supplierBill; }
-    QPushButton* supplierCard() const { return _supplierCard; }
-    QPushButton* voucherDateButton() const { return _voucherDate; }
     QPushButton* billDateButton() const { return _billDate; }
     QPushButton* modeButton(const QString& mode) const;
-    QPushButton* saveButton() const { return _save; }
-    QPushButton* printButton() const { return _print; }
 
     // Opens the add-item dialog of a catalogue product.
-    void _addItemToPurchaseCart(const CatalogueProduct& product);
+    void _addItemToPurchaseCart(const CatalogueProduct& product) { openProduct(product); }
     void _openSearchablePartyDialog();
     // Opens the date picker for the voucher date (true) or the bill date (false).
     void _selectDatePicker(bool voucherDate);
     // SAVE and PRINT.
-    void save();
-    void print();
+    void save() override;
+    void print() override;
     // IMPORT PO: the open purchase orders in a lookup (after asking, when the cart of a bill being entered holds
     // lines); the one picked is brought into the bill.
     void _openPurchaseOrderImportLookup();
@@ -42,21 +37,19 @@ public:
 
 protected:
     void load() override { _state._loadPurchaseScreenDependencies(); }
-    void openProduct(const CatalogueProduct& product) override { _addItemToPurchaseCart(product); }
+    bool addTypedLine(const CatalogueProduct& product, const QString& quantity, const QString& cost) override
+    {
+        return _state._addItemToPurchaseCart(product, quantity, cost);
+    }
+    QList<QWidget*> addHeaderRows(QWidget* panel, QVBoxLayout* layout) override;
+    QList<QWidget*> addFooterRows(QWidget* panel, QVBoxLayout* layout) override;
+    void refreshPanel(DocumentDeskCore::Changes what) override;
 
 private:
-    QWidget* buildBillPanel();
-    void refresh(DocumentDeskCore::Changes what);
     void onSupplierCard();
 
     PurchaseScreenState _state;
-    ToastReport _report{this};
-    QLabel* _voucherNumber = nullptr;
-    QPushButton* _voucherDate = nullptr;
     QLineEdit* _supplierBill = nullptr;
     QPushButton* _billDate = nullptr;
-    QPushButton* _supplierCard = nullptr;
     QList<QPushButton*> _modes;
-    QPushButton* _print = nullptr;
-    QPushButton* _save = nullptr;
 };
