@@ -2,6 +2,7 @@
 
 #include "core/app_exception.h"
 #include "data/posting.h"
+#include "data/return_note_posting.h"
 #include "data/returnable_document.h"
 #include "data/sql.h"
 #include "core/money.h"
@@ -19,17 +20,6 @@ const QString kPurchaseReturn = QStringLiteral("PURCHASE_RETURN");
 constexpr int kStockAccount = 1003;
 // Quantities closer than this count as equal (a bill of 1.1 less a return of 0.3 leaves 0.8).
 constexpr double kQuantityTolerance = 1e-9;
-
-ReturnableSale readReturnableBill(const QSqlDatabase& db, qint64 billId, int decimals)
-{
-    const auto voucher = sql::row(db, QStringLiteral("SELECT * FROM inventory_vouchers WHERE id = ?"), {billId});
-    if (!voucher)
-        throw AppException(QStringLiteral("Purchase bill #%1 was not found.").arg(billId));
-    if (voucher->value(QStringLiteral("voucher_type")).toString() != QLatin1String("PURCHASE_BILL"))
-        throw AppException(QStringLiteral("%1 is not a purchase bill and cannot be returned.")
-                               .arg(voucher->value(QStringLiteral("voucher_number")).toString()));
-    return returnableDocument(db, *voucher, +1, decimals);
-}
 
 // The quantities against the bill and the stock, before anything is written.
 void requireReturnable(const ReturnableSale& bill, const QHash<qint64, double>& quantities,
@@ -69,12 +59,6 @@ void requireReturnable(const ReturnableSale& bill, const QHash<qint64, double>& 
 
 } // namespace
 
-SalesReturnRefund::ReturnableSale getReturnableBill(qint64 billId)
-{
-    const QSqlDatabase db = DatabaseHelper::instance().database();
-    return readReturnableBill(db, billId, DatabaseHelper::companyDecimals(db));
-}
-
 QVariantMap executePurchaseReturnAndSubtractStock(const PurchaseReturnPosting& purchaseReturn)
 {
     return Posting::run([&](Transaction& txn) {
@@ -97,25 +81,13 @@ QVariantMap executePurchaseReturnAndSubtractStock(const PurchaseReturnPosting& p
         const QString voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kPurchaseReturn);
         const QString today = QDate::currentDate().toString(Qt::ISODate);
 
-        Posting::VoucherRow document;
-        document.voucherNumber = voucherNumber;
-        document.voucherType = kPurchaseReturn;
+        Posting::VoucherRow document = returnNoteRow(kPurchaseReturn, QStringLiteral("OUTWARD"), voucherNumber, today, bill, refund);
         document.partyCode = purchaseReturn.partyCode ? QVariant(*purchaseReturn.partyCode) : QVariant();
-        document.voucherDate = today;
-        document.totalAmount = refund.total;
         document.paymentMode = purchaseReturn.paymentMode;
-        document.direction = QStringLiteral("OUTWARD");
-        document.parentVoucherId = purchaseReturn.billId;
-        document.taxRegime = bill.taxRegime;
-        document.tax = refund.split;
-        document.taxEnabledAtCreation = bill.taxEnabled ? 1 : 0;
         document.narration = purchaseReturn.narration;
         // A partial return can come to a minor unit less than rate × quantity (what was paid is shared out by
         // quantity); that difference is carried as the lines' discount, as on a credit note.
-        double discount = 0;
-        for (const SalesReturnRefund::LineRefund& line : refund.lines)
-            discount += line.discount();
-        document.discountAmount = Money::round(discount, decimals);
+        document.discountAmount = Money::round(refundDiscount(refund), decimals);
         const qint64 voucherId = Posting::insertInventoryVoucher(txn, document);
 
         const qint64 headerId = Posting::insertJournalHeader(
@@ -149,16 +121,7 @@ QVariantMap executePurchaseReturnAndSubtractStock(const PurchaseReturnPosting& p
             sql::exec(txn.db(), QStringLiteral("UPDATE products SET purchase_price = ? WHERE id = ?"), {newCost, line.productId});
         }
 
-        return QVariantMap{{QStringLiteral("voucher_number"), voucherNumber},
-                           {QStringLiteral("inventory_voucher_id"), voucherId},
-                           {QStringLiteral("voucher_header_id"), headerId},
-                           {QStringLiteral("net_returned"), refund.netReturned},
-                           {QStringLiteral("tax"), refund.tax},
-                           {QStringLiteral("total_amount"), refund.total},
-                           {QStringLiteral("cgst_total"), refund.split.cgst},
-                           {QStringLiteral("sgst_total"), refund.split.sgst},
-                           {QStringLiteral("igst_total"), refund.split.igst},
-                           {QStringLiteral("vat_total"), refund.split.vat}};
+        return returnNoteResult(voucherNumber, voucherId, headerId, refund);
     });
 }
 

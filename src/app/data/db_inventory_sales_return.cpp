@@ -2,6 +2,7 @@
 
 #include "core/app_exception.h"
 #include "data/posting.h"
+#include "data/return_note_posting.h"
 #include "data/returnable_document.h"
 #include "data/sql.h"
 #include "core/money.h"
@@ -12,98 +13,12 @@
 
 namespace InventoryQueries {
 
-SalesReturnRefund::ReturnableSale returnableDocument(const QSqlDatabase& db, const QVariantMap& voucher, int multiplier,
-                                                     int decimals)
-{
-    using SalesReturnRefund::ReturnableProduct;
-    const qint64 voucherId = voucher.value(QStringLiteral("id")).toLongLong();
-    SalesReturnRefund::ReturnableSale sale;
-    sale.voucher = voucher;
-    const QList<QVariantMap> items = sql::rows(
-        db, QStringLiteral("SELECT product_id, item_name, quantity, rate, tax_rate, tax_amount, discount_amount "
-                           "FROM inventory_voucher_items WHERE voucher_id = ? AND stock_multiplier = ? ORDER BY id"),
-        {voucherId, multiplier});
-    // The document's own tax flag; a bill stored without one charged tax when any of its lines carries tax.
-    const QVariant flag = voucher.value(QStringLiteral("tax_enabled_at_creation"));
-    if (!flag.isNull())
-        sale.taxEnabled = flag.toInt() == 1;
-    else
-        sale.taxEnabled = std::any_of(items.cbegin(), items.cend(), [](const QVariantMap& item) {
-            return item.value(QStringLiteral("tax_amount")).toDouble() > 0;
-        });
-    sale.interState = voucher.value(QStringLiteral("igst_total")).toDouble() > 0;
-    const QString regime = voucher.value(QStringLiteral("tax_regime")).toString().trimmed().toUpper();
-    sale.taxRegime = regime.isEmpty() ? QStringLiteral("INDIAN_GST") : regime;
-
-    QHash<qint64, int> position;
-    QList<double> grossOf;
-    for (const QVariantMap& item : items) {
-        const qint64 productId = item.value(QStringLiteral("product_id")).toLongLong();
-        const double qty = item.value(QStringLiteral("quantity")).toDouble();
-        const double rate = item.value(QStringLiteral("rate")).toDouble();
-        if (!position.contains(productId)) {
-            position.insert(productId, int(sale.products.size()));
-            ReturnableProduct product;
-            product.productId = productId;
-            product.name = item.value(QStringLiteral("item_name")).toString();
-            product.taxPercent = item.value(QStringLiteral("tax_rate")).toDouble();
-            sale.products << product;
-            grossOf << 0.0;
-        }
-        const int at = position.value(productId);
-        ReturnableProduct& product = sale.products[at];
-        const double gross = Money::round(qty * rate, decimals);
-        const double taxable = std::max(0.0, gross - Money::round(item.value(QStringLiteral("discount_amount")).toDouble(), decimals));
-        product.soldQty += qty;
-        grossOf[at] += qty * rate;
-        product.paidTaxable = Money::round(product.paidTaxable + taxable, decimals);
-        if (sale.taxEnabled) {
-            const QVariant storedTax = item.value(QStringLiteral("tax_amount"));
-            const double tax = storedTax.isNull()
-                ? TaxAccountingEngine::lineTax(taxable, item.value(QStringLiteral("tax_rate")).toDouble(),
-                                               TaxAccountingEngine::chargeOf(sale.interState, sale.taxRegime), decimals)
-                : storedTax.toDouble();
-            product.paidTax = Money::round(product.paidTax + Money::round(tax, decimals), decimals);
-        }
-    }
-    for (int i = 0; i < sale.products.size(); ++i) {
-        ReturnableProduct& product = sale.products[i];
-        product.rate = product.soldQty > 0 ? grossOf.at(i) / product.soldQty : 0;
-    }
-
-    // What the earlier returns against the document took back.
-    const QList<QVariantMap> returned = sql::rows(
-        db, QStringLiteral("SELECT i.product_id, SUM(i.quantity) AS qty FROM inventory_voucher_items i "
-                           "JOIN inventory_vouchers v ON v.id = i.voucher_id "
-                           "WHERE v.parent_voucher_id = ? AND i.stock_multiplier = ? GROUP BY i.product_id"),
-        {voucherId, -multiplier});
-    for (const QVariantMap& row : returned) {
-        const auto at = position.constFind(row.value(QStringLiteral("product_id")).toLongLong());
-        if (at != position.constEnd())
-            sale.products[*at].returnedQty = std::fabs(row.value(QStringLiteral("qty")).toDouble());
-    }
-    return sale;
-}
-
 namespace {
 
 using SalesReturnRefund::ReturnableProduct;
 using SalesReturnRefund::ReturnableSale;
 
 const QString kSalesReturn = QStringLiteral("SALES_RETURN");
-
-ReturnableSale readReturnableSale(const QSqlDatabase& db, qint64 voucherId, int decimals)
-{
-    const auto voucher = sql::row(db, QStringLiteral("SELECT * FROM inventory_vouchers WHERE id = ?"), {voucherId});
-    if (!voucher)
-        throw AppException(QStringLiteral("Sales document #%1 was not found.").arg(voucherId));
-    const QString type = voucher->value(QStringLiteral("voucher_type")).toString();
-    if (voucher->value(QStringLiteral("voucher_direction")).toString() != QLatin1String("OUTWARD")
-        || type == QLatin1String("PURCHASE_RETURN"))
-        throw AppException(QStringLiteral("%1 is not a sales document and cannot be returned.")
-                               .arg(voucher->value(QStringLiteral("voucher_number")).toString()));
-    return returnableDocument(db, *voucher, -1, decimals);
-}
 
 // Checks the quantities against what is left to return, before anything is written. Quantities keep their
 // fractions: a line of 2.5 units can be returned in full.
@@ -131,12 +46,6 @@ void requireReturnable(const ReturnableSale& sale, const QHash<qint64, double>& 
 }
 
 } // namespace
-
-SalesReturnRefund::ReturnableSale getReturnableSale(qint64 voucherId)
-{
-    const QSqlDatabase db = DatabaseHelper::instance().database();
-    return readReturnableSale(db, voucherId, DatabaseHelper::companyDecimals(db));
-}
 
 QVariantMap executeSalesReturnAndAddStock(const SalesReturnPosting& salesReturn)
 {
@@ -168,23 +77,11 @@ QVariantMap executeSalesReturnAndAddStock(const SalesReturnPosting& salesReturn)
         const bool toParty = salesReturn.paymentMode == QLatin1String("CREDIT") && salesReturn.partyCode.has_value();
         const QVariant partyCode = salesReturn.partyCode ? QVariant(*salesReturn.partyCode) : QVariant();
 
-        Posting::VoucherRow document;
-        document.voucherNumber = voucherNumber;
-        document.voucherType = kSalesReturn;
+        Posting::VoucherRow document = returnNoteRow(kSalesReturn, QStringLiteral("INWARD"), voucherNumber, today, sale, refund);
         document.partyCode = partyCode;
-        document.voucherDate = today;
-        document.totalAmount = refund.total;
         document.paymentMode = salesReturn.paymentMode;
-        document.direction = QStringLiteral("INWARD");
-        document.parentVoucherId = salesReturn.invoiceId;
-        document.taxRegime = sale.taxRegime;
-        document.tax = refund.split;
-        document.taxEnabledAtCreation = sale.taxEnabled ? 1 : 0;
         document.narration = salesReturn.narration;
-        double discount = 0;
-        for (const SalesReturnRefund::LineRefund& line : refund.lines)
-            discount += line.discount();
-        document.discountAmount = discount;
+        document.discountAmount = refundDiscount(refund);
         const qint64 voucherId = Posting::insertInventoryVoucher(txn, document);
 
         const qint64 headerId = Posting::insertJournalHeader(
@@ -212,16 +109,7 @@ QVariantMap executeSalesReturnAndAddStock(const SalesReturnPosting& salesReturn)
             Posting::moveStock(txn, line.productId, line.quantity);
         }
 
-        return QVariantMap{{QStringLiteral("voucher_number"), voucherNumber},
-                           {QStringLiteral("inventory_voucher_id"), voucherId},
-                           {QStringLiteral("voucher_header_id"), headerId},
-                           {QStringLiteral("net_returned"), refund.netReturned},
-                           {QStringLiteral("tax"), refund.tax},
-                           {QStringLiteral("total_amount"), refund.total},
-                           {QStringLiteral("cgst_total"), refund.split.cgst},
-                           {QStringLiteral("sgst_total"), refund.split.sgst},
-                           {QStringLiteral("igst_total"), refund.split.igst},
-                           {QStringLiteral("vat_total"), refund.split.vat}};
+        return returnNoteResult(voucherNumber, voucherId, headerId, refund);
     });
 }
 

@@ -1,0 +1,47 @@
+#include "data/return_note_posting.h"
+
+namespace InventoryQueries {
+
+Posting::VoucherRow returnNoteRow(const QString& voucherType, const QString& direction, const QString& voucherNumber,
+                                  const QString& date, const SalesReturnRefund::ReturnableSale& document,
+                                  const SalesReturnRefund::Refund& refund)
+{
+    Posting::VoucherRow row;
+    row.voucherNumber = voucherNumber;
+    row.voucherType = voucherType;
+    row.voucherDate = date;
+    row.direction = direction;
+    // Against the document: its tax regime and flag hold for the note too.
+    row.parentVoucherId = document.voucher.value(QStringLiteral("id"));
+    row.taxRegime = document.taxRegime;
+    row.taxEnabledAtCreation = document.taxEnabled ? 1 : 0;
+    // What the refund comes to.
+    row.totalAmount = refund.total;
+    row.tax = refund.split;
+    return row;
+}
+
+double refundDiscount(const SalesReturnRefund::Refund& refund)
+{
+    double discount = 0;
+    for (const SalesReturnRefund::LineRefund& line : refund.lines)
+        discount += line.discount();
+    return discount;
+}
+
+QVariantMap returnNoteResult(const QString& voucherNumber, qint64 voucherId, qint64 headerId,
+                             const SalesReturnRefund::Refund& refund)
+{
+    return QVariantMap{{QStringLiteral("voucher_number"), voucherNumber},
+                       {QStringLiteral("inventory_voucher_id"), voucherId},
+                       {QStringLiteral("voucher_header_id"), headerId},
+                       {QStringLiteral("net_returned"), refund.netReturned},
+                       {QStringLiteral("tax"), refund.tax},
+                       {QStringLiteral("total_amount"), refund.total},
+                       {QStringLiteral("cgst_total"), refund.split.cgst},
+                       {QStringLiteral("sgst_total"), refund.split.sgst},
+                       {QStringLiteral("igst_total"), refund.split.igst},
+                       {QStringLiteral("vat_total"), refund.split.vat}};
+}
+
+} // namespace InventoryQueries
