@@ -397,6 +397,75 @@ TEST_F(ReportQueriesTest, InvoiceWithoutAPartyStateIsSuppliedInTheCompanysOwnSta
     EXPECT_EQ(states, QStringList({"KERALA", "GOA", "KERALA"}));
 }
 
+// Everything of a list row that can differ, amounts to the bit.
+QVariantList fields(const Gstr1Row& row)
+{
+    return {row.invoiceNo.isNull(), row.invoiceNo, row.invoiceValue, row.cgstTotal, row.sgstTotal, row.igstTotal,
+            row.partyCode, row.partyName, row.partyGstin, row.placeOfSupply, row.voucherType};
+}
+
+// The GST desk reads its period in one pass: that pass gives the rows of the separate lists and, to the last bit,
+// the figures of the summary. Both kinds of invoice, credit notes (reversing an invoice of an earlier period, one of
+// this period, or none), a bill, a debit note and a document of another kind; stored dates with and without a time
+// and one that is no date; null and empty numbers, a null tax; a party with no account and one with no state.
+TEST_F(ReportQueriesTest, GstDeskPassGivesTheRowsAndFiguresOfTheSeparateQueries)
+{
+    saveProfile();
+    sql::exec(db(), "UPDATE company_profile SET state_region = 'KERALA'");
+    addAccount(100001, "ASHA STORES", "ASSETS", "CUSTOMER");
+    addAccount(100002, "BINA TRADERS", "ASSETS", "CUSTOMER");
+    sql::exec(db(), "UPDATE chart_of_accounts SET gstin = '32ABCDE1234F1Z5', state_region = 'GOA' WHERE code = 100001");
+    sql::exec(db(), "UPDATE chart_of_accounts SET state_region = NULL WHERE code = 100002");
+    const qint64 earlier = document("SALES_INVOICE", "OUTWARD", "2026-11-20", 59, "INV/0", {{"party_code", 100001}, {"igst_total", 9}});
+    document("SALES_INVOICE", "OUTWARD", "2026-12-01T10:00:00.000", 1234.5678, "INV/1",
+             {{"party_code", 100001}, {"cgst_total", 94.17}, {"sgst_total", 94.17}, {"vat_total", 7}});
+    const qint64 service = document("SERVICE_INVOICE", "OUTWARD", "2026-12-01", 118.1, QVariant(),
+                                    {{"party_code", 100002}, {"igst_total", 18.01}});
+    document("SALES_INVOICE", "OUTWARD", "2026-12-02", 0.1, "", {{"party_code", 999}, {"cgst_total", QVariant()}});
+    document("SALES_INVOICE", "OUTWARD", "2026-12-13T23:59:59.999", 0.2, "INV/3", {{"sgst_total", 0.7}});
+    document("SALES_INVOICE", "OUTWARD", "2026-12-0x", 1000, "NO DATE", {{"igst_total", 100}});
+    document("SALES_INVOICE", "OUTWARD", "2026-12-14", 1000, "LATER", {{"igst_total", 100}});
+    document("SALES_RETURN", "INWARD", "2026-12-05", 11.8, "SRN/1",
+             {{"party_code", 100001}, {"igst_total", 1.8}, {"parent_voucher_id", earlier}});
+    document("SALES_RETURN", "INWARD", "2026-12-05", 23.6, QVariant(), {{"igst_total", 3.6}, {"vat_total", 0.3}});
+    document("SALES_RETURN", "INWARD", "2026-12-06", 5.9, "SRN/3",
+             {{"party_code", 100002}, {"cgst_total", 0.45}, {"sgst_total", 0.45}, {"parent_voucher_id", service}});
+    document("PURCHASE_BILL", "INWARD", "2026-12-02", 590.3, "PUR/1", {{"igst_total", 90.1}, {"vat_total", 3}});
+    document("PURCHASE_RETURN", "OUTWARD", "2026-12-07", 0.3, "PRN/1", {{"cgst_total", 0.1}, {"sgst_total", 0.2}});
+    document("MATERIAL_ISSUE", "OUTWARD", "2026-12-03", 77, "MI/1", {{"cgst_total", 7}});
+
+    const QDate from(2026, 12, 1);
+    const QDate to(2026, 12, 13);
+    const GstDeskFigures desk = TaxReturnQueries::gstDesk(db(), from, to);
+    const QList<TaxReturnRow> invoices = TaxReturnQueries::invoices(db(), from, to);
+    ASSERT_EQ(invoices.size(), 4);
+    ASSERT_EQ(desk.invoices.size(), invoices.size());
+    for (qsizetype i = 0; i < invoices.size(); ++i)
+        EXPECT_EQ(fields(desk.invoices[i]), fields(invoices[i])) << i;
+    const QList<TaxReturnRow> notes = TaxReturnQueries::creditNotes(db(), from, to);
+    ASSERT_EQ(notes.size(), 3);
+    ASSERT_EQ(desk.creditNotes.size(), notes.size());
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const TaxReturnRow& d = desk.creditNotes[i];
+        EXPECT_EQ(fields(d), fields(notes[i])) << i;
+        EXPECT_EQ(QVariantList({d.invoiceDate, d.vatTotal, d.originalInvoiceNo.isNull(), d.originalInvoiceNo}),
+                  QVariantList({notes[i].invoiceDate, notes[i].vatTotal, notes[i].originalInvoiceNo.isNull(),
+                                notes[i].originalInvoiceNo}))
+            << i;
+    }
+    EXPECT_EQ(desk.creditNotes[0].originalInvoiceNo, "INV/0");
+
+    const TaxReturnSummary s = TaxReturnQueries::summary(db(), from, to);
+    const auto figures = [](const TaxReturnSummary& f) {
+        QList<double> all{f.grossTurnover, f.creditNoteValue};
+        for (const TaxComponents& c : {f.invoiced, f.creditNotes, f.billed, f.debitNotes})
+            all << c.cgst << c.sgst << c.igst << c.vat;
+        return all;
+    };
+    EXPECT_EQ(figures(desk.summary), figures(s));
+    EXPECT_DOUBLE_EQ(desk.summary.grossTurnover, 1234.5678 + 0.1 + 0.2 + 118.1);
+}
+
 TEST_F(ReportQueriesTest, FinanceAccountListLeavesOutParties)
 {
     addAccount(100001, "ASHA STORES", "ASSETS", "CUSTOMER");

@@ -4,6 +4,10 @@
 #include "data/sql.h"
 
 #include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+#include <optional>
 
 #include <QSqlQuery>
 
@@ -189,4 +193,217 @@ TaxReturnSummary summary(const QSqlDatabase& db, const QDate& from, const QDate&
     return summary;
 }
 
+namespace {
+
+// Hands `read` the rows of `select` (its "%1" the list of codes) for the codes, a few hundred at a time.
+template <typename Read>
+void eachOfCodes(const QSqlDatabase& db, const QString& select, const QList<qint64>& codes, Read&& read)
+{
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype at = 0; at < codes.size(); at += kChunk) {
+        QStringList list;
+        for (qsizetype i = at; i < std::min(at + kChunk, codes.size()); ++i)
+            list << QString::number(codes.at(i));
+        eachRowCells(db, select.arg(list.join(QLatin1Char(','))), read);
+    }
+}
+
+} // namespace
+
+GstDeskFigures gstDesk(const QSqlDatabase& db, const QDate& from, const QDate& to)
+{
+    // The documents of the return, in the order of the summary's groups (its figures are added in that order).
+    enum Type { bill, debitNote, salesInvoice, creditNote, serviceInvoice, typeCount };
+    static const QByteArrayView kTypes[typeCount] = {"PURCHASE_BILL", "PURCHASE_RETURN", "SALES_INVOICE", "SALES_RETURN",
+                                                     "SERVICE_INVOICE"};
+    QStringList typeNames;
+    for (const QByteArrayView type : kTypes)
+        typeNames << QString::fromLatin1(type);
+
+    GstDeskFigures figures;
+    struct Sums {
+        double value = 0, cgst = 0, sgst = 0, igst = 0, vat = 0;
+    };
+    Sums sums[typeCount];
+    bool present[typeCount] = {};
+    QHash<qint64, int> partyAt;
+    QList<qint64> partyCodes;
+    QList<std::pair<int, std::optional<qint64>>> noteLinks; // per credit note: its party, the invoice it reverses
+    // One walk over the date index (its entries end with the id, so the rows come in list order unsorted), the
+    // type checked on the row; the parties and the reversed invoices are read afterwards, each once.
+    eachRowCells(db,
+                 QStringLiteral("SELECT v.voucher_type, v.voucher_number, v.voucher_date, v.total_amount, v.cgst_total, "
+                                "v.sgst_total, v.igst_total, v.vat_total, v.party_code, v.parent_voucher_id "
+                                "FROM inventory_vouchers v WHERE +v.voucher_type IN ('PURCHASE_BILL', 'PURCHASE_RETURN', "
+                                "'SALES_INVOICE', 'SALES_RETURN', 'SERVICE_INVOICE') AND %1 "
+                                "ORDER BY v.voucher_date ASC, v.id ASC")
+                     .arg(periodCondition(QStringLiteral("v.voucher_date"))),
+                 periodBinds(from, to), [&](const auto& cells) {
+                     const auto typeText = cells.utf8(0);
+                     int type = 0;
+                     while (type < typeCount && QByteArrayView(typeText) != kTypes[type])
+                         ++type;
+                     if (type == typeCount)
+                         return;
+                     // A null amount reads as 0, which the sums pass over.
+                     const Gstr1Invoices::Amounts amounts{cells.real(3), cells.real(4), cells.real(5), cells.real(6)};
+                     const double vat = cells.real(7);
+                     Sums& sum = sums[type];
+                     present[type] = true;
+                     sum.value += amounts.value;
+                     sum.cgst += amounts.cgst;
+                     sum.sgst += amounts.sgst;
+                     sum.igst += amounts.igst;
+                     sum.vat += vat;
+                     if (type != salesInvoice && type != serviceInvoice && type != creditNote)
+                         return;
+                     int party = -1;
+                     if (!cells.isNull(8)) {
+                         const qint64 code = cells.integer(8);
+                         auto known = partyAt.constFind(code);
+                         if (known == partyAt.constEnd()) {
+                             known = partyAt.insert(code, int(partyCodes.size()));
+                             partyCodes << code;
+                         }
+                         party = *known;
+                     }
+                     if (type != creditNote) {
+                         figures.invoices.append(amounts, cells.utf8(1), cells.isNull(1), type, party);
+                         return;
+                     }
+                     TaxReturnRow note;
+                     note.invoiceNo = cells.text(1);
+                     note.invoiceDate = cells.text(2);
+                     note.invoiceValue = amounts.value;
+                     note.cgstTotal = amounts.cgst;
+                     note.sgstTotal = amounts.sgst;
+                     note.igstTotal = amounts.igst;
+                     note.vatTotal = vat;
+                     note.voucherType = typeNames.at(type);
+                     figures.creditNotes.push_back(std::move(note));
+                     noteLinks.push_back({party, cells.isNull(9) ? std::nullopt : std::optional<qint64>(cells.integer(9))});
+                 });
+
+    // The parties: the account's name and tax number, its state as place of supply (the company's own state when
+    // it has none, or when the code names no account).
+    const QVariant ownState = sql::scalar(db, QStringLiteral("SELECT state_region FROM company_profile LIMIT 1"));
+    QList<Gstr1Invoices::Party> parties;
+    parties.reserve(partyCodes.size());
+    for (const qint64 code : partyCodes)
+        parties.push_back({code, QVariant(), QVariant(), ownState});
+    const auto textOrNull = [](const auto& cells, int column) {
+        return cells.isNull(column) ? QVariant() : QVariant(cells.text(column));
+    };
+    eachOfCodes(db,
+                QStringLiteral("SELECT code, name, gstin, NULLIF(TRIM(state_region), '') FROM chart_of_accounts "
+                               "WHERE code IN (%1)"),
+                partyCodes, [&](const auto& cells) {
+                    Gstr1Invoices::Party& party = parties[partyAt.value(cells.integer(0))];
+                    party.name = textOrNull(cells, 1);
+                    party.gstin = textOrNull(cells, 2);
+                    if (!cells.isNull(3))
+                        party.placeOfSupply = cells.text(3);
+                });
+    figures.invoices.setParties(parties, typeNames, ownState);
+
+    // The credit notes' parties and the invoices they reverse.
+    QSet<qint64> reversedIds;
+    for (const auto& [party, invoice] : noteLinks)
+        if (invoice)
+            reversedIds.insert(*invoice);
+    QHash<qint64, QString> invoiceNumbers;
+    eachOfCodes(db, QStringLiteral("SELECT id, voucher_number FROM inventory_vouchers WHERE id IN (%1)"),
+                QList<qint64>(reversedIds.cbegin(), reversedIds.cend()),
+                [&](const auto& cells) { invoiceNumbers.insert(cells.integer(0), cells.text(1)); });
+    for (qsizetype i = 0; i < figures.creditNotes.size(); ++i) {
+        TaxReturnRow& note = figures.creditNotes[i];
+        const auto& [party, invoice] = noteLinks.at(i);
+        if (party >= 0) {
+            const Gstr1Invoices::Party& of = parties.at(party);
+            note.partyCode = of.code;
+            note.partyName = of.name;
+            note.partyGstin = of.gstin;
+            note.placeOfSupply = of.placeOfSupply;
+        } else {
+            note.placeOfSupply = ownState;
+        }
+        if (invoice)
+            note.originalInvoiceNo = invoiceNumbers.value(*invoice);
+    }
+
+    // The return figures, added up as `summary` adds them.
+    TaxReturnSummary& summary = figures.summary;
+    const auto add = [](TaxComponents& to, const Sums& from) {
+        to.cgst += from.cgst;
+        to.sgst += from.sgst;
+        to.igst += from.igst;
+        to.vat += from.vat;
+    };
+    for (int type = 0; type < typeCount; ++type) {
+        if (!present[type])
+            continue;
+        switch (type) {
+        case creditNote:
+            summary.creditNoteValue = sums[type].value;
+            add(summary.creditNotes, sums[type]);
+            break;
+        case bill:
+            add(summary.billed, sums[type]);
+            break;
+        case debitNote:
+            add(summary.debitNotes, sums[type]);
+            break;
+        default:
+            summary.grossTurnover += sums[type].value;
+            add(summary.invoiced, sums[type]);
+        }
+    }
+    return figures;
+}
+
 } // namespace TaxReturnQueries
+
+Gstr1Row Gstr1Invoices::at(qsizetype i) const
+{
+    const Entry& entry = _entries.at(i);
+    const char kind = _kinds.at(i);
+    Gstr1Row row;
+    if (!(kind & kNullNumber)) {
+        const quint32 end = i + 1 < _entries.size() ? _entries.at(i + 1).numberAt : quint32(_numbers.size());
+        // An empty number stays empty, not null.
+        row.invoiceNo = QString::fromUtf8(QByteArrayView(_numbers.constData() + entry.numberAt, end - entry.numberAt));
+    }
+    row.invoiceValue = entry.amounts.value;
+    row.cgstTotal = entry.amounts.cgst;
+    row.sgstTotal = entry.amounts.sgst;
+    row.igstTotal = entry.amounts.igst;
+    if (entry.party >= 0) {
+        const Party& party = _parties.at(entry.party);
+        row.partyCode = party.code;
+        row.partyName = party.name;
+        row.partyGstin = party.gstin;
+        row.placeOfSupply = party.placeOfSupply;
+    } else {
+        row.placeOfSupply = _ownState;
+    }
+    row.voucherType = _voucherTypes.value(kind & ~kNullNumber);
+    return row;
+}
+
+void Gstr1Invoices::append(const Amounts& amounts, QByteArrayView number, bool numberIsNull, int voucherType, int party)
+{
+    Entry entry;
+    entry.amounts = amounts;
+    entry.numberAt = quint32(_numbers.size());
+    entry.party = party;
+    _entries.push_back(entry);
+    _numbers.append(number);
+    _kinds.append(char(voucherType | (numberIsNull ? kNullNumber : 0)));
+}
+
+void Gstr1Invoices::setParties(QList<Party> parties, QStringList voucherTypes, QVariant ownState)
+{
+    _parties = std::move(parties);
+    _voucherTypes = std::move(voucherTypes);
+    _ownState = std::move(ownState);
+}

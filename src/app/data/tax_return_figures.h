@@ -2,10 +2,14 @@
 
 #include "data/report_rows.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 // The sales figures and the tax return figures, read from the stored documents themselves (so books posted before
 // and after any change of their journals give the same figures). Periods run over whole calendar days, both ends
@@ -70,6 +74,82 @@ struct TaxReturnSummary {
     TaxComponents netPayable() const { return outputTax() - inputCredit(); }
 };
 
+// The invoices of a GSTR-1 list held compactly, since five years of a shop's invoices run to some hundred thousand
+// and each byte held is memory the desk must first touch: per invoice its four amounts, its party's place in a
+// table of parties (each party's texts held once) and its number in one text buffer shared by all. An invoice reads
+// back as the row the list shows, without what the list does not show (its date and VAT).
+class Gstr1Invoices {
+public:
+    struct Amounts {
+        double value = 0; // the invoice's total, tax included
+        double cgst = 0;
+        double sgst = 0;
+        double igst = 0;
+    };
+    // The party of an invoice as the list shows it: its code as stored, the account's name and tax number (null
+    // without an account) and the place of supply.
+    struct Party {
+        QVariant code;
+        QVariant name;
+        QVariant gstin;
+        QVariant placeOfSupply;
+    };
+
+    qsizetype size() const { return _entries.size(); }
+    bool isEmpty() const { return _entries.isEmpty(); }
+    Gstr1Row at(qsizetype i) const;
+    Gstr1Row operator[](qsizetype i) const { return at(i); }
+    const Amounts& amounts(qsizetype i) const { return _entries.at(i).amounts; }
+
+    class Iterator {
+    public:
+        Iterator(const Gstr1Invoices* list, qsizetype i) : _list(list), _i(i) {}
+        Gstr1Row operator*() const { return _list->at(_i); }
+        Iterator& operator++()
+        {
+            ++_i;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return _i != other._i; }
+
+    private:
+        const Gstr1Invoices* _list;
+        qsizetype _i;
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+
+    // Adds an invoice of the type (a place in the voucher types); `party` is its place in the parties (-1 for an
+    // invoice without a party code), a null number stays null.
+    void append(const Amounts& amounts, QByteArrayView number, bool numberIsNull, int voucherType, int party);
+    // The parties, the voucher types and the place of supply of an invoice without a party, as `append` counts
+    // them.
+    void setParties(QList<Party> parties, QStringList voucherTypes, QVariant ownState);
+
+private:
+    struct Entry {
+        Amounts amounts;
+        quint32 numberAt = 0; // in _numbers; its end is where the next one starts
+        qint32 party = -1;
+    };
+    static constexpr char kNullNumber = 0x40; // in _kinds, besides the voucher type
+    QList<Entry> _entries;
+    QByteArray _kinds;   // per invoice: its voucher type, and whether its number is null
+    QByteArray _numbers; // UTF-8
+    QList<Party> _parties;
+    QStringList _voucherTypes;
+    QVariant _ownState;
+};
+
+// What the GST compliance desk shows of a period, read in one pass over the period's documents: its invoices, its
+// credit notes (each with the invoice it reverses) and the return figures, exactly as `invoices`, `creditNotes`
+// and `summary` give them.
+struct GstDeskFigures {
+    Gstr1Invoices invoices;
+    QList<TaxReturnRow> creditNotes;
+    TaxReturnSummary summary;
+};
+
 namespace TaxReturnQueries {
 
 // The sales and service invoices of the period, oldest first (stored date text, then document); an invoice whose
@@ -80,5 +160,6 @@ QList<Gstr1Row> gstr1Rows(const QSqlDatabase& db, const QDate& from, const QDate
 // The credit notes of the period, as the invoices are listed, each with the invoice it reverses.
 QList<TaxReturnRow> creditNotes(const QSqlDatabase& db, const QDate& from, const QDate& to);
 TaxReturnSummary summary(const QSqlDatabase& db, const QDate& from, const QDate& to);
+GstDeskFigures gstDesk(const QSqlDatabase& db, const QDate& from, const QDate& to);
 
 } // namespace TaxReturnQueries

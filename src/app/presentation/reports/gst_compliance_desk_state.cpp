@@ -19,17 +19,30 @@ bool isRegistered(const Gstr1Row& row)
     return !row.partyGstin.toString().trimmed().isEmpty();
 }
 
-template <typename Rows>
-GstComplianceDeskScreenState::Totals sum(const Rows& rows)
+void add(GstComplianceDeskScreenState::Totals& t, double value, double cgst, double sgst, double igst)
+{
+    t.taxable += value - (cgst + sgst + igst); // as taxableAmount
+    t.cgst += cgst;
+    t.sgst += sgst;
+    t.igst += igst;
+    t.gross += value;
+}
+
+GstComplianceDeskScreenState::Totals sum(const Gstr1Invoices& documents)
 {
     GstComplianceDeskScreenState::Totals t;
-    for (const Gstr1Row& row : rows) {
-        t.taxable += GstComplianceDeskScreenState::taxableAmount(row);
-        t.cgst += row.cgstTotal;
-        t.sgst += row.sgstTotal;
-        t.igst += row.igstTotal;
-        t.gross += row.invoiceValue;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        const Gstr1Invoices::Amounts& a = documents.amounts(i);
+        add(t, a.value, a.cgst, a.sgst, a.igst);
     }
+    return t;
+}
+
+GstComplianceDeskScreenState::Totals sum(const QList<TaxReturnRow>& rows)
+{
+    GstComplianceDeskScreenState::Totals t;
+    for (const TaxReturnRow& row : rows)
+        add(t, row.invoiceValue, row.cgstTotal, row.sgstTotal, row.igstTotal);
     return t;
 }
 
@@ -45,17 +58,15 @@ void GstComplianceDeskScreenState::_loadGstComplianceMetrics()
         DatabaseHelper& helper = DatabaseHelper::instance();
         QVariantMap company = helper.getCompanyProfile().value_or(QVariantMap());
         const CompanyCurrency currency = CompanyCurrency::fromProfile(company);
-        QList<Gstr1Row> rows = helper.getGstr1Report(_period.from, _period.to);
-        QList<TaxReturnRow> creditNotes = TaxReturnQueries::creditNotes(helper.database(), _period.from, _period.to);
-        const TaxReturnSummary summary = TaxReturnQueries::summary(helper.database(), _period.from, _period.to);
+        GstDeskFigures figures = TaxReturnQueries::gstDesk(helper.database(), _period.from, _period.to);
         _company = std::move(company);
         _decimals = currency.decimals;
-        _gstr1Rows = std::move(rows);
-        _creditNotes = std::move(creditNotes);
-        _gstr3bSummary = summary;
+        _gstr1Rows = std::move(figures.invoices);
+        _creditNotes = std::move(figures.creditNotes);
+        _gstr3bSummary = figures.summary;
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("GST Metrics calculation error: ") + AppUtils::errorText(error);
-        _gstr1Rows.clear();
+        _gstr1Rows = {};
         _creditNotes.clear();
         _gstr3bSummary = {};
         userReport().error(QStringLiteral("Unable to load GST compliance data."));

@@ -24,7 +24,7 @@ public:
     const TaxReturnPeriod& period() const { return _period; }
     bool isLoading() const { return _isLoading; }
     // The period's sales and service invoices, oldest first.
-    const QList<Gstr1Row>& gstr1Rows() const { return _gstr1Rows; }
+    const Gstr1Invoices& gstr1Rows() const { return _gstr1Rows; }
     // The period's credit notes as stored, oldest first.
     const QList<TaxReturnRow>& creditNotes() const { return _creditNotes; }
     // Invoices or credit notes: something for the GSTR-1 list, its workbook and its PDF.
@@ -106,7 +106,7 @@ signals:
 private:
     TaxReturnPeriod _period;
     bool _isLoading = true;
-    QList<Gstr1Row> _gstr1Rows;
+    Gstr1Invoices _gstr1Rows;
     QList<TaxReturnRow> _creditNotes;
     TaxReturnSummary _gstr3bSummary;
     QVariantMap _company;
