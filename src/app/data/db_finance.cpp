@@ -47,7 +47,6 @@ bool walkVouchers(const QSqlDatabase& db, const LedgerSummary& statement)
     return lines > vouchers;
 }
 
-
 // An account's figures for a period: the balance brought forward (lines before its first day), its debits and
 // credits, and how many lines it holds. A line counts by its voucher's day; a voucher without a readable date
 // counts nowhere.
@@ -169,7 +168,7 @@ LedgerSummary ledgerSummary(int accountCode, const QDate& from, const QDate& to)
     const QString start = from.toString(Qt::ISODate);
     const QString end = std::max(from, to.addDays(1)).toString(Qt::ISODate);
     const int decimals = DatabaseHelper::companyDecimals(db);
-    std::optional<PeriodSums> quick = sumsByWhatLiesOutside(db, accountCode, start, end);
+    const std::optional<PeriodSums> quick = sumsByWhatLiesOutside(db, accountCode, start, end);
     const PeriodSums sums = quick ? *quick : sumsThroughTheLines(db, accountCode, start, end);
     summary.openingBalance = Money::round(sums.opening, decimals);
     summary.debitTotal = Money::round(sums.debit, decimals);
