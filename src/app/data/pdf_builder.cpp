@@ -48,8 +48,8 @@ QString registerFontSet(FontSet set)
         const char* bold;
     };
     static const QHash<int, Files> files = {
-        {int(FontSet::NotoSans), {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf"}},
-        {int(FontSet::NotoSansArabic), {"NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf"}},
+        {int(FontSet::NotoSans), {"NotoSansUnhinted-Regular.ttf", "NotoSansUnhinted-Bold.ttf"}},
+        {int(FontSet::NotoSansArabic), {"NotoSansArabicUnhinted-Regular.ttf", "NotoSansArabicUnhinted-Bold.ttf"}},
         {int(FontSet::Tajawal), {"Tajawal_400Regular.ttf", "Tajawal_700Bold.ttf"}},
         {int(FontSet::Cairo), {"Cairo_400Regular.ttf", "Cairo_700Bold.ttf"}},
     };
