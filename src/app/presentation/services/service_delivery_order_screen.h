@@ -2,6 +2,7 @@
 
 #include "presentation/services/service_delivery_order_screen_state.h"
 #include "presentation/services/service_document_layout.h"
+#include "presentation/services/service_screen_header.h"
 
 class QLabel;
 class QLineEdit;
@@ -17,10 +18,10 @@ public:
 
     ServiceDeliveryOrderScreenState& state() { return _state; }
     QPushButton* importButton() const { return _import; }
-    QLabel* numberValue() const { return _numberValue; }
-    QLabel* jobValue() const { return _jobValue; }
+    QLabel* numberValue() const { return _header->numberValue(); }
+    QLabel* jobValue() const { return _header->targetValue(); }
     QLineEdit* customerField() const { return _customer; }
-    QLineEdit* refDocDateField() const { return _refDate; }
+    QLineEdit* refDocDateField() const { return _header->references().date; }
     QLineEdit* narrationField() const { return _narration; }
 
     void _openJobCardSearchSelectionModal();
@@ -34,14 +35,8 @@ private:
 
     // A child of the screen, so that it outlives the widgets that show it.
     ServiceDeliveryOrderScreenState& _state = *new ServiceDeliveryOrderScreenState(this);
-    QLabel* _dateValue = nullptr;
-    QLabel* _numberValue = nullptr;
-    QLabel* _jobValue = nullptr;
+    ServiceScreenHeader* _header = nullptr;
     QPushButton* _import = nullptr;
-    QLineEdit* _refNumber = nullptr;
-    QLineEdit* _refDate = nullptr;
-    QLineEdit* _contactPerson = nullptr;
-    QLineEdit* _contactNumber = nullptr;
     QLineEdit* _customer = nullptr;
     QLineEdit* _narration = nullptr;
 };

@@ -21,6 +21,7 @@ public:
 
     // Loads the company settings, every job card, the customer accounts and the SERVICE_DELIVERY_ORDER preview.
     void _bootstrapServiceChargesEngine();
+    void load() override { _bootstrapServiceChargesEngine(); }
     // As for every job screen; another job card drops a reopened order's stored figures (the tax split follows the
     // new customer's place of supply) and, when its customer differs, the quotation imported for the old one.
     void selectJob(const QVariantMap& job) override;
@@ -28,9 +29,11 @@ public:
     // a new order is stored under the next number, a saved one rewritten under its own, and the source quotation is
     // marked in the same transaction. False when nothing was stored.
     bool _commitServiceVoucherTransaction();
+    void save() override { _commitServiceVoucherTransaction(); }
     void _handlePrintInvoice(std::optional<qint64> documentId);
+    void printSaved() override { _handlePrintInvoice(_document.savedId()); }
     // "NEW": an empty order (the date, discount type and desk fields stay), then a fresh load.
-    void startNew();
+    void startNew() override;
     bool _loadHistoricalServiceDeliveryOrder(qint64 orderId);
     void _populateServiceDeliveryOrder(qint64 orderId, const QVariantMap& header, const QList<QVariantMap>& lines);
 

@@ -69,32 +69,31 @@ ServiceScreenFrame::ServiceScreenFrame(const QString& title, QWidget* parent)
     layout->addWidget(_body, 1);
 }
 
-void ServiceScreenFrame::buildFrame(ServiceScreenState& state, QWidget* header, ServiceScreenActions actions, std::function<void()> load)
+void ServiceScreenFrame::buildFrame(ServiceScreenState& state, QWidget* header, std::function<void()> open, std::function<void()> refresh)
 {
     _state = &state;
     _layout = new ServiceDocumentLayout(state.document(), header, _body);
     _body->addWidget(_layout);
-    _load = std::move(load);
     state.setUserReport(_layout->report());
     state.setPreviewPage([](const QByteArray& pdf, const QString& fileName, std::function<void()> closed) {
         AppNavigator::push(new PdfPreviewScreen(pdf, fileName), std::move(closed));
     });
-    const auto refresh = [this, &state, redraw = std::move(actions.refresh)] {
+    const auto redraw = [this, &state, refresh = std::move(refresh)] {
         _body->setCurrentIndex(state.isLoading() ? 0 : 1);
-        redraw();
+        refresh();
     };
     ServiceWorkspacePanel* workspace = _layout->workspace();
-    connect(workspace, &ServiceWorkspacePanel::saveRequested, this, actions.save);
-    connect(workspace, &ServiceWorkspacePanel::printRequested, this, actions.print);
-    connect(workspace, &ServiceWorkspacePanel::newRequested, this, actions.startNew);
-    connect(workspace, &ServiceWorkspacePanel::openRequested, this, actions.open);
-    connect(&state, &ServiceScreenState::changed, this, refresh);
-    connect(&state.document(), &ServiceDocumentState::changed, this, [refresh](ServiceDocumentState::Changes what) {
+    connect(workspace, &ServiceWorkspacePanel::saveRequested, this, [&state] { state.save(); });
+    connect(workspace, &ServiceWorkspacePanel::printRequested, this, [&state] { state.printSaved(); });
+    connect(workspace, &ServiceWorkspacePanel::newRequested, this, [&state] { state.startNew(); });
+    connect(workspace, &ServiceWorkspacePanel::openRequested, this, std::move(open));
+    connect(&state, &ServiceScreenState::changed, this, redraw);
+    connect(&state.document(), &ServiceDocumentState::changed, this, [redraw](ServiceDocumentState::Changes what) {
         if (what & ServiceDocumentState::Status)
-            refresh();
+            redraw();
     });
     addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
-    refresh();
+    redraw();
 }
 
 void ServiceScreenFrame::pickPostingDate()
@@ -115,6 +114,6 @@ void ServiceScreenFrame::showEvent(QShowEvent* event)
     if (_started)
         return;
     _started = true;
-    if (_load)
-        _load();
+    if (_state)
+        _state->load();
 }

@@ -39,19 +39,11 @@ private:
 class QStackedWidget;
 class ServiceScreenState;
 
-// What the workspace's buttons do on a service screen over a `ServiceScreenState`, and how the screen redraws.
-struct ServiceScreenActions {
-    std::function<void()> save;
-    std::function<void()> print;
-    std::function<void()> startNew;
-    std::function<void()> open;
-    std::function<void()> refresh;
-};
-
 // The page the service quotation, delivery order and invoice screens share: the title bar with its "Dashboard"
 // button, and a body that shows the busy indicator while the state loads or saves and the header over the desk and
-// workspace otherwise. The state's prints open in the PDF preview; SAVE, PRINT, NEW and OPEN run the actions; every
-// change of the state and of its document's status redraws; Escape closes the screen; the first show loads.
+// workspace otherwise. The state's prints open in the PDF preview; SAVE, PRINT and NEW are the state's, OPEN the
+// screen's; every change of the state and of its document's status redraws; Escape closes the screen; the first show
+// loads the state.
 class ServiceScreenFrame : public QWidget {
     Q_OBJECT
 public:
@@ -64,14 +56,14 @@ public:
 
 protected:
     ServiceScreenFrame(const QString& title, QWidget* parent);
-    // Called once by the screen's constructor, after its header is built.
-    void buildFrame(ServiceScreenState& state, QWidget* header, ServiceScreenActions actions, std::function<void()> load);
+    // Called once by the screen's constructor, after its header is built: `open` is the screen's OPEN, `refresh`
+    // redraws its header.
+    void buildFrame(ServiceScreenState& state, QWidget* header, std::function<void()> open, std::function<void()> refresh);
     void showEvent(QShowEvent* event) override;
 
 private:
     ServiceScreenState* _state = nullptr;
     QStackedWidget* _body = nullptr;
     ServiceDocumentLayout* _layout = nullptr;
-    std::function<void()> _load;
     bool _started = false;
 };

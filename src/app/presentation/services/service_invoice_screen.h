@@ -2,6 +2,7 @@
 
 #include "presentation/services/service_document_layout.h"
 #include "presentation/services/service_invoice_screen_state.h"
+#include "presentation/services/service_screen_header.h"
 
 #include <QWidget>
 
@@ -22,8 +23,8 @@ public:
     QLineEdit* refDocNumberField() const { return _refNumber; }
     QLineEdit* refDocDateField() const { return _refDate; }
     QLineEdit* narrationField() const { return _narration; }
-    QLabel* numberValue() const { return _numberValue; }
-    QLabel* jobValue() const { return _jobValue; }
+    QLabel* numberValue() const { return _header->numberValue(); }
+    QLabel* jobValue() const { return _header->targetValue(); }
 
     void _openJobCardSearchSelectionModal();
     void _openHistoricalServiceInvoiceLookup();
@@ -34,9 +35,7 @@ private:
 
     // A child of the screen, so that it outlives the widgets that show it.
     ServiceInvoiceScreenState& _state = *new ServiceInvoiceScreenState(this);
-    QLabel* _dateValue = nullptr;
-    QLabel* _numberValue = nullptr;
-    QLabel* _jobValue = nullptr;
+    ServiceScreenHeader* _header = nullptr;
     QPushButton* _import = nullptr;
     QLineEdit* _customer = nullptr;
     QLineEdit* _refNumber = nullptr;

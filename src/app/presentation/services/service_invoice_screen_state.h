@@ -36,6 +36,7 @@ public:
     // SERVICE_INVOICE number preview (kept off while a saved number is shown). A failure applies what was read
     // before it and is written to the debug console only.
     void _bootstrapServiceChargesEngine();
+    void load() override { _bootstrapServiceChargesEngine(); }
 
     // "IMPORT DELIVERY ORDER": the job card's delivery orders of the invoice's customer, billed ones included (the
     // picker shows them locked), read in one query; the orders picked are imported. Covered by the loading flag
@@ -50,10 +51,12 @@ public:
     // customer's credit limit (the prompt decides when the projected balance is above it); posts the invoice with
     // its delivery orders once, then shows it read-only under its number and loads again.
     SaveOutcome _commitServiceVoucherTransaction();
+    void save() override { _commitServiceVoucherTransaction(); }
     // "PRINT": the saved invoice's PDF into the preview; a second request while one is made or shown does nothing.
     void _handlePrintInvoice(std::optional<qint64> documentId);
+    void printSaved() override { _handlePrintInvoice(_document.savedId()); }
     // "NEW": an empty, editable invoice (the discount type and posting date stay), then a fresh load.
-    void startNew();
+    void startNew() override;
     // Reopens a saved invoice read-only; on failure the message bar tells and the screen keeps what it had.
     bool _loadHistoricalServiceInvoice(qint64 invoiceId);
     void _populateServiceInvoice(const QVariantMap& header, const QList<QVariantMap>& lines);

@@ -2,6 +2,7 @@
 
 #include "presentation/services/service_document_layout.h"
 #include "presentation/services/service_quotation_screen_state.h"
+#include "presentation/services/service_screen_header.h"
 
 #include <QWidget>
 
@@ -17,9 +18,9 @@ public:
     explicit ServiceQuotationScreen(QWidget* parent = nullptr);
 
     ServiceQuotationScreenState& state() { return _state; }
-    QLabel* numberValue() const { return _numberValue; }
-    QLabel* customerValue() const { return _customerValue; }
-    QLineEdit* refDocDateField() const { return _refDate; }
+    QLabel* numberValue() const { return _header->numberValue(); }
+    QLabel* customerValue() const { return _header->targetValue(); }
+    QLineEdit* refDocDateField() const { return _header->references().date; }
 
     AccountPickDialog* _openCustomerSearchSelectionModal();
     void _openHistoricalServiceQuotationLookup();
@@ -30,13 +31,7 @@ private:
 
     // A child of the screen, so that it outlives the widgets that show it.
     ServiceQuotationScreenState& _state = *new ServiceQuotationScreenState(this);
-    QLabel* _dateValue = nullptr;
-    QLabel* _numberValue = nullptr;
-    QLabel* _customerValue = nullptr;
-    QLineEdit* _refNumber = nullptr;
-    QLineEdit* _refDate = nullptr;
-    QLineEdit* _contactPerson = nullptr;
-    QLineEdit* _contactNumber = nullptr;
+    ServiceScreenHeader* _header = nullptr;
     QLineEdit* _validity = nullptr;
     QLineEdit* _notes = nullptr;
 };

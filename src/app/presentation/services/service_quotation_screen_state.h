@@ -25,14 +25,17 @@ public:
 
     // Loads the company settings, the customer accounts and the SERVICE_QUOTATION number preview.
     void _bootstrapServiceQuotationEngine();
+    void load() override { _bootstrapServiceQuotationEngine(); }
     // A customer picked: "<code> | <name>"; the tax split follows the customer's state.
     void selectCustomer(const QVariantMap& account);
     // "SAVE QUOTATION" / "UPDATE QUOTATION": refused without a customer or lines; a new quotation is stored under
     // the next number, a saved one rewritten under its own. False when nothing was stored.
     bool _commitServiceQuotationTransaction();
+    void save() override { _commitServiceQuotationTransaction(); }
     void _handlePrintQuotation(std::optional<qint64> documentId);
+    void printSaved() override { _handlePrintQuotation(_document.savedId()); }
     // "NEW": an empty quotation (discount "PERCENT" with "0"; the date and the desk's fields stay), then a fresh load.
-    void startNew();
+    void startNew() override;
     bool _loadHistoricalServiceQuotation(qint64 quotationId);
     void _populateServiceQuotation(qint64 quotationId, const QVariantMap& header, const QList<QVariantMap>& lines);
 

@@ -46,6 +46,12 @@ public:
     // reason).
     std::optional<QList<QVariantMap>> historyRows(const QString& failurePrefix) const;
 
+    // What the screen's SAVE, PRINT (of the saved document) and NEW do, and its load on the first show.
+    virtual void save() = 0;
+    virtual void printSaved() = 0;
+    virtual void startNew() = 0;
+    virtual void load() = 0;
+
 signals:
     void changed();
 
