@@ -100,16 +100,18 @@ Posted post(const CashVoucher& voucher)
 
 namespace {
 
-// The voucher's party line and its account line, each with its account: one row per voucher.
+// The voucher's party line and its account line, each with its account: one row per voucher. The vouchers are
+// walked newest first by id (the joins in this order, the type checked on the row), so a page stops after its
+// rows instead of joining every voucher of the kind and sorting them.
 QString historyJoins(Kind kind)
 {
     return QStringLiteral("FROM voucher_headers vh "
-                          "INNER JOIN voucher_lines party_line ON party_line.header_id = vh.id AND party_line.account_sign = %1 "
+                          "CROSS JOIN voucher_lines party_line ON party_line.header_id = vh.id AND party_line.account_sign = %1 "
                           "AND party_line.party_link_code IS NOT NULL "
-                          "INNER JOIN chart_of_accounts coa ON party_line.party_link_code = coa.code "
-                          "INNER JOIN voucher_lines mode_line ON mode_line.header_id = vh.id AND mode_line.account_sign = %2 "
-                          "INNER JOIN chart_of_accounts asset ON mode_line.account_code = asset.code "
-                          "WHERE vh.voucher_type = ?")
+                          "CROSS JOIN chart_of_accounts coa ON party_line.party_link_code = coa.code "
+                          "CROSS JOIN voucher_lines mode_line ON mode_line.header_id = vh.id AND mode_line.account_sign = %2 "
+                          "CROSS JOIN chart_of_accounts asset ON mode_line.account_code = asset.code "
+                          "WHERE +vh.voucher_type = ?")
         .arg(partySide(kind))
         .arg(-partySide(kind));
 }
@@ -138,8 +140,10 @@ QList<QVariantMap> history(Kind kind, const HistoryPage& page)
 
 int historyCount(Kind kind)
 {
-    return sql::scalar(DatabaseHelper::instance().database(), QStringLiteral("SELECT COUNT(*) ") + historyJoins(kind),
-                       {voucherType(kind)})
+    // Counted on the type index alone: every voucher of the kind is posted with its party line and its account
+    // line, and five years of them are not joined line by line to be counted.
+    return sql::scalar(DatabaseHelper::instance().database(),
+                       QStringLiteral("SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = ?"), {voucherType(kind)})
         .toInt();
 }
 

@@ -63,7 +63,7 @@ Posted post(const CashVoucher& voucher);
 // instrument_bank (receipts only), total_received, the party's name as customer_name (receipts) or supplier_name
 // (payments), asset_name and party_link_code.
 QList<QVariantMap> history(Kind kind, const HistoryPage& page = {});
-// How many vouchers the history holds in all.
+// How many vouchers of the kind there are, each a row of the history.
 int historyCount(Kind kind);
 
 // The settlement rows a voucher wrote (bill_no, bill_date, amount, account_sign), in the order written.
