@@ -2,12 +2,12 @@
 
 #include "data/commercial_documents.h"
 #include "data/product_catalogue.h"
-#include "presentation/framework/desktop_toast.h"
 #include "model/delivery_order_model.h"
 #include "model/quotation_model.h"
 #include "presentation/documents/document_desk_core.h"
 #include "presentation/documents/document_history.h"
 #include "presentation/framework/user_report.h"
+#include "presentation/quotations/commercial_desk_kind.h"
 
 #include <QDateTime>
 #include <QList>
@@ -18,47 +18,14 @@
 
 class QTimer;
 
-// What tells the four quotation and delivery-order desks apart: the document kind, the form (general or spare
-// parts) and the texts. Everything else is one desk state.
-struct CommercialDeskKind {
-    QString voucherType;       // "QUOTATION" or "DELIVERY_ORDER"
-    bool isQuotation = true;
-    bool spareParts = false;   // a database search after a pause in typing instead of the catalogue in memory
-    QString customerPrompt;    // the customer button before a customer is linked
-    QString rateCaption;       // the capture dialog's rate label, before " (<symbol>) *"
-    std::optional<int> amountDecimals; // the capture dialog's line total, the cart's amounts and the foot's: these
-                                       // decimals, else the company's
-    bool rejectionInDialog = true; // a quantity or rate refused: the dialog's message bar, else an info toast
-    QString rejection;
-    ToastType noCustomerType = ToastType::error;
-    QString noCustomer;
-    ToastType emptyType = ToastType::error;
-    QString emptyDocument;
-    QString savedMessage;
-    QString updatedMessage;
-    QString saveFailed;        // before the failure's text
-    QString notFound;          // the document to update is gone
-    QString ready;             // after NEW
-    QString loadFailed;        // a failed load, before its reason
-    QString historyTitle;      // the OPEN window
-    QString numberCaption;     // its number column
-    QString noHistory;         // nothing stored yet
-    QString printGuard;        // PRINT before a save or reopen
-    QString printFailed;       // a failed PRINT, before its reason
-    QString notStored;         // PRINT of a document that is gone
-    QString filePrefix;        // the PDF's file name, before the number
-    bool newKeepsContacts = false; // NEW keeps the contact person and number and the reference date
-    bool referenceDateByDefault = true; // a new document's reference date is today (else none)
-
-    static const CommercialDeskKind& quotation(bool spareParts);
-    static const CommercialDeskKind& deliveryOrder(bool spareParts);
-};
-
 // The state of a quotation or delivery-order desk on the document desk core: the customers, the product shelf
 // (the whole catalogue searched in memory, or a database search on the spare-parts form), line capture, the
 // header fields these documents add (validity, contact), and SAVE / UPDATE, which writes the document and its
 // lines in one transaction under the next number of its type (or its own number on an update). A saved document
 // is read-only until NEW, an OPEN (for editing) or an import; SAVE is refused until then.
+// Its parts are written by job: commercial_desk_state.cpp (loading, shelf, customer, header, lines),
+// commercial_desk_saving.cpp, commercial_desk_reopening.cpp (OPEN and the quotation import) and
+// commercial_desk_printing.cpp.
 class CommercialDeskState : public DocumentDeskCore, public ReportsToUser {
     Q_OBJECT
 public:
@@ -190,7 +157,22 @@ protected:
     void redrawCart();
 
 private:
+    // A stored document's header and lines as read.
+    struct StoredRows {
+        QVariantMap header;
+        QList<QVariantMap> lines;
+    };
+
+    // A stored date or date-time; invalid when missing or not a date.
+    static QDateTime storedMoment(const QVariant& value);
     void runSearchQuery();
+    // The spare-parts shelf emptied: no search text, no search pending, no rows and no product picked.
+    void clearPartsShelf();
+    // The stored document of the desk's kind with this id. Throws when the read fails, and `missing` when the
+    // document is gone.
+    StoredRows readStored(qint64 id, const QString& missing) const;
+    // Shows a document made from a stored header (its contact, its discount percentage) for editing.
+    void showFromStored(const StoredDocument& document, const QVariantMap& header);
     // The stored tax and total of a document header (the total worked out from the lines when none is stored).
     StoredTotals snapshotTotals(const QVariantMap& header) const;
     // The account row of a customer code (none when it is not among the customers).

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "presentation/framework/desktop_toast.h"
+
+#include <QString>
+#include <optional>
+
+// What tells the four quotation and delivery-order desks apart: the document kind, the form (general or spare
+// parts) and the texts. Everything else is one desk state.
+struct CommercialDeskKind {
+    QString voucherType;       // "QUOTATION" or "DELIVERY_ORDER"
+    bool isQuotation = true;
+    bool spareParts = false;   // a database search after a pause in typing instead of the catalogue in memory
+    QString customerPrompt;    // the customer button before a customer is linked
+    QString rateCaption;       // the capture dialog's rate label, before " (<symbol>) *"
+    std::optional<int> amountDecimals; // the capture dialog's line total, the cart's amounts and the foot's: these
+                                       // decimals, else the company's
+    bool rejectionInDialog = true; // a quantity or rate refused: the dialog's message bar, else an info toast
+    QString rejection;
+    ToastType noCustomerType = ToastType::error;
+    QString noCustomer;
+    ToastType emptyType = ToastType::error;
+    QString emptyDocument;
+    QString savedMessage;
+    QString updatedMessage;
+    QString saveFailed;        // before the failure's text
+    QString notFound;          // the document to update is gone
+    QString ready;             // after NEW
+    QString loadFailed;        // a failed load, before its reason
+    QString historyTitle;      // the OPEN window
+    QString numberCaption;     // its number column
+    QString noHistory;         // nothing stored yet
+    QString printGuard;        // PRINT before a save or reopen
+    QString printFailed;       // a failed PRINT, before its reason
+    QString notStored;         // PRINT of a document that is gone
+    QString filePrefix;        // the PDF's file name, before the number
+    bool newKeepsContacts = false; // NEW keeps the contact person and number and the reference date
+    bool referenceDateByDefault = true; // a new document's reference date is today (else none)
+
+    static const CommercialDeskKind& quotation(bool spareParts);
+    static const CommercialDeskKind& deliveryOrder(bool spareParts);
+};
