@@ -1,9 +1,9 @@
 #pragma once
 
 #include "presentation/framework/user_report.h"
+#include "presentation/quotations/commercial_cart_model.h"
 #include "presentation/quotations/commercial_desk_state.h"
 
-#include <QAbstractTableModel>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -20,24 +20,6 @@ class QStackedWidget;
 class QStandardItemModel;
 class QTableView;
 
-// The cart of a quotation or delivery-order desk: ITEM DESCRIPTION (with the line's tax rate below), QTY, PRICE,
-// TOTAL (quantity × rate, before the document discount and tax) and the remove mark.
-class CommercialCartModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    enum Column { itemColumn, qtyColumn, priceColumn, totalColumn, removeColumn, columnCount_ };
-    CommercialCartModel(const CommercialDeskState& state, std::function<QString(double)> money, QObject* parent = nullptr);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    void reload();
-
-private:
-    const CommercialDeskState& _state;
-    std::function<QString(double)> _money;
-};
-
 // A quotation or delivery-order desk: the title bar; the product catalogue on the left (the whole catalogue
 // filtered as the user types, or on the spare-parts form a database search with the alternates of the product
 // picked below it); on the right the header card (customer, number, dates, references, contact, narration, and on
@@ -45,6 +27,8 @@ private:
 // Save. Every action goes to the desk's state. Keyboard: Tab moves through the fields in the order they are shown;
 // Enter or a click on a catalogue row takes the product (the spare-parts catalogue selects it, an alternate opens
 // the capture dialog); Delete or the remove mark drops a cart line; Enter in a header field adds nothing.
+// Its parts are written by job: commercial_desk_screen.cpp (the layout), commercial_desk_redraw.cpp and
+// commercial_desk_actions.cpp.
 class CommercialDeskScreen : public QWidget {
     Q_OBJECT
 public:

@@ -73,23 +73,17 @@ QLabel* caption(const QString& text, QWidget* parent)
 
 // ---- Cart model ---------------------------------------------------------------------------------------------
 
-InvoiceCartModel::InvoiceCartModel(InvoiceDeskState& state, QObject* parent) : QAbstractTableModel(parent), _state(state) {}
-
-int InvoiceCartModel::rowCount(const QModelIndex& parent) const
+InvoiceCartModel::InvoiceCartModel(InvoiceDeskState& state, QObject* parent)
+    : DocumentCartModel(state, columnCount_, parent), _state(state)
 {
-    return parent.isValid() ? 0 : _state.lines().size();
-}
-
-int InvoiceCartModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : columnCount_;
 }
 
 QVariant InvoiceCartModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= _state.lines().size())
+    const DocumentLine* cartLine = lineAt(index);
+    if (!cartLine)
         return {};
-    const DocumentLine& line = _state.lines().at(index.row());
+    const DocumentLine& line = *cartLine;
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case itemColumn:
@@ -133,12 +127,6 @@ QVariant InvoiceCartModel::headerData(int section, Qt::Orientation orientation, 
                    : section == itemColumn                           ? Qt::AlignLeft | Qt::AlignVCenter
                                                                      : Qt::AlignCenter);
     return {};
-}
-
-void InvoiceCartModel::reload()
-{
-    beginResetModel();
-    endResetModel();
 }
 
 // ---- Pane ---------------------------------------------------------------------------------------------------
@@ -228,15 +216,8 @@ QWidget* InvoiceDeskPane::buildCart()
     layout->setContentsMargins(0, 4, 0, 0);
     layout->addWidget(caption(QStringLiteral("Billed list of Items"), box));
     _cartStack = new QStackedWidget(box);
-    _cartView = new QTableView(_cartStack);
-    _cartView->setModel(_cartModel);
-    _cartView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    _cartView->setSelectionMode(QAbstractItemView::SingleSelection);
-    _cartView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _cartView->setTabKeyNavigation(false);
+    _cartView = cartTable(_cartModel, _cartStack);
     _cartView->setWordWrap(true);
-    _cartView->verticalHeader()->hide();
-    _cartView->setShowGrid(false);
     auto* head = _cartView->horizontalHeader();
     head->setSectionResizeMode(InvoiceCartModel::itemColumn, QHeaderView::Stretch);
     for (int c = InvoiceCartModel::priceColumn; c < InvoiceCartModel::columnCount_; ++c)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "presentation/documents/document_cart_model.h"
 #include "presentation/documents/document_desk_core.h"
 
-#include <QAbstractTableModel>
 #include <QWidget>
 
 class InvoiceDeskState;
@@ -14,16 +14,13 @@ class QStackedWidget;
 class QTableView;
 
 // The cart of an invoice desk as a table: ITEM NAME (with the reference below), PRICE, QTY, TOTAL and a remove mark.
-class InvoiceCartModel : public QAbstractTableModel {
+class InvoiceCartModel : public DocumentCartModel {
     Q_OBJECT
 public:
     enum Column { itemColumn, priceColumn, qtyColumn, totalColumn, removeColumn, columnCount_ };
     explicit InvoiceCartModel(InvoiceDeskState& state, QObject* parent = nullptr);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    void reload();
 
 private:
     InvoiceDeskState& _state;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "presentation/documents/document_cart_model.h"
+
+#include <functional>
+
+class CommercialDeskState;
+
+// The cart of a quotation or delivery-order desk: ITEM DESCRIPTION (with the line's tax rate below), QTY, PRICE,
+// TOTAL (quantity × rate, before the document discount and tax) and the remove mark.
+class CommercialCartModel : public DocumentCartModel {
+    Q_OBJECT
+public:
+    enum Column { itemColumn, qtyColumn, priceColumn, totalColumn, removeColumn, columnCount_ };
+    CommercialCartModel(const CommercialDeskState& state, std::function<QString(double)> money, QObject* parent = nullptr);
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::function<QString(double)> _money;
+};
