@@ -4,6 +4,7 @@
 #include "data/sql.h"
 #include "core/regional_states.h"
 #include "core/number_text.h"
+#include "presentation/framework/state_change.h"
 
 #include <QDebug>
 #include <QLocale>
@@ -100,8 +101,7 @@ void PartiesScreenState::newParty()
 
 void PartiesScreenState::selectParty(const QVariantMap& row)
 {
-    selectedParty = row;
-    emit changed();
+    setAndNotify(*this, selectedParty, row);
     showTab(DetailsTab);
 }
 
@@ -142,27 +142,23 @@ void PartiesScreenState::setPartyType(const QString& type)
 {
     if (isEditing)
         return;
-    partyType = type;
-    emit changed();
+    setAndNotify(*this, partyType, type);
 }
 
 void PartiesScreenState::selectState(const QString& state)
 {
-    selectedState = state;
-    emit changed();
+    setAndNotify(*this, selectedState, state);
 }
 
 void PartiesScreenState::setOpeningBalanceText(const QString& text)
 {
-    openingBalanceField = text;
     billAllocations.clear();
-    emit changed();
+    setAndNotify(*this, openingBalanceField, text);
 }
 
 void PartiesScreenState::setBillAllocations(const QList<QVariantMap>& allocations)
 {
-    billAllocations = allocations;
-    emit changed();
+    setAndNotify(*this, billAllocations, allocations);
 }
 
 const QStringList& PartiesScreenState::_getCurrentRegionList() const

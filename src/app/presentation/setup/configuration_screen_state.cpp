@@ -7,6 +7,7 @@
 #include "data/sql.h"
 #include "core/app_paths.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/state_change.h"
 #include "core/number_text.h"
 #include "core/tax_regime.h"
 
@@ -163,32 +164,27 @@ void ConfigurationScreenState::setText(Text field, const QString& value)
 
 void ConfigurationScreenState::setIndustryType(const QString& code)
 {
-    industryType = code;
-    emit changed();
+    setAndNotify(*this, industryType, code);
 }
 
 void ConfigurationScreenState::setInvoicePrintMode(const QString& code)
 {
-    invoicePrintMode = code;
-    emit changed();
+    setAndNotify(*this, invoicePrintMode, code);
 }
 
 void ConfigurationScreenState::setPrintLayout(const QString& code)
 {
-    printLayout = code;
-    emit changed();
+    setAndNotify(*this, printLayout, code);
 }
 
 void ConfigurationScreenState::setSilentAutoPrint(bool on)
 {
-    silentAutoPrint = on;
-    emit changed();
+    setAndNotify(*this, silentAutoPrint, on);
 }
 
 void ConfigurationScreenState::setCurrentTab(Tab tab)
 {
-    currentTab = tab;
-    emit changed();
+    setAndNotify(*this, currentTab, tab);
 }
 
 void ConfigurationScreenState::_loadAllCurrentSystemData()

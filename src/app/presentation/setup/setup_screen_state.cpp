@@ -9,6 +9,7 @@
 #include "core/regional_states.h"
 #include "core/tax_regime.h"
 #include "model/company_info_model.h"
+#include "presentation/framework/state_change.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -160,30 +161,26 @@ void SetupScreenState::setTaxEnabled(bool on)
 
 void SetupScreenState::selectCurrency(const QString& currencyCode)
 {
-    selectedCurrencyCode = currencyCode;
-    emit changed();
+    setAndNotify(*this, selectedCurrencyCode, currencyCode);
 }
 
 void SetupScreenState::selectState(const QString& state)
 {
-    stateField = state;
-    emit changed();
+    setAndNotify(*this, stateField, state);
 }
 
 void SetupScreenState::setFyStartDate(const QDate& date)
 {
     if (!date.isValid())
         return;
-    fyStartDate = date;
-    emit changed();
+    setAndNotify(*this, fyStartDate, date);
 }
 
 void SetupScreenState::setFyEndDate(const QDate& date)
 {
     if (!date.isValid())
         return;
-    fyEndDate = date;
-    emit changed();
+    setAndNotify(*this, fyEndDate, date);
 }
 
 void SetupScreenState::setField(Field field, const QString& text)
