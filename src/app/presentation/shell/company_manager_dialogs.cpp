@@ -1,0 +1,287 @@
+#include "presentation/shell/company_manager_screen.h"
+
+#include "core/app_date.h"
+#include "data/company_file_facts.h"
+#include "data/registry_database_helper.h"
+#include "presentation/framework/app_utils.h"
+#include "presentation/framework/desktop/overlay_dialog.h"
+#include "presentation/setup/configuration_screen_state.h"
+#include "presentation/shell/company_home.h"
+#include "presentation/shell/company_manager_parts.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// The dialogs over one company of the manager: create, rename, delete, the deleted companies with their restore,
+// and the properties.
+
+using namespace CompanyManagerParts;
+
+namespace {
+
+QLabel* propertyLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    label->setFixedWidth(130);
+    return label;
+}
+
+} // namespace
+
+void CompanyManagerScreen::_addCompany()
+{
+    auto* body = new QWidget;
+    auto* icon = new QLabel;
+    icon->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(40, 40));
+    auto* field = new QLineEdit;
+    field->setObjectName(QStringLiteral("companyNameField"));
+    field->setPlaceholderText(QStringLiteral("e.g. Sunrise Traders Pvt Ltd"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(icon);
+    column->addWidget(wrapped(QStringLiteral("Enter the legal or business name of your company.")));
+    column->addWidget(new QLabel(QStringLiteral("Company Name")));
+    column->addWidget(field);
+    QLabel* message = fieldMessage();
+    column->addWidget(message);
+    column->addWidget(wrapped(QStringLiteral("This company will have its own accounting, inventory, customers, vendors "
+                                             "and reports."),
+                              QStringLiteral("color: #6b7280; font-size: 12px;")));
+    QPushButton* cancel = button(QStringLiteral("Cancel"));
+    QPushButton* proceed = button(QStringLiteral("Continue"), kPrimary);
+    OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Create New Company"), body, {cancel, proceed}),
+                                     500, false, QStringLiteral("createCompanyDialog"));
+    // Only a name that is not blank closes the dialog; otherwise the caret goes to the end of the field.
+    const auto tryContinue = [dialog, field, message] {
+        if (field->text().trimmed().isEmpty()) {
+            message->setText(kNameRequired);
+            message->show();
+            field->setFocus();
+            field->setCursorPosition(int(field->text().size()));
+            return;
+        }
+        dialog->accept();
+    };
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(proceed, &QPushButton::clicked, dialog, tryContinue);
+    connect(field, &QLineEdit::returnPressed, dialog, tryContinue);
+    connect(field, &QLineEdit::textEdited, message, &QWidget::hide);
+    _dialog = dialog;
+    QPointer<CompanyManagerScreen> self(this);
+    dialog->openWith([self, field](int result) {
+        if (self && result == QDialog::Accepted)
+            self->_createCompany(field->text().trimmed());
+    });
+    field->setFocus();
+}
+
+void CompanyManagerScreen::_createCompany(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return;
+    std::optional<CompanyInfo> created;
+    try {
+        created = _state.createCompany(name);
+    } catch (const std::exception& e) {
+        // A registry row written before the failure stays listed, with its setup pending.
+        report(QStringLiteral("Create company"), QStringLiteral("Unable to create the company. "), e);
+        _loadCompanies();
+        return;
+    }
+    if (!created) {
+        AppUtils::toastError(this, QStringLiteral("Company Already Exists"));
+        return;
+    }
+    QPointer<CompanyManagerScreen> self(this);
+    CompanyHome::openSetupWizard(this, created->companyName, created->databaseFile, [self] {
+        if (self)
+            self->_loadCompanies();
+    });
+}
+
+void CompanyManagerScreen::_renameCompany(const CompanyInfo& company)
+{
+    auto* body = new QWidget;
+    auto* field = new QLineEdit(company.companyName);
+    field->setObjectName(QStringLiteral("companyNameField"));
+    QLabel* message = fieldMessage();
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new QLabel(QStringLiteral("Company Name")));
+    column->addWidget(field);
+    column->addWidget(message);
+    QPushButton* cancel = button(QStringLiteral("Cancel"));
+    QPushButton* save = button(QStringLiteral("Save"), kPrimary);
+    OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Rename Company"), body, {cancel, save}), 420,
+                                     true, QStringLiteral("renameCompanyDialog"));
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    // A blank name keeps the dialog open and says why.
+    connect(save, &QPushButton::clicked, dialog, [dialog, field, message] {
+        if (field->text().trimmed().isEmpty()) {
+            message->setText(kNameRequired);
+            message->show();
+            field->setFocus();
+            return;
+        }
+        dialog->accept();
+    });
+    connect(field, &QLineEdit::textEdited, message, &QWidget::hide);
+    _dialog = dialog;
+    QPointer<CompanyManagerScreen> self(this);
+    dialog->openWith([self, field, company](int result) {
+        if (!self || result != QDialog::Accepted)
+            return;
+        try {
+            self->_state.renameCompany(company, field->text());
+        } catch (const std::exception& e) {
+            self->report(QStringLiteral("Rename company"), QStringLiteral("Unable to rename the company. "), e);
+        }
+        self->_loadCompanies();
+    });
+    field->setFocus();
+}
+
+void CompanyManagerScreen::_deleteCompany(const CompanyInfo& company)
+{
+    QPushButton* cancel = button(QStringLiteral("Cancel"));
+    QPushButton* remove = button(QStringLiteral("Delete"), kDanger);
+    QString question = QStringLiteral("Are you sure you want to remove\n\n%1 ?\n\nIts database file %2 is kept on disk: the "
+                                      "company can be brought back from \"Deleted Companies\".")
+                           .arg(company.companyName, company.databaseName());
+    if (company.isDefault) {
+        std::optional<CompanyInfo> heir;
+        try {
+            heir = RegistryDatabaseHelper::instance().defaultHeirOf(company.id.value_or(0));
+        } catch (const std::exception& e) {
+            report(QStringLiteral("Delete company"), QStringLiteral("Unable to read the company list. "), e);
+            return;
+        }
+        question += heir ? QStringLiteral("\n\n%1 becomes the default company.").arg(heir->companyName)
+                         : QStringLiteral("\n\nNo other company is listed: there will be no default company.");
+    }
+    QLabel* text = wrapped(question, QStringLiteral("color: #1f2937;"));
+    text->setObjectName(QStringLiteral("deleteQuestion"));
+    OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Delete Company"), text, {cancel, remove}), 460,
+                                     true, QStringLiteral("deleteCompanyDialog"));
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(remove, &QPushButton::clicked, dialog, &QDialog::accept);
+    _dialog = dialog;
+    QPointer<CompanyManagerScreen> self(this);
+    const qint64 id = company.id.value_or(0);
+    dialog->openWith([self, id](int result) {
+        if (!self || result != QDialog::Accepted)
+            return;
+        try {
+            // The company is only deactivated: its row and its database file stay.
+            RegistryDatabaseHelper::instance().deleteCompany(id);
+        } catch (const std::exception& e) {
+            self->report(QStringLiteral("Delete company"), QStringLiteral("Unable to delete the company. "), e);
+        }
+        self->_loadCompanies();
+    });
+}
+
+void CompanyManagerScreen::_showDeletedCompanies()
+{
+    QList<CompanyInfo> deleted;
+    try {
+        deleted = RegistryDatabaseHelper::instance().getDeletedCompanies();
+    } catch (const std::exception& e) {
+        report(QStringLiteral("Deleted companies"), QStringLiteral("Unable to read the deleted companies. "), e);
+        return;
+    }
+    auto* body = new QWidget;
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    if (deleted.isEmpty())
+        rows->addWidget(wrapped(QStringLiteral("No company has been deleted.")));
+    QList<std::pair<QPushButton*, CompanyInfo>> restores;
+    for (const CompanyInfo& company : deleted) {
+        auto* row = new QHBoxLayout;
+        auto* name = new QLabel(QStringLiteral("<b>%1</b><br><span style=\"color:#6b7280\">%2</span>")
+                                    .arg(company.companyName.toHtmlEscaped(), company.databaseName().toHtmlEscaped()));
+        name->setTextFormat(Qt::RichText);
+        QPushButton* restore = button(QStringLiteral("Restore"));
+        restore->setObjectName(QStringLiteral("restore:") + company.companyName);
+        row->addWidget(name, 1);
+        row->addWidget(restore);
+        rows->addLayout(row);
+        restores.append({restore, company});
+    }
+    QPushButton* close = button(QStringLiteral("Close"), kPrimary);
+    OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Deleted Companies"), body, {close}), 520, true,
+                                     QStringLiteral("deletedCompaniesDialog"));
+    QPointer<CompanyManagerScreen> self(this);
+    for (const auto& entry : restores) {
+        const CompanyInfo company = entry.second;
+        connect(entry.first, &QPushButton::clicked, dialog, [self, dialog, company] {
+            dialog->accept();
+            if (self)
+                self->_restoreCompany(company);
+        });
+    }
+    connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    _dialog = dialog;
+    dialog->openWith({});
+    close->setFocus();
+}
+
+void CompanyManagerScreen::_restoreCompany(const CompanyInfo& company)
+{
+    try {
+        _state.restoreCompany(company);
+    } catch (const std::exception& e) {
+        report(QStringLiteral("Restore company"), QStringLiteral("Unable to restore the company. "), e);
+        return;
+    }
+    _loadCompanies();
+    AppUtils::toastSuccess(this, QStringLiteral("%1 is back in the company list.").arg(company.companyName));
+}
+
+void CompanyManagerScreen::_showCompanyProperties(const CompanyInfo& company)
+{
+    // The figures come from the company's own file; what it cannot tell is said, not left as a placeholder.
+    const CompanyFileFacts facts = CompanyFile::facts(company.databaseFile);
+    const QString notSetUp = facts.fileFound ? QStringLiteral("Not set up yet") : QStringLiteral("Database file not found");
+    const QString year = facts.fyStart && facts.fyEnd
+                             ? QStringLiteral("%1 - %2").arg(AppDate::format(*facts.fyStart), AppDate::format(*facts.fyEnd))
+                             : notSetUp;
+    const QString regime = facts.hasProfile && !facts.taxRegime.isEmpty() ? ConfigurationScreenState::regimeShown(facts.taxRegime)
+                                                                          : notSetUp;
+    const QString lastOpened = company.lastOpened
+                                   ? QStringLiteral("%1 (%2)").arg(company.lastOpenedText(),
+                                                                   company.lastOpened->toString(QStringLiteral("dd/MM/yyyy HH:mm")))
+                                   : company.lastOpenedText();
+    const QList<std::pair<QString, QString>> rows = {
+        {QStringLiteral("Company"), company.companyName},
+        {QStringLiteral("Database"), company.databaseName()},
+        {QStringLiteral("Financial Year"), year},
+        {QStringLiteral("Tax Regime"), regime},
+        {QStringLiteral("Database Size"), facts.fileFound ? CompanyFileFacts::sizeText(facts.sizeBytes) : QStringLiteral("Database file not found")},
+        {QStringLiteral("Last Opened"), lastOpened},
+        {QStringLiteral("Default"), company.isDefault ? QStringLiteral("Yes") : QStringLiteral("No")},
+    };
+    auto* body = new QWidget;
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < rows.size(); ++i) {
+        grid->addWidget(propertyLabel(rows[i].first), i, 0);
+        auto* value = new QLabel(rows[i].second);
+        value->setObjectName(QStringLiteral("property:") + rows[i].first);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(value, i, 1);
+    }
+    QPushButton* close = button(QStringLiteral("Close"), kPrimary);
+    OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Company Properties"), body, {close}), 450, true,
+                                     QStringLiteral("companyPropertiesDialog"));
+    connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    _dialog = dialog;
+    dialog->openWith({});
+    close->setFocus();
+}
