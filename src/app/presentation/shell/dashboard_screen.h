@@ -16,7 +16,8 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
-class LowStockModel;
+class QVBoxLayout;
+class LowStockPanel;
 class MessageBar;
 
 // One tile of the module launcher.
@@ -114,9 +115,9 @@ public:
     MessageBar* messageBar() const { return _messageBar; }
     QPushButton* configButton() const { return _config; }
     QList<QWidget*> tileCards() const { return _tiles; }
-    QListView* lowStockList() const { return _lowStockList; }
-    QLabel* lowStockEmptyLabel() const { return _lowStockEmpty; }
-    QLabel* lowStockCount() const { return _lowStockCount; }
+    QListView* lowStockList() const;
+    QLabel* lowStockEmptyLabel() const;
+    QLabel* lowStockCount() const;
     QList<QLabel*> scorecardValues() const { return _scoreValues; }
 
 private:
@@ -127,8 +128,9 @@ private:
     QWidget* _buildContent();
     QWidget* _buildSummaryScorecard(const QColor& color, const QString& icon, const QString& caption,
                                     const QString& heading, QLabel** valueLabel);
-    QWidget* _buildLowStockPanel();
     QWidget* _buildBottomStatusFooter();
+    // The module console (in dashboard_launcher.cpp): its heading and the grid of tiles.
+    QVBoxLayout* _buildModuleConsole();
     QWidget* _buildModuleLauncherCard(const LauncherTile& tile);
     void _openPopupScreen(const QString& screenId);
     void refresh();
@@ -151,9 +153,6 @@ private:
     QGridLayout* _tileGrid = nullptr;
     QWidget* _tileHolder = nullptr;
     QList<QWidget*> _tiles;
-    LowStockModel* _lowStockModel = nullptr;
-    QListView* _lowStockList = nullptr;
-    QLabel* _lowStockEmpty = nullptr;
-    QLabel* _lowStockCount = nullptr;
+    LowStockPanel* _lowStock = nullptr;
     QString _tilesKey;
 };
