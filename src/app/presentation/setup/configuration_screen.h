@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/setup/configuration_factory_reset.h"
 #include "presentation/setup/configuration_screen_state.h"
 #include "presentation/widgets/screen_parts.h"
 
@@ -16,21 +17,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
-
-// The dialog that guards the factory reset: it closes as accepted only once "RESET" is typed.
-class FactoryResetDialog : public QDialog {
-    Q_OBJECT
-public:
-    explicit FactoryResetDialog(QWidget* parent = nullptr);
-    QLineEdit* keywordField() const { return _keyword; }
-    QLabel* mismatchLabel() const { return _mismatch; }
-    QPushButton* purgeButton() const { return _purge; }
-
-private:
-    QLineEdit* _keyword;
-    QLabel* _mismatch;
-    QPushButton* _purge;
-};
 
 // The configuration screen: the open company's profile, settlement bank, tax and printing options and backups in
 // four tabs, committed together; the logo, backups, factory reset and re-pricing act at once.
@@ -58,6 +44,7 @@ private:
     QWidget* _buildTaxConfigurationTab();
     QWidget* _buildPrintAutomationTab();
     QWidget* _buildDataSecurityTab();
+    // The factory reset (in configuration_factory_reset.cpp): its frame on the backups tab, its guard and outcome.
     QWidget* _buildSystemMaintenanceTab();
     // A text field bound to the state, with its caption and the line for its validator's message.
     QWidget* _field(Text field, const QString& caption, const QString& hint = {});
