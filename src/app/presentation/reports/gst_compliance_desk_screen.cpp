@@ -132,24 +132,25 @@ void GstComplianceDeskScreen::refresh()
     _body->setCurrentIndex(s.isLoading() ? 0 : 1);
     _gstr1->setCurrentIndex(s.hasOutwardRecords() ? 1 : 0);
 
-    QList<StatementLine> lines;
-    lines.reserve(s.gstr1Rows().size() + 1);
-    for (const Gstr1Row& row : s.gstr1Rows()) {
-        const QString status = S::gstinStatus(row);
-        StatementLine line{{S::invoiceNumber(row), S::partyName(row), status, S::placeOfSupply(row), S::money(S::taxableAmount(row)),
-                            S::money(row.cgstTotal), S::money(row.sgstTotal), S::money(row.igstTotal), S::money(row.invoiceValue)}};
-        line.cellForeground = {QColor(), QColor(), status.contains(QLatin1String("B2C")) ? kBlueGrey : kGreen};
-        line.boldColumn = 0;
-        lines << line;
-    }
+    // Five years of invoices are a hundred thousand lines: each is made when the list shows it.
     const S::Totals t = s.totals();
     StatementLine totals{{QStringLiteral("TOTALS"), QString(), QString(), QString(), S::money(t.taxable), S::money(t.cgst),
                           S::money(t.sgst), S::money(t.igst), S::money(t.gross)}};
     totals.bold = true;
     totals.background = QColor(0xe2, 0xe8, 0xf0);
     totals.cellForeground = {QColor(), QColor(), QColor(), QColor(), QColor(), QColor(), QColor(), QColor(), kDeepBlue};
-    lines << totals;
-    _lines->setLines(lines);
+    _lines->setLineSource(int(s.gstr1Rows().size()) + 1, [this, totals](int at) {
+        const Gstr1Invoices& rows = _state.gstr1Rows();
+        if (at >= rows.size())
+            return totals;
+        const Gstr1Row row = rows.at(at);
+        const QString status = S::gstinStatus(row);
+        StatementLine line{{S::invoiceNumber(row), S::partyName(row), status, S::placeOfSupply(row), S::money(S::taxableAmount(row)),
+                            S::money(row.cgstTotal), S::money(row.sgstTotal), S::money(row.igstTotal), S::money(row.invoiceValue)}};
+        line.cellForeground = {QColor(), QColor(), status.contains(QLatin1String("B2C")) ? kBlueGrey : kGreen};
+        line.boldColumn = 0;
+        return line;
+    });
 
     const QList<S::CreditNoteLine> notes = s.creditNoteLines();
     _creditBody->setCurrentIndex(notes.isEmpty() ? 0 : 1);

@@ -13,12 +13,47 @@ void StatementLinesModel::setLines(QList<StatementLine> lines)
 {
     beginResetModel();
     _lines = std::move(lines);
+    _source = {};
+    _sourceCount = 0;
+    _madeRow = -1;
     endResetModel();
+}
+
+void StatementLinesModel::setLineSource(int count, std::function<StatementLine(int row)> line)
+{
+    beginResetModel();
+    _lines.clear();
+    _source = std::move(line);
+    _sourceCount = _source ? count : 0;
+    _madeRow = -1;
+    endResetModel();
+}
+
+QList<StatementLine> StatementLinesModel::lines() const
+{
+    if (!_source)
+        return _lines;
+    QList<StatementLine> all;
+    all.reserve(_sourceCount);
+    for (int row = 0; row < _sourceCount; ++row)
+        all << _source(row);
+    return all;
+}
+
+const StatementLine& StatementLinesModel::lineAt(int row) const
+{
+    if (!_source)
+        return _lines.at(row);
+    if (row != _madeRow) { // the view asks for every role of every cell of a row in turn
+        _made = _source(row);
+        _madeRow = row;
+    }
+    return _made;
 }
 
 int StatementLinesModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(_lines.size());
+    return parent.isValid() ? 0 : _source ? _sourceCount : int(_lines.size());
 }
 
 int StatementLinesModel::columnCount(const QModelIndex& parent) const
@@ -28,9 +63,9 @@ int StatementLinesModel::columnCount(const QModelIndex& parent) const
 
 QVariant StatementLinesModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= _lines.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const StatementLine& line = _lines.at(index.row());
+    const StatementLine& line = lineAt(index.row());
     const int column = index.column();
     const bool amount = column >= _firstAmountColumn && line.span != StatementLine::Span::all;
     switch (role) {
@@ -119,11 +154,12 @@ void StatementTableView::applySpans()
 {
     clearSpans();
     const auto* statement = qobject_cast<const StatementLinesModel*>(model());
-    if (!statement)
+    if (!statement || statement->hasLineSource()) // lines made on demand span nothing
         return;
     const int columns = statement->columnCount();
-    for (int row = 0; row < statement->lines().size(); ++row) {
-        switch (statement->lines().at(row).span) {
+    const QList<StatementLine> lines = statement->lines();
+    for (int row = 0; row < lines.size(); ++row) {
+        switch (lines.at(row).span) {
         case StatementLine::Span::all: setSpan(row, 0, 1, columns); break;
         case StatementLine::Span::label: setSpan(row, 0, 1, columns - 1); break;
         case StatementLine::Span::none: break;

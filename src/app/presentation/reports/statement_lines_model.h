@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTableView>
+#include <functional>
 
 // One line of a statement as the cockpit shows it: its cell texts, colours and weight. A heading spans every
 // column; a total spans its label over every column but the last.
@@ -29,8 +30,13 @@ public:
     StatementLinesModel(QStringList headings, int firstAmountColumn, QObject* parent = nullptr);
 
     void setLines(QList<StatementLine> lines);
+    // `count` lines, each made by `line` only when the view shows its row: a list of a hundred thousand lines is not
+    // formatted whole. Replaces the lines held.
+    void setLineSource(int count, std::function<StatementLine(int row)> line);
     void setHeading(int column, const QString& heading);
-    const QList<StatementLine>& lines() const { return _lines; }
+    // Every line (made from the source, when there is one).
+    QList<StatementLine> lines() const;
+    bool hasLineSource() const { return bool(_source); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -38,9 +44,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    const StatementLine& lineAt(int row) const;
+
     QStringList _headings;
     int _firstAmountColumn;
     QList<StatementLine> _lines;
+    int _sourceCount = 0;
+    std::function<StatementLine(int row)> _source;
+    mutable int _madeRow = -1; // the row of the line last made from the source
+    mutable StatementLine _made;
 };
 
 // A read-only report table whose columns share its width in fixed proportions; over statement lines it spans
