@@ -26,6 +26,19 @@ QVariantList periodBinds(const QDate& from, const QDate& to)
     return {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)};
 }
 
+// The party's texts on a row; without a party (no party code) the company's own state is the place of supply.
+void setParty(Gstr1Row& row, const Gstr1Invoices::Party* party, const QVariant& ownState)
+{
+    if (!party) {
+        row.placeOfSupply = ownState;
+        return;
+    }
+    row.partyCode = party->code;
+    row.partyName = party->name;
+    row.partyGstin = party->gstin;
+    row.placeOfSupply = party->placeOfSupply;
+}
+
 const QString kSalesDocumentTypes = QStringLiteral("'SALES_INVOICE', 'SERVICE_INVOICE', 'SALES_RETURN'");
 
 // The documents of the tax return lists: their values and tax, the party's name, tax number and state (the
@@ -318,15 +331,7 @@ GstDeskFigures gstDesk(const QSqlDatabase& db, const QDate& from, const QDate& t
     for (qsizetype i = 0; i < figures.creditNotes.size(); ++i) {
         TaxReturnRow& note = figures.creditNotes[i];
         const auto& [party, invoice] = noteLinks.at(i);
-        if (party >= 0) {
-            const Gstr1Invoices::Party& of = parties.at(party);
-            note.partyCode = of.code;
-            note.partyName = of.name;
-            note.partyGstin = of.gstin;
-            note.placeOfSupply = of.placeOfSupply;
-        } else {
-            note.placeOfSupply = ownState;
-        }
+        setParty(note, party >= 0 ? &parties.at(party) : nullptr, ownState);
         if (invoice)
             note.originalInvoiceNo = invoiceNumbers.value(*invoice);
     }
@@ -377,15 +382,7 @@ Gstr1Row Gstr1Invoices::at(qsizetype i) const
     row.cgstTotal = entry.amounts.cgst;
     row.sgstTotal = entry.amounts.sgst;
     row.igstTotal = entry.amounts.igst;
-    if (entry.party >= 0) {
-        const Party& party = _parties.at(entry.party);
-        row.partyCode = party.code;
-        row.partyName = party.name;
-        row.partyGstin = party.gstin;
-        row.placeOfSupply = party.placeOfSupply;
-    } else {
-        row.placeOfSupply = _ownState;
-    }
+    setParty(row, entry.party >= 0 ? &_parties.at(entry.party) : nullptr, _ownState);
     row.voucherType = _voucherTypes.value(kind & ~kNullNumber);
     return row;
 }
