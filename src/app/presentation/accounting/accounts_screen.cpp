@@ -1,6 +1,7 @@
 #include "presentation/accounting/accounts_screen.h"
 
 #include "core/number_text.h"
+#include "presentation/accounting/entry_list.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 QUARVO_REGISTER_SCREEN(AccountsScreen);
@@ -41,19 +41,25 @@ QRect editIconRect(const QRect& row)
 
 // A group header (its badge and "<n> Account Heads") or a head (type icon in the group's colour, name in upper case,
 // "#code", the running balance, the edit icon).
-class ChartRowDelegate : public QStyledItemDelegate {
+class ChartRowDelegate : public EntryDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    ChartRowDelegate() : EntryDelegate(1, 16, nullptr) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override
     {
-        const int extra = index.data(kHeaderRole).toBool() ? 22 : 16;
-        return {QStyledItemDelegate::sizeHint(option, index).width(), option.fontMetrics.height() + extra};
+        if (!index.data(kHeaderRole).toBool() && editIconRect(option.rect).contains(event->pos())) {
+            view->setToolTip(QStringLiteral("Edit Account Title"));
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        }
+        view->setToolTip(QString());
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+protected:
+    int padding(const QModelIndex& index) const override { return index.data(kHeaderRole).toBool() ? 22 : 16; }
+
+    bool paintEntry(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        painter->save();
         const QString group = index.data(kGroupRole).toString();
         const QRect area = option.rect.adjusted(12, 0, -12, 0);
         QFont bold = option.font;
@@ -72,11 +78,9 @@ public:
             painter->setPen(QColor(0x64, 0x74, 0x8b));
             painter->setFont(option.font);
             painter->drawText(area.adjusted(badgeWidth + 10, 6, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
-            painter->restore();
-            return;
+            return false;
         }
-        if (option.state & (QStyle::State_Selected | QStyle::State_HasFocus))
-            painter->fillRect(option.rect, QColor(0xee, 0xf2, 0xff));
+        fillCurrent(painter, option, QColor(0xee, 0xf2, 0xff));
         const int iconSize = option.fontMetrics.height() + 4;
         const QRect icon(area.left(), option.rect.center().y() - iconSize / 2, iconSize, iconSize);
         painter->setFont(Icons::font(iconSize));
@@ -100,34 +104,16 @@ public:
         painter->setPen(QColor(0x64, 0x74, 0x8b));
         const int nameWidth = std::min(QFontMetrics(bold).horizontalAdvance(index.data().toString()), name.width());
         painter->drawText(QRect(name.left() + nameWidth + 8, text.top(), codeWidth, text.height()), Qt::AlignLeft | Qt::AlignVCenter, code);
-        painter->setPen(QColor(0xe2, 0xe8, 0xf0));
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
-    }
-
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override
-    {
-        if (!index.data(kHeaderRole).toBool() && editIconRect(option.rect).contains(event->pos())) {
-            view->setToolTip(QStringLiteral("Edit Account Title"));
-            return QStyledItemDelegate::helpEvent(event, view, option, index);
-        }
-        view->setToolTip(QString());
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
+        return true;
     }
 };
 
 } // namespace
 
-AccountsScreen::AccountsScreen(QWidget* parent) : QWidget(parent), _state(new AccountsScreenState(this))
+AccountsScreen::AccountsScreen(QWidget* parent)
+    : VoucherScreenFrame(QStringLiteral("CHART OF ACCOUNTS"), parent), _state(new AccountsScreenState(this))
 {
-    _state->setUserReport(&_toasts);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(dashboardTitleBar(this, QStringLiteral("CHART OF ACCOUNTS")));
-
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(buildForm());
-    columns->addWidget(buildList(), 1);
-    layout->addLayout(columns, 1);
+    layOutPanes(*_state, {{buildForm(), 0}, {buildList(), 1}}, false);
 
     addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] {
         if (_state->editing())
@@ -139,26 +125,19 @@ AccountsScreen::AccountsScreen(QWidget* parent) : QWidget(parent), _state(new Ac
     syncList();
 }
 
-void AccountsScreen::showEvent(QShowEvent* event)
+void AccountsScreen::firstShown()
 {
-    QWidget::showEvent(event);
-    if (_opened)
-        return;
-    _opened = true;
     _state->_refreshAccounts();
     _name->setFocus();
 }
 
 QWidget* AccountsScreen::buildForm()
 {
-    auto* form = new QFrame(this);
-    form->setObjectName(QStringLiteral("accountForm"));
-    form->setStyleSheet(QStringLiteral("#accountForm { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    QFrame* form = whitePane(QStringLiteral("accountForm"), this);
     form->setFixedWidth(320);
     auto* layout = new QVBoxLayout(form);
     layout->setSpacing(10);
-    _heading = new QLabel(form);
-    _heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px; color: #0f172a;"));
+    _heading = boldHeading(QString(), 15, form);
     layout->addWidget(_heading);
     _subheading = new QLabel(form);
     _subheading->setWordWrap(true);
@@ -208,44 +187,43 @@ QWidget* AccountsScreen::buildForm()
 
 QWidget* AccountsScreen::buildList()
 {
-    auto* pane = new QFrame(this);
-    pane->setObjectName(QStringLiteral("accountList"));
-    pane->setStyleSheet(QStringLiteral("#accountList { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    QFrame* pane = whitePane(QStringLiteral("accountList"), this);
     auto* layout = new QVBoxLayout(pane);
-    _listArea = new QStackedWidget(pane);
-    _listArea->addWidget(busyPage(_listArea));
-    auto* empty = new QLabel(QStringLiteral("No corporate accounts registered in general ledger matrix."), _listArea);
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color: #64748b;"));
-    _listArea->addWidget(empty);
-    _list = new QListView(_listArea);
-    _model = new QStandardItemModel(_list);
-    _list->setModel(_model);
-    _list->setItemDelegate(new ChartRowDelegate(_list));
-    _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setMouseTracking(true);
-    _list->viewport()->installEventFilter(this);
-    _list->installEventFilter(this);
-    _listArea->addWidget(_list);
+    _listArea = new EntryListArea(new ChartRowDelegate, pane, false);
+    _listArea->addPage(busyPage(_listArea));
+    _listArea->addMessagePage(QStringLiteral("No corporate accounts registered in general ledger matrix."));
+    QListView* list = _listArea->list();
+    list->setMouseTracking(true);
+    list->viewport()->installEventFilter(this);
+    list->installEventFilter(this);
     layout->addWidget(_listArea);
     return pane;
 }
 
+QStackedWidget* AccountsScreen::listArea() const
+{
+    return _listArea;
+}
+
+QListView* AccountsScreen::list() const
+{
+    return _listArea->list();
+}
+
 bool AccountsScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == _list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == list()->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-        const QModelIndex index = _list->indexAt(at);
-        if (index.isValid() && editIconRect(_list->visualRect(index)).contains(at)) {
+        const QModelIndex index = list()->indexAt(at);
+        if (index.isValid() && editIconRect(list()->visualRect(index)).contains(at)) {
             editRow(index.row());
             return true;
         }
     }
-    if (watched == _list && event->type() == QEvent::KeyPress) {
+    if (watched == list() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2) && _list->currentIndex().isValid()) {
-            editRow(_list->currentIndex().row());
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2) && list()->currentIndex().isValid()) {
+            editRow(list()->currentIndex().row());
             return true;
         }
     }
@@ -254,7 +232,7 @@ bool AccountsScreen::eventFilter(QObject* watched, QEvent* event)
 
 void AccountsScreen::editRow(int row)
 {
-    const QStandardItem* item = _model->item(row);
+    const QStandardItem* item = _listArea->model()->item(row);
     if (!item || item->data(kHeaderRole).toBool())
         return;
     _state->startEdit(item->data(kHeadRole).toMap());
@@ -265,8 +243,8 @@ void AccountsScreen::editRow(int row)
 QStringList AccountsScreen::shownRows() const
 {
     QStringList rows;
-    for (int row = 0; row < _model->rowCount(); ++row) {
-        const QStandardItem* item = _model->item(row);
+    for (int row = 0; row < _listArea->model()->rowCount(); ++row) {
+        const QStandardItem* item = _listArea->model()->item(row);
         if (item->data(kHeaderRole).toBool())
             rows << QStringLiteral("%1 · %2").arg(item->data(kGroupRole).toString(), item->text());
         else
@@ -307,7 +285,7 @@ void AccountsScreen::syncForm()
 void AccountsScreen::syncList()
 {
     const AccountsScreenState& s = *_state;
-    _model->clear();
+    _listArea->model()->clear();
     for (const QString& group : AccountsScreenState::groupOrder()) {
         const QList<QVariantMap> heads = s.headsOf(group);
         if (heads.isEmpty())
@@ -316,7 +294,7 @@ void AccountsScreen::syncList()
         header->setData(group, kGroupRole);
         header->setData(true, kHeaderRole);
         header->setFlags(Qt::ItemIsEnabled);
-        _model->appendRow(header);
+        _listArea->model()->appendRow(header);
         for (const QVariantMap& head : heads) {
             auto* item = new QStandardItem(head.value(QStringLiteral("name")).toString().toUpper());
             item->setData(group, kGroupRole);
@@ -325,9 +303,9 @@ void AccountsScreen::syncList()
             item->setData(NumberText::money(s.currencySymbol(), NumberText::lenient(head.value(QStringLiteral("current_balance"))), s.decimalPlaces()),
                           kBalanceRole);
             item->setData(head, kHeadRole);
-            _model->appendRow(item);
+            _listArea->model()->appendRow(item);
         }
     }
-    _listArea->setCurrentIndex(s.isLoading() ? 0 : _model->rowCount() == 0 ? 1 : 2);
+    _listArea->setCurrentIndex(s.isLoading() ? 0 : _listArea->model()->rowCount() == 0 ? 1 : 2);
     syncForm();
 }

@@ -1,20 +1,16 @@
 #pragma once
 
 #include "presentation/accounting/accounts_screen_state.h"
+#include "presentation/accounting/voucher_screen_frame.h"
 
-#include <QWidget>
-
+class EntryListArea;
 class QComboBox;
-class QLabel;
-class QLineEdit;
 class QListView;
 class QPushButton;
-class QStackedWidget;
-class QStandardItemModel;
 
 // "CHART OF ACCOUNTS": the form that creates or renames a head on the left, the heads by group on the right. Keys:
 // Enter in a field saves; in the list Enter, F2 or a click on a head's edit icon edits it; Escape cancels an edit.
-class AccountsScreen : public QWidget {
+class AccountsScreen : public VoucherScreenFrame {
     Q_OBJECT
 public:
     explicit AccountsScreen(QWidget* parent = nullptr);
@@ -30,15 +26,15 @@ public:
     QWidget* openingRow() const { return _openingField; }
     QPushButton* cancelEditButton() const { return _cancelEdit; }
     QPushButton* saveButton() const { return _save; }
-    QStackedWidget* listArea() const { return _listArea; }
-    QListView* list() const { return _list; }
+    QStackedWidget* listArea() const;
+    QListView* list() const;
     // The list's rows as shown: a group's "<GROUP> · <n> Account Heads", a head's "<NAME> #<code> <balance>".
     QStringList shownRows() const;
     // Edits the head shown at the list row (a head row only).
     void editRow(int row);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -48,7 +44,6 @@ private:
     void syncList();
 
     AccountsScreenState* _state;
-    bool _opened = false;
     QLabel* _heading = nullptr;
     QLabel* _subheading = nullptr;
     QComboBox* _category = nullptr;
@@ -60,8 +55,5 @@ private:
     QLineEdit* _opening = nullptr;
     QPushButton* _cancelEdit = nullptr;
     QPushButton* _save = nullptr;
-    QStackedWidget* _listArea = nullptr;
-    QListView* _list = nullptr;
-    QStandardItemModel* _model = nullptr;
-    ToastReport _toasts{this};
+    EntryListArea* _listArea = nullptr;
 };

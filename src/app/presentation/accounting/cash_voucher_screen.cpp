@@ -4,6 +4,7 @@
 #include "core/number_text.h"
 #include "presentation/accounting/allocation_grid.h"
 #include "presentation/accounting/cash_voucher_dialogs.h"
+#include "presentation/accounting/entry_list.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_field.h"
@@ -23,7 +24,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -38,26 +38,18 @@ constexpr int kAmountRole = Qt::UserRole + 3;
 
 QLabel* sectionHeading(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px; color: #0f172a;"));
-    return label;
+    return boldHeading(text, 14, parent);
 }
 
 // A history entry: the party and the amount (green) over the number and the date.
-class HistoryEntryDelegate : public QStyledItemDelegate {
+class HistoryEntryDelegate : public EntryDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    HistoryEntryDelegate() : EntryDelegate(2, 18, nullptr) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+protected:
+    bool paintEntry(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), 2 * option.fontMetrics.height() + 18};
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        painter->save();
-        if (option.state & (QStyle::State_Selected | QStyle::State_HasFocus))
-            painter->fillRect(option.rect, QColor(0xf1, 0xf5, 0xf9));
+        fillCurrent(painter, option, QColor(0xf1, 0xf5, 0xf9));
         const QRect area = option.rect.adjusted(8, 6, -8, -6);
         const int lineHeight = option.fontMetrics.height();
         const QRect first(area.left(), area.top(), area.width(), lineHeight);
@@ -82,9 +74,7 @@ public:
         painter->setPen(QColor(0x64, 0x74, 0x8b));
         painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter, index.data(kNumberRole).toString());
         painter->drawText(second, Qt::AlignRight | Qt::AlignVCenter, index.data(kDateRole).toString());
-        painter->setPen(QColor(0xe2, 0xe8, 0xf0));
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
+        return true;
     }
 };
 
@@ -108,25 +98,13 @@ CashReceiptScreen::CashReceiptScreen(QWidget* parent) : CashVoucherScreen(new Ca
 
 CashPaymentScreen::CashPaymentScreen(QWidget* parent) : CashVoucherScreen(new CashPaymentScreenState, parent) {}
 
-CashVoucherScreen::CashVoucherScreen(CashVoucherScreenState* state, QWidget* parent) : QWidget(parent), _state(state)
+CashVoucherScreen::CashVoucherScreen(CashVoucherScreenState* state, QWidget* parent)
+    : VoucherScreenFrame(state->receipt() ? QStringLiteral("RECEIPT ENTRY") : QStringLiteral("PAYMENT ENTRY"), parent), _state(state)
 {
     _state->setParent(this);
-    _state->setUserReport(&_toasts);
-    const bool receipt = _state->receipt();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(dashboardTitleBar(this, receipt ? QStringLiteral("RECEIPT ENTRY") : QStringLiteral("PAYMENT ENTRY")));
-
-    QWidget* history = buildHistory();
-    QWidget* form = buildForm();
-    _body = busyOrPanes(this, {{history, 2}, {form, 5}});
-    layout->addWidget(_body, 1);
-
+    layOutPanes(*_state, {{buildHistory(), 2}, {buildForm(), 5}});
     addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
-    addScreenKey(this, QKeySequence(Qt::Key_F2), [this] {
-        if (_party->isEnabled())
-            openPartyDialog();
-    });
+    addPickerKey(QKeySequence(Qt::Key_F2), _party, [this] { openPartyDialog(); });
 
     connect(_state, &CashVoucherScreenState::formChanged, this, &CashVoucherScreen::syncForm);
     connect(_state, &CashVoucherScreenState::totalsChanged, this, &CashVoucherScreen::syncTotals);
@@ -139,12 +117,8 @@ CashVoucherScreen::CashVoucherScreen(CashVoucherScreenState* state, QWidget* par
     syncHistory();
 }
 
-void CashVoucherScreen::showEvent(QShowEvent* event)
+void CashVoucherScreen::firstShown()
 {
-    QWidget::showEvent(event);
-    if (_opened)
-        return;
-    _opened = true;
     _state->open();
     // The first field of the form: the party on a receipt, the paying account on a payment.
     (_state->receipt() ? static_cast<QWidget*>(_party) : _account)->setFocus();
@@ -153,9 +127,7 @@ void CashVoucherScreen::showEvent(QShowEvent* event)
 QWidget* CashVoucherScreen::buildHistory()
 {
     const bool receipt = _state->receipt();
-    auto* pane = new QFrame(this);
-    pane->setObjectName(QStringLiteral("historyPane"));
-    pane->setStyleSheet(QStringLiteral("#historyPane { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    QFrame* pane = whitePane(QStringLiteral("historyPane"), this);
     auto* layout = new QVBoxLayout(pane);
     auto* header = new QHBoxLayout;
     auto* icon = new QLabel(Icons::text(Icons::receiptLong), pane);
@@ -168,24 +140,12 @@ QWidget* CashVoucherScreen::buildHistory()
     header->addWidget(_historyBadge);
     layout->addLayout(header);
 
-    _historyArea = new QStackedWidget(pane);
-    auto* empty = new QLabel(receipt ? QStringLiteral("No cash receipts found.") : QStringLiteral("No cash payments found."), _historyArea);
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color: #64748b;"));
-    _historyArea->addWidget(empty);
-    _history = new QListView(_historyArea);
-    _historyModel = new QStandardItemModel(_history);
-    _history->setModel(_historyModel);
-    _history->setItemDelegate(new HistoryEntryDelegate(_history));
-    _history->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _history->setUniformItemSizes(true);
-    _history->setFrameShape(QFrame::NoFrame);
-    _historyArea->addWidget(_history);
+    _historyArea = new EntryListArea(new HistoryEntryDelegate, pane);
+    _historyArea->addMessagePage(receipt ? QStringLiteral("No cash receipts found.") : QStringLiteral("No cash payments found."));
     layout->addWidget(_historyArea, 1);
-    connect(_history, &QListView::clicked, this, [this](const QModelIndex& index) { openVoucherDetails(index.row()); });
-    connect(_history, &QListView::activated, this, [this](const QModelIndex& index) { openVoucherDetails(index.row()); });
+    _historyArea->openOnActivation([this](int row) { openVoucherDetails(row); });
     // The next page of the history follows when the list is scrolled to its end.
-    QScrollBar* bar = _history->verticalScrollBar();
+    QScrollBar* bar = _historyArea->list()->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
         if (value > 0 && value == bar->maximum())
             _state->_loadMorePastVouchers();
@@ -196,9 +156,7 @@ QWidget* CashVoucherScreen::buildHistory()
 QWidget* CashVoucherScreen::buildForm()
 {
     const bool receipt = _state->receipt();
-    auto* form = new QFrame(this);
-    form->setObjectName(QStringLiteral("entryForm"));
-    form->setStyleSheet(QStringLiteral("#entryForm { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    QFrame* form = whitePane(QStringLiteral("entryForm"), this);
     auto* layout = new QVBoxLayout(form);
     layout->addWidget(sectionHeading(receipt ? QStringLiteral("1. RECEIPT DETAILS") : QStringLiteral("1. PAYMENT DETAILS"), form));
 
@@ -377,6 +335,11 @@ QWidget* CashVoucherScreen::openVoucherDetails(int row)
     return dialog;
 }
 
+QListView* CashVoucherScreen::historyView() const
+{
+    return _historyArea->list();
+}
+
 QLineEdit* CashVoucherScreen::voucherDateEdit() const
 {
     return _voucherDate->edit();
@@ -456,7 +419,7 @@ void CashVoucherScreen::syncTotals()
 
 void CashVoucherScreen::syncHistory()
 {
-    _historyModel->clear();
+    _historyArea->model()->clear();
     appendHistory(0);
 }
 
@@ -472,7 +435,7 @@ void CashVoucherScreen::appendHistory(int from)
         item->setData(shownDate(voucher.value(QStringLiteral("voucher_date"))), kDateRole);
         item->setData(NumberText::money(s.currencySymbol(), NumberText::lenient(voucher.value(QStringLiteral("total_received"))), s.decimalPlaces()),
                       kAmountRole);
-        _historyModel->appendRow(item);
+        _historyArea->model()->appendRow(item);
     }
     _historyBadge->setText(QString::number(s.pastVoucherCount()));
     _historyArea->setCurrentIndex(vouchers.isEmpty() ? 0 : 1);

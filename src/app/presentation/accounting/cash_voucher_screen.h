@@ -1,18 +1,14 @@
 #pragma once
 
 #include "presentation/accounting/cash_voucher_screen_state.h"
-
-#include <QWidget>
+#include "presentation/accounting/voucher_screen_frame.h"
 
 class AllocationModel;
 class DateField;
+class EntryListArea;
 class QComboBox;
-class QLabel;
-class QLineEdit;
 class QListView;
 class QPushButton;
-class QStackedWidget;
-class QStandardItemModel;
 class QTableView;
 
 // The receipt and payment entry page (one design for both kinds): the history of saved vouchers on the left;
@@ -20,7 +16,7 @@ class QTableView;
 // Keys: Ctrl+S saves, F2 opens the party dialog; in the grid Enter on the last column (or a double click on the
 // split) allocates the full amount; dates are typed dd/MM/yyyy (F4 opens the calendar). The first field (the
 // party on a receipt, the paying account on a payment) has the focus on opening.
-class CashVoucherScreen : public QWidget {
+class CashVoucherScreen : public VoucherScreenFrame {
     Q_OBJECT
 public:
     CashVoucherScreenState& state() { return *_state; }
@@ -42,9 +38,8 @@ public:
     QLabel* gridMessage() const { return _gridMessage; }
     QLabel* allocatedLabel() const { return _allocated; }
     QLabel* remainingLabel() const { return _remaining; }
-    QListView* historyView() const { return _history; }
+    QListView* historyView() const;
     QLabel* historyBadge() const { return _historyBadge; }
-    QStackedWidget* body() const { return _body; }
 
     // Opens the party dialog / the detail dialog of the history entry at `row` (returned, open).
     QWidget* openPartyDialog();
@@ -53,7 +48,7 @@ public:
 protected:
     CashVoucherScreen(CashVoucherScreenState* state, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
 
 private:
     QWidget* buildHistory();
@@ -67,8 +62,6 @@ private:
     void save();
 
     CashVoucherScreenState* _state;
-    bool _opened = false;
-    QStackedWidget* _body = nullptr;
     QPushButton* _party = nullptr;
     QComboBox* _account = nullptr;
     DateField* _voucherDate = nullptr;
@@ -89,11 +82,8 @@ private:
     QLabel* _allocated = nullptr;
     QLabel* _remaining = nullptr;
     QPushButton* _save = nullptr;
-    QStackedWidget* _historyArea = nullptr;
-    QListView* _history = nullptr;
-    QStandardItemModel* _historyModel = nullptr;
+    EntryListArea* _historyArea = nullptr;
     QLabel* _historyBadge = nullptr;
-    ToastReport _toasts{this};
 };
 
 // "RECEIPT": money received from a customer into a cash or bank account.

@@ -3,6 +3,7 @@
 #include "core/app_date.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "presentation/accounting/entry_list.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_field.h"
 #include "presentation/widgets/icons.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -66,18 +66,13 @@ enum PastRole { NumberRole = Qt::UserRole + 1, AmountRole, DateRole };
 
 // A stored closing journal: a receipt mark, the number (bold, monospaced) and the total (green) over the date and
 // the hint.
-class PastClosingDelegate : public QStyledItemDelegate {
+class PastClosingDelegate : public EntryDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    PastClosingDelegate() : EntryDelegate(2, 24, nullptr) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+protected:
+    bool paintEntry(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), 2 * option.fontMetrics.height() + 24};
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        painter->save();
         const QRect tile = option.rect.adjusted(6, 3, -6, -3);
         painter->setPen(QColor(0xe2, 0xe8, 0xf0));
         painter->setBrush(option.state & (QStyle::State_Selected | QStyle::State_HasFocus) ? QColor(0xef, 0xf6, 0xff) : Qt::white);
@@ -104,7 +99,7 @@ public:
         italic.setItalic(true);
         painter->setFont(italic);
         painter->drawText(second, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Tap to View / Delete"));
-        painter->restore();
+        return false;
     }
 };
 
@@ -120,41 +115,29 @@ QString displayDate(const QString& stored)
 } // namespace
 
 ClosingVoucherScreen::ClosingVoucherScreen(QWidget* parent)
-    : QWidget(parent), _state(new ClosingVoucherScreenState(this)), _confirm(askYesOrNo)
+    : VoucherScreenFrame(QStringLiteral("YEAR-END CLOSING JOURNAL VOUCHER"), parent), _state(new ClosingVoucherScreenState(this)),
+      _confirm(askYesOrNo)
 {
-    _state->setUserReport(&_toasts);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(dashboardTitleBar(this, QStringLiteral("YEAR-END CLOSING JOURNAL VOUCHER")));
-    QWidget* past = buildPastPane();
-    QWidget* closing = buildClosingPane();
-    _body = busyOrPanes(this, {{past, 2}, {closing, 5}});
-    layout->addWidget(_body, 1);
+    layOutPanes(*_state, {{buildPastPane(), 2}, {buildClosingPane(), 5}});
     connect(_state, &ClosingVoucherScreenState::changed, this, &ClosingVoucherScreen::sync);
     addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { post(); });
     QWidget::setTabOrder(_date->edit(), _narration);
     QWidget::setTabOrder(_narration, _retrieve);
     QWidget::setTabOrder(_retrieve, _table);
     QWidget::setTabOrder(_table, _post);
-    QWidget::setTabOrder(_post, _past);
+    QWidget::setTabOrder(_post, _pastArea->list());
     sync();
 }
 
-void ClosingVoucherScreen::showEvent(QShowEvent* event)
+void ClosingVoucherScreen::firstShown()
 {
-    QWidget::showEvent(event);
-    if (_opened)
-        return;
-    _opened = true;
     _state->initState();
-    _date->edit()->setFocus();
-    _date->edit()->selectAll();
+    focusSelected(_date->edit());
 }
 
 QWidget* ClosingVoucherScreen::buildPastPane()
 {
-    auto* pane = new QFrame(this);
-    pane->setObjectName(QStringLiteral("pastClosings"));
-    pane->setStyleSheet(QStringLiteral("#pastClosings { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    QFrame* pane = whitePane(QStringLiteral("pastClosings"), this);
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 6);
     auto* header = new QFrame(pane);
@@ -168,30 +151,16 @@ QWidget* ClosingVoucherScreen::buildPastPane()
     headerRow->addWidget(_badge);
     layout->addWidget(header);
 
-    _pastArea = new QStackedWidget(pane);
-    auto* empty = new QLabel(QStringLiteral("<i>No past closing entries found.</i>"), _pastArea);
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color: #64748b;"));
-    _pastArea->addWidget(empty);
-    _past = new QListView(_pastArea);
-    _pastModel = new QStandardItemModel(_past);
-    _past->setModel(_pastModel);
-    _past->setItemDelegate(new PastClosingDelegate(_past));
-    _past->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _past->setUniformItemSizes(true);
-    _past->setFrameShape(QFrame::NoFrame);
-    _pastArea->addWidget(_past);
+    _pastArea = new EntryListArea(new PastClosingDelegate, pane);
+    _pastArea->addMessagePage(QStringLiteral("<i>No past closing entries found.</i>"));
     layout->addWidget(_pastArea, 1);
-    connect(_past, &QListView::clicked, this, [this](const QModelIndex& index) { openPastClosing(index.row()); });
-    connect(_past, &QListView::activated, this, [this](const QModelIndex& index) { openPastClosing(index.row()); });
+    _pastArea->openOnActivation([this](int row) { openPastClosing(row); });
     return pane;
 }
 
 QWidget* ClosingVoucherScreen::buildClosingPane()
 {
-    auto* pane = new QFrame(this);
-    pane->setObjectName(QStringLiteral("closingForm"));
-    pane->setStyleSheet(QStringLiteral("#closingForm { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    QFrame* pane = whitePane(QStringLiteral("closingForm"), this);
     auto* layout = new QVBoxLayout(pane);
 
     auto* form = new QHBoxLayout;
@@ -262,6 +231,11 @@ QWidget* ClosingVoucherScreen::buildClosingPane()
     return pane;
 }
 
+QListView* ClosingVoucherScreen::pastList() const
+{
+    return _pastArea->list();
+}
+
 QLineEdit* ClosingVoucherScreen::dateField() const
 {
     return _date->edit();
@@ -317,14 +291,14 @@ void ClosingVoucherScreen::sync()
     _result->setText(_state->resultText());
     _post->setEnabled(!_state->closingLines().isEmpty() && !_state->isLoading());
 
-    _pastModel->clear();
+    _pastArea->model()->clear();
     for (const FinanceQueries::PastClosing& closing : _state->pastClosings()) {
         auto* item = new QStandardItem;
         item->setData(closing.voucherNumber, NumberRole);
         item->setData(_state->money(closing.totalAmount), AmountRole);
         item->setData(displayDate(closing.voucherDate), DateRole);
         item->setToolTip(closing.narration);
-        _pastModel->appendRow(item);
+        _pastArea->model()->appendRow(item);
     }
     _badge->setText(QString::number(_state->pastClosings().size()));
     _pastArea->setCurrentIndex(_state->pastClosings().isEmpty() ? 0 : 1);

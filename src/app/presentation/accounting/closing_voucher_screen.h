@@ -1,17 +1,15 @@
 #pragma once
 
 #include "presentation/accounting/closing_voucher_screen_state.h"
+#include "presentation/accounting/voucher_screen_frame.h"
 #include "presentation/widgets/screen_parts.h"
 
 #include <QDialog>
-#include <QWidget>
 
 class DateField;
-class QLabel;
-class QLineEdit;
+class EntryListArea;
 class QListView;
 class QPushButton;
-class QStackedWidget;
 class QStandardItemModel;
 class QTableView;
 
@@ -20,7 +18,7 @@ class QTableView;
 // JOURNAL, the balances to close (read again after every date change, post and deletion) with a warning for a date
 // that is not the financial year's last day, the profit or loss they carry to retained earnings, and POST CLOSING
 // JV. Keys: the date has the focus on opening, Ctrl+S posts.
-class ClosingVoucherScreen : public QWidget {
+class ClosingVoucherScreen : public VoucherScreenFrame {
     Q_OBJECT
 public:
     explicit ClosingVoucherScreen(QWidget* parent = nullptr);
@@ -28,7 +26,6 @@ public:
     ClosingVoucherScreenState& state() { return *_state; }
     // Tests answer the questions themselves.
     void setConfirm(ConfirmQuestion confirm) { _confirm = std::move(confirm); }
-    QStackedWidget* body() const { return _body; }
     QLineEdit* numberField() const { return _number; }
     QLineEdit* dateField() const;
     DateField* dateInput() const { return _date; }
@@ -38,7 +35,7 @@ public:
     QTableView* table() const { return _table; }
     QLabel* resultLabel() const { return _result; }
     QPushButton* postButton() const { return _post; }
-    QListView* pastList() const { return _past; }
+    QListView* pastList() const;
     QLabel* pastBadge() const { return _badge; }
 
     void post();
@@ -46,7 +43,7 @@ public:
     QDialog* openPastClosing(int row);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
 
 private:
     QWidget* buildPastPane();
@@ -55,8 +52,6 @@ private:
 
     ClosingVoucherScreenState* _state;
     ConfirmQuestion _confirm;
-    bool _opened = false;
-    QStackedWidget* _body = nullptr;
     QLineEdit* _number = nullptr;
     DateField* _date = nullptr;
     QLabel* _warning = nullptr;
@@ -67,11 +62,8 @@ private:
     QStandardItemModel* _lines = nullptr;
     QLabel* _result = nullptr;
     QPushButton* _post = nullptr;
-    QListView* _past = nullptr;
-    QStandardItemModel* _pastModel = nullptr;
-    QStackedWidget* _pastArea = nullptr;
+    EntryListArea* _pastArea = nullptr;
     QLabel* _badge = nullptr;
-    ToastReport _toasts{this};
 };
 
 // "CLOSING VOUCHER DETAILED SLIP": a stored closing journal's lines and totals, with DELETE VOUCHER (after a

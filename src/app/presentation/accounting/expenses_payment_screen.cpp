@@ -1,6 +1,7 @@
 #include "presentation/accounting/expenses_payment_screen.h"
 
 #include "core/number_text.h"
+#include "presentation/accounting/entry_list.h"
 #include "presentation/accounting/expenses_payment_dialogs.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 QUARVO_REGISTER_SCREEN(ExpensesPaymentScreen);
@@ -39,18 +39,13 @@ const QColor kGrey(0x64, 0x74, 0x8b);
 
 // A history entry: the number (bold, monospaced) over the narration, the amount over the date; the voucher shown in
 // the card on light blue with its number and amount in blue.
-class ExpenseHistoryDelegate : public QStyledItemDelegate {
+class ExpenseHistoryDelegate : public EntryDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    ExpenseHistoryDelegate() : EntryDelegate(2, 18, nullptr) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+protected:
+    bool paintEntry(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), 2 * option.fontMetrics.height() + 18};
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        painter->save();
         const bool selected = index.data(kSelectedRole).toBool();
         if (selected)
             painter->fillRect(option.rect, QColor(0xe0, 0xf2, 0xfe));
@@ -80,9 +75,7 @@ public:
         const QRect narration = second.adjusted(0, 0, -dateWidth, 0);
         painter->drawText(narration, Qt::AlignLeft | Qt::AlignVCenter,
                           option.fontMetrics.elidedText(index.data(kNarrationRole).toString(), Qt::ElideRight, narration.width()));
-        painter->setPen(QColor(0xe2, 0xe8, 0xf0));
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
+        return true;
     }
 };
 
@@ -100,21 +93,16 @@ QString valueOr(const QVariant& value, const QString& missing)
 
 } // namespace
 
-ExpensesPaymentScreen::ExpensesPaymentScreen(QWidget* parent) : QWidget(parent), _state(new ExpensesPaymentScreenState(this))
+ExpensesPaymentScreen::ExpensesPaymentScreen(QWidget* parent)
+    : VoucherScreenFrame(QStringLiteral("EXPENSE / PETTY CASH"), parent), _state(new ExpensesPaymentScreenState(this))
 {
-    _state->setUserReport(&_toasts);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(dashboardTitleBar(this, QStringLiteral("EXPENSE / PETTY CASH")));
-
     QWidget* history = buildHistory();
     auto* cardColumn = new QWidget(this);
     auto* cardLayout = new QVBoxLayout(cardColumn);
     cardLayout->setContentsMargins(0, 0, 0, 0);
     cardLayout->addWidget(buildCard(), 0, Qt::AlignHCenter);
     cardLayout->addStretch();
-    _body = busyOrPanes(this, {{history, 5}, {cardColumn, 7}});
-    layout->addWidget(_body, 1);
-
+    layOutPanes(*_state, {{history, 5}, {cardColumn, 7}});
     addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { post(); });
     connect(_state, &ExpensesPaymentScreenState::changed, this, &ExpensesPaymentScreen::sync);
     connect(_state, &ExpensesPaymentScreenState::historyChanged, this, &ExpensesPaymentScreen::syncHistory);
@@ -122,22 +110,15 @@ ExpensesPaymentScreen::ExpensesPaymentScreen(QWidget* parent) : QWidget(parent),
     syncHistory();
 }
 
-void ExpensesPaymentScreen::showEvent(QShowEvent* event)
+void ExpensesPaymentScreen::firstShown()
 {
-    QWidget::showEvent(event);
-    if (_opened)
-        return;
-    _opened = true;
     _state->_bootstrapExpensesManagementEngine();
-    _voucherDate->edit()->setFocus();
-    _voucherDate->edit()->selectAll();
+    focusSelected(_voucherDate->edit());
 }
 
 QWidget* ExpensesPaymentScreen::buildHistory()
 {
-    auto* pane = new QFrame(this);
-    pane->setObjectName(QStringLiteral("historyPane"));
-    pane->setStyleSheet(QStringLiteral("#historyPane { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    QFrame* pane = whitePane(QStringLiteral("historyPane"), this);
     auto* layout = new QVBoxLayout(pane);
     _recordNew = new QPushButton(Icons::icon(Icons::editNote, Qt::white), QStringLiteral("RECORD NEW EXPENSE"), pane);
     _recordNew->setStyleSheet(primaryButtonStyle());
@@ -146,34 +127,19 @@ QWidget* ExpensesPaymentScreen::buildHistory()
     auto* caption = new QLabel(QStringLiteral("HISTORICAL EXPENSE ENTRIES"), pane);
     caption->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; font-weight: bold; letter-spacing: 1px;"));
     layout->addWidget(caption);
-    _historyArea = new QStackedWidget(pane);
-    _historyEmpty = new QLabel(QStringLiteral("No cash expense payments recorded yet."), _historyArea);
-    _historyEmpty->setAlignment(Qt::AlignCenter);
-    _historyEmpty->setStyleSheet(QStringLiteral("color: #64748b;"));
-    _historyArea->addWidget(_historyEmpty);
-    _history = new QListView(_historyArea);
-    _historyModel = new QStandardItemModel(_history);
-    _history->setModel(_historyModel);
-    _history->setItemDelegate(new ExpenseHistoryDelegate(_history));
-    _history->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _history->setUniformItemSizes(true);
-    _history->setFrameShape(QFrame::NoFrame);
-    _historyArea->addWidget(_history);
+    _historyArea = new EntryListArea(new ExpenseHistoryDelegate, pane);
+    _historyEmpty = _historyArea->addMessagePage(QStringLiteral("No cash expense payments recorded yet."));
     layout->addWidget(_historyArea, 1);
-    const auto show = [this](const QModelIndex& index) {
-        if (index.row() < _state->historyRows().size())
-            _state->_drillDownToVoucherDetailsView(_state->historyRows().at(index.row()));
-    };
-    connect(_history, &QListView::clicked, this, show);
-    connect(_history, &QListView::activated, this, show);
+    _historyArea->openOnActivation([this](int row) {
+        if (row < _state->historyRows().size())
+            _state->_drillDownToVoucherDetailsView(_state->historyRows().at(row));
+    });
     return pane;
 }
 
 QWidget* ExpensesPaymentScreen::buildCard()
 {
-    auto* card = new QFrame(this);
-    card->setObjectName(QStringLiteral("entryCard"));
-    card->setStyleSheet(QStringLiteral("#entryCard { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    QFrame* card = whitePane(QStringLiteral("entryCard"), this);
     card->setMaximumWidth(540);
     card->setMinimumWidth(480);
     auto* layout = new QVBoxLayout(card);
@@ -256,6 +222,10 @@ QWidget* ExpensesPaymentScreen::buildCard()
     return card;
 }
 
+QListView* ExpensesPaymentScreen::historyView() const
+{
+    return _historyArea->list();
+}
 
 QWidget* ExpensesPaymentScreen::openExpenseHeadPicker()
 {
@@ -358,7 +328,7 @@ void ExpensesPaymentScreen::syncHistory()
 {
     const ExpensesPaymentScreenState& s = *_state;
     const QVariant selectedId = s.selectedVoucher() ? s.selectedVoucher()->value(QStringLiteral("id")) : QVariant();
-    _historyModel->clear();
+    _historyArea->model()->clear();
     for (const QVariantMap& row : s.historyRows()) {
         auto* item = new QStandardItem(valueOr(row.value(QStringLiteral("voucher_number")), QStringLiteral("EXP-XXXX")));
         item->setData(valueOr(row.value(QStringLiteral("narration")), QStringLiteral("Overhead charge.")), kNarrationRole);
@@ -366,7 +336,7 @@ void ExpensesPaymentScreen::syncHistory()
                       kAmountRole);
         item->setData(row.value(QStringLiteral("voucher_date")).toString().section(QLatin1Char('T'), 0, 0), kDateRole);
         item->setData(selectedId.isValid() && !selectedId.isNull() && row.value(QStringLiteral("id")) == selectedId, kSelectedRole);
-        _historyModel->appendRow(item);
+        _historyArea->model()->appendRow(item);
     }
     _historyArea->setCurrentIndex(s.historyRows().isEmpty() ? 0 : 1);
     sync();

@@ -1,28 +1,23 @@
 #pragma once
 
 #include "presentation/accounting/expenses_payment_screen_state.h"
-
-#include <QWidget>
+#include "presentation/accounting/voucher_screen_frame.h"
 
 class DateField;
-class QLabel;
-class QLineEdit;
+class EntryListArea;
 class QListView;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
-class QStandardItemModel;
 
 // "EXPENSE / PETTY CASH": the history of expense vouchers on the left, the entry card on the right (new mode: post
 // an expense; view mode: a saved voucher, locked, printable). Keys: the expense date (typed dd/MM/yyyy, F4 for the
 // calendar) has the focus on opening; Ctrl+S posts; Enter or Space on a picker button opens the picker.
-class ExpensesPaymentScreen : public QWidget {
+class ExpensesPaymentScreen : public VoucherScreenFrame {
     Q_OBJECT
 public:
     explicit ExpensesPaymentScreen(QWidget* parent = nullptr);
 
     ExpensesPaymentScreenState& state() { return *_state; }
-    QStackedWidget* body() const { return _body; }
     QLabel* headerText() const { return _header; }
     QLabel* badge() const { return _badge; }
     DateField* voucherDateBox() const { return _voucherDate; }
@@ -38,7 +33,7 @@ public:
     QPushButton* printButton() const { return _print; }
     QPushButton* saveButton() const { return _save; }
     QPushButton* recordNewButton() const { return _recordNew; }
-    QListView* historyView() const { return _history; }
+    QListView* historyView() const;
     QLabel* historyEmptyText() const { return _historyEmpty; }
 
     // Opens the expense-head / paying-account picker (returned, open).
@@ -46,7 +41,7 @@ public:
     QWidget* openPayingAccountPicker();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
 
 private:
     QWidget* buildHistory();
@@ -57,8 +52,6 @@ private:
     void print();
 
     ExpensesPaymentScreenState* _state;
-    bool _opened = false;
-    QStackedWidget* _body = nullptr;
     QLabel* _header = nullptr;
     QLabel* _badge = nullptr;
     DateField* _voucherDate = nullptr;
@@ -75,9 +68,6 @@ private:
     QPushButton* _print = nullptr;
     QPushButton* _save = nullptr;
     QPushButton* _recordNew = nullptr;
-    QStackedWidget* _historyArea = nullptr;
+    EntryListArea* _historyArea = nullptr;
     QLabel* _historyEmpty = nullptr;
-    QListView* _history = nullptr;
-    QStandardItemModel* _historyModel = nullptr;
-    ToastReport _toasts{this};
 };

@@ -55,36 +55,24 @@ QString historyNumber(const MultiJournals::HistoryRow& row)
 
 } // namespace
 
-JournalVoucherScreen::JournalVoucherScreen(QWidget* parent) : QWidget(parent), _state(new JournalVoucherScreenState(this))
+JournalVoucherScreen::JournalVoucherScreen(QWidget* parent)
+    : VoucherScreenFrame(QStringLiteral("JOURNAL VOUCHER"), parent), _state(new JournalVoucherScreenState(this))
 {
-    _state->setUserReport(&_toasts);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(dashboardTitleBar(this, QStringLiteral("JOURNAL VOUCHER")));
-    QWidget* history = buildHistoryPane();
-    QWidget* form = buildForm();
-    _body = busyOrPanes(this, {{history, 2}, {form, 5}});
-    layout->addWidget(_body, 1);
+    layOutPanes(*_state, {{buildHistoryPane(), 2}, {buildForm(), 5}});
     addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
     connect(_state, &JournalVoucherScreenState::changed, this, &JournalVoucherScreen::sync);
     sync();
 }
 
-void JournalVoucherScreen::showEvent(QShowEvent* event)
+void JournalVoucherScreen::firstShown()
 {
-    QWidget::showEvent(event);
-    if (_opened)
-        return;
-    _opened = true;
     _state->_loadJournalCoreDependencies();
-    _date->edit()->setFocus();
-    _date->edit()->selectAll();
+    focusSelected(_date->edit());
 }
 
 QWidget* JournalVoucherScreen::buildHistoryPane()
 {
-    auto* pane = new QFrame(this);
-    pane->setObjectName(QStringLiteral("recentJournals"));
-    pane->setStyleSheet(QStringLiteral("#recentJournals { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    QFrame* pane = whitePane(QStringLiteral("recentJournals"), this);
     auto* layout = new QVBoxLayout(pane);
     auto* header = new QHBoxLayout;
     header->addWidget(new QLabel(QStringLiteral("%1 <b>RECENT JOURNAL ENTRIES</b>").arg(Icons::html(Icons::history, 18, QColor(0x0f, 0x17, 0x2a))), pane));
@@ -111,13 +99,9 @@ QWidget* JournalVoucherScreen::buildHistoryPane()
 
 QWidget* JournalVoucherScreen::buildForm()
 {
-    auto* form = new QFrame(this);
-    form->setObjectName(QStringLiteral("journalForm"));
-    form->setStyleSheet(QStringLiteral("#journalForm { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    QFrame* form = whitePane(QStringLiteral("journalForm"), this);
     auto* layout = new QVBoxLayout(form);
-    auto* heading = new QLabel(QStringLiteral("1. JOURNAL ENTRY METADATA"), form);
-    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px; color: #0f172a;"));
-    layout->addWidget(heading);
+    layout->addWidget(boldHeading(QStringLiteral("1. JOURNAL ENTRY METADATA"), 14, form));
 
     auto* top = new QHBoxLayout;
     _date = new DateField(QStringLiteral("Voucher Date"), form);

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "presentation/accounting/journal_voucher_screen_state.h"
+#include "presentation/accounting/voucher_screen_frame.h"
 #include "presentation/widgets/search_pick_dialog.h"
 
-#include <QWidget>
-
 class DateField;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QStandardItemModel;
 class QTableView;
 
@@ -18,13 +14,12 @@ class QTableView;
 // voucher. Keys: the date (typed dd/MM/yyyy, F4 for the calendar) has the focus on opening, Tab goes on through the
 // accounts, the amount and the narration to the save; Enter in the amount moves to the narration, Enter there or
 // Ctrl+S saves.
-class JournalVoucherScreen : public QWidget {
+class JournalVoucherScreen : public VoucherScreenFrame {
     Q_OBJECT
 public:
     explicit JournalVoucherScreen(QWidget* parent = nullptr);
 
     JournalVoucherScreenState& state() { return *_state; }
-    QStackedWidget* body() const { return _body; }
     QLineEdit* numberField() const { return _number; }
     DateField* dateField() const { return _date; }
     QPushButton* debitButton() const { return _debitButton; }
@@ -41,7 +36,7 @@ public:
     void save();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
 
 private:
     QWidget* buildHistoryPane();
@@ -49,9 +44,7 @@ private:
     void sync();
 
     JournalVoucherScreenState* _state;
-    bool _opened = false;
     bool _triedSave = false;
-    QStackedWidget* _body = nullptr;
     DateField* _date = nullptr;
     QLineEdit* _number = nullptr;
     QPushButton* _debitButton = nullptr;
@@ -65,7 +58,6 @@ private:
     QTableView* _history = nullptr;
     QStandardItemModel* _historyModel = nullptr;
     QLabel* _badge = nullptr;
-    ToastReport _toasts{this};
 };
 
 // The account picker of one side: accounts with their type and balance, narrowed by name, type or group.

@@ -1,6 +1,7 @@
 #include "presentation/accounting/multi_journal_voucher_screen.h"
 
 #include "core/number_text.h"
+#include "presentation/accounting/entry_list.h"
 #include "presentation/accounting/journal_dialogs.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/voucher_preview.h"
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,20 +42,14 @@ constexpr int kAmountWidth = 150;
 constexpr int kActionWidth = 190;
 
 // A history entry: the number (blue) with a PDF mark, the date, the narration, and the line count with the total.
-class HistoryEntryDelegate : public QStyledItemDelegate {
+class HistoryEntryDelegate : public EntryDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    HistoryEntryDelegate() : EntryDelegate(4, 24, nullptr) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+protected:
+    bool paintEntry(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), 4 * option.fontMetrics.height() + 24};
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        painter->save();
-        if (option.state & (QStyle::State_Selected | QStyle::State_HasFocus))
-            painter->fillRect(option.rect, QColor(0xef, 0xf6, 0xff));
+        fillCurrent(painter, option, QColor(0xef, 0xf6, 0xff));
         const QRect area = option.rect.adjusted(10, 6, -10, -6);
         const int h = option.fontMetrics.height();
         const auto row = [&](int n) { return QRect(area.left(), area.top() + n * (h + 4), area.width(), h); };
@@ -78,9 +72,7 @@ public:
         painter->setFont(bold);
         painter->setPen(option.palette.color(QPalette::Text));
         painter->drawText(row(3), Qt::AlignRight | Qt::AlignVCenter, index.data(AmountRole).toString());
-        painter->setPen(QColor(0xe2, 0xe8, 0xf0));
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
+        return true;
     }
 };
 
@@ -97,22 +89,11 @@ QLabel* total(const QString& caption, const QColor& colour, QWidget* parent)
 } // namespace
 
 MultiJournalVoucherScreen::MultiJournalVoucherScreen(QWidget* parent)
-    : QWidget(parent), _state(new MultiJournalVoucherScreenState(this))
+    : VoucherScreenFrame(QStringLiteral("MULTI LINE JOURNAL ENTRY"), parent), _state(new MultiJournalVoucherScreenState(this))
 {
-    _state->setUserReport(&_toasts);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(dashboardTitleBar(this, QStringLiteral("MULTI LINE JOURNAL ENTRY")));
-
-    QWidget* history = buildHistoryPane();
-    QWidget* entry = buildEntry();
-    _body = busyOrPanes(this, {{history, 0}, {entry, 1}});
-    layout->addWidget(_body, 1);
-
+    layOutPanes(*_state, {{buildHistoryPane(), 0}, {buildEntry(), 1}});
     addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
-    addScreenKey(this, QKeySequence(Qt::Key_F2), [this] {
-        if (_account->isEnabled())
-            openAccountPicker();
-    });
+    addPickerKey(QKeySequence(Qt::Key_F2), _account, [this] { openAccountPicker(); });
 
     connect(_state, &MultiJournalVoucherScreenState::formChanged, this, &MultiJournalVoucherScreen::syncForm);
     connect(_state, &MultiJournalVoucherScreenState::linesChanged, this, &MultiJournalVoucherScreen::syncLines);
@@ -122,23 +103,16 @@ MultiJournalVoucherScreen::MultiJournalVoucherScreen(QWidget* parent)
     syncHistory();
 }
 
-void MultiJournalVoucherScreen::showEvent(QShowEvent* event)
+void MultiJournalVoucherScreen::firstShown()
 {
-    QWidget::showEvent(event);
-    if (_opened)
-        return;
-    _opened = true;
     _state->open();
-    _date->edit()->setFocus();
-    _date->edit()->selectAll();
+    focusSelected(_date->edit());
 }
 
 QWidget* MultiJournalVoucherScreen::buildHistoryPane()
 {
-    auto* pane = new QFrame(this);
-    pane->setObjectName(QStringLiteral("journalHistory"));
+    QFrame* pane = whitePane(QStringLiteral("journalHistory"), this);
     pane->setFixedWidth(280);
-    pane->setStyleSheet(QStringLiteral("#journalHistory { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 6);
     auto* strip = new QLabel(QStringLiteral("<b>JOURNAL HISTORY</b><br><span style='color:#cbd5e1'>View and print saved journals</span>"), pane);
@@ -159,35 +133,21 @@ QWidget* MultiJournalVoucherScreen::buildHistoryPane()
     connect(_historySearch, &QLineEdit::textChanged, _state, &MultiJournalVoucherScreenState::_filterHistoricalJournals);
     connect(refresh, &QToolButton::clicked, _state, &MultiJournalVoucherScreenState::_loadHistoricalJournals);
 
-    _historyArea = new QStackedWidget(pane);
+    _historyArea = new EntryListArea(new HistoryEntryDelegate, pane);
     auto* busy = new QProgressBar(_historyArea);
     busy->setRange(0, 0);
     busy->setTextVisible(false);
     busy->setMaximumHeight(6);
-    _historyArea->addWidget(busy);
-    auto* empty = new QLabel(QStringLiteral("%1<br>No journal vouchers").arg(Icons::html(Icons::history, 32, QColor(0x94, 0xa3, 0xb8))), _historyArea);
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color: #64748b;"));
-    _historyArea->addWidget(empty);
-    _history = new QListView(_historyArea);
-    _historyModel = new QStandardItemModel(_history);
-    _history->setModel(_historyModel);
-    _history->setItemDelegate(new HistoryEntryDelegate(_history));
-    _history->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _history->setUniformItemSizes(true);
-    _history->setFrameShape(QFrame::NoFrame);
-    _historyArea->addWidget(_history);
+    _historyArea->addPage(busy);
+    _historyArea->addMessagePage(QStringLiteral("%1<br>No journal vouchers").arg(Icons::html(Icons::history, 32, QColor(0x94, 0xa3, 0xb8))));
     layout->addWidget(_historyArea, 1);
-    connect(_history, &QListView::clicked, this, [this](const QModelIndex& index) { openHistoricalJournal(index.row()); });
-    connect(_history, &QListView::activated, this, [this](const QModelIndex& index) { openHistoricalJournal(index.row()); });
+    _historyArea->openOnActivation([this](int row) { openHistoricalJournal(row); });
     return pane;
 }
 
 QWidget* MultiJournalVoucherScreen::buildEntry()
 {
-    auto* form = new QFrame(this);
-    form->setObjectName(QStringLiteral("journalEntry"));
-    form->setStyleSheet(QStringLiteral("#journalEntry { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
+    QFrame* form = whitePane(QStringLiteral("journalEntry"), this);
     auto* layout = new QVBoxLayout(form);
 
     auto* header = new QHBoxLayout;
@@ -419,6 +379,11 @@ QWidget* MultiJournalVoucherScreen::openHistoricalJournal(int row)
     return dialog;
 }
 
+QListView* MultiJournalVoucherScreen::historyView() const
+{
+    return _historyArea->list();
+}
+
 void MultiJournalVoucherScreen::save()
 {
     // A date still being typed is taken first; one that is no date stops the save with its message.
@@ -536,7 +501,7 @@ void MultiJournalVoucherScreen::syncLines()
 void MultiJournalVoucherScreen::syncHistory()
 {
     const MultiJournalVoucherScreenState& s = *_state;
-    _historyModel->clear();
+    _historyArea->model()->clear();
     for (const MultiJournals::HistoryRow& row : s.shownHistory()) {
         auto* item = new QStandardItem(row.voucherNumber);
         item->setData(row.voucherNumber, NumberRole);
@@ -544,7 +509,7 @@ void MultiJournalVoucherScreen::syncHistory()
         item->setData(row.narration, NarrationRole);
         item->setData(QStringLiteral("%1 lines").arg(row.lineCount), CountRole);
         item->setData(s.money(row.totalAmount), AmountRole);
-        _historyModel->appendRow(item);
+        _historyArea->model()->appendRow(item);
     }
     _historyArea->setCurrentIndex(s.historyLoading() ? 0 : s.shownHistory().isEmpty() ? 1 : 2);
 }

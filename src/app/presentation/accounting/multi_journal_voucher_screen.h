@@ -1,17 +1,14 @@
 #pragma once
 
 #include "presentation/accounting/multi_journal_voucher_screen_state.h"
-
-#include <QWidget>
+#include "presentation/accounting/voucher_screen_frame.h"
 
 class DateField;
+class EntryListArea;
 class QComboBox;
-class QLabel;
-class QLineEdit;
 class QListView;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
 class QStandardItemModel;
 class QTableView;
 
@@ -21,13 +18,12 @@ class QTableView;
 // the focus on opening; F2 opens the account picker, Enter in the line narration adds the line; the lines are one
 // stop of Tab (arrows between lines, Enter opens a line's BILL or JOB allocation, Delete removes it) before SAVE;
 // Ctrl+S saves.
-class MultiJournalVoucherScreen : public QWidget {
+class MultiJournalVoucherScreen : public VoucherScreenFrame {
     Q_OBJECT
 public:
     explicit MultiJournalVoucherScreen(QWidget* parent = nullptr);
 
     MultiJournalVoucherScreenState& state() { return *_state; }
-    QStackedWidget* body() const { return _body; }
     QLabel* numberLabel() const { return _number; }
     DateField* dateField() const { return _date; }
     QPlainTextEdit* voucherNarrationEdit() const { return _voucherNarration; }
@@ -43,7 +39,7 @@ public:
     QLabel* totalCreditLabel() const { return _totalCredit; }
     QPushButton* saveButton() const { return _save; }
     QLineEdit* historySearchEdit() const { return _historySearch; }
-    QListView* historyView() const { return _history; }
+    QListView* historyView() const;
 
     // The dialogs, opened (and returned) as the screen opens them; each one deletes itself when it closes.
     QWidget* openAccountPicker();
@@ -54,7 +50,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
 
 private:
     QWidget* buildHistoryPane();
@@ -65,8 +61,6 @@ private:
     void syncHistory();
 
     MultiJournalVoucherScreenState* _state;
-    bool _opened = false;
-    QStackedWidget* _body = nullptr;
     QLabel* _number = nullptr;
     DateField* _date = nullptr;
     QPlainTextEdit* _voucherNarration = nullptr;
@@ -84,8 +78,5 @@ private:
     QLabel* _amountProblem = nullptr;
     QPushButton* _save = nullptr;
     QLineEdit* _historySearch = nullptr;
-    QStackedWidget* _historyArea = nullptr;
-    QListView* _history = nullptr;
-    QStandardItemModel* _historyModel = nullptr;
-    ToastReport _toasts{this};
+    EntryListArea* _historyArea = nullptr;
 };

@@ -1,0 +1,67 @@
+#include "presentation/accounting/voucher_screen_frame.h"
+
+#include "presentation/widgets/screen_parts.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+VoucherScreenFrame::VoucherScreenFrame(const QString& title, QWidget* parent) : QWidget(parent), _layout(new QVBoxLayout(this))
+{
+    _layout->addLayout(dashboardTitleBar(this, title));
+}
+
+void VoucherScreenFrame::layOutPanes(ReportsToUser& state, std::initializer_list<std::pair<QWidget*, int>> panes, bool busy)
+{
+    state.setUserReport(&_toasts);
+    if (busy) {
+        _body = busyOrPanes(this, panes);
+        _layout->addWidget(_body, 1);
+        return;
+    }
+    auto* columns = new QHBoxLayout;
+    for (const auto& [pane, stretch] : panes)
+        columns->addWidget(pane, stretch);
+    _layout->addLayout(columns, 1);
+}
+
+void VoucherScreenFrame::addPickerKey(const QKeySequence& keys, QWidget* field, std::function<void()> open)
+{
+    addScreenKey(this, keys, [field, open = std::move(open)] {
+        if (field->isEnabled())
+            open();
+    });
+}
+
+void VoucherScreenFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_opened)
+        return;
+    _opened = true;
+    firstShown();
+}
+
+QFrame* whitePane(const QString& objectName, QWidget* parent)
+{
+    auto* pane = new QFrame(parent);
+    pane->setObjectName(objectName);
+    pane->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }").arg(objectName));
+    return pane;
+}
+
+QLabel* boldHeading(const QString& text, int pixelSize, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: %1px; color: #0f172a;").arg(pixelSize));
+    return label;
+}
+
+void focusSelected(QLineEdit* field)
+{
+    field->setFocus();
+    field->selectAll();
+}

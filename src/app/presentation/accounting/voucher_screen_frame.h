@@ -1,0 +1,54 @@
+#pragma once
+
+#include "presentation/framework/user_report.h"
+
+#include <QWidget>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+class QFrame;
+class QKeySequence;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The frame the voucher and account screens share: the dashboard title bar over their panes side by side, the state's
+// messages shown as toasts, and the first show that loads the screen and puts the focus on its first field.
+class VoucherScreenFrame : public QWidget {
+    Q_OBJECT
+public:
+    // The busy page (index 0) over the panes (index 1); none for a screen laid out without a busy page.
+    QStackedWidget* body() const { return _body; }
+
+protected:
+    // Starts with the title bar (first in the tab order).
+    VoucherScreenFrame(const QString& title, QWidget* parent);
+
+    // Lays the panes out under the title bar (built beforehand, in the screen's tab order), side by side with their
+    // stretches, over a busy page in body() or, without `busy`, on their own. The state reports through the toasts.
+    void layOutPanes(ReportsToUser& state, std::initializer_list<std::pair<QWidget*, int>> panes, bool busy = true);
+    // A key of the screen that opens a picker: it acts only while the picker's field is enabled.
+    void addPickerKey(const QKeySequence& keys, QWidget* field, std::function<void()> open);
+
+    // Once, on the screen's first show: loads its data and puts the focus on its first field.
+    virtual void firstShown() = 0;
+    void showEvent(QShowEvent* event) override;
+
+    QStackedWidget* _body = nullptr;
+    ToastReport _toasts{this};
+
+private:
+    QVBoxLayout* _layout;
+    bool _opened = false;
+};
+
+// A pane of a screen: white, with a light border and round corners (its object name is the style sheet's anchor).
+QFrame* whitePane(const QString& objectName, QWidget* parent);
+
+// A heading in bold dark text of the given pixel size.
+QLabel* boldHeading(const QString& text, int pixelSize, QWidget* parent);
+
+// Puts the focus on a field with its text selected, so that typing replaces it.
+void focusSelected(QLineEdit* field);
