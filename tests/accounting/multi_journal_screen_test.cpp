@@ -3,7 +3,9 @@
 
 #include "data/sql.h"
 #include "presentation/framework/desktop_toast.h"
+#include "presentation/accounting/journal_bill_allocation_dialog.h"
 #include "presentation/accounting/journal_dialogs.h"
+#include "presentation/accounting/journal_job_allocation_dialog.h"
 #include "presentation/accounting/multi_journal_voucher_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"

@@ -2,7 +2,9 @@
 
 #include "core/number_text.h"
 #include "presentation/accounting/entry_list.h"
+#include "presentation/accounting/journal_bill_allocation_dialog.h"
 #include "presentation/accounting/journal_dialogs.h"
+#include "presentation/accounting/journal_job_allocation_dialog.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/voucher_preview.h"
 #include "presentation/shell/screen_registry.h"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "presentation/accounting/journal_allocations.h"
+
+#include <QDialog>
+
+class QLabel;
+class QTableView;
+
+// "Party Outstanding Bills": the party's open bills and new bills of one journal line; APPLY ALLOCATION closes it
+// (accepted) once the allocation matches the line, and result() holds it.
+class JournalBillAllocationDialog : public QDialog {
+    Q_OBJECT
+public:
+    JournalBillAllocationDialog(QWidget* parent, JournalBillAllocation& popup);
+    const QList<MultiJournals::BillAllocation>& result() const { return _result; }
+    QTableView* table() const { return _table; }
+    QLabel* footer() const { return _footer; }
+    void addNewBill();
+    void apply();
+
+private:
+    JournalBillAllocation& _popup;
+    QList<MultiJournals::BillAllocation> _result;
+    QTableView* _table;
+    QLabel* _footer;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "presentation/accounting/journal_allocations.h"
+
+#include <QDialog>
+
+class QGridLayout;
+class QLabel;
+class QStandardItemModel;
+
+// "JOB COST DISTRIBUTION": the shares of one journal line over job cards; the totals follow the typing, and APPLY JOB
+// ALLOCATION closes it (accepted) once the shares balance the line, with result() holding them.
+class JournalJobAllocationDialog : public QDialog {
+    Q_OBJECT
+public:
+    JournalJobAllocationDialog(QWidget* parent, JournalJobAllocation& popup);
+    const QList<MultiJournals::JobAllocation>& result() const { return _result; }
+    QLabel* statusLabel() const { return _status; }
+    QLabel* allocatedLabel() const { return _allocated; }
+    QLabel* differenceLabel() const { return _difference; }
+    QWidget* rowsArea() const { return _rowsArea; }
+    void addRow();
+    void apply();
+
+private:
+    void rebuildRows();
+    void refreshTotals();
+
+    JournalJobAllocation& _popup;
+    QList<MultiJournals::JobAllocation> _result;
+    QStandardItemModel* _jobs;
+    QWidget* _rowsArea;
+    QGridLayout* _grid;
+    QLabel* _status;
+    QLabel* _allocated;
+    QLabel* _difference;
+};
