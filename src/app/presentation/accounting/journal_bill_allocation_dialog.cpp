@@ -171,13 +171,9 @@ private:
 JournalBillAllocationDialog::JournalBillAllocationDialog(QWidget* parent, JournalBillAllocation& popup)
     : QDialog(parent), _popup(popup)
 {
-    setModal(true);
-    setWindowTitle(QStringLiteral("Party Outstanding Bills"));
-    resize(880, 520);
     const MultiJournals::Line& line = popup.line();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(titleStrip(this, Icons::receipt, QStringLiteral("Party Outstanding Bills"),
-                                 QStringLiteral("%1 (Code: %2)").arg(line.accountName).arg(line.accountCode)));
+    QVBoxLayout* layout = titledDialog(this, {880, 520}, Icons::receipt, QStringLiteral("Party Outstanding Bills"),
+                                       QStringLiteral("%1 (Code: %2)").arg(line.accountName).arg(line.accountCode));
 
     auto* lineBar = new QHBoxLayout;
     lineBar->addWidget(new QLabel(QStringLiteral("Journal Line:"), this));
@@ -221,15 +217,8 @@ JournalBillAllocationDialog::JournalBillAllocationDialog(QWidget* parent, Journa
     _footer->setStyleSheet(QStringLiteral("color: #64748b;"));
     footer->addWidget(_footer);
     footer->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("CANCEL"), this);
-    cancel->setAutoDefault(false);
-    auto* applyButton = new QPushButton(QStringLiteral("APPLY ALLOCATION"), this);
-    applyButton->setAutoDefault(false);
-    applyButton->setStyleSheet(QStringLiteral("QPushButton { background: #0f172a; color: white; font-weight: bold; padding: 6px 14px; }"));
-    footer->addWidget(cancel);
-    footer->addWidget(applyButton);
+    QPushButton* applyButton = addCancelAndAction(this, footer, QStringLiteral("APPLY ALLOCATION"));
     layout->addLayout(footer);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(applyButton, &QPushButton::clicked, this, &JournalBillAllocationDialog::apply);
     connect(addBill, &QPushButton::clicked, this, &JournalBillAllocationDialog::addNewBill);
     _table->setFocus();

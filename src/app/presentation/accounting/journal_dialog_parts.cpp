@@ -5,13 +5,18 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace JournalDialogParts {
 
-QHBoxLayout* titleStrip(QDialog* dialog, char16_t icon, const QString& title, const QString& subtitle)
+QVBoxLayout* titledDialog(QDialog* dialog, const QSize& size, char16_t icon, const QString& title, const QString& subtitle)
 {
+    dialog->setModal(true);
+    dialog->setWindowTitle(title);
+    dialog->resize(size);
+    auto* layout = new QVBoxLayout(dialog);
     auto* strip = new QHBoxLayout;
     auto* glyph = new QLabel(Icons::text(icon), dialog);
     glyph->setStyleSheet(Icons::style(24));
@@ -33,7 +38,26 @@ QHBoxLayout* titleStrip(QDialog* dialog, char16_t icon, const QString& title, co
     close->setAutoRaise(true);
     QObject::connect(close, &QToolButton::clicked, dialog, &QDialog::reject);
     strip->addWidget(close);
-    return strip;
+    layout->addLayout(strip);
+    return layout;
+}
+
+QString darkButtonStyle()
+{
+    return QStringLiteral("QPushButton { background: #0f172a; color: white; font-weight: bold; padding: 6px 14px; }");
+}
+
+QPushButton* addCancelAndAction(QDialog* dialog, QHBoxLayout* row, const QString& action)
+{
+    auto* cancel = new QPushButton(QStringLiteral("CANCEL"), dialog);
+    cancel->setAutoDefault(false);
+    auto* button = new QPushButton(action, dialog);
+    button->setAutoDefault(false);
+    button->setStyleSheet(darkButtonStyle());
+    row->addWidget(cancel);
+    row->addWidget(button);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return button;
 }
 
 QString sideWord(int sign)

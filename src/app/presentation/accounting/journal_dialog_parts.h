@@ -5,6 +5,9 @@
 
 class QDialog;
 class QHBoxLayout;
+class QPushButton;
+class QSize;
+class QVBoxLayout;
 
 // What the journal's dialogs share: their colours, the add mark, the title strip and the words of a side.
 namespace JournalDialogParts {
@@ -16,8 +19,15 @@ inline const QColor kGreen(0x16, 0xa3, 0x4a);
 inline const QColor kRed(0xdc, 0x26, 0x26);
 inline const QColor kGrey(0x64, 0x74, 0x8b);
 
-// A dialog's title strip: an icon, the title (and a line under it), and a close button.
-QHBoxLayout* titleStrip(QDialog* dialog, char16_t icon, const QString& title, const QString& subtitle = {});
+// Makes `dialog` modal, of the given size and window title, and returns its layout with the title strip at the top: an
+// icon, the title (and a line under it), and a close button.
+QVBoxLayout* titledDialog(QDialog* dialog, const QSize& size, char16_t icon, const QString& title, const QString& subtitle = {});
+
+// The style of a dialog's main action: dark and bold.
+QString darkButtonStyle();
+
+// CANCEL (the dialog closes, rejected) and then the dialog's main action, in dark, added to `row`; returns the action.
+QPushButton* addCancelAndAction(QDialog* dialog, QHBoxLayout* row, const QString& action);
 
 // "DEBIT" for the debit side (sign 1), "CREDIT" for the other.
 QString sideWord(int sign);

@@ -68,12 +68,8 @@ JournalDetailDialog::JournalDetailDialog(QWidget* parent, const MultiJournalVouc
                                          MultiJournalVoucherScreenState::OpenedJournal journal)
     : QDialog(parent), _journal(std::move(journal))
 {
-    setModal(true);
-    setWindowTitle(QStringLiteral("JOURNAL VOUCHER DETAILS"));
-    resize(1000, 620);
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = titledDialog(this, {1000, 620}, Icons::receipt, QStringLiteral("JOURNAL VOUCHER DETAILS"));
     layout->setContentsMargins(24, 24, 24, 24);
-    layout->addLayout(titleStrip(this, Icons::receipt, QStringLiteral("JOURNAL VOUCHER DETAILS")));
 
     const QVariantMap& header = _journal.header;
     auto* info = new QHBoxLayout;
@@ -146,7 +142,7 @@ JournalDetailDialog::JournalDetailDialog(QWidget* parent, const MultiJournalVouc
     buttons->addStretch();
     auto* close = new QPushButton(QStringLiteral("CLOSE"), this);
     auto* print = new QPushButton(Icons::icon(Icons::print, Qt::white), QStringLiteral("VIEW / PRINT"), this);
-    print->setStyleSheet(QStringLiteral("QPushButton { background: #0f172a; color: white; font-weight: bold; padding: 6px 14px; }"));
+    print->setStyleSheet(darkButtonStyle());
     print->setDefault(true);
     buttons->addWidget(close);
     buttons->addWidget(print);

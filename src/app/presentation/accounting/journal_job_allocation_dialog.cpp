@@ -34,12 +34,8 @@ QComboBox* sideBox(QWidget* parent, int side)
 JournalJobAllocationDialog::JournalJobAllocationDialog(QWidget* parent, JournalJobAllocation& popup)
     : QDialog(parent), _popup(popup)
 {
-    setModal(true);
-    setWindowTitle(QStringLiteral("JOB COST DISTRIBUTION"));
-    resize(940, 520);
     const MultiJournals::Line& line = popup.line();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(titleStrip(this, Icons::engineering, QStringLiteral("JOB COST DISTRIBUTION")));
+    QVBoxLayout* layout = titledDialog(this, {940, 520}, Icons::engineering, QStringLiteral("JOB COST DISTRIBUTION"));
 
     auto* summary = new QFrame(this);
     summary->setObjectName(QStringLiteral("jobSummary"));
@@ -100,16 +96,9 @@ JournalJobAllocationDialog::JournalJobAllocationDialog(QWidget* parent, JournalJ
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("CANCEL"), this);
-    cancel->setAutoDefault(false);
-    auto* applyButton = new QPushButton(QStringLiteral("APPLY JOB ALLOCATION"), this);
-    applyButton->setAutoDefault(false);
-    applyButton->setStyleSheet(QStringLiteral("QPushButton { background: #0f172a; color: white; font-weight: bold; padding: 6px 14px; }"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(applyButton);
+    QPushButton* applyButton = addCancelAndAction(this, buttons, QStringLiteral("APPLY JOB ALLOCATION"));
     layout->addLayout(buttons);
     connect(add, &QPushButton::clicked, this, &JournalJobAllocationDialog::addRow);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(applyButton, &QPushButton::clicked, this, &JournalJobAllocationDialog::apply);
     rebuildRows();
 }
