@@ -10,12 +10,7 @@
 #include <QDebug>
 #include <cmath>
 
-ClosingVoucherScreenState::ClosingVoucherScreenState(QObject* parent) : QObject(parent) {}
-
-QString ClosingVoucherScreenState::money(double amount) const
-{
-    return NumberText::money(_currency.symbol, amount, _currency.decimals);
-}
+ClosingVoucherScreenState::ClosingVoucherScreenState(QObject* parent) : JournalScreenStateBase(parent) {}
 
 QString ClosingVoucherScreenState::resultText() const
 {

@@ -1,18 +1,15 @@
 #pragma once
 
 #include "data/db_finance.h"
-#include "presentation/framework/user_report.h"
-#include "core/company_currency.h"
+#include "presentation/accounting/journal_screen_state_base.h"
 
 #include <QDate>
 #include <QList>
-#include <QObject>
-#include <QString>
 #include <optional>
 
 // State of the year-end closing screen: the closing date and narration, the nominal balances retrieved for that
 // date, the profit or loss they make, the post, and the stored closing journals with their slips and deletion.
-class ClosingVoucherScreenState : public QObject, public ReportsToUser {
+class ClosingVoucherScreenState : public JournalScreenStateBase {
     Q_OBJECT
 public:
     using ClosingLine = FinanceQueries::ClosingLine;
@@ -20,7 +17,6 @@ public:
 
     explicit ClosingVoucherScreenState(QObject* parent = nullptr);
 
-    bool isLoading() const { return _isLoading; }
     QDate closingDate() const { return _closingDate; }
     QString dateText() const { return _dateText; }
     QString numberText() const { return _numberText; }
@@ -29,10 +25,6 @@ public:
     const QList<PastClosing>& pastClosings() const { return _pastClosings; }
     // Credit balances less debit balances of the lines: above or at 0 a profit, below a loss.
     double netProfit() const { return _netProfit; }
-    QString currencySymbol() const { return _currency.symbol; }
-    int decimalPlaces() const { return _currency.decimals; }
-    // The symbol, a blank and the amount with the company's decimals.
-    QString money(double amount) const;
     // "NET PROFIT: ... (CREDIT)" or "NET LOSS: ... (DEBIT)".
     QString resultText() const;
 
@@ -70,7 +62,6 @@ private:
     std::optional<QList<ClosingLine>> readBalances(double* netProfit);
     void refreshPreview();
 
-    bool _isLoading = true;
     QDate _yearStart; // the first day of the company's financial year (invalid when unknown)
     QDate _closingDate = QDate::currentDate();
     QString _dateText;
@@ -79,5 +70,4 @@ private:
     QList<ClosingLine> _closingLines;
     QList<PastClosing> _pastClosings;
     double _netProfit = 0;
-    CompanyCurrency _currency;
 };

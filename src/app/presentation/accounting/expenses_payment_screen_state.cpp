@@ -72,6 +72,12 @@ QString ExpensesPaymentScreenState::amountFieldError(const QString& text, int de
     return {};
 }
 
+std::optional<double> ExpensesPaymentScreenState::postableAmount(const QString& text, int decimals, QString& error)
+{
+    error = amountFieldError(text, decimals);
+    return error.isEmpty() ? NumberText::read(text) : std::nullopt;
+}
+
 QString ExpensesPaymentScreenState::groupHeading(const QString& group)
 {
     if (group == QLatin1String("CASH_BANK"))
@@ -252,10 +258,9 @@ bool ExpensesPaymentScreenState::_commitExpenseTransactionToLedger()
 {
     if (_isLoading || viewing())
         return false;
-    const std::optional<double> amount = NumberText::read(_amountText);
-    _amountError = ExpensesPaymentScreenState::amountFieldError(_amountText, _decimalPlaces);
+    const std::optional<double> amount = postableAmount(_amountText, _decimalPlaces, _amountError);
     emit changed();
-    if (!_amountError.isEmpty())
+    if (!amount)
         return false;
     if (!_expenseHeadCode) {
         userReport().error(QStringLiteral("Please Select an Expense Account From the List or Create One"));

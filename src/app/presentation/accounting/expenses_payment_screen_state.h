@@ -34,6 +34,8 @@ public:
     // The amount field's message: "Value amount required." when blank, "Enter a clean positive numeric balance
     // value." unless it reads as an amount above 0 in minor units; "" when it passes.
     static QString amountFieldError(const QString& text, int decimals);
+    // The amount to post: the typed amount when the field passes (`error` cleared), none otherwise (`error` says why).
+    static std::optional<double> postableAmount(const QString& text, int decimals, QString& error);
 
     bool isLoading() const { return _isLoading; }
     EntryMode entryMode() const { return _entryMode; }

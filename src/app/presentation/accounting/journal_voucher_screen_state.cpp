@@ -17,14 +17,9 @@ const QString kCreditLabel = QStringLiteral("Select Credit Account (Cr)...");
 
 } // namespace
 
-JournalVoucherScreenState::JournalVoucherScreenState(QObject* parent) : QObject(parent)
+JournalVoucherScreenState::JournalVoucherScreenState(QObject* parent) : JournalScreenStateBase(parent)
 {
     resetForm();
-}
-
-QString JournalVoucherScreenState::money(double amount) const
-{
-    return NumberText::money(_currency.symbol, amount, _currency.decimals);
 }
 
 QString JournalVoucherScreenState::printFileName(const QString& voucherNumber, qint64 headerId)

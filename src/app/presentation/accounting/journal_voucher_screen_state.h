@@ -1,19 +1,16 @@
 #pragma once
 
 #include "data/multi_journals.h"
-#include "presentation/framework/user_report.h"
-#include "core/company_currency.h"
+#include "presentation/accounting/journal_screen_state_base.h"
 
 #include <QDate>
 #include <QList>
-#include <QObject>
-#include <QString>
 #include <optional>
 
 // State of the contra journal: one account credited (where the funds come from), one debited (where they go) and
 // one amount, posted as a journal of two lines; the history of saved journals with their slips. Every message
 // goes out as an info toast.
-class JournalVoucherScreenState : public QObject, public ReportsToUser {
+class JournalVoucherScreenState : public JournalScreenStateBase {
     Q_OBJECT
 public:
     // An account either side can take (allocation type NONE), with its running balance.
@@ -31,10 +28,6 @@ public:
 
     explicit JournalVoucherScreenState(QObject* parent = nullptr);
 
-    bool isLoading() const { return _isLoading; }
-    QString currencySymbol() const { return _currency.symbol; }
-    int decimalPlaces() const { return _currency.decimals; }
-    QString money(double amount) const;
     QString voucherNumber() const { return _voucherNumber; }
     QDate voucherDate() const { return _voucherDate; }
     const Side& debit() const { return _debit; }
@@ -73,8 +66,6 @@ signals:
 private:
     void resetForm();
 
-    bool _isLoading = true;
-    CompanyCurrency _currency;
     QString _voucherNumber;
     QString _lastPostedNumber;
     QDate _voucherDate = QDate::currentDate();

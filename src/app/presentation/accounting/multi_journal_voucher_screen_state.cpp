@@ -9,7 +9,7 @@
 
 #include <QDebug>
 
-MultiJournalVoucherScreenState::MultiJournalVoucherScreenState(QObject* parent) : QObject(parent)
+MultiJournalVoucherScreenState::MultiJournalVoucherScreenState(QObject* parent) : JournalScreenStateBase(parent)
 {
     setClock(_clock);
 }
@@ -18,11 +18,6 @@ void MultiJournalVoucherScreenState::setClock(std::function<QDateTime()> clock)
 {
     _clock = std::move(clock);
     _voucherDate = _clock().date();
-}
-
-QString MultiJournalVoucherScreenState::money(double amount) const
-{
-    return NumberText::money(_currency.symbol, amount, _currency.decimals);
 }
 
 void MultiJournalVoucherScreenState::_loadDependencies()

@@ -2,13 +2,10 @@
 
 #include "data/multi_journals.h"
 #include "presentation/accounting/journal_allocations.h"
-#include "presentation/framework/user_report.h"
-#include "core/company_currency.h"
+#include "presentation/accounting/journal_screen_state_base.h"
 
 #include <QDateTime>
 #include <QList>
-#include <QObject>
-#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,7 +14,7 @@
 // lines allocated to bills, job lines spread over job cards), its checks and save, and the history of saved
 // journals. Line amounts are kept in the company's minor units; every message goes out as an info toast (the bill
 // popup's mismatch as an error).
-class MultiJournalVoucherScreenState : public QObject, public ReportsToUser {
+class MultiJournalVoucherScreenState : public JournalScreenStateBase {
     Q_OBJECT
 public:
     using Line = MultiJournals::Line;
@@ -28,7 +25,6 @@ public:
     // The clock of "now" (tests set a fixed one); it gives the voucher date of a new state and of new bills.
     void setClock(std::function<QDateTime()> clock);
 
-    bool isLoading() const { return _isLoading; }
     bool saving() const { return _saving; }
     const QList<Account>& allAccounts() const { return _allAccounts; }
     const QList<Account>& shownAccounts() const { return _shownAccounts; }
@@ -44,9 +40,6 @@ public:
     const QList<Line>& journalLines() const { return _journalLines; }
     QDate voucherDate() const { return _voucherDate; }
     QString voucherNumberPreview() const { return _voucherNumberPreview; }
-    QString currencySymbol() const { return _currency.symbol; }
-    int decimalPlaces() const { return _currency.decimals; }
-    QString money(double amount) const;
 
     // Opening: the load, without a pick or line.
     void open() { _loadDependencies(); }
@@ -119,7 +112,6 @@ private:
     qint64 sideMinor(int side) const;
 
     std::function<QDateTime()> _clock = [] { return QDateTime::currentDateTime(); };
-    bool _isLoading = true;
     bool _saving = false;
     QList<Account> _allAccounts;
     QList<Account> _shownAccounts;
@@ -133,7 +125,6 @@ private:
     QDate _voucherDate;
     QString _voucherNumberPreview = QStringLiteral("JV/26-27/0001");
     QString _lastPostedNumber;
-    CompanyCurrency _currency;
     bool _historyLoading = false;
     QList<MultiJournals::HistoryRow> _allHistory;
     QList<MultiJournals::HistoryRow> _shownHistory;

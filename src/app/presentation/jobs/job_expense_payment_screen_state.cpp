@@ -169,10 +169,9 @@ bool JobExpensesPaymentScreenState::_commitExpenseTransactionToLedger()
 {
     if (_busy || !_entryMode)
         return false;
-    const std::optional<double> amount = NumberText::read(_amountText);
-    _amountError = ExpensesPaymentScreenState::amountFieldError(_amountText, _decimalPlaces);
+    const std::optional<double> amount = ExpensesPaymentScreenState::postableAmount(_amountText, _decimalPlaces, _amountError);
     emit changed();
-    if (!_amountError.isEmpty())
+    if (!amount)
         return false;
     if (!supplierPayment()) {
         const double balance = NumberText::lenient(paymentAccount().value_or(QVariantMap()).value(QStringLiteral("current_balance")));

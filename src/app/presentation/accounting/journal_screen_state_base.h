@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/company_currency.h"
+#include "presentation/framework/user_report.h"
+
+#include <QObject>
+#include <QString>
+
+// What the states of the journal screens (the contra journal, the multi-line journal, the year-end closing) share: the
+// busy flag of a load or post, the open company's currency with its amounts as text, and the reports to the user.
+class JournalScreenStateBase : public QObject, public ReportsToUser {
+    Q_OBJECT
+public:
+    bool isLoading() const { return _isLoading; }
+    QString currencySymbol() const { return _currency.symbol; }
+    int decimalPlaces() const { return _currency.decimals; }
+    // The symbol, a blank and the amount with the company's decimals.
+    QString money(double amount) const { return _currency.amount(amount); }
+
+protected:
+    explicit JournalScreenStateBase(QObject* parent) : QObject(parent) {}
+
+    bool _isLoading = true;
+    CompanyCurrency _currency;
+};
