@@ -80,13 +80,39 @@ const char* const kOutsideThePeriod[] = {"date(h.voucher_date) < ?", "date(h.vou
                                          "date(h.voucher_date) IS NULL"};
 
 // The period's figures as the account's totals over all its lines (read from its index alone) less the lines of the
-// vouchers outside the period, those before the first day making the balance brought forward; nothing when the
-// period leaves out too many vouchers for that to be quicker than reading the voucher of every line (the account
-// is small, or the period is a short part of the books). The counts stop early, so the choice costs little.
+// vouchers outside the period, those before the first day making the balance brought forward; nothing when that is
+// not the quicker way: the period leaves out more vouchers than half the account's lines (a short part of the books)
+// or more than kOutsideAtMost, or the account is small. The counts stop at those bounds, so the choice costs little
+// when it falls the other way.
 std::optional<PeriodSums> sumsByWhatLiesOutside(const QSqlDatabase& db, int accountCode, const QString& start,
                                                 const QString& end)
 {
-    constexpr qint64 kLinesWorthIt = 5000;
+    constexpr qint64 kLinesWorthIt = 5000, kOutsideAtMost = 20000;
+    const auto binds = [&](int term, const QVariant& last) {
+        QVariantList values;
+        if (term < 2)
+            values << (term == 0 ? start : end);
+        return values << last;
+    };
+    qint64 outside = 0;
+    for (int term = 0; term < 3 && outside <= kOutsideAtMost; ++term)
+        outside += sql::scalar(db,
+                               QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_headers h INDEXED BY "
+                                              "idx_voucher_headers_day WHERE %1 LIMIT ?)")
+                                   .arg(QLatin1String(kOutsideThePeriod[term])),
+                               binds(term, kOutsideAtMost + 1 - outside))
+                       .toLongLong();
+    if (outside > kOutsideAtMost)
+        return std::nullopt;
+    const qint64 linesNeeded = std::max(kLinesWorthIt, 2 * outside);
+    const qint64 lines =
+        sql::scalar(db,
+                    QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_lines INDEXED BY "
+                                   "idx_voucher_lines_account_voucher WHERE account_code = ? LIMIT ?)"),
+                    {accountCode, linesNeeded})
+            .toLongLong();
+    if (lines < linesNeeded)
+        return std::nullopt;
     PeriodSums sums;
     sql::each(db,
               QStringLiteral("SELECT TOTAL(CASE WHEN account_sign = 1 THEN amount END), "
@@ -97,25 +123,6 @@ std::optional<PeriodSums> sumsByWhatLiesOutside(const QSqlDatabase& db, int acco
                   sums.credit = q.value(1).toDouble();
                   sums.count = q.value(2).toLongLong();
               });
-    if (sums.count < kLinesWorthIt)
-        return std::nullopt;
-    const auto binds = [&](int term, const QVariant& last) {
-        QVariantList values;
-        if (term < 2)
-            values << (term == 0 ? start : end);
-        return values << last;
-    };
-    const qint64 most = sums.count / 2;
-    qint64 outside = 0;
-    for (int term = 0; term < 3 && outside <= most; ++term)
-        outside += sql::scalar(db,
-                               QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_headers h INDEXED BY "
-                                              "idx_voucher_headers_day WHERE %1 LIMIT ?)")
-                                   .arg(QLatin1String(kOutsideThePeriod[term])),
-                               binds(term, most + 1 - outside))
-                       .toLongLong();
-    if (outside > most)
-        return std::nullopt;
     for (int term = 0; term < 3; ++term)
         sql::each(db,
                   QStringLiteral("SELECT TOTAL(CASE WHEN l.account_sign = 1 THEN l.amount END), "
