@@ -2,9 +2,6 @@
 
 #include "presentation/documents/document_desk_core.h"
 
-#include <QHeaderView>
-#include <QTableView>
-
 DocumentCartModel::DocumentCartModel(const DocumentDeskCore& desk, int columns, QObject* parent)
     : QAbstractTableModel(parent), _desk(desk), _columns(columns)
 {
@@ -31,17 +28,4 @@ const DocumentLine* DocumentCartModel::lineAt(const QModelIndex& index) const
     if (!index.isValid() || index.row() >= _desk.lines().size())
         return nullptr;
     return &_desk.lines().at(index.row());
-}
-
-QTableView* cartTable(DocumentCartModel* model, QWidget* parent)
-{
-    auto* view = new QTableView(parent);
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setTabKeyNavigation(false);
-    view->setShowGrid(false);
-    view->verticalHeader()->hide();
-    return view;
 }

@@ -3,8 +3,6 @@
 #include <QAbstractTableModel>
 
 class DocumentDeskCore;
-class QTableView;
-class QWidget;
 struct DocumentLine;
 
 // The lines of a document desk as the rows of a cart table, with a fixed number of columns; a desk's cart model
@@ -25,7 +23,3 @@ private:
     const DocumentDeskCore& _desk;
     int _columns;
 };
-
-// A table showing a cart model: whole rows selected, one at a time, never edited in place; Tab leaves it; no grid and
-// no row numbers.
-QTableView* cartTable(DocumentCartModel* model, QWidget* parent);

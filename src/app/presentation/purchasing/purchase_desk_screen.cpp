@@ -7,6 +7,7 @@
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/row_table.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -35,14 +36,7 @@ const QColor kGreen(0x2e, 0x7d, 0x32);
 
 QTableView* tableView(QAbstractItemModel* model, QWidget* parent)
 {
-    auto* view = new QTableView(parent);
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setTabKeyNavigation(false);
-    view->setShowGrid(false);
-    view->verticalHeader()->hide();
+    QTableView* view = rowTable(model, parent);
     view->verticalHeader()->setDefaultSectionSize(40);
     return view;
 }

@@ -7,6 +7,7 @@
 #include "presentation/quotations/commercial_desk_look.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/row_table.h"
 #include "presentation/widgets/screen_parts.h"
 
 #include <QFrame>
@@ -196,14 +197,7 @@ QWidget* CommercialDeskScreen::buildCatalogue()
             },
             {{QStringLiteral("PRICE"), [this](const CatalogueProduct& product) { return _state->money(product.sellingPrice); }}},
             {}, this);
-        _catalogue = new QTableView(_shelfStack);
-        _catalogue->setModel(_catalogueModel);
-        _catalogue->setSelectionBehavior(QAbstractItemView::SelectRows);
-        _catalogue->setSelectionMode(QAbstractItemView::SingleSelection);
-        _catalogue->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        _catalogue->setTabKeyNavigation(false);
-        _catalogue->setShowGrid(false);
-        _catalogue->verticalHeader()->hide();
+        _catalogue = rowTable(_catalogueModel, _shelfStack);
         _catalogue->verticalHeader()->setDefaultSectionSize(40);
         _catalogue->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
         _catalogue->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -314,7 +308,7 @@ QWidget* CommercialDeskScreen::buildCart()
                                           : QStringLiteral("Delivery Order cart is empty. Click items on the left side to compile."),
                                       _cartStack, QStringLiteral("color: #94a3b8; font-style: italic; padding: 24px;")));
     _cartModel = new CommercialCartModel(*_state, [this](double amount) { return money(amount); }, this);
-    _cartView = cartTable(_cartModel, _cartStack);
+    _cartView = rowTable(_cartModel, _cartStack);
     _cartView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _cartView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _cartView->verticalHeader()->setDefaultSectionSize(44);

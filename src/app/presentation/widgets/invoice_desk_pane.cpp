@@ -10,6 +10,7 @@
 #include "presentation/sales/invoice_desk_state.h"
 #include "presentation/widgets/invoice_customer_picker.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
+#include "presentation/widgets/row_table.h"
 
 #include <QComboBox>
 #include <QColor>
@@ -216,7 +217,7 @@ QWidget* InvoiceDeskPane::buildCart()
     layout->setContentsMargins(0, 4, 0, 0);
     layout->addWidget(caption(QStringLiteral("Billed list of Items"), box));
     _cartStack = new QStackedWidget(box);
-    _cartView = cartTable(_cartModel, _cartStack);
+    _cartView = rowTable(_cartModel, _cartStack);
     _cartView->setWordWrap(true);
     auto* head = _cartView->horizontalHeader();
     head->setSectionResizeMode(InvoiceCartModel::itemColumn, QHeaderView::Stretch);
