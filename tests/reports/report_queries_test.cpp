@@ -158,7 +158,8 @@ TEST_F(ReportQueriesTest, LedgerFiguresOfALargeAccountAreTheSameForEveryPeriodWh
         {QDate(2026, 1, 1), QDate(2026, 12, 31)}, // the whole of the books
         {QDate(2026, 1, 15), QDate(2026, 12, 31)}, // most of them, some brought forward
         {QDate(2026, 1, 1), QDate(2026, 11, 30)},  // most of them, some after the period
-        {QDate(2026, 3, 1), QDate(2026, 3, 31)},   // a month
+        {QDate(2026, 3, 1), QDate(2026, 3, 31)},   // a month within the books
+        {QDate(2026, 12, 1), QDate(2026, 12, 31)}, // the last month, the rest brought forward
         {QDate(2025, 1, 1), QDate(2025, 12, 31)}, // before every line
         {QDate(2027, 1, 1), QDate(2027, 1, 31)},  // after every line
         {QDate(2026, 6, 1), QDate(2026, 5, 1)},   // a start after the end

@@ -74,37 +74,55 @@ PeriodSums sumsThroughTheLines(const QSqlDatabase& db, int accountCode, const QS
     return sums;
 }
 
-// The vouchers that lie outside the period, as WHERE terms on the day index: before its first day, from the day
-// after its last (both take that day), and those without a readable date.
-const char* const kOutsideThePeriod[] = {"date(h.voucher_date) < ?", "date(h.voucher_date) >= ?",
-                                         "date(h.voucher_date) IS NULL"};
+// The vouchers by where they lie against the period, as WHERE terms on the day index: before its first day, within
+// it, and from the day after its last or without a readable date (both left out of every figure).
+enum class Side { Before, Within, Outside };
+const char* const kSideTerms[] = {
+    "date(h.voucher_date) < ?",
+    "date(h.voucher_date) >= ? AND date(h.voucher_date) < ?",
+    "(date(h.voucher_date) >= ? OR date(h.voucher_date) IS NULL)",
+};
 
-// The period's figures as the account's totals over all its lines (read from its index alone) less the lines of the
-// vouchers outside the period, those before the first day making the balance brought forward; nothing when that is
-// not the quicker way: the period leaves out more vouchers than half the account's lines (a short part of the books)
-// or more than kOutsideAtMost, or the account is small. The counts stop at those bounds, so the choice costs little
-// when it falls the other way.
-std::optional<PeriodSums> sumsByWhatLiesOutside(const QSqlDatabase& db, int accountCode, const QString& start,
-                                                const QString& end)
+// What the account's lines on the vouchers of one side add up to.
+struct SideSums {
+    double debit = 0, credit = 0, net = 0;
+    qint64 count = 0;
+};
+
+// The period's figures from the account's totals over all its lines (read from its index alone) and the lines of
+// the vouchers of the smaller side of the period: those before it (the balance brought forward; the period is the
+// totals less them and the vouchers left out) or those within it (the period; the balance brought forward is the
+// totals less it and the vouchers left out). Nothing when that is not the quicker way: the account is small, or
+// both sides hold more vouchers than kVouchersAtMost or than half the account's lines. The counts stop at those
+// bounds, so the choice costs little when it falls the other way.
+std::optional<PeriodSums> sumsFromTheAccountTotals(const QSqlDatabase& db, int accountCode, const QString& start,
+                                                   const QString& end)
 {
-    constexpr qint64 kLinesWorthIt = 5000, kOutsideAtMost = 20000;
-    const auto binds = [&](int term, const QVariant& last) {
-        QVariantList values;
-        if (term < 2)
-            values << (term == 0 ? start : end);
-        return values << last;
+    constexpr qint64 kLinesWorthIt = 5000, kVouchersAtMost = 20000;
+    // The term's days, then what follows it.
+    const auto binds = [&](Side side, const QVariant& then) {
+        return side == Side::Before ? QVariantList{start, then}
+            : side == Side::Within  ? QVariantList{start, end, then}
+                                    : QVariantList{end, then};
     };
-    qint64 outside = 0;
-    for (int term = 0; term < 3 && outside <= kOutsideAtMost; ++term)
-        outside += sql::scalar(db,
-                               QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_headers h INDEXED BY "
-                                              "idx_voucher_headers_day WHERE %1 LIMIT ?)")
-                                   .arg(QLatin1String(kOutsideThePeriod[term])),
-                               binds(term, kOutsideAtMost + 1 - outside))
-                       .toLongLong();
-    if (outside > kOutsideAtMost)
+    const auto vouchers = [&](Side side, qint64 limit) {
+        return sql::scalar(db,
+                           QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_headers h INDEXED BY "
+                                          "idx_voucher_headers_day WHERE %1 LIMIT ?)")
+                               .arg(QLatin1String(kSideTerms[int(side)])),
+                           binds(side, limit))
+            .toLongLong();
+    };
+    const qint64 leftOut = vouchers(Side::Outside, kVouchersAtMost + 1);
+    if (leftOut > kVouchersAtMost)
         return std::nullopt;
-    const qint64 linesNeeded = std::max(kLinesWorthIt, 2 * outside);
+    const qint64 bound = kVouchersAtMost - leftOut + 1;
+    const qint64 before = vouchers(Side::Before, bound), within = vouchers(Side::Within, bound);
+    const Side walked = before <= within ? Side::Before : Side::Within;
+    const qint64 walk = leftOut + std::min(before, within);
+    if (walk > kVouchersAtMost)
+        return std::nullopt;
+    const qint64 linesNeeded = std::max(kLinesWorthIt, 2 * walk);
     const qint64 lines =
         sql::scalar(db,
                     QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_lines INDEXED BY "
@@ -113,33 +131,32 @@ std::optional<PeriodSums> sumsByWhatLiesOutside(const QSqlDatabase& db, int acco
             .toLongLong();
     if (lines < linesNeeded)
         return std::nullopt;
-    PeriodSums sums;
-    sql::each(db,
-              QStringLiteral("SELECT TOTAL(CASE WHEN account_sign = 1 THEN amount END), "
-                             "TOTAL(CASE WHEN account_sign <> 1 THEN amount END), COUNT(*) "
-                             "FROM voucher_lines INDEXED BY idx_voucher_lines_account_voucher WHERE account_code = ?"),
-              {accountCode}, [&](const QSqlQuery& q) {
-                  sums.debit = q.value(0).toDouble();
-                  sums.credit = q.value(1).toDouble();
-                  sums.count = q.value(2).toLongLong();
-              });
-    for (int term = 0; term < 3; ++term)
-        sql::each(db,
-                  QStringLiteral("SELECT TOTAL(CASE WHEN l.account_sign = 1 THEN l.amount END), "
-                                 "TOTAL(CASE WHEN l.account_sign <> 1 THEN l.amount END), COUNT(*), "
-                                 "TOTAL(l.amount * l.account_sign) "
-                                 "FROM voucher_headers h INDEXED BY idx_voucher_headers_day CROSS JOIN voucher_lines l "
-                                 "INDEXED BY idx_voucher_lines_account_voucher "
-                                 "WHERE %1 AND l.account_code = ? AND l.header_id = h.id")
-                      .arg(QLatin1String(kOutsideThePeriod[term])),
-                  binds(term, accountCode), [&](const QSqlQuery& q) {
-                      sums.debit -= q.value(0).toDouble();
-                      sums.credit -= q.value(1).toDouble();
-                      sums.count -= q.value(2).toLongLong();
-                      if (term == 0)
-                          sums.opening = q.value(3).toDouble();
-                  });
-    return sums;
+
+    const auto sums = [&](const QString& select, const QVariantList& values) {
+        SideSums total;
+        sql::each(db, select, values, [&](const QSqlQuery& q) {
+            total = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toLongLong()};
+        });
+        return total;
+    };
+    const QString figures = QStringLiteral("SELECT TOTAL(CASE WHEN l.account_sign = 1 THEN l.amount END), "
+                                           "TOTAL(CASE WHEN l.account_sign <> 1 THEN l.amount END), "
+                                           "TOTAL(l.amount * l.account_sign), COUNT(*) ");
+    const auto side = [&](Side s) {
+        return sums(figures + QStringLiteral("FROM voucher_headers h INDEXED BY idx_voucher_headers_day CROSS JOIN "
+                                             "voucher_lines l INDEXED BY idx_voucher_lines_account_voucher "
+                                             "WHERE %1 AND l.account_code = ? AND l.header_id = h.id")
+                                  .arg(QLatin1String(kSideTerms[int(s)])),
+                    binds(s, accountCode));
+    };
+    const SideSums all = sums(figures + QStringLiteral("FROM voucher_lines l INDEXED BY idx_voucher_lines_account_voucher "
+                                                       "WHERE l.account_code = ?"),
+                              {accountCode});
+    const SideSums outside = side(Side::Outside), walkedSums = side(walked);
+    if (walked == Side::Before)
+        return PeriodSums{walkedSums.net, all.debit - outside.debit - walkedSums.debit,
+                          all.credit - outside.credit - walkedSums.credit, all.count - outside.count - walkedSums.count};
+    return PeriodSums{all.net - outside.net - walkedSums.net, walkedSums.debit, walkedSums.credit, walkedSums.count};
 }
 
 } // namespace
@@ -175,7 +192,7 @@ LedgerSummary ledgerSummary(int accountCode, const QDate& from, const QDate& to)
     const QString start = from.toString(Qt::ISODate);
     const QString end = std::max(from, to.addDays(1)).toString(Qt::ISODate);
     const int decimals = DatabaseHelper::companyDecimals(db);
-    const std::optional<PeriodSums> quick = sumsByWhatLiesOutside(db, accountCode, start, end);
+    const std::optional<PeriodSums> quick = sumsFromTheAccountTotals(db, accountCode, start, end);
     const PeriodSums sums = quick ? *quick : sumsThroughTheLines(db, accountCode, start, end);
     summary.openingBalance = Money::round(sums.opening, decimals);
     summary.debitTotal = Money::round(sums.debit, decimals);
