@@ -2,6 +2,7 @@
 
 #include "core/app_exception.h"
 #include "data/database_helper.h"
+#include "data/direct_sqlite.h"
 #include "data/sql.h"
 #include "core/money.h"
 
@@ -98,13 +99,22 @@ struct SideSums {
 std::optional<PeriodSums> sumsFromTheAccountTotals(const QSqlDatabase& db, int accountCode, const QString& start,
                                                    const QString& end)
 {
-    constexpr qint64 kLinesWorthIt = 5000, kVouchersAtMost = 20000;
+    constexpr qint64 kLinesWorthIt = 5000, kVouchersAtMost = 60000;
     // The term's days, then what follows it.
     const auto binds = [&](Side side, const QVariant& then) {
         return side == Side::Before ? QVariantList{start, then}
             : side == Side::Within  ? QVariantList{start, end, then}
                                     : QVariantList{end, then};
     };
+    const auto lines = [&](qint64 limit) {
+        return sql::scalar(db,
+                           QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_lines INDEXED BY "
+                                          "idx_voucher_lines_account_voucher WHERE account_code = ? LIMIT ?)"),
+                           {accountCode, limit})
+            .toLongLong();
+    };
+    if (lines(kLinesWorthIt) < kLinesWorthIt)
+        return std::nullopt;
     const auto vouchers = [&](Side side, qint64 limit) {
         return sql::scalar(db,
                            QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_headers h INDEXED BY "
@@ -116,20 +126,22 @@ std::optional<PeriodSums> sumsFromTheAccountTotals(const QSqlDatabase& db, int a
     const qint64 leftOut = vouchers(Side::Outside, kVouchersAtMost + 1);
     if (leftOut > kVouchersAtMost)
         return std::nullopt;
-    const qint64 bound = kVouchersAtMost - leftOut + 1;
-    const qint64 before = vouchers(Side::Before, bound), within = vouchers(Side::Within, bound);
-    const Side walked = before <= within ? Side::Before : Side::Within;
-    const qint64 walk = leftOut + std::min(before, within);
-    if (walk > kVouchersAtMost)
-        return std::nullopt;
-    const qint64 linesNeeded = std::max(kLinesWorthIt, 2 * walk);
-    const qint64 lines =
-        sql::scalar(db,
-                    QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_lines INDEXED BY "
-                                   "idx_voucher_lines_account_voucher WHERE account_code = ? LIMIT ?)"),
-                    {accountCode, linesNeeded})
-            .toLongLong();
-    if (lines < linesNeeded)
+    // The side to walk: the smaller, both counted a step further at a time until one of them ends.
+    const qint64 room = kVouchersAtMost - leftOut;
+    Side walked = Side::Before;
+    qint64 walk = -1;
+    for (qint64 step = 1024; walk < 0; step *= 4) {
+        const qint64 limit = std::min(step, room + 1);
+        const qint64 before = vouchers(Side::Before, limit);
+        const qint64 within = vouchers(Side::Within, std::min(limit, before + 1));
+        if (within <= before && within < limit)
+            walked = Side::Within, walk = leftOut + within;
+        else if (before < limit)
+            walked = Side::Before, walk = leftOut + before;
+        else if (limit > room)
+            return std::nullopt;
+    }
+    if (walk > kLinesWorthIt / 2 && lines(2 * walk) < 2 * walk)
         return std::nullopt;
 
     const auto sums = [&](const QString& select, const QVariantList& values) {
@@ -232,9 +244,10 @@ QList<LedgerPosting> ledgerPage(const LedgerSummary& statement, const LedgerPost
     QList<LedgerPosting> page;
     if (limit > 0)
         page.reserve(limit);
-    sql::each(db, select, binds, [&page](const QSqlQuery& q) {
-        page.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                        q.value(4).toDouble(), q.value(5).toInt(), q.value(6).toLongLong(), q.value(7).toLongLong()});
+    // A printed statement reads every line of the period: its cells are read without a QVariant each.
+    eachRowCells(db, select, binds, [&page](const auto& cells) {
+        page.push_back({cells.text(0), cells.text(1), cells.text(2), cells.text(3), cells.real(4),
+                        int(cells.integer(5)), cells.integer(6), cells.integer(7)});
     });
     return page;
 }
