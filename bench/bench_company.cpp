@@ -108,7 +108,7 @@ QVariantMap figures(const Invoice& invoice)
                                                              invoice.discountValue);
 }
 
-QString post(const Invoice& invoice)
+InventoryQueries::SalesInvoicePosting postingOf(const Invoice& invoice)
 {
     InventoryQueries::SalesInvoicePosting posting;
     posting.cartLines = invoice.cart;
@@ -125,13 +125,29 @@ QString post(const Invoice& invoice)
                                                                  posting.metrics.value("tax").toDouble());
     posting.taxRegime = "INDIAN_GST";
     posting.voucherDate = "2026-05-10T10:00:00.000";
+    return posting;
+}
+
+QString post(const InventoryQueries::SalesInvoicePosting& posting)
+{
     return InventoryQueries::saveSalesInvoiceTransaction(posting).value("voucher_number").toString();
+}
+
+QString post(const Invoice& invoice)
+{
+    return post(postingOf(invoice));
 }
 
 void postThroughProgram(const QList<Invoice>& invoices)
 {
     for (const Invoice& invoice : invoices)
         post(invoice);
+}
+
+void postThroughProgram(const QList<InventoryQueries::SalesInvoicePosting>& postings)
+{
+    for (const InventoryQueries::SalesInvoicePosting& posting : postings)
+        post(posting);
 }
 
 } // namespace BenchCompany

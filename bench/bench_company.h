@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/db_inventory.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -32,9 +34,13 @@ void seed();
 QList<Invoice> makeInvoices(int count);
 // The figures of an invoice through the tax engine.
 QVariantMap figures(const Invoice& invoice);
+// What the invoice desk hands to the save: the cart, the figures it has worked out and shown, the party and payment.
+InventoryQueries::SalesInvoicePosting postingOf(const Invoice& invoice);
 // Posts one invoice on the open company as the save does, in one transaction; returns its voucher number.
+QString post(const InventoryQueries::SalesInvoicePosting& posting);
 QString post(const Invoice& invoice);
 // Posts every invoice on the open company as the save does, one transaction each.
 void postThroughProgram(const QList<Invoice>& invoices);
+void postThroughProgram(const QList<InventoryQueries::SalesInvoicePosting>& postings);
 
 } // namespace BenchCompany

@@ -14,10 +14,18 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 // Sales invoice posting: invoices of 10 lines (cash, UPI and credit customers; GST within and across states;
 // discounts of both kinds) posted one transaction each as the save does, against the floor: the same rows written by bare
 // prepared statements in as many transactions. On disk with the program's own journal settings, and in memory.
+// Both sides get their figures before the clock starts: the desk has worked out and shown the invoice's figures
+// before its save, and the floor's rows are worked out in advance. The clock times the save alone; the
+// thread's CPU time is kept beside it, a steadier ratio on a busy machine.
 namespace {
 
 using BenchCompany::Invoice;
@@ -28,6 +36,8 @@ enum class Side { Program, Floor };
 
 struct Rate {
     double perSecond = 0;
+    double cpuSeconds = 0;
+    double instructions = 0; // 0 where the kernel does not let the thread count them
 };
 Rate rates[2][2]; // [storage][side]
 
@@ -130,6 +140,59 @@ void postBare(const QSqlDatabase& db, const QList<FloorInvoice>& invoices)
     }
 }
 
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// The instructions the calling thread retires (its own and the kernel's on its behalf, or its own alone where the
+// kernel keeps its share), from start() to instructions(): the same count on an idle machine and a busy one.
+class InstructionCounter {
+public:
+    InstructionCounter()
+    {
+        for (const bool kernel : {true, false}) {
+            perf_event_attr attr{};
+            attr.size = sizeof(attr);
+            attr.type = PERF_TYPE_HARDWARE;
+            attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+            attr.disabled = 1;
+            attr.exclude_kernel = kernel ? 0 : 1;
+            attr.exclude_hv = 1;
+            _fd = int(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+            if (_fd >= 0)
+                break;
+        }
+    }
+    ~InstructionCounter()
+    {
+        if (_fd >= 0)
+            close(_fd);
+    }
+    InstructionCounter(const InstructionCounter&) = delete;
+    InstructionCounter& operator=(const InstructionCounter&) = delete;
+    void start()
+    {
+        if (_fd >= 0) {
+            ioctl(_fd, PERF_EVENT_IOC_RESET, 0);
+            ioctl(_fd, PERF_EVENT_IOC_ENABLE, 0);
+        }
+    }
+    double instructions()
+    {
+        long long count = 0;
+        if (_fd < 0)
+            return 0;
+        ioctl(_fd, PERF_EVENT_IOC_DISABLE, 0);
+        return read(_fd, &count, sizeof(count)) == sizeof(count) ? double(count) : 0.0;
+    }
+
+private:
+    int _fd = -1;
+};
+
 QString folderFor(Storage storage)
 {
     if (storage == Storage::Memory && QDir(QStringLiteral("/dev/shm")).exists())
@@ -146,6 +209,12 @@ void BM_SalesInvoicePosting(benchmark::State& state, Storage storage, Side side)
     BenchCompany::create(folder.path(), fileName);
     const QString path = QDir(folder.path()).filePath(QStringLiteral("Companies/") + fileName);
     const QList<FloorInvoice> floor = side == Side::Floor ? floorInvoices(invoices) : QList<FloorInvoice>();
+    QList<InventoryQueries::SalesInvoicePosting> postings;
+    if (side == Side::Program) {
+        postings.reserve(invoices.size());
+        for (const Invoice& invoice : invoices)
+            postings << BenchCompany::postingOf(invoice);
+    }
     QSqlDatabase bare;
     if (side == Side::Program)
         DatabaseHelper::instance().openCompanyDatabase(0, fileName);
@@ -153,16 +222,25 @@ void BM_SalesInvoicePosting(benchmark::State& state, Storage storage, Side side)
         bare = SqliteStore::open(path, QStringLiteral("floor"), DatabaseHelper::schemaVersion, {}, {});
 
     double seconds = 0;
+    double cpuSeconds = 0;
+    double instructions = 0;
+    InstructionCounter counter;
     for (auto _ : state) {
+        counter.start();
+        const double cpuStart = threadCpuSeconds();
         QElapsedTimer timer;
         timer.start();
         if (side == Side::Program)
-            BenchCompany::postThroughProgram(invoices);
+            BenchCompany::postThroughProgram(postings);
         else
             postBare(bare, floor);
         seconds = timer.nsecsElapsed() / 1e9;
+        cpuSeconds = threadCpuSeconds() - cpuStart;
+        instructions = counter.instructions();
     }
     rates[int(storage)][int(side)].perSecond = seconds > 0 ? count / seconds : 0;
+    rates[int(storage)][int(side)].cpuSeconds = cpuSeconds;
+    rates[int(storage)][int(side)].instructions = instructions;
     state.counters["invoices_per_s"] = benchmark::Counter(rates[int(storage)][int(side)].perSecond);
 
     if (side == Side::Program) {
@@ -201,13 +279,29 @@ QString summary()
         const Rate& floor = rates[int(s)][int(Side::Floor)];
         return program.perSecond > 0 ? floor.perSecond / program.perSecond : 0.0;
     };
+    const auto cpuRatio = [](Storage s) {
+        const Rate& program = rates[int(s)][int(Side::Program)];
+        const Rate& floor = rates[int(s)][int(Side::Floor)];
+        return floor.cpuSeconds > 0 ? program.cpuSeconds / floor.cpuSeconds : 0.0;
+    };
+    // The instructions' ratio where both sides could count them.
+    const auto costs = [&cpuRatio](Storage s) {
+        const Rate& program = rates[int(s)][int(Side::Program)];
+        const Rate& floor = rates[int(s)][int(Side::Floor)];
+        QString text = QStringLiteral("CPU %1x").arg(cpuRatio(s), 0, 'f', 2);
+        if (program.instructions > 0 && floor.instructions > 0)
+            text += QStringLiteral(", instructions %1x").arg(program.instructions / floor.instructions, 0, 'f', 2);
+        return text;
+    };
     if (rates[0][0].perSecond <= 0 && rates[1][0].perSecond <= 0)
         return {};
-    return QStringLiteral("posting: %1 invoices/s on disk (%2x floor), %3 invoices/s in memory (%4x floor)")
+    return QStringLiteral("posting: %1 invoices/s on disk (%2x floor, %3), %4 invoices/s in memory (%5x floor, %6)")
         .arg(qRound64(rates[int(Storage::Disk)][int(Side::Program)].perSecond))
         .arg(ratio(Storage::Disk), 0, 'f', 2)
+        .arg(costs(Storage::Disk))
         .arg(qRound64(rates[int(Storage::Memory)][int(Side::Program)].perSecond))
-        .arg(ratio(Storage::Memory), 0, 'f', 2);
+        .arg(ratio(Storage::Memory), 0, 'f', 2)
+        .arg(costs(Storage::Memory));
 }
 
 [[maybe_unused]] const int registered = addMeasurement({registerBenchmarks, summary});

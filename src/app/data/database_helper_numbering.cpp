@@ -18,7 +18,19 @@ const QString kNoProfile = QStringLiteral("Company profile not found.");
 
 QString yearLabelOf(const QVariant& fyStart, const QVariant& fyEnd)
 {
-    return VoucherNumber::yearLabel(AppDate::parse(fyStart), AppDate::parse(fyEnd));
+    // Every posting takes a number: the label of the year last read is kept with the texts it was made from, so
+    // the dates are parsed again only when the profile's year changes.
+    struct Label {
+        QString start, end, label;
+    };
+    thread_local std::optional<Label> last;
+    const bool texts = fyStart.typeId() == QMetaType::QString && fyEnd.typeId() == QMetaType::QString;
+    if (texts && last && last->start == fyStart.toString() && last->end == fyEnd.toString())
+        return last->label;
+    const QString label = VoucherNumber::yearLabel(AppDate::parse(fyStart), AppDate::parse(fyEnd));
+    if (texts)
+        last = Label{fyStart.toString(), fyEnd.toString(), label};
+    return label;
 }
 
 QString yearLabelOf(const QSqlDatabase& db)

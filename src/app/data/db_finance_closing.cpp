@@ -78,8 +78,8 @@ PostedClosing postClosingJournalVoucher(const QList<ClosingLine>& lines, const Q
         PostedClosing posted;
         posted.voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, QStringLiteral("CLOSING_JV"));
         posted.headerId = Posting::insertJournalHeader(txn, posted.voucherNumber, closingDate.toString(Qt::ISODate),
-                                                       QString::fromLatin1(kClosingType), narration);
-        sql::exec(txn.db(), QStringLiteral("UPDATE voucher_headers SET instrument_type = 'SYSTEM' WHERE id = ?"), {posted.headerId});
+                                                       QString::fromLatin1(kClosingType), narration, QVariant(),
+                                                       QVariant(QStringLiteral("SYSTEM")));
         qint64 balanceMinor = 0; // the net of the balances closed: debit balances less credit balances
         for (const ClosingLine& line : lines) {
             const qint64 minor = Money::minor(line.amount, decimals);

@@ -71,30 +71,6 @@ QVariant instrumentOf(const QString& paymentMode)
     return QVariant(QMetaType::fromType<QString>());
 }
 
-// Every product the lines name must exist.
-void requireProducts(Transaction& txn, const QList<CartLine>& cart)
-{
-    QList<qint64> ids;
-    QVariantList binds;
-    QSet<qint64> distinct;
-    for (const CartLine& line : cart) {
-        ids << line.productId;
-        if (!distinct.contains(line.productId)) {
-            distinct.insert(line.productId);
-            binds << line.productId;
-        }
-    }
-    // Counted first: only a cart naming a missing product reads the rows to say which one.
-    const QString marks = QStringLiteral("?,").repeated(binds.size()).chopped(1);
-    if (sql::scalar(txn.db(), QStringLiteral("SELECT COUNT(*) FROM products WHERE id IN (%1)").arg(marks), binds).toLongLong()
-        == binds.size())
-        return;
-    const QHash<qint64, QVariantMap> found = Posting::productRows(txn.db(), ids, QStringLiteral("name"));
-    for (const CartLine& line : cart)
-        if (!found.contains(line.productId))
-            throw AppException(QStringLiteral("Product %1 (%2) does not exist.").arg(line.productId).arg(line.name));
-}
-
 // The sale's posting, shared by the invoice desks and the counter: they differ only in the journal's narration,
 // given the stored document's id.
 template <typename Narration>
@@ -107,7 +83,6 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
     };
 
     return Posting::run([&](Transaction& txn) {
-        requireProducts(txn, cart);
         // Every amount stored is in the company's minor units, and the journal is made of parts that add up:
         // revenue is the sum of the lines' taxable amounts, the tax is split into parts that add up to it, and
         // the amount due is revenue plus tax.
@@ -169,10 +144,9 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
             Posting::insertStockItem(txn, voucherId, item);
         }
 
-        const qint64 headerId =
-            Posting::insertJournalHeader(txn, voucherNumber, invoice.voucherDate, kSalesInvoice, journalNarration(voucherId));
-        sql::exec(txn.db(), QStringLiteral("UPDATE voucher_headers SET instrument_type = ? WHERE id = ?"),
-                  {instrumentOf(invoice.paymentMode), headerId});
+        const qint64 headerId = Posting::insertJournalHeader(txn, voucherNumber, invoice.voucherDate, kSalesInvoice,
+                                                             journalNarration(voucherId), QVariant(),
+                                                             instrumentOf(invoice.paymentMode));
         int paymentAccount = 1001;
         if (invoice.paymentMode == QLatin1String("UPI"))
             paymentAccount = 1002;
@@ -186,8 +160,13 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
             Posting::postJournalLine(txn, headerId, 1003, costTotal, -1);
         }
 
+        // Every product the lines name must exist: its stock moves by exactly one row, or the sale is refused and
+        // everything written before rolls back with it.
         for (const CartLine& line : cart)
-            Posting::moveStock(txn, line.productId, -line.qty);
+            if (sql::exec(txn.db(), QStringLiteral("UPDATE products SET stock_quantity = stock_quantity + ? WHERE id = ?"),
+                          {-line.qty, line.productId})
+                != 1)
+                throw AppException(QStringLiteral("Product %1 (%2) does not exist.").arg(line.productId).arg(line.name));
 
         const int billedParty = invoice.partyCode.value_or(1001);
         if (billedParty > 1002)
@@ -225,7 +204,7 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
 QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice)
 {
     return postSale(invoice, [&invoice](qint64 voucherId) {
-        return QStringLiteral("Aggregated POS Counter checkout sale to %1 (Inv Ref ID: #%2)").arg(invoice.partyName).arg(voucherId);
+        return QStringLiteral("Aggregated POS Counter checkout sale to %1 (Inv Ref ID: #%2)").arg(invoice.partyName, QString::number(voucherId));
     });
 }
 
@@ -243,7 +222,7 @@ QVariantMap savePosSaleTransaction(const PosSalePosting& sale)
     invoice.taxEnabled = sale.taxEnabled;
     invoice.voucherDate = sale.voucherDate;
     return postSale(invoice, [&sale](qint64 voucherId) {
-        return QStringLiteral("Fast POS Counter sale via %1 (Ref ID: #%2)").arg(sale.paymentMode).arg(voucherId);
+        return QStringLiteral("Fast POS Counter sale via %1 (Ref ID: #%2)").arg(sale.paymentMode, QString::number(voucherId));
     });
 }
 

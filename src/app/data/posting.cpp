@@ -76,18 +76,33 @@ std::optional<QString> closedDateRefusal(const QSqlDatabase& db, const QString& 
 
 void requireOpenDate(Transaction& txn, const QString& voucherDate)
 {
+    const QString day = voucherDate.trimmed().left(10);
+    if (!day.isEmpty() && day == txn.openDay)
+        return;
     if (const std::optional<QString> refusal = closedDateRefusal(txn.db(), voucherDate))
         throw AppException(*refusal);
+    txn.openDay = day;
 }
 
 qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const QString& voucherDate,
-                           const QString& voucherType, const QString& narration, const QVariant& jobId)
+                           const QString& voucherType, const QString& narration, const QVariant& jobId,
+                           const std::optional<QVariant>& instrumentType)
 {
     requireOpenDate(txn, voucherDate);
-    return sql::insertRow(txn.db(),
-                          QStringLiteral("INSERT INTO voucher_headers (voucher_number, voucher_date, voucher_type, narration, job_id) "
-                                         "VALUES (?, ?, ?, ?, ?)"),
-                          {voucherNumber, voucherDate, voucherType, narration, jobId});
+    const qint64 id =
+        instrumentType
+            ? sql::insertRow(txn.db(),
+                             QStringLiteral("INSERT INTO voucher_headers (voucher_number, voucher_date, voucher_type, narration, "
+                                            "job_id, instrument_type) VALUES (?, ?, ?, ?, ?, ?)"),
+                             {voucherNumber, voucherDate, voucherType, narration, jobId, *instrumentType})
+            : sql::insertRow(txn.db(),
+                             QStringLiteral("INSERT INTO voucher_headers (voucher_number, voucher_date, voucher_type, narration, "
+                                            "job_id) VALUES (?, ?, ?, ?, ?)"),
+                             {voucherNumber, voucherDate, voucherType, narration, jobId});
+    // A closing journal closes the books up to its date: the days found open before it are read again.
+    if (voucherType == QLatin1String("CLOSING_ENTRY"))
+        txn.openDay.clear();
+    return id;
 }
 
 qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, double amount, int sign, double quantity,
@@ -145,12 +160,22 @@ void reverseJournal(Transaction& txn, qint64 headerId)
 qint64 insertInventoryVoucher(Transaction& txn, const VoucherRow& row)
 {
     requireOpenDate(txn, row.voucherDate);
-    QVariantMap columns = voucherColumns(txn, row);
-    columns.insert(QStringLiteral("job_id"), row.jobId);
-    columns.insert(QStringLiteral("contact_person"), row.contactPerson);
-    columns.insert(QStringLiteral("contact_number"), row.contactNumber);
-    columns.insert(QStringLiteral("validity_days"), row.validityDays);
-    return sql::insert(txn.db(), QStringLiteral("inventory_vouchers"), columns);
+    // The columns of voucherColumns and the four of this table alone, in one statement text that stays prepared.
+    const int d = decimals(txn);
+    return sql::insertRow(
+        txn.db(),
+        QStringLiteral("INSERT INTO inventory_vouchers (voucher_number, voucher_type, party_code, voucher_date, total_amount, "
+                       "payment_mode, voucher_direction, tax_regime, cgst_total, sgst_total, igst_total, vat_total, "
+                       "parent_voucher_id, tax_enabled_at_creation, is_non_tax, bill_no, bill_date, ref_doc_number, ref_doc_date, "
+                       "narration, discount_type, discount_percent, discount_amount, posted, job_id, contact_person, "
+                       "contact_number, validity_days) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)"),
+        {row.voucherNumber, row.voucherType, row.partyCode, row.voucherDate, Money::round(row.totalAmount, d),
+         row.paymentMode, row.direction, row.taxRegime, Money::round(row.tax.cgst, d), Money::round(row.tax.sgst, d),
+         Money::round(row.tax.igst, d), Money::round(row.tax.vat, d), row.parentVoucherId, row.taxEnabledAtCreation,
+         row.isNonTax, row.billNo, row.billDate, row.refDocNumber, row.refDocDate, row.narration, row.discountType,
+         row.discountPercent, Money::round(row.discountAmount, d), row.jobId, row.contactPerson, row.contactNumber,
+         row.validityDays});
 }
 
 namespace {

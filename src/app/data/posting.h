@@ -52,13 +52,16 @@ std::optional<LatestClosing> latestClosing(const QSqlDatabase& db);
 // date of the latest closing journal, which the message names. Nothing when the date is open (or is no date).
 std::optional<QString> closedDateRefusal(const QSqlDatabase& db, const QString& voucherDate);
 // The same as a refusal of the posting: throws AppException with that message. Every voucher passes here: the
-// journal header, the document row and the receipt or payment header each check their own date.
+// journal header, the document row and the receipt or payment header each check their own date (a day the
+// transaction has already found open is not read again).
 void requireOpenDate(Transaction& txn, const QString& voucherDate);
 
 // Inserts the voucher_headers row of a posting's journal (charged to a job card when a job id is given) and returns
-// its id. Refused (requireOpenDate) when the date lies in the books a closing journal has closed.
+// its id. The instrument, when given (null included), is stored in instrument_type; without one the column keeps
+// its default. Refused (requireOpenDate) when the date lies in the books a closing journal has closed.
 qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const QString& voucherDate,
-                           const QString& voucherType, const QString& narration, const QVariant& jobId = QVariant());
+                           const QString& voucherType, const QString& narration, const QVariant& jobId = QVariant(),
+                           const std::optional<QVariant>& instrumentType = std::nullopt);
 
 // Writes one journal line (amount 0 or more, rounded to the company's decimals; sign +1 debit, -1 credit; the party
 // it concerns, when there is one, in party_link_code; the line's own narration, when it has one) and adds the rounded amount × sign to the account's

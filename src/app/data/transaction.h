@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QString>
 #include <optional>
 
 // One database transaction: begins when made, commits on commit(), and rolls back when it goes out of
@@ -18,6 +19,10 @@ public:
 
     // The company's money decimals as the posting steps read them (Posting::decimals), once per transaction.
     std::optional<int> moneyDecimals;
+    // The day (yyyy-MM-dd) this transaction last found open for posting (Posting::requireOpenDate), so that the
+    // document row and the journal of one voucher read the closed books once. A closing journal written in the
+    // transaction clears it.
+    QString openDay;
 
 private:
     QSqlDatabase _db;
