@@ -2,16 +2,20 @@
 
 #include "core/app_date.h"
 #include "core/app_exception.h"
+#include "core/money.h"
 #include "core/voucher_number.h"
 #include "data/sql.h"
 #include "data/transaction.h"
 #include "model/voucher_configuration_model.h"
+
+#include <algorithm>
 
 namespace {
 
 struct NextNumber {
     QString text;
     qint64 counter = 0;
+    QVariant decimalPlaces; // the profile's, read with the number
 };
 
 const QString kNoProfile = QStringLiteral("Company profile not found.");
@@ -41,15 +45,16 @@ QString yearLabelOf(const QSqlDatabase& db)
     return yearLabelOf(profile->value(QStringLiteral("fy_start_date")), profile->value(QStringLiteral("fy_end_date")));
 }
 
-// Reads the type's sequence row and the profile's financial year (in one statement: every posting takes a
-// number), and composes the next number.
+// Reads the type's sequence row and the profile's financial year and decimals (in one statement: every posting
+// takes a number), and composes the next number.
 // `counterRequired`: taking a number needs a stored counter; the preview counts a missing one as 0.
 NextNumber composeNextNumber(const QSqlDatabase& db, const QString& voucherType, bool counterRequired)
 {
     const auto sequence = sql::row(db, QStringLiteral("SELECT s.prefix, s.last_counter, s.padding_length, "
-                                                      "p.fy_start_date, p.fy_end_date, p.found FROM voucher_sequences s "
-                                                      "LEFT JOIN (SELECT fy_start_date, fy_end_date, 1 AS found "
-                                                      "FROM company_profile LIMIT 1) p WHERE s.voucher_type = ?"),
+                                                      "p.fy_start_date, p.fy_end_date, p.decimal_places, p.found "
+                                                      "FROM voucher_sequences s LEFT JOIN (SELECT fy_start_date, fy_end_date, "
+                                                      "decimal_places, 1 AS found FROM company_profile LIMIT 1) p "
+                                                      "WHERE s.voucher_type = ?"),
                                    {voucherType});
     if (!sequence)
         throw AppException(QStringLiteral("Voucher sequence not configured for ") + voucherType);
@@ -64,6 +69,7 @@ NextNumber composeNextNumber(const QSqlDatabase& db, const QString& voucherType,
         throw AppException(QStringLiteral("Voucher sequence counter missing for ") + voucherType);
 
     NextNumber next;
+    next.decimalPlaces = sequence->value(QStringLiteral("decimal_places"));
     next.counter = lastCounter.toLongLong() + 1;
     next.text = VoucherNumber::compose(prefix.isNull() ? QString() : prefix.toString(), label,
                                        padding.isNull() ? 4 : padding.toInt(), next.counter);
@@ -101,6 +107,10 @@ bool DatabaseHelper::voucherNumberInUse(const QSqlDatabase& db, const QString& v
 QString DatabaseHelper::getAndIncrementNextVoucherSerialNumber(Transaction& txn, const QString& voucherType)
 {
     const NextNumber next = composeNextNumber(txn.db(), voucherType, true);
+    // The decimals came with the number, as companyDecimals reads them: a posting that takes its number first
+    // reads no more for them.
+    if (!txn.moneyDecimals)
+        txn.moneyDecimals = next.decimalPlaces.isNull() ? Money::defaultDecimals : std::clamp(next.decimalPlaces.toInt(), 0, 6);
     if (voucherNumberInUse(txn.db(), next.text))
         throw AppException(QStringLiteral("The number %1 is already used by a stored document. Set the next counter of "
                                           "this document type above the last number used (Voucher Configuration).")

@@ -83,6 +83,10 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
     };
 
     return Posting::run([&](Transaction& txn) {
+        // The number is taken here, inside the transaction: when another invoice took the previewed number
+        // meanwhile, this one gets the current next number instead of a duplicate. (Taken first, it brings the
+        // company's decimals with it.)
+        const QString voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kSalesInvoice);
         // Every amount stored is in the company's minor units, and the journal is made of parts that add up:
         // revenue is the sum of the lines' taxable amounts, the tax is split into parts that add up to it, and
         // the amount due is revenue plus tax.
@@ -108,9 +112,6 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
             cost += line.costRate * line.qty;
         const double costTotal = Money::round(cost, decimals);
 
-        // The number is taken here, inside the transaction: when another invoice took the previewed number
-        // meanwhile, this one gets the current next number instead of a duplicate.
-        const QString voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kSalesInvoice);
         const QVariant partyCode = invoice.partyCode ? QVariant(*invoice.partyCode) : QVariant();
 
         Posting::VoucherRow document;
