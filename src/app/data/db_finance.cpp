@@ -23,6 +23,45 @@ const char* const kStatementLines =
     "SELECT h.voucher_number, h.voucher_date, h.voucher_type, h.narration, l.amount, l.account_sign, h.id, l.id "
     "FROM %1 WHERE l.header_id = h.id AND l.account_code = ? AND date(h.voucher_date) >= ? AND date(h.voucher_date) < ?";
 
+// The vouchers by where they lie against the period, as WHERE terms on the day index: before its first day, within
+// it, and from the day after its last or without a readable date (both left out of every figure).
+enum class Side { Before, Within, Outside };
+const char* const kSideTerms[] = {
+    "date(h.voucher_date) < ?",
+    "date(h.voucher_date) >= ? AND date(h.voucher_date) < ?",
+    "(date(h.voucher_date) >= ? OR date(h.voucher_date) IS NULL)",
+};
+
+// The values of a side's term: the days it takes (`start` the period's first, `end` the day after its last), then
+// what follows the term in the statement.
+QVariantList sideBinds(Side side, const QString& start, const QString& end, const QVariant& then)
+{
+    return side == Side::Before ? QVariantList{start, then}
+        : side == Side::Within  ? QVariantList{start, end, then}
+                                : QVariantList{end, then};
+}
+
+// How many of the side's vouchers there are, counted no further than `limit`.
+qint64 countVouchers(const QSqlDatabase& db, Side side, const QString& start, const QString& end, qint64 limit)
+{
+    return sql::scalar(db,
+                       QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_headers h INDEXED BY "
+                                      "idx_voucher_headers_day WHERE %1 LIMIT ?)")
+                           .arg(QLatin1String(kSideTerms[int(side)])),
+                       sideBinds(side, start, end, limit))
+        .toLongLong();
+}
+
+// How many lines the account has, counted no further than `limit`.
+qint64 countAccountLines(const QSqlDatabase& db, int accountCode, qint64 limit)
+{
+    return sql::scalar(db,
+                       QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_lines INDEXED BY "
+                                      "idx_voucher_lines_account_voucher WHERE account_code = ? LIMIT ?)"),
+                       {accountCode, limit})
+        .toLongLong();
+}
+
 // Whether the period's lines are found quicker by walking the period's vouchers in date order (probing the
 // account's lines of each) than by walking all the account's own lines: an account with many lines in the period,
 // or one with more lines in all than the period has vouchers (this month of a busy cash account). Both counts stop
@@ -31,20 +70,11 @@ bool walkVouchers(const QSqlDatabase& db, const LedgerSummary& statement)
 {
     if (statement.postingCount > kWalkVouchersAbove)
         return true;
-    const qint64 vouchers =
-        sql::scalar(db,
-                    QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_headers INDEXED BY idx_voucher_headers_day "
-                                   "WHERE date(voucher_date) >= ? AND date(voucher_date) < ? LIMIT ?)"),
-                    {statement.from.toString(Qt::ISODate), statement.to.addDays(1).toString(Qt::ISODate), kWalkVouchersAbove + 1})
-            .toLongLong();
+    const qint64 vouchers = countVouchers(db, Side::Within, statement.from.toString(Qt::ISODate),
+                                          statement.to.addDays(1).toString(Qt::ISODate), kWalkVouchersAbove + 1);
     if (vouchers > kWalkVouchersAbove)
         return false;
-    const qint64 lines =
-        sql::scalar(db,
-                    QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_lines INDEXED BY idx_voucher_lines_account_voucher "
-                                   "WHERE account_code = ? LIMIT ?)"),
-                    {statement.accountCode, vouchers + 1})
-            .toLongLong();
+    const qint64 lines = countAccountLines(db, statement.accountCode, vouchers + 1);
     return lines > vouchers;
 }
 
@@ -75,15 +105,6 @@ PeriodSums sumsThroughTheLines(const QSqlDatabase& db, int accountCode, const QS
     return sums;
 }
 
-// The vouchers by where they lie against the period, as WHERE terms on the day index: before its first day, within
-// it, and from the day after its last or without a readable date (both left out of every figure).
-enum class Side { Before, Within, Outside };
-const char* const kSideTerms[] = {
-    "date(h.voucher_date) < ?",
-    "date(h.voucher_date) >= ? AND date(h.voucher_date) < ?",
-    "(date(h.voucher_date) >= ? OR date(h.voucher_date) IS NULL)",
-};
-
 // What the account's lines on the vouchers of one side add up to.
 struct SideSums {
     double debit = 0, credit = 0, net = 0;
@@ -100,29 +121,9 @@ std::optional<PeriodSums> sumsFromTheAccountTotals(const QSqlDatabase& db, int a
                                                    const QString& end)
 {
     constexpr qint64 kLinesWorthIt = 5000, kVouchersAtMost = 60000;
-    // The term's days, then what follows it.
-    const auto binds = [&](Side side, const QVariant& then) {
-        return side == Side::Before ? QVariantList{start, then}
-            : side == Side::Within  ? QVariantList{start, end, then}
-                                    : QVariantList{end, then};
-    };
-    const auto lines = [&](qint64 limit) {
-        return sql::scalar(db,
-                           QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_lines INDEXED BY "
-                                          "idx_voucher_lines_account_voucher WHERE account_code = ? LIMIT ?)"),
-                           {accountCode, limit})
-            .toLongLong();
-    };
-    if (lines(kLinesWorthIt) < kLinesWorthIt)
+    if (countAccountLines(db, accountCode, kLinesWorthIt) < kLinesWorthIt)
         return std::nullopt;
-    const auto vouchers = [&](Side side, qint64 limit) {
-        return sql::scalar(db,
-                           QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM voucher_headers h INDEXED BY "
-                                          "idx_voucher_headers_day WHERE %1 LIMIT ?)")
-                               .arg(QLatin1String(kSideTerms[int(side)])),
-                           binds(side, limit))
-            .toLongLong();
-    };
+    const auto vouchers = [&](Side side, qint64 limit) { return countVouchers(db, side, start, end, limit); };
     const qint64 leftOut = vouchers(Side::Outside, kVouchersAtMost + 1);
     if (leftOut > kVouchersAtMost)
         return std::nullopt;
@@ -141,7 +142,7 @@ std::optional<PeriodSums> sumsFromTheAccountTotals(const QSqlDatabase& db, int a
         else if (limit > room)
             return std::nullopt;
     }
-    if (walk > kLinesWorthIt / 2 && lines(2 * walk) < 2 * walk)
+    if (walk > kLinesWorthIt / 2 && countAccountLines(db, accountCode, 2 * walk) < 2 * walk)
         return std::nullopt;
 
     const auto sums = [&](const QString& select, const QVariantList& values) {
@@ -159,7 +160,7 @@ std::optional<PeriodSums> sumsFromTheAccountTotals(const QSqlDatabase& db, int a
                                              "voucher_lines l INDEXED BY idx_voucher_lines_account_voucher "
                                              "WHERE %1 AND l.account_code = ? AND l.header_id = h.id")
                                   .arg(QLatin1String(kSideTerms[int(s)])),
-                    binds(s, accountCode));
+                    sideBinds(s, start, end, accountCode));
     };
     const SideSums all = sums(figures + QStringLiteral("FROM voucher_lines l INDEXED BY idx_voucher_lines_account_voucher "
                                                        "WHERE l.account_code = ?"),
