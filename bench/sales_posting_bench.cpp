@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <functional>
 #include <linux/perf_event.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -24,8 +25,11 @@
 // discounts of both kinds) posted one transaction each as the save does, against the floor: the same rows written by bare
 // prepared statements in as many transactions. On disk with the program's own journal settings, and in memory.
 // Both sides get their figures before the clock starts: the desk has worked out and shown the invoice's figures
-// before its save, and the floor's rows are worked out in advance. The clock times the save alone; the
+// before its save, and the floor's rows are worked out in advance. The clock times the saves alone; the
 // thread's CPU time is kept beside it, a steadier ratio on a busy machine.
+// The two sides take turns, a round of invoices each, into two files side by side, the side that starts changing from
+// round to round: a disk whose flushes slow down or speed up over the run, or a machine that gets busier, weighs on both
+// sides alike, where two runs one after the other would each see a different disk.
 namespace {
 
 using BenchCompany::Invoice;
@@ -36,10 +40,12 @@ enum class Side { Program, Floor };
 
 struct Rate {
     double perSecond = 0;
+    double seconds = 0;
     double cpuSeconds = 0;
     double instructions = 0; // 0 where the kernel does not let the thread count them
 };
 Rate rates[2][2]; // [storage][side]
+constexpr int kRound = 25; // invoices a side posts in its turn
 
 // Everything the floor writes for one invoice, worked out before the clock starts.
 struct FloorInvoice {
@@ -200,59 +206,73 @@ QString folderFor(Storage storage)
     return QDir::tempPath();
 }
 
-void BM_SalesInvoicePosting(benchmark::State& state, Storage storage, Side side)
+void BM_SalesInvoicePosting(benchmark::State& state, Storage storage)
 {
     const int count = benchOptions().count;
     const QList<Invoice> invoices = BenchCompany::makeInvoices(count);
     QTemporaryDir folder(folderFor(storage) + QStringLiteral("/quarvo-bench-XXXXXX"));
-    const QString fileName = side == Side::Program ? QStringLiteral("bench.db") : QStringLiteral("floor.db");
-    BenchCompany::create(folder.path(), fileName);
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("Companies/") + fileName);
-    const QList<FloorInvoice> floor = side == Side::Floor ? floorInvoices(invoices) : QList<FloorInvoice>();
+    const QString programFile = QStringLiteral("bench.db");
+    const QString floorFile = QStringLiteral("floor.db");
+    BenchCompany::create(folder.path(), programFile);
+    BenchCompany::create(folder.path(), floorFile);
+    const QString programPath = QDir(folder.path()).filePath(QStringLiteral("Companies/") + programFile);
+    const QList<FloorInvoice> floor = floorInvoices(invoices);
     QList<InventoryQueries::SalesInvoicePosting> postings;
-    if (side == Side::Program) {
-        postings.reserve(invoices.size());
-        for (const Invoice& invoice : invoices)
-            postings << BenchCompany::postingOf(invoice);
-    }
-    QSqlDatabase bare;
-    if (side == Side::Program)
-        DatabaseHelper::instance().openCompanyDatabase(0, fileName);
-    else
-        bare = SqliteStore::open(path, QStringLiteral("floor"), DatabaseHelper::schemaVersion, {}, {});
+    postings.reserve(invoices.size());
+    for (const Invoice& invoice : invoices)
+        postings << BenchCompany::postingOf(invoice);
+    DatabaseHelper::instance().openCompanyDatabase(0, programFile);
+    QSqlDatabase bare = SqliteStore::open(QDir(folder.path()).filePath(QStringLiteral("Companies/") + floorFile),
+                                          QStringLiteral("floor"), DatabaseHelper::schemaVersion, {}, {});
 
-    double seconds = 0;
-    double cpuSeconds = 0;
-    double instructions = 0;
+    Rate* side = rates[int(storage)];
+    for (Side s : {Side::Program, Side::Floor})
+        side[int(s)] = {};
     InstructionCounter counter;
-    for (auto _ : state) {
+    const auto measure = [&counter](Rate& rate, const std::function<void()>& post) {
         counter.start();
         const double cpuStart = threadCpuSeconds();
         QElapsedTimer timer;
         timer.start();
-        if (side == Side::Program)
-            BenchCompany::postThroughProgram(postings);
-        else
-            postBare(bare, floor);
-        seconds = timer.nsecsElapsed() / 1e9;
-        cpuSeconds = threadCpuSeconds() - cpuStart;
-        instructions = counter.instructions();
+        post();
+        rate.seconds += timer.nsecsElapsed() / 1e9;
+        rate.cpuSeconds += threadCpuSeconds() - cpuStart;
+        rate.instructions += counter.instructions();
+    };
+    // Each side's rounds are cut before the clock starts.
+    QList<QList<InventoryQueries::SalesInvoicePosting>> programRounds;
+    QList<QList<FloorInvoice>> floorRounds;
+    for (qsizetype from = 0; from < invoices.size(); from += kRound) {
+        programRounds << postings.mid(from, kRound);
+        floorRounds << floor.mid(from, kRound);
     }
-    rates[int(storage)][int(side)].perSecond = seconds > 0 ? count / seconds : 0;
-    rates[int(storage)][int(side)].cpuSeconds = cpuSeconds;
-    rates[int(storage)][int(side)].instructions = instructions;
-    state.counters["invoices_per_s"] = benchmark::Counter(rates[int(storage)][int(side)].perSecond);
-
-    if (side == Side::Program) {
-        DatabaseHelper::instance().closeCurrentDatabase();
-        if (storage == Storage::Disk && !benchOptions().keep.isEmpty()) {
-            QFile::remove(benchOptions().keep);
-            if (!QFile::copy(path, benchOptions().keep))
-                state.SkipWithError("cannot keep the company file");
+    for (auto _ : state) {
+        for (qsizetype round = 0; round < programRounds.size(); ++round) {
+            const auto program = [&] {
+                measure(side[int(Side::Program)], [&] { BenchCompany::postThroughProgram(programRounds.at(round)); });
+            };
+            const auto bareSide = [&] { measure(side[int(Side::Floor)], [&] { postBare(bare, floorRounds.at(round)); }); };
+            if (round % 2) {
+                bareSide();
+                program();
+            } else {
+                program();
+                bareSide();
+            }
         }
-    } else {
-        bare = QSqlDatabase();
-        SqliteStore::close(QStringLiteral("floor"));
+    }
+    for (Side s : {Side::Program, Side::Floor})
+        side[int(s)].perSecond = side[int(s)].seconds > 0 ? count / side[int(s)].seconds : 0;
+    state.counters["program_invoices_per_s"] = benchmark::Counter(side[int(Side::Program)].perSecond);
+    state.counters["floor_invoices_per_s"] = benchmark::Counter(side[int(Side::Floor)].perSecond);
+
+    DatabaseHelper::instance().closeCurrentDatabase();
+    bare = QSqlDatabase();
+    SqliteStore::close(QStringLiteral("floor"));
+    if (storage == Storage::Disk && !benchOptions().keep.isEmpty()) {
+        QFile::remove(benchOptions().keep);
+        if (!QFile::copy(programPath, benchOptions().keep))
+            state.SkipWithError("cannot keep the company file");
     }
     AppPaths::setApplicationSupportOverride(QString());
 }
@@ -261,15 +281,13 @@ void registerBenchmarks(const BenchOptions& options)
 {
     if (options.count <= 0)
         return;
-    for (Storage storage : {Storage::Disk, Storage::Memory})
-        for (Side side : {Side::Program, Side::Floor}) {
-            const std::string name = std::string("SalesInvoicePosting/") + (storage == Storage::Disk ? "disk" : "memory") + "/"
-                                   + (side == Side::Program ? "program" : "floor");
-            benchmark::RegisterBenchmark(name.c_str(), BM_SalesInvoicePosting, storage, side)
-                ->Iterations(1)
-                ->UseRealTime()
-                ->Unit(benchmark::kMillisecond);
-        }
+    for (Storage storage : {Storage::Disk, Storage::Memory}) {
+        const std::string name = std::string("SalesInvoicePosting/") + (storage == Storage::Disk ? "disk" : "memory");
+        benchmark::RegisterBenchmark(name.c_str(), BM_SalesInvoicePosting, storage)
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
 }
 
 QString summary()
