@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 // Money and quantities are doubles as the company file stores them. Journal and tax amounts are rounded to the
@@ -13,16 +14,55 @@ namespace Money {
 // The company's decimals when its profile gives none.
 constexpr int defaultDecimals = 2;
 
-// The amount written with that many decimals and read back (ties away from zero, as the text form rounds).
+namespace detail {
+
+inline constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+
+// The amount in whole minor units worked out in floating point, where that is sure to give what the text form
+// gives (which rounds the amount's exact binary value). Below 2^50 every half is a double, and the product's rounding
+// never carries it across one: a product that lands on a half may have come from either side of it, and only then,
+// or for a very large amount or more decimals than a company keeps, does the text form decide.
+inline std::optional<qint64> quickMinor(double amount, int decimals)
+{
+    if (decimals < 0 || decimals > 6)
+        return std::nullopt;
+    const double scaled = amount * kTens[decimals];
+    if (!(std::fabs(scaled) < 0x1p50)) // NaN and infinities too
+        return std::nullopt;
+    const double down = std::floor(scaled);
+    const double fraction = scaled - down; // exact
+    if (fraction == 0.5)
+        return std::nullopt;
+    return qint64(fraction < 0.5 ? down : down + 1);
+}
+
+inline QString text(double amount, int decimals)
+{
+    return QString::number(amount, 'f', decimals);
+}
+
+} // namespace detail
+
+// The amount written with that many decimals and read back (ties away from zero, as the text form rounds); worked
+// out without the text where the result is sure to be the same to the bit.
 inline double round(double amount, int decimals)
 {
-    return QString::number(amount, 'f', decimals).toDouble();
+    if (const std::optional<qint64> units = detail::quickMinor(amount, decimals)) {
+        // The text of a negative amount that rounds to nothing reads "-0.00", which reads back as minus zero;
+        // minus zero itself is written "0.00".
+        if (*units == 0)
+            return amount < 0 ? -0.0 : 0.0;
+        return double(*units) / detail::kTens[decimals];
+    }
+    return detail::text(amount, decimals).toDouble();
 }
 
 // The amount as a whole number of minor units (0.01 for 2 decimals), rounded as round() rounds.
 inline qint64 minor(double amount, int decimals)
 {
-    return QString::number(amount, 'f', decimals).remove(QLatin1Char('.')).toLongLong();
+    if (const std::optional<qint64> units = detail::quickMinor(amount, decimals))
+        return *units;
+    return detail::text(amount, decimals).remove(QLatin1Char('.')).toLongLong();
 }
 
 // A whole number of minor units as an amount.
