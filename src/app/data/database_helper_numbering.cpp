@@ -46,14 +46,14 @@ QString yearLabelOf(const QSqlDatabase& db)
 }
 
 // Reads the type's sequence row and the profile's financial year and decimals (in one statement: every posting
-// takes a number), and composes the next number.
+// takes a number; the profile is found by its row id, with no table built for it), and composes the next number.
 // `counterRequired`: taking a number needs a stored counter; the preview counts a missing one as 0.
 NextNumber composeNextNumber(const QSqlDatabase& db, const QString& voucherType, bool counterRequired)
 {
     const auto sequence = sql::row(db, QStringLiteral("SELECT s.prefix, s.last_counter, s.padding_length, "
-                                                      "p.fy_start_date, p.fy_end_date, p.decimal_places, p.found "
-                                                      "FROM voucher_sequences s LEFT JOIN (SELECT fy_start_date, fy_end_date, "
-                                                      "decimal_places, 1 AS found FROM company_profile LIMIT 1) p "
+                                                      "p.fy_start_date, p.fy_end_date, p.decimal_places, p.rowid AS found "
+                                                      "FROM voucher_sequences s LEFT JOIN company_profile p ON p.rowid = "
+                                                      "(SELECT rowid FROM company_profile ORDER BY rowid LIMIT 1) "
                                                       "WHERE s.voucher_type = ?"),
                                    {voucherType});
     if (!sequence)

@@ -18,17 +18,28 @@ QHash<QString, QHash<QString, QSqlQuery>>& cache()
     return statements;
 }
 
-QSqlQuery& prepared(const QSqlDatabase& db, const QString& statement)
+// The kept statement, prepared on first use; none, with `error` set, when it cannot be prepared.
+QSqlQuery* kept(const QSqlDatabase& db, const QString& statement, QSqlError& error)
 {
     auto& perConnection = cache()[db.connectionName()];
     auto it = perConnection.find(statement);
     if (it == perConnection.end()) {
         QSqlQuery query(db);
-        if (!query.prepare(statement))
-            throw AppException(errorText(query.lastError()));
+        if (!query.prepare(statement)) {
+            error = query.lastError();
+            return nullptr;
+        }
         it = perConnection.insert(statement, query);
     }
-    return it.value();
+    return &it.value();
+}
+
+QSqlQuery& prepared(const QSqlDatabase& db, const QString& statement)
+{
+    QSqlError error;
+    if (QSqlQuery* query = kept(db, statement, error))
+        return *query;
+    throw AppException(errorText(error));
 }
 
 QSqlQuery& run(const QSqlDatabase& db, const QString& statement, const QVariantList& binds)
@@ -71,6 +82,18 @@ int exec(const QSqlDatabase& db, const QString& statement, const QVariantList& b
     const int changed = query.numRowsAffected();
     query.finish();
     return changed;
+}
+
+bool tryExec(const QSqlDatabase& db, const QString& statement, QSqlError& error)
+{
+    QSqlQuery* query = kept(db, statement, error);
+    if (!query)
+        return false;
+    const bool ok = query->exec();
+    if (!ok)
+        error = query->lastError();
+    query->finish();
+    return ok;
 }
 
 Rows rows(const QSqlDatabase& db, const QString& statement, const QVariantList& binds)

@@ -21,6 +21,9 @@ using Rows = QList<QVariantMap>;
 
 // Runs a statement that returns no rows; returns the number of rows it changed.
 int exec(const QSqlDatabase& db, const QString& statement, const QVariantList& binds = {});
+// Runs a statement that returns no rows, kept prepared as exec() keeps it; a failure is handed back in `error`
+// (false) instead of thrown, for a caller that tells failures apart.
+bool tryExec(const QSqlDatabase& db, const QString& statement, QSqlError& error);
 // Runs a statement and returns every row as a map of column name to value.
 Rows rows(const QSqlDatabase& db, const QString& statement, const QVariantList& binds = {});
 // The first row, if any.

@@ -33,9 +33,8 @@ int busyTimeoutMs(const QSqlDatabase& db)
 
 Transaction::Transaction(QSqlDatabase db) : _db(std::move(db))
 {
-    QSqlQuery begin(_db);
-    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        const QSqlError error = begin.lastError();
+    QSqlError error;
+    if (!sql::tryExec(_db, QStringLiteral("BEGIN IMMEDIATE"), error)) {
         if (isBusy(error))
             throw AppException(
                 QStringLiteral("The company file is busy: another program or window kept writing to it for %1 seconds. "
