@@ -207,4 +207,34 @@ TEST_F(PurchaseReturnStateTest, ReloadedNoteShowsItsStoredFigures)
     EXPECT_EQ(state.voucherNumber(), "PRN/26-27/0001");
 }
 
+// A read that fails is told, and what did not load offers nothing to return: the screen's accounts, an account's
+// bills, a bill's lines.
+TEST_F(PurchaseReturnStateTest, FailedReadsAreToldAndLeaveNothingToReturn)
+{
+    const auto failing = [this](const char* table, const std::function<void()>& read) {
+        messages.clear();
+        sql::exec(db(), QStringLiteral("ALTER TABLE %1 RENAME TO away").arg(table));
+        read();
+        sql::exec(db(), QStringLiteral("ALTER TABLE away RENAME TO %1").arg(table));
+        EXPECT_FALSE(state.isLoading());
+        return messages.size() == 1 ? messages[0] : messages.join(" | ");
+    };
+
+    state._handleAccountSelection(account(localSupplier));
+    EXPECT_TRUE(failing("inventory_voucher_items", [this] { state._handleInvoiceSelectionAndPopulate(state.filteredInvoices().at(0)); })
+                    .startsWith("Unable to load the lines of this bill.\n"));
+    EXPECT_TRUE(state.returnLines().isEmpty());
+
+    EXPECT_TRUE(failing("inventory_vouchers", [this] { state._handleAccountSelection(account(1001)); })
+                    .startsWith("Unable to load the bills of this account.\n"));
+    EXPECT_TRUE(state.filteredInvoices().isEmpty());
+
+    PurchaseReturnScreenState fresh;
+    fresh.setUserReport(&bar);
+    EXPECT_TRUE(failing("chart_of_accounts", [&fresh] { fresh._loadCoreReturnDirectoryData(); })
+                    .startsWith("Unable to load the purchase return screen.\n"));
+    EXPECT_TRUE(fresh.allAccounts().isEmpty());
+    EXPECT_FALSE(fresh.canAuthorize());
+}
+
 } // namespace

@@ -84,14 +84,13 @@ void ReturnDeskState::_loadCoreReturnDirectoryData()
     } catch (const std::exception& error) {
         const QString reason = AppUtils::errorText(error);
         qWarning().noquote() << QStringLiteral("Return Bootstrap Exception: ") + reason;
-        if (isSalesSide()) {
-            // Nothing read is kept: no account to pick, so no return can be posted on what did not load.
-            _allAccounts.clear();
-            _performAccountFiltering();
-            setLoading(false);
-            userReport().error(QStringLiteral("Unable to load the sales return screen.\n") + reason);
-            return;
-        }
+        // Nothing read is kept: no account to pick, so no return can be posted on what did not load.
+        _allAccounts.clear();
+        _performAccountFiltering();
+        setLoading(false);
+        userReport().error(sideText(_side, "Unable to load the sales return screen.\n", "Unable to load the purchase return screen.\n")
+                           + reason);
+        return;
     }
     setLoading(false);
 }
@@ -129,8 +128,8 @@ void ReturnDeskState::readInvoicesOf(int code)
         const QString reason = AppUtils::errorText(error);
         qWarning().noquote() << QStringLiteral("Error fetching invoices for returns: ") + reason;
         _invoices.clear();
-        if (isSalesSide())
-            userReport().error(QStringLiteral("Unable to load the invoices of this account.\n") + reason);
+        userReport().error(sideText(_side, "Unable to load the invoices of this account.\n", "Unable to load the bills of this account.\n")
+                           + reason);
     }
 }
 
@@ -184,8 +183,8 @@ void ReturnDeskState::_handleInvoiceSelectionAndPopulate(const QVariantMap& invo
         const QString reason = AppUtils::errorText(error);
         qWarning().noquote() << QStringLiteral("Error population line sets: ") + reason;
         setLoading(false);
-        if (isSalesSide())
-            userReport().error(QStringLiteral("Unable to load the lines of this invoice.\n") + reason);
+        userReport().error(sideText(_side, "Unable to load the lines of this invoice.\n", "Unable to load the lines of this bill.\n")
+                           + reason);
         return;
     }
     setLoading(false);
@@ -443,9 +442,12 @@ bool ReturnDeskState::reopenNote(qint64 voucherId)
             shown = true;
         }
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Failed historical note workspace translation: ") + AppUtils::errorText(error);
+        const QString reason = AppUtils::errorText(error);
+        qWarning().noquote() << QStringLiteral("Failed historical note workspace translation: ") + reason;
         if (isSalesSide())
             userReport().error(QStringLiteral("Failed to read and bind historical items row matrices."));
+        else
+            userReport().error(QStringLiteral("Unable to open this debit note.\n") + reason);
     }
     setLoading(false);
     return shown;
