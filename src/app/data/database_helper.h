@@ -123,6 +123,8 @@ public:
     std::optional<QVariantMap> getCompanyProfile();
     // The company's money decimals: its profile's decimal places, 2 without a profile.
     static int companyDecimals(const QSqlDatabase& db);
+    // The money decimals a profile's stored decimal places stand for (null: none stored).
+    static int decimalsOf(const QVariant& decimalPlaces);
     // Writes the profile row (key 1), the cash, bank and capital accounts with their opening balances and
     // the opening journal, all in one transaction; a repeated save replaces the earlier opening journal.
     void saveCompanyProfile(const QString& bankAccountName, const QVariantMap& profile, double bankOpening,

@@ -2,13 +2,10 @@
 
 #include "core/app_date.h"
 #include "core/app_exception.h"
-#include "core/money.h"
 #include "core/voucher_number.h"
 #include "data/sql.h"
 #include "data/transaction.h"
 #include "model/voucher_configuration_model.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -110,7 +107,7 @@ QString DatabaseHelper::getAndIncrementNextVoucherSerialNumber(Transaction& txn,
     // The decimals came with the number, as companyDecimals reads them: a posting that takes its number first
     // reads no more for them.
     if (!txn.moneyDecimals)
-        txn.moneyDecimals = next.decimalPlaces.isNull() ? Money::defaultDecimals : std::clamp(next.decimalPlaces.toInt(), 0, 6);
+        txn.moneyDecimals = decimalsOf(next.decimalPlaces);
     if (voucherNumberInUse(txn.db(), next.text))
         throw AppException(QStringLiteral("The number %1 is already used by a stored document. Set the next counter of "
                                           "this document type above the last number used (Voucher Configuration).")

@@ -86,8 +86,12 @@ std::optional<QVariantMap> DatabaseHelper::getCompanyProfile()
 
 int DatabaseHelper::companyDecimals(const QSqlDatabase& db)
 {
-    const QVariant places = sql::scalar(db, QStringLiteral("SELECT decimal_places FROM company_profile LIMIT 1"));
-    return places.isNull() ? Money::defaultDecimals : std::clamp(places.toInt(), 0, 6);
+    return decimalsOf(sql::scalar(db, QStringLiteral("SELECT decimal_places FROM company_profile LIMIT 1")));
+}
+
+int DatabaseHelper::decimalsOf(const QVariant& decimalPlaces)
+{
+    return decimalPlaces.isNull() ? Money::defaultDecimals : std::clamp(decimalPlaces.toInt(), 0, 6);
 }
 
 void DatabaseHelper::saveCompanyProfile(const QString& bankAccountName, const QVariantMap& profile, double bankOpening,

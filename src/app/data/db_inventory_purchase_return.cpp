@@ -85,9 +85,6 @@ QVariantMap executePurchaseReturnAndSubtractStock(const PurchaseReturnPosting& p
         document.partyCode = purchaseReturn.partyCode ? QVariant(*purchaseReturn.partyCode) : QVariant();
         document.paymentMode = purchaseReturn.paymentMode;
         document.narration = purchaseReturn.narration;
-        // A partial return can come to a minor unit less than rate × quantity (what was paid is shared out by
-        // quantity); that difference is carried as the lines' discount, as on a credit note.
-        document.discountAmount = Money::round(refundDiscount(refund), decimals);
         const qint64 voucherId = Posting::insertInventoryVoucher(txn, document);
 
         const qint64 headerId = Posting::insertJournalHeader(

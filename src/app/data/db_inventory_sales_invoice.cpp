@@ -164,10 +164,7 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
         // Every product the lines name must exist: its stock moves by exactly one row, or the sale is refused and
         // everything written before rolls back with it.
         for (const CartLine& line : cart)
-            if (sql::exec(txn.db(), QStringLiteral("UPDATE products SET stock_quantity = stock_quantity + ? WHERE id = ?"),
-                          {-line.qty, line.productId})
-                != 1)
-                throw AppException(QStringLiteral("Product %1 (%2) does not exist.").arg(line.productId).arg(line.name));
+            Posting::moveStock(txn, line.productId, -line.qty, line.name);
 
         const int billedParty = invoice.partyCode.value_or(1001);
         if (billedParty > 1002)

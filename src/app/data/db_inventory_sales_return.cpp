@@ -81,7 +81,6 @@ QVariantMap executeSalesReturnAndAddStock(const SalesReturnPosting& salesReturn)
         document.partyCode = partyCode;
         document.paymentMode = salesReturn.paymentMode;
         document.narration = salesReturn.narration;
-        document.discountAmount = refundDiscount(refund);
         const qint64 voucherId = Posting::insertInventoryVoucher(txn, document);
 
         const qint64 headerId = Posting::insertJournalHeader(

@@ -18,15 +18,10 @@ Posting::VoucherRow returnNoteRow(const QString& voucherType, const QString& dir
     // What the refund comes to.
     row.totalAmount = refund.total;
     row.tax = refund.split;
-    return row;
-}
-
-double refundDiscount(const SalesReturnRefund::Refund& refund)
-{
-    double discount = 0;
+    row.discountAmount = 0;
     for (const SalesReturnRefund::LineRefund& line : refund.lines)
-        discount += line.discount();
-    return discount;
+        row.discountAmount += line.discount();
+    return row;
 }
 
 QVariantMap returnNoteResult(const QString& voucherNumber, qint64 voucherId, qint64 headerId,
