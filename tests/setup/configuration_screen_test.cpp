@@ -6,6 +6,7 @@
 #include "data/sql.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/desktop_toast.h"
+#include "presentation/setup/configuration_factory_reset.h"
 #include "presentation/setup/configuration_screen.h"
 
 #include <QCheckBox>

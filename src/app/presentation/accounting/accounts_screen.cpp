@@ -9,7 +9,6 @@
 
 #include <QComboBox>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +42,7 @@ QRect editIconRect(const QRect& row)
 // "#code", the running balance, the edit icon).
 class ChartRowDelegate : public EntryDelegate {
 public:
-    ChartRowDelegate() : EntryDelegate(1, 16, nullptr) {}
+    ChartRowDelegate() : EntryDelegate(1, 16) {}
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override
     {

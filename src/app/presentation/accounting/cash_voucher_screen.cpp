@@ -44,7 +44,7 @@ QLabel* sectionHeading(const QString& text, QWidget* parent)
 // A history entry: the party and the amount (green) over the number and the date.
 class HistoryEntryDelegate : public EntryDelegate {
 public:
-    HistoryEntryDelegate() : EntryDelegate(2, 18, nullptr) {}
+    HistoryEntryDelegate() : EntryDelegate(2, 18) {}
 
 protected:
     bool paintEntry(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override

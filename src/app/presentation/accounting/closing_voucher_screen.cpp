@@ -68,7 +68,7 @@ enum PastRole { NumberRole = Qt::UserRole + 1, AmountRole, DateRole };
 // the hint.
 class PastClosingDelegate : public EntryDelegate {
 public:
-    PastClosingDelegate() : EntryDelegate(2, 24, nullptr) {}
+    PastClosingDelegate() : EntryDelegate(2, 24) {}
 
 protected:
     bool paintEntry(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override

@@ -5,7 +5,6 @@
 #include "data/database_helper.h"
 #include "data/posting.h"
 #include "core/money.h"
-#include "core/number_text.h"
 
 #include <QDebug>
 #include <cmath>

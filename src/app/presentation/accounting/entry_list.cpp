@@ -41,7 +41,7 @@ void EntryListArea::openOnActivation(std::function<void(int row)> open)
 
 QSize EntryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), lines(index) * option.fontMetrics.height() + padding(index)};
+    return {QStyledItemDelegate::sizeHint(option, index).width(), _lines * option.fontMetrics.height() + padding(index)};
 }
 
 void EntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -32,13 +32,13 @@ private:
 // paintEntry() and draws the line under an entry that asks for it.
 class EntryDelegate : public QStyledItemDelegate {
 public:
-    EntryDelegate(int lines, int padding, QObject* parent) : QStyledItemDelegate(parent), _lines(lines), _padding(padding) {}
+    // The list the delegate is set on takes it as its child.
+    EntryDelegate(int lines, int padding) : _lines(lines), _padding(padding) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const final;
 
 protected:
     // An entry of its own height (a heading row) says so here.
-    virtual int lines(const QModelIndex&) const { return _lines; }
     virtual int padding(const QModelIndex&) const { return _padding; }
     // Paints the entry; true: draw the line under it.
     virtual bool paintEntry(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const = 0;

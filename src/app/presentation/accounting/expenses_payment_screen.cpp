@@ -41,7 +41,7 @@ const QColor kGrey(0x64, 0x74, 0x8b);
 // the card on light blue with its number and amount in blue.
 class ExpenseHistoryDelegate : public EntryDelegate {
 public:
-    ExpenseHistoryDelegate() : EntryDelegate(2, 18, nullptr) {}
+    ExpenseHistoryDelegate() : EntryDelegate(2, 18) {}
 
 protected:
     bool paintEntry(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override

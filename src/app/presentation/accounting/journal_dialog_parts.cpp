@@ -1,5 +1,6 @@
 #include "presentation/accounting/journal_dialog_parts.h"
 
+#include "presentation/accounting/voucher_screen_frame.h"
 #include "presentation/widgets/icons.h"
 
 #include <QDialog>
@@ -22,9 +23,7 @@ QVBoxLayout* titledDialog(QDialog* dialog, const QSize& size, char16_t icon, con
     glyph->setStyleSheet(Icons::style(24));
     strip->addWidget(glyph);
     auto* texts = new QVBoxLayout;
-    auto* heading = new QLabel(title, dialog);
-    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px; color: #0f172a;"));
-    texts->addWidget(heading);
+    texts->addWidget(boldHeading(title, 15, dialog));
     if (!subtitle.isEmpty()) {
         auto* under = new QLabel(subtitle, dialog);
         under->setStyleSheet(QStringLiteral("color: #64748b;"));

@@ -46,7 +46,7 @@ constexpr int kActionWidth = 190;
 // A history entry: the number (blue) with a PDF mark, the date, the narration, and the line count with the total.
 class HistoryEntryDelegate : public EntryDelegate {
 public:
-    HistoryEntryDelegate() : EntryDelegate(4, 24, nullptr) {}
+    HistoryEntryDelegate() : EntryDelegate(4, 24) {}
 
 protected:
     bool paintEntry(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override

@@ -41,11 +41,6 @@ bool ReturnDeskState::isPartyKind(const QString& kind) const
                          : kind == QLatin1String("SUPPLIER") || kind == QLatin1String("SUNDRY_CREDITORS");
 }
 
-QString ReturnDeskState::textOr(const QVariant& value, const QString& fallback)
-{
-    return value.isNull() || value.toString().isEmpty() ? fallback : value.toString();
-}
-
 // ---- Load, accounts, documents ------------------------------------------------------------------------------------
 
 QString ReturnDeskState::previewNumber() const
@@ -358,13 +353,13 @@ QList<ReturnLine> ReturnDeskState::storedLines(qint64 voucherId) const
     for (const QVariantMap& item : InventoryQueries::getInventoryVoucherItemsWithProducts(voucherId)) {
         ReturnLine line;
         line.productId = item.value(QStringLiteral("product_id")).toLongLong();
-        line.name = textOr(item.value(QStringLiteral("item_name")),
-                           textOr(item.value(QStringLiteral("item_prod_name")), QStringLiteral("Product Item")));
+        line.name = filledTextOr(item.value(QStringLiteral("item_name")),
+                           filledTextOr(item.value(QStringLiteral("item_prod_name")), QStringLiteral("Product Item")));
         line.qty = NumberText::lenient(item.value(QStringLiteral("quantity")));
         if (!isSalesSide())
             line.cap = line.qty;
         line.rate = NumberText::lenient(item.value(QStringLiteral("rate")));
-        line.unit = textOr(item.value(QStringLiteral("item_prod_unit")), QStringLiteral("PCS"));
+        line.unit = filledTextOr(item.value(QStringLiteral("item_prod_unit")), QStringLiteral("PCS"));
         line.taxPercent = NumberText::lenient(item.value(QStringLiteral("tax_rate")));
         line.storedValue = Money::round(Money::round(line.qty * line.rate, decimals)
                                             - NumberText::lenient(item.value(QStringLiteral("discount_amount"))),
@@ -403,7 +398,7 @@ bool ReturnDeskState::reopenNote(qint64 voucherId)
                                                {"voucher_number", note->value("voucher_number")},
                                                {"voucher_date", note->value("voucher_date")},
                                                {"party_code", note->value("party_code")},
-                                               {"payment_mode", textOr(note->value("payment_mode"), QStringLiteral("CASH"))},
+                                               {"payment_mode", filledTextOr(note->value("payment_mode"), QStringLiteral("CASH"))},
                                                {"narration", note->value("narration").toString()},
                                                {"total_amount", note->value("total_amount")},
                                                {"reference_invoice_number", parent.value_or(QVariantMap()).value("voucher_number")}};
@@ -413,7 +408,7 @@ bool ReturnDeskState::reopenNote(qint64 voucherId)
                 if (account)
                     readInvoicesOf(account->value(QStringLiteral("code")).toInt());
             }
-            _paymentMode = textOr(note->value(QStringLiteral("payment_mode")), QStringLiteral("CASH"));
+            _paymentMode = filledTextOr(note->value(QStringLiteral("payment_mode")), QStringLiteral("CASH"));
             _returnLines = lines;
             _savedNoteId = voucherId;
             _savedTax = Money::round(NumberText::lenient(note->value(QStringLiteral("cgst_total")))
@@ -436,7 +431,7 @@ bool ReturnDeskState::reopenNote(qint64 voucherId)
             const QDateTime date = QDateTime::fromString(note->value(QStringLiteral("voucher_date")).toString(), Qt::ISODate);
             if (date.isValid())
                 setVoucherDate(date.date());
-            setVoucherNumber(textOr(note->value(QStringLiteral("voucher_number")), pendingNumber()));
+            setVoucherNumber(filledTextOr(note->value(QStringLiteral("voucher_number")), pendingNumber()));
             setSaved(true);
             notify(Everything);
             shown = true;
@@ -465,16 +460,16 @@ bool ReturnDeskState::fillPrintRecord(ReturnNoteRecord& record) const
     const std::optional<QVariantMap> note = InventoryQueries::getInventoryVoucher(*_savedNoteId);
     if (!note)
         return false;
-    record.voucherNumber = textOr(voucherNumber(), sideText(_side, "SRN-TEMP", "PRN-TEMP"));
+    record.voucherNumber = filledTextOr(voucherNumber(), sideText(_side, "SRN-TEMP", "PRN-TEMP"));
     record.voucherDate = voucherDate();
     const QVariantMap account = _selectedAccount.value_or(QVariantMap());
     if (_selectedAccount)
         record.partyCode = account.value(QStringLiteral("code")).toLongLong();
-    record.partyName = textOr(account.value(QStringLiteral("name")), sideText(_side, "Walk-In Customer", "Vendor Supplier"));
-    record.address = textOr(account.value(QStringLiteral("address")), QStringLiteral("N/A"));
-    record.phone = textOr(account.value(QStringLiteral("phone")), QStringLiteral("N/A"));
-    record.taxNumber = textOr(account.value(QStringLiteral("gstin")), QStringLiteral("N/A"));
-    record.state = textOr(account.value(QStringLiteral("state_region")), QStringLiteral("TAMIL NADU"));
+    record.partyName = filledTextOr(account.value(QStringLiteral("name")), sideText(_side, "Walk-In Customer", "Vendor Supplier"));
+    record.address = filledTextOr(account.value(QStringLiteral("address")), QStringLiteral("N/A"));
+    record.phone = filledTextOr(account.value(QStringLiteral("phone")), QStringLiteral("N/A"));
+    record.taxNumber = filledTextOr(account.value(QStringLiteral("gstin")), QStringLiteral("N/A"));
+    record.state = filledTextOr(account.value(QStringLiteral("state_region")), QStringLiteral("TAMIL NADU"));
     record.paymentMode = _paymentMode;
     record.taxEnabled = showsTax();
     // A stored note prints what was posted: the lines' discount shares and taxes, the stored split.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/number_text.h"
+#include "core/stored_text.h"
 #include "core/sales_return_refund.h"
 #include "model/return_note_model.h"
 #include "presentation/documents/document_desk_core.h"
@@ -129,10 +130,10 @@ protected:
         for (const QVariantMap& item : storedItems()) {
             Item line;
             line.productId = item.value(QStringLiteral("product_id")).toLongLong();
-            line.name = textOr(item.value(QStringLiteral("item_name")), QStringLiteral("Item"));
+            line.name = filledTextOr(item.value(QStringLiteral("item_name")), QStringLiteral("Item"));
             line.rate = NumberText::lenient(item.value(QStringLiteral("rate")));
             line.quantity = static_cast<decltype(line.quantity)>(NumberText::lenient(item.value(QStringLiteral("quantity"))));
-            line.unit = textOr(item.value(QStringLiteral("item_prod_unit")), QStringLiteral("Pcs"));
+            line.unit = filledTextOr(item.value(QStringLiteral("item_prod_unit")), QStringLiteral("Pcs"));
             line.taxPercent = NumberText::lenient(item.value(QStringLiteral("tax_rate")));
             line.discountAmount = NumberText::lenient(item.value(QStringLiteral("discount_amount")));
             line.taxAmount = NumberText::lenient(item.value(QStringLiteral("tax_amount")));
@@ -141,9 +142,6 @@ protected:
         }
         return lines;
     }
-
-    // The text of a value, or `fallback` when it is null or empty.
-    static QString textOr(const QVariant& value, const QString& fallback);
 
 private:
     bool isSalesSide() const { return _side == ReturnSide::Sales; }

@@ -1,5 +1,6 @@
 #include "presentation/purchasing/purchase_desk_state.h"
 
+#include "core/stored_text.h"
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
 #include "data/sql.h"
@@ -10,15 +11,6 @@
 #include <QScopeGuard>
 #include <cmath>
 
-namespace {
-
-QString value(const QVariantMap& row, const char* key)
-{
-    return row.value(QLatin1String(key)).toString();
-}
-
-} // namespace
-
 int PurchaseDeskState::storedWhole(const QVariant& stored)
 {
     return int(NumberText::lenient(stored));
@@ -28,11 +20,11 @@ DocumentLine PurchaseDeskState::storedLine(const QVariantMap& item)
 {
     DocumentLine line;
     line.productId = item.value(QStringLiteral("product_id")).toLongLong();
-    QString name = value(item, "item_name");
+    QString name = textOr(item, "item_name");
     if (name.isEmpty())
-        name = value(item, "item_prod_name");
+        name = textOr(item, "item_prod_name");
     line.name = name.isEmpty() ? QStringLiteral("Product Line") : name;
-    const QString unit = value(item, "item_prod_unit");
+    const QString unit = textOr(item, "item_prod_unit");
     line.unit = unit.isEmpty() ? QStringLiteral("PCS") : unit;
     line.quantity = NumberText::lenient(item.value(QStringLiteral("quantity")));
     line.cost = NumberText::lenient(item.value(QStringLiteral("rate")));
@@ -78,7 +70,7 @@ void PurchaseDeskState::loadDesk()
     refilter();
     _suppliers.clear();
     for (const QVariantMap& account : accounts)
-        if (value(account, "account_type") == QLatin1String("SUPPLIER"))
+        if (textOr(account, "account_type") == QLatin1String("SUPPLIER"))
             _suppliers << account;
     setVoucherNumber(preview);
     if (profile) {
@@ -296,8 +288,8 @@ QList<QVariantMap> PurchaseDeskState::filterSuppliers(const QString& text) const
         return _suppliers;
     QList<QVariantMap> found;
     for (const QVariantMap& supplier : _suppliers)
-        if (value(supplier, "name").toLower().contains(query) || value(supplier, "phone").contains(query)
-            || value(supplier, "state_region").toLower().contains(query))
+        if (textOr(supplier, "name").toLower().contains(query) || textOr(supplier, "phone").contains(query)
+            || textOr(supplier, "state_region").toLower().contains(query))
             found << supplier;
     return found;
 }
@@ -309,13 +301,6 @@ std::optional<QVariantMap> PurchaseDeskState::supplierRow(std::optional<int> cod
             if (supplier.value(QStringLiteral("code")).toInt() == *code)
                 return supplier;
     return std::nullopt;
-}
-
-QString PurchaseDeskState::accountState(int code)
-{
-    return sql::scalar(DatabaseHelper::instance().database(),
-                       QStringLiteral("SELECT state_region FROM chart_of_accounts WHERE code = ?"), {code})
-        .toString();
 }
 
 std::optional<int> PurchaseDeskState::storedPartyCode(const QVariantMap& document)
@@ -336,7 +321,7 @@ std::optional<QVariantMap> PurchaseDeskState::accountRow(int code)
 
 QDateTime PurchaseDeskState::storedDay(const QVariantMap& row, const char* key, const QDateTime& otherwise)
 {
-    const QDate day = QDate::fromString(value(row, key).left(10), Qt::ISODate);
+    const QDate day = QDate::fromString(textOr(row, key).left(10), Qt::ISODate);
     return day.isValid() ? day.startOfDay() : otherwise;
 }
 

@@ -112,8 +112,6 @@ protected:
     static DocumentLine storedLine(const QVariantMap& item);
     // A reopened document with these stored item rows as its lines, the company's tax setting and no discount.
     StoredDocument storedDocument(const QList<QVariantMap>& items) const;
-    // The stored state_region of an account (empty when it has none or there is no such account).
-    static QString accountState(int code);
     // The stored party_code of a document, when it holds a whole number.
     static std::optional<int> storedPartyCode(const QVariantMap& document);
     // The chart of accounts row of a code, if there is one.

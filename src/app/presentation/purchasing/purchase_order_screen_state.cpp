@@ -1,5 +1,6 @@
 #include "presentation/purchasing/purchase_order_screen_state.h"
 
+#include "core/stored_text.h"
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
 #include "data/sql.h"
@@ -7,11 +8,6 @@
 namespace {
 
 const QString kNoSupplier = QStringLiteral("Select Supplier for Purchase Order");
-
-QString value(const QVariantMap& row, const char* key)
-{
-    return row.value(QLatin1String(key)).toString();
-}
 
 } // namespace
 
@@ -34,9 +30,9 @@ bool PurchaseOrderScreenState::_addItemToOrderCart(const CatalogueProduct& produ
 
 void PurchaseOrderScreenState::chooseSupplier(const QVariantMap& account)
 {
-    if (!setParty(account.value(QStringLiteral("code")).toInt(), value(account, "name"), value(account, "state_region")))
+    if (!setParty(account.value(QStringLiteral("code")).toInt(), textOr(account, "name"), textOr(account, "state_region")))
         return;
-    _supplierLabel = value(account, "name") + QStringLiteral(" [Supplier]");
+    _supplierLabel = textOr(account, "name") + QStringLiteral(" [Supplier]");
     notify(Party | Totals);
 }
 
@@ -107,13 +103,13 @@ bool PurchaseOrderScreenState::_loadHistoricalPurchaseOrderToWorkspace(qint64 or
         if (const std::optional<int> partyCode = storedPartyCode(order)) {
             document.partyCode = *partyCode;
             if (const std::optional<QVariantMap> account = accountRow(*partyCode)) {
-                label = value(*account, "name") + QStringLiteral(" [Supplier]");
-                document.partyName = value(*account, "name");
-                document.partyState = value(*account, "state_region");
+                label = textOr(*account, "name") + QStringLiteral(" [Supplier]");
+                document.partyName = textOr(*account, "name");
+                document.partyState = textOr(*account, "state_region");
             }
         }
         document.voucherNumber = order.value(QStringLiteral("voucher_number")).isNull() ? voucherNumber()
-                                                                                        : value(order, "voucher_number");
+                                                                                        : textOr(order, "voucher_number");
         document.voucherDate = storedDay(order, "voucher_date", QDateTime::currentDateTime());
         document.refDocDate = document.voucherDate;
 
@@ -133,7 +129,7 @@ PurchaseOrder PurchaseOrderScreenState::printRecord() const
     record.voucherNumber = voucherNumber();
     record.voucherDate = voucherDate();
     const QVariantMap supplier = fillPrintedSupplier(record, _supplierLabel);
-    record.email = value(supplier, "email");
+    record.email = textOr(supplier, "email");
     // The place of supply the totals used: the supplier's state, the company's own when it has none.
     record.state = printedState(partyState());
     record.expectedDelivery = _expectedDelivery;

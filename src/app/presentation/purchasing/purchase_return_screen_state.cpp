@@ -39,7 +39,7 @@ std::optional<PurchaseReturnVoucher> PurchaseReturnScreenState::printRecord() co
     PurchaseReturnVoucher record;
     if (!fillPrintRecord(record))
         return std::nullopt;
-    record.originalBillNumber = textOr(selectedInvoice().value_or(QVariantMap()).value(QStringLiteral("voucher_number")),
+    record.originalBillNumber = filledTextOr(selectedInvoice().value_or(QVariantMap()).value(QStringLiteral("voucher_number")),
                                        QStringLiteral("N/A"));
     // The debit note prints what was posted: each line's quantity, rate and tax.
     record.lines = printedLines<PurchaseReturnItem>();

@@ -1,5 +1,6 @@
 #include "presentation/purchasing/purchase_screen_state.h"
 
+#include "core/stored_text.h"
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
 #include "core/number_text.h"
@@ -11,11 +12,6 @@ namespace {
 const QString kCash = QStringLiteral("CASH");
 const QString kUpi = QStringLiteral("UPI");
 const QString kCredit = QStringLiteral("CREDIT");
-
-QString value(const QVariantMap& row, const char* key)
-{
-    return row.value(QLatin1String(key)).toString();
-}
 
 } // namespace
 
@@ -47,9 +43,9 @@ bool PurchaseScreenState::_addItemToPurchaseCart(const CatalogueProduct& product
 
 void PurchaseScreenState::linkSupplier(const QVariantMap& account)
 {
-    if (!setParty(account.value(QStringLiteral("code")).toInt(), value(account, "name"), value(account, "state_region")))
+    if (!setParty(account.value(QStringLiteral("code")).toInt(), textOr(account, "name"), textOr(account, "state_region")))
         return;
-    _supplierCardText = QStringLiteral("%1 [%2]").arg(value(account, "name"), value(account, "account_type"));
+    _supplierCardText = QStringLiteral("%1 [%2]").arg(textOr(account, "name"), textOr(account, "account_type"));
     _paymentMode = kCredit;
     notify(Party | Totals);
 }
@@ -77,7 +73,7 @@ void PurchaseScreenState::choosePaymentMode(const QString& mode)
     _paymentMode = mode;
     if (mode == kUpi) {
         const std::optional<QVariantMap> bank = firstBankAccount();
-        const QString name = bank ? value(*bank, "name") : QString();
+        const QString name = bank ? textOr(*bank, "name") : QString();
         _supplierCardText = !bank ? QStringLiteral("Default Bank Ledger")
                                   : name.isEmpty() ? QStringLiteral("Linked Bank Account") : name;
     } else if (mode == kCash) {
@@ -89,7 +85,7 @@ void PurchaseScreenState::choosePaymentMode(const QString& mode)
 std::optional<QVariantMap> PurchaseScreenState::firstBankAccount() const
 {
     for (const QVariantMap& account : _cashAndBankAccounts)
-        if (value(account, "account_type") == QLatin1String("BANK"))
+        if (textOr(account, "account_type") == QLatin1String("BANK"))
             return account;
     return std::nullopt;
 }
@@ -124,7 +120,7 @@ std::optional<QString> PurchaseScreenState::_submitWholesalePurchase()
         } else if (_paymentMode == kUpi) {
             const std::optional<QVariantMap> bank = firstBankAccount();
             bool whole = false;
-            const int code = bank ? value(*bank, "code").toInt(&whole) : 0;
+            const int code = bank ? textOr(*bank, "code").toInt(&whole) : 0;
             if (!whole) {
                 userReport().error(QStringLiteral("No valid Bank account is configured for UPI payment."));
                 return std::nullopt;
@@ -175,7 +171,7 @@ PurchaseInvoice PurchaseScreenState::printRecord() const
     const QVariantMap supplier = fillPrintedSupplier(record, _supplierCardText);
     // A bill without a supplier (or a supplier without a state) is supplied within the company's own state, as
     // its totals and its posting take it.
-    record.state = printedState(value(supplier, "state_region"));
+    record.state = printedState(textOr(supplier, "state_region"));
     record.paymentMode = _paymentMode;
     record.lines = printedLines(&PurchaseItem::costRate, QStringLiteral("Item"));
     record.taxApplicable = taxApplies();
@@ -198,7 +194,7 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
     const auto import = [this, orderId](const QVariantMap& order) {
         if (storedWhole(order.value(QStringLiteral("posted"))) == 1) {
             const QVariant type = order.value(QStringLiteral("posted_document_type"));
-            const QString number = value(order, "posted_document_number");
+            const QString number = textOr(order, "posted_document_number");
             userReport().warning(number.isEmpty()
                                      ? QStringLiteral("This Purchase Order has already been converted.")
                                      : QStringLiteral("This Purchase Order has already been converted to %1 %2.")
@@ -240,11 +236,11 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
             qDebug().noquote() << QStringLiteral("Sequence preview failure: ") + QString::fromUtf8(error.what());
         }
 
-        const QString name = account->value(QStringLiteral("name")).isNull() ? QStringLiteral("Supplier") : value(*account, "name");
+        const QString name = account->value(QStringLiteral("name")).isNull() ? QStringLiteral("Supplier") : textOr(*account, "name");
         setSaved(false);
         _postedNumber.clear();
         setLines(lines);
-        setParty(*partyCode, name, value(*account, "state_region"));
+        setParty(*partyCode, name, textOr(*account, "state_region"));
         setTaxAppliesQuietly(storedWhole(order.value(QStringLiteral("is_non_tax"))) == 0);
         _supplierCardText = name + QStringLiteral(" [SUPPLIER]");
         _paymentMode = kCredit;
@@ -255,7 +251,7 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
         setVoucherNumber(preview);
         _importedOrderId = orderId;
         notify(Everything);
-        userReport().success(QStringLiteral("Purchase Order %1 imported successfully.").arg(value(order, "voucher_number")));
+        userReport().success(QStringLiteral("Purchase Order %1 imported successfully.").arg(textOr(order, "voucher_number")));
         qDebug().noquote() << QStringLiteral("Purchase order %1 imported into the purchase bill.").arg(orderId);
         return true;
     };
@@ -268,7 +264,7 @@ bool PurchaseScreenState::_loadHistoricalPurchaseInvoiceToWorkspace(qint64 vouch
 {
     const auto read = [this, voucherId] {
         const std::optional<QVariantMap> bill = InventoryQueries::getInventoryVoucher(voucherId);
-        if (!bill || value(*bill, "voucher_type") != QLatin1String("PURCHASE_BILL")) {
+        if (!bill || textOr(*bill, "voucher_type") != QLatin1String("PURCHASE_BILL")) {
             userReport().warning(QStringLiteral("Purchase voucher not found."));
             return false;
         }
@@ -277,19 +273,19 @@ bool PurchaseScreenState::_loadHistoricalPurchaseInvoiceToWorkspace(qint64 vouch
         if (const std::optional<int> partyCode = storedPartyCode(*bill)) {
             document.partyCode = *partyCode;
             const std::optional<QVariantMap> account = accountRow(*partyCode);
-            if (account && !value(*account, "name").isEmpty())
-                cardText = value(*account, "name");
+            if (account && !textOr(*account, "name").isEmpty())
+                cardText = textOr(*account, "name");
             document.partyName = cardText;
-            document.partyState = account ? value(*account, "state_region") : QString();
+            document.partyState = account ? textOr(*account, "state_region") : QString();
         }
-        document.voucherNumber = value(*bill, "voucher_number");
+        document.voucherNumber = textOr(*bill, "voucher_number");
         document.voucherDate = storedDay(*bill, "voucher_date", QDateTime::currentDateTime());
         document.refDocDate = storedDay(*bill, "bill_date", document.voucherDate);
-        document.refDocNumber = value(*bill, "bill_no");
+        document.refDocNumber = textOr(*bill, "bill_no");
 
         setTaxAppliesQuietly(storedWhole(bill->value(QStringLiteral("is_non_tax"))) == 0);
         _supplierCardText = cardText;
-        _paymentMode = bill->value(QStringLiteral("payment_mode")).isNull() ? kCash : value(*bill, "payment_mode");
+        _paymentMode = bill->value(QStringLiteral("payment_mode")).isNull() ? kCash : textOr(*bill, "payment_mode");
         _postedNumber = document.voucherNumber;
         _importedOrderId.reset();
         return showReopened(document, QStringLiteral("Inward transaction loaded successfully!"));

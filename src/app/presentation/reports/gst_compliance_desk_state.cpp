@@ -21,7 +21,7 @@ bool isRegistered(const Gstr1Row& row)
 
 void add(GstComplianceDeskScreenState::Totals& t, double value, double cgst, double sgst, double igst)
 {
-    t.taxable += value - (cgst + sgst + igst); // as taxableAmount
+    t.taxable += GstComplianceDeskScreenState::taxableAmount(value, cgst, sgst, igst);
     t.cgst += cgst;
     t.sgst += sgst;
     t.igst += igst;
@@ -138,7 +138,12 @@ QList<GstComplianceDeskScreenState::CreditNoteLine> GstComplianceDeskScreenState
 
 double GstComplianceDeskScreenState::taxableAmount(const Gstr1Row& row)
 {
-    return row.invoiceValue - (row.cgstTotal + row.sgstTotal + row.igstTotal);
+    return taxableAmount(row.invoiceValue, row.cgstTotal, row.sgstTotal, row.igstTotal);
+}
+
+double GstComplianceDeskScreenState::taxableAmount(double value, double cgst, double sgst, double igst)
+{
+    return value - (cgst + sgst + igst);
 }
 
 QString GstComplianceDeskScreenState::invoiceNumber(const Gstr1Row& row)

@@ -93,6 +93,8 @@ public:
 
     // What the desk, the workbook and the PDF show of a row.
     static double taxableAmount(const Gstr1Row& row);
+    // The taxable value of a document of that value and tax (the totals add it up as the rows show it).
+    static double taxableAmount(double value, double cgst, double sgst, double igst);
     static QString invoiceNumber(const Gstr1Row& row);
     static QString partyName(const Gstr1Row& row);
     static QString gstinStatus(const Gstr1Row& row); // "UNREGISTERED (B2C)" without a GSTIN

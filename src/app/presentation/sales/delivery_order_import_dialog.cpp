@@ -4,6 +4,7 @@
 #include "core/number_text.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/row_table.h"
 
 #include <QColor>
 #include <QFont>
@@ -151,15 +152,8 @@ DeliveryOrderImportPanel::DeliveryOrderImportPanel(const QList<QVariantMap>& ord
     barLayout->addWidget(_count);
     layout->addWidget(bar);
 
-    _view = new QTableView(this);
-    _view->setModel(_model);
-    _view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    _view->setSelectionMode(QAbstractItemView::SingleSelection);
-    _view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _view->setTabKeyNavigation(false);
-    _view->verticalHeader()->hide();
+    _view = rowTable(_model, this);
     _view->verticalHeader()->setDefaultSectionSize(34);
-    _view->setShowGrid(false);
     _view->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid #eceff1; }"));
     auto* head = _view->horizontalHeader();
     head->setSectionResizeMode(QHeaderView::Stretch);

@@ -7,6 +7,7 @@
 #include "presentation/sales/invoice_desk_state.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/invoice_desk_pane.h"
+#include "presentation/widgets/row_table.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -105,15 +106,8 @@ CatalogueListModel* catalogueModel(const InvoiceDeskState& state, QObject* paren
 
 QTableView* catalogueTable(QAbstractItemModel* model, QWidget* parent)
 {
-    auto* table = new QTableView(parent);
-    table->setModel(model);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setTabKeyNavigation(false);
-    table->verticalHeader()->hide();
+    QTableView* table = rowTable(model, parent);
     table->verticalHeader()->setDefaultSectionSize(40);
-    table->setShowGrid(false);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     return table;

@@ -22,7 +22,7 @@ void SalesReturnScreenState::_commitSalesReturnToLedger()
             if (!check.value(QStringLiteral("isValid")).toBool()) {
                 const QString message =
                     QStringLiteral("Insufficient balance in %1 for this refund. Available: %2 | Refund: %3")
-                        .arg(textOr(check.value(QStringLiteral("accountName")), QStringLiteral("Selected Refund Account")),
+                        .arg(filledTextOr(check.value(QStringLiteral("accountName")), QStringLiteral("Selected Refund Account")),
                              money(NumberText::lenient(check.value(QStringLiteral("availableBalance")))), money(refundValue));
                 (_toastReport ? *_toastReport : userReport()).warning(message);
                 setLoading(false);
@@ -56,7 +56,7 @@ std::optional<SalesReturnVoucher> SalesReturnScreenState::printRecord() const
     const std::optional<QVariantMap>& invoice = selectedInvoice();
     const QVariant reference =
         invoice ? invoice->value(QStringLiteral("reference_invoice_number"), invoice->value(QStringLiteral("voucher_number"))) : QVariant();
-    record.originalInvoiceNumber = textOr(reference, QStringLiteral("N/A"));
+    record.originalInvoiceNumber = filledTextOr(reference, QStringLiteral("N/A"));
     // The credit note prints what was posted: each line's discount share and tax.
     record.lines = printedLines<SalesReturnItem>();
     return record;

@@ -30,7 +30,6 @@ public:
 
     ServiceScreenHeader(ServiceScreenFrame& screen, const Tiles& captions, std::function<void()> pickTarget);
 
-    QLabel* dateValue() const { return _dateValue; }
     QLabel* numberValue() const { return _numberValue; }
     QLabel* targetValue() const { return _targetValue; }
 

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "presentation/setup/configuration_factory_reset.h"
 #include "presentation/setup/configuration_screen_state.h"
 #include "presentation/widgets/screen_parts.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QWidget>
 #include <functional>
