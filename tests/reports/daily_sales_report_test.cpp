@@ -37,7 +37,8 @@ TEST_F(DailySalesReportTest, ListsTheDaysSalesAndCreditNotesByModeAndKeepsTheSel
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
     addAccount(100001, "ASHA STORES", "ASSETS", "CUSTOMER");
-    const qint64 morning = document("SALES_INVOICE", "OUTWARD", today, 100, "INV/1", {{"payment_mode", " upi "}});
+    // A sale through the bank account names no recipient: it is a walk-in sale.
+    const qint64 morning = document("SALES_INVOICE", "OUTWARD", today, 100, "INV/1", {{"payment_mode", " upi "}, {"party_code", 1002}});
     document("SALES_INVOICE", "OUTWARD", today + "T18:30:00.000", 250.5, "INV/2",
              {{"payment_mode", "CREDIT"}, {"party_code", 100001}});
     document("PURCHASE_RETURN", "OUTWARD", today + "T09:00:00.000", 40, "DN/1", {{"payment_mode", " cash "}});

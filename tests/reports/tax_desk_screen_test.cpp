@@ -4,6 +4,7 @@
 #include "presentation/reports/gcc_vat_compliance_desk_screen.h"
 #include "presentation/reports/gst_compliance_desk_screen.h"
 #include "presentation/reports/statement_lines_model.h"
+#include "support/pdf_text.h"
 
 #include <QTabWidget>
 
@@ -37,8 +38,10 @@ TEST_F(TaxDeskScreenTest, GstDeskShowsTheListWithItsTotalsLineAndTheThreeBPools)
                                            "₹90.00", "₹0.00", "₹1180.00"}));
     EXPECT_NE(lines[0].cellForeground.value(2), lines[1].cellForeground.value(2)); // registered green, B2C blue-grey
     EXPECT_EQ(lines[2].cells, QStringList({"TOTALS", "", "", "", "₹1200.00", "₹90.00", "₹90.00", "₹36.00", "₹1416.00"}));
-    // Output tax, input tax credit, then the net payable: IGST, CGST, SGST each.
-    EXPECT_EQ(screen.gstr3bFigures(), "₹36.00|₹90.00|₹90.00|₹90.00|₹0.00|₹0.00|₹-54.00|₹90.00|₹90.00");
+    // Output tax and input tax credit, IGST, CGST, SGST each; the IGST credit left after IGST goes to CGST.
+    EXPECT_EQ(screen.gstr3bFigures(), "₹36.00|₹90.00|₹90.00|₹90.00|₹0.00|₹0.00");
+    EXPECT_EQ(screen.setOffFigures().value(1),
+              QStringList({"Central Tax (CGST)", "₹90.00", "₹0.00", "₹54.00", "₹0.00", "₹0.00", "₹36.00", "₹0.00"}));
     EXPECT_EQ(screen.creditNoteModel()->lines().size(), 1); // the totals line alone
 
     // Returns come off their side: a credit note to a registered party listed on its own with its invoice, the
@@ -57,7 +60,37 @@ TEST_F(TaxDeskScreenTest, GstDeskShowsTheListWithItsTotalsLineAndTheThreeBPools)
     EXPECT_EQ(notes[1].cells, QStringList({"2 notes", "—", "Unregistered parties", "UNREGISTERED (B2C)", "TAMIL NADU", "₹30.00",
                                            "₹0.00", "₹0.00", "₹5.40", "₹35.40"}));
     EXPECT_EQ(notes[2].cells.mid(5), QStringList({"₹130.00", "₹9.00", "₹9.00", "₹5.40", "₹153.40"}));
-    EXPECT_EQ(screen.gstr3bFigures(), "₹30.60|₹81.00|₹81.00|₹72.00|₹0.00|₹0.00|₹-41.40|₹81.00|₹81.00");
+    EXPECT_EQ(screen.gstr3bFigures(), "₹30.60|₹81.00|₹81.00|₹72.00|₹0.00|₹0.00");
+}
+
+// A Kerala shop's month: credit is set off across heads in the statutory order, so nothing is payable in cash and
+// the credit left is carried forward; the PDF prints the same and no negative figure.
+TEST_F(TaxDeskScreenTest, Gstr3bSetsCreditOffAcrossHeadsBeforeAnythingIsPayableInCash)
+{
+    sql::exec(db(), "UPDATE company_profile SET state_region = 'KERALA'");
+    document("SALES_INVOICE", "OUTWARD", today + "T10:00:00.000", 23046.91, "INV/26-27/0001",
+             {{"cgst_total", 1523.46}, {"sgst_total", 1523.45}});
+    document("SALES_INVOICE", "OUTWARD", today + "T11:00:00.000", 24190, "INV/26-27/0002", {{"igst_total", 3690}});
+    document("PURCHASE_BILL", "INWARD", today, 51372, "PUR/1", {{"cgst_total", 3918}, {"sgst_total", 3918}});
+    document("PURCHASE_BILL", "INWARD", today, 15274, "PUR/2", {{"igst_total", 2330}});
+
+    GstComplianceDeskScreen screen;
+    EXPECT_EQ(screen.gstr3bFigures(), "₹3690.00|₹1523.46|₹1523.45|₹2330.00|₹3918.00|₹3918.00");
+    const QList<QStringList> expected{
+        {"Integrated Tax (IGST)", "₹3690.00", "₹2330.00", "₹2330.00", "₹1360.00", "₹0.00", "₹0.00", "₹0.00"},
+        {"Central Tax (CGST)", "₹1523.46", "₹3918.00", "₹0.00", "₹1523.46", "₹0.00", "₹0.00", "₹1034.54"},
+        {"State Tax (SGST)", "₹1523.45", "₹3918.00", "₹0.00", "₹0.00", "₹1523.45", "₹0.00", "₹2394.55"},
+        {"Total", "₹6736.91", "₹10166.00", "₹2330.00", "₹2883.46", "₹1523.45", "₹0.00", "₹3429.09"}};
+    EXPECT_EQ(screen.setOffFigures(), expected);
+
+    const auto print = screen.state()._printGstr3bReport();
+    ASSERT_TRUE(print);
+    const QString text = pdfPageTexts(print->bytes).join('\n');
+    for (const char* shown : {"Payable in Cash", "CGST Credit Used", "₹1034.54", "₹2394.55",
+                              "₹3429.09", "₹1360.00"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
+    EXPECT_FALSE(text.contains(QStringLiteral("₹-"))) << text.toStdString();
+    EXPECT_FALSE(text.contains("Net Tax Payable"));
 }
 
 TEST_F(TaxDeskScreenTest, VatDeskColoursTheNetByItsSideAndTurnsAwayOtherRegimes)
@@ -72,12 +105,14 @@ TEST_F(TaxDeskScreenTest, VatDeskColoursTheNetByItsSideAndTurnsAwayOtherRegimes)
         EXPECT_EQ(screen.model()->lines()[0].cells,
                   QStringList({"INV/1", "Walk-In Customer", "UNREGISTERED (B2C)", "TAMIL NADU", "د.إ 100.00", "5.00%",
                                "د.إ 5.00", "د.إ 105.00"}));
-        EXPECT_EQ(screen.summaryFigures(), "د.إ 5.00|د.إ 100.00|د.إ 105.00|د.إ 0.00|د.إ 10.00|د.إ 0.00|د.إ -5.00");
-        const QColor reclaimable = screen.netBoxColour();
+        // More input VAT than output VAT: refundable or carried forward, never a negative "due".
+        EXPECT_EQ(screen.summaryFigures(), "د.إ 5.00|د.إ 100.00|د.إ 105.00|د.إ 0.00|د.إ 10.00|د.إ 0.00|"
+                                           "VAT REFUNDABLE / CARRIED FORWARD|د.إ 5.00");
+        const QColor refundable = screen.netBoxColour();
         document("SALES_INVOICE", "OUTWARD", today + "T11:00:00.000", 105, "INV/2", {{"vat_total", 5}});
         screen.state()._loadVatComplianceMetrics();
-        EXPECT_EQ(screen.summaryFigures().section('|', 6), "د.إ 0.00");
-        EXPECT_NE(screen.netBoxColour(), reclaimable); // a net of 0 is due, not reclaimable
+        EXPECT_EQ(screen.summaryFigures().section('|', 6), "NET VAT DUE|د.إ 0.00");
+        EXPECT_NE(screen.netBoxColour(), refundable); // a net of 0 is due, not refundable
     }
     sql::exec(db(), "UPDATE company_profile SET tax_regime = 'INDIAN_GST'");
     GccVatComplianceDeskScreen other;

@@ -110,6 +110,49 @@ TEST_F(TaxReturnTest, GstDeskListsTheInvoicesWithTheirDerivedTextsAndTotals)
     EXPECT_TRUE(reports.isEmpty());
 }
 
+// A sale paid into the cash or a bank account went to an unregistered person: the ledger that took the money is no
+// recipient, and the sale is listed as one without a party, supplied in the company's own state.
+TEST_F(TaxReturnTest, CashAndBankSalesAreWalkInSalesOnTheDeskItsPdfAndWorkbook)
+{
+    sql::exec(db(), "UPDATE company_profile SET state_region = 'KERALA'");
+    sql::exec(db(), "UPDATE chart_of_accounts SET name = 'FEDERAL BANK', state_region = 'GOA' WHERE code = 1002");
+    document("SALES_INVOICE", "OUTWARD", "2026-12-02T10:00:00.000", 118, "INV/1",
+             {{"party_code", 1001}, {"cgst_total", 9}, {"sgst_total", 9}});
+    document("SALES_INVOICE", "OUTWARD", "2026-12-03T10:00:00.000", 236, "INV/2",
+             {{"party_code", 1002}, {"payment_mode", "UPI"}, {"cgst_total", 18}, {"sgst_total", 18}});
+    document("SALES_RETURN", "INWARD", "2026-12-04", 11.8, "SRN/1", {{"party_code", 1002}, {"cgst_total", 0.9}, {"sgst_total", 0.9}});
+    GstComplianceDeskScreenState state;
+    state.setUserReport(&report);
+    state.setSaveDialog(dialog);
+    state.setPeriod(QDate(2026, 12, 1), QDate(2026, 12, 13));
+    using S = GstComplianceDeskScreenState;
+    ASSERT_EQ(state.gstr1Rows().size(), 2);
+    for (const Gstr1Row& row : state.gstr1Rows()) {
+        EXPECT_EQ(QStringList({S::partyName(row), S::gstinStatus(row), S::placeOfSupply(row)}),
+                  QStringList({"Walk-In Customer", "UNREGISTERED (B2C)", "KERALA"}))
+            << row.invoiceNo.toStdString();
+        EXPECT_TRUE(row.partyCode.isNull());
+    }
+    ASSERT_EQ(state.creditNoteLines().size(), 1);
+    EXPECT_EQ(state.creditNoteLines()[0].placeOfSupply, "KERALA");
+    for (const TaxReturnRow& row : TaxReturnQueries::invoices(db(), QDate(2026, 12, 1), QDate(2026, 12, 13)))
+        EXPECT_EQ(QStringList({row.partyName.toString(), row.placeOfSupply.toString()}), QStringList({"", "KERALA"}));
+
+    const auto print = state._printGstr1Report();
+    ASSERT_TRUE(print);
+    const QString printed = pdfPageTexts(print->bytes).join('\n');
+    EXPECT_EQ(printed.count("Walk-In Customer"), 2);
+    for (const char* ledger : {"Cash-in-Hand", "FEDERAL BANK", "TAMIL NADU", "GOA"})
+        EXPECT_FALSE(printed.contains(QLatin1String(ledger), Qt::CaseInsensitive)) << ledger;
+
+    savePath = out.filePath("gstr1.xlsx");
+    state._exportGstr1ToExcelSpreadsheet();
+    const std::vector<XlsxReader::Sheet> book = XlsxReader::readWorkbook(savePath);
+    ASSERT_FALSE(book.empty());
+    for (int r : {5, 6})
+        EXPECT_EQ(sheet(book, 0).rows.at(r).mid(1, 3), QStringList({"Walk-In Customer", "UNREGISTERED (B2C)", "KERALA"})) << r;
+}
+
 TEST_F(TaxReturnTest, GstDeskFailedLoadClearsTheFiguresAndSaysSo)
 {
     document("SALES_INVOICE", "OUTWARD", QDate::currentDate().toString(Qt::ISODate), 100, "INV/1", {{"igst_total", 18}});
@@ -134,6 +177,7 @@ TEST_F(TaxReturnTest, GstDeskFailedLoadClearsTheFiguresAndSaysSo)
 
 TEST_F(TaxReturnTest, Gstr1WorkbookReadsBackSheetByCell)
 {
+    sql::exec(db(), "UPDATE company_profile SET gstin = '33AAACQ1234K1Z9'");
     addAccount(100001, "ASHA STORES", "ASSETS", "CUSTOMER");
     sql::exec(db(), "UPDATE chart_of_accounts SET gstin = '33ABCDE1234F1Z5' WHERE code = 100001");
     document("SALES_INVOICE", "OUTWARD", "2026-12-01T00:00:00.000", 1234.5678, "INV/1",
@@ -159,38 +203,41 @@ TEST_F(TaxReturnTest, Gstr1WorkbookReadsBackSheetByCell)
     const std::vector<XlsxReader::Sheet> book = XlsxReader::readWorkbook(savePath);
     ASSERT_EQ(names(book), QStringList({"GSTR-1", "GSTR-1 Credit Notes", "GSTR-1 Summary"}));
 
+    // Title rows name the filer, as the PDF's letterhead does.
     const XlsxReader::Sheet& list = sheet(book, 0);
-    ASSERT_EQ(list.rows.size(), 7u);
-    EXPECT_EQ(list.rows[0][0], "Quarvo - GSTR-1 REPORT");
-    EXPECT_EQ(QStringList({at(list, 1, 0), at(list, 1, 1)}), QStringList({"Filing Period", "01/12/2026 - 13/12/2026"}));
-    EXPECT_TRUE(list.rows[2].join("").isEmpty());
-    EXPECT_EQ(list.rows[3], QStringList({"Invoice No", "Party Name", "GSTIN Status", "Place of Supply", "Taxable Amount",
+    ASSERT_EQ(list.rows.size(), 8u);
+    EXPECT_EQ(list.rows[0][0], "TEST TRADERS - GSTR-1 REPORT");
+    EXPECT_EQ(QStringList({at(list, 1, 0), at(list, 1, 1)}), QStringList({"GSTIN", "33AAACQ1234K1Z9"}));
+    EXPECT_EQ(QStringList({at(list, 2, 0), at(list, 2, 1)}), QStringList({"Filing Period", "01/12/2026 - 13/12/2026"}));
+    EXPECT_TRUE(list.rows[3].join("").isEmpty());
+    EXPECT_EQ(list.rows[4], QStringList({"Invoice No", "Party Name", "GSTIN Status", "Place of Supply", "Taxable Amount",
                                          "CGST", "SGST", "IGST", "Gross Total"}));
     // Amounts in the company's decimals.
-    EXPECT_EQ(list.rows[4], QStringList({"INV/1", "ASHA STORES", "33ABCDE1234F1Z5", "TAMIL NADU", "1046.23", "94.17",
+    EXPECT_EQ(list.rows[5], QStringList({"INV/1", "ASHA STORES", "33ABCDE1234F1Z5", "TAMIL NADU", "1046.23", "94.17",
                                          "94.17", "0", "1234.57"}));
-    EXPECT_EQ(list.rows[5].mid(0, 3), QStringList({"INV/2", "Walk-In Customer", "UNREGISTERED (B2C)"}));
-    EXPECT_EQ(list.rows[6], QStringList({"TOTALS", "", "", "", "1246.23", "94.17", "94.17", "36", "1470.57"}));
+    EXPECT_EQ(list.rows[6].mid(0, 3), QStringList({"INV/2", "Walk-In Customer", "UNREGISTERED (B2C)"}));
+    EXPECT_EQ(list.rows[7], QStringList({"TOTALS", "", "", "", "1246.23", "94.17", "94.17", "36", "1470.57"}));
     for (int column = 0; column < 9; ++column) {
-        EXPECT_EQ(list.numbers.contains({4, column}), column >= 4) << column;
-        EXPECT_EQ(list.numbers.contains({6, column}), column >= 4) << column;
+        EXPECT_EQ(list.numbers.contains({5, column}), column >= 4) << column;
+        EXPECT_EQ(list.numbers.contains({7, column}), column >= 4) << column;
     }
 
     // No credit note in the period: the section has its headings and zero totals.
     const XlsxReader::Sheet& notes = sheet(book, 1);
-    ASSERT_EQ(notes.rows.size(), 5u);
-    EXPECT_EQ(notes.rows[0][0], "Quarvo - GSTR-1 CREDIT NOTES");
-    EXPECT_EQ(notes.rows[3].mid(0, 2), QStringList({"Note No", "Original Invoice No"}));
-    EXPECT_EQ(notes.rows[4], QStringList({"TOTALS", "", "", "", "", "0", "0", "0", "0", "0"}));
+    ASSERT_EQ(notes.rows.size(), 6u);
+    EXPECT_EQ(notes.rows[0][0], "TEST TRADERS - GSTR-1 CREDIT NOTES");
+    EXPECT_EQ(notes.rows[1].mid(0, 2), QStringList({"GSTIN", "33AAACQ1234K1Z9"}));
+    EXPECT_EQ(notes.rows[4].mid(0, 2), QStringList({"Note No", "Original Invoice No"}));
+    EXPECT_EQ(notes.rows[5], QStringList({"TOTALS", "", "", "", "", "0", "0", "0", "0", "0"}));
 
     const XlsxReader::Sheet& summary = sheet(book, 2);
-    ASSERT_EQ(summary.rows.size(), 9u);
-    EXPECT_EQ(summary.rows[0][0], "Quarvo - GSTR-1 SUMMARY");
-    EXPECT_EQ(at(summary, 1, 1), "01/12/2026 - 13/12/2026");
-    EXPECT_EQ(summary.rows[3], QStringList({"Particulars", "Invoices", "Credit Notes", "Net"}));
-    EXPECT_EQ(summary.rows[4], QStringList({"Taxable Outward Supplies", "1246.23", "0", "1246.23"}));
-    EXPECT_EQ(summary.rows[8], QStringList({"Gross Total", "1470.57", "0", "1470.57"}));
-    EXPECT_TRUE(summary.numbers.contains({8, 3}));
+    ASSERT_EQ(summary.rows.size(), 10u);
+    EXPECT_EQ(summary.rows[0][0], "TEST TRADERS - GSTR-1 SUMMARY");
+    EXPECT_EQ(at(summary, 2, 1), "01/12/2026 - 13/12/2026");
+    EXPECT_EQ(summary.rows[4], QStringList({"Particulars", "Invoices", "Credit Notes", "Net"}));
+    EXPECT_EQ(summary.rows[5], QStringList({"Taxable Outward Supplies", "1246.23", "0", "1246.23"}));
+    EXPECT_EQ(summary.rows[9], QStringList({"Gross Total", "1470.57", "0", "1470.57"}));
+    EXPECT_TRUE(summary.numbers.contains({9, 3}));
 
     // A path that cannot be written says why and leaves no file.
     savePath = out.filePath("missing/folder/gstr1.xlsx");
@@ -280,6 +327,7 @@ TEST_F(TaxReturnTest, VatDeskNetsOutputVatAgainstTheVatOfPurchaseBills)
 TEST_F(TaxReturnTest, VatWorkbookAndPdfCarryTheReturnInTheCompanysCurrency)
 {
     regime("OMAN_VAT", QVariant(), 3);
+    sql::exec(db(), "UPDATE company_profile SET gstin = 'OM1100012345'");
     addAccount(100001, "AL NOOR LLC", "ASSETS", "CUSTOMER");
     sql::exec(db(), "UPDATE chart_of_accounts SET gstin = 'OM1100223344', state_region = 'MUSCAT' WHERE code = 100001");
     document("SALES_INVOICE", "OUTWARD", "2026-12-02T11:00:00.000", 10.5, "INV/1",
@@ -299,30 +347,36 @@ TEST_F(TaxReturnTest, VatWorkbookAndPdfCarryTheReturnInTheCompanysCurrency)
     const std::vector<XlsxReader::Sheet> book = XlsxReader::readWorkbook(savePath);
     ASSERT_EQ(names(book), QStringList({"VAT Sales Listing", "VAT Return Summary"}));
     const XlsxReader::Sheet& listing = sheet(book, 0);
-    ASSERT_EQ(listing.rows.size(), 4u);
-    EXPECT_EQ(listing.rows[0], QStringList({"Invoice No", "Customer Name", "VAT Identification Number (VATIN)", "Place of Supply",
+    ASSERT_EQ(listing.rows.size(), 8u);
+    EXPECT_EQ(listing.rows[0][0], "TEST TRADERS - VAT REPORT");
+    EXPECT_EQ(listing.rows[1].mid(0, 2), QStringList({"VATIN", "OM1100012345"}));
+    EXPECT_EQ(listing.rows[2].mid(0, 2), QStringList({"Tax Period", "01/12/2026 - 13/12/2026"}));
+    EXPECT_EQ(listing.rows[4], QStringList({"Invoice No", "Customer Name", "VAT Identification Number (VATIN)", "Place of Supply",
                                             "Taxable Amount (OMR)", "VAT Rate (%)", "VAT Amount (OMR)", "Gross Total (OMR)"}));
-    EXPECT_EQ(listing.rows[1], QStringList({"INV/1", "AL NOOR LLC", "OM1100223344", "MUSCAT", "10", "5", "0.5", "10.5"}));
-    EXPECT_EQ(listing.rows[2].mid(0, 3), QStringList({"N/A", "Walk-In Customer", "UNREGISTERED (B2C)"}));
-    EXPECT_EQ(listing.rows[3], QStringList({"TOTALS", "", "", "", "30", "", "1.5", "31.5"}));
-    EXPECT_TRUE(listing.numbers.contains({1, 5})); // the rate is the number 5
-    EXPECT_FALSE(listing.numbers.contains({3, 5}));
+    EXPECT_EQ(listing.rows[5], QStringList({"INV/1", "AL NOOR LLC", "OM1100223344", "MUSCAT", "10", "5", "0.5", "10.5"}));
+    EXPECT_EQ(listing.rows[6].mid(0, 3), QStringList({"N/A", "Walk-In Customer", "UNREGISTERED (B2C)"}));
+    EXPECT_EQ(listing.rows[7], QStringList({"TOTALS", "", "", "", "30", "", "1.5", "31.5"}));
+    EXPECT_TRUE(listing.numbers.contains({5, 5})); // the rate is the number 5
+    EXPECT_FALSE(listing.numbers.contains({7, 5}));
     const XlsxReader::Sheet& summary = sheet(book, 1);
-    ASSERT_EQ(summary.rows.size(), 12u);
-    EXPECT_EQ(summary.rows[1], QStringList({"Tax Regime", "OMAN_VAT"}));
-    EXPECT_EQ(summary.rows[2], QStringList({"Tax Authority", "OTA"}));
-    EXPECT_EQ(summary.rows[4], QStringList({"Tax Period", "01/12/2026 - 13/12/2026"}));
-    EXPECT_EQ(summary.rows[7], QStringList({"Recoverable Input VAT", "4"}));
-    EXPECT_EQ(summary.rows[8], QStringList({"Net VAT Reclaimable", "2.5"})); // 1.5 - 4, written positive
-    EXPECT_EQ(summary.rows[11], QStringList({"Input VAT Taken Back on Debit Notes", "0"}));
+    ASSERT_EQ(summary.rows.size(), 15u);
+    EXPECT_EQ(summary.rows[0][0], "TEST TRADERS - VAT RETURN SUMMARY");
+    EXPECT_EQ(summary.rows[1].mid(0, 2), QStringList({"VATIN", "OM1100012345"}));
+    EXPECT_EQ(summary.rows[4], QStringList({"Tax Regime", "OMAN_VAT"}));
+    EXPECT_EQ(summary.rows[5], QStringList({"Tax Authority", "OTA"}));
+    EXPECT_EQ(summary.rows[7], QStringList({"Tax Period", "01/12/2026 - 13/12/2026"}));
+    EXPECT_EQ(summary.rows[10], QStringList({"Recoverable Input VAT", "4"}));
+    // 1.5 - 4: refundable or carried forward, written positive.
+    EXPECT_EQ(summary.rows[11], QStringList({"VAT Refundable / Carried Forward", "2.5"}));
+    EXPECT_EQ(summary.rows[14], QStringList({"Input VAT Taken Back on Debit Notes", "0"}));
 
     const std::optional<GccVatComplianceDeskScreenState::PrintOut> print = state._printVatReport();
     ASSERT_TRUE(print);
     EXPECT_EQ(print->fileName, "Quarvo_Oman_VAT_Report_20261201_20261213.pdf");
     const QStringList pages = pdfPageTexts(print->bytes);
     ASSERT_EQ(pages.size(), 1);
-    for (const char* text : {"VAT REPORT", "TEST TRADERS", "Tax Period: 01/12/2026 - 13/12/2026", "Net VAT Reclaimable",
-                             "NET VAT RECLAIMABLE", "2.500", "ع", "10.000", "5.00%", "31.500", "Page 1 of 1"})
+    for (const char* text : {"VAT REPORT", "TEST TRADERS", "Tax Period: 01/12/2026 - 13/12/2026",
+                             "VAT Refundable / Carried Forward", "VAT REFUNDABLE / CARRIED FORWARD", "2.500", "ع", "10.000", "5.00%", "31.500", "Page 1 of 1"})
         EXPECT_TRUE(pages[0].contains(QString::fromUtf8(text))) << text;
     EXPECT_EQ(reports.size(), 1);
 }
@@ -396,6 +450,7 @@ TEST_F(TaxReturnTest, WorkbooksReadBackInOpenpyxlWithRoundedAmountsAndNoEmptyShe
         return book["sheets"].toArray().at(sheet)["cells"][QLatin1String(ref)].toObject();
     };
 
+    sql::exec(db(), "UPDATE company_profile SET gstin = '33AAACQ1234K1Z9'");
     addAccount(100001, "ASHA STORES", "ASSETS", "CUSTOMER");
     sql::exec(db(), "UPDATE chart_of_accounts SET gstin = '33ABCDE1234F1Z5' WHERE code = 100001");
     const qint64 sold = document("SALES_INVOICE", "OUTWARD", "2026-12-02T10:00:00.000", 1234.5678, "INV/1",
@@ -415,21 +470,28 @@ TEST_F(TaxReturnTest, WorkbooksReadBackInOpenpyxlWithRoundedAmountsAndNoEmptyShe
     ASSERT_FALSE(gstr1.contains("error")) << gstr1["error"].toString().toStdString();
     EXPECT_EQ(sheetsOf(gstr1), QStringList({"GSTR-1", "GSTR-1 Credit Notes", "GSTR-1 Summary"}));
     EXPECT_EQ(gstr1["active"].toString(), "GSTR-1");
-    EXPECT_EQ(cell(gstr1, 0, "A8")["value"].toString(), "TOTALS");
-    EXPECT_EQ(cell(gstr1, 0, "I8")["value"].toDouble(), 1234.87); // 1234.8678 unrounded
-    EXPECT_EQ(cell(gstr1, 0, "I8")["format"].toString(), "0.00");
-    EXPECT_EQ(cell(gstr1, 0, "E5")["value"].toDouble(), 1046.23);
+    // Every sheet's title rows name the filer and its GSTIN.
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_TRUE(cell(gstr1, s, "A1")["value"].toString().startsWith("TEST TRADERS - GSTR-1 ")) << s;
+        EXPECT_EQ(cell(gstr1, s, "A2")["value"].toString(), "GSTIN") << s;
+        EXPECT_EQ(cell(gstr1, s, "B2")["value"].toString(), "33AAACQ1234K1Z9") << s;
+    }
+    EXPECT_EQ(cell(gstr1, 0, "A9")["value"].toString(), "TOTALS");
+    EXPECT_EQ(cell(gstr1, 0, "I9")["value"].toDouble(), 1234.87); // 1234.8678 unrounded
+    EXPECT_EQ(cell(gstr1, 0, "I9")["format"].toString(), "0.00");
+    EXPECT_EQ(cell(gstr1, 0, "E6")["value"].toDouble(), 1046.23);
     // The registered party's note with its invoice; the others summed.
-    EXPECT_EQ(cell(gstr1, 1, "A5")["value"].toString(), "SRN/1");
-    EXPECT_EQ(cell(gstr1, 1, "B5")["value"].toString(), "INV/1");
-    EXPECT_EQ(cell(gstr1, 1, "D5")["value"].toString(), "33ABCDE1234F1Z5");
-    EXPECT_EQ(cell(gstr1, 1, "A6")["value"].toString(), "1 note");
-    EXPECT_EQ(cell(gstr1, 1, "D6")["value"].toString(), "UNREGISTERED (B2C)");
-    EXPECT_EQ(cell(gstr1, 1, "J7")["value"].toDouble(), 129.8);
-    EXPECT_EQ(cell(gstr1, 2, "D9")["value"].toDouble(), 1105.07); // net gross: 1105.0678 unrounded
-    EXPECT_EQ(cell(gstr1, 2, "D9")["format"].toString(), "0.00");
+    EXPECT_EQ(cell(gstr1, 1, "A6")["value"].toString(), "SRN/1");
+    EXPECT_EQ(cell(gstr1, 1, "B6")["value"].toString(), "INV/1");
+    EXPECT_EQ(cell(gstr1, 1, "D6")["value"].toString(), "33ABCDE1234F1Z5");
+    EXPECT_EQ(cell(gstr1, 1, "A7")["value"].toString(), "1 note");
+    EXPECT_EQ(cell(gstr1, 1, "D7")["value"].toString(), "UNREGISTERED (B2C)");
+    EXPECT_EQ(cell(gstr1, 1, "J8")["value"].toDouble(), 129.8);
+    EXPECT_EQ(cell(gstr1, 2, "D10")["value"].toDouble(), 1105.07); // net gross: 1105.0678 unrounded
+    EXPECT_EQ(cell(gstr1, 2, "D10")["format"].toString(), "0.00");
 
     regime("OMAN_VAT", QVariant(), 3);
+    sql::exec(db(), "UPDATE company_profile SET gstin = 'OM1100012345'");
     const qint64 sale = document("SALES_INVOICE", "OUTWARD", "2026-12-02T10:00:00.000", 10.5, "INV/4", {{"vat_total", 0.5}});
     document("SALES_INVOICE", "OUTWARD", "2026-12-03T11:00:00.000", 0.1, "INV/5");
     document("SALES_INVOICE", "OUTWARD", "2026-12-04T11:00:00.000", 0.2, "INV/6");
@@ -445,15 +507,20 @@ TEST_F(TaxReturnTest, WorkbooksReadBackInOpenpyxlWithRoundedAmountsAndNoEmptyShe
     ASSERT_FALSE(vatBook.contains("error")) << vatBook["error"].toString().toStdString();
     EXPECT_EQ(sheetsOf(vatBook), QStringList({"VAT Sales Listing", "VAT Return Summary"}));
     EXPECT_EQ(vatBook["active"].toString(), "VAT Sales Listing");
-    EXPECT_EQ(cell(vatBook, 0, "A5")["value"].toString(), "SRN/3 (CN of INV/4)");
-    EXPECT_EQ(cell(vatBook, 0, "H5")["value"].toDouble(), -1.05);
-    EXPECT_EQ(cell(vatBook, 0, "A6")["value"].toString(), "TOTALS");
-    EXPECT_EQ(cell(vatBook, 0, "H6")["value"].toDouble(), 9.75); // 9.749999999999998 unrounded
-    EXPECT_EQ(cell(vatBook, 0, "E6")["value"].toDouble(), 9.3);  // 9.299999999999999 unrounded
-    EXPECT_EQ(cell(vatBook, 0, "H6")["format"].toString(), "0.000");
-    EXPECT_EQ(cell(vatBook, 0, "F2")["value"].toDouble(), 5.0); // the rate stays a plain number
-    EXPECT_EQ(cell(vatBook, 1, "B7")["value"].toDouble(), 0.45); // output VAT net of the credit note
-    EXPECT_EQ(cell(vatBook, 1, "B7")["format"].toString(), "0.000");
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_TRUE(cell(vatBook, s, "A1")["value"].toString().startsWith("TEST TRADERS - VAT ")) << s;
+        EXPECT_EQ(cell(vatBook, s, "A2")["value"].toString(), "VATIN") << s;
+        EXPECT_EQ(cell(vatBook, s, "B2")["value"].toString(), "OM1100012345") << s;
+    }
+    EXPECT_EQ(cell(vatBook, 0, "A9")["value"].toString(), "SRN/3 (CN of INV/4)");
+    EXPECT_EQ(cell(vatBook, 0, "H9")["value"].toDouble(), -1.05);
+    EXPECT_EQ(cell(vatBook, 0, "A10")["value"].toString(), "TOTALS");
+    EXPECT_EQ(cell(vatBook, 0, "H10")["value"].toDouble(), 9.75); // 9.749999999999998 unrounded
+    EXPECT_EQ(cell(vatBook, 0, "E10")["value"].toDouble(), 9.3);  // 9.299999999999999 unrounded
+    EXPECT_EQ(cell(vatBook, 0, "H10")["format"].toString(), "0.000");
+    EXPECT_EQ(cell(vatBook, 0, "F6")["value"].toDouble(), 5.0); // the rate stays a plain number
+    EXPECT_EQ(cell(vatBook, 1, "B10")["value"].toDouble(), 0.45); // output VAT net of the credit note
+    EXPECT_EQ(cell(vatBook, 1, "B10")["format"].toString(), "0.000");
     EXPECT_EQ(reports, QStringList({"GSTR-1 Report exported to Excel Successfully!", "VAT Excel file exported successfully."}));
 }
 

@@ -134,31 +134,45 @@ QByteArray generateGstr3bPdf(const Gstr3bReport& report)
     pdf::Document document = landscape({24, 24, 24, 28}, report.company, QStringLiteral("GSTR-3B SUMMARY"),
                                         QStringLiteral("Filing Period: ") + report.periodText,
                                         QStringLiteral("Quarvo • GSTR-3B"), kGrey);
-    pdf::Table table;
-    table.columns = {{0, 1}};
-    for (int i = 0; i < report.columns.size(); ++i)
-        table.columns << pdf::TableColumn{110, 0};
-    pdf::TableRow heading;
-    heading.cells << cell(QStringLiteral("Particulars"), 8, true, Qt::AlignVCenter | Qt::AlignLeft, Qt::white);
-    for (const QString& column : report.columns)
-        heading.cells << cell(column, 8, true, Qt::AlignVCenter | Qt::AlignRight, Qt::white);
-    heading.fill = L::dark;
-    table.header = heading;
-    for (const Gstr3bLine& line : report.lines) {
-        pdf::TableRow row;
-        row.cells << cell(line.label, 8, line.emphasis, kLeft, L::dark);
-        for (const QString& amount : line.amounts)
-            row.cells << cell(amount, 8, line.emphasis, kRight, L::dark);
-        if (line.emphasis)
-            row.fill = QColor(0xE2, 0xE8, 0xF0);
-        table.rows << row;
+    bool first = true;
+    for (const Gstr3bTable& figures : report.tables) {
+        if (!first)
+            document.add(pdf::gap(16));
+        first = false;
+        if (!figures.title.isEmpty()) {
+            document.add(pdf::text(figures.title, {11, true, L::dark}));
+            document.add(pdf::gap(6));
+        }
+        pdf::Table table;
+        table.columns = {{0, 1}};
+        for (int i = 1; i < figures.columns.size(); ++i)
+            table.columns << pdf::TableColumn{figures.amountWidth, 0};
+        pdf::TableRow heading;
+        for (int i = 0; i < figures.columns.size(); ++i)
+            heading.cells << cell(figures.columns[i], 8, true, Qt::AlignVCenter | (i == 0 ? Qt::AlignLeft : Qt::AlignRight),
+                                  Qt::white);
+        heading.fill = L::dark;
+        table.header = heading;
+        for (const Gstr3bLine& line : figures.lines) {
+            pdf::TableRow row;
+            row.cells << cell(line.label, 8, line.emphasis, kLeft, L::dark);
+            for (const QString& amount : line.amounts)
+                row.cells << cell(amount, 8, line.emphasis, kRight, L::dark);
+            if (line.emphasis)
+                row.fill = QColor(0xE2, 0xE8, 0xF0);
+            table.rows << row;
+        }
+        table.style.cellPadding = {6, 5, 6, 5};
+        table.style.verticalAlign = Qt::AlignTop;
+        const pdf::Line rule{0.5, kRuleGrey};
+        table.style.headerRule = table.style.rowRule = table.style.bottomRule = table.style.frame = table.style.columnRule = rule;
+        table.style.repeatHeader = true;
+        document.add(pdf::table(table));
+        if (!figures.note.isEmpty()) {
+            document.add(pdf::gap(4));
+            document.add(pdf::text(figures.note, {7, false, kGrey}));
+        }
     }
-    table.style.cellPadding = {6, 5, 6, 5};
-    table.style.verticalAlign = Qt::AlignTop;
-    const pdf::Line rule{0.5, kRuleGrey};
-    table.style.headerRule = table.style.rowRule = table.style.bottomRule = table.style.frame = table.style.columnRule = rule;
-    table.style.repeatHeader = true;
-    document.add(pdf::table(table));
     return document.render();
 }
 

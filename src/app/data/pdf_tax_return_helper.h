@@ -36,17 +36,23 @@ struct Gstr1Report {
 };
 QByteArray generateGstr1Pdf(const Gstr1Report& report);
 
-// The GSTR-3B summary: one line per particular with an amount per component column.
+// The GSTR-3B summary: tables one below the other, each one line per particular with its amounts.
 struct Gstr3bLine {
     QString label;
     QStringList amounts;
     bool emphasis = false; // a net line: bold on a shaded band
 };
+struct Gstr3bTable {
+    QString title;         // above the table; none when empty
+    QStringList columns;   // the headings: the particulars' first, then one per amount column
+    qreal amountWidth = 110; // of each amount column, in points; the particulars take the rest
+    QList<Gstr3bLine> lines;
+    QString note;          // small text under the table; none when empty
+};
 struct Gstr3bReport {
     QVariantMap company;
     QString periodText;
-    QStringList columns; // the component headings
-    QList<Gstr3bLine> lines;
+    QList<Gstr3bTable> tables;
 };
 QByteArray generateGstr3bPdf(const Gstr3bReport& report);
 

@@ -28,7 +28,7 @@ struct SalesReportRow {
     double totalAmount = 0;
     QString paymentMode;
     QVariant partyCode;
-    QVariant partyName; // null when the party code has no account
+    QVariant partyName; // null when the party code has no account, or names the cash or a bank account
 };
 
 // One open bill of a party's outstanding statement, with the running balance after it (debit above 0).
@@ -50,7 +50,7 @@ struct Gstr1Row {
     double sgstTotal = 0;
     double igstTotal = 0;
     double vatTotal = 0;
-    QVariant partyCode;
+    QVariant partyCode;     // null for a sale without a party, and one to the cash or a bank account
     QVariant partyName;     // the account's name and gstin; null when the party code has no account
     QVariant partyGstin;
     QVariant placeOfSupply; // the party's state; the company's own state for an invoice without one

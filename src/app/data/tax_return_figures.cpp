@@ -41,6 +41,13 @@ void setParty(Gstr1Row& row, const Gstr1Invoices::Party* party, const QVariant& 
 
 const QString kSalesDocumentTypes = QStringLiteral("'SALES_INVOICE', 'SERVICE_INVOICE', 'SALES_RETURN'");
 
+// A sale whose party is the cash or a bank account went to an unregistered person: the ledger that took the money
+// is no recipient, and the sale is listed as one without a party.
+bool isCashOrBank(QStringView accountType)
+{
+    return accountType == QLatin1String("CASH") || accountType == QLatin1String("BANK");
+}
+
 // The documents of the tax return lists: their values and tax, the party's name, tax number and state (the
 // company's own state when the party has none), and for a credit note the number of the invoice it reverses.
 // Five years of invoices are read at once, so the cells are read without a QVariant each (direct_sqlite.h) and
@@ -67,7 +74,7 @@ QList<Row> returnRows(const QSqlDatabase& db, const QString& voucherTypes, const
                  QStringLiteral("SELECT v.voucher_number, v.voucher_date, v.total_amount, COALESCE(v.cgst_total, 0.0), "
                                 "COALESCE(v.sgst_total, 0.0), COALESCE(v.igst_total, 0.0), COALESCE(v.vat_total, 0.0), "
                                 "v.party_code, a.name, a.gstin, NULLIF(TRIM(a.state_region), ''), v.voucher_type, "
-                                "p.voucher_number, a.code "
+                                "p.voucher_number, a.code, a.account_type "
                                 "FROM inventory_vouchers v LEFT JOIN chart_of_accounts a ON a.code = v.party_code "
                                 "LEFT JOIN inventory_vouchers p ON p.id = v.parent_voucher_id "
                                 // Walked in date order on the date index (its entries end with the id), so five
@@ -84,9 +91,10 @@ QList<Row> returnRows(const QSqlDatabase& db, const QString& voucherTypes, const
                      row.sgstTotal = cells.real(4);
                      row.igstTotal = cells.real(5);
                      row.vatTotal = cells.real(6);
-                     if (!cells.isNull(7))
+                     const bool walkIn = !cells.isNull(14) && isCashOrBank(cells.text(14));
+                     if (!cells.isNull(7) && !walkIn)
                          row.partyCode = cells.integer(7);
-                     if (!cells.isNull(13)) {
+                     if (!cells.isNull(13) && !walkIn) {
                          const qint64 code = cells.integer(13);
                          auto party = parties.find(code);
                          if (party == parties.end()) {
@@ -122,7 +130,7 @@ QList<SalesDocumentRow> documents(const QSqlDatabase& db, const QDate& from, con
     QList<SalesDocumentRow> rows;
     sql::each(db,
               QStringLiteral("SELECT v.id, v.voucher_number, v.voucher_date, v.total_amount, v.payment_mode, v.party_code, "
-                             "a.name, v.voucher_type FROM inventory_vouchers v "
+                             "a.name, v.voucher_type, a.account_type FROM inventory_vouchers v "
                              "LEFT JOIN chart_of_accounts a ON a.code = v.party_code "
                              "WHERE v.voucher_type IN (%1) AND %2 ORDER BY v.voucher_date DESC, v.id DESC")
                   .arg(kSalesDocumentTypes, periodCondition(QStringLiteral("v.voucher_date"))),
@@ -134,7 +142,8 @@ QList<SalesDocumentRow> documents(const QSqlDatabase& db, const QDate& from, con
                   row.totalAmount = q.value(3).toDouble();
                   row.paymentMode = q.value(4).toString();
                   row.partyCode = q.value(5);
-                  row.partyName = q.value(6);
+                  if (!isCashOrBank(q.value(8).toString()))
+                      row.partyName = q.value(6);
                   row.voucherType = q.value(7).toString();
                   rows.push_back(std::move(row));
               });
@@ -298,7 +307,7 @@ GstDeskFigures gstDesk(const QSqlDatabase& db, const QDate& from, const QDate& t
                  });
 
     // The parties: the account's name and tax number, its state as place of supply (the company's own state when
-    // it has none, or when the code names no account).
+    // it has none, or when the code names no account); the cash and bank accounts as no party at all.
     const QVariant ownState = sql::scalar(db, QStringLiteral("SELECT state_region FROM company_profile LIMIT 1"));
     QList<Gstr1Invoices::Party> parties;
     parties.reserve(partyCodes.size());
@@ -308,10 +317,14 @@ GstDeskFigures gstDesk(const QSqlDatabase& db, const QDate& from, const QDate& t
         return cells.isNull(column) ? QVariant() : QVariant(cells.text(column));
     };
     eachOfCodes(db,
-                QStringLiteral("SELECT code, name, gstin, NULLIF(TRIM(state_region), '') FROM chart_of_accounts "
-                               "WHERE code IN (%1)"),
+                QStringLiteral("SELECT code, name, gstin, NULLIF(TRIM(state_region), ''), account_type "
+                               "FROM chart_of_accounts WHERE code IN (%1)"),
                 partyCodes, [&](const auto& cells) {
                     Gstr1Invoices::Party& party = parties[partyAt.value(cells.integer(0))];
+                    if (!cells.isNull(4) && isCashOrBank(cells.text(4))) {
+                        party.code = QVariant();
+                        return;
+                    }
                     party.name = textOrNull(cells, 1);
                     party.gstin = textOrNull(cells, 2);
                     if (!cells.isNull(3))

@@ -30,7 +30,8 @@ struct SalesDocumentRow : SalesReportRow {
 // debit note to a supplier is goods going back where they came from, whatever its direction.
 namespace SalesFigures {
 
-// The sales documents of the period, newest first (stored date text, then document), with the party's name.
+// The sales documents of the period, newest first (stored date text, then document), with the party's name (none
+// for a sale to the cash or a bank account).
 QList<SalesDocumentRow> documents(const QSqlDatabase& db, const QDate& from, const QDate& to);
 // Sales less credit notes over the period (0 without any).
 double total(const QSqlDatabase& db, const QDate& from, const QDate& to);
@@ -70,7 +71,8 @@ struct TaxReturnSummary {
 
     TaxComponents outputTax() const { return invoiced - creditNotes; }
     TaxComponents inputCredit() const { return billed - debitNotes; }
-    // Output tax less input tax credit: payable above 0, carried forward below.
+    // Output tax less input tax credit, head by head, before any credit is set off across heads (GstSetOff gives
+    // what is payable in cash and what is carried forward).
     TaxComponents netPayable() const { return outputTax() - inputCredit(); }
 };
 
@@ -154,6 +156,7 @@ namespace TaxReturnQueries {
 
 // The sales and service invoices of the period, oldest first (stored date text, then document); an invoice whose
 // party has no state (or that has no party) takes the company's own state as place of supply, as its posting did.
+// An invoice whose party is the cash or a bank account is listed as one without a party.
 QList<TaxReturnRow> invoices(const QSqlDatabase& db, const QDate& from, const QDate& to);
 // The same invoices as the GSTR-1 list holds them.
 QList<Gstr1Row> gstr1Rows(const QSqlDatabase& db, const QDate& from, const QDate& to);

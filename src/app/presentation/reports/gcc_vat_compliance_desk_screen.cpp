@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 QUARVO_REGISTER_SCREEN(GccVatComplianceDeskScreen);
 
@@ -103,11 +104,11 @@ QWidget* GccVatComplianceDeskScreen::_buildVatReturnSummaryTabPanel()
     _netBox = new QFrame(panel);
     _netBox->setObjectName(QStringLiteral("netBox"));
     auto* netLayout = new QHBoxLayout(_netBox);
-    auto* netCaption = new QLabel(QStringLiteral("NET VAT DUE / (RECLAIMABLE)"), _netBox);
-    netCaption->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    _netCaption = new QLabel(_netBox);
+    _netCaption->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     _net = new QLabel(_netBox);
     _net->setStyleSheet(QStringLiteral("color: white; font-family: monospace; font-weight: bold; font-size: 18px;"));
-    netLayout->addWidget(netCaption);
+    netLayout->addWidget(_netCaption);
     netLayout->addStretch();
     netLayout->addWidget(_net);
     layout->addWidget(_netBox);
@@ -180,9 +181,11 @@ void GccVatComplianceDeskScreen::refresh()
                               s.creditNoteVat(),    s._readRecoverableInputVat(), s.debitNoteVat()};
     for (int i = 0; i < 6; ++i)
         _summary[i]->setText(s._money(figures[i]));
+    // Never a negative "due": below 0 the net is refundable or carried forward, shown without its sign.
     const double net = s._netVatPayable();
-    _net->setText(s._money(net));
-    _netColour = net < 0 ? kGreen : kBlue;
+    _netCaption->setText(s.netVatCaption().toUpper());
+    _net->setText(s._money(std::abs(net)));
+    _netColour = s.netVatIsDue() ? kBlue : kGreen;
     _netBox->setStyleSheet(QStringLiteral("#netBox { background: %1; border-radius: 6px; }").arg(_netColour.name()));
     _authority->setText(QStringLiteral("Reporting authority: ") + s._authorityName());
 }
@@ -192,7 +195,7 @@ QString GccVatComplianceDeskScreen::summaryFigures() const
     QStringList texts;
     for (const QLabel* label : _summary)
         texts << label->text();
-    texts << _net->text();
+    texts << _netCaption->text() << _net->text();
     return texts.join(QLatin1Char('|'));
 }
 

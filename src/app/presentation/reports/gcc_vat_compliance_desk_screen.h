@@ -25,8 +25,8 @@ public:
     GccVatComplianceDeskScreenState& state() { return _state; }
     StatementLinesModel* model() const { return _lines; }
     QTabWidget* tabs() const { return _tabs; }
-    // The summary tab's amounts as shown (output VAT, taxable, gross, credit notes' VAT, input VAT, debit notes' VAT,
-    // net), joined by "|", and the net box's colour.
+    // The summary tab's amounts as shown (output VAT, taxable, gross, credit notes' VAT, input VAT, debit notes' VAT),
+    // then the net box's caption and amount, joined by "|", and the net box's colour.
     QString summaryFigures() const;
     QColor netBoxColour() const { return _netColour; }
     bool showsUnsupportedCard() const;
@@ -51,6 +51,7 @@ private:
     StatementLinesModel* _lines = nullptr;
     QList<QLabel*> _summary;
     QFrame* _netBox = nullptr;
+    QLabel* _netCaption = nullptr;
     QLabel* _net = nullptr;
     QLabel* _authority = nullptr;
     QLabel* _regimeText = nullptr;

@@ -5,6 +5,8 @@
 #include "data/pdf_tax_return_helper.h"
 #include "data/xlsx_writer.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/reports/tax_return_workbook.h"
+#include "core/money.h"
 #include "core/number_text.h"
 #include "core/stored_text.h"
 #include "core/company_currency.h"
@@ -150,6 +152,16 @@ double GccVatComplianceDeskScreenState::creditNoteVat() const
     return sum;
 }
 
+bool GccVatComplianceDeskScreenState::netVatIsDue() const
+{
+    return Money::minor(_netVatPayable(), _decimalPlaces) >= 0;
+}
+
+QString GccVatComplianceDeskScreenState::netVatCaption() const
+{
+    return netVatIsDue() ? QStringLiteral("Net VAT Due") : QStringLiteral("VAT Refundable / Carried Forward");
+}
+
 QString GccVatComplianceDeskScreenState::_money(double value) const
 {
     return NumberText::money(_currencySymbol, value, _decimalPlaces);
@@ -170,6 +182,11 @@ QByteArray GccVatComplianceDeskScreenState::vatReturnWorkbook() const
     XlsxWriter book;
     const int listing = book.addSheet(QStringLiteral("VAT Sales Listing"));
     const int summary = book.addSheet(QStringLiteral("VAT Return Summary"));
+    const int period = writeTaxReturnTitle(book, listing, _company, QStringLiteral("VAT REPORT"));
+    book.setText(listing, period, 0, QStringLiteral("Tax Period"));
+    book.setText(listing, period, 1, _period.text());
+    const int top = period + 2; // the headings, after a blank row
+    const int summaryTop = writeTaxReturnTitle(book, summary, _company, QStringLiteral("VAT RETURN SUMMARY")) + 1;
 
     const QString code = _currencyCode();
     const QStringList headings{QStringLiteral("Invoice No"), QStringLiteral("Customer Name"),
@@ -178,10 +195,10 @@ QByteArray GccVatComplianceDeskScreenState::vatReturnWorkbook() const
                                QStringLiteral("VAT Amount (%1)").arg(code), QStringLiteral("Gross Total (%1)").arg(code)};
     const double widths[] = {18, 32, 30, 24, 20, 14, 20, 20};
     for (int c = 0; c < headings.size(); ++c) {
-        book.setText(listing, 0, c, headings[c]);
+        book.setText(listing, top, c, headings[c]);
         book.setColumnWidth(listing, c, widths[c]);
     }
-    int r = 1;
+    int r = top + 1;
     for (const TaxReturnRow& row : _salesRows) {
         const QStringList texts{invoiceNumber(row), _readCustomerName(row), _readTrn(row), _readPlaceOfSupply(row)};
         for (int c = 0; c < texts.size(); ++c)
@@ -204,19 +221,19 @@ QByteArray GccVatComplianceDeskScreenState::vatReturnWorkbook() const
                              QStringLiteral("Currency"), QStringLiteral("Tax Period")};
     const QStringList texts{_countryName(), _taxRegime, _authorityName(), code, _period.text()};
     for (int i = 0; i < labels.size(); ++i) {
-        book.setText(summary, i, 0, labels[i]);
-        book.setText(summary, i, 1, texts[i]);
+        book.setText(summary, summaryTop + i, 0, labels[i]);
+        book.setText(summary, summaryTop + i, 1, texts[i]);
     }
     const QList<std::pair<QString, double>> amounts{
         {QStringLiteral("Taxable Supplies"), _totalTaxable()},
         {QStringLiteral("Output VAT"), _totalOutputVat()},
         {QStringLiteral("Recoverable Input VAT"), _readRecoverableInputVat()},
-        {net >= 0 ? QStringLiteral("Net VAT Due") : QStringLiteral("Net VAT Reclaimable"), std::abs(net)},
+        {netVatCaption(), std::abs(net)},
         {QStringLiteral("Output VAT Given Back on Credit Notes"), creditNoteVat()},
         {QStringLiteral("Input VAT Taken Back on Debit Notes"), debitNoteVat()}};
     for (int i = 0; i < amounts.size(); ++i) {
         // The two notes stand apart from the return's figures, which already take them into account.
-        const int row = i < 4 ? 5 + i : 6 + i;
+        const int row = summaryTop + (i < 4 ? 5 + i : 6 + i);
         book.setText(summary, row, 0, amounts[i].first);
         book.setAmount(summary, row, 1, amounts[i].second, _decimalPlaces);
     }
@@ -255,7 +272,7 @@ QByteArray GccVatComplianceDeskScreenState::_generateVatReportPdf() const
     report.metrics = {{QStringLiteral("Taxable Supplies"), _money(_totalTaxable())},
                       {QStringLiteral("Output VAT"), _money(_totalOutputVat())},
                       {QStringLiteral("Recoverable Input VAT"), _money(inputVat)},
-                      {net >= 0 ? QStringLiteral("Net VAT Due") : QStringLiteral("Net VAT Reclaimable"), _money(std::abs(net))}};
+                      {netVatCaption(), _money(std::abs(net))}};
     for (const TaxReturnRow& row : _salesRows)
         report.rows << QStringList{invoiceNumber(row), _readCustomerName(row), _readTrn(row), _readPlaceOfSupply(row),
                                    _formatPdfNumber(_readTaxable(row)), NumberText::fixed(_readVatRate(row), 2) + QLatin1Char('%'),
@@ -267,7 +284,7 @@ QByteArray GccVatComplianceDeskScreenState::_generateVatReportPdf() const
                        _money(_totalOutputVat())},
                       {QStringLiteral("Recoverable Input VAT (net of debit notes: ") + _money(debitNoteVat()) + QLatin1Char(')'),
                        _money(inputVat)},
-                      {net >= 0 ? QStringLiteral("NET VAT DUE") : QStringLiteral("NET VAT RECLAIMABLE"), _money(std::abs(net))}};
+                      {netVatCaption().toUpper(), _money(std::abs(net))}};
     return PdfTaxReturnHelper::generateVatReportPdf(report);
 }
 

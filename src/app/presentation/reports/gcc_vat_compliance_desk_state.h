@@ -66,8 +66,13 @@ public:
     double _readRecoverableInputVat() const { return _inputVat; }
     // The VAT taken back on the period's debit notes (already taken away from the input VAT).
     double debitNoteVat() const { return _debitNoteVat; }
-    // Output VAT less recoverable input VAT: due at 0 or above, reclaimable below.
+    // Output VAT less recoverable input VAT: due at 0 or above, refundable or carried forward below.
     double _netVatPayable() const { return _totalOutputVat() - _readRecoverableInputVat(); }
+    // A net of 0 or more in the company's minor units: VAT is due; below, it is refundable or carried forward.
+    bool netVatIsDue() const;
+    // How the return ends: "Net VAT Due" or "VAT Refundable / Carried Forward"; the amount beside it is the net
+    // without its sign.
+    QString netVatCaption() const;
 
     // "<symbol> <value>" with the company's decimals, a minus sign kept.
     QString _money(double value) const;
@@ -78,8 +83,8 @@ public:
     // Writes the held return as "Quarvo_<country>_VAT_Report_<from>_<to>.xlsx" where the user chooses; reports
     // the outcome. Nothing without rows or when the dialog is cancelled.
     void _exportVatReturnToExcel();
-    // The workbook's bytes: "VAT Sales Listing" and "VAT Return Summary", amounts rounded to the company's
-    // decimals.
+    // The workbook's bytes: "VAT Sales Listing" and "VAT Return Summary", each under title rows naming the company
+    // and its tax number, amounts rounded to the company's decimals.
     QByteArray vatReturnWorkbook() const;
 
     struct PrintOut {

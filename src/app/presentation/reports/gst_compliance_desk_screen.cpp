@@ -9,6 +9,7 @@
 #include "presentation/widgets/screen_parts.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,12 +117,48 @@ QWidget* GstComplianceDeskScreen::_buildGstr3bTabPanel()
                                                   QStringLiteral("Available SGST Credit")},
                                                  kGreen, _gstr3b));
     layout->addSpacing(12);
-    layout->addWidget(TaxDeskParts::summaryBlock(panel, QStringLiteral("Net Tax Payable (Output Tax less Input Tax Credit)"), kDeepBlue,
-                                                 {QStringLiteral("IGST Payable"), QStringLiteral("CGST Payable"),
-                                                  QStringLiteral("SGST Payable")},
-                                                 kDeepBlue, _gstr3b));
+    layout->addWidget(_buildSetOffBlock(panel));
     layout->addStretch();
     return TaxDeskParts::scrolling(panel, this);
+}
+
+// The set-off: per head (and in total) the tax payable, the input tax credit, the credit of each head used against
+// it, the tax left payable in cash and the credit carried forward, with the order of the set-off under it.
+QWidget* GstComplianceDeskScreen::_buildSetOffBlock(QWidget* parent)
+{
+    QVBoxLayout* layout = nullptr;
+    QWidget* block = TaxDeskParts::titledBlock(
+        parent, QStringLiteral("6.1 Payment of Tax (Input Tax Credit Set Off, Tax Payable in Cash)"), kDeepBlue, layout);
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(12, 4, 12, 4);
+    grid->setHorizontalSpacing(16);
+    const QStringList headings = GstComplianceDeskScreenState::setOffHeadings();
+    for (int c = 0; c < headings.size(); ++c) {
+        auto* heading = new QLabel(headings[c], block);
+        heading->setStyleSheet(QStringLiteral("color: #475569; font-weight: bold;"));
+        heading->setAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignBottom : Qt::AlignRight | Qt::AlignBottom);
+        grid->addWidget(heading, 0, c);
+        grid->setColumnStretch(c, c == 0 ? 3 : 2);
+    }
+    for (int r = 1; r <= GstSetOff::headCount + 1; ++r) {
+        const bool total = r == GstSetOff::headCount + 1;
+        for (int c = 0; c < headings.size(); ++c) {
+            auto* cell = new QLabel(block);
+            const QColor colour = c == 6 ? kDeepBlue : c == 7 ? kGreen : kDark;
+            cell->setStyleSheet(QStringLiteral("%1 color: %2;%3")
+                                    .arg(c == 0 ? QString() : QStringLiteral("font-family: monospace;"), colour.name(),
+                                         total || c >= 6 ? QStringLiteral(" font-weight: bold;") : QString()));
+            cell->setAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            grid->addWidget(cell, r, c);
+            _setOff << cell;
+        }
+    }
+    layout->addLayout(grid);
+    auto* order = new QLabel(GstComplianceDeskScreenState::setOffOrder(), block);
+    order->setWordWrap(true);
+    order->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; padding: 4px 12px 0 12px;"));
+    layout->addWidget(order);
+    return block;
 }
 
 void GstComplianceDeskScreen::refresh()
@@ -173,12 +210,17 @@ void GstComplianceDeskScreen::refresh()
     _creditLines->setLines(noteLines);
 
     const TaxReturnSummary& g = s.gstr3bSummary();
-    const TaxComponents pools[] = {g.outputTax(), g.inputCredit(), g.netPayable()};
-    for (int block = 0; block < 3; ++block) {
+    const TaxComponents pools[] = {g.outputTax(), g.inputCredit()};
+    for (int block = 0; block < 2; ++block) {
         const double figures[] = {pools[block].igst, pools[block].cgst, pools[block].sgst};
         for (int i = 0; i < 3; ++i)
             _gstr3b[3 * block + i]->setText(S::money(figures[i]));
     }
+    const QList<QStringList> setOff = s.setOffRows();
+    const qsizetype columns = S::setOffHeadings().size();
+    for (qsizetype r = 0; r < setOff.size(); ++r)
+        for (qsizetype c = 0; c < columns; ++c)
+            _setOff[r * columns + c]->setText(setOff[r][c]);
 }
 
 QString GstComplianceDeskScreen::gstr3bFigures() const
@@ -187,6 +229,18 @@ QString GstComplianceDeskScreen::gstr3bFigures() const
     for (const QLabel* label : _gstr3b)
         texts << label->text();
     return texts.join(QLatin1Char('|'));
+}
+
+QList<QStringList> GstComplianceDeskScreen::setOffFigures() const
+{
+    const qsizetype columns = GstComplianceDeskScreenState::setOffHeadings().size();
+    QList<QStringList> rows;
+    for (qsizetype at = 0; at < _setOff.size(); ++at) {
+        if (at % columns == 0)
+            rows << QStringList();
+        rows.last() << _setOff[at]->text();
+    }
+    return rows;
 }
 
 void GstComplianceDeskScreen::_selectDateRange()

@@ -13,8 +13,9 @@ class StatementLinesModel;
 
 // The GST compliance desk: the filing period (this month to today when opened), the GSTR-1 list of its sales and
 // service invoices with totals and its credit notes, exported as a workbook or printed, and the GSTR-3B output tax
-// (net of credit notes), input tax credit (net of debit notes) and net tax payable, printed. Opened from the
-// dashboard's "GSTR-1 / GSTR-3B" tile; reads only. Keys: F5 reloads, Escape closes.
+// (net of credit notes), input tax credit (net of debit notes) and the credit set off against the tax, with what is
+// payable in cash and carried forward, printed. Opened from the dashboard's "GSTR-1 / GSTR-3B" tile; reads only.
+// Keys: F5 reloads, Escape closes.
 class GstComplianceDeskScreen : public QWidget {
     Q_OBJECT
 public:
@@ -24,9 +25,10 @@ public:
     StatementLinesModel* model() const { return _lines; }
     StatementLinesModel* creditNoteModel() const { return _creditLines; }
     QTabWidget* tabs() const { return _tabs; }
-    // The nine GSTR-3B amounts as shown (output tax, input tax credit, net payable; IGST, CGST, SGST each), joined
-    // by "|".
+    // The six GSTR-3B pool amounts as shown (output tax, input tax credit; IGST, CGST, SGST each), joined by "|".
     QString gstr3bFigures() const;
+    // The set-off as shown: per head and for the total, its name and seven amounts.
+    QList<QStringList> setOffFigures() const;
 
     void _selectDateRange();
     void _printGstr1Report();
@@ -36,6 +38,7 @@ private:
     void refresh();
     QWidget* _buildGstr1TabPanel();
     QWidget* _buildGstr3bTabPanel();
+    QWidget* _buildSetOffBlock(QWidget* parent);
 
     GstComplianceDeskScreenState _state;
     ToastReport _report{this};
@@ -47,4 +50,5 @@ private:
     StatementLinesModel* _creditLines = nullptr;
     QStackedWidget* _creditBody = nullptr;
     QList<QLabel*> _gstr3b;
+    QList<QLabel*> _setOff; // row by row, heads then the total
 };

@@ -5,7 +5,9 @@
 #include "data/pdf_tax_return_helper.h"
 #include "data/xlsx_writer.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/reports/tax_return_workbook.h"
 #include "core/company_currency.h"
+#include "core/money.h"
 
 #include <QDebug>
 #include <map>
@@ -46,6 +48,15 @@ GstComplianceDeskScreenState::Totals sum(const QList<TaxReturnRow>& rows)
     return t;
 }
 
+GstSetOff::Result setOffOf(const TaxReturnSummary& summary, int decimals)
+{
+    const auto units = [decimals](const TaxComponents& tax) {
+        return GstSetOff::PerHead{Money::minor(tax.igst, decimals), Money::minor(tax.cgst, decimals),
+                                  Money::minor(tax.sgst, decimals)};
+    };
+    return GstSetOff::setOff(units(summary.outputTax()), units(summary.inputCredit()));
+}
+
 } // namespace
 
 GstComplianceDeskScreenState::GstComplianceDeskScreenState(QObject* parent) : QObject(parent) {}
@@ -64,11 +75,13 @@ void GstComplianceDeskScreenState::_loadGstComplianceMetrics()
         _gstr1Rows = std::move(figures.invoices);
         _creditNotes = std::move(figures.creditNotes);
         _gstr3bSummary = figures.summary;
+        _gstr3bSetOff = setOffOf(_gstr3bSummary, _decimals);
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("GST Metrics calculation error: ") + AppUtils::errorText(error);
         _gstr1Rows = {};
         _creditNotes.clear();
         _gstr3bSummary = {};
+        _gstr3bSetOff = {};
         userReport().error(QStringLiteral("Unable to load GST compliance data."));
     }
     _isLoading = false;
@@ -136,6 +149,45 @@ QList<GstComplianceDeskScreenState::CreditNoteLine> GstComplianceDeskScreenState
     return lines;
 }
 
+QStringList GstComplianceDeskScreenState::setOffHeadings()
+{
+    return {QStringLiteral("Tax Head"),         QStringLiteral("Tax Payable"),      QStringLiteral("Input Tax Credit"),
+            QStringLiteral("IGST Credit Used"), QStringLiteral("CGST Credit Used"), QStringLiteral("SGST Credit Used"),
+            QStringLiteral("Payable in Cash"),  QStringLiteral("Credit Carried Forward")};
+}
+
+QString GstComplianceDeskScreenState::setOffOrder()
+{
+    return QStringLiteral("IGST credit is set off first against IGST, then CGST, then SGST; CGST credit against CGST, "
+                          "then IGST; SGST credit against SGST, then IGST. CGST and SGST credit are never set off "
+                          "against each other.");
+}
+
+QList<QStringList> GstComplianceDeskScreenState::setOffRows() const
+{
+    using namespace GstSetOff;
+    const Result& r = _gstr3bSetOff;
+    const auto cells = [this](const QString& head, const std::array<qint64, 7>& units) {
+        QStringList row{head};
+        for (const qint64 u : units)
+            row << money(Money::fromMinor(u, _decimals));
+        return row;
+    };
+    QList<QStringList> rows;
+    std::array<qint64, 7> total{};
+    const QString names[headCount] = {QStringLiteral("Integrated Tax (IGST)"), QStringLiteral("Central Tax (CGST)"),
+                                      QStringLiteral("State Tax (SGST)")};
+    for (int h = 0; h < headCount; ++h) {
+        const std::array<qint64, 7> units{r.payable[h],  r.credit[h],  r.used[igst][h],       r.used[cgst][h],
+                                          r.used[sgst][h], r.cash[h], r.carriedForward[h]};
+        for (int i = 0; i < 7; ++i)
+            total[i] += units[i];
+        rows << cells(names[h], units);
+    }
+    rows << cells(QStringLiteral("Total"), total);
+    return rows;
+}
+
 double GstComplianceDeskScreenState::taxableAmount(const Gstr1Row& row)
 {
     return taxableAmount(row.invoiceValue, row.cgstTotal, row.sgstTotal, row.igstTotal);
@@ -177,13 +229,15 @@ QByteArray GstComplianceDeskScreenState::gstr1Workbook() const
     const int list = book.addSheet(QStringLiteral("GSTR-1"));
     const int notes = book.addSheet(QStringLiteral("GSTR-1 Credit Notes"));
     const int summary = book.addSheet(QStringLiteral("GSTR-1 Summary"));
-    const QList<std::pair<int, QString>> titles{{list, QStringLiteral("Quarvo - GSTR-1 REPORT")},
-                                                {notes, QStringLiteral("Quarvo - GSTR-1 CREDIT NOTES")},
-                                                {summary, QStringLiteral("Quarvo - GSTR-1 SUMMARY")}};
+    const QList<std::pair<int, QString>> titles{{list, QStringLiteral("GSTR-1 REPORT")},
+                                                {notes, QStringLiteral("GSTR-1 CREDIT NOTES")},
+                                                {summary, QStringLiteral("GSTR-1 SUMMARY")}};
+    int top = 0; // the row of the headings, below the title rows, the period and a blank row
     for (const auto& [sheet, title] : titles) {
-        book.setText(sheet, 0, 0, title);
-        book.setText(sheet, 1, 0, QStringLiteral("Filing Period"));
-        book.setText(sheet, 1, 1, _period.text());
+        const int period = writeTaxReturnTitle(book, sheet, _company, title);
+        book.setText(sheet, period, 0, QStringLiteral("Filing Period"));
+        book.setText(sheet, period, 1, _period.text());
+        top = period + 2;
     }
     const auto amounts = [&](int sheet, int row, int column, const Totals& t) {
         const double values[] = {t.taxable, t.cgst, t.sgst, t.igst, t.gross};
@@ -195,10 +249,10 @@ QByteArray GstComplianceDeskScreenState::gstr1Workbook() const
             book.setText(sheet, row, c, cells[c]);
     };
 
-    texts(list, 3, {QStringLiteral("Invoice No"), QStringLiteral("Party Name"), QStringLiteral("GSTIN Status"),
+    texts(list, top, {QStringLiteral("Invoice No"), QStringLiteral("Party Name"), QStringLiteral("GSTIN Status"),
                     QStringLiteral("Place of Supply"), QStringLiteral("Taxable Amount"), QStringLiteral("CGST"),
                     QStringLiteral("SGST"), QStringLiteral("IGST"), QStringLiteral("Gross Total")});
-    int r = 4;
+    int r = top + 1;
     for (const Gstr1Row& row : _gstr1Rows) {
         texts(list, r, {invoiceNumber(row), partyName(row), gstinStatus(row), placeOfSupply(row)});
         amounts(list, r, 4, Totals{taxableAmount(row), row.cgstTotal, row.sgstTotal, row.igstTotal, row.invoiceValue});
@@ -207,10 +261,10 @@ QByteArray GstComplianceDeskScreenState::gstr1Workbook() const
     book.setText(list, r, 0, QStringLiteral("TOTALS"));
     amounts(list, r, 4, totals());
 
-    texts(notes, 3, {QStringLiteral("Note No"), QStringLiteral("Original Invoice No"), QStringLiteral("Party Name"),
+    texts(notes, top, {QStringLiteral("Note No"), QStringLiteral("Original Invoice No"), QStringLiteral("Party Name"),
                      QStringLiteral("GSTIN Status"), QStringLiteral("Place of Supply"), QStringLiteral("Taxable Amount"),
                      QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"), QStringLiteral("Note Value")});
-    r = 4;
+    r = top + 1;
     for (const CreditNoteLine& line : creditNoteLines()) {
         texts(notes, r, {line.noteNo, line.originalInvoiceNo, line.partyName, line.gstinStatus, line.placeOfSupply});
         amounts(notes, r, 5, Totals{line.taxable, line.cgst, line.sgst, line.igst, line.value});
@@ -219,17 +273,17 @@ QByteArray GstComplianceDeskScreenState::gstr1Workbook() const
     book.setText(notes, r, 0, QStringLiteral("TOTALS"));
     amounts(notes, r, 5, creditNoteTotals());
 
-    texts(summary, 3, {QStringLiteral("Particulars"), QStringLiteral("Invoices"), QStringLiteral("Credit Notes"),
+    texts(summary, top, {QStringLiteral("Particulars"), QStringLiteral("Invoices"), QStringLiteral("Credit Notes"),
                        QStringLiteral("Net")});
     const QStringList particulars{QStringLiteral("Taxable Outward Supplies"), QStringLiteral("CGST"), QStringLiteral("SGST"),
                                   QStringLiteral("IGST"), QStringLiteral("Gross Total")};
     const Totals columns[] = {totals(), creditNoteTotals(), netTotals()};
     for (int i = 0; i < particulars.size(); ++i) {
-        book.setText(summary, 4 + i, 0, particulars[i]);
+        book.setText(summary, top + 1 + i, 0, particulars[i]);
         for (int c = 0; c < 3; ++c) {
             const Totals& t = columns[c];
             const double values[] = {t.taxable, t.cgst, t.sgst, t.igst, t.gross};
-            book.setAmount(summary, 4 + i, 1 + c, values[i], _decimals);
+            book.setAmount(summary, top + 1 + i, 1 + c, values[i], _decimals);
         }
     }
     for (int sheet : {list, notes})
@@ -316,16 +370,26 @@ QByteArray GstComplianceDeskScreenState::_generateGstr3bPdf() const
     PdfTaxReturnHelper::Gstr3bReport report;
     report.company = _company;
     report.periodText = _period.text();
-    report.columns = {QStringLiteral("IGST"), QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("Total")};
-    report.lines = {
+    PdfTaxReturnHelper::Gstr3bTable figures;
+    figures.columns = {QStringLiteral("Particulars"), QStringLiteral("IGST"), QStringLiteral("CGST"), QStringLiteral("SGST"),
+                       QStringLiteral("Total")};
+    figures.lines = {
         {QStringLiteral("3.1 Output tax on outward supplies (sales and service invoices)"), amounts(g.invoiced)},
         {QStringLiteral("Less: tax on credit notes (sales returns)"), amounts(g.creditNotes)},
         {QStringLiteral("Output Tax Liability"), amounts(g.outputTax()), true},
         {QStringLiteral("4. Input tax credit on purchase bills"), amounts(g.billed)},
         {QStringLiteral("Less: tax on debit notes (purchase returns)"), amounts(g.debitNotes)},
         {QStringLiteral("Eligible Input Tax Credit"), amounts(g.inputCredit()), true},
-        {QStringLiteral("Net Tax Payable (output tax less input tax credit)"), amounts(g.netPayable()), true},
     };
+    PdfTaxReturnHelper::Gstr3bTable setOff;
+    setOff.title = QStringLiteral("6.1 Payment of Tax: Input Tax Credit Set Off, Tax Payable in Cash");
+    setOff.columns = setOffHeadings();
+    setOff.amountWidth = 82;
+    const QList<QStringList> rows = setOffRows();
+    for (int i = 0; i < rows.size(); ++i)
+        setOff.lines << PdfTaxReturnHelper::Gstr3bLine{rows[i].first(), rows[i].mid(1), i == rows.size() - 1};
+    setOff.note = setOffOrder();
+    report.tables = {figures, setOff};
     return PdfTaxReturnHelper::generateGstr3bPdf(report);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/gst_set_off.h"
 #include "data/report_rows.h"
 #include "data/tax_return_figures.h"
 #include "presentation/framework/user_report.h"
@@ -13,8 +14,9 @@
 #include <optional>
 
 // State of the GST compliance desk: the filing period, its GSTR-1 invoice list and credit notes, its GSTR-3B
-// figures (output tax net of credit notes, input tax credit net of debit notes, the net tax payable), and the
-// GSTR-1 workbook and the GSTR-1 and GSTR-3B PDFs made from what is held. Reads only; every amount on the desk and
+// figures (output tax net of credit notes, input tax credit net of debit notes, the credit set off against the tax
+// and what is left payable in cash or carried forward), and the GSTR-1 workbook and the GSTR-1 and GSTR-3B PDFs
+// made from what is held. Reads only; every amount on the desk and
 // in the PDFs is written with "₹", the workbook's in the company's decimals.
 class GstComplianceDeskScreenState : public QObject, public ReportsToUser {
     Q_OBJECT
@@ -30,6 +32,15 @@ public:
     // Invoices or credit notes: something for the GSTR-1 list, its workbook and its PDF.
     bool hasOutwardRecords() const { return !_gstr1Rows.isEmpty() || !_creditNotes.isEmpty(); }
     const TaxReturnSummary& gstr3bSummary() const { return _gstr3bSummary; }
+    // The held return's input tax credit set off against its output tax, in the company's minor units.
+    const GstSetOff::Result& gstr3bSetOff() const { return _gstr3bSetOff; }
+    // The set-off as the desk and the PDF show it: the headings, then per head (IGST, CGST, SGST) and for the total
+    // its name and the money of its tax payable, input tax credit, IGST, CGST and SGST credit used against it, tax
+    // payable in cash and credit carried forward.
+    static QStringList setOffHeadings();
+    // The order of the set-off, as a note under it.
+    static QString setOffOrder();
+    QList<QStringList> setOffRows() const;
     // The company profile as loaded (empty without one) and the decimals of its money.
     const QVariantMap& company() const { return _company; }
     int decimals() const { return _decimals; }
@@ -111,6 +122,7 @@ private:
     Gstr1Invoices _gstr1Rows;
     QList<TaxReturnRow> _creditNotes;
     TaxReturnSummary _gstr3bSummary;
+    GstSetOff::Result _gstr3bSetOff;
     QVariantMap _company;
     int _decimals = 2;
     WorkbookSaveDialog _saveDialog;

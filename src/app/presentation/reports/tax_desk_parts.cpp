@@ -97,19 +97,26 @@ QPushButton* printButton(const QString& caption, QWidget* parent)
     return actionButton(Icons::print, caption, QColor(0x47, 0x55, 0x69), parent);
 }
 
-QWidget* summaryBlock(QWidget* parent, const QString& title, const QColor& titleColour, const QStringList& labels,
-                      const QColor& amountColour, QList<QLabel*>& amounts)
+QWidget* titledBlock(QWidget* parent, const QString& title, const QColor& titleColour, QVBoxLayout*& layout)
 {
     auto* block = new QFrame(parent);
     block->setObjectName(QStringLiteral("taxBlock"));
     block->setStyleSheet(QStringLiteral("#taxBlock { background: white; border: 1px solid #cbd5e1; border-radius: 6px; }"));
-    auto* layout = new QVBoxLayout(block);
+    layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 8);
     auto* caption = new QLabel(title, block);
     caption->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; padding: 8px 12px; "
                                           "border-top-left-radius: 6px; border-top-right-radius: 6px;")
                                .arg(titleColour.name()));
     layout->addWidget(caption);
+    return block;
+}
+
+QWidget* summaryBlock(QWidget* parent, const QString& title, const QColor& titleColour, const QStringList& labels,
+                      const QColor& amountColour, QList<QLabel*>& amounts)
+{
+    QVBoxLayout* layout = nullptr;
+    QWidget* block = titledBlock(parent, title, titleColour, layout);
     for (const QString& text : labels) {
         auto* line = new QHBoxLayout;
         line->setContentsMargins(12, 4, 12, 4);

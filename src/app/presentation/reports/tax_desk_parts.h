@@ -9,6 +9,7 @@
 class QAbstractItemModel;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // Parts the GST and VAT compliance desks share.
@@ -26,6 +27,8 @@ QWidget* listingPanel(QWidget* parent, const QString& title, const QString& prin
 QWidget* listingTable(QWidget* parent, QAbstractItemModel* model, const QList<double>& shares);
 // A print button (slate) as the listing panel's.
 QPushButton* printButton(const QString& caption, QWidget* parent);
+// A white box under a coloured title band; `layout` receives the box's layout, to which content goes below the band.
+QWidget* titledBlock(QWidget* parent, const QString& title, const QColor& titleColour, QVBoxLayout*& layout);
 // A titled box of labelled amounts (one line per label); `amounts` receives the value labels in order.
 QWidget* summaryBlock(QWidget* parent, const QString& title, const QColor& titleColour, const QStringList& labels,
                       const QColor& amountColour, QList<QLabel*>& amounts);
