@@ -1,3 +1,4 @@
+#include "core/regional_states.h"
 #include "data/sql.h"
 #include "services/trading_print_services.h"
 #include "model/delivery_order_model.h"
@@ -9,6 +10,10 @@
 
 #include <QDir>
 #include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -218,4 +223,101 @@ TEST_F(PrintServicesTest, LogoPrintsWhenReadableAndIsLeftOutOtherwise)
     ASSERT_TRUE(withLogo);
     EXPECT_GT(withLogo->size(), withoutFile->size());
     EXPECT_TRUE(consoleLines().isEmpty());
+}
+
+namespace {
+
+// The PDF's text as poppler lays it out: a table row stays on one line.
+QString laidOutText(const std::optional<QByteArray>& pdf)
+{
+    if (!pdf)
+        return {};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("document.pdf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(*pdf);
+    file.close();
+    QProcess run;
+    run.start("pdftotext", {"-layout", path, "-"});
+    if (!run.waitForFinished(30000) || run.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+// The line of the text that holds `needle`.
+QString lineWith(const QString& text, const QString& needle)
+{
+    for (const QString& line : text.split('\n'))
+        if (line.contains(needle))
+            return line;
+    return {};
+}
+
+} // namespace
+
+// A GST tax invoice, and the credit note reversing one, print each line's HSN code and the place of supply with its
+// state code; a bill without tax and the VAT documents stay as they were.
+TEST_F(PrintServicesTest, GstTaxInvoiceAndCreditNotePrintHsnAndPlaceOfSupply)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty()) << "poppler-utils is not installed: scripts/setup installs it";
+    saveProfile();
+    const qint64 pump = sql::insert(db(), "products", {{"name", "Pump"}, {"hsn_code", "8413"}, {"purchase_price", 500.0},
+                                                       {"selling_price", 600.0}, {"stock_quantity", 5.0}});
+    const qint64 belt = sql::insert(db(), "products", {{"name", "Belt"}, {"hsn_code", "40103999"}, {"purchase_price", 50.0},
+                                                       {"selling_price", 80.0}, {"stock_quantity", 5.0}});
+    SalesInvoice inv = invoice(0);
+    inv.voucherNumber = "INV/26-27/0002";
+    inv.placeOfSupply = "KERALA";
+    inv.taxNumber = "32ABCDE1234F1Z5";
+    inv.lines = {InvoiceItem{pump, "Pump", 600, 1, "PCS", 18, 0, {}}, InvoiceItem{belt, "Belt", 80, 2, "PCS", 18, 0, {}},
+                 InvoiceItem{{}, "Fitting charge", 100, 1, "NOS", 18, 0, {}}};
+    const QString printed = laidOutText(InvoicePrintService().printSalesInvoice(inv));
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_TRUE(lineWith(printed, "ITEM DESCRIPTION").contains("HSN")) << printed.toStdString();
+    EXPECT_TRUE(lineWith(printed, "Pump").contains("8413")) << printed.toStdString();
+    EXPECT_TRUE(lineWith(printed, "Belt").contains("40103999"));
+    EXPECT_TRUE(lineWith(printed, "Fitting charge").contains(" - "));
+    EXPECT_TRUE(printed.contains("Place of Supply: KERALA (32)"));
+    EXPECT_TRUE(printed.contains("IGST"));
+
+    SalesReturnVoucher note;
+    note.voucherNumber = "SRN/26-27/0001";
+    note.originalInvoiceNumber = "INV/26-27/0002";
+    note.partyName = "Ravi Stores";
+    note.state = "KERALA";
+    note.paymentMode = "CREDIT";
+    note.taxEnabled = true;
+    note.lines = {SalesReturnItem{belt, "Belt", 80, 1, "PCS", 18, 0, {}}};
+    const QString credited = laidOutText(SalesReturnPrintService().printSalesReturnVoucher(note));
+    EXPECT_TRUE(lineWith(credited, "Belt").contains("40103999")) << credited.toStdString();
+    EXPECT_TRUE(credited.contains("Place of Supply: KERALA (32)"));
+
+    // Without tax the invoice is no tax invoice; under VAT nothing changes.
+    inv.taxEnabled = false;
+    const QString untaxed = laidOutText(InvoicePrintService().printSalesInvoice(inv));
+    sql::exec(db(), "UPDATE company_profile SET tax_regime = 'UAE_VAT', currency_symbol = 'AED', state_region = 'DUBAI'");
+    inv.taxEnabled = true;
+    inv.placeOfSupply = "SHARJAH";
+    const QString vat = laidOutText(InvoicePrintService().printSalesInvoice(inv));
+    for (const QString& other : {untaxed, vat}) {
+        ASSERT_TRUE(other.contains("Pump"));
+        EXPECT_FALSE(other.contains("HSN"));
+        EXPECT_FALSE(other.contains("8413"));
+        EXPECT_FALSE(other.contains("Place of Supply"));
+    }
+}
+
+TEST(GstStateCodes, EveryIndianStateHasItsOwnTwoDigitCode)
+{
+    QSet<QString> codes;
+    for (const QString& state : RegionalStates::indianStates()) {
+        const QString code = RegionalStates::gstStateCode(state);
+        EXPECT_EQ(code.size(), 2) << state.toStdString();
+        codes << code;
+    }
+    EXPECT_EQ(codes.size(), RegionalStates::indianStates().size());
+    EXPECT_EQ(RegionalStates::gstStateCode(" kerala "), "32");
+    EXPECT_EQ(RegionalStates::gstStateCode("DUBAI"), "");
 }

@@ -14,6 +14,10 @@ const QStringList& uaeEmirates();
 // The 11 governorates of Oman.
 const QStringList& omanGovernorates();
 
+// The two-digit GST code of an Indian state or union territory named as in the list above ("KERALA" gives "32"),
+// or an empty text for any other name; case and surrounding blanks do not count.
+QString gstStateCode(const QString& state);
+
 // The list for a tax regime: "UAE_VAT" gives the emirates, "OMAN_VAT" the governorates, every other
 // value (compared exactly) the Indian list.
 const QStringList& regionListFor(const QString& taxRegime);

@@ -5,6 +5,7 @@
 #include "core/app_paths.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "core/regional_states.h"
 #include "core/tax_regime.h"
 #include "model/voucher_configuration_model.h"
 
@@ -118,6 +119,10 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
     v.placeOfSupply = firstState({header.value(QStringLiteral("placeOfSupply")), party.value(QStringLiteral("placeOfSupply"))},
                                  v.companyState);
     v.interState = TaxAccountingEngine::isInterState(v.taxRegime, v.companyState, v.placeOfSupply);
+    v.gstSupplyDetails = !v.vatLayout && TaxRegime::isIndia(v.taxRegime)
+                         && header.value(QStringLiteral("gst_supply_details")).toBool();
+    const QString stateCode = RegionalStates::gstStateCode(v.placeOfSupply);
+    v.placeOfSupplyText = stateCode.isEmpty() ? v.placeOfSupply : v.placeOfSupply + QStringLiteral(" (") + stateCode + QLatin1Char(')');
 
     // Amounts in the currency's minor units, as the posting stores them: a line's amount rounded, its tax as
     // stored ("tax_amount") or rounded from its amount less its discount share.
@@ -280,6 +285,8 @@ pdf::BlockPtr PdfInvoiceHelper::_buildPartyRow(const PrintedTradingValues& value
                                taxNumber.toString(),
                            style(9, true, kInk));
     }
+    if (values.gstSupplyDetails)
+        lines << pdf::text(QStringLiteral("Place of Supply: ") + values.placeOfSupplyText, style(9, true, kInk));
     QList<pdf::Cell> cells = {pdf::flex(pdf::column(lines), 6)};
     if (!configuration.printHeader)
         cells << pdf::fixed(pdf::column({}), 18) << pdf::flex(_buildTitleBlock(values), 4);
@@ -300,9 +307,13 @@ pdf::BlockPtr PdfInvoiceHelper::_buildItemTable(const PrintedTradingValues& valu
     pdf::Table table;
     table.columns = {{30, 0}, {0, 1}, {60, 0}, {60, 0}};
     pdf::TableRow header{{_paddedCell(QStringLiteral("#"), false, true),
-                          _paddedCell(caption("ITEM DESCRIPTION", QStringLiteral("الوصف")), false, true),
-                          _paddedCell(caption("RATE", QStringLiteral("السعر")), true, true),
-                          _paddedCell(caption("QTY", QStringLiteral("الكمية")), true, true)}};
+                          _paddedCell(caption("ITEM DESCRIPTION", QStringLiteral("الوصف")), false, true)}};
+    if (values.gstSupplyDetails) {
+        table.columns.insert(2, pdf::TableColumn{60, 0});
+        header.cells << _paddedCell(QStringLiteral("HSN"), false, true);
+    }
+    header.cells << _paddedCell(caption("RATE", QStringLiteral("السعر")), true, true)
+                 << _paddedCell(caption("QTY", QStringLiteral("الكمية")), true, true);
     if (values.hasTax) {
         table.columns << pdf::TableColumn{60, 0};
         header.cells << _paddedCell(vat ? QStringLiteral("VAT %\nضريبة %") : QStringLiteral("TAX %"), true, true);
@@ -320,9 +331,14 @@ pdf::BlockPtr PdfInvoiceHelper::_buildItemTable(const PrintedTradingValues& valu
         pdf::TableRow row{{
             _paddedCell(QString::number(++position)),
             _paddedCell(isAbsent(name) ? QStringLiteral("Product Line Item Description") : name.toString()),
-            _paddedCell(NumberText::fixed(price, values.decimals), true),
-            _paddedCell(NumberText::real(qty) + QLatin1Char(' ') + (isAbsent(unit) ? QStringLiteral("PCS") : unit.toString()), true),
         }};
+        if (values.gstSupplyDetails) {
+            const QVariant hsn = item.value(QStringLiteral("hsn_code"));
+            row.cells << _paddedCell(isBlank(hsn) ? QStringLiteral("-") : hsn.toString().trimmed());
+        }
+        row.cells << _paddedCell(NumberText::fixed(price, values.decimals), true)
+                  << _paddedCell(NumberText::real(qty) + QLatin1Char(' ') + (isAbsent(unit) ? QStringLiteral("PCS") : unit.toString()),
+                                 true);
         if (values.hasTax)
             row.cells << _paddedCell(NumberText::wholePercent(NumberText::lenient(item.value(QStringLiteral("tax_percent")))), true);
         row.cells << _paddedCell(NumberText::fixed(price * qty, values.decimals), true);

@@ -27,6 +27,10 @@ struct PrintedTradingValues {
     QString companyState;
     QString placeOfSupply;
     bool interState = false;
+    // A GST tax invoice or credit note (the header's "gst_supply_details" under GST): each line prints its HSN code
+    // ("hsn_code") and the party block the place of supply with its state code, "KERALA (32)".
+    bool gstSupplyDetails = false;
+    QString placeOfSupplyText;
     double gross = 0;
     double discount = 0; // the header's discount amount
     double tax = 0;

@@ -6,6 +6,7 @@
 #include "data/sql.h"
 #include "core/number_text.h"
 #include "core/tax_accounting_engine.h"
+#include "core/tax_regime.h"
 #include "model/delivery_order_model.h"
 #include "model/purchase_invoice_model.h"
 #include "model/purchase_order_model.h"
@@ -16,6 +17,8 @@
 #include "model/voucher_configuration_model.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QSqlQuery>
 #include <functional>
 
 namespace {
@@ -121,6 +124,32 @@ QVariantMap partyMap(const QVariant& id, const QString& name, const QString& add
     return {{"id", id}, {"name", name}, {"address", address}, {"phone", phone}, {"gstin", taxNumber}};
 }
 
+// A GST tax invoice, and the credit note that reverses one, prints each line's HSN code (the product's, as the
+// product master holds it) and the place of supply with its state code: the header says so when tax is charged
+// under GST. Reads the company first.
+void putGstSupplyDetails(TradingInputs& in, bool taxOn)
+{
+    if (!taxOn || !TaxRegime::isIndia(in.company.value(QStringLiteral("tax_regime")).toString()))
+        return;
+    in.header.insert(QStringLiteral("gst_supply_details"), true);
+    QStringList ids;
+    for (const QVariantMap& line : std::as_const(in.items))
+        if (!line.value(QStringLiteral("product_id")).isNull())
+            ids << QString::number(line.value(QStringLiteral("product_id")).toLongLong());
+    if (ids.isEmpty())
+        return;
+    QHash<qint64, QString> codes;
+    // The ids are numbers written by the code, never input.
+    sql::each(DatabaseHelper::instance().database(),
+              QStringLiteral("SELECT id, hsn_code FROM products WHERE id IN (%1)").arg(ids.join(QLatin1Char(','))), {},
+              [&codes](const QSqlQuery& q) { codes.insert(q.value(0).toLongLong(), q.value(1).toString().trimmed()); });
+    for (QVariantMap& line : in.items) {
+        const QVariant id = line.value(QStringLiteral("product_id"));
+        if (!id.isNull())
+            line.insert(QStringLiteral("hsn_code"), codes.value(id.toLongLong()));
+    }
+}
+
 // The lines of a return note and, for a stored note, its stored figures: each line's discount share and tax, the
 // discount and the tax split of the note.
 template <typename Note>
@@ -183,6 +212,7 @@ std::optional<QByteArray> InvoicePrintService::printSalesInvoice(const SalesInvo
         in.party = partyMap(optionalId(invoice.partyCode), invoice.customerName, invoice.address, invoice.phone,
                             invoice.taxNumber);
         in.party.insert(QStringLiteral("placeOfSupply"), invoice.placeOfSupply);
+        putGstSupplyDetails(in, invoice.taxEnabled);
         return in;
     });
 }
@@ -297,6 +327,7 @@ std::optional<QByteArray> SalesReturnPrintService::printSalesReturnVoucher(const
         putReturnLines(in, note);
         in.party = partyMap(optionalId(note.partyCode), note.partyName, note.address, note.phone, note.taxNumber);
         in.party.insert(QStringLiteral("placeOfSupply"), note.state);
+        putGstSupplyDetails(in, note.taxEnabled);
         return in;
     });
 }
