@@ -69,10 +69,11 @@ TEST_F(DocumentViewerTest, SheetShowsItemAndServiceDocumentsWithTheirDefaults)
     EXPECT_EQ(screen.listModel()->lines()[0].cells[0], QStringLiteral("VCH-%1  [CASH]").arg(sale));
     EXPECT_TRUE(screen.listModel()->lines()[0].cells[1].startsWith("WALK-IN CUSTOMER\nDate: "));
     const QString sheet = screen.sheetText();
-    for (const char* expected : {"SALES INVOICE", "#N/A", "PAYMENT: CASH", "COUNTER CASH WALK-IN", "Phone Contact: N/A",
-                                 "Tax Registry Region: LOCAL_ZONE", "Taxable Subtotal:\n₹ 130.00", "NET INCLUSIVE TOTAL:\n₹ 130.00"})
+    for (const char* expected : {"SALES INVOICE", "#N/A", "PAYMENT: CASH", "BILL TO:", "COUNTER CASH WALK-IN",
+                                 "Phone Contact: N/A", "Taxable Subtotal:\n₹ 130.00", "NET INCLUSIVE TOTAL:\n₹ 130.00"})
         EXPECT_TRUE(sheet.contains(QString::fromUtf8(expected))) << expected << "\n" << sheet.toStdString();
     EXPECT_FALSE(sheet.contains("GSTIN Profile"));
+    EXPECT_FALSE(sheet.contains("Place of Supply")); // neither the party nor the company names a state
     EXPECT_FALSE(sheet.contains("CGST Central"));
     const QList<StatementLine>& lines = screen.linesModel()->lines();
     ASSERT_EQ(lines.size(), 2);
@@ -93,7 +94,8 @@ TEST_F(DocumentViewerTest, SheetShowsItemAndServiceDocumentsWithTheirDefaults)
     screen.state()._loadDocumentHistory();
     ASSERT_EQ(screen.state().selectedDocument()->id, service);
     const QString serviceSheet = screen.sheetText();
-    for (const char* expected : {"SERVICE INVOICE", "#SRV/1", "PAYMENT: CREDIT", "ASHA STORES", "Phone Contact: 9876543210", "KERALA",
+    for (const char* expected : {"SERVICE INVOICE", "#SRV/1", "PAYMENT: CREDIT", "ASHA STORES", "Phone Contact: 9876543210",
+                                 "Place of Supply: KERALA",
                                  "GSTIN Profile: 32ABCDE1234F1Z5", "CGST Central:\n₹ 9.00", "SGST State:\n₹ 9.00",
                                  "Taxable Subtotal:\n₹ 100.00", "JOB NO: JOB/7", "JOB: Engine overhaul"})
         EXPECT_TRUE(serviceSheet.contains(QString::fromUtf8(expected))) << expected << "\n" << serviceSheet.toStdString();
@@ -122,8 +124,46 @@ TEST_F(DocumentViewerTest, SheetShowsItemAndServiceDocumentsWithTheirDefaults)
     EXPECT_EQ(counted[0].cells, QStringList({"BRAKE PAD\nDirection: INFLOW", "₹ 123.45", "3.0 BOX", "+ ₹ 370.35"}));
     EXPECT_EQ(counted[1].cells, QStringList({"NUT\nDirection: OUTFLOW", "₹ 294.60", "2.0 KGS", "- ₹ 589.20"}));
 
-    EXPECT_EQ(DocumentViewerScreenState::_documentTitle("MATERIAL_ISSUE"), "QUARVO DOCUMENT");
     EXPECT_EQ(DocumentViewerScreenState::_documentTitle("grn_import"), "GOODS RECEIVED NOTE — IMPORT");
+}
+
+// Each document names its party by its kind: the supplier a purchase came from, nobody on opening stock, the
+// company itself on a document of no title of its own; the place of supply is a state's name.
+TEST_F(DocumentViewerTest, PartiesAreNamedByTheirKind)
+{
+    saveProfile();
+    sql::exec(db(), "UPDATE company_profile SET company_name = 'Kerala Traders', state_region = 'KERALA'");
+    addAccount(200001, "MALABAR SUPPLIES", "LIABILITIES", "SUPPLIER");
+    sql::exec(db(), "UPDATE chart_of_accounts SET state_region = 'KARNATAKA' WHERE code = 200001");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const struct {
+        const char* type;
+        const char* number;
+        QVariant party;
+        const char* listed;
+        QStringList shown;
+        QStringList absent;
+    } cases[] = {
+        {"PURCHASE_BILL", "PUR/1", 200001, "MALABAR SUPPLIES",
+         {"PURCHASE", "BILL FROM:", "MALABAR SUPPLIES", "Place of Supply: KARNATAKA"}, {"BILL TO", "WALK-IN"}},
+        {"PURCHASE_BILL", "PUR/2", QVariant(), "SUPPLIER", {"BILL FROM:", "SUPPLIER", "Place of Supply: KERALA"},
+         {"BILL TO", "WALK-IN", "LOCAL_ZONE"}},
+        {"", "IV-BLK-123456", QVariant(), "OPENING STOCK", {"OPENING STOCK"}, {"BILL", "WALK-IN", "PAYMENT"}},
+        {"MATERIAL_ISSUE", "MI/1", QVariant(), "WALK-IN CUSTOMER", {"KERALA TRADERS", "BILL TO:"}, {"QUARVO"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        sql::exec(db(), "DELETE FROM inventory_vouchers");
+        document(c.type, "INWARD", today, 100, c.number, {{"party_code", c.party}});
+        DocumentViewerScreen screen;
+        ASSERT_EQ(screen.listModel()->lines().size(), 1);
+        EXPECT_EQ(screen.listModel()->lines()[0].cells[1].section('\n', 0, 0), c.listed);
+        const QString sheet = screen.sheetText();
+        for (const QString& text : c.shown)
+            EXPECT_TRUE(sheet.contains(text)) << text.toStdString() << "\n" << sheet.toStdString();
+        for (const QString& text : c.absent)
+            EXPECT_FALSE(sheet.contains(text, Qt::CaseInsensitive)) << text.toStdString() << "\n" << sheet.toStdString();
+    }
 }
 
 } // namespace

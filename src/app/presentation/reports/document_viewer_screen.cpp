@@ -198,10 +198,7 @@ void DocumentViewerScreen::refresh()
                                        : QStringLiteral("  [") + (opening ? QStringLiteral("OPENING STOCK") : textOr(d.paymentMode, QStringLiteral("CASH")))
                                              + QLatin1Char(']');
         StatementLine line{{textOr(d.voucherNumber, QStringLiteral("VCH-%1").arg(d.id)) + tag,
-                            (adjustment ? QStringLiteral("STOCK ADJUSTMENT")
-                             : opening  ? QStringLiteral("OPENING STOCK")
-                                        : textOr(d.partyName, QStringLiteral("Walk-in Customer")).toUpper())
-                                + QStringLiteral("\nDate: ") + d.voucherDate.toString().left(10),
+                            DocumentViewerScreenState::listedParty(d) + QStringLiteral("\nDate: ") + d.voucherDate.toString().left(10),
                             s.amount(d.totalAmount)}};
         line.boldColumn = 0;
         if (isSelected) {
@@ -229,7 +226,7 @@ void DocumentViewerScreen::_buildRightDetailPanelContainer()
     const DocumentArchive::Document& d = *s.selectedDocument();
     const DocumentArchive::Details& details = s.details();
     const bool opening = DocumentViewerScreenState::isOpeningStock(d);
-    _title->setText(DocumentViewerScreenState::documentTitle(d));
+    _title->setText(s.documentTitle(d));
     if (DocumentArchive::isStockAdjustment(d.voucherType)) {
         _buildStockAdjustmentSheet(d, details);
         return;
@@ -246,10 +243,18 @@ void DocumentViewerScreen::_buildRightDetailPanelContainer()
         }
         return textOr(joined, fallback);
     };
-    QStringList party{QStringLiteral("<span style='color:#64748b; font-size:11px; font-weight:bold'>BILL TO:</span>"),
-                      QStringLiteral("<b>%1</b>").arg(partyValue("name", d.partyName, QStringLiteral("Counter Cash Walk-in")).toUpper().toHtmlEscaped()),
-                      QStringLiteral("Phone Contact: ") + partyValue("phone", d.partyPhone, QStringLiteral("N/A")).toHtmlEscaped(),
-                      QStringLiteral("Tax Registry Region: ") + partyValue("state_region", d.partyState, QStringLiteral("LOCAL_ZONE")).toUpper().toHtmlEscaped()};
+    const DocumentViewerScreenState::PartyKind kind = DocumentViewerScreenState::partyKind(d);
+    const bool supplier = kind == DocumentViewerScreenState::PartyKind::supplier;
+    QStringList party{QStringLiteral("<span style='color:#64748b; font-size:11px; font-weight:bold'>%1</span>")
+                          .arg(DocumentViewerScreenState::partyCaption(kind)),
+                      QStringLiteral("<b>%1</b>").arg(partyValue("name", d.partyName,
+                                                                 supplier ? QStringLiteral("SUPPLIER") : QStringLiteral("Counter Cash Walk-in"))
+                                                          .toUpper()
+                                                          .toHtmlEscaped()),
+                      QStringLiteral("Phone Contact: ") + partyValue("phone", d.partyPhone, QStringLiteral("N/A")).toHtmlEscaped()};
+    const QString place = s.placeOfSupply(d, details);
+    if (!place.isEmpty())
+        party << QStringLiteral("Place of Supply: ") + place.toHtmlEscaped();
     if (details.party && !details.party->value(QStringLiteral("gstin")).isNull())
         party << TaxRegime::taxNumberLabel(s.taxRegime()) + QStringLiteral(" Profile: ") + details.party->value(QStringLiteral("gstin")).toString().toHtmlEscaped();
     if (opening)

@@ -3,6 +3,7 @@
 #include "data/database_helper.h"
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
+#include "core/stored_text.h"
 
 #include <QDebug>
 #include <QHash>
@@ -21,8 +22,11 @@ void DocumentViewerScreenState::_loadDocumentHistory()
         const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
         currency.take(profile);
         _currency = currency;
-        if (profile)
+        if (profile) {
             _taxRegime = profile->value(QStringLiteral("tax_regime")).toString();
+            _companyName = textOr(*profile, "company_name").trimmed();
+            _companyState = textOr(*profile, "state_region").trimmed();
+        }
         readFirstPage();
     } catch (const std::exception& error) {
         qWarning().noquote() << "Error loading document history:" << AppUtils::errorText(error);
@@ -114,17 +118,63 @@ QString DocumentViewerScreenState::_documentTitle(const QString& voucherType)
         {QStringLiteral("STOCK_ADJUSTMENT"), QStringLiteral("STOCK ADJUSTMENT")},
         {QStringLiteral("STOCK_TRANSFER"), QStringLiteral("STOCK TRANSFER")},
     };
-    return titles.value(voucherType.toUpper(), QStringLiteral("QUARVO DOCUMENT"));
+    return titles.value(voucherType.toUpper());
 }
 
 bool DocumentViewerScreenState::isOpeningStock(const DocumentArchive::Document& document)
 {
-    return document.voucherType.trimmed().isEmpty() && document.voucherNumber.toString().startsWith(QLatin1String("IV-OP-"));
+    const QString number = document.voucherNumber.toString();
+    return document.voucherType.trimmed().isEmpty()
+           && (number.startsWith(QLatin1String("IV-OP-")) || number.startsWith(QLatin1String("IV-BLK-")));
 }
 
-QString DocumentViewerScreenState::documentTitle(const DocumentArchive::Document& document)
+QString DocumentViewerScreenState::documentTitle(const DocumentArchive::Document& document) const
 {
-    return isOpeningStock(document) ? QStringLiteral("OPENING STOCK") : _documentTitle(document.voucherType);
+    if (isOpeningStock(document))
+        return QStringLiteral("OPENING STOCK");
+    const QString title = _documentTitle(document.voucherType);
+    if (!title.isEmpty())
+        return title;
+    return _companyName.isEmpty() ? QStringLiteral("DOCUMENT") : _companyName.toUpper();
+}
+
+DocumentViewerScreenState::PartyKind DocumentViewerScreenState::partyKind(const DocumentArchive::Document& document)
+{
+    if (isOpeningStock(document) || DocumentArchive::isStockAdjustment(document.voucherType))
+        return PartyKind::none;
+    const QString type = document.voucherType.trimmed().toUpper();
+    if (type.startsWith(QLatin1String("PURCHASE_")) || type.startsWith(QLatin1String("GRN_")))
+        return PartyKind::supplier;
+    return PartyKind::customer;
+}
+
+QString DocumentViewerScreenState::listedParty(const DocumentArchive::Document& document)
+{
+    switch (partyKind(document)) {
+    case PartyKind::none:
+        return isOpeningStock(document) ? QStringLiteral("OPENING STOCK") : QStringLiteral("STOCK ADJUSTMENT");
+    case PartyKind::supplier:
+        return textOr(document.partyName, QStringLiteral("SUPPLIER")).toUpper();
+    case PartyKind::customer:
+        break;
+    }
+    return textOr(document.partyName, QStringLiteral("Walk-in Customer")).toUpper();
+}
+
+QString DocumentViewerScreenState::partyCaption(PartyKind kind)
+{
+    return kind == PartyKind::supplier ? QStringLiteral("BILL FROM:") : QStringLiteral("BILL TO:");
+}
+
+QString DocumentViewerScreenState::placeOfSupply(const DocumentArchive::Document& document,
+                                                 const DocumentArchive::Details& details) const
+{
+    QString state = details.party ? textOr(*details.party, "state_region").trimmed() : QString();
+    if (state.isEmpty())
+        state = textOr(document.partyState).trimmed();
+    if (state.isEmpty())
+        state = _companyState;
+    return state.toUpper();
 }
 
 QString DocumentViewerScreenState::amount(double value) const

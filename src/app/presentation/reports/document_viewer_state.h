@@ -26,8 +26,10 @@ public:
     const DocumentArchive::Document* selectedDocument() const { return _selected ? &*_selected : nullptr; }
     const DocumentArchive::Details& details() const { return _details; }
     const CompanyCurrency& currency() const { return _currency; }
-    // The company's tax regime, read with the currency.
+    // The company's tax regime, name and state, read with the currency.
     QString taxRegime() const { return _taxRegime; }
+    QString companyName() const { return _companyName; }
+    QString companyState() const { return _companyState; }
 
     // Reads the currency and the period's first page, then selects the newest document. A failed read is
     // written to the console and keeps what was shown.
@@ -42,12 +44,26 @@ public:
     void _handleSelectDocument(const DocumentArchive::Document& document);
 
     static bool _isServiceDocument(const QString& voucherType) { return DocumentArchive::isServiceDocument(voucherType); }
+    // The title of a type; empty for a type of no title of its own.
     static QString _documentTitle(const QString& voucherType);
-    // The opening stock of a product (an inventory voucher "IV-OP-…" of no type): listed and titled as
-    // "OPENING STOCK", never as a sale to a walk-in customer.
+    // The opening stock of products (an inventory voucher of no type, "IV-OP-…" for one product, "IV-BLK-…" for a
+    // bulk import): listed and titled as "OPENING STOCK", never as a sale to a walk-in customer.
     static bool isOpeningStock(const DocumentArchive::Document& document);
-    // The title of a document: its type's, or "OPENING STOCK".
-    static QString documentTitle(const DocumentArchive::Document& document);
+    // The title of a document: its type's, "OPENING STOCK", or the company's own name for a type of no title.
+    QString documentTitle(const DocumentArchive::Document& document) const;
+
+    // Whose the party of a document is: the customer of a sale, the supplier of a purchase document ("PURCHASE_…",
+    // "GRN_…"), none on an opening stock or a stock adjustment.
+    enum class PartyKind { customer, supplier, none };
+    static PartyKind partyKind(const DocumentArchive::Document& document);
+    // The party as the list names it, in capitals: the account's name, else "WALK-IN CUSTOMER" or "SUPPLIER";
+    // "OPENING STOCK" or "STOCK ADJUSTMENT" for a document of no party.
+    static QString listedParty(const DocumentArchive::Document& document);
+    // The sheet's caption over the party: "BILL TO:" for a customer, "BILL FROM:" for a supplier.
+    static QString partyCaption(PartyKind kind);
+    // The place of supply of a document shown with its party account (or none): the party's state by name, else
+    // the company's own; empty when neither names one.
+    QString placeOfSupply(const DocumentArchive::Document& document, const DocumentArchive::Details& details) const;
     // "<symbol> <value>" with the company's decimals, a minus sign kept.
     QString amount(double value) const;
 
@@ -66,4 +82,6 @@ private:
     DocumentArchive::Details _details;
     CompanyCurrency _currency;
     QString _taxRegime = QStringLiteral("INDIAN_GST");
+    QString _companyName;
+    QString _companyState;
 };
