@@ -15,7 +15,7 @@ class StatementLinesModel;
 
 // The GCC VAT compliance desk of a UAE or Oman VAT company: the period's standard-rated supplies with their
 // totals, exported as the VAT return workbook or printed, and the VAT return summary (output VAT, recoverable
-// input VAT, the net due or reclaimable). Any other regime gets a card that says so. Opened from the dashboard's
+// input VAT, then the net VAT due, or the VAT refundable or carried forward). Any other regime gets a card that says so. Opened from the dashboard's
 // "VAT REPORT" tile; reads only. Keys: F5 reloads, Escape closes.
 class GccVatComplianceDeskScreen : public QWidget {
     Q_OBJECT

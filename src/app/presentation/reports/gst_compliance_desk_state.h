@@ -87,7 +87,8 @@ public:
     // is cancelled.
     void _exportGstr1ToExcelSpreadsheet();
     // The workbook's bytes: "GSTR-1" (the invoices), "GSTR-1 Credit Notes" and "GSTR-1 Summary" (invoices, credit
-    // notes and net), amounts rounded to the company's decimals. Throws AppException when it cannot be made.
+    // notes and net), each under title rows naming the company and its GSTIN, amounts rounded to the company's
+    // decimals. Throws AppException when it cannot be made.
     QByteArray gstr1Workbook() const;
 
     struct PrintOut {
