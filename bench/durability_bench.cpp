@@ -8,6 +8,7 @@
 #include "support/books_checker.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -102,7 +103,11 @@ int runDurabilityRounds(int rounds)
         for (int round = 0; round < rounds && found.isEmpty(); ++round) {
             if (const QString error = killPostingChild(folder.path(), reported); !error.isEmpty())
                 found << error;
-            DatabaseHelper::instance().openCompanyDatabase(0, kFileName);
+            // The child was killed with the company open: the lock it left is taken over.
+            const CompanyFileLock::Status left =
+                CompanyFileLock::status(QDir(folder.path()).filePath(QStringLiteral("Companies/") + kFileName));
+            DatabaseHelper::instance().openCompanyDatabase(
+                0, kFileName, left.state == CompanyFileLock::State::LeftOpen ? std::optional(left.holder) : std::nullopt);
             found << faults(reported);
             DatabaseHelper::instance().closeCurrentDatabase();
         }

@@ -2,6 +2,7 @@
 
 #include "services/service_endpoints.h"
 
+#include "data/database_helper.h"
 #include "presentation/framework/app_style.h"
 #include "presentation/framework/app_utils.h"
 #include "services/application_boot_service.h"
@@ -28,6 +29,12 @@ QuarvoApp::QuarvoApp(QWidget* parent) : QWidget(parent), _pages(new QStackedWidg
     layout->addWidget(_pages);
     AppNavigator::attach(_pages);
     AppNavigator::setRoot(new AppBootRouter);
+}
+
+QuarvoApp::~QuarvoApp()
+{
+    delete _pages;
+    DatabaseHelper::instance().closeCurrentDatabase();
 }
 
 StartupScreen::StartupScreen(QWidget* parent) : QWidget(parent), _message(new QLabel), _bar(new QProgressBar)

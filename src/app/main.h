@@ -12,6 +12,8 @@ class QuarvoApp : public QWidget {
     Q_OBJECT
 public:
     explicit QuarvoApp(QWidget* parent = nullptr);
+    // Closing the window closes the open company: its screens go first, then its connection and its lock.
+    ~QuarvoApp() override;
     QStackedWidget* pages() const { return _pages; }
 
 private:

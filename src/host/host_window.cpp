@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
-#include <cstdio>
 
 #ifdef _WIN32
 #include "platform/host_services_win32.h"
@@ -40,12 +39,12 @@ bool HostWindow::create(const QString& title, QPoint origin, QSize size, const Q
     const host::ApplicationStart start =
         host::startApplicationModule(QFileInfo(modulePath).filesystemAbsoluteFilePath(), arguments);
     if (!start.error.empty()) {
-        std::fprintf(stderr, "%s\n", start.error.c_str());
+        host::reportStartFailure(start.error);
         return false;
     }
     QWidget* view = start.view;
     if (!view) {
-        std::fprintf(stderr, "Failed to create view controller.\n");
+        host::reportStartFailure("Failed to create view controller.");
         return false;
     }
     setWindowTitle(title);

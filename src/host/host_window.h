@@ -16,8 +16,8 @@ public:
     // The module's full path: data/app.dll (Windows) or data/app.so next to the executable.
     static QString applicationModulePath();
     // Loads the module, calls its entry with the arguments, takes the root view it returns and sets up the window
-    // (still hidden); origin and size in logical pixels. False, with a line on standard error, when the module,
-    // its entry or its view cannot be had.
+    // (still hidden); origin and size in logical pixels. False when the module, its entry or its view cannot be had,
+    // after saying why (host::reportStartFailure: standard error, and a message box on Windows).
     bool create(const QString& title, QPoint origin, QSize size, const QString& modulePath,
                 const std::vector<std::string>& arguments);
 

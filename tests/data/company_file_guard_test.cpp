@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -96,11 +97,12 @@ TEST_F(CompanyFileGuardTest, ASecondWriterWaitsThenFailsWithAClearMessage)
     EXPECT_EQ(sql::scalar(db(), "SELECT last_counter FROM voucher_sequences WHERE voucher_type = 'JOURNAL_ENTRY'").toInt(), 8);
 }
 
-// One program per company file: while it is open here, another opener is refused; once closed, or once the program
-// that held it has ended, it opens again.
-TEST_F(CompanyFileGuardTest, ASecondOpenerIsRefusedUntilTheFileIsClosedOrItsHolderHasEnded)
+// One program per company file: while it is open here, or in another program running on this computer, another
+// opener is refused; once closed, it opens again.
+TEST_F(CompanyFileGuardTest, ASecondOpenerIsRefusedWhileARunningProgramHoldsTheFile)
 {
     EXPECT_TRUE(CompanyFileLock::isLocked(companyFile()));
+    EXPECT_EQ(CompanyFileLock::status(companyFile()).state, CompanyFileLock::State::OpenHere);
     try {
         CompanyFileLock second(companyFile());
         ADD_FAILURE() << "a second lock was taken on an open company";
@@ -111,30 +113,120 @@ TEST_F(CompanyFileGuardTest, ASecondOpenerIsRefusedUntilTheFileIsClosedOrItsHold
     EXPECT_FALSE(CompanyFileLock::isLocked(companyFile()));
     EXPECT_FALSE(QFileInfo::exists(CompanyFileLock::lockPath(companyFile())));
 
-    // Another program holds the file: opening it here is refused with the same message, and nothing is held.
+    // Another program here holds the file (its lock names this computer and a process that runs): refused with the
+    // same message, even when offered as a lock to take over, and nothing is held.
     {
-        const CompanyFileLock elsewhere(companyFile());
+        QLockFile elsewhere(CompanyFileLock::lockPath(companyFile()));
+        ASSERT_TRUE(elsewhere.tryLock(0));
+        const CompanyFileLock::Status status = CompanyFileLock::status(companyFile());
+        EXPECT_EQ(status.state, CompanyFileLock::State::OpenElsewhere);
+        EXPECT_EQ(status.holder.processId, QCoreApplication::applicationPid());
+        EXPECT_TRUE(status.holder.onThisComputer);
         try {
-            DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"));
-            ADD_FAILURE() << "opened a company held elsewhere";
+            DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"), status.holder);
+            ADD_FAILURE() << "opened a company held by a running program";
         } catch (const AppException& e) {
             EXPECT_TRUE(e.message().startsWith("This company is open in another Quarvo window")) << e.message().toStdString();
         }
         EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
+        EXPECT_TRUE(QFileInfo::exists(CompanyFileLock::lockPath(companyFile())));
     }
-
-    // The holder died without letting go: its lock file names a process that no longer runs, and is taken over.
-    QProcess ended;
-    ended.start(QStringLiteral("true"));
-    ASSERT_TRUE(ended.waitForFinished());
-    const qint64 deadPid = ended.processId() > 0 ? ended.processId() : 0;
-    QFile stale(CompanyFileLock::lockPath(companyFile()));
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write(QStringLiteral("%1\nquarvo\n%2\n").arg(deadPid ? deadPid : 999999).arg(QSysInfo::machineHostName()).toUtf8());
-    stale.close();
     DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"));
     EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection());
-    EXPECT_TRUE(CompanyFileLock::isLocked(companyFile()));
+}
+
+// A lock left open (by Quarvo on another computer, by a program here that has ended, or a lock file that names no
+// one) is described as it is; the company opens only when the opener takes over that same lock, which then names
+// this program and is its owner's alone.
+TEST_F(CompanyFileGuardTest, ALockLeftOpenIsDescribedAndTakenOverOnlyWhenAskedTo)
+{
+    DatabaseHelper::instance().closeCurrentDatabase();
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedId = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString here = QSysInfo::machineHostName();
+    const struct Case {
+        const char* kind;
+        QByteArray lockFile;
+        QString says;
+    } cases[] = {
+        {"another computer", "4242\nquarvo.exe\nOFFICE-PC\n",
+         "This company was last opened on OFFICE-PC by Quarvo and was not closed there. Quarvo may still have it open on "
+         "OFFICE-PC, or it ended there without closing it"},
+        {"an ended program here", QStringLiteral("%1\nquarvo\n%2\n").arg(endedId).arg(here).toUtf8(),
+         QStringLiteral("This company was last opened on %1 (this computer) by Quarvo and was not closed there: Quarvo "
+                        "ended without closing it (its process %2 no longer runs).")
+             .arg(here)
+             .arg(endedId)},
+        {"no one", "", "This company is marked as open, but its lock file does not say by which program or on which computer."},
+    };
+    const QString lockPath = CompanyFileLock::lockPath(companyFile());
+    const auto lockFile = [&] {
+        QFile file(lockPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const Case& c : cases) {
+        QFile file(lockPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.kind;
+        file.write(c.lockFile);
+        file.close();
+
+        const CompanyFileLock::Status status = CompanyFileLock::status(companyFile());
+        EXPECT_EQ(status.state, CompanyFileLock::State::LeftOpen) << c.kind;
+        EXPECT_FALSE(CompanyFileLock::isLocked(companyFile())) << c.kind;
+        EXPECT_TRUE(CompanyFileLock::leftOpenText(status.holder).startsWith(c.says)) << c.kind;
+        // Without the opener's word, or with it for another holder, nothing opens and the lock stays as it was.
+        CompanyLockHolder other = status.holder;
+        other.processId += 1;
+        for (const std::optional<CompanyLockHolder>& word : {std::optional<CompanyLockHolder>(), std::optional(other)}) {
+            try {
+                DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"), word);
+                ADD_FAILURE() << c.kind << ": opened without taking the lock over";
+            } catch (const AppException& e) {
+                EXPECT_TRUE(e.message().startsWith(c.says)) << c.kind << ": " << e.message().toStdString();
+            }
+            EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection()) << c.kind;
+            EXPECT_EQ(lockFile(), c.lockFile) << c.kind;
+        }
+
+        DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"), status.holder);
+        EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection()) << c.kind;
+        const CompanyFileLock::Status taken = CompanyFileLock::status(companyFile());
+        EXPECT_EQ(taken.state, CompanyFileLock::State::OpenHere) << c.kind;
+        EXPECT_TRUE(lockFile().startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n')) << c.kind;
+        EXPECT_EQ(QFileInfo(lockPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                                        | QFileDevice::WriteOther),
+                  0)
+            << c.kind;
+        DatabaseHelper::instance().closeCurrentDatabase();
+        EXPECT_FALSE(QFileInfo::exists(lockPath)) << c.kind;
+    }
+}
+
+// Two paths to one company file (a link to the file, a link to its folder) meet the same lock.
+TEST_F(CompanyFileGuardTest, EveryPathToTheFileSharesItsLock)
+{
+    QTemporaryDir elsewhere;
+    const QString fileLink = elsewhere.filePath(QStringLiteral("linked.db"));
+    const QString folderLink = elsewhere.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QFile::link(companyFile(), fileLink));
+    ASSERT_TRUE(QFile::link(QFileInfo(companyFile()).absolutePath(), folderLink));
+    const QString throughFolder = QDir(folderLink).filePath(QStringLiteral("test.db"));
+    for (const QString& path : {fileLink, throughFolder}) {
+        EXPECT_EQ(CompanyFileLock::lockPath(path), CompanyFileLock::lockPath(companyFile())) << path.toStdString();
+        EXPECT_TRUE(CompanyFileLock::isLocked(path)) << path.toStdString();
+        EXPECT_THROW(CompanyFileLock{path}, AppException) << path.toStdString();
+    }
+    DatabaseHelper::instance().closeCurrentDatabase();
+    {
+        const CompanyFileLock throughTheLink(fileLink);
+        EXPECT_TRUE(CompanyFileLock::isLocked(companyFile()));
+        EXPECT_THROW(DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db")), AppException);
+    }
+    DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"));
+    EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection());
 }
 
 // Company files, their backups and the key file are readable by their owner alone.

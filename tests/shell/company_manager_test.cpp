@@ -2,6 +2,7 @@
 #include "support/widget_helpers.h"
 
 #include "data/company_file_facts.h"
+#include "data/company_file_lock.h"
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
 #include "data/sql.h"
@@ -243,6 +244,49 @@ TEST_F(CompanyManager, ADamagedOrMissingCompanyFileShowsTheErrorAndStaysListed)
     manager->_refresh();
     EXPECT_EQ(manager->cards().size(), 2);
     EXPECT_EQ(sql::scalar(RegistryDatabaseHelper::instance().database(), "SELECT SUM(is_active) FROM companies").toInt(), 2);
+}
+
+// A company whose lock was left open on another computer: the manager says so and what opening it risks; Cancel
+// leaves it closed and the lock as it was, "Open Anyway" takes the lock over and goes in.
+TEST_F(CompanyManager, ALockLeftOpenOnAnotherComputerIsTakenOverOnlyAfterConfirmation)
+{
+    const CompanyInfo shared = storedCompany("Shared Co", "COMPLETED");
+    const QString lockPath = CompanyFileLock::lockPath(companyFilePath(shared.databaseFile));
+    const QByteArray leftThere = "4242\nquarvo.exe\nOFFICE-PC\n";
+    const auto lockFile = [&] {
+        QFile file(lockPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        QFile file(lockPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(leftThere);
+    }
+    CompanyManagerScreen* manager = showManager();
+
+    cardOf(manager, "Shared Co")->openButton()->click();
+    ASSERT_NE(manager->openDialog(), nullptr);
+    const QLabel* question = manager->openDialog()->findChild<QLabel*>("takeOverQuestion");
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->text().startsWith("This company was last opened on OFFICE-PC by Quarvo and was not closed there."))
+        << question->text().toStdString();
+    EXPECT_TRUE(question->text().contains("can damage the file and lose entries made on either computer"))
+        << question->text().toStdString();
+    EXPECT_TRUE(question->text().endsWith("Open Shared Co here anyway?")) << question->text().toStdString();
+    // The whole text shows: the dialog, grown to its full size, is as high as its wrapped lines need.
+    manager->openDialog()->setPanelScale(1.0);
+    EXPECT_GE(question->height(), question->heightForWidth(question->width()));
+    clickButton(manager->openDialog(), "Cancel");
+    EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
+    EXPECT_EQ(AppNavigator::top(), manager);
+    EXPECT_EQ(lockFile(), leftThere);
+
+    cardOf(manager, "Shared Co")->openButton()->click();
+    clickButton(manager->openDialog(), "Open Anyway");
+    EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection());
+    EXPECT_EQ(DatabaseHelper::instance().openCompanyId(), *shared.id);
+    EXPECT_EQ(AppNavigator::top()->objectName(), "dashboard");
+    EXPECT_TRUE(lockFile().startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
 }
 
 TEST_F(CompanyManager, MenuRenamesMakesDefaultAndDeletesWithoutRemovingAnything)

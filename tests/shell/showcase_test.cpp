@@ -50,6 +50,7 @@
 #include "presentation/setup/setup_screen.h"
 #include "presentation/widgets/screen_parts.h"
 #include "presentation/shell/company_manager_screen.h"
+#include "data/company_file_lock.h"
 #include "data/company_maintenance.h"
 #include "data/registry_database_helper.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
@@ -119,7 +120,7 @@ QWidget* serviceDeskPage(const QString& which)
 // Not a check: shows one screen of a trading company in a 1280 x 720 window for a person, or for
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "managercreate" (its
 // Create New Company dialog), "managerrestore" and "managerconfirm" (its Restore from a fresh backup: the choice and
-// the confirmation), "setup" (the setup wizard's first step checked, the phone mended since), "dashboard"
+// the confirmation), "managerlock" (opening a company whose lock was left open on another computer), "setup" (the setup wizard's first step checked, the phone mended since), "dashboard"
 // ("dashboardfinance" and "dashboardinventory" with that category picked), "salecomplete" (the completed-sale
 // dialog of a credit sale to a customer with a long name),
 // "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents", "ledger" (the
@@ -214,7 +215,8 @@ TEST_F(ShowcaseTest, ShowScreen)
     // "managerrestore": the manager's Restore with a backup's company to choose; "managerconfirm": its confirmation.
     QTemporaryDir backups;
     const bool restoring = which == QStringLiteral("managerrestore") || which == QStringLiteral("managerconfirm");
-    if (restoring) {
+    const bool leftOpen = which == QStringLiteral("managerlock");
+    if (restoring || leftOpen) {
         // The open company as the company list holds it.
         CompanyInfo listed;
         listed.companyUuid = QStringLiteral("showcase");
@@ -223,7 +225,7 @@ TEST_F(ShowcaseTest, ShowScreen)
         listed.setupStatus = QStringLiteral("COMPLETED");
         RegistryDatabaseHelper::instance().addCompany(listed);
     }
-    if (which == QStringLiteral("manager") || which == QStringLiteral("managercreate") || restoring)
+    if (which == QStringLiteral("manager") || which == QStringLiteral("managercreate") || restoring || leftOpen)
         AppNavigator::setRoot(new CompanyManagerScreen);
     else
         AppNavigator::setRoot(new DashboardScreen);
@@ -493,7 +495,7 @@ TEST_F(ShowcaseTest, ShowScreen)
     stack.show();
     showUpdateShowcase(which, &stack);
     // The pop-up opens once the screen is up, as a person would open it.
-    QTimer::singleShot(500, qApp, [this, which, &quote, &stack, &backups, restoring] {
+    QTimer::singleShot(500, qApp, [this, which, &quote, &stack, &backups, restoring, leftOpen] {
         if (which == QStringLiteral("capture"))
             _showItemCaptureDialog(&stack, quote, quote.catalogue()->row(0));
         if (which == QStringLiteral("dashboardfinance") || which == QStringLiteral("dashboardinventory"))
@@ -531,6 +533,14 @@ TEST_F(ShowcaseTest, ShowScreen)
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (QWidget* window : windows) {
             for (auto* manager : window->findChildren<CompanyManagerScreen*>()) {
+                if (leftOpen && !manager->cards().isEmpty()) {
+                    DatabaseHelper::instance().closeCurrentDatabase();
+                    QFile lock(CompanyFileLock::lockPath(companyFilePath(DatabaseHelper::instance().selectedFileName())));
+                    if (lock.open(QIODevice::WriteOnly))
+                        lock.write("4242\nquarvo.exe\nOFFICE-PC\n");
+                    lock.close();
+                    manager->_openCompany(manager->cards().first()->company());
+                }
                 if (!restoring || manager->cards().isEmpty())
                     continue;
                 const QString backup = CompanyMaintenance::createBackup(backups.path());

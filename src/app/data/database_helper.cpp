@@ -8,6 +8,7 @@
 #include "data/transaction.h"
 #include "core/app_paths.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 
@@ -41,7 +42,7 @@ QSqlDatabase DatabaseHelper::database()
     return _initDB();
 }
 
-QSqlDatabase DatabaseHelper::_initDB()
+QSqlDatabase DatabaseHelper::_initDB(const std::optional<CompanyLockHolder>& takeOverFrom)
 {
     if (_selectedFileName.isEmpty())
         throw AppException(QStringLiteral("Company database not selected."));
@@ -51,7 +52,7 @@ QSqlDatabase DatabaseHelper::_initDB()
     const QString path = QDir(folder).filePath(_selectedFileName);
     qDebug().noquote() << QStringLiteral("Opening Company Database : ") + path;
     companyLock().reset();
-    auto lock = std::make_unique<CompanyFileLock>(path);
+    auto lock = std::make_unique<CompanyFileLock>(path, takeOverFrom);
     QSqlDatabase db = SqliteStore::open(path, kConnectionName, schemaVersion, &DatabaseHelper::_createDB,
                                         &DatabaseHelper::_onUpgrade);
     try {
@@ -66,6 +67,11 @@ QSqlDatabase DatabaseHelper::_initDB()
     }
     companyLock() = std::move(lock);
     _connected = true;
+    static const bool closedWithTheApplication = [] {
+        qAddPostRoutine([] { DatabaseHelper::instance().closeCurrentDatabase(); });
+        return true;
+    }();
+    Q_UNUSED(closedWithTheApplication)
     return db;
 }
 
@@ -76,12 +82,13 @@ void DatabaseHelper::dropConnection()
     companyLock().reset();
 }
 
-void DatabaseHelper::openCompanyDatabase(int companyId, const QString& fileName)
+void DatabaseHelper::openCompanyDatabase(int companyId, const QString& fileName,
+                                         const std::optional<CompanyLockHolder>& takeOverFrom)
 {
     _openCompanyId = companyId;
     _selectedFileName = fileName;
     dropConnection();
-    _initDB();
+    _initDB(takeOverFrom);
     qDebug().noquote() << QStringLiteral("Opened Company Database : %1 (Company ID : %2)").arg(fileName).arg(companyId);
 }
 

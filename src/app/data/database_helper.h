@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/company_file_lock.h"
 #include "data/report_rows.h"
 #include "model/credit_limit_check_result.h"
 
@@ -42,9 +43,11 @@ public:
     // The open connection; opens the selected company's file when none is held.
     // Throws AppException("Company database not selected.") before the first openCompanyDatabase.
     QSqlDatabase database();
-    // Makes the company current and opens its file (closing the previous one first).
-    void openCompanyDatabase(int companyId, const QString& fileName);
-    // Closes the connection but keeps the selected company: the next use of database() reopens it.
+    // Makes the company current and opens its file (closing the previous one first). A lock left open on the file by
+    // `takeOverFrom` (as CompanyFileLock::status found it) is taken over; any other lock refuses the file.
+    void openCompanyDatabase(int companyId, const QString& fileName, const std::optional<CompanyLockHolder>& takeOverFrom = {});
+    // Closes the connection but keeps the selected company: the next use of database() reopens it. Also done when the
+    // application object ends, so that the company is closed while the program is whole, before static objects go.
     void closeCurrentDatabase();
 
     int openCompanyId() const { return _openCompanyId; }
@@ -184,7 +187,7 @@ private:
     static void _upgradeToV8(const QSqlDatabase& db);
     static void _upgradeToV9(const QSqlDatabase& db);
     static void _upgradeToV10(const QSqlDatabase& db);
-    QSqlDatabase _initDB();
+    QSqlDatabase _initDB(const std::optional<CompanyLockHolder>& takeOverFrom = {});
     void dropConnection();
 
     QString _selectedFileName;

@@ -36,6 +36,15 @@ void attachDebugConsole()
     qInstallMessageHandler(writeMessageLine);
 }
 
+void reportStartFailure(const std::string& reason)
+{
+    std::fprintf(stderr, "%s\n", reason.c_str());
+    std::fflush(stderr);
+#ifdef _WIN32
+    win32::showErrorBox(kProductName, std::string(kProductName) + " cannot start.\n\n" + reason);
+#endif
+}
+
 std::string utf8FromWide(const char16_t* text)
 {
     if (!text)

@@ -22,6 +22,10 @@ namespace host {
 // Windows the program first attaches to its command prompt's console, or under a debugger opens one of its own.
 void attachDebugConsole();
 
+// A failure that stops the program before its window is shown: written to standard error and, on Windows, where a
+// program started from Explorer has no console, also shown in a message box with the reason.
+void reportStartFailure(const std::string& reason);
+
 // A UTF-16 text as UTF-8; empty for no text or a text that is not valid UTF-16. At most the first 32767 units.
 std::string utf8FromWide(const char16_t* text);
 

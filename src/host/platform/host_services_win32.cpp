@@ -33,6 +33,17 @@ void reopenOnConsole(FILE* stream, int descriptor)
         ::_dup2(::_fileno(stdout), descriptor);
 }
 
+// A UTF-8 text as UTF-16; bytes that are not UTF-8 become replacement characters.
+std::wstring wideFromUtf8(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    const int units = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+    return wide;
+}
+
 } // namespace
 
 void attachConsole()
@@ -87,6 +98,12 @@ void setTitleBarTheme(void* window, TitleBarTheme theme)
         return;
     const BOOL dark = theme == TitleBarTheme::Dark;
     ::DwmSetWindowAttribute(static_cast<HWND>(window), kUseImmersiveDarkMode, &dark, sizeof dark);
+}
+
+void showErrorBox(const std::string& title, const std::string& text)
+{
+    ::MessageBoxW(nullptr, wideFromUtf8(text).c_str(), wideFromUtf8(title).c_str(),
+                  MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TASKMODAL);
 }
 
 bool isColourChangeMessage(const void* message)

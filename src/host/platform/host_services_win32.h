@@ -1,6 +1,7 @@
 #pragma once
 
-// What the host asks of Windows itself: the console, the wide command line and the title bar's colour. Plain C++
+// What the host asks of Windows itself: the console, the wide command line, the title bar's colour and the message
+// box of a failed start. Plain C++
 // without Qt; the Qt services (host_services_qt) call them on Windows.
 
 #ifdef _WIN32
@@ -31,6 +32,10 @@ std::optional<std::uint32_t> appsUseLightTheme();
 // Turns the title bar of the top-level window `window` (an HWND) dark or light through DWM; Unchanged leaves the
 // system's default.
 void setTitleBarTheme(void* window, TitleBarTheme theme);
+
+// Shows a failure in a message box of its own, owned by no window (the program has none yet): title and text in
+// UTF-8. Returns once the user has closed it.
+void showErrorBox(const std::string& title, const std::string& text);
 
 // Whether the window message `message` (an MSG) says the desktop's colours changed, after which the title bar's
 // theme is read and applied again.

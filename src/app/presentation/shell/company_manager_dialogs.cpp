@@ -285,3 +285,36 @@ void CompanyManagerScreen::_showCompanyProperties(const CompanyInfo& company)
     dialog->openWith({});
     close->setFocus();
 }
+
+void CompanyManagerScreen::_confirmTakeOver(const CompanyInfo& company, const CompanyLockHolder& holder)
+{
+    QString risk;
+    if (holder.onThisComputer)
+        risk = QStringLiteral("Nothing else has the company open now, but an entry that was being saved when it ended may "
+                              "not have been kept: look over the last entries once the company is open.");
+    else if (holder.processId > 0)
+        risk = QStringLiteral("If Quarvo is still open there, two programs will write to the same company file at once, "
+                              "which can damage the file and lose entries made on either computer. Open it here only when "
+                              "Quarvo is closed on %1 or that computer is switched off.")
+                   .arg(holder.computer);
+    else
+        risk = QStringLiteral("If another program still has it open, two programs will write to the same company file at "
+                              "once, which can damage the file and lose entries made in either.");
+    QLabel* text = wrapped(QStringLiteral("%1\n\n%2\n\nOpen %3 here anyway?")
+                               .arg(CompanyFileLock::leftOpenText(holder), risk, company.companyName),
+                           QStringLiteral("color: #1f2937;"));
+    text->setObjectName(QStringLiteral("takeOverQuestion"));
+    QPushButton* cancel = button(QStringLiteral("Cancel"));
+    QPushButton* open = button(QStringLiteral("Open Anyway"), kDanger);
+    OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Company Not Closed"), text, {cancel, open}), 500,
+                                     true, QStringLiteral("takeOverCompanyDialog"));
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(open, &QPushButton::clicked, dialog, &QDialog::accept);
+    _dialog = dialog;
+    QPointer<CompanyManagerScreen> self(this);
+    dialog->openWith([self, company, holder](int result) {
+        if (self && result == QDialog::Accepted)
+            self->enterCompany(company, holder);
+    });
+    cancel->setFocus();
+}

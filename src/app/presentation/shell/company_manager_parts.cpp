@@ -43,7 +43,11 @@ QFrame* dialogPanel(const QString& title, QWidget* body, const QList<QPushButton
 OverlayDialog* dialogOf(QWidget* context, QFrame* panel, int width, bool dismissible, const QString& name)
 {
     panel->setFixedWidth(width);
-    auto* dialog = new OverlayDialog(context, panel, QSize(width, panel->sizeHint().height()), dismissible);
+    // As high as its wrapped texts need at that width (in their own fonts, once styled), which the size hint alone
+    // underestimates.
+    panel->ensurePolished();
+    const int height = qMax(panel->sizeHint().height(), panel->heightForWidth(width));
+    auto* dialog = new OverlayDialog(context, panel, QSize(width, height), dismissible);
     dialog->setObjectName(name);
     return dialog;
 }

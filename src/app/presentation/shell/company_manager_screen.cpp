@@ -239,8 +239,17 @@ OverlayDialog* CompanyManagerScreen::openDialog() const
 
 void CompanyManagerScreen::_openCompany(const CompanyInfo& company)
 {
+    if (const std::optional<CompanyLockHolder> holder = _state.leftOpenBy(company)) {
+        _confirmTakeOver(company, *holder);
+        return;
+    }
+    enterCompany(company, std::nullopt);
+}
+
+void CompanyManagerScreen::enterCompany(const CompanyInfo& company, const std::optional<CompanyLockHolder>& takeOverFrom)
+{
     try {
-        _state.openCompany(company);
+        _state.openCompany(company, takeOverFrom);
     } catch (const std::exception& e) {
         report(QStringLiteral("Open company"), QStringLiteral("Unable to open the company. "), e);
         return;

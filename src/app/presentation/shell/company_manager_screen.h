@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/company_file_lock.h"
 #include "model/company_info_model.h"
 
 #include <QList>
@@ -27,10 +28,13 @@ public:
     // Registers a new company under `name` (trimmed, not blank) and opens (creates) its database.
     // Nothing (and nothing stored) when a company of that name exists, deleted ones and any letter case included.
     std::optional<CompanyInfo> createCompany(const QString& name);
+    // The program that left the company's file lock open (on another computer, or one here that has ended); none
+    // when the file is free or open in a running program here. Opening such a company takes the person's word.
+    std::optional<CompanyLockHolder> leftOpenBy(const CompanyInfo& company) const;
     // Stamps the last open, then opens the company's database: every way into a company (the card, the menu, a
     // new company on its way to the setup wizard) comes through here. A finished company whose file is gone is
-    // refused, so that an empty file never stands in for its books.
-    void openCompany(const CompanyInfo& company);
+    // refused, so that an empty file never stands in for its books. A lock left open by `takeOverFrom` is taken over.
+    void openCompany(const CompanyInfo& company, const std::optional<CompanyLockHolder>& takeOverFrom = {});
     // Renames the company in the registry and in its own file's profile (the name its documents print).
     // Throws AppException("Enter the company name.") for a blank name.
     void renameCompany(const CompanyInfo& company, const QString& name);
@@ -60,7 +64,10 @@ public:
     void _addCompany();
     // Creates the company, opens its database and shows the setup wizard above the manager.
     void _createCompany(const QString& name);
+    // Opens the company; first asks before taking over a lock left open (_confirmTakeOver).
     void _openCompany(const CompanyInfo& company);
+    // Says who left the company's lock open and what opening it anyway risks; "Open Anyway" takes the lock over.
+    void _confirmTakeOver(const CompanyInfo& company, const CompanyLockHolder& holder);
     // The company menu at `globalPos`; returned so that it can be driven without a pointer.
     QMenu* _showCompanyMenu(const CompanyInfo& company, const QPoint& globalPos);
     void _renameCompany(const CompanyInfo& company);
@@ -99,6 +106,8 @@ protected:
 
 private:
     void showCompanies();
+    // Opens the company (taking over a lock left by `takeOverFrom`) and goes on to its dashboard or setup wizard.
+    void enterCompany(const CompanyInfo& company, const std::optional<CompanyLockHolder>& takeOverFrom);
     void layoutCards();
     void report(const QString& operation, const QString& sentence, const std::exception& error);
 

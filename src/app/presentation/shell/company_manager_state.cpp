@@ -62,7 +62,15 @@ std::optional<CompanyInfo> CompanyManagerState::createCompany(const QString& nam
     return company;
 }
 
-void CompanyManagerState::openCompany(const CompanyInfo& company)
+std::optional<CompanyLockHolder> CompanyManagerState::leftOpenBy(const CompanyInfo& company) const
+{
+    const CompanyFileLock::Status status = CompanyFileLock::status(CompanyFile::path(company.databaseFile));
+    if (status.state != CompanyFileLock::State::LeftOpen)
+        return std::nullopt;
+    return status.holder;
+}
+
+void CompanyManagerState::openCompany(const CompanyInfo& company, const std::optional<CompanyLockHolder>& takeOverFrom)
 {
     RegistryDatabaseHelper::instance().updateLastOpened(company.id.value_or(0));
     const QString path =
@@ -70,7 +78,7 @@ void CompanyManagerState::openCompany(const CompanyInfo& company)
     if (company.setupStatus == kCompleted && !QFile::exists(path))
         throw AppException(QStringLiteral("The database file of %1 was not found (%2).")
                                .arg(company.companyName, company.databaseName()));
-    DatabaseHelper::instance().openCompanyDatabase(int(company.id.value_or(0)), company.databaseFile);
+    DatabaseHelper::instance().openCompanyDatabase(int(company.id.value_or(0)), company.databaseFile, takeOverFrom);
 }
 
 void CompanyManagerState::renameCompany(const CompanyInfo& company, const QString& name)

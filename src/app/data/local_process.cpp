@@ -1,0 +1,33 @@
+#ifndef _WIN32
+
+#include "data/local_process.h"
+
+#include <cerrno>
+#include <climits>
+#include <signal.h>
+#include <string_view>
+#include <unistd.h>
+
+namespace LocalProcess {
+
+bool isRunning(std::int64_t id, const std::string& program)
+{
+    // 0 and negative numbers name process groups, not a process.
+    if (id <= 0 || id > INT_MAX)
+        return false;
+    if (::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH)
+        return false;
+    // Linux names the program behind the number: another program there means the number was given out again.
+    char target[PATH_MAX];
+    const std::string link = "/proc/" + std::to_string(id) + "/exe";
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (length <= 0 || program.empty())
+        return true;
+    const std::string_view path(target, static_cast<std::size_t>(length));
+    const std::string_view name = path.substr(path.find_last_of('/') + 1);
+    return name == program;
+}
+
+} // namespace LocalProcess
+
+#endif // _WIN32
