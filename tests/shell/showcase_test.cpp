@@ -1,6 +1,7 @@
 #include "support/trading_company.h"
 #include "update_showcase.h"
 
+#include "core/app_paths.h"
 #include "data/account_heads.h"
 #include "data/database_helper.h"
 #include "data/db_finance.h"
@@ -22,6 +23,7 @@
 #include "presentation/jobs/service_charges_screen.h"
 #include "presentation/masters/stock_adjustment_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
+#include "presentation/purchasing/purchase_screen.h"
 #include "presentation/purchasing/purchase_return_screen.h"
 #include "presentation/quotations/commercial_desk_screen.h"
 #include "presentation/quotations/item_capture_dialog.h"
@@ -58,6 +60,8 @@
 #include "presentation/shell/screen_registry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QPushButton>
@@ -120,14 +124,15 @@ QWidget* serviceDeskPage(const QString& which)
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "managercreate" (its
 // Create New Company dialog), "managerrestore" and "managerconfirm" (its Restore from a fresh backup: the choice and
 // the confirmation), "setup" (the setup wizard's first step checked, the phone mended since), "dashboard"
-// ("dashboardfinance" and "dashboardinventory" with that category picked), "salecomplete" (the completed-sale
+// ("dashboardfinance" and "dashboardinventory" with that category picked, "dashboardkey" opened with the key file
+// damaged), "salecomplete" (the completed-sale
 // dialog of a credit sale to a customer with a long name),
 // "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents", "ledger" (the
 // customer's statement), "items" (the item ledger), "closing" (the balances to close), "closings" (a closing
 // journal's slip) and "audit" (the voucher audit with the newest voucher picked) (the reports after two sales), or a screen with one of
 // its pop-ups or entries open: "discount" (the sales desk's discount list), "unit" (the new-unit form), "bills" (a
 // party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes), "purchase" (the
-// purchase bill desk), "order" (a purchase order being entered), "orders" (the stored purchase orders), "pos" (the counter with a basket
+// purchase bill desk; "purchaseposted" with a bill posted that re-priced its products), "order" (a purchase order being entered), "orders" (the stored purchase orders), "pos" (the counter with a basket
 // scanned), "debit" (a debit note being entered against a supplier's bill), "debits" (the stored debit notes), "contra"
 // (a contra journal filled in), "contraslip" (a saved one's audit slip), "journal"
 // (three journal lines entered), "journalbills" / "journaljobs" (their bill and job allocation), "journalhistory" (a
@@ -225,8 +230,16 @@ TEST_F(ShowcaseTest, ShowScreen)
     }
     if (which == QStringLiteral("manager") || which == QStringLiteral("managercreate") || restoring)
         AppNavigator::setRoot(new CompanyManagerScreen);
-    else
+    else {
+        // "dashboardkey": the company opened with an owner-view password saved and the key file damaged since.
+        if (which == QStringLiteral("dashboardkey")) {
+            DatabaseHelper::instance().saveOwnerViewConfig("device", true, "9876543210", "owner pw");
+            QFile key(QDir(AppPaths::applicationSupportFolder()).filePath("secret.key"));
+            if (key.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                key.write("12345");
+        }
         AppNavigator::setRoot(new DashboardScreen);
+    }
     const QMap<QString, QString> screens{{QStringLiteral("product"), QStringLiteral("InventoryScreen")},
                                          {QStringLiteral("adjustment"), QStringLiteral("StockAdjustmentScreen")},
                                          {QStringLiteral("adjustmentprint"), QStringLiteral("StockAdjustmentScreen")},
@@ -244,6 +257,7 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("receiptnan"), QStringLiteral("CashReceiptScreen")},
                                          {QStringLiteral("payment"), QStringLiteral("CashPaymentScreen")},
                                          {QStringLiteral("purchase"), QStringLiteral("PurchaseScreen")},
+                                         {QStringLiteral("purchaseposted"), QStringLiteral("PurchaseScreen")},
                                          {QStringLiteral("order"), QStringLiteral("PurchaseOrderScreen")},
                                          {QStringLiteral("orders"), QStringLiteral("PurchaseOrderScreen")},
                                          {QStringLiteral("orderqty"), QStringLiteral("PurchaseOrderScreen")},
@@ -493,7 +507,7 @@ TEST_F(ShowcaseTest, ShowScreen)
     stack.show();
     showUpdateShowcase(which, &stack);
     // The pop-up opens once the screen is up, as a person would open it.
-    QTimer::singleShot(500, qApp, [this, which, &quote, &stack, &backups, restoring] {
+    QTimer::singleShot(500, qApp, [this, which, &quote, &stack, &backups, restoring, pad] {
         if (which == QStringLiteral("capture"))
             _showItemCaptureDialog(&stack, quote, quote.catalogue()->row(0));
         if (which == QStringLiteral("dashboardfinance") || which == QStringLiteral("dashboardinventory"))
@@ -837,6 +851,16 @@ TEST_F(ShowcaseTest, ShowScreen)
                     expenses->openPayingAccountPicker();
                 else
                     expenses->state()._drillDownToVoucherDetailsView(expenses->state().historyRows().value(0));
+            }
+            for (auto* purchase : window->findChildren<PurchaseScreen*>()) {
+                if (which != QStringLiteral("purchaseposted"))
+                    continue;
+                // Bought below the selling prices: the posting re-prices both products and says so.
+                PurchaseScreenState& state = purchase->state();
+                for (const auto& [id, quantity, cost] : {std::tuple(pad - 1, "10", "120"), std::tuple(pad, "2", "900")})
+                    state._addItemToPurchaseCart(state.catalogue()->at(*state.catalogue()->indexOf(id)), quantity, cost);
+                state.setReferenceNumber(QStringLiteral("CW-502"));
+                state._submitWholesalePurchase();
             }
             for (auto* config : window->findChildren<ConfigurationScreen*>()) {
                 using Tab = ConfigurationScreenState::Tab;
