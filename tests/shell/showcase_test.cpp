@@ -124,8 +124,7 @@ QWidget* serviceDeskPage(const QString& which)
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "managercreate" (its
 // Create New Company dialog), "managerrestore" and "managerconfirm" (its Restore from a fresh backup: the choice and
 // the confirmation), "setup" (the setup wizard's first step checked, the phone mended since), "dashboard"
-// ("dashboardfinance" and "dashboardinventory" with that category picked, "dashboardkey" opened with the key file
-// damaged), "salecomplete" (the completed-sale
+// ("dashboardfinance" and "dashboardinventory" with that category picked), "salecomplete" (the completed-sale
 // dialog of a credit sale to a customer with a long name),
 // "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents", "ledger" (the
 // customer's statement), "items" (the item ledger), "closing" (the balances to close), "closings" (a closing
@@ -211,6 +210,13 @@ TEST_F(ShowcaseTest, ShowScreen)
                                                   counted(pad, "Clutch Plate", 0, 0.4, 1473)},
                                                  "Rack 3 recount", "Physical count correction", "2026-05-06");
     }
+    // "dashboardkey": the dashboard of a company with an owner-view password saved and the key file damaged since.
+    if (which == QStringLiteral("dashboardkey")) {
+        DatabaseHelper::instance().saveOwnerViewConfig("device", true, "9876543210", "owner pw");
+        QFile key(QDir(AppPaths::applicationSupportFolder()).filePath("secret.key"));
+        if (key.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            key.write("12345");
+    }
     QStackedWidget stack;
     stack.setWindowTitle(QStringLiteral("Quarvo"));
     stack.setGeometry(0, 0, 1280, 720);
@@ -230,16 +236,8 @@ TEST_F(ShowcaseTest, ShowScreen)
     }
     if (which == QStringLiteral("manager") || which == QStringLiteral("managercreate") || restoring)
         AppNavigator::setRoot(new CompanyManagerScreen);
-    else {
-        // "dashboardkey": the company opened with an owner-view password saved and the key file damaged since.
-        if (which == QStringLiteral("dashboardkey")) {
-            DatabaseHelper::instance().saveOwnerViewConfig("device", true, "9876543210", "owner pw");
-            QFile key(QDir(AppPaths::applicationSupportFolder()).filePath("secret.key"));
-            if (key.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                key.write("12345");
-        }
+    else
         AppNavigator::setRoot(new DashboardScreen);
-    }
     const QMap<QString, QString> screens{{QStringLiteral("product"), QStringLiteral("InventoryScreen")},
                                          {QStringLiteral("adjustment"), QStringLiteral("StockAdjustmentScreen")},
                                          {QStringLiteral("adjustmentprint"), QStringLiteral("StockAdjustmentScreen")},
@@ -507,7 +505,7 @@ TEST_F(ShowcaseTest, ShowScreen)
     stack.show();
     showUpdateShowcase(which, &stack);
     // The pop-up opens once the screen is up, as a person would open it.
-    QTimer::singleShot(500, qApp, [this, which, &quote, &stack, &backups, restoring, pad] {
+    QTimer::singleShot(500, qApp, [this, which, &quote, &stack, &backups, restoring] {
         if (which == QStringLiteral("capture"))
             _showItemCaptureDialog(&stack, quote, quote.catalogue()->row(0));
         if (which == QStringLiteral("dashboardfinance") || which == QStringLiteral("dashboardinventory"))
@@ -857,8 +855,10 @@ TEST_F(ShowcaseTest, ShowScreen)
                     continue;
                 // Bought below the selling prices: the posting re-prices both products and says so.
                 PurchaseScreenState& state = purchase->state();
-                for (const auto& [id, quantity, cost] : {std::tuple(pad - 1, "10", "120"), std::tuple(pad, "2", "900")})
+                for (const auto& [name, quantity, cost] : {std::tuple("Brake Pad", "10", "120"), std::tuple("Clutch Plate", "2", "900")}) {
+                    const qint64 id = sql::scalar(db(), "SELECT id FROM products WHERE name = ?", {name}).toLongLong();
                     state._addItemToPurchaseCart(state.catalogue()->at(*state.catalogue()->indexOf(id)), quantity, cost);
+                }
                 state.setReferenceNumber(QStringLiteral("CW-502"));
                 state._submitWholesalePurchase();
             }
