@@ -311,3 +311,55 @@ TEST_F(MultiJournalScreenTest, AnEmptyJournalIsNotBalancedAndAnAmountThatIsNoNum
 }
 
 } // namespace
+
+namespace {
+
+// Leaving the journal (the "Dashboard" button, Escape) with lines not saved asks first; without lines it does not.
+TEST_F(MultiJournalScreenTest, LeavingWithUnsavedLinesAsksFirst)
+{
+    auto* screen = show();
+    int asked = 0;
+    bool answer = false;
+    QString question;
+    screen->confirm = [&](QWidget*, const QString& title, const QString& text, const QString&) {
+        ++asked;
+        question = title + '|' + text;
+        return answer;
+    };
+    QPushButton* dashboard = nullptr;
+    for (QPushButton* button : screen->findChildren<QPushButton*>())
+        if (button->text() == "Dashboard")
+            dashboard = button;
+    ASSERT_NE(dashboard, nullptr);
+    MultiJournalVoucherScreenState& state = screen->state();
+    for (const auto& [code, side] : {std::pair(kCash, 1), std::pair(kSales, -1)}) {
+        for (const auto& account : state.allAccounts())
+            if (account.code == code)
+                state.selectAccount(account);
+        state.setAmountText("250");
+        state.setEntrySide(side);
+        ASSERT_TRUE(state._addJournalLine());
+    }
+
+    dashboard->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(question, "Unsaved Journal|The journal has 2 line(s) that are not saved.\n\nLeave this screen and drop them?");
+    EXPECT_EQ(AppNavigator::top(), screen) << "kept on no";
+    EXPECT_EQ(state.journalLines().size(), 2);
+    AppNavigator::close(screen); // what Escape on the page runs
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(AppNavigator::top(), screen);
+    answer = true;
+    dashboard->click();
+    EXPECT_EQ(asked, 3);
+    EXPECT_NE(AppNavigator::top(), screen);
+
+    // Nothing entered: no question.
+    auto* empty = show();
+    empty->confirm = [&](QWidget*, const QString&, const QString&, const QString&) { return ++asked, false; };
+    AppNavigator::close(empty);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(AppNavigator::depth(), 1);
+}
+
+} // namespace

@@ -48,10 +48,14 @@ TEST_F(MultiJournalState, SaveChecksComeInOrderAndNameTheFirstUnallocatedPartyLi
     const BillAllocation inv{"INV-1", "", 300, 1, false};
     const QList<Case> cases = {
         {"no line", [](MultiJournalState&) {}, "Add at least one journal line."},
+        {"a debit alone", [](MultiJournalState& t) { t.add(kCash, "100", 1); },
+         "The journal does not balance: debits ₹ 100.00 against credits ₹ 0.00, a difference of ₹ 100.00."},
         {"debits only, before the party check", [](MultiJournalState& t) { t.add(kCustomer, "100", 1); t.add(kCash, "100", 1); },
-         "Debit and Credit totals must be greater than zero."},
+         "The journal does not balance: debits ₹ 200.00 against credits ₹ 0.00, a difference of ₹ 200.00."},
         {"off by one paisa", [](MultiJournalState& t) { t.add(kSales, "100.01", 1); t.add(kCash, "100", -1); },
-         "Journal is not balanced. Debit and Credit totals must be equal."},
+         "The journal does not balance: debits ₹ 100.01 against credits ₹ 100.00, a difference of ₹ 0.01."},
+        {"credits heavier", [](MultiJournalState& t) { t.add(kSales, "40", 1); t.add(kCash, "100", -1); },
+         "The journal does not balance: debits ₹ 40.00 against credits ₹ 100.00, a difference of ₹ 60.00."},
         {"party line without bills", [](MultiJournalState& t) { t.add(kCustomer, "500", 1); t.add(kSales, "500", -1); },
          "Party line 1 (RAVI STORES) is not fully allocated.\n\nJournal value: ₹ 500.00 Dr\nNet allocated: ₹ 0.00 Dr"},
         {"bills netted by side", [inv](MultiJournalState& t) {

@@ -258,8 +258,9 @@ TEST_F(CompanyFileGuardTest, CompanyFilesBackupsAndTheKeyFileAreTheOwnersAlone)
     EXPECT_FALSE(QFileInfo::exists(QDir(backup).filePath("Companies/test.db.lock")));
 }
 
-// A key file that holds no key is never replaced silently: it is kept aside and the call that found it says so.
-TEST_F(CompanyFileGuardTest, AKeyFileOfTheWrongSizeIsReportedAndKeptAside)
+// A key file that holds no key is never used or replaced silently: every use is refused, and setting it aside (as the
+// company opens) keeps its bytes and says what that means; only a new secret makes a new key.
+TEST_F(CompanyFileGuardTest, AKeyFileOfTheWrongSizeIsRefusedUntilSetAsideAndKept)
 {
     const QString sealed = SecretProtection::protect(QStringLiteral("owner pw"));
     const QString path = QDir(AppPaths::applicationSupportFolder()).filePath("secret.key");
@@ -267,21 +268,34 @@ TEST_F(CompanyFileGuardTest, AKeyFileOfTheWrongSizeIsReportedAndKeptAside)
     ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
     key.write("seventeen bytes!!");
     key.close();
-    try {
-        SecretProtection::unprotect(sealed);
-        ADD_FAILURE() << "a damaged key file was used or replaced without a word";
-    } catch (const AppException& e) {
-        EXPECT_TRUE(e.message().startsWith("The key file secret.key was damaged (17 bytes where a key has 32).")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("must be entered again")) << e.message().toStdString();
+    for (int use = 0; use < 2; ++use) {
+        try {
+            SecretProtection::unprotect(sealed);
+            ADD_FAILURE() << "a damaged key file was used or replaced without a word";
+        } catch (const AppException& e) {
+            EXPECT_TRUE(e.message().startsWith("The key file secret.key is damaged (17 bytes where a key has 32)")) << e.message().toStdString();
+        }
+        EXPECT_THROW(SecretProtection::protect(QStringLiteral("new pw")), AppException);
+        EXPECT_EQ(QFileInfo(path).size(), 17) << "left as it was";
     }
+
+    const std::optional<QString> told = SecretProtection::keepDamagedKeyAside();
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->startsWith("The key file secret.key was damaged (17 bytes where a key has 32).")) << told->toStdString();
+    EXPECT_TRUE(told->contains("must be entered again")) << told->toStdString();
     const QStringList aside = QDir(AppPaths::applicationSupportFolder()).entryList({"secret.key.damaged-*"});
     ASSERT_EQ(aside.size(), 1);
     QFile kept(QDir(AppPaths::applicationSupportFolder()).filePath(aside.first()));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "seventeen bytes!!");
-    // Reported once: the next use makes a new key, under which the old secret does not read.
+    EXPECT_FALSE(SecretProtection::keepDamagedKeyAside()) << "told once";
+    // Without a key nothing reads and none is made; a new secret makes one, under which the old does not read.
     EXPECT_EQ(SecretProtection::unprotect(sealed), QString());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    const QString renewed = SecretProtection::protect(QStringLiteral("new pw"));
     EXPECT_EQ(QFileInfo(path).size(), 32);
+    EXPECT_EQ(SecretProtection::unprotect(renewed), "new pw");
+    EXPECT_EQ(SecretProtection::unprotect(sealed), QString());
 }
 
 } // namespace

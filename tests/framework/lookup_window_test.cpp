@@ -77,6 +77,7 @@ TEST(LookupWindow, SearchGetsTheRangeAndTrimmedTextAndReplacesTheRows)
     EXPECT_EQ(window.fromDate(), QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)));
     EXPECT_EQ(window.toDate().date(), today);
 
+    window.setFromDay(QDate(2025, 3, 1));
     window.setToDay(QDate(2025, 3, 15));
     window.searchField()->setText("  arun ");
     QTest::keyClick(window.searchField(), Qt::Key_Return);
@@ -267,6 +268,22 @@ TEST_F(PagedLookupWindow, TheRangeOpensOnTheListsDaysAndEverySearchCarriesIt)
     window.setToDay(QDate(2023, 3, 31));
     EXPECT_EQ(filters.last().to, QDate(2023, 3, 31));
     EXPECT_EQ(filters.last().text, "arun");
+
+    // A From after the To (or a To before the From) is refused with the reason: no search, the range as it was.
+    const int searches = int(filters.size());
+    for (const auto& [from, to] : {std::pair(QDate(2023, 4, 1), QDate()), std::pair(QDate(), QDate(2022, 12, 31))}) {
+        from.isValid() ? window.setFromDay(from) : window.setToDay(to);
+        EXPECT_EQ(window.messageText(), "The From date (" + (from.isValid() ? QString("01/04/2023") : QString("01/01/2023"))
+                                            + ") cannot be after the To date ("
+                                            + (to.isValid() ? QString("31/12/2022") : QString("31/03/2023"))
+                                            + "). The range stays 01/01/2023 to 31/03/2023.");
+        EXPECT_EQ(window.fromDate().date(), QDate(2023, 1, 1));
+        EXPECT_EQ(window.toDate().date(), QDate(2023, 3, 31));
+        EXPECT_EQ(int(filters.size()), searches);
+    }
+    window.setFromDay(QDate(2023, 3, 31)); // one day is a range
+    EXPECT_EQ(window.messageText(), "");
+    EXPECT_EQ(filters.last().from, QDate(2023, 3, 31));
 
     // A list that holds nothing keeps the month's range.
     list.span = [] { return std::pair(QDate(), QDate()); };

@@ -2,6 +2,8 @@
 
 #include "support/books_checker.h"
 
+#include <functional>
+
 namespace {
 
 using PartySave = PartyMasterTest;
@@ -141,7 +143,7 @@ TEST_F(PartySave, CodesFollowTheHighestCodeOfTheTypesBlock)
     const auto before = books.snapshot();
     toasts.clear();
     EXPECT_FALSE(saveNew("CUSTOMER", "one too many"));
-    EXPECT_EQ(toasts, QStringList{"Posting Data to Finance module failed.. Party not Created"});
+    EXPECT_EQ(toasts, QStringList{"Party not Created: No account code is left in the range 100001 to 199999."});
     EXPECT_TRUE(books.unchangedSince(before));
     EXPECT_EQ(state->nameField, "one too many"); // the form keeps its contents
 }
@@ -203,6 +205,53 @@ TEST_F(PartySave, BadInputIsRefusedWithoutWriting)
         EXPECT_EQ(state->nameField, c.name);
         EXPECT_FALSE(state->isSaving);
         EXPECT_TRUE(books.unchangedSince(before));
+    }
+}
+
+// A save the books refuse says which check refused it, writes nothing and keeps the form.
+TEST_F(PartySave, ARefusedSaveNamesItsReason)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QString type;
+        QString opening;
+        QList<QVariantMap> bills;
+        QString said; // the start of the message
+    };
+    const QList<Case> cases = {
+        {"books closed by a closing journal",
+         [this] {
+             sql::insert(db(), "voucher_headers", {{"voucher_number", "CJV/2026/0001"}, {"voucher_date", "2026-05-31"},
+                                                   {"voucher_type", "CLOSING_ENTRY"}, {"narration", "year end"}});
+         },
+         "CUSTOMER", "500", {bill("A", "2026-04-01", 500)},
+         "Party not Created: The books are closed up to 31"},
+        {"the supplier block full", [this] { sql::exec(db(), "DELETE FROM voucher_headers WHERE voucher_type = 'CLOSING_ENTRY'");
+                                             sql::insert(db(), "chart_of_accounts", {{"code", 299999}, {"name", "LAST SUPPLIER"},
+                                                                                     {"parent_header", "LIABILITIES"},
+                                                                                     {"account_type", "SUPPLIER"},
+                                                                                     {"current_balance", 0.0}});
+                                         },
+         "SUPPLIER", "", {}, "Party not Created: No account code is left in the range 200001 to 299999."},
+        {"an opening bill named twice", {}, "CUSTOMER", "900", {bill("B-1", "2026-04-01", 400), bill("b-1 ", "2026-04-02", 500)},
+         "Party not Created: The opening bills name bill b-1 twice: each bill needs its own number."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.arrange)
+            c.arrange();
+        BooksChecker books(db());
+        const auto before = books.snapshot();
+        const int parties = partyCount();
+        toasts.clear();
+        EXPECT_FALSE(saveNew(c.type, "refused party", c.opening, c.bills));
+        ASSERT_EQ(toasts.size(), 1);
+        EXPECT_TRUE(toasts.first().startsWith(c.said)) << toasts.first().toStdString();
+        EXPECT_TRUE(books.unchangedSince(before));
+        EXPECT_EQ(partyCount(), parties);
+        EXPECT_EQ(state->nameField, "refused party");
+        EXPECT_FALSE(state->isSaving);
     }
 }
 

@@ -185,3 +185,40 @@ TEST_F(PurchaseScreenStateTest, CashBillPrintsTheCompanyStateAsPlaceOfSupply)
 }
 
 } // namespace
+
+// Posting sets each line's selling price to the new cost plus the markup: the success message says which prices it
+// changed, old → new through the company's currency, naming the first three and counting the rest.
+TEST_F(PurchaseScreenStateTest, TheSuccessMessageListsTheSellingPricesThePostingChanged)
+{
+    const qint64 pen = addProduct("PEN", 0, 200, 320, 0);
+    const qint64 book = addProduct("BOOK", 0, 1900, 2500, 0);
+    QList<qint64> rest;
+    for (const char* name : {"CLIP", "TAPE", "GLUE"})
+        rest << addProduct(name, 0, 10, 100, 0);
+    state._loadPurchaseScreenDependencies();
+    state._addItemToPurchaseCart(product(gear), "2", "100"); // 10 at 50 and 2 at 100 cost 58.333: still sold at 70
+    state._addItemToPurchaseCart(product(pen), "1", "210");
+    state._addItemToPurchaseCart(product(book), "1", "1900");
+    for (const qint64 id : rest)
+        state._addItemToPurchaseCart(product(id), "1", "10");
+    state.setReferenceNumber("SB-1");
+    const std::optional<QString> number = state._submitWholesalePurchase();
+    ASSERT_TRUE(number);
+    EXPECT_EQ(lastReport(), QStringLiteral("Purchase %1 successfully posted. 5 selling prices were set to the new cost plus the "
+                                           "default markup: PEN ₹ 320.00 → ₹ 252.00; BOOK ₹ 2500.00 → ₹ 2280.00; "
+                                           "CLIP ₹ 100.00 → ₹ 12.00; and 2 more.").arg(*number));
+    EXPECT_DOUBLE_EQ(productRow(pen).value("selling_price").toDouble(), 252);
+
+    // One change is named alone, in a company of three decimals.
+    sql::exec(db(), "UPDATE company_profile SET currency_symbol = 'OMR', decimal_places = 3");
+    PurchaseScreenState omani;
+    omani.setUserReport(&report);
+    omani._loadPurchaseScreenDependencies();
+    omani._addItemToPurchaseCart(omani.catalogue()->at(*omani.catalogue()->indexOf(pen)), "1", "4.5");
+    omani.setReferenceNumber("SB-2");
+    const std::optional<QString> second = omani._submitWholesalePurchase();
+    ASSERT_TRUE(second);
+    // 1 in stock at 210 and 1 at 4.5 cost 107.25; with 20 % the price is 128.7.
+    EXPECT_EQ(lastReport(), QStringLiteral("Purchase %1 successfully posted. 1 selling price was set to the new cost plus the "
+                                           "default markup: PEN OMR 252.000 → OMR 128.700.").arg(*second));
+}

@@ -2,11 +2,14 @@
 
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
+#include "data/sql.h"
 
 void ConfigurationTest::SetUp()
 {
     SetupWizardTest::SetUp();
     saveProfile();
+    // As the setup wizard leaves it: its bank is the default settlement bank.
+    sql::exec(db(), "UPDATE company_profile SET default_bank_code = ?", {DatabaseHelper::setupBankAccount});
     RegistryDatabaseHelper::instance().markSetupCompleted(QStringLiteral("test.db"));
     state.setUserReport(&_report);
 }

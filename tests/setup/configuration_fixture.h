@@ -4,7 +4,7 @@
 
 #include "presentation/setup/configuration_screen_state.h"
 
-// A set-up company (profile saved, registry row completed) and a configuration state over it whose reports are
+// A set-up company (profile saved, its bank the default settlement bank, registry row completed) and a configuration state over it whose reports are
 // collected as "<kind>: <message>".
 class ConfigurationTest : public SetupWizardTest {
 protected:
@@ -18,8 +18,7 @@ protected:
 
     ConfigurationScreenState state;
     QStringList reports;
-
-private:
+    // Collects into reports (a second state can report here too).
     FunctionReport _report{[this](ToastType type, const QString& message) {
         static const char* const kinds[] = {"success", "error", "warning", "info"};
         reports << QString::fromLatin1(kinds[int(type)]) + QStringLiteral(": ") + message;

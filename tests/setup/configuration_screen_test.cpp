@@ -114,7 +114,11 @@ TEST_F(ConfigurationScreenTest, EveryFieldIsStoredOnCommitAndShownAfterReopening
         {T::PosPrinter, "TVS RP3160", "TVS RP3160"},
         {T::BackupFolder, folder, folder},
     };
-    // The bank details wait for their settlement account, the registration number for the tax switch.
+    // The bank details wait for their settlement account (in a company without one), the registration number for
+    // the tax switch.
+    AppNavigator::close(screen);
+    sql::exec(db(), "UPDATE company_profile SET default_bank_code = 0");
+    reopenScreen();
     EXPECT_FALSE(screen->edit(T::BankName)->isEnabled());
     EXPECT_FALSE(screen->edit(T::BankName)->toolTip().isEmpty());
     choose(screen->findChild<QComboBox*>("settlementChoice"), 1002);
@@ -225,22 +229,27 @@ TEST_F(ConfigurationScreenTest, EscapeClosesAnOpenDropDownOnlyAndLeavingWithEdit
 TEST_F(ConfigurationScreenTest, EditsAreCommittedAndThePageCloses)
 {
     ASSERT_TRUE(field("Company / Shop Name *")->isVisible()) << "the form shows once loaded";
+    EXPECT_FALSE(shownMessage("Select the default settlement bank")) << "the wizard's bank is the settlement bank";
+    // A company without a settlement bank is asked for one as the page opens, under the choice, with the reason.
+    AppNavigator::close(screen);
+    sql::exec(db(), "UPDATE company_profile SET default_bank_code = 0");
+    reopenScreen();
+    ASSERT_TRUE(field("Company / Shop Name *")->isVisible());
+    EXPECT_TRUE(shownMessage("Select the default settlement bank"));
+    ASSERT_TRUE(DesktopToast::current());
+    EXPECT_TRUE(DesktopToast::current()->message().startsWith("This company has no default settlement bank."));
+    choose(screen->findChild<QComboBox*>("settlementChoice"), 1002);
+    EXPECT_FALSE(shownMessage("Select the default settlement bank"));
+
     EXPECT_EQ(field("Company / Shop Name *")->text(), "TEST TRADERS");
     EXPECT_GT(field("Company / Shop Name *")->height(), 10);
     field("Company / Shop Name *")->clear();
     QTest::keyClicks(field("Company / Shop Name *"), "new name");
-    // The settlement bank is required: the commit says so under the choice until one is picked.
-    button("COMMIT && UPDATE MASTER PROFILES")->click();
-    EXPECT_EQ(AppNavigator::depth(), 2);
-    EXPECT_TRUE(shownMessage("Select the default settlement bank"));
-    ASSERT_TRUE(DesktopToast::current());
-    EXPECT_EQ(DesktopToast::current()->message(), "Please correct the COMPANY tab: Select the default settlement bank");
-    choose(screen->findChild<QComboBox*>("settlementChoice"), 1002);
-    EXPECT_FALSE(shownMessage("Select the default settlement bank"));
     QTest::keyClicks(field("Company UPI ID"), "x");
     button("COMMIT && UPDATE MASTER PROFILES")->click();
     EXPECT_EQ(AppNavigator::depth(), 1);
     EXPECT_EQ(profileValue("company_name"), "NEW NAME");
+    EXPECT_EQ(profileValue("default_bank_code").toInt(), 1002);
 }
 
 TEST_F(ConfigurationScreenTest, DiscardClosesWithoutWriting)

@@ -186,25 +186,48 @@ TEST_F(ConfigurationTest, CommitChecksEveryTabAndNamesTheTabAtFault)
         EXPECT_FALSE(form.isSaving);
     }
 
-    // The default settlement bank is required while there is a bank account to choose.
+}
+
+// A company without a default settlement bank is asked for one once, as the screen opens, on the tab that holds the
+// choice and with the reason; a commit from another tab is not refused for it.
+TEST_F(ConfigurationTest, ACompanyWithoutASettlementBankIsAskedOnceOnItsTab)
+{
+    const QString asked = "info: This company has no default settlement bank. Choose one on the COMPANY tab: invoices "
+                          "print its bank details and receipts are taken into it by default.";
     sql::exec(db(), "UPDATE company_profile SET default_bank_code = 0");
+    state.setCurrentTab(Tab::Printing);
     loaded();
     ASSERT_FALSE(state.selectedBankCode);
-    state.setCurrentTab(Tab::Backups);
-    EXPECT_FALSE(state._saveModifiedConfigurations());
-    EXPECT_EQ(state.fieldErrors.value(Text::SettlementBank), "Select the default settlement bank");
-    EXPECT_EQ(reports, QStringList({"warning: Please correct the COMPANY tab: Select the default settlement bank"}));
+    EXPECT_EQ(reports, QStringList{asked});
     EXPECT_EQ(state.currentTab, Tab::Company);
-    EXPECT_EQ(profileValue("default_bank_code").toInt(), 0);
+    EXPECT_EQ(state.fieldErrors.value(Text::SettlementBank), "Select the default settlement bank");
     state.selectSettlementAccount(1002);
     EXPECT_FALSE(state.fieldErrors.contains(Text::SettlementBank)) << "the message goes with the pick";
+    state.setCurrentTab(Tab::Backups);
     EXPECT_TRUE(state._saveModifiedConfigurations());
     EXPECT_EQ(profileValue("default_bank_code").toInt(), 1002);
-    // With no bank account at all there is nothing to choose.
+
+    // Asked, left unchosen: the print mode changed on its own tab is committed.
     sql::exec(db(), "UPDATE company_profile SET default_bank_code = 0");
+    reports.clear();
+    ConfigurationScreenState again;
+    again.setUserReport(&_report);
+    again._loadAllCurrentSystemData();
+    EXPECT_EQ(reports, QStringList{asked});
+    again.setCurrentTab(Tab::Printing);
+    again.setInvoicePrintMode("DIRECT");
+    EXPECT_TRUE(again._saveModifiedConfigurations());
+    EXPECT_EQ(profileValue("invoice_print_mode"), "DIRECT");
+    EXPECT_EQ(profileValue("default_bank_code").toInt(), 0);
+
+    // With no bank account at all there is nothing to choose, and nothing is asked.
     sql::exec(db(), "UPDATE chart_of_accounts SET account_type = 'CASH' WHERE account_type = 'BANK'");
+    reports.clear();
     ConfigurationScreenState noBank;
+    noBank.setUserReport(&_report);
     noBank._loadAllCurrentSystemData();
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_FALSE(noBank.fieldErrors.contains(Text::SettlementBank));
     EXPECT_TRUE(noBank._saveModifiedConfigurations());
 }
 

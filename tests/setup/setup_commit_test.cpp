@@ -3,6 +3,7 @@
 #include "data/registry_database_helper.h"
 #include "core/app_paths.h"
 #include "data/sql.h"
+#include "presentation/setup/configuration_screen_state.h"
 
 #include <QSignalSpy>
 
@@ -107,7 +108,36 @@ TEST_P(SetupRegimeProfile, WritesTheProfileAndOpeningBalances)
     EXPECT_FALSE(profile->value("installation_date").toString().isEmpty());
     EXPECT_EQ(sql::scalar(db(), "SELECT name FROM chart_of_accounts WHERE code = 1002"), "HDFC BANK");
     EXPECT_NEAR(sql::scalar(db(), "SELECT current_balance FROM chart_of_accounts WHERE code = 1002").toDouble(), 20000.50, 1e-9);
+    EXPECT_EQ(profile->value("default_bank_code").toInt(), 1002) << "the wizard's bank is the default settlement bank";
     EXPECT_EQ(setupStatus(), "COMPLETED");
+}
+
+// The configuration screen of a company the wizard made finds its settlement bank: nothing is asked, and the first
+// commit, of the print mode alone on its own tab, goes through.
+TEST_F(SetupWizardTest, TheWizardsBankIsTheDefaultSettlementBankOfTheConfiguration)
+{
+    auto wizard = filledWizard();
+    wizard->bankNameField = QStringLiteral("canara bank");
+    for (int step = 1; step <= 3; ++step)
+        wizard->primaryAction();
+    ASSERT_EQ(setupStatus(), "COMPLETED");
+
+    ConfigurationScreenState configuration;
+    QStringList said;
+    FunctionReport report([&](ToastType, const QString& message) { said << message; });
+    configuration.setUserReport(&report);
+    configuration._loadAllCurrentSystemData();
+    ASSERT_FALSE(configuration.loadError);
+    EXPECT_EQ(configuration.selectedBankCode, 1002);
+    EXPECT_EQ(configuration.settlementChoices().value(0).first, "CANARA BANK (#1002)");
+    EXPECT_TRUE(said.isEmpty());
+    configuration.setCurrentTab(ConfigurationScreenState::Tab::Printing);
+    configuration.setInvoicePrintMode(QStringLiteral("DIRECT"));
+    EXPECT_TRUE(configuration._saveModifiedConfigurations());
+    EXPECT_EQ(configuration.currentTab, ConfigurationScreenState::Tab::Printing);
+    const auto profile = sql::row(db(), "SELECT invoice_print_mode, default_bank_code FROM company_profile").value();
+    EXPECT_EQ(profile.value("invoice_print_mode"), "DIRECT");
+    EXPECT_EQ(profile.value("default_bank_code").toInt(), 1002);
 }
 
 INSTANTIATE_TEST_SUITE_P(Regimes, SetupRegimeProfile, ::testing::Values(

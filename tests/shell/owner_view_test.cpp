@@ -3,15 +3,21 @@
 #include "support/local_http_server.h"
 #include "support/network_isolation.h"
 
+#include "core/app_exception.h"
+#include "core/app_paths.h"
 #include "data/database_helper.h"
 #include "data/secret_protection.h"
 #include "data/sql.h"
 #include "services/owner_view_snapshot_builder.h"
 #include "services/owner_view_sync_service.h"
+#include "presentation/shell/dashboard_screen.h"
 #include "presentation/shell/owner_view_config_screen.h"
 #include "presentation/widgets/return_desk_widgets.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
@@ -210,6 +216,89 @@ TEST_F(OwnerViewSettings, ValidationOnlyWhileOn)
     EXPECT_FALSE(DatabaseHelper::instance().getOwnerViewConfig().has_value());
     screen->eyeButton()->click();
     EXPECT_EQ(screen->passwordField()->echoMode(), QLineEdit::Normal);
+}
+
+// A build without the owner-view service says so, as the help centre does: on the settings screen, in the data
+// notice, after SAVE and on SYNC, which sends nothing.
+TEST_F(OwnerViewSettings, ABuildWithoutTheServiceSaysSoEverywhere)
+{
+    auto withService = open();
+    EXPECT_FALSE(withService->serviceNote()->isVisibleTo(withService.get()));
+    EXPECT_TRUE(OwnerViewConfigScreen::dataNoticeText(true).contains("synchronized to the Quarvo Owner View server"));
+
+    ServiceEndpoints::setNoOwnerViewServerOverride(true);
+    auto screen = open();
+    EXPECT_TRUE(screen->serviceNote()->isVisibleTo(screen.get()));
+    EXPECT_TRUE(screen->serviceNote()->text().contains("This build has no Owner View service.")) << screen->serviceNote()->text().toStdString();
+    const QString notice = OwnerViewConfigScreen::dataNoticeText(false);
+    EXPECT_TRUE(notice.startsWith("This build has no Owner View service.")) << notice.toStdString();
+    EXPECT_FALSE(notice.contains("will be securely synchronized")) << "no promise of a server the build does not have";
+    screen->enableSwitch()->click();
+    QTest::keyClicks(screen->mobileField(), "9876543210");
+    QTest::keyClicks(screen->passwordField(), "secret pw");
+    screen->saveButton()->click();
+    EXPECT_EQ(screen->messageBar()->shownText(),
+              "Owner View configuration saved. This build has no Owner View service. Nothing will be synchronized.");
+    EXPECT_EQ(storedRow()["enabled"].toInt(), 1);
+    EXPECT_EQ(sync(), "This build has no Owner View service. Nothing was synchronized.");
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// A failed load is told, and SAVE stays off: the blank form is never written over the stored settings.
+TEST_F(OwnerViewSettings, AFailedLoadIsToldAndNothingCanBeSaved)
+{
+    DatabaseHelper::instance().saveOwnerViewConfig("device", true, "9876543210", "stored pw");
+    const QVariantMap before = storedRow();
+    sql::exec(db(), "ALTER TABLE owner_view_config RENAME TO owner_view_away");
+    ConsoleCapture console;
+    auto screen = open();
+    sql::exec(db(), "ALTER TABLE owner_view_away RENAME TO owner_view_config");
+    EXPECT_TRUE(screen->messageBar()->shownText().startsWith("The Owner View settings could not be loaded, so nothing can be saved here: "))
+        << screen->messageBar()->shownText().toStdString();
+    EXPECT_TRUE(screen->messageBar()->shownText().contains("owner_view_config"));
+    EXPECT_FALSE(screen->saveButton()->isEnabled());
+    const OwnerViewConfigState::Outcome outcome = screen->state()._save(); // Enter in the password field
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(storedRow(), before);
+}
+
+// A damaged key file (5 bytes) is told once, as the company opens, with what it means for the owner-view password;
+// it is set aside, never replaced unseen, and nothing read makes a new key.
+TEST_F(OwnerViewTest, ADamagedKeyFileIsToldOnceWhenTheCompanyOpens)
+{
+    DatabaseHelper::instance().saveOwnerViewConfig("device", true, "9876543210", "stored pw");
+    const QDir support(AppPaths::applicationSupportFolder());
+    const QString keyPath = support.filePath("secret.key");
+    QFile key(keyPath);
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    key.write("12345");
+    key.close();
+
+    // Found by a read before the company's opening: refused, the file left as it is, no new key.
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_THROW(DatabaseHelper::instance().getOwnerViewConfig(), AppException);
+    EXPECT_EQ(QFileInfo(keyPath).size(), 5);
+
+    QList<std::pair<ToastType, QString>> told;
+    FunctionReport report([&](ToastType type, const QString& message) { told.append({type, message}); });
+    ConsoleCapture console;
+    for (int opening = 0; opening < 2; ++opening) {
+        DashboardScreenState dashboard;
+        dashboard.setUserReport(&report);
+        dashboard._loadOwnerViewConfig();
+        EXPECT_TRUE(dashboard.ownerViewEnabled) << "the settings still read, without the password";
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].first, ToastType::error);
+    EXPECT_TRUE(told[0].second.startsWith("The key file secret.key was damaged (5 bytes where a key has 32).")) << told[0].second.toStdString();
+    EXPECT_TRUE(told[0].second.contains("owner-view password")) << told[0].second.toStdString();
+    const QStringList aside = support.entryList({"secret.key.damaged-*"});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(QFileInfo(support.filePath(aside.first())).size(), 5);
+    EXPECT_FALSE(QFileInfo::exists(keyPath)) << "no key made by reading";
+    EXPECT_EQ((*DatabaseHelper::instance().getOwnerViewConfig())["password"].toString(), QString());
+    EXPECT_FALSE(QFileInfo::exists(keyPath));
+    EXPECT_EQ(sync(), "Owner View password is not configured.");
 }
 
 } // namespace

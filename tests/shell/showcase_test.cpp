@@ -1,6 +1,7 @@
 #include "support/trading_company.h"
 #include "update_showcase.h"
 
+#include "core/app_paths.h"
 #include "data/account_heads.h"
 #include "data/database_helper.h"
 #include "data/db_finance.h"
@@ -22,6 +23,7 @@
 #include "presentation/jobs/service_charges_screen.h"
 #include "presentation/masters/stock_adjustment_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
+#include "presentation/purchasing/purchase_screen.h"
 #include "presentation/purchasing/purchase_return_screen.h"
 #include "presentation/quotations/commercial_desk_screen.h"
 #include "presentation/quotations/item_capture_dialog.h"
@@ -59,6 +61,8 @@
 #include "presentation/shell/screen_registry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QPushButton>
@@ -128,7 +132,7 @@ QWidget* serviceDeskPage(const QString& which)
 // journal's slip) and "audit" (the voucher audit with the newest voucher picked) (the reports after two sales), or a screen with one of
 // its pop-ups or entries open: "discount" (the sales desk's discount list), "unit" (the new-unit form), "bills" (a
 // party's bill mapping), "return" (a credit note being entered), "credits" (the stored credit notes), "purchase" (the
-// purchase bill desk), "order" (a purchase order being entered), "orders" (the stored purchase orders), "pos" (the counter with a basket
+// purchase bill desk; "purchaseposted" with a bill posted that re-priced its products), "order" (a purchase order being entered), "orders" (the stored purchase orders), "pos" (the counter with a basket
 // scanned), "debit" (a debit note being entered against a supplier's bill), "debits" (the stored debit notes), "contra"
 // (a contra journal filled in), "contraslip" (a saved one's audit slip), "journal"
 // (three journal lines entered), "journalbills" / "journaljobs" (their bill and job allocation), "journalhistory" (a
@@ -207,6 +211,13 @@ TEST_F(ShowcaseTest, ShowScreen)
                                                   counted(pad, "Clutch Plate", 0, 0.4, 1473)},
                                                  "Rack 3 recount", "Physical count correction", "2026-05-06");
     }
+    // "dashboardkey": the dashboard of a company with an owner-view password saved and the key file damaged since.
+    if (which == QStringLiteral("dashboardkey")) {
+        DatabaseHelper::instance().saveOwnerViewConfig("device", true, "9876543210", "owner pw");
+        QFile key(QDir(AppPaths::applicationSupportFolder()).filePath("secret.key"));
+        if (key.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            key.write("12345");
+    }
     QStackedWidget stack;
     stack.setWindowTitle(QStringLiteral("Quarvo"));
     stack.setGeometry(0, 0, 1280, 720);
@@ -246,6 +257,7 @@ TEST_F(ShowcaseTest, ShowScreen)
                                          {QStringLiteral("receiptnan"), QStringLiteral("CashReceiptScreen")},
                                          {QStringLiteral("payment"), QStringLiteral("CashPaymentScreen")},
                                          {QStringLiteral("purchase"), QStringLiteral("PurchaseScreen")},
+                                         {QStringLiteral("purchaseposted"), QStringLiteral("PurchaseScreen")},
                                          {QStringLiteral("order"), QStringLiteral("PurchaseOrderScreen")},
                                          {QStringLiteral("orders"), QStringLiteral("PurchaseOrderScreen")},
                                          {QStringLiteral("orderqty"), QStringLiteral("PurchaseOrderScreen")},
@@ -847,6 +859,18 @@ TEST_F(ShowcaseTest, ShowScreen)
                     expenses->openPayingAccountPicker();
                 else
                     expenses->state()._drillDownToVoucherDetailsView(expenses->state().historyRows().value(0));
+            }
+            for (auto* purchase : window->findChildren<PurchaseScreen*>()) {
+                if (which != QStringLiteral("purchaseposted"))
+                    continue;
+                // Bought below the selling prices: the posting re-prices both products and says so.
+                PurchaseScreenState& state = purchase->state();
+                for (const auto& [name, quantity, cost] : {std::tuple("Brake Pad", "10", "120"), std::tuple("Clutch Plate", "2", "900")}) {
+                    const qint64 id = sql::scalar(db(), "SELECT id FROM products WHERE name = ?", {name}).toLongLong();
+                    state._addItemToPurchaseCart(state.catalogue()->at(*state.catalogue()->indexOf(id)), quantity, cost);
+                }
+                state.setReferenceNumber(QStringLiteral("CW-502"));
+                state._submitWholesalePurchase();
             }
             for (auto* config : window->findChildren<ConfigurationScreen*>()) {
                 using Tab = ConfigurationScreenState::Tab;

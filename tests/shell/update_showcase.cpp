@@ -48,12 +48,13 @@ LocalHttpServer* showcaseServer()
 bool showUpdateShowcase(const QString& which, QWidget* window)
 {
     static const QStringList names = {"update", "download", "downloaderror", "help", "helptopic", "whatsnew", "ownerview",
-                                      "helpnone", "whatsnewnone"};
+                                      "helpnone", "whatsnewnone", "ownerviewnone"};
     if (!names.contains(which))
         return false;
     ServiceEndpoints::setUpdateServerOverride(showcaseServer()->url());
     // "helpnone" and "whatsnewnone": the views in a build made without an update server address.
     ServiceEndpoints::setNoUpdateServerOverride(which.endsWith("none"));
+    ServiceEndpoints::setNoOwnerViewServerOverride(which == "ownerviewnone");
     QTimer::singleShot(300, qApp, [which, window] {
         if (which == "update") {
             const UpdateInfo info = UpdateInfo::fromJson(QJsonDocument::fromJson(R"({"latest_version": "2.3.0", "patch_url": "https://vendor.example/p.zip",
@@ -79,7 +80,7 @@ bool showUpdateShowcase(const QString& which, QWidget* window)
                 }
             }
         } else {
-            const QString id = which == "ownerview" ? "OwnerViewConfigScreen" : which.startsWith("whatsnew") ? "ReleaseHistoryView" : "HelpCentreView";
+            const QString id = which.startsWith("ownerview") ? "OwnerViewConfigScreen" : which.startsWith("whatsnew") ? "ReleaseHistoryView" : "HelpCentreView";
             const ScreenRegistry::Entry how = ScreenRegistry::entry(id);
             QWidget* screen = ScreenRegistry::create(id);
             if (which == "helptopic") {

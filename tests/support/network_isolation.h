@@ -8,6 +8,7 @@ inline void isolateFromVendorServices()
 {
     const QUrl closed(QStringLiteral("http://127.0.0.1:1"));
     ServiceEndpoints::setNoUpdateServerOverride(false);
+    ServiceEndpoints::setNoOwnerViewServerOverride(false);
     ServiceEndpoints::setUpdateServerOverride(closed);
     ServiceEndpoints::setOwnerViewServerOverride(closed);
     ServiceEndpoints::setTimeLimitOverride(0);

@@ -128,6 +128,8 @@ public:
     static int companyDecimals(const QSqlDatabase& db);
     // The money decimals a profile's stored decimal places stand for (null: none stored).
     static int decimalsOf(const QVariant& decimalPlaces);
+    // The bank account saveCompanyProfile writes (the setup wizard's bank).
+    static constexpr int setupBankAccount = 1002;
     // Writes the profile row (key 1), the cash, bank and capital accounts with their opening balances and
     // the opening journal, all in one transaction; a repeated save replaces the earlier opening journal.
     void saveCompanyProfile(const QString& bankAccountName, const QVariantMap& profile, double bankOpening,

@@ -112,7 +112,7 @@ void DatabaseHelper::saveCompanyProfile(const QString& bankAccountName, const QV
         sql::insert(txn.db(), QStringLiteral("company_profile"), row);
 
         upsertAccount(txn, 1001, QStringLiteral("Cash-in-Hand"), "ASSETS", "CASH", state);
-        upsertAccount(txn, 1002, bankName.isEmpty() ? QStringLiteral("DEFAULT BANK ACCOUNT") : bankName, "ASSETS", "BANK", state);
+        upsertAccount(txn, setupBankAccount, bankName.isEmpty() ? QStringLiteral("DEFAULT BANK ACCOUNT") : bankName, "ASSETS", "BANK", state);
         upsertAccount(txn, 3001, QStringLiteral("OWNER'S CAPITAL EQUITY"), "EQUITY", "CAPITAL", state);
 
         // A repeated save replaces the earlier opening journal: reversing it takes exactly its amounts back out of
@@ -130,7 +130,7 @@ void DatabaseHelper::saveCompanyProfile(const QString& bankAccountName, const QV
         const double cash = Money::round(cashOpening, decimals);
         const double bank = Money::round(bankOpening, decimals);
         postOpeningLine(txn, headerId, 1001, cash);
-        postOpeningLine(txn, headerId, 1002, bank);
+        postOpeningLine(txn, headerId, setupBankAccount, bank);
         postOpeningLine(txn, headerId, 3001, Money::fromMinor(-Money::minor(cash, decimals) - Money::minor(bank, decimals), decimals));
     });
 }

@@ -14,6 +14,8 @@
 #include <QMessageAuthenticationCode>
 #include <QSaveFile>
 
+#include <optional>
+
 #include <sodium.h>
 
 namespace {
@@ -60,49 +62,65 @@ void writeKeyFile(const QString& path, const QByteArray& key)
         throw AppException(QStringLiteral("Cannot write the key file %1").arg(path));
 }
 
-// A key file that holds no key is moved aside (never overwritten: it may be repaired by hand), and the failure says
-// so. The next use makes a new key; what was protected under the old one stays unreadable.
-[[noreturn]] void keepDamagedKeyAside(const QString& path, qsizetype size)
+QString keyFilePath()
 {
-    const QString aside = path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    if (!QFile::rename(path, aside))
-        throw AppException(QStringLiteral("The key file %1 is damaged (%2 bytes where a key has %3) and could not be moved "
-                                          "aside. Move or repair it by hand.").arg(path).arg(size).arg(kKeyBytes));
-    qWarning().noquote() << QStringLiteral("The key file %1 was damaged and has been kept as %2.").arg(path, aside);
-    throw AppException(QStringLiteral("The key file %1 was damaged (%2 bytes where a key has %3). It has been kept as %4 "
-                                      "and a new key will be made: the owner-view password and device token saved under "
-                                      "the old key cannot be read and must be entered again.")
-                           .arg(QFileInfo(path).fileName()).arg(size).arg(kKeyBytes).arg(QFileInfo(aside).fileName()));
+    return QDir(AppPaths::applicationSupportFolder()).filePath(QStringLiteral("secret.key"));
 }
 
-// The installation key: read from its file, created on first use. On Windows the file holds the key sealed to the
-// user; a file of the bare key, as earlier versions wrote it, is read once and sealed. A file that cannot be read,
-// or holds no key, is never replaced: the failure is thrown.
-QByteArray installationKey()
+// The key file as found: no file, its key, or a file that holds no key (its size).
+struct KeyFile {
+    bool exists = false;
+    std::optional<QByteArray> key;
+    qsizetype size = 0;
+};
+
+// On Windows the file holds the key sealed to the user; a file of the bare key, as earlier versions wrote it, is read
+// once and sealed. Throws when the file cannot be read.
+KeyFile readKeyFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppException(QStringLiteral("The key file %1 cannot be read: %2").arg(path, file.errorString()));
+    const QByteArray content = file.readAll();
+    file.close();
+    if (content.size() == kKeyBytes) {
+        if constexpr (UserKeyProtection::kAvailable)
+            writeKeyFile(path, content);
+        else
+            OwnerOnlyFiles::restrict(path);
+        return {true, content, content.size()};
+    }
+    if constexpr (UserKeyProtection::kAvailable) {
+        if (const auto key = UserKeyProtection::unseal(content.toStdString()); key && key->size() == size_t(kKeyBytes))
+            return {true, QByteArray::fromStdString(*key), content.size()};
+    }
+    return {true, std::nullopt, content.size()};
+}
+
+// The installation key, or none when there is no key file yet. A file that holds no key is never used or replaced
+// here: every use is refused, until the company's opening has set the file aside and told the user.
+std::optional<QByteArray> existingKey()
 {
     ensureSodium();
-    const QString path = QDir(AppPaths::applicationSupportFolder()).filePath(QStringLiteral("secret.key"));
-    QFile file(path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            throw AppException(QStringLiteral("The key file %1 cannot be read: %2").arg(path, file.errorString()));
-        const QByteArray content = file.readAll();
-        file.close();
-        if (content.size() == kKeyBytes) {
-            if constexpr (UserKeyProtection::kAvailable)
-                writeKeyFile(path, content);
-            else
-                OwnerOnlyFiles::restrict(path);
-            return content;
-        }
-        if constexpr (UserKeyProtection::kAvailable) {
-            if (const auto key = UserKeyProtection::unseal(content.toStdString()); key && key->size() == size_t(kKeyBytes))
-                return QByteArray::fromStdString(*key);
-        }
-        keepDamagedKeyAside(path, content.size());
-    }
+    const QString path = keyFilePath();
+    const KeyFile found = readKeyFile(path);
+    if (found.exists && !found.key)
+        throw AppException(QStringLiteral("The key file %1 is damaged (%2 bytes where a key has %3): the owner-view password "
+                                          "and device token saved under it cannot be read. Open the company again to have "
+                                          "the file set aside.")
+                               .arg(QFileInfo(path).fileName()).arg(found.size).arg(kKeyBytes));
+    return found.key;
+}
+
+// The installation key, made on first use (only to protect a secret: a missing key reads nothing).
+QByteArray installationKey()
+{
+    if (std::optional<QByteArray> key = existingKey())
+        return *key;
     const QByteArray key = randomBytes(kKeyBytes);
-    writeKeyFile(path, key);
+    writeKeyFile(keyFilePath(), key);
     return key;
 }
 
@@ -137,7 +155,10 @@ QString unprotect(const QByteArray& bytes)
 {
     if (bytes.size() < kNonceBytes + kMacBytes)
         return QString();
-    const QByteArray key = installationKey();
+    const std::optional<QByteArray> existing = existingKey();
+    if (!existing)
+        return QString();
+    const QByteArray& key = *existing;
     const QByteArray nonce = bytes.left(kNonceBytes);
     const QByteArray cipher = bytes.mid(kNonceBytes, bytes.size() - kNonceBytes - kMacBytes);
     const QByteArray mac = QMessageAuthenticationCode::hash(nonce + cipher, derive(key, "mac"), QCryptographicHash::Sha256);
@@ -186,14 +207,14 @@ QString unprotect(const QString& stored)
         const bool paddedForm = stored.startsWith(kPrefix);
         const QByteArray bytes = QByteArray::fromBase64(stored.mid(kPrefix.size()).toLatin1());
         constexpr int head = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-        if (bytes.size() >= head) {
-            const QByteArray key = installationKey();
+        const std::optional<QByteArray> key = bytes.size() >= head ? existingKey() : std::nullopt;
+        if (key) {
             QByteArray message(bytes.size() - head, Qt::Uninitialized);
             const auto* nonce = reinterpret_cast<const unsigned char*>(bytes.constData());
             const auto* sealed = nonce + crypto_secretbox_NONCEBYTES;
             if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()), sealed,
                                            size_t(bytes.size() - crypto_secretbox_NONCEBYTES), nonce,
-                                           reinterpret_cast<const unsigned char*>(key.constData())) == 0) {
+                                           reinterpret_cast<const unsigned char*>(key->constData())) == 0) {
                 size_t length = size_t(message.size());
                 if (!paddedForm)
                     plain = QString::fromUtf8(message);
@@ -206,6 +227,24 @@ QString unprotect(const QString& stored)
     if (plain.isEmpty())
         qDebug().noquote() << QStringLiteral("A protected value cannot be read with this installation's key.");
     return plain;
+}
+
+std::optional<QString> keepDamagedKeyAside()
+{
+    const QString path = keyFilePath();
+    const KeyFile found = readKeyFile(path);
+    if (!found.exists || found.key)
+        return std::nullopt;
+    const QString aside = path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!QFile::rename(path, aside))
+        throw AppException(QStringLiteral("The key file %1 is damaged (%2 bytes where a key has %3) and could not be moved "
+                                          "aside: the owner-view password saved under it cannot be read. Move or repair the "
+                                          "file by hand.").arg(path).arg(found.size).arg(kKeyBytes));
+    qWarning().noquote() << QStringLiteral("The key file %1 was damaged and has been kept as %2.").arg(path, aside);
+    return QStringLiteral("The key file %1 was damaged (%2 bytes where a key has %3). It has been kept as %4, and a new key "
+                          "will be made when a password is next saved: the owner-view password and device token saved "
+                          "under the old key cannot be read and must be entered again in OWNER VIEW CONFIG.")
+        .arg(QFileInfo(path).fileName()).arg(found.size).arg(kKeyBytes).arg(QFileInfo(aside).fileName());
 }
 
 bool isOutdated(const QString& stored)

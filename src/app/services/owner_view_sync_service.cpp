@@ -81,6 +81,8 @@ void readAnswer(const WebAnswer& answer, const std::function<void(const OwnerVie
 void OwnerViewSyncService::sync(const QString& companyName, bool taxEnabled, QObject* context,
                                 std::function<void(const OwnerViewSyncResult&)> done)
 {
+    if (!ServiceEndpoints::hasOwnerViewServer())
+        return finish(context, done, ServiceEndpoints::noOwnerViewService() + QStringLiteral(" Nothing was synchronized."));
     QByteArray body;
     try {
         DatabaseHelper& database = DatabaseHelper::instance();

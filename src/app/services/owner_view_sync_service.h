@@ -12,7 +12,8 @@ struct OwnerViewSyncResult {
 // Sends the owner-view service the open company's snapshot with the owner's login, and keeps what it answers.
 class OwnerViewSyncService {
 public:
-    // Checks the settings, sends the snapshot (at most 15 seconds) and reports the result once, unless `context`
+    // In a build without the owner-view service says so, without a request. Otherwise checks the settings, sends
+    // the snapshot (at most 15 seconds) and reports the result once, unless `context`
     // is gone by then. Never fails; the request body, which holds the password and the token, is never logged.
     static void sync(const QString& companyName, bool taxEnabled, QObject* context,
                      std::function<void(const OwnerViewSyncResult&)> done);

@@ -20,6 +20,7 @@ struct Overrides {
     int timeLimit = 0;
     QByteArray signingKey;
     bool noUpdateServer = false;
+    bool noOwnerViewServer = false;
 };
 
 Overrides& overrides()
@@ -47,8 +48,20 @@ bool hasUpdateServer()
 
 QUrl ownerViewServer()
 {
+    if (overrides().noOwnerViewServer)
+        return QUrl();
     const QUrl& o = overrides().ownerViewServer;
     return o.isEmpty() ? QUrl(QStringLiteral(QUARVO_OWNER_VIEW_SERVER_URL)) : o;
+}
+
+bool hasOwnerViewServer()
+{
+    return !ownerViewServer().isEmpty();
+}
+
+QString noOwnerViewService()
+{
+    return QStringLiteral("This build has no Owner View service.");
 }
 
 QUrl resolve(const QUrl& server, const QString& path)
@@ -112,6 +125,11 @@ void setUpdateSigningKeyOverride(const QByteArray& key)
 void setNoUpdateServerOverride(bool none)
 {
     overrides().noUpdateServer = none;
+}
+
+void setNoOwnerViewServerOverride(bool none)
+{
+    overrides().noOwnerViewServer = none;
 }
 
 } // namespace ServiceEndpoints

@@ -14,6 +14,10 @@ QUrl updateServer();
 bool hasUpdateServer();
 // The owner-view service: snapshots go to /owner/sync on it.
 QUrl ownerViewServer();
+// Whether this build knows an owner-view service: without one nothing is synchronized.
+bool hasOwnerViewServer();
+// What the owner-view screens say in a build without the service.
+QString noOwnerViewService();
 // `path` on `server` (an empty server gives an empty address).
 QUrl resolve(const QUrl& server, const QString& path);
 // True for an https address, or a plain http address of this machine's loopback interface.
@@ -30,5 +34,7 @@ void setTimeLimitOverride(int ms);
 void setUpdateSigningKeyOverride(const QByteArray& key);
 // For tests only: acts as a build made without an update server address (true), or as before (false).
 void setNoUpdateServerOverride(bool none);
+// For tests only: acts as a build made without an owner-view server address (true), or as before (false).
+void setNoOwnerViewServerOverride(bool none);
 
 } // namespace ServiceEndpoints

@@ -6,6 +6,7 @@
 #include "presentation/accounting/journal_dialogs.h"
 #include "presentation/accounting/journal_job_allocation_dialog.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/printing/voucher_preview.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_field.h"
@@ -100,6 +101,15 @@ MultiJournalVoucherScreen::MultiJournalVoucherScreen(QWidget* parent)
     connect(_state, &MultiJournalVoucherScreenState::formChanged, this, &MultiJournalVoucherScreen::syncForm);
     connect(_state, &MultiJournalVoucherScreenState::linesChanged, this, &MultiJournalVoucherScreen::syncLines);
     connect(_state, &MultiJournalVoucherScreenState::historyChanged, this, &MultiJournalVoucherScreen::syncHistory);
+    // Leaving by Escape or the "Dashboard" button with lines not saved asks first.
+    LeaveGuard::set(this, [this] {
+        if (!_state->hasUnsavedLines())
+            return true;
+        return confirm(this, QStringLiteral("Unsaved Journal"),
+                       QStringLiteral("The journal has %1 line(s) that are not saved.\n\nLeave this screen and drop them?")
+                           .arg(_state->journalLines().size()),
+                       QStringLiteral("DISCARD LINES"));
+    });
     syncForm();
     syncLines();
     syncHistory();

@@ -2,6 +2,7 @@
 
 #include "presentation/accounting/multi_journal_voucher_screen_state.h"
 #include "presentation/accounting/voucher_screen_frame.h"
+#include "presentation/widgets/screen_parts.h"
 
 class DateField;
 class EntryListArea;
@@ -47,6 +48,9 @@ public:
     QWidget* openJobAllocation(int line);
     QWidget* openHistoricalJournal(int row);
     void save();
+
+    // The question before the screen is left with lines not saved (tests answer for the user).
+    ConfirmQuestion confirm = askYesOrNo;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

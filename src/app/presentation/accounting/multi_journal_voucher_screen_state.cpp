@@ -187,10 +187,12 @@ std::optional<QString> MultiJournalVoucherScreenState::saveProblem() const
 {
     if (_journalLines.isEmpty())
         return QStringLiteral("Add at least one journal line.");
-    if (sideMinor(1) <= 0 || sideMinor(-1) <= 0)
-        return QStringLiteral("Debit and Credit totals must be greater than zero.");
     if (!_isBalanced())
-        return QStringLiteral("Journal is not balanced. Debit and Credit totals must be equal.");
+        return QStringLiteral("The journal does not balance: debits %1 against credits %2, a difference of %3.")
+            .arg(money(_totalDebit()), money(_totalCredit()),
+                 money(Money::fromMinor(std::abs(sideMinor(1) - sideMinor(-1)), _currency.decimals)));
+    if (sideMinor(1) <= 0)
+        return QStringLiteral("Debit and Credit totals must be greater than zero.");
     const auto sided = [this](qint64 minor) {
         return QStringLiteral("%1 %2").arg(money(Money::fromMinor(std::abs(minor), _currency.decimals)),
                                            minor >= 0 ? QStringLiteral("Dr") : QStringLiteral("Cr"));

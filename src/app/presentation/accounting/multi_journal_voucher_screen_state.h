@@ -68,6 +68,9 @@ public:
     bool _isPartyAccount(const Line& line) const { return _getAllocationType(line) == QLatin1String("PARTY"); }
     bool _isProjectAccount(const Line& line) const { return _getAllocationType(line) == QLatin1String("JOB"); }
 
+    // Whether lines are entered that no save has posted yet.
+    bool hasUnsavedLines() const { return !_journalLines.isEmpty() && !_saving; }
+
     // The first reason, in the order the save checks them, that keeps the voucher from being saved.
     std::optional<QString> saveProblem() const;
     // SAVE: the checks, then the posting of the lines as they stand. Returns the new voucher's id; from then on the

@@ -13,6 +13,15 @@ namespace {
 
 const QString failedMessage = QStringLiteral("Posting Data to Finance module failed.. Party not Created");
 
+// The refusal of a save: the check that refused it by name (books closed, no code left in the block, an opening bill
+// named twice), or the general message for a failure that names no reason of its own.
+QString refusalOf(const std::exception& error, const QString& outcome)
+{
+    if (const auto* refusal = dynamic_cast<const AppException*>(&error); refusal && !refusal->message().trimmed().isEmpty())
+        return outcome + QStringLiteral(": ") + refusal->message();
+    return failedMessage;
+}
+
 // Trimmed text, or NULL when blank.
 QVariant optionalText(const QString& text, bool upperCase = false)
 {
@@ -101,7 +110,7 @@ bool PartiesScreenState::_saveNewParty(const QVariantMap& values)
         Posting::run([&](Transaction& txn) { PartyLedger::createParty(txn, party); });
     } catch (const std::exception& error) {
         qWarning().noquote() << "Party save failed:" << error.what();
-        userReport().error(failedMessage);
+        userReport().error(refusalOf(error, QStringLiteral("Party not Created")));
         return false;
     }
     userReport().success(QStringLiteral("Customer/Supplier Records Saved Successfully!"));
@@ -123,7 +132,7 @@ bool PartiesScreenState::_saveEditedParty(const QVariantMap& values)
             throw AppException(QStringLiteral("Party %1 no longer exists.").arg(*editedCode));
     } catch (const std::exception& error) {
         qWarning().noquote() << "Party update failed:" << error.what();
-        userReport().error(failedMessage);
+        userReport().error(refusalOf(error, QStringLiteral("Party not Saved")));
         return false;
     }
     userReport().success(QStringLiteral("Party Saved Successfully!"));

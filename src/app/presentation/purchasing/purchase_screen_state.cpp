@@ -3,6 +3,8 @@
 #include "core/stored_text.h"
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
+#include "data/posting.h"
+#include "core/money.h"
 #include "core/number_text.h"
 
 #include <QDebug>
@@ -12,6 +14,17 @@ namespace {
 const QString kCash = QStringLiteral("CASH");
 const QString kUpi = QStringLiteral("UPI");
 const QString kCredit = QStringLiteral("CREDIT");
+// The price changes a success message names one by one; the rest are counted.
+constexpr int kPriceChangesNamed = 3;
+
+// The names and selling prices of the bill's products, by id.
+QHash<qint64, QVariantMap> sellingPrices(const QList<QVariantMap>& lines)
+{
+    QList<qint64> ids;
+    for (const QVariantMap& line : lines)
+        ids << line.value(QStringLiteral("id")).toLongLong();
+    return Posting::productRows(DatabaseHelper::instance().database(), ids, QStringLiteral("name, selling_price"));
+}
 
 } // namespace
 
@@ -148,19 +161,54 @@ std::optional<QString> PurchaseScreenState::_submitWholesalePurchase()
         bill.supplierBillNumber = refDocNumber().trimmed();
         bill.taxApplies = taxApplies();
         bill.voucherDate = voucherDate().date().toString(Qt::ISODate);
+        const QHash<qint64, QVariantMap> pricesBefore = sellingPrices(bill.lines);
         const QString number = InventoryQueries::executePurchaseAndAddStock(bill);
 
         _postedNumber = number;
         _importedOrderId.reset();
         setVoucherNumber(number);
         setSaved(true);
-        userReport().success(QStringLiteral("Purchase %1 successfully posted.").arg(number));
+        userReport().success(QStringLiteral("Purchase %1 successfully posted.").arg(number) + repricingNote(pricesBefore));
         refreshStockOfLines();
         return number;
     } catch (const std::exception& error) {
         reportFailure(QStringLiteral("Purchase posting failure: "), error, QStringLiteral("Error in Posting the Purchase Voucher"));
         return std::nullopt;
     }
+}
+
+QString PurchaseScreenState::repricingNote(const QHash<qint64, QVariantMap>& pricesBefore) const
+{
+    QHash<qint64, QVariantMap> pricesAfter;
+    try {
+        pricesAfter = sellingPrices(postingLines());
+    } catch (const std::exception& error) {
+        return QStringLiteral(" The selling prices it set could not be read: ") + QString::fromUtf8(error.what());
+    }
+    QStringList changes;
+    QList<qint64> seen;
+    for (const QVariantMap& line : postingLines()) {
+        const qint64 id = line.value(QStringLiteral("id")).toLongLong();
+        if (seen.contains(id))
+            continue;
+        seen << id;
+        const QVariant before = pricesBefore.value(id).value(QStringLiteral("selling_price"));
+        const QVariant after = pricesAfter.value(id).value(QStringLiteral("selling_price"));
+        if (after.isNull() || Money::compare(before.toDouble(), after.toDouble(), decimalPlaces()) == 0)
+            continue;
+        changes << QStringLiteral("%1 %2 → %3").arg(pricesAfter.value(id).value(QStringLiteral("name")).toString(),
+                                                     before.isNull() ? QStringLiteral("none") : money(before.toDouble()),
+                                                     money(after.toDouble()));
+    }
+    if (changes.isEmpty())
+        return QString();
+    QString note = changes.size() == 1 ? QStringLiteral(" 1 selling price was set to the new cost plus the default markup: ")
+                                       : QStringLiteral(" %1 selling prices were set to the new cost plus the default markup: ")
+                                             .arg(changes.size());
+    note += changes.mid(0, kPriceChangesNamed).join(QStringLiteral("; "));
+    if (changes.size() > kPriceChangesNamed)
+        note += QStringLiteral("; and %1 more").arg(changes.size() - kPriceChangesNamed);
+    return note + QLatin1Char('.');
 }
 
 PurchaseInvoice PurchaseScreenState::printRecord() const

@@ -3,6 +3,7 @@
 #include "model/purchase_invoice_model.h"
 #include "presentation/purchasing/purchase_desk_state.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -81,6 +82,10 @@ public:
     void _handleManualClearAndNewPurchaseSession();
 
 private:
+    // What the success message adds when the posting changed selling prices: how many products were re-priced to
+    // the new cost plus the markup, with the old and new price of the first few.
+    QString repricingNote(const QHash<qint64, QVariantMap>& pricesBefore) const;
+
     QList<QVariantMap> _cashAndBankAccounts;
     QString _supplierCardText = QStringLiteral("CASH PURCHASE/ CLICK TO SELECT SUPPLIER FOR CREDIT PURCHASE");
     QString _paymentMode = QStringLiteral("CASH");

@@ -18,6 +18,7 @@
 namespace {
 
 const QString kDefaultPrinter = QStringLiteral("Epson TM-T88VI");
+const QString kSelectSettlementBank = QStringLiteral("Select the default settlement bank");
 
 // A stored value as the form shows it: a real as NumberText::real writes it ("20.0"), anything else as its text.
 QString shown(const QVariant& value)
@@ -213,6 +214,13 @@ void ConfigurationScreenState::_loadAllCurrentSystemData()
         // The form would hold blanks and defaults where the stored values are: it is shown, but never committed.
         qWarning().noquote() << QStringLiteral("Failed to load company profile data maps: ") + *loadError;
         userReport().error(QStringLiteral("The configuration could not be loaded: ") + *loadError);
+    } else if (!selectedBankCode && !settlementChoices().isEmpty()) {
+        // A company without a default settlement bank is asked for one once, on the tab that holds the choice; a
+        // commit without it is not refused.
+        currentTab = Tab::Company;
+        fieldErrors.insert(Text::SettlementBank, kSelectSettlementBank);
+        userReport().info(QStringLiteral("This company has no default settlement bank. Choose one on the COMPANY tab: "
+                                         "invoices print its bank details and receipts are taken into it by default."));
     }
     _committed = snapshot();
     isLoading = false;
@@ -366,9 +374,6 @@ QList<std::pair<ConfigurationScreenState::Text, QString>> ConfigurationScreenSta
             problems.append({Text::CompanyName, QStringLiteral("Name mandatory")});
         if (!text(Text::Phone).trimmed().isEmpty() && !PhoneNumber::isValid(text(Text::Phone)))
             problems.append({Text::Phone, QStringLiteral("Enter a valid phone number.")});
-        // The choice is required; a company without any bank account has nothing to choose.
-        if (!selectedBankCode && !settlementChoices().isEmpty())
-            problems.append({Text::SettlementBank, QStringLiteral("Select the default settlement bank")});
         // A number that cannot be right is never stored.
         if (selectedBankCode)
             if (const std::optional<QString> problem = accountNumberProblem(taxRegime, text(Text::AccountNumber)))

@@ -73,7 +73,9 @@ public:
     void setCurrentTab(Tab tab);
 
     // Reads the settlement accounts and the profile into the form. A failure (or a company without a profile) is
-    // reported, kept in loadError and leaves the commit closed.
+    // reported, kept in loadError and leaves the commit closed. A company with bank accounts but no default
+    // settlement bank is asked for one: the COMPANY tab comes to screen with the message under the choice and the
+    // reason told.
     void _loadAllCurrentSystemData();
     // Fills the bank form from the account's first bank row, or empties it when the account has none; a failed
     // read is reported and leaves the form as it was (false).

@@ -452,6 +452,8 @@ QVariantMap SetupScreenState::buildProfileMap(const QDateTime& now) const
         {"backup_path", AppPaths::defaultBackupFolder()},
         {"installation_date", isoDateTimeText(now)},
         {"industry_type", industryType},
+        // The bank entered here is the company's default settlement bank until the configuration screen changes it.
+        {"default_bank_code", DatabaseHelper::setupBankAccount},
     };
 }
 

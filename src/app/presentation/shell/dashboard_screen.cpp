@@ -37,7 +37,11 @@ QPushButton* barButton(const QString& text)
 
 } // namespace
 
-DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), _state(new DashboardScreenState(this))
+DashboardScreen::DashboardScreen(QWidget* parent)
+    : QWidget(parent), _state(new DashboardScreenState(this)), _report([this](ToastType type, const QString& message) {
+          if (_messageBar)
+              _messageBar->showMessage(type, message);
+      })
 {
     setObjectName(QStringLiteral("DashboardScreen"));
     auto* root = new QVBoxLayout(this);
@@ -70,6 +74,7 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), _state(new 
     root->addWidget(_buildBottomStatusFooter());
 
     connect(_state, &DashboardScreenState::changed, this, &DashboardScreen::refresh);
+    _state->setUserReport(&_report);
     refresh();
     // Both loads start once the page is shown; neither is waited for.
     QPointer<DashboardScreen> self(this);

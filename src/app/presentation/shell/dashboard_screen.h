@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/framework/user_report.h"
+
 #include <QColor>
 #include <QDate>
 #include <QObject>
@@ -44,7 +46,7 @@ struct Scorecard {
 
 // The dashboard's state: the company's figures, its profile values, the low-stock list, the selected
 // launcher category and the sidebar; everything the dashboard page shows, without widgets.
-class DashboardScreenState : public QObject {
+class DashboardScreenState : public QObject, public ReportsToUser {
     Q_OBJECT
 public:
     explicit DashboardScreenState(QObject* parent = nullptr);
@@ -71,6 +73,8 @@ public:
 
     // Reloads the profile values, the four figures and the low-stock rows; failures go to the log.
     void _calculateBusinessMetrics();
+    // Reads whether Owner View is on (SYNC is offered then); first tells and sets aside a damaged key file. A failed
+    // read is told and offers no SYNC.
     void _loadOwnerViewConfig();
     static QList<QVariantMap> honestLowStockFilter(const QList<QVariantMap>& products);
 
@@ -155,4 +159,6 @@ private:
     QList<QWidget*> _tiles;
     LowStockPanel* _lowStock = nullptr;
     QString _tilesKey;
+    // The state's reports, shown in the bottom message bar.
+    FunctionReport _report;
 };

@@ -5,6 +5,7 @@
 #include "presentation/widgets/icons.h"
 
 #include "data/database_helper.h"
+#include "data/secret_protection.h"
 #include "data/sql.h"
 #include "core/app_version.h"
 
@@ -66,11 +67,16 @@ void DashboardScreenState::_calculateBusinessMetrics()
 void DashboardScreenState::_loadOwnerViewConfig()
 {
     try {
+        // A damaged key file is told here, as the company opens, and set aside; it is never replaced unseen.
+        if (const std::optional<QString> damaged = SecretProtection::keepDamagedKeyAside())
+            userReport().error(*damaged);
         const auto config = DatabaseHelper::instance().getOwnerViewConfig();
         ownerViewEnabled = config && config->value(QStringLiteral("enabled")).toInt() == 1;
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("Owner View Config Error: %1").arg(QString::fromUtf8(e.what()));
         ownerViewEnabled = false;
+        userReport().error(QStringLiteral("The Owner View settings could not be read, so SYNC OWNER VIEW is not offered: ")
+                           + QString::fromUtf8(e.what()));
     }
     emit changed();
 }

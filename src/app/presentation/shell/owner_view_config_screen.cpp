@@ -3,6 +3,7 @@
 #include "data/database_helper.h"
 #include "data/secret_protection.h"
 #include "presentation/shell/screen_registry.h"
+#include "services/service_endpoints.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/return_desk_widgets.h"
 #include "presentation/widgets/screen_parts.h"
@@ -23,8 +24,14 @@
 
 QUARVO_REGISTER_SCREEN(OwnerViewConfigScreen);
 
+OwnerViewConfigState::OwnerViewConfigState(QObject* parent)
+    : QObject(parent), serviceAvailable(ServiceEndpoints::hasOwnerViewServer())
+{
+}
+
 void OwnerViewConfigState::_loadConfig()
 {
+    loadError.reset();
     try {
         if (const auto row = DatabaseHelper::instance().getOwnerViewConfig()) {
             enabled = row->value(QStringLiteral("enabled")).toInt() == 1;
@@ -34,6 +41,8 @@ void OwnerViewConfigState::_loadConfig()
         }
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("Error loading Owner View configuration: %1").arg(QString::fromUtf8(e.what()));
+        loadError = QString::fromUtf8(e.what());
+        userReport().error(QStringLiteral("The Owner View settings could not be loaded, so nothing can be saved here: ") + *loadError);
     }
     loading = false;
     emit changed();
@@ -57,6 +66,8 @@ bool OwnerViewConfigState::validate()
 
 OwnerViewConfigState::Outcome OwnerViewConfigState::_save()
 {
+    if (loadError)
+        return {QStringLiteral("Nothing was saved: the Owner View settings could not be loaded (%1).").arg(*loadError), true};
     if (!validate())
         return {};
     saving = true;
@@ -75,7 +86,9 @@ OwnerViewConfigState::Outcome OwnerViewConfigState::_save()
             database.updateOwnerViewConfig(installation, enabled, mobile, secret);
         passwordStored = !secret.isEmpty();
         password.clear();
-        outcome.message = QStringLiteral("Owner View configuration saved successfully.");
+        outcome.message = serviceAvailable ? QStringLiteral("Owner View configuration saved successfully.")
+                                           : QStringLiteral("Owner View configuration saved. ") + ServiceEndpoints::noOwnerViewService()
+                                                 + QStringLiteral(" Nothing will be synchronized.");
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("Error saving Owner View configuration: %1").arg(QString::fromUtf8(e.what()));
         outcome = {QStringLiteral("Unable to save Owner View configuration."), true};
@@ -89,8 +102,10 @@ OwnerViewConfigScreen::OwnerViewConfigScreen(QWidget* parent)
     : QWidget(parent), dataNotice(&OwnerViewConfigScreen::_showOwnerViewDataNotice), _pages(new QStackedWidget),
       _switch(new QCheckBox(QStringLiteral("Enable Owner View"))), _mobile(new QLineEdit), _password(new QLineEdit),
       _eye(new QToolButton), _saveButton(new QPushButton(QStringLiteral("Save"))), _mobileError(new QLabel),
-      _passwordError(new QLabel), _messageBar(new MessageBar(this))
+      _passwordError(new QLabel), _serviceNote(new QLabel), _messageBar(new MessageBar(this)),
+      _report([this](ToastType type, const QString& message) { _messageBar->showMessage(type, message); })
 {
+    _state.setUserReport(&_report);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -120,6 +135,16 @@ OwnerViewConfigScreen::OwnerViewConfigScreen(QWidget* parent)
     auto* hint = new QLabel(QStringLiteral("Allow this company to publish Owner View data."));
     hint->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
     column->addWidget(hint);
+    // As the help centre says it: a build made without the service's address sends nothing.
+    _serviceNote->setObjectName(QStringLiteral("noOwnerViewService"));
+    _serviceNote->setWordWrap(true);
+    _serviceNote->setText(QStringLiteral("<b>%1</b><br>Owner View figures go to the vendor's Owner View server, and this build "
+                                         "was made without its address: nothing is sent. The settings below are kept in "
+                                         "this company.").arg(ServiceEndpoints::noOwnerViewService().toHtmlEscaped()));
+    _serviceNote->setStyleSheet(QStringLiteral("#noOwnerViewService { color: #92400e; background: #fffbeb; border: 1px solid #fcd34d; "
+                                               "border-radius: 6px; padding: 8px; font-size: 11px; }"));
+    _serviceNote->setVisible(!_state.serviceAvailable);
+    column->addWidget(_serviceNote);
     column->addSpacing(8);
     for (QLabel* error : {_mobileError, _passwordError})
         error->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
@@ -181,7 +206,7 @@ void OwnerViewConfigScreen::refresh()
     _mobileError->setVisible(!_state.mobileError.isEmpty());
     _passwordError->setText(_state.passwordError);
     _passwordError->setVisible(!_state.passwordError.isEmpty());
-    _saveButton->setEnabled(!_state.saving && !_state.loading);
+    _saveButton->setEnabled(_state.canSave());
     _saveButton->setText(_state.saving ? QStringLiteral("Saving...") : QStringLiteral("Save"));
 }
 
@@ -225,12 +250,7 @@ bool OwnerViewConfigScreen::_showOwnerViewDataNotice(QWidget* parent)
                                + QStringLiteral("Owner View – Data & Privacy").toHtmlEscaped());
     heading->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: #0f172a;"));
     column->addWidget(heading);
-    auto* body = new QLabel(QStringLiteral(
-        "Owner View allows you to view selected business summary information from your mobile device. To provide this "
-        "service, the selected summary data from this company will be securely synchronized to the Quarvo Owner View "
-        "server and stored there so that it can be retrieved by the authorized mobile application. Your complete company "
-        "database is not uploaded. By enabling Owner View, you acknowledge and agree to this data being transmitted and "
-        "stored for the purpose of providing the Owner View service."));
+    auto* body = new QLabel(dataNoticeText(ServiceEndpoints::hasOwnerViewServer()));
     body->setWordWrap(true);
     body->setObjectName(QStringLiteral("noticeBody"));
     body->setStyleSheet(QStringLiteral("#noticeBody { border: 1px solid #cbd5e1; border-radius: 6px; padding: 12px; background: #f8fafc; }"));
@@ -247,4 +267,20 @@ bool OwnerViewConfigScreen::_showOwnerViewDataNotice(QWidget* parent)
     column->addLayout(buttons);
     cancel->setFocus();
     return notice.exec() == QDialog::Accepted;
+}
+
+QString OwnerViewConfigScreen::dataNoticeText(bool serviceAvailable)
+{
+    if (!serviceAvailable)
+        return ServiceEndpoints::noOwnerViewService()
+               + QStringLiteral(" Owner View is meant to let you view selected business summary information from your mobile "
+                                "device, through the vendor's Owner View server; this build was made without that server's "
+                                "address, so no data from this company is sent anywhere. Enabling Owner View here only keeps "
+                                "the setting, the owner's mobile number and the password in this company.");
+    return QStringLiteral(
+        "Owner View allows you to view selected business summary information from your mobile device. To provide this "
+        "service, the selected summary data from this company will be securely synchronized to the Quarvo Owner View "
+        "server and stored there so that it can be retrieved by the authorized mobile application. Your complete company "
+        "database is not uploaded. By enabling Owner View, you acknowledge and agree to this data being transmitted and "
+        "stored for the purpose of providing the Owner View service.");
 }

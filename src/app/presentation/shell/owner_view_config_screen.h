@@ -1,9 +1,12 @@
 #pragma once
 
+#include "presentation/framework/user_report.h"
+
 #include <QObject>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -14,10 +17,15 @@ class QToolButton;
 class MessageBar;
 
 // The owner-view settings of the open company: the switch, the owner's mobile number and the Owner View password.
-// The stored password is never put back into the form: an empty password field keeps it.
-class OwnerViewConfigState : public QObject {
+// The stored password is never put back into the form: an empty password field keeps it. A failed load is told and
+// leaves nothing to save (the form would write blanks over the stored settings).
+class OwnerViewConfigState : public QObject, public ReportsToUser {
     Q_OBJECT
 public:
+    // Whether this build has an owner-view service to synchronize with (read when the state is made).
+    const bool serviceAvailable;
+    explicit OwnerViewConfigState(QObject* parent = nullptr);
+
     bool enabled = false;
     bool passwordHidden = true;
     bool loading = true;
@@ -27,8 +35,12 @@ public:
     QString password; // only what the user typed
     QString mobileError;
     QString passwordError;
+    // Why the stored settings could not be read, or nothing.
+    std::optional<QString> loadError;
 
     void _loadConfig();
+    // Whether Save may run: loaded, not saving.
+    bool canSave() const { return !loading && !saving && !loadError; }
     // Validates the form; false, with the messages under the fields, when a field is refused.
     bool validate();
     // Validates and stores the settings; the outcome's message ("" when validation stopped it) and whether it failed.
@@ -51,6 +63,8 @@ public:
     // The data notice; true when the user agreed. Tests answer for the user.
     std::function<bool(QWidget* parent)> dataNotice;
     static bool _showOwnerViewDataNotice(QWidget* parent);
+    // The notice's body: what is sent where, or, in a build without the service, that nothing is sent.
+    static QString dataNoticeText(bool serviceAvailable);
 
     QCheckBox* enableSwitch() const { return _switch; }
     QLineEdit* mobileField() const { return _mobile; }
@@ -59,6 +73,8 @@ public:
     QPushButton* saveButton() const { return _saveButton; }
     QLabel* mobileError() const { return _mobileError; }
     QLabel* passwordError() const { return _passwordError; }
+    // The note of a build without the owner-view service (hidden when there is one).
+    QLabel* serviceNote() const { return _serviceNote; }
     MessageBar* messageBar() const { return _messageBar; }
 
     void _save();
@@ -79,5 +95,7 @@ private:
     QPushButton* _saveButton;
     QLabel* _mobileError;
     QLabel* _passwordError;
+    QLabel* _serviceNote;
     MessageBar* _messageBar;
+    FunctionReport _report;
 };

@@ -182,15 +182,26 @@ void VoucherLookupWindow::pickDate(QPushButton* button, bool from)
 
 void VoucherLookupWindow::setFromDay(const QDate& day)
 {
-    _fromDate = QDateTime(day, QTime(0, 0));
-    updateDateButtons();
-    if (_pages.read)
-        _performSearch();
+    takeRange(QDateTime(day, QTime(0, 0)), _toDate);
 }
 
 void VoucherLookupWindow::setToDay(const QDate& day)
 {
-    _toDate = QDateTime(day, QTime(0, 0));
+    takeRange(_fromDate, QDateTime(day, QTime(0, 0)));
+}
+
+void VoucherLookupWindow::takeRange(const QDateTime& from, const QDateTime& to)
+{
+    if (from.date() > to.date()) {
+        _message->setText(QStringLiteral("The From date (%1) cannot be after the To date (%2). The range stays %3 to %4.")
+                              .arg(_formatDate(from), _formatDate(to), _formatDate(_fromDate), _formatDate(_toDate)));
+        _message->show();
+        return;
+    }
+    _message->hide();
+    _message->clear();
+    _fromDate = from;
+    _toDate = to;
     updateDateButtons();
     if (_pages.read)
         _performSearch();

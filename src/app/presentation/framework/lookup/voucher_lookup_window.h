@@ -38,6 +38,7 @@ public:
     QDateTime fromDate() const { return _fromDate; }
     QDateTime toDate() const { return _toDate; }
     // Sets one end of the range to 00:00 of `day` (what a pick in the date picker does); a paged window searches.
+    // A day that would put From after To is refused: the message says so and the range stays as it was.
     void setFromDay(const QDate& day);
     void setToDay(const QDate& day);
     bool searching() const { return _searching; }
@@ -58,6 +59,7 @@ protected:
 private:
     void pickDate(QPushButton* button, bool from);
     void updateDateButtons();
+    void takeRange(const QDateTime& from, const QDateTime& to);
 
     LookupSearch _search;
     LookupPages _pages;
