@@ -476,6 +476,9 @@ TEST_F(ShowcaseTest, ShowScreen)
     else if (regime == QLatin1String("OMAN_VAT"))
         sql::exec(db(), "UPDATE company_profile SET tax_regime = 'OMAN_VAT', currency_symbol = 'OMR', decimal_places = 3, "
                         "state_region = 'MUSCAT', gstin = 'OM1100012345'");
+    // QUARVO_SHOWCASE_BREAK: a statement run on the company before the screen opens, to look at a failed load.
+    if (const QString breakIt = qEnvironmentVariable("QUARVO_SHOWCASE_BREAK"); !breakIt.isEmpty())
+        sql::exec(db(), breakIt);
     if (screens.contains(which))
         AppNavigator::push(ScreenRegistry::create(screens.value(which)));
     if (which == QStringLiteral("voucherconfig")) {

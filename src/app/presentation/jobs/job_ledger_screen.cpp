@@ -70,6 +70,7 @@ JobLedgerScreen::JobLedgerScreen(QWidget* parent) : QWidget(parent)
     layout->addWidget(_body, 1);
 
     connect(&_state, &JobLedgerScreenState::changed, this, &JobLedgerScreen::refresh);
+    _state.setUserReport(&_report);
     addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
     refresh();
 }

@@ -67,6 +67,10 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), _state(new 
     root->addWidget(_body, 1);
     _messageBar = new MessageBar(this);
     root->addWidget(_messageBar);
+    _report = std::make_unique<FunctionReport>([this](ToastType type, const QString& message) {
+        _messageBar->showMessage(type, message);
+    });
+    _state->setUserReport(_report.get());
     root->addWidget(_buildBottomStatusFooter());
 
     connect(_state, &DashboardScreenState::changed, this, &DashboardScreen::refresh);
@@ -197,7 +201,7 @@ void DashboardScreen::refresh()
     for (int i = 0; i < cards.size() && i < _scoreValues.size(); ++i)
         _scoreValues.at(i)->setText(cards.at(i).value);
     _consoleHeading->setText(QStringLiteral("MODULE CONSOLE > ") + s.selectedCategory);
-    _lowStock->setRows(s.lowStockRows);
+    _lowStock->setRows(s.lowStockRows, s.lowStockRead);
     applySidebar(true);
     rebuildTiles();
 }
