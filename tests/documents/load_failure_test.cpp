@@ -304,7 +304,7 @@ TEST_F(LoadFailure, JobServiceAndMasterScreensTellEachFailureOnceAndHoldNothingT
              screen.setUserReport(&report);
              breakIt();
              screen._bootstrapLedgerScreen();
-             return Shown{screen.isBusy(), !screen.rows().isEmpty(), QString()};
+             return Shown{screen.isBusy(), !screen.rows().isEmpty() || screen.ledgerRead(), QString()};
          }},
         {"product master", away("company_profile"), "no such table: company_profile",
          [](UserReport& report, const std::function<void()>& breakIt) {

@@ -83,10 +83,12 @@ void JobLedgerScreenState::_hydrateLedgerForJob(qint64 jobId)
                                  NumberText::lenient(row.value(QStringLiteral("amount"))), sign.isNull() ? 1 : sign.toInt()};
         }
         _rows = rows;
+        _ledgerRead = true;
     } catch (const std::exception& error) {
         const QString reason = AppUtils::errorText(error);
         qDebug().noquote() << QStringLiteral("Ledger Hydration Error: ") + reason;
         _rows.clear();
+        _ledgerRead = false;
         userReport().error(QStringLiteral("Unable to read the ledger of this job card.\n") + reason);
     }
     emit changed();

@@ -42,6 +42,8 @@ public:
     const QList<QVariantMap>& shownJobs() const { return _shown; }
     const std::optional<QVariantMap>& selectedJob() const { return _selected; }
     const QList<JobLedgerRow>& rows() const { return _rows; }
+    // False after a failed read of the selected card's ledger: its rows and total are not known.
+    bool ledgerRead() const { return _ledgerRead; }
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
     // The rows by head, the heads in the order they first occur ("UNCATEGORIZED" for a row without one).
@@ -67,6 +69,7 @@ private:
     QList<QVariantMap> _shown;
     std::optional<QVariantMap> _selected;
     QList<JobLedgerRow> _rows;
+    bool _ledgerRead = true;
     QString _currencySymbol = QStringLiteral("₹");
     int _decimalPlaces = 2;
 };
