@@ -736,7 +736,7 @@ TEST_F(ShowcaseTest, ShowScreen)
             }
             for (auto* returns : window->findChildren<MaterialReturnScreen*>()) {
                 MaterialReturnScreenState& state = returns->state();
-                state.linkIssue(MaterialReturnScreenState::issueRows().value(0));
+                state.linkIssue(state.issueRows().value_or(QList<QVariantMap>()).value(0));
                 state.setNarration(QStringLiteral("Pads left over after the job"));
                 state.setQuantityText(0, QStringLiteral("1.5"));
                 if (which == QStringLiteral("matreturns")) {

@@ -52,8 +52,8 @@ void MaterialReturnScreenState::_bootstrapReturnEngine()
     setBusy(false);
 }
 
-QList<QVariantMap> MaterialReturnScreenState::issueRows(const std::optional<QDate>& from, const std::optional<QDate>& to,
-                                                        const QString& text)
+std::optional<QList<QVariantMap>> MaterialReturnScreenState::issueRows(const std::optional<QDate>& from, const std::optional<QDate>& to,
+                                                        const QString& text) const
 {
     QString statement = QStringLiteral("SELECT v.*, j.job_no, j.job_title, j.customer_code FROM inventory_vouchers v "
                                        "LEFT JOIN job_card j ON j.id = v.job_id WHERE v.voucher_type = 'MATERIAL_ISSUE'");
@@ -75,10 +75,12 @@ QList<QVariantMap> MaterialReturnScreenState::issueRows(const std::optional<QDat
     try {
         return sql::rows(DatabaseHelper::instance().database(), statement + QStringLiteral(" ORDER BY v.id DESC"), binds);
     } catch (const std::exception& error) {
+        const QString reason = AppUtils::errorText(error);
         qDebug().noquote() << (from || to || !needle.isEmpty() ? QStringLiteral("Issues overlay searching matrix error: ")
                                                                : QStringLiteral("Error fetching historical material issues list: "))
-                                  + AppUtils::errorText(error);
-        return {};
+                                  + reason;
+        userReport().error(QStringLiteral("Unable to read the material issues.\n") + reason);
+        return std::nullopt;
     }
 }
 

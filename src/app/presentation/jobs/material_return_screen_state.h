@@ -56,9 +56,9 @@ public:
     // and keeps POST RETURN refused until a load succeeds.
     void _bootstrapReturnEngine();
     // Every material issue with its job card, newest first; with a date range and text, the issues of those days
-    // whose number, job number or title contains the text. A failure is logged and gives none.
-    static QList<QVariantMap> issueRows(const std::optional<QDate>& from = std::nullopt, const std::optional<QDate>& to = std::nullopt,
-                                        const QString& text = QString());
+    // whose number, job number or title contains the text. A failure is reported with its reason and gives nothing.
+    std::optional<QList<QVariantMap>> issueRows(const std::optional<QDate>& from = std::nullopt, const std::optional<QDate>& to = std::nullopt,
+                                 const QString& text = QString()) const;
     // A source issue picked: its job and the items with something left to return, each at its full balance.
     void linkIssue(const QVariantMap& issue);
     // A typed "Return Qty": unreadable or negative text counts 0; above the line's maximum it is clamped (with a
