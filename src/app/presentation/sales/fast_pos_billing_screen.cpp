@@ -285,7 +285,8 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     rightLayout->addStretch();
     auto* complete = actionButton(Icons::print, QStringLiteral("COMPLETE && PRINT [F2]"),
                                   QStringLiteral("QPushButton { background: #16a34a; color: white; font-weight: bold; font-size: 16px;"
-                                                 " border-radius: 6px; } QPushButton:focus { border: 2px solid #0f172a; }"), right);
+                                                 " border-radius: 6px; } QPushButton:focus { border: 2px solid #0f172a; }"
+                                                 " QPushButton:disabled { background: #94a3b8; color: #e2e8f0; }"), right);
     complete->setMinimumHeight(56);
     _complete = complete;
     connect(complete, &QPushButton::clicked, &_state, &FastPosBillingScreenState::_executePosSaveAndPrint);
