@@ -90,7 +90,9 @@ bool ServiceChargesScreenState::_commitServiceVoucherTransaction()
         _posted = voucherModel();
         _posted->voucherNumber = number;
         _posted->preview = false;
-        if (_posted->remarks.trimmed().isEmpty())
+        // The narration as the posting stores it.
+        _posted->remarks = _posted->remarks.trimmed();
+        if (_posted->remarks.isEmpty())
             _posted->remarks = QStringLiteral("Labour charges applied to Job Card Reference: ") + *_selectedJobNumber;
         _document.setLines({});
         _document.setNarration(QString());

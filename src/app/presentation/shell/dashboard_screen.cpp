@@ -37,7 +37,11 @@ QPushButton* barButton(const QString& text)
 
 } // namespace
 
-DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), _state(new DashboardScreenState(this))
+DashboardScreen::DashboardScreen(QWidget* parent)
+    : QWidget(parent), _state(new DashboardScreenState(this)), _report([this](ToastType type, const QString& message) {
+          if (_messageBar)
+              _messageBar->showMessage(type, message);
+      })
 {
     setObjectName(QStringLiteral("DashboardScreen"));
     auto* root = new QVBoxLayout(this);
@@ -67,13 +71,10 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), _state(new 
     root->addWidget(_body, 1);
     _messageBar = new MessageBar(this);
     root->addWidget(_messageBar);
-    _report = std::make_unique<FunctionReport>([this](ToastType type, const QString& message) {
-        _messageBar->showMessage(type, message);
-    });
-    _state->setUserReport(_report.get());
     root->addWidget(_buildBottomStatusFooter());
 
     connect(_state, &DashboardScreenState::changed, this, &DashboardScreen::refresh);
+    _state->setUserReport(&_report);
     refresh();
     // Both loads start once the page is shown; neither is waited for.
     QPointer<DashboardScreen> self(this);

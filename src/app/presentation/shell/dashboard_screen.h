@@ -9,7 +9,6 @@
 #include <QVariantMap>
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QBoxLayout;
@@ -156,7 +155,6 @@ private:
     QPushButton* _refresh = nullptr;
     QPushButton* _sync = nullptr;
     MessageBar* _messageBar = nullptr;
-    std::unique_ptr<UserReport> _report;
     QPushButton* _config = nullptr;
     QStackedWidget* _body = nullptr;
     QFrame* _sidebar = nullptr;
@@ -169,4 +167,6 @@ private:
     QList<QWidget*> _tiles;
     LowStockPanel* _lowStock = nullptr;
     QString _tilesKey;
+    // The state's reports, shown in the bottom message bar.
+    FunctionReport _report;
 };
