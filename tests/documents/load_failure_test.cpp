@@ -4,13 +4,24 @@
 
 #include "data/sql.h"
 #include "presentation/accounting/accounts_screen_state.h"
+#include "presentation/accounting/closing_voucher_screen_state.h"
 #include "presentation/documents/document_history.h"
 #include "presentation/framework/user_report.h"
+#include "presentation/jobs/job_ledger_screen_state.h"
+#include "presentation/jobs/material_issue_screen_state.h"
+#include "presentation/jobs/material_return_screen_state.h"
+#include "presentation/jobs/service_charges_screen_state.h"
+#include "presentation/masters/inventory_screen_state.h"
 #include "presentation/purchasing/purchase_order_screen_state.h"
 #include "presentation/purchasing/purchase_screen_state.h"
 #include "presentation/quotations/commercial_desk_state.h"
 #include "presentation/sales/invoice_desk_state.h"
+#include "presentation/sales/fast_pos_billing_screen_state.h"
 #include "presentation/sales/sales_return_screen_state.h"
+#include "presentation/services/service_delivery_order_screen_state.h"
+#include "presentation/services/service_invoice_screen_state.h"
+#include "presentation/services/service_quotation_screen_state.h"
+#include "presentation/shell/dashboard_screen.h"
 
 #include <QWidget>
 #include <functional>
@@ -210,6 +221,142 @@ TEST_F(LoadFailure, AHistoryThatCannotBeReadIsNotAnEmptyHistory)
         << reports[0].second.toStdString();
     EXPECT_TRUE(reports[0].second.contains("no such table: document_vouchers")) << reports[0].second.toStdString();
     EXPECT_FALSE(picked);
+}
+
+// What a screen of the job, service and master desks shows after a failed load.
+struct Shown {
+    bool busy = true;
+    bool committable = true; // SAVE / POST would run, or what did not load is still on show
+    QString number;          // the number shown before posting
+};
+
+template <typename Screen>
+Shown serviceScreen(UserReport& report, const std::function<void()>& breakIt)
+{
+    Screen screen;
+    screen.setUserReport(&report);
+    breakIt();
+    screen.load();
+    return {screen.isLoading(), !screen.document().loadFailed() || !screen.customers().isEmpty(), screen.numberDisplay()};
+}
+
+// Each failure made to happen (a table renamed away, a numbering row missing) is told once with its reason, ends the
+// busy state, shows no made-up number and leaves nothing committable over what did not load; a figure that could
+// not be read again is not shown at its old value.
+TEST_F(LoadFailure, JobServiceAndMasterScreensTellEachFailureOnceAndHoldNothingToCommit)
+{
+    addCustomer(100001, "ACME WORKS");
+    sql::insert(db(), "job_card", {{"job_no", "JC-1"}, {"job_title", "PUMP"}, {"job_date", "2026-05-01"}, {"customer_code", 100001}, {"status", "OPEN"}});
+    addProduct("GEAR", 5, 10, 20);
+    const auto away = [this](const char* table) {
+        return [this, table] { sql::exec(db(), QStringLiteral("ALTER TABLE %1 RENAME TO away").arg(table)); };
+    };
+    const auto noNumbering = [this](const char* type) {
+        return [this, type] { sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = ?", {QString::fromLatin1(type)}); };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> breakIt;
+        QString reason;
+        std::function<Shown(UserReport&, const std::function<void()>&)> run;
+    } cases[] = {
+        {"service quotation", noNumbering("SERVICE_QUOTATION"), "Voucher sequence not configured for SERVICE_QUOTATION",
+         serviceScreen<ServiceQuotationScreenState>},
+        {"service delivery order", away("job_card"), "no such table: job_card", serviceScreen<ServiceDeliveryOrderScreenState>},
+        {"service invoice", away("chart_of_accounts"), "no such table: chart_of_accounts", serviceScreen<ServiceInvoiceScreenState>},
+        {"labour charges", noNumbering("LABOUR"), "Voucher sequence not configured for LABOUR",
+         [](UserReport& report, const std::function<void()>& breakIt) {
+             ServiceChargesScreenState screen;
+             screen.setUserReport(&report);
+             breakIt();
+             screen._bootstrapServiceChargesEngine();
+             return Shown{screen.isBusy(), !screen.document().loadFailed() || !screen.jobList().isEmpty(),
+                          screen.document().numberPreview()};
+         }},
+        {"material issue", away("job_card"), "no such table: job_card",
+         [](UserReport& report, const std::function<void()>& breakIt) {
+             MaterialIssueScreenState screen;
+             screen.setUserReport(&report);
+             breakIt();
+             screen._bootstrapMaterialIssueEngine();
+             return Shown{screen.isBusy(), !screen.loadFailed() || !screen.activeJobs().isEmpty(), screen.previewNumber()};
+         }},
+        {"material return", noNumbering("MATERIAL_RETURN"), "Voucher sequence not configured for MATERIAL_RETURN",
+         [](UserReport& report, const std::function<void()>& breakIt) {
+             MaterialReturnScreenState screen;
+             screen.setUserReport(&report);
+             breakIt();
+             screen._bootstrapReturnEngine();
+             return Shown{screen.isBusy(), !screen.loadFailed(), screen.returnNumber()};
+         }},
+        {"job ledger", away("job_card"), "no such table: job_card",
+         [](UserReport& report, const std::function<void()>& breakIt) {
+             JobLedgerScreenState screen;
+             screen.setUserReport(&report);
+             screen._bootstrapLedgerScreen();
+             breakIt();
+             screen._bootstrapLedgerScreen(); // a second load drops what the first one showed
+             return Shown{screen.isBusy(), !screen.jobs().isEmpty() || screen.selectedJob().has_value(), QString()};
+         }},
+        {"job ledger statement", away("job_ledger"), "no such table: job_ledger",
+         [](UserReport& report, const std::function<void()>& breakIt) {
+             JobLedgerScreenState screen;
+             screen.setUserReport(&report);
+             breakIt();
+             screen._bootstrapLedgerScreen();
+             return Shown{screen.isBusy(), !screen.rows().isEmpty() || screen.ledgerRead(), QString()};
+         }},
+        {"product master", away("company_profile"), "no such table: company_profile",
+         [](UserReport& report, const std::function<void()>& breakIt) {
+             InventoryScreenState screen;
+             screen.setUserReport(&report);
+             breakIt();
+             screen.start();
+             return Shown{screen.busy(), !screen.loadFailed(), QString()};
+         }},
+        {"dashboard refresh", away("chart_of_accounts"), "no such table: chart_of_accounts",
+         [](UserReport& report, const std::function<void()>& breakIt) {
+             DashboardScreenState screen;
+             screen._calculateBusinessMetrics();
+             screen.setUserReport(&report);
+             breakIt();
+             screen._calculateBusinessMetrics(); // REFRESH: the cash, dues and debts cannot be read again
+             const QList<Scorecard> cards = screen.scorecards();
+             bool stale = cards.at(0).value == DashboardScreenState::unavailable; // today's sales still read
+             for (int i = 1; i < cards.size(); ++i)
+                 stale = stale || cards.at(i).value != DashboardScreenState::unavailable;
+             return Shown{screen.loading, stale, QString()};
+         }},
+        {"counter", away("products"), "no such table: products",
+         [](UserReport& report, const std::function<void()>& breakIt) {
+             FastPosBillingScreenState screen;
+             screen.setUserReport(&report);
+             breakIt();
+             screen._loadPosData();
+             return Shown{screen.isLoading(), !screen.loadFailed() || screen.products().size() > 0, screen.voucherNumber()};
+         }},
+        {"closing journal", noNumbering("CLOSING_JV"), "Voucher sequence not configured for CLOSING_JV",
+         [](UserReport& report, const std::function<void()>& breakIt) {
+             ClosingVoucherScreenState screen;
+             screen.setUserReport(&report);
+             breakIt();
+             screen._loadClosingCoreDependencies();
+             return Shown{screen.isLoading(), false, screen.numberText()};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db().transaction());
+        reports.clear();
+        const Shown shown = c.run(report, c.breakIt);
+        db().rollback();
+        EXPECT_FALSE(shown.busy);
+        EXPECT_FALSE(shown.committable);
+        EXPECT_EQ(shown.number, QString());
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_EQ(reports[0].first, ToastType::error);
+        EXPECT_TRUE(reports[0].second.contains(c.reason)) << reports[0].second.toStdString();
+    }
 }
 
 } // namespace

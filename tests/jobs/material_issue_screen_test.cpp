@@ -38,7 +38,7 @@ protected:
     FunctionReport report{[this](ToastType type, const QString& message) { reports << std::pair{type, message}; }};
 };
 
-TEST_F(MaterialIssueTest, LoadOffersOnlyOpenJobCardsAndFailsWithoutApplyingAnything)
+TEST_F(MaterialIssueTest, LoadOffersOnlyOpenJobCardsAndAFailureKeepsNothing)
 {
     EXPECT_TRUE(state.isBusy());
     state._bootstrapMaterialIssueEngine();
@@ -49,13 +49,14 @@ TEST_F(MaterialIssueTest, LoadOffersOnlyOpenJobCardsAndFailsWithoutApplyingAnyth
     EXPECT_EQ(state.filterJobs("  pump ").size(), 1);
     EXPECT_TRUE(state.filterJobs("gate").isEmpty());
 
-    MaterialIssueScreenState fresh;
+    // A failed load after a good one: no job card and no number of the earlier load stay.
     sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'MATERIAL_ISSUE'");
     ConsoleCapture console;
-    fresh._bootstrapMaterialIssueEngine();
-    EXPECT_FALSE(fresh.isBusy());
-    EXPECT_TRUE(fresh.activeJobs().isEmpty());
-    EXPECT_EQ(fresh.previewNumber(), "MI/26-27/0000");
+    state._bootstrapMaterialIssueEngine();
+    EXPECT_FALSE(state.isBusy());
+    EXPECT_TRUE(state.activeJobs().isEmpty());
+    EXPECT_EQ(state.previewNumber(), "");
+    EXPECT_TRUE(state.loadFailed());
     ASSERT_FALSE(console.lines().isEmpty());
     EXPECT_TRUE(console.lines().last().startsWith("Engine Bootstrap Error: "));
 }

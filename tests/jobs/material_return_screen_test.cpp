@@ -33,7 +33,7 @@ protected:
         JobQueries::commitMaterialIssueTransaction({material(seal, "SEAL KIT", 4, 400), material(bolt, "BOLT", 10, 60),
                                                     material(nut, "NUT", 6, 7.5)},
                                                    "", QDate(2026, 5, 10), "JC-101");
-        issue = MaterialReturnScreenState::issueRows().value(0);
+        issue = state.issueRows()->value(0);
         // The nuts all came back already.
         JobQueries::commitMaterialReturnTransaction({material(nut, "NUT", 6, 7.5)}, "", issue.value("id").toLongLong(),
                                                     QDate(2026, 5, 11), "JC-101");
@@ -151,9 +151,17 @@ TEST_F(MaterialReturnTest, ASavedReturnReopensReadOnlyAndIssuesAreSearchedByText
     EXPECT_EQ(state.returnNumber(), "MR/26-27/0001");
 
     sql::insert(db(), "job_card", {{"id", job}, {"job_no", "JC-101"}, {"job_title", "PUMP OVERHAUL"}, {"job_date", "2026-05-01"}, {"customer_code", 100001}});
-    EXPECT_EQ(MaterialReturnScreenState::issueRows(QDate(2026, 5, 10), QDate(2026, 5, 10), " pump ").size(), 1);
-    EXPECT_TRUE(MaterialReturnScreenState::issueRows(QDate(2026, 5, 11), std::nullopt, "").isEmpty());
-    EXPECT_TRUE(MaterialReturnScreenState::issueRows(std::nullopt, std::nullopt, "'; DROP TABLE x; --").isEmpty());
+    EXPECT_EQ(state.issueRows(QDate(2026, 5, 10), QDate(2026, 5, 10), " pump ")->size(), 1);
+    EXPECT_TRUE(state.issueRows(QDate(2026, 5, 11), std::nullopt, "")->isEmpty());
+    EXPECT_TRUE(state.issueRows(std::nullopt, std::nullopt, "'; DROP TABLE x; --")->isEmpty());
+
+    // Issues that cannot be read are told, not offered as none.
+    reports.clear();
+    sql::exec(db(), "ALTER TABLE job_card RENAME TO away");
+    EXPECT_FALSE(state.issueRows());
+    sql::exec(db(), "ALTER TABLE away RENAME TO job_card");
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].second.startsWith("Unable to read the material issues.\n")) << reports[0].second.toStdString();
 }
 
 TEST_F(MaterialReturnTest, ScreenKeepsTheTypedFieldAndLocksAfterPosting)

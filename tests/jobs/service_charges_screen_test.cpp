@@ -48,7 +48,7 @@ protected:
 
 TEST_F(ServiceChargesTest, LoadTakesEveryJobCardAndThePreviewOrOnFailureNothing)
 {
-    EXPECT_EQ(state.document().numberPreview(), "LC/26-27/0001");
+    EXPECT_EQ(state.document().numberPreview(), ""); // no number is made up before the load
     state._bootstrapServiceChargesEngine();
     ASSERT_EQ(state.jobList().size(), 2);
     EXPECT_EQ(state.jobList().first().value("job_no"), "JC-102");
@@ -58,15 +58,22 @@ TEST_F(ServiceChargesTest, LoadTakesEveryJobCardAndThePreviewOrOnFailureNothing)
     EXPECT_EQ(state.filterJobs("jc-1").size(), 2);
     EXPECT_TRUE(state.filterJobs("nothing").isEmpty());
 
-    ServiceChargesScreenState fresh;
+    // A failed load after a good one keeps nothing of the earlier one and refuses to post.
     sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'LABOUR'");
     ConsoleCapture console;
-    fresh._bootstrapServiceChargesEngine();
-    EXPECT_TRUE(fresh.jobList().isEmpty());
-    EXPECT_FALSE(fresh.isBusy());
-    EXPECT_EQ(fresh.document().numberPreview(), "LC/26-27/0001");
+    state._bootstrapServiceChargesEngine();
+    EXPECT_TRUE(state.jobList().isEmpty());
+    EXPECT_FALSE(state.isBusy());
+    EXPECT_EQ(state.document().numberPreview(), "");
+    EXPECT_TRUE(state.document().loadFailed());
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0], std::pair(ToastType::error, QString("Unable to load the labour charges screen.\n"
+                                                              "Exception: Voucher sequence not configured for LABOUR")));
     ASSERT_FALSE(console.lines().isEmpty());
     EXPECT_TRUE(console.lines().last().startsWith("System Engine Bootstrap Error: "));
+    addLine("Fitter", "1", "100");
+    EXPECT_FALSE(state._commitServiceVoucherTransaction());
+    EXPECT_EQ(reports.last().second, "The labour charges screen did not load, so nothing can be posted. Press NEW to load it again.");
 }
 
 TEST_F(ServiceChargesTest, PostingNeedsAJobCardAndLinesThenKeepsTheJobForTheNextVoucher)
@@ -91,7 +98,6 @@ TEST_F(ServiceChargesTest, PostingNeedsAJobCardAndLinesThenKeepsTheJobForTheNext
     EXPECT_EQ(state.selectedJobNumber(), "JC-101");
     EXPECT_EQ(state.document().numberPreview(), "LAB/26-27/0002");
     EXPECT_EQ(sql::scalar(db(), "SELECT amount FROM job_ledger WHERE job_head = 'LABOUR'").toDouble(), 375);
-    EXPECT_FALSE(state.printModel());
 
     addLine("Welder", "2", "300");
     sql::exec(db(), "DELETE FROM job_card WHERE job_no = 'JC-101'");
@@ -136,6 +142,44 @@ TEST_F(ServiceChargesTest, PrintIsAPreviewJobVoucherOfTheWorkspace)
     EXPECT_TRUE(text.contains("PREVIEW - NOT POSTED"));
     EXPECT_TRUE(text.contains("ACME")) << text.toStdString(); // the customer's name heads the party block
     EXPECT_FALSE(text.contains("Account Profile Details"));
+}
+
+// PRINT after POST prints the voucher just posted, under the number it was stored with, as posted; new lines are
+// printed as a preview again, and NEW leaves nothing to print.
+TEST_F(ServiceChargesTest, PrintAfterPostPrintsTheVoucherJustPosted)
+{
+    state._bootstrapServiceChargesEngine();
+    state.selectJob(job("JC-101"));
+    addLine("Fitter", "1.5", "250");
+    addLine("Welder", "2", "300");
+    ASSERT_TRUE(state._commitServiceVoucherTransaction());
+    ASSERT_TRUE(state.document().lines().isEmpty());
+
+    QStringList printed;
+    JobVoucherPrintService::setPrintHandOver([&](const QByteArray& pdf, const QString& name) {
+        printed << name + "\n" + pdfPageTexts(pdf).join('\n');
+    });
+    state._executePrintLogMapping(nullptr);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].startsWith("Voucher_LAB_26-27_0001.pdf\n")) << printed[0].toStdString();
+    EXPECT_FALSE(printed[0].contains("PREVIEW - NOT POSTED"));
+    EXPECT_TRUE(printed[0].contains("Welder")) << printed[0].toStdString();
+    EXPECT_TRUE(printed[0].contains("Labour charges applied to Job Card Reference: JC-101")) << printed[0].toStdString();
+    const JobVoucherModel posted = state.printModel().value();
+    EXPECT_EQ(posted.totalAmount, 975);
+    EXPECT_EQ(posted.jobNumber, "JC-101");
+
+    addLine("Painter", "1", "80");
+    EXPECT_TRUE(state.printModel().value().preview);
+    EXPECT_EQ(state.printModel().value().voucherNumber, "LAB/26-27/0002");
+
+    state.startNew();
+    reports.clear();
+    state._executePrintLogMapping(nullptr);
+    JobVoucherPrintService::setPrintHandOver({});
+    EXPECT_EQ(printed.size(), 1);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].first, ToastType::info);
 }
 
 TEST_F(ServiceChargesTest, PickerFiltersIgnoringCaseAndPicksARow)

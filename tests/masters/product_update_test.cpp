@@ -92,3 +92,16 @@ TEST_F(ProductUpdateTest, EditKeepsARetiredUnitTheProductCarries)
     ASSERT_TRUE(state->_processProductUpdateRoutine());
     EXPECT_EQ(productByCode("W-1").value("unit").toString(), "KGS");
 }
+
+// A product deleted while its form was open is not reported as updated, and the form keeps what was typed.
+TEST_F(ProductUpdateTest, AProductGoneMeanwhileIsNotUpdated)
+{
+    sql::exec(db(), "DELETE FROM products WHERE id = ?", {widgetId});
+    state->setField(F::SellingPrice, "12");
+    toasts.clear();
+    EXPECT_FALSE(state->_processProductUpdateRoutine());
+    EXPECT_EQ(failures, QStringList{"The product \"WIDGET\" no longer exists; it was not updated."});
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_EQ(state->editingId(), widgetId);
+    EXPECT_EQ(state->field(F::SellingPrice), "12");
+}

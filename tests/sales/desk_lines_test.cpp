@@ -1,6 +1,11 @@
 #include "desk_fixture.h"
 
+#include "support/widget_helpers.h"
+
+#include "data/sql.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/sales/invoice_desk_state.h"
+#include "presentation/widgets/invoice_line_dialogs.h"
 
 namespace {
 
@@ -229,4 +234,24 @@ TEST_F(DeskLinesTest, SavedInvoiceIgnoresEveryEditUntilNew)
     state._handleManualClearAndNewSession();
     ASSERT_EQ(add("1").outcome, Check::accepted);
     EXPECT_EQ(state.lines().size(), 1);
+}
+
+// A stock that cannot be read refuses the line and says why, in the dialog too: ADD TO CART TRAY never does nothing.
+TEST_F(DeskLinesTest, AStockThatCannotBeReadRefusesTheLineNamingWhy)
+{
+    sql::exec(db(), "ALTER TABLE inventory_voucher_items RENAME TO away");
+    const Check check = add("1");
+    ShownWindow window;
+    QuantityAndPriceDialog dialog(&window.window, state, product);
+    dialog.show();
+    dialog.addToCart();
+    const QString told = DesktopToast::current() ? DesktopToast::current()->message() : QString();
+    sql::exec(db(), "ALTER TABLE away RENAME TO inventory_voucher_items");
+    EXPECT_EQ(check.outcome, Check::refused);
+    EXPECT_TRUE(check.error);
+    EXPECT_TRUE(check.message.startsWith("The stock of this product on the invoice date could not be read, so the line was not added.\n"))
+        << check.message.toStdString();
+    EXPECT_TRUE(check.message.contains("no such table: inventory_voucher_items")) << check.message.toStdString();
+    EXPECT_EQ(told, check.message);
+    EXPECT_TRUE(state.lines().isEmpty());
 }

@@ -36,7 +36,7 @@ TEST_F(PosCounterScreenTest, KeyboardSale)
                 return l;
         return static_cast<QLabel*>(nullptr);
     };
-    ASSERT_TRUE(label("Sequence No: INV/26-27/0000"));
+    ASSERT_TRUE(label("Sequence No: ")); // no number until the load
     QCoreApplication::processEvents(); // the load after the first show
     ASSERT_TRUE(label("Sequence No: INV/26-27/0001"));
     QLineEdit* scan = screen->scanField();

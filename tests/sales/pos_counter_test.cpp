@@ -109,9 +109,9 @@ TEST_F(PosCounterTest, F7TakesTheWholeLastLineOff)
                                          "info: Cart is already empty."));
 }
 
-TEST_F(PosCounterTest, LoadTakesTheCompanySettingsAndKeepsThemWithoutAProfile)
+TEST_F(PosCounterTest, LoadTakesTheCompanySettingsAndSellsNothingWithoutAProfile)
 {
-    EXPECT_EQ(counter.voucherNumber(), "INV/26-27/0000");
+    EXPECT_EQ(counter.voucherNumber(), ""); // no number is made up before the load
     EXPECT_TRUE(counter.isLoading());
     sql::exec(db(), "UPDATE company_profile SET tax_enabled = 0, currency_symbol = 'OMR', decimal_places = 3");
     product("GEAR", "G-1", "100", 12.5);
@@ -124,13 +124,19 @@ TEST_F(PosCounterTest, LoadTakesTheCompanySettingsAndKeepsThemWithoutAProfile)
     EXPECT_EQ(counter.money(counter.totals()["grand_total"].toDouble()), "OMR 25.000");
     EXPECT_EQ(counter.totals()["tax"].toDouble(), 0.0);
 
-    // The numbering cannot be read without a profile: the counter says so and stays usable.
+    // The numbering cannot be read without a profile: the counter says so, shows no number and sells nothing.
     sql::exec(db(), "DELETE FROM company_profile");
     takeMessages();
     counter._loadPosData();
     EXPECT_FALSE(counter.isLoading());
-    EXPECT_EQ(takeMessages(), "error: POS load error: Exception: Company profile not found.");
-    EXPECT_EQ(counter.currencySymbol(), "OMR");
+    EXPECT_EQ(takeMessages(), "error: Unable to load the point-of-sale counter.\nException: Company profile not found.");
+    EXPECT_TRUE(counter.loadFailed());
+    EXPECT_EQ(counter.voucherNumber(), "");
+    counter._handleBarcodeSubmitted("100"); // no product was read
+    EXPECT_EQ(takeMessages(), "error: Barcode not found: \"100\"");
+    counter._executePosSaveAndPrint();
+    EXPECT_EQ(takeMessages(), "error: The counter did not load, so no sale can be made. Close it and open it again.");
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers WHERE voucher_type = 'SALES_INVOICE'").toInt(), 0);
 }
 
 // F2: the sale is stored, the basket cleared and the next number shown, then the receipt printed; a receipt that

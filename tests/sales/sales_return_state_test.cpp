@@ -242,3 +242,28 @@ TEST_F(SalesReturnStateTest, FractionalQuantitiesUpToWhatIsLeft)
 }
 
 } // namespace
+
+namespace {
+
+// A further page of an account's invoices that cannot be read is told, not shown as the end of the list.
+TEST_F(SalesReturnStateTest, AFurtherPageThatCannotBeReadIsTold)
+{
+    for (int i = 0; i < 200; ++i)
+        sql::insert(db(), "inventory_vouchers", {{"voucher_type", "SALES_INVOICE"}, {"voucher_direction", "OUTWARD"},
+                                                 {"voucher_number", QStringLiteral("OLD/%1").arg(i)}, {"party_code", 100001},
+                                                 {"voucher_date", "2026-01-01"}, {"total_amount", 10.0}, {"payment_mode", "CREDIT"},
+                                                 {"tax_regime", "INDIAN_GST"}});
+    state._handleAccountSelection(account(100001));
+    ASSERT_EQ(state.filteredInvoices().size(), 200);
+    ASSERT_TRUE(state.hasMoreInvoices());
+    messages.clear();
+    sql::exec(db(), "ALTER TABLE inventory_vouchers RENAME TO away");
+    EXPECT_FALSE(state._loadMoreInvoices());
+    sql::exec(db(), "ALTER TABLE away RENAME TO inventory_vouchers");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Unable to read more invoices of this account.\n")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("no such table: inventory_vouchers")) << messages[0].toStdString();
+    EXPECT_EQ(state.filteredInvoices().size(), 200);
+}
+
+} // namespace

@@ -222,6 +222,26 @@ TEST_F(BackupRestore, SecretsThisInstallationReadsStay)
     EXPECT_EQ(owner->value("device_token").toString(), "token-1");
 }
 
+// The current logos are only ever moved aside, never deleted: when the place beside the safety copy is taken, they
+// stay where they are and the restore says the restored logo was not put in place.
+TEST_F(BackupRestore, LogosThatCannotBeMovedAsideAreKept)
+{
+    writeFile(QDir(supportFolder()).filePath(logo), "current png");
+    writeFile(QDir(safetyFolder()).filePath("test-20260601-093000-logo/taken.png"), "in the way");
+    try {
+        CompanyRestore::restore(company, backup, source(), QDateTime(QDate(2026, 6, 1), QTime(9, 30)));
+        ADD_FAILURE() << "the restore said nothing of the logo";
+    } catch (const AppException& e) {
+        EXPECT_TRUE(e.message().startsWith("The company file was restored, but its logo folder could not be moved aside"))
+            << e.message().toStdString();
+    }
+    QFile kept(QDir(supportFolder()).filePath(logo));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "current png");
+    EXPECT_FALSE(QFileInfo::exists(QDir(supportFolder()).filePath(QStringLiteral("company/%1.restoring").arg(*company.id))));
+    EXPECT_EQ(products(), QStringList({"BEFORE"}));
+}
+
 // A damaged file, a file of another kind or of a newer version is refused before anything changes, as is a company
 // open in another program.
 TEST_F(BackupRestore, RefusedFilesAndOpenCompaniesLeaveTheCompanyAsItWas)

@@ -181,16 +181,23 @@ TEST_F(DashboardFiguresTest, MissingProfileAndFiguresShowZeros)
 }
 
 
-TEST_F(DashboardFiguresTest, FailedStepKeepsWhatWasStoredAndEndsLoading)
+TEST_F(DashboardFiguresTest, FailedStepIsToldAndMarkedNotAvailableAndEndsLoading)
 {
     account(1101, "CUSTOMER", 10);
     DashboardScreenState state;
+    QStringList errors;
+    FunctionReport report{[&errors](ToastType, const QString& message) { errors << message; }};
+    state.setUserReport(&report);
     state.lowStockRows = {QVariantMap{{"name", "stale"}}};
     sql::exec(db(), "DROP TABLE products");
     state._calculateBusinessMetrics();
     EXPECT_FALSE(state.loading);
     EXPECT_EQ(state.scorecards().at(2).value, "₹ 10.00");
-    EXPECT_EQ(state.lowStockRows.size(), 1);
+    EXPECT_TRUE(state.lowStockRows.isEmpty());
+    EXPECT_FALSE(state.lowStockRead);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Some dashboard figures could not be read and are shown as not available.\n"));
+    EXPECT_TRUE(errors[0].contains("no such table: products")) << errors[0].toStdString();
     state._loadOwnerViewConfig();
     EXPECT_FALSE(state.ownerViewEnabled);
     sql::exec(db(), "INSERT INTO owner_view_config (id, enabled) VALUES (1, 1)");

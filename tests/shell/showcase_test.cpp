@@ -490,6 +490,9 @@ TEST_F(ShowcaseTest, ShowScreen)
     else if (regime == QLatin1String("OMAN_VAT"))
         sql::exec(db(), "UPDATE company_profile SET tax_regime = 'OMAN_VAT', currency_symbol = 'OMR', decimal_places = 3, "
                         "state_region = 'MUSCAT', gstin = 'OM1100012345'");
+    // QUARVO_SHOWCASE_BREAK: a statement run on the company before the screen opens, to look at a failed load.
+    if (const QString breakIt = qEnvironmentVariable("QUARVO_SHOWCASE_BREAK"); !breakIt.isEmpty())
+        sql::exec(db(), breakIt);
     if (screens.contains(which))
         AppNavigator::push(ScreenRegistry::create(screens.value(which)));
     if (which == QStringLiteral("voucherconfig")) {
@@ -755,7 +758,7 @@ TEST_F(ShowcaseTest, ShowScreen)
             }
             for (auto* returns : window->findChildren<MaterialReturnScreen*>()) {
                 MaterialReturnScreenState& state = returns->state();
-                state.linkIssue(MaterialReturnScreenState::issueRows().value(0));
+                state.linkIssue(state.issueRows().value_or(QList<QVariantMap>()).value(0));
                 state.setNarration(QStringLiteral("Pads left over after the job"));
                 state.setQuantityText(0, QStringLiteral("1.5"));
                 if (which == QStringLiteral("matreturns")) {

@@ -199,8 +199,16 @@ Restored restore(const CompanyInfo& target, const QString& backupFolder, const B
     if (QFileInfo(logos).isDir()) {
         // The logos it had go beside the safety copy.
         const QString keptLogos = QDir(safetyFolder).filePath(QStringLiteral("%1-%2-logo").arg(stem, stamp));
-        if (!QDir().mkpath(safetyFolder) || !QDir().rename(logos, keptLogos))
-            QDir(logos).removeRecursively();
+        if (!QDir().mkpath(safetyFolder) || !QDir().rename(logos, keptLogos)) {
+            // Nothing is deleted that has no copy: the logos stay where they are, the restored ones are dropped.
+            if (QFileInfo(stagedLogos).isDir()) {
+                QDir(stagedLogos).removeRecursively();
+                throw AppException(QStringLiteral("The company file was restored, but its logo folder could not be moved "
+                                                  "aside to %1, so it was kept as it was and the restored logo was not "
+                                                  "put in place: %2")
+                                       .arg(keptLogos, logos));
+            }
+        }
     }
     if (QFileInfo(stagedLogos).isDir() && !QDir().rename(stagedLogos, logos))
         throw AppException(QStringLiteral("The company file was restored, but its logo could not be put in place: ") + logos);

@@ -39,8 +39,10 @@ struct Restored {
 // program has it open; the current file is copied whole to "Restore_Safety/<file name without .db>-<moment>.db" in
 // the application-support folder; the restored file's logo path names the entry's own logo folder, and its
 // owner-view password and device token are cleared when this installation's key cannot read them (they are asked
-// for again). The entry takes the backup company's setup status. Throws AppException; a failure before the file
-// is replaced leaves the company as it was, and a failure after puts the safety copy back.
+// for again). The entry's logo folder goes to "Restore_Safety/<stem>-<moment>-logo"; when it cannot be moved there
+// it is kept as it is and the restore reports that the restored logo was not put in place. The entry takes the
+// backup company's setup status. Throws AppException; a failure before the file is replaced leaves the company as
+// it was, and a failure after puts the safety copy back.
 Restored restore(const CompanyInfo& target, const QString& backupFolder, const BackupCompany& source,
                  const QDateTime& moment = QDateTime::currentDateTime());
 

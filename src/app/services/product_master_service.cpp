@@ -52,11 +52,15 @@ void updateProduct(const QSqlDatabase& db, qint64 id, const ProductDraft& draft)
         throw AppException(QStringLiteral("CONFLICT DETECTED: %1 is already used by \"%2\".")
                                .arg(subject, clash->value(QStringLiteral("name")).toString()));
     }
-    sql::exec(db,
-              QStringLiteral("UPDATE products SET name = ?, item_code = ?, barcode = ?, alternate_code = ?, hsn_code = ?, "
-                             "selling_price = ?, tax_percent = ?, unit = ?, bin_location = ? WHERE id = ?"),
-              {draft.name, draft.itemCode, draft.barcode, nullWhenEmpty(draft.alternateCode), draft.hsnCode,
-               draft.sellingPrice, draft.taxPercent, draft.unit, draft.binLocation, id});
+    const int changed = sql::exec(
+        db,
+        QStringLiteral("UPDATE products SET name = ?, item_code = ?, barcode = ?, alternate_code = ?, hsn_code = ?, "
+                       "selling_price = ?, tax_percent = ?, unit = ?, bin_location = ? WHERE id = ?"),
+        {draft.name, draft.itemCode, draft.barcode, nullWhenEmpty(draft.alternateCode), draft.hsnCode, draft.sellingPrice,
+         draft.taxPercent, draft.unit, draft.binLocation, id});
+    // A product removed meanwhile is not reported as updated.
+    if (changed != 1)
+        throw AppException(QStringLiteral("The product \"%1\" no longer exists; it was not updated.").arg(draft.name));
 }
 
 } // namespace ProductMasterService

@@ -27,7 +27,8 @@ namespace ProductMasterService {
 // is posted as opening stock dated `postingDate` in the same transaction. Returns the new product id.
 qint64 createProduct(const QSqlDatabase& db, const ProductDraft& draft, const QDate& postingDate, qint64 epochMs);
 // Updates the descriptive fields, selling price, tax rate and unit of a product after checking its codes
-// against the other products. Cost and stock are never written here: only postings move them.
+// against the other products; throws, writing nothing, when the product no longer exists. Cost and stock are
+// never written here: only postings move them.
 void updateProduct(const QSqlDatabase& db, qint64 id, const ProductDraft& draft);
 
 } // namespace ProductMasterService

@@ -7,6 +7,7 @@
 #include "data/party_ledger.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "presentation/framework/app_utils.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -166,8 +167,13 @@ void CashVoucherScreenState::_loadCoreDependencies()
 bool CashVoucherScreenState::_loadMorePastVouchers()
 {
     const int from = int(_pastVouchers.rows().size());
-    if (!_pastVouchers.readMore())
+    try {
+        if (!_pastVouchers.readMore())
+            return false;
+    } catch (const std::exception& error) {
+        userReport().error(QStringLiteral("Unable to read more of the stored vouchers.\n") + AppUtils::errorText(error));
         return false;
+    }
     emit historyAppended(from);
     return true;
 }

@@ -59,7 +59,8 @@ public:
     const QList<QVariantMap>& pastVouchers() const { return _pastVouchers.rows(); }
     int pastVoucherCount() const { return _pastVoucherCount; }
     bool hasMorePastVouchers() const { return _pastVouchers.hasMore(); }
-    // Appends the next page of the history (historyAppended); false when there was none.
+    // Appends the next page of the history (historyAppended); false when there was none or it could not be read
+    // (reported).
     bool _loadMorePastVouchers();
     std::optional<int> selectedPartyCode() const { return _selectedPartyCode; }
     QString selectedPartyName() const { return _selectedPartyName; }

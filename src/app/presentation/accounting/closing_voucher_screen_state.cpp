@@ -47,8 +47,10 @@ void ClosingVoucherScreenState::_generateNextJvNumber()
 {
     try {
         _numberText = DatabaseHelper::instance().getNextVoucherNumberPlaceholder(QStringLiteral("CLOSING_JV"));
-    } catch (const AppException&) {
-        _numberText = QStringLiteral("CLS/2026/0001");
+    } catch (const AppException& e) {
+        // No number is made up: none is shown, and the post takes its own number (or says why it cannot).
+        _numberText.clear();
+        userReport().error(QStringLiteral("The next closing journal number could not be read.\n") + e.message());
     }
     emit changed();
 }
@@ -145,9 +147,10 @@ void ClosingVoucherScreenState::_retrieveJournalData()
 
 QString ClosingVoucherScreenState::postConfirmation() const
 {
-    const QString question = QStringLiteral("This will post Voucher #%1, zeroing out all nominal accounts and posting the net balance to "
+    const QString voucher = _numberText.isEmpty() ? QStringLiteral("the closing journal") : QStringLiteral("Voucher #") + _numberText;
+    const QString question = QStringLiteral("This will post %1, zeroing out all nominal accounts and posting the net balance to "
                                             "Retained Earnings (A/c 3002). Continue?")
-                                 .arg(_numberText);
+                                 .arg(voucher);
     const QString warning = yearEndWarning();
     return warning.isEmpty() ? question : warning + QStringLiteral("\n\n") + question;
 }

@@ -32,6 +32,7 @@ public:
     void initState();
     // The company's currency and decimals, the stored closing journals and the next number.
     void _loadClosingCoreDependencies();
+    // The next CLOSING_JV number; when it cannot be read none is shown and the reason is reported.
     void _generateNextJvNumber();
     // A new closing date reads the balances of the new day, so a journal is never dated one day with the balances of
     // another. A post and a deletion read them again too: the table always shows what the books hold.

@@ -31,6 +31,8 @@ bool PagedRows::readMore()
         page = _read(next);
     } catch (const std::exception& error) {
         qWarning().noquote() << "Page read error:" << AppUtils::errorText(error);
+        _hasMore = false;
+        throw;
     }
     _hasMore = page.size() >= next.limit;
     _rows += page;

@@ -16,7 +16,8 @@ public:
     // The first page from `read`, which later pages come from too. A failed read throws and leaves the list empty.
     void reset(Reader read);
     void clear();
-    // Appends the next page; false when there was none. A failed read is logged and ends the list.
+    // Appends the next page; false when there was none. A failed read ends the list and throws, for the caller to
+    // tell the user.
     bool readMore();
     bool hasMore() const { return _hasMore; }
     const QList<QVariantMap>& rows() const { return _rows; }

@@ -109,6 +109,17 @@ void ReturnDeskState::_performAccountFiltering()
     notify(Party);
 }
 
+bool ReturnDeskState::_loadMoreInvoices()
+{
+    try {
+        return _invoices.readMore();
+    } catch (const std::exception& error) {
+        userReport().error(sideText(_side, "Unable to read more invoices of this account.\n", "Unable to read more bills of this account.\n")
+                           + AppUtils::errorText(error));
+        return false;
+    }
+}
+
 void ReturnDeskState::readInvoicesOf(int code)
 {
     // A customer's sales documents; a supplier's credit bills, or the bills a cash or bank account paid at once.

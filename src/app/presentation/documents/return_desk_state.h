@@ -88,7 +88,8 @@ public:
     const QList<QVariantMap>& filteredInvoices() const { return _invoices.rows(); }
     bool hasMoreInvoices() const { return _invoices.hasMore(); }
     // Reads the account's next page of documents (the list scrolled to its end); false when none came.
-    bool _loadMoreInvoices() { return _invoices.readMore(); }
+    // The next page of the account's documents; false when there was none or it could not be read (reported).
+    bool _loadMoreInvoices();
     const std::optional<QVariantMap>& selectedAccount() const { return _selectedAccount; }
     const std::optional<QVariantMap>& selectedInvoice() const { return _selectedInvoice; }
     const QList<ReturnLine>& returnLines() const { return _returnLines; }

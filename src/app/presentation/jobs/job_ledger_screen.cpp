@@ -70,6 +70,7 @@ JobLedgerScreen::JobLedgerScreen(QWidget* parent) : QWidget(parent)
     layout->addWidget(_body, 1);
 
     connect(&_state, &JobLedgerScreenState::changed, this, &JobLedgerScreen::refresh);
+    _state.setUserReport(&_report);
     addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
     refresh();
 }
@@ -176,6 +177,14 @@ void JobLedgerScreen::rebuildLedger()
                                         (title.isEmpty() ? QStringLiteral("Asset Management Activity") : title),
                                     QStringLiteral("color: #475569;")));
     const QList<JobLedgerHeadGroup> groups = _state.groups();
+    if (!_state.ledgerRead()) {
+        // Nothing is shown as a figure that was not read: no "zero postings", no total.
+        _ledgerLayout->addWidget(styled(QStringLiteral("The ledger of this job card could not be read."),
+                                        QStringLiteral("color: #b91c1c; padding: 16px;")));
+        _ledgerLayout->addStretch(1);
+        _overall->setText(QStringLiteral("OVERALL JOB WIP TOTAL: not available"));
+        return;
+    }
     if (groups.isEmpty())
         _ledgerLayout->addWidget(styled(QStringLiteral("Zero ledger postings attributed against this project reference key."),
                                         QStringLiteral("color: #64748b; padding: 16px;")));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/framework/user_report.h"
 #include "presentation/jobs/job_ledger_screen_state.h"
 
 #include <QWidget>
@@ -36,6 +37,7 @@ private:
     void rebuildLedger();
 
     JobLedgerScreenState _state;
+    ToastReport _report{this};
     QStackedWidget* _body;
     QLineEdit* _search;
     QListWidget* _jobs;

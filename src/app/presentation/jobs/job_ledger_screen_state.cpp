@@ -57,8 +57,16 @@ void JobLedgerScreenState::_bootstrapLedgerScreen()
         }
         if (_selected)
             _hydrateLedgerForJob(_selected->value(QStringLiteral("id")).toLongLong());
+        else
+            _rows.clear();
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("Ledger Engine Bootstrap Failure: ") + AppUtils::errorText(error);
+        const QString reason = AppUtils::errorText(error);
+        qDebug().noquote() << QStringLiteral("Ledger Engine Bootstrap Failure: ") + reason;
+        _jobs.clear();
+        _shown.clear();
+        _selected.reset();
+        _rows.clear();
+        userReport().error(QStringLiteral("Unable to load the job ledger.\n") + reason);
     }
     _busy = false;
     emit changed();
@@ -75,8 +83,13 @@ void JobLedgerScreenState::_hydrateLedgerForJob(qint64 jobId)
                                  NumberText::lenient(row.value(QStringLiteral("amount"))), sign.isNull() ? 1 : sign.toInt()};
         }
         _rows = rows;
+        _ledgerRead = true;
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("Ledger Hydration Error: ") + AppUtils::errorText(error);
+        const QString reason = AppUtils::errorText(error);
+        qDebug().noquote() << QStringLiteral("Ledger Hydration Error: ") + reason;
+        _rows.clear();
+        _ledgerRead = false;
+        userReport().error(QStringLiteral("Unable to read the ledger of this job card.\n") + reason);
     }
     emit changed();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/framework/user_report.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -26,7 +28,7 @@ struct JobLedgerHeadGroup {
 
 // The job ledger statement without widgets: every job card, the search over them, the selected card's cost ledger
 // grouped by head with subtotals and the overall total. It only reads.
-class JobLedgerScreenState : public QObject {
+class JobLedgerScreenState : public QObject, public ReportsToUser {
     Q_OBJECT
 public:
     explicit JobLedgerScreenState(QObject* parent = nullptr);
@@ -40,15 +42,19 @@ public:
     const QList<QVariantMap>& shownJobs() const { return _shown; }
     const std::optional<QVariantMap>& selectedJob() const { return _selected; }
     const QList<JobLedgerRow>& rows() const { return _rows; }
+    // False after a failed read of the selected card's ledger: its rows and total are not known.
+    bool ledgerRead() const { return _ledgerRead; }
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
     // The rows by head, the heads in the order they first occur ("UNCATEGORIZED" for a row without one).
     QList<JobLedgerHeadGroup> groups() const;
     double total() const;
 
-    // Every job card (job_no descending) and the currency; the first card is selected and its ledger read.
+    // Every job card (job_no descending) and the currency; the first card is selected and its ledger read. A
+    // failure is reported with its reason and leaves no job card and no ledger shown.
     void _bootstrapLedgerScreen();
-    // Reads the job card's ledger rows; a failure keeps the rows shown and is written to the debug console.
+    // Reads the job card's ledger rows; a failure is reported with its reason and shows no rows (never those of
+    // the card shown before).
     void _hydrateLedgerForJob(qint64 jobId);
     // The job cards whose number or title contains the text, case ignored, spaces kept.
     void _filterJobsSearchQueue(const QString& text);
@@ -63,6 +69,7 @@ private:
     QList<QVariantMap> _shown;
     std::optional<QVariantMap> _selected;
     QList<JobLedgerRow> _rows;
+    bool _ledgerRead = true;
     QString _currencySymbol = QStringLiteral("₹");
     int _decimalPlaces = 2;
 };

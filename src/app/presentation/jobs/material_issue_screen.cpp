@@ -236,7 +236,7 @@ void MaterialIssueScreen::refresh()
     // Lines in the tray keep the panels up while the screen is busy.
     _body->setCurrentIndex(_state.isBusy() && _state.tray().isEmpty() ? 0 : 1);
     const bool posted = _state.isPosted();
-    _post->setEnabled(!_state.isBusy() && !posted);
+    _post->setEnabled(!_state.isBusy() && !posted && !_state.loadFailed());
     _post->setText(posted ? QStringLiteral("POSTED") : QStringLiteral("POST DISPATCH"));
     _date->setEnabled(!posted);
     _job->setEnabled(!posted);

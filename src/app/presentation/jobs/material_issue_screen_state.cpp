@@ -72,8 +72,17 @@ void MaterialIssueScreenState::_bootstrapMaterialIssueEngine()
                 _activeJobs << job;
         }
         _currency.take(profile);
+        _loadFailed = false;
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("Engine Bootstrap Error: ") + AppUtils::errorText(error);
+        // Nothing read is kept: no job card to link, no number, and POST DISPATCH off until a load succeeds.
+        const QString reason = AppUtils::errorText(error);
+        qDebug().noquote() << QStringLiteral("Engine Bootstrap Error: ") + reason;
+        _previewNumber.clear();
+        _activeJobs.clear();
+        _loadFailed = true;
+        setBusy(false);
+        userReport().error(QStringLiteral("Unable to load the material issue screen.\n") + reason);
+        return;
     }
     setBusy(false);
 }
@@ -214,6 +223,10 @@ bool MaterialIssueScreenState::_commitMaterialIssueTransaction()
 {
     if (_busy || refusePostedChange())
         return false;
+    if (_loadFailed) {
+        userReport().error(QStringLiteral("The material issue screen did not load, so nothing can be posted. Press NEW ISSUE to load it again."));
+        return false;
+    }
     if (!_selectedJobNumber) {
         userReport().info(QStringLiteral("Please Link a valid Job Card for saving this voucher"));
         return false;
@@ -275,7 +288,9 @@ QList<QVariantMap> MaterialIssueScreenState::issueHistory()
     try {
         rows = JobQueries::getMaterialIssueHistory();
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("Error loading history: ") + AppUtils::errorText(error);
+        const QString reason = AppUtils::errorText(error);
+        qDebug().noquote() << QStringLiteral("Error loading history: ") + reason;
+        userReport().error(QStringLiteral("Unable to read the posted material issues.\n") + reason);
     }
     setBusy(false);
     return rows;

@@ -54,8 +54,10 @@ public:
     QString totalQuantityText() const;
     QTimer& searchTimer() { return _searchTimer; }
 
-    // The preview number, the job cards still open (neither CLOSED nor INVOICED) and the currency; a failure
-    // applies nothing and is written to the debug console.
+    // The preview number, the job cards still open (neither CLOSED nor INVOICED) and the currency; a failure is
+    // reported with its reason and keeps nothing read: no job card, no number, and POST DISPATCH refused until a
+    // load succeeds (loadFailed()).
+    bool loadFailed() const { return _loadFailed; }
     void _bootstrapMaterialIssueEngine();
     // Every change of the search field: empties the alternate group; 3 or more characters (trimmed) search the
     // catalogue when the timer runs out, fewer empty the results at once.
@@ -75,7 +77,7 @@ public:
     // nothing (after a report) when empty.
     std::optional<JobVoucherModel> printModel();
     void _triggerVoucherPrintWorkflow(QWidget* context);
-    // Every posted issue with its job, newest first (none after a logged failure).
+    // Every posted issue with its job, newest first (none after a failure, which is reported).
     QList<QVariantMap> issueHistory();
     // A history row picked: the posted issue with its job card, number, date and lines, read-only.
     void reloadIssue(const QVariantMap& issue);
@@ -98,7 +100,8 @@ private:
 
     bool _busy = true;
     QDateTime _issueDate = QDateTime::currentDateTime();
-    QString _previewNumber = QStringLiteral("MI/26-27/0000");
+    QString _previewNumber;
+    bool _loadFailed = false;
     std::optional<QString> _selectedJobNumber;
     QString _jobLabel = jobPrompt;
     qint64 _customerCode = 0;

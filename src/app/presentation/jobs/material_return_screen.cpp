@@ -232,8 +232,10 @@ void MaterialReturnScreen::_openHistoricalIssuesLookupModal()
 {
     if (_state.isPosted())
         return;
-    const QList<QVariantMap> rows = MaterialReturnScreenState::issueRows();
-    if (rows.isEmpty()) {
+    const std::optional<QList<QVariantMap>> rows = _state.issueRows();
+    if (!rows)
+        return; // told why
+    if (rows->isEmpty()) {
         _report.info(QStringLiteral("No Active Material Issue records available to Load"));
         return;
     }
@@ -242,9 +244,10 @@ void MaterialReturnScreen::_openHistoricalIssuesLookupModal()
         {QStringLiteral("Job Allocated"), QStringLiteral("job_no"), 2, LookupColumnType::text, Qt::AlignLeft, false, true},
         {QStringLiteral("Description Context"), QStringLiteral("job_title"), 4, LookupColumnType::text, Qt::AlignLeft},
         {QStringLiteral("Date Dispatched"), QStringLiteral("voucher_date"), 2, LookupColumnType::date, Qt::AlignLeft}};
-    auto* window = new VoucherLookupWindow(rows, columns, [](const QDateTime& from, const QDateTime& to, const QString& text) {
-        return MaterialReturnScreenState::issueRows(from.isValid() ? std::optional(from.date()) : std::nullopt,
-                                                    to.isValid() ? std::optional(to.date()) : std::nullopt, text);
+    auto* window = new VoucherLookupWindow(*rows, columns, [this](const QDateTime& from, const QDateTime& to, const QString& text) {
+        return _state.issueRows(from.isValid() ? std::optional(from.date()) : std::nullopt,
+                                to.isValid() ? std::optional(to.date()) : std::nullopt, text)
+            .value_or(QList<QVariantMap>());
     });
     QPointer<MaterialReturnScreen> self(this);
     DesktopWindowManager::show(this, QStringLiteral("Select Source Material Issue Dispatch Sheet"), window, 950, 550,

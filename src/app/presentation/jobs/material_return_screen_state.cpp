@@ -34,16 +34,26 @@ void MaterialReturnScreenState::_bootstrapReturnEngine()
 {
     setBusy(true);
     try {
-        _currency.take(DatabaseHelper::instance().getCompanyProfile());
-        _returnNumber = DatabaseHelper::instance().getNextVoucherNumberPlaceholder(QStringLiteral("MATERIAL_RETURN"));
+        const auto profile = DatabaseHelper::instance().getCompanyProfile();
+        const QString number = DatabaseHelper::instance().getNextVoucherNumberPlaceholder(QStringLiteral("MATERIAL_RETURN"));
+        _currency.take(profile);
+        _returnNumber = number;
+        _loadFailed = false;
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("Return Engine Bootstrap Error: ") + AppUtils::errorText(error);
+        // No number is made up, and POST RETURN stays off until a load succeeds.
+        const QString reason = AppUtils::errorText(error);
+        qDebug().noquote() << QStringLiteral("Return Engine Bootstrap Error: ") + reason;
+        _returnNumber.clear();
+        _loadFailed = true;
+        setBusy(false);
+        userReport().error(QStringLiteral("Unable to load the material return screen.\n") + reason);
+        return;
     }
     setBusy(false);
 }
 
-QList<QVariantMap> MaterialReturnScreenState::issueRows(const std::optional<QDate>& from, const std::optional<QDate>& to,
-                                                        const QString& text)
+std::optional<QList<QVariantMap>> MaterialReturnScreenState::issueRows(const std::optional<QDate>& from, const std::optional<QDate>& to,
+                                                        const QString& text) const
 {
     QString statement = QStringLiteral("SELECT v.*, j.job_no, j.job_title, j.customer_code FROM inventory_vouchers v "
                                        "LEFT JOIN job_card j ON j.id = v.job_id WHERE v.voucher_type = 'MATERIAL_ISSUE'");
@@ -65,10 +75,12 @@ QList<QVariantMap> MaterialReturnScreenState::issueRows(const std::optional<QDat
     try {
         return sql::rows(DatabaseHelper::instance().database(), statement + QStringLiteral(" ORDER BY v.id DESC"), binds);
     } catch (const std::exception& error) {
+        const QString reason = AppUtils::errorText(error);
         qDebug().noquote() << (from || to || !needle.isEmpty() ? QStringLiteral("Issues overlay searching matrix error: ")
                                                                : QStringLiteral("Error fetching historical material issues list: "))
-                                  + AppUtils::errorText(error);
-        return {};
+                                  + reason;
+        userReport().error(QStringLiteral("Unable to read the material issues.\n") + reason);
+        return std::nullopt;
     }
 }
 
@@ -129,6 +141,10 @@ bool MaterialReturnScreenState::_commitMaterialReturnTransaction()
 {
     if (_busy || _posted)
         return false;
+    if (_loadFailed) {
+        userReport().error(QStringLiteral("The material return screen did not load, so nothing can be posted. Press NEW RETURN to load it again."));
+        return false;
+    }
     if (!_sourceIssueId || _lines.isEmpty() || !_jobNumber) {
         userReport().error(QStringLiteral("Please Bind an authentic Material Issue before posting returns."));
         return false;
@@ -234,7 +250,9 @@ void MaterialReturnScreenState::_loadHistoricalReturnToWorkspace(qint64 returnId
                                  quantity * rate};
         }
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("Failed return logs translation sequence: ") + AppUtils::errorText(error);
+        const QString reason = AppUtils::errorText(error);
+        qDebug().noquote() << QStringLiteral("Failed return logs translation sequence: ") + reason;
+        userReport().error(QStringLiteral("Unable to open this material return.\n") + reason);
     }
     setBusy(false);
 }

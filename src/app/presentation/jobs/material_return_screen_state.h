@@ -49,14 +49,16 @@ public:
     // The company's currency, read when the screen starts.
     const CompanyCurrency& currency() const { return _currency; }
     bool canPrint() const { return _posted && !_lines.isEmpty() && _jobNumber; }
-    bool canPost() const { return !_posted && !_busy && _sourceIssueId && !_lines.isEmpty(); }
+    bool canPost() const { return !_posted && !_busy && !_loadFailed && _sourceIssueId && !_lines.isEmpty(); }
+    bool loadFailed() const { return _loadFailed; }
 
-    // The MATERIAL_RETURN number preview; a failure keeps the number shown and is written to the debug console.
+    // The currency and the MATERIAL_RETURN number preview; a failure is reported with its reason, shows no number
+    // and keeps POST RETURN refused until a load succeeds.
     void _bootstrapReturnEngine();
     // Every material issue with its job card, newest first; with a date range and text, the issues of those days
-    // whose number, job number or title contains the text. A failure is logged and gives none.
-    static QList<QVariantMap> issueRows(const std::optional<QDate>& from = std::nullopt, const std::optional<QDate>& to = std::nullopt,
-                                        const QString& text = QString());
+    // whose number, job number or title contains the text. A failure is reported with its reason and gives nothing.
+    std::optional<QList<QVariantMap>> issueRows(const std::optional<QDate>& from = std::nullopt, const std::optional<QDate>& to = std::nullopt,
+                                 const QString& text = QString()) const;
     // A source issue picked: its job and the items with something left to return, each at its full balance.
     void linkIssue(const QVariantMap& issue);
     // A typed "Return Qty": unreadable or negative text counts 0; above the line's maximum it is clamped (with a
@@ -82,7 +84,8 @@ private:
     bool _busy = false;
     bool _posted = false;
     QDateTime _returnDate = QDateTime::currentDateTime();
-    QString _returnNumber = QStringLiteral("MR/26-27/0001");
+    QString _returnNumber;
+    bool _loadFailed = false;
     std::optional<QString> _jobNumber;
     QString _jobLabel = noJobLabel;
     qint64 _customerCode = 0;

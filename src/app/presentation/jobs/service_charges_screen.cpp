@@ -59,7 +59,7 @@ void ServiceChargesScreen::showEvent(QShowEvent* event)
 void ServiceChargesScreen::refresh()
 {
     _body->setCurrentIndex(_state.isBusy() ? 0 : 1);
-    _layout->workspace()->saveButton()->setEnabled(!_state.isBusy());
+    _layout->workspace()->saveButton()->setEnabled(!_state.isBusy() && !_state.document().loadFailed());
 }
 
 void ServiceChargesScreen::_openJobCardSearchSelectionModal()

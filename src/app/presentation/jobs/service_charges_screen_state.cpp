@@ -12,7 +12,6 @@
 ServiceChargesScreenState::ServiceChargesScreenState(QObject* parent)
     : QObject(parent), _document(ServiceDocumentKind::Labour)
 {
-    _document.setNumberPreview(QStringLiteral("LC/26-27/0001"));
     _document.setJobCardText(jobPrompt);
     _document.setPostingDate(QDate::currentDate());
 }
@@ -36,8 +35,17 @@ void ServiceChargesScreenState::_bootstrapServiceChargesEngine()
         _document.setRateText(NumberText::fixed(0, _document.decimalPlaces()));
         _jobList = jobs;
         _document.setNumberPreview(preview);
+        _document.setLoadFailed(false);
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("System Engine Bootstrap Error: ") + AppUtils::errorText(error);
+        // Nothing read is kept: no job card to charge, no number, and POST CHARGES off until a load succeeds.
+        const QString reason = AppUtils::errorText(error);
+        qDebug().noquote() << QStringLiteral("System Engine Bootstrap Error: ") + reason;
+        _jobList.clear();
+        _document.setNumberPreview(QString());
+        _document.setLoadFailed(true);
+        setBusy(false);
+        userReport().error(QStringLiteral("Unable to load the labour charges screen.\n") + reason);
+        return;
     }
     setBusy(false);
 }
@@ -64,6 +72,10 @@ bool ServiceChargesScreenState::_commitServiceVoucherTransaction()
 {
     if (_busy)
         return false;
+    if (_document.loadFailed()) {
+        userReport().error(QStringLiteral("The labour charges screen did not load, so nothing can be posted. Press NEW to load it again."));
+        return false;
+    }
     if (!_selectedJobNumber || _document.lines().isEmpty()) {
         userReport().warning(QStringLiteral("Verification Interruption: Bind a Job Card Reference and ensure line elements are mapped."));
         return false;
@@ -74,6 +86,14 @@ bool ServiceChargesScreenState::_commitServiceVoucherTransaction()
         const QString number = JobQueries::commitLabourChargeTransaction(
             _document.narration(), ServiceLine::rows(_document.lines()), *_selectedJobNumber, _document.postingDate());
         userReport().success(QStringLiteral("Labour Voucher %1 successfully written to ledgers!").arg(number));
+        // PRINT prints this voucher, as posted, until new lines are entered or NEW is pressed.
+        _posted = voucherModel();
+        _posted->voucherNumber = number;
+        _posted->preview = false;
+        // The narration as the posting stores it.
+        _posted->remarks = _posted->remarks.trimmed();
+        if (_posted->remarks.isEmpty())
+            _posted->remarks = QStringLiteral("Labour charges applied to Job Card Reference: ") + *_selectedJobNumber;
         _document.setLines({});
         _document.setNarration(QString());
         posted = true;
@@ -89,7 +109,12 @@ bool ServiceChargesScreenState::_commitServiceVoucherTransaction()
 std::optional<JobVoucherModel> ServiceChargesScreenState::printModel() const
 {
     if (_document.lines().isEmpty())
-        return std::nullopt;
+        return _posted;
+    return voucherModel();
+}
+
+JobVoucherModel ServiceChargesScreenState::voucherModel() const
+{
     JobVoucherModel voucher;
     voucher.voucherNumber = _document.numberPreview();
     voucher.type = JobVoucherType::labourCharge;
@@ -118,10 +143,13 @@ void ServiceChargesScreenState::_executePrintLogMapping(QWidget* context)
 {
     if (const auto voucher = printModel())
         JobVoucherPrintService().executePrintJobWorkflow(context, *voucher);
+    else
+        userReport().info(QStringLiteral("Nothing to print: add labour lines, or post a voucher and print it then."));
 }
 
 void ServiceChargesScreenState::startNew()
 {
+    _posted.reset();
     _document.setLines({});
     _selectedJobNumber.reset();
     _document.setJobCardText(jobPrompt);

@@ -321,7 +321,7 @@ void InventoryScreen::syncBusy()
 {
     const bool busy = _state.busy();
     const bool editing = _state.editingId().has_value();
-    _save->setEnabled(!busy);
+    _save->setEnabled(!busy && !_state.loadFailed());
     _save->setText(busy ? QStringLiteral("PROCESSING ENGINE...") : editing ? QStringLiteral("UPDATE PRODUCT") : QStringLiteral("SAVE PRODUCT"));
     _save->setStyleSheet(QString::fromLatin1(editing ? orangeButton : darkButton));
     _unit->setEnabled(!busy);

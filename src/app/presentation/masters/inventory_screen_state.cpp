@@ -98,6 +98,7 @@ void InventoryScreenState::_loadTaxConfiguration()
 {
     try {
         const auto profile = DatabaseHelper::instance().getCompanyProfile();
+        _settingsFailed = false;
         if (profile) {
             const auto text = [&](const char* key, const QString& fallback) {
                 const QVariant value = profile->value(QString::fromLatin1(key));
@@ -110,7 +111,15 @@ void InventoryScreenState::_loadTaxConfiguration()
             _decimalPlaces = places.isNull() ? 2 : places.toInt();
         }
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Company settings could not be read:" << AppUtils::errorText(e);
+        // No currency, decimals or tax regime are made up: the form offers nothing to save until they are read.
+        const QString reason = AppUtils::errorText(e);
+        qWarning().noquote() << "Company settings could not be read:" << reason;
+        _settingsFailed = true;
+        emit formChanged();
+        userReport().error(QStringLiteral("Unable to read the company's currency, decimals and tax regime, so no product "
+                                          "can be saved.\n")
+                           + reason);
+        return;
     }
     _fields[SellingPrice] = QString::number(0.0, 'f', _decimalPlaces);
     _fields[CostRate] = QString::number(0.0, 'f', _decimalPlaces);
@@ -135,10 +144,15 @@ void InventoryScreenState::_loadUnits()
                                                                   : _unitCodes.first();
         if (!_editingId)
             _selectedUnit = _defaultUnit;
+        _unitsFailed = false;
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Units could not be read:" << AppUtils::errorText(e);
+        const QString reason = AppUtils::errorText(e);
+        qWarning().noquote() << "Units could not be read:" << reason;
+        _unitsFailed = true;
+        userReport().error(QStringLiteral("Unable to load the units, so no product can be saved.\n") + reason);
     }
     emit unitsChanged();
+    emit formChanged();
 }
 
 void InventoryScreenState::_refreshActiveInventoryRecords()
@@ -147,7 +161,10 @@ void InventoryScreenState::_refreshActiveInventoryRecords()
     try {
         _products.setProducts(ProductCatalogue::load(DatabaseHelper::instance().database()));
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Products could not be read:" << AppUtils::errorText(e);
+        const QString reason = AppUtils::errorText(e);
+        qWarning().noquote() << "Products could not be read:" << reason;
+        _products.setProducts(std::make_shared<const ProductCatalogue>());
+        userReport().error(QStringLiteral("Unable to load the products.\n") + reason);
     }
     setBusy(false);
 }
@@ -261,9 +278,18 @@ ProductDraft InventoryScreenState::readDraft(bool creating) const
     return draft;
 }
 
+bool InventoryScreenState::refuseWithoutSettings()
+{
+    if (!loadFailed())
+        return false;
+    userReport().error(QStringLiteral("The company settings or units did not load, so nothing can be saved. Open the "
+                                      "product master again."));
+    return true;
+}
+
 bool InventoryScreenState::_processSingleProductCreationRoutine()
 {
-    if (_busy || !validate(true))
+    if (_busy || refuseWithoutSettings() || !validate(true))
         return false;
     const ProductDraft draft = readDraft(true);
     setBusy(true);
@@ -284,7 +310,7 @@ bool InventoryScreenState::_processSingleProductCreationRoutine()
 
 bool InventoryScreenState::_processProductUpdateRoutine()
 {
-    if (_busy || !validate(false) || !_editingId)
+    if (_busy || !_editingId || refuseWithoutSettings() || !validate(false))
         return false;
     const ProductDraft draft = readDraft(false);
     setBusy(true);

@@ -23,8 +23,10 @@ public:
 
     explicit InventoryScreenState(QObject* parent = nullptr);
 
-    // Loads units, products and the company settings (each on its own; a failure is logged).
+    // Loads units, products and the company settings, each on its own; a failure is reported with its reason.
+    // Without the settings or the units nothing can be saved (loadFailed()) until a later read succeeds.
     void start();
+    bool loadFailed() const { return _settingsFailed || _unitsFailed; }
 
     bool busy() const { return _busy; }
     bool taxEnabled() const { return _taxEnabled; }
@@ -83,8 +85,12 @@ private:
     void setBusy(bool busy);
     QString presetTaxText() const;
     void reportFailure(const QString& message);
+    // Refuses a save, with a report, while the settings or units are not read; true when refused.
+    bool refuseWithoutSettings();
 
     bool _busy = false;
+    bool _settingsFailed = false;
+    bool _unitsFailed = false;
     bool _taxEnabled = false;
     QString _taxRegime = QStringLiteral("NONE");
     QStringList _unitCodes;

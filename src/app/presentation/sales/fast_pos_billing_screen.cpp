@@ -285,8 +285,10 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     rightLayout->addStretch();
     auto* complete = actionButton(Icons::print, QStringLiteral("COMPLETE && PRINT [F2]"),
                                   QStringLiteral("QPushButton { background: #16a34a; color: white; font-weight: bold; font-size: 16px;"
-                                                 " border-radius: 6px; } QPushButton:focus { border: 2px solid #0f172a; }"), right);
+                                                 " border-radius: 6px; } QPushButton:focus { border: 2px solid #0f172a; }"
+                                                 " QPushButton:disabled { background: #94a3b8; color: #e2e8f0; }"), right);
     complete->setMinimumHeight(56);
+    _complete = complete;
     connect(complete, &QPushButton::clicked, &_state, &FastPosBillingScreenState::_executePosSaveAndPrint);
     rightLayout->addWidget(complete);
     panelsLayout->addWidget(right, 4);
@@ -360,8 +362,10 @@ void FastPosBillingScreen::refresh(DocumentDeskCore::Changes what)
 {
     if (what & (DocumentDeskCore::Header | DocumentDeskCore::Status))
         _sequence->setText(QStringLiteral("Sequence No: ") + _state.voucherNumber());
-    if (what & DocumentDeskCore::Status)
+    if (what & DocumentDeskCore::Status) {
         _body->setCurrentIndex(_state.isLoading() ? 0 : 1);
+        _complete->setEnabled(!_state.loadFailed());
+    }
     if (what & (DocumentDeskCore::Lines | DocumentDeskCore::Header)) {
         _basketModel->reload();
         _basketStack->setCurrentIndex(_state.lines().isEmpty() ? 0 : 1);

@@ -43,6 +43,7 @@ private:
     ToastReport _toasts;
     bool _started = false;
     QLabel* _sequence = nullptr;
+    QPushButton* _complete = nullptr;
     QStackedWidget* _body = nullptr;
     QLineEdit* _scan = nullptr;
     QStackedWidget* _basketStack = nullptr;

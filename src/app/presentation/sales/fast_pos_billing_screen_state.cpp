@@ -18,7 +18,6 @@ constexpr double kStockTolerance = 1e-9;
 FastPosBillingScreenState::FastPosBillingScreenState(QObject* parent)
     : DocumentDeskCore(kSalesInvoice, false, parent), _allProducts(std::make_shared<const ProductCatalogue>())
 {
-    setVoucherNumber(QStringLiteral("INV/26-27/0000"));
 }
 
 void FastPosBillingScreenState::_loadPosData()
@@ -42,9 +41,15 @@ void FastPosBillingScreenState::readPosData()
         if (profile)
             applyCompanySettings(*profile);
         setVoucherNumber(number);
+        _loadFailed = false;
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("POS load error: ") + AppUtils::errorText(error);
-        userReport().error(QStringLiteral("POS load error: ") + AppUtils::errorText(error));
+        // Nothing read is kept: no product to scan, no number, and no sale until a load succeeds.
+        const QString reason = AppUtils::errorText(error);
+        qWarning().noquote() << QStringLiteral("POS load error: ") + reason;
+        _loadFailed = true;
+        setCatalogue(std::make_shared<const ProductCatalogue>());
+        setVoucherNumber(QString());
+        userReport().error(QStringLiteral("Unable to load the point-of-sale counter.\n") + reason);
     }
 }
 
@@ -123,6 +128,10 @@ void FastPosBillingScreenState::_executePosSaveAndPrint()
 {
     if (isLoading())
         return;
+    if (_loadFailed) {
+        userReport().error(QStringLiteral("The counter did not load, so no sale can be made. Close it and open it again."));
+        return;
+    }
     if (lines().isEmpty()) {
         userReport().info(QStringLiteral("Cart tray is empty! Scan items to begin checkout."));
         return;

@@ -24,8 +24,10 @@ public:
 
     void setReceiptPrinter(ReceiptPrinter printer) { _printer = std::move(printer); }
 
-    // Products, profile and the next number, in one update; a failed read is reported and leaves the counter as it was.
+    // Products, profile and the next number, in one update. A failed read is reported with its reason and keeps
+    // nothing read: no product to scan, no number, and no sale until a load succeeds (loadFailed()).
     void _loadPosData();
+    bool loadFailed() const { return _loadFailed; }
     // Enter in the scan field: the trimmed, lower-case text is looked up as a barcode or item code. A blank text does
     // nothing (false); otherwise the product goes into the basket or "Barcode not found" is reported, and the
     // field is cleared and focused.
@@ -58,7 +60,7 @@ signals:
     void scanCleared();
 
 private:
-    // The reads of a load, in one update; a failure is reported and changes nothing.
+    // The reads of a load, in one update; a failure is reported and marks the counter as not loaded.
     void readPosData();
 
     ProductCatalogue::Shared _allProducts;
@@ -66,4 +68,5 @@ private:
     QVariantMap _companyProfile;
     QString _paymentMode = QStringLiteral("CASH");
     ReceiptPrinter _printer;
+    bool _loadFailed = false;
 };

@@ -177,7 +177,11 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
         balance = DatabaseHelper::instance().getHistoricalStockCumulative(productId, stockMoment());
     } catch (const std::exception& error) {
         qWarning().noquote() << "Stock as of the invoice date could not be read:" << error.what();
-        return check; // refused without a message
+        check.error = true;
+        check.message = QStringLiteral("The stock of this product on the invoice date could not be read, so the line "
+                                       "was not added.\n")
+                        + AppUtils::errorText(error);
+        return check;
     }
 
     check.index = lineOfProduct(productId);
@@ -240,6 +244,11 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
         record = productRecord(line.productId);
     } catch (const std::exception& error) {
         qWarning().noquote() << "Product of the cart line could not be read:" << error.what();
+        check.error = true;
+        check.message = QStringLiteral("The stock and cost of this product could not be read, so the line was not "
+                                       "changed.\n")
+                        + AppUtils::errorText(error);
+        return check;
     }
     const QVariant storedCost = record ? record->value(QStringLiteral("purchase_price")) : QVariant();
     check.cost = storedCost.isNull() ? line.cost : NumberText::lenient(storedCost);

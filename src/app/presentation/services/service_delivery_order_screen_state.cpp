@@ -37,8 +37,6 @@ QList<QVariantMap> linesOf(const QVariantMap& document)
 ServiceDeliveryOrderScreenState::ServiceDeliveryOrderScreenState(QObject* parent)
     : ServiceJobScreenState(ServiceDocumentKind::DeliveryOrder, kServiceDeliveryOrder, parent)
 {
-    // Until the first load tells the next number.
-    _document.setNumberPreview(QStringLiteral("SDO/----/----"));
     _document.setJobCardText(jobPrompt);
 }
 
@@ -60,7 +58,7 @@ void ServiceDeliveryOrderScreenState::selectJob(const QVariantMap& job)
 bool ServiceDeliveryOrderScreenState::_commitServiceVoucherTransaction()
 {
     // A posted order has been billed: it is printed and reopened, never saved again.
-    if (isLoading() || _document.isPosted())
+    if (isLoading() || _document.isPosted() || refuseAfterFailedLoad())
         return false;
     const ServiceTotals totals = _document.totals();
     if (!_jobNumber || _document.lines().isEmpty()) {

@@ -477,6 +477,12 @@ void ServiceDocumentState::setPosted(bool posted)
     notify(Status);
 }
 
+void ServiceDocumentState::setLoadFailed(bool failed)
+{
+    _loadFailed = failed;
+    notify(Status);
+}
+
 void ServiceDocumentState::setPrinting(bool printing)
 {
     _printing = printing;

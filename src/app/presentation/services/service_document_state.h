@@ -183,6 +183,9 @@ public:
     bool isReadOnly() const { return _readOnly; }
     bool isPosted() const { return _posted; }
     bool isPrinting() const { return _printing; }
+    // The screen's last load failed: nothing read is shown, and SAVE / POST stay off until a load succeeds.
+    bool loadFailed() const { return _loadFailed; }
+    void setLoadFailed(bool failed);
     void setSaved(std::optional<qint64> id, const QString& number);
     void setReadOnly(bool readOnly);
     void setPosted(bool posted);
@@ -238,6 +241,7 @@ private:
     std::optional<ServiceTotals> _storedTotals;
     std::optional<bool> _documentTaxFlag;
     QString _savedNumber;
+    bool _loadFailed = false;
     std::optional<qint64> _savedId;
     bool _readOnly = false;
     bool _posted = false;

@@ -27,8 +27,6 @@ QString text(const QVariant& value)
 ServiceInvoiceScreenState::ServiceInvoiceScreenState(QObject* parent)
     : ServiceJobScreenState(ServiceDocumentKind::Invoice, kServiceInvoice, parent)
 {
-    // Until the first load tells the next number.
-    _document.setNumberPreview(QStringLiteral("SI/----/----"));
     _document.setJobCardText(jobPrompt);
 }
 
@@ -175,7 +173,7 @@ void ServiceInvoiceScreenState::_bootstrapServiceChargesEngine()
 ServiceInvoiceScreenState::SaveOutcome ServiceInvoiceScreenState::_commitServiceVoucherTransaction()
 {
     // Posted once: a saved or reopened invoice stays as it is until NEW.
-    if (isLoading() || _document.isReadOnly())
+    if (isLoading() || _document.isReadOnly() || refuseAfterFailedLoad())
         return SaveOutcome::refused;
     const ServiceTotals totals = _document.totals();
     if (!_jobNumber || _document.lines().isEmpty()) {

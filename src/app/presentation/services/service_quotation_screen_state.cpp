@@ -20,7 +20,6 @@ QString text(const QVariant& value)
 ServiceQuotationScreenState::ServiceQuotationScreenState(QObject* parent)
     : ServiceScreenState(ServiceDocumentKind::Quotation, kServiceQuotation, parent)
 {
-    _document.setNumberPreview(QStringLiteral("SQ/26-27/0001"));
 }
 
 void ServiceQuotationScreenState::_bootstrapServiceQuotationEngine()
@@ -39,7 +38,7 @@ void ServiceQuotationScreenState::selectCustomer(const QVariantMap& account)
 bool ServiceQuotationScreenState::_commitServiceQuotationTransaction()
 {
     // A quotation taken over by a delivery order stays as it was when the order took it.
-    if (isLoading() || _document.isPosted())
+    if (isLoading() || _document.isPosted() || refuseAfterFailedLoad())
         return false;
     const ServiceTotals totals = _document.totals();
     const std::optional<int> customer = _document.customerCode();

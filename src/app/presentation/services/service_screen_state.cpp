@@ -13,6 +13,22 @@
 #include <QDebug>
 #include <QPointer>
 
+namespace {
+
+QString screenName(ServiceDocumentKind kind)
+{
+    switch (kind) {
+    case ServiceDocumentKind::Quotation:
+        return QStringLiteral("service quotation");
+    case ServiceDocumentKind::DeliveryOrder:
+        return QStringLiteral("service delivery order");
+    default:
+        return QStringLiteral("service invoice");
+    }
+}
+
+} // namespace
+
 ServiceScreenState::ServiceScreenState(ServiceDocumentKind kind, QString voucherType, QObject* parent)
     : QObject(parent), _document(kind), _voucherType(std::move(voucherType))
 {
@@ -146,10 +162,32 @@ void ServiceScreenState::loadCompany(bool withJobs, bool keepNumber)
         _document.setCustomers(customers);
         if (!keepNumber)
             _document.setNumberPreview(preview);
+        _document.setLoadFailed(false);
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("System Engine Bootstrap Error: ") + AppUtils::errorText(error);
+        // Nothing read is kept: no customer or job card to pick, no number, and SAVE off until a load succeeds.
+        const QString reason = AppUtils::errorText(error);
+        qDebug().noquote() << QStringLiteral("System Engine Bootstrap Error: ") + reason;
+        if (withJobs)
+            _jobList.clear();
+        _customers.clear();
+        _document.setCustomers({});
+        if (!keepNumber)
+            _document.setNumberPreview(QString());
+        _document.setLoadFailed(true);
+        setLoading(false);
+        userReport().error(QStringLiteral("Unable to load the %1 screen.\n").arg(screenName(_document.kind())) + reason);
+        return;
     }
     setLoading(false);
+}
+
+bool ServiceScreenState::refuseAfterFailedLoad()
+{
+    if (!_document.loadFailed())
+        return false;
+    userReport().error(QStringLiteral("The %1 screen did not load, so nothing can be saved. Press NEW to load it again.")
+                           .arg(screenName(_document.kind())));
+    return true;
 }
 
 std::optional<QList<QVariantMap>> ServiceScreenState::historyRows(const QString& failurePrefix) const

@@ -58,9 +58,12 @@ signals:
 protected:
     void setLoading(bool loading);
     // Reads the company profile, the customer accounts (by name) and the number preview, then applies them (the
-    // preview unless `keepNumber`); `jobs` also reads every job card, job_no descending. A failure applies nothing
-    // and is written to the debug console.
+    // preview unless `keepNumber`); `jobs` also reads every job card, job_no descending. A failure is reported with
+    // its reason and keeps nothing read: no customers, job cards or number preview, and the document marked as not
+    // loaded until a load succeeds.
     void loadCompany(bool withJobs, bool keepNumber);
+    // Refuses a save, with a report, while the last load failed; true when refused.
+    bool refuseAfterFailedLoad();
     // Makes the PDF of the stored document with this id and hands it to the preview; a request while one is made or
     // shown, or without an id, does nothing. On failure the debug line `<debugPrefix><error>` and the red
     // `<errorPrefix><error>`.

@@ -538,6 +538,7 @@ void ServiceWorkspacePanel::refreshStatus()
         if (_narration->text() != _state.narration())
             _narration->setText(_state.narration());
         _save->setText(QStringLiteral("POST CHARGES"));
+        _save->setEnabled(!_state.loadFailed());
         return;
     }
     const bool saved = !_state.savedNumber().isEmpty();
@@ -561,5 +562,5 @@ void ServiceWorkspacePanel::refreshStatus()
     const bool locked = (kind == ServiceDocumentKind::DeliveryOrder || kind == ServiceDocumentKind::Quotation) && _state.isPosted();
     _save->setVisible(!locked);
     _badge->setVisible(locked);
-    _save->setEnabled(!(kind == ServiceDocumentKind::Invoice && _state.isReadOnly()));
+    _save->setEnabled(!(kind == ServiceDocumentKind::Invoice && _state.isReadOnly()) && !_state.loadFailed());
 }

@@ -128,10 +128,12 @@ LowStockPanel::LowStockPanel(QWidget* parent) : QFrame(parent)
     column->addWidget(_empty, 1);
 }
 
-void LowStockPanel::setRows(const QList<QVariantMap>& rows)
+void LowStockPanel::setRows(const QList<QVariantMap>& rows, bool read)
 {
     _model->setRows(rows);
-    _count->setText(QString::number(rows.size()));
+    _count->setText(read ? QString::number(rows.size()) : QStringLiteral("?"));
+    _empty->setText(read ? Icons::messageHtml(QStringLiteral("✓ All inventory stocks are healthy."), 16)
+                         : QStringLiteral("The stock levels could not be read."));
     _list->setVisible(!rows.isEmpty());
     _empty->setVisible(rows.isEmpty());
 }

@@ -12,8 +12,8 @@ class QListView;
 class LowStockPanel : public QFrame {
 public:
     explicit LowStockPanel(QWidget* parent = nullptr);
-    // Shows these product rows and their count.
-    void setRows(const QList<QVariantMap>& rows);
+    // Shows these product rows and their count; when they could not be `read`, says so in place of the list.
+    void setRows(const QList<QVariantMap>& rows, bool read = true);
 
     QLabel* count() const { return _count; }
     QListView* list() const { return _list; }

@@ -202,7 +202,7 @@ void DashboardScreen::refresh()
     for (int i = 0; i < cards.size() && i < _scoreValues.size(); ++i)
         _scoreValues.at(i)->setText(cards.at(i).value);
     _consoleHeading->setText(QStringLiteral("MODULE CONSOLE > ") + s.selectedCategory);
-    _lowStock->setRows(s.lowStockRows);
+    _lowStock->setRows(s.lowStockRows, s.lowStockRead);
     applySidebar(true);
     rebuildTiles();
 }

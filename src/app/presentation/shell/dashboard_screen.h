@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
 class QFrame;
@@ -51,12 +52,17 @@ class DashboardScreenState : public QObject, public ReportsToUser {
 public:
     explicit DashboardScreenState(QObject* parent = nullptr);
 
+    // The text of a figure that could not be read.
+    static inline const QString unavailable = QStringLiteral("Not available");
+
     bool loading = true;
-    double todaySales = 0;
-    double cashAndBank = 0;
-    double dueFromCustomers = 0;
-    double owedToSuppliers = 0;
+    // The figures of the last calculation; none: not read (it failed), shown as not available.
+    std::optional<double> todaySales;
+    std::optional<double> cashAndBank;
+    std::optional<double> dueFromCustomers;
+    std::optional<double> owedToSuppliers;
     QList<QVariantMap> lowStockRows;
+    bool lowStockRead = false; // false: the rows could not be read (none are shown)
     QString currencySymbol = QStringLiteral("₹");
     int decimalPlaces = 2;
     QString industryType = QStringLiteral("GENERAL");
@@ -71,7 +77,9 @@ public:
     // The day whose sales the first scorecard shows (the local date; tests fix it).
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 
-    // Reloads the profile values, the four figures and the low-stock rows; failures go to the log.
+    // Reloads the profile values, the four figures and the low-stock rows, each on its own. A figure that cannot be
+    // read (every figure when the profile cannot) is marked not available, never left at an earlier value or 0;
+    // unread low-stock rows are none, marked unread. The failures are reported once, with the first reason.
     void _calculateBusinessMetrics();
     // Reads whether Owner View is on (SYNC is offered then); first tells and sets aside a damaged key file. A failed
     // read is told and offers no SYNC.
@@ -81,6 +89,8 @@ public:
     // Scorecard value text: symbol, space, the amount with the company's decimals; a negative amount
     // in parentheses when asked for, else with its minus sign.
     QString formatScorecardValue(double value, bool negativeInParentheses) const;
+    // The same for a figure that may not have been read: "Not available" then.
+    QString formatScorecardValue(const std::optional<double>& value, bool negativeInParentheses) const;
     QList<Scorecard> scorecards() const;
     // Low-stock panel texts of one product row.
     static QString lowStockBadge(const QVariantMap& product);

@@ -8,6 +8,7 @@
 #include "data/secret_protection.h"
 #include "data/sql.h"
 #include "core/app_version.h"
+#include "presentation/framework/app_utils.h"
 
 #include <QDebug>
 #include <cmath>
@@ -35,9 +36,25 @@ void DashboardScreenState::_calculateBusinessMetrics()
 {
     loading = true;
     emit changed();
-    try {
-        DatabaseHelper& helper = DatabaseHelper::instance();
-        const QSqlDatabase db = helper.database();
+    QString reason; // the first failure's
+    const auto read = [&reason](const std::function<void()>& step) {
+        try {
+            step();
+            return true;
+        } catch (const std::exception& e) {
+            qDebug().noquote() << QStringLiteral("Metrics Calculation Error: %1").arg(QString::fromUtf8(e.what()));
+            if (reason.isEmpty())
+                reason = AppUtils::errorText(e);
+            return false;
+        }
+    };
+    todaySales.reset();
+    cashAndBank.reset();
+    dueFromCustomers.reset();
+    owedToSuppliers.reset();
+    DatabaseHelper& helper = DatabaseHelper::instance();
+    // Amounts are only shown in the company's own currency: without the profile no figure is.
+    const bool profileRead = read([&] {
         if (const auto profile = helper.getCompanyProfile()) {
             currencySymbol = textOr(*profile, "currency_symbol", QStringLiteral("₹"));
             const QVariant places = profile->value(QStringLiteral("decimal_places"));
@@ -49,19 +66,25 @@ void DashboardScreenState::_calculateBusinessMetrics()
             taxRegime = textOr(*profile, "tax_regime", QStringLiteral("INDIAN_GST"));
             taxFlag = profile->value(QStringLiteral("tax_enabled")).toInt() == 1;
         }
-        todaySales = helper.getTodaySales(today());
-        cashAndBank = helper.sumAccountBalances({QStringLiteral("CASH"), QStringLiteral("BANK")});
-        dueFromCustomers = helper.getReceivables();
-        owedToSuppliers = helper.getPayables();
+    });
+    if (profileRead) {
+        read([&] { todaySales = helper.getTodaySales(today()); });
+        read([&] { cashAndBank = helper.sumAccountBalances({QStringLiteral("CASH"), QStringLiteral("BANK")}); });
+        read([&] { dueFromCustomers = helper.getReceivables(); });
+        read([&] { owedToSuppliers = helper.getPayables(); });
+    }
+    lowStockRead = read([&] {
         // Only products that can be low are read; the rule itself decides.
         lowStockRows = honestLowStockFilter(
-            sql::rows(db, QStringLiteral("SELECT * FROM products WHERE stock_quantity IS NULL OR stock_quantity < 1 "
-                                         "ORDER BY name ASC")));
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("Metrics Calculation Error: %1").arg(QString::fromUtf8(e.what()));
-    }
+            sql::rows(helper.database(), QStringLiteral("SELECT * FROM products WHERE stock_quantity IS NULL OR stock_quantity < 1 "
+                                                        "ORDER BY name ASC")));
+    });
+    if (!lowStockRead)
+        lowStockRows.clear();
     loading = false;
     emit changed();
+    if (!reason.isEmpty())
+        userReport().error(QStringLiteral("Some dashboard figures could not be read and are shown as not available.\n") + reason);
 }
 
 void DashboardScreenState::_loadOwnerViewConfig()
@@ -118,6 +141,11 @@ QString DashboardScreenState::formatScorecardValue(double value, bool negativeIn
     return currencySymbol + QStringLiteral(" -") + digits;
 }
 
+QString DashboardScreenState::formatScorecardValue(const std::optional<double>& value, bool negativeInParentheses) const
+{
+    return value ? formatScorecardValue(*value, negativeInParentheses) : unavailable;
+}
+
 QList<Scorecard> DashboardScreenState::scorecards() const
 {
     return {
@@ -129,7 +157,7 @@ QList<Scorecard> DashboardScreenState::scorecards() const
          QColor(QStringLiteral("#ea580c")), Icons::text(Icons::people)},
         {QStringLiteral("OWE TO SUPPLIERS"), QStringLiteral("Your pending vendor dues"),
          // Supplier balances stand in credit: what is owed reads positive, a supplier advance in brackets.
-         formatScorecardValue(-owedToSuppliers, true), QColor(QStringLiteral("#dc2626")), Icons::text(Icons::localShipping)},
+         formatScorecardValue(owedToSuppliers ? std::optional<double>(-*owedToSuppliers) : std::nullopt, true), QColor(QStringLiteral("#dc2626")), Icons::text(Icons::localShipping)},
     };
 }
 

@@ -149,8 +149,11 @@ QPushButton* LineEntryDialog::addButton(const QString& text, bool isDefault)
 
 void LineEntryDialog::showRefusal(bool error, const QString& message)
 {
-    if (message.isEmpty())
+    // A refusal is never silent: one that gives no reason still says the line was not taken.
+    if (message.isEmpty()) {
+        AppUtils::toastError(this, QStringLiteral("The line was not taken."));
         return;
+    }
     if (error)
         AppUtils::toastError(this, message);
     else
