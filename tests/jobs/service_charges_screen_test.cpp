@@ -96,7 +96,7 @@ TEST_F(ServiceChargesTest, PostingNeedsAJobCardAndLinesThenKeepsTheJobForTheNext
     addLine("Welder", "2", "300");
     sql::exec(db(), "DELETE FROM job_card WHERE job_no = 'JC-101'");
     EXPECT_FALSE(state._commitServiceVoucherTransaction());
-    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Transaction Interruption: Exception: Target Job Card "
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Transaction Interruption: Target Job Card "
                                                                   "'JC-101' could not be found in records.")));
     EXPECT_EQ(state.document().lines().size(), 1);
 }

@@ -129,7 +129,7 @@ TEST_F(PosCounterTest, LoadTakesTheCompanySettingsAndKeepsThemWithoutAProfile)
     takeMessages();
     counter._loadPosData();
     EXPECT_FALSE(counter.isLoading());
-    EXPECT_EQ(takeMessages(), "error: POS load error: Exception: Company profile not found.");
+    EXPECT_EQ(takeMessages(), "error: POS load error: Company profile not found.");
     EXPECT_EQ(counter.currencySymbol(), "OMR");
 }
 
@@ -214,7 +214,7 @@ TEST_F(PosCounterTest, CompletesTheSaleThenPrintsTheReceipt)
     counter._handleBarcodeSubmitted("100");
     counter._executePosSaveAndPrint();
     EXPECT_EQ(takeMessages(), std::string("success: POS Invoice INV/26-27/0002 completed!" " | "
-                                         "error: POS Invoice INV/26-27/0002: sale saved, receipt failed: Exception: Printer offline"));
+                                         "error: POS Invoice INV/26-27/0002: sale saved, receipt failed: Printer offline"));
     EXPECT_TRUE(counter.lines().isEmpty());
     EXPECT_EQ(counter.voucherNumber(), "INV/26-27/0003");
     counter._executePosSaveAndPrint();
@@ -227,7 +227,7 @@ TEST_F(PosCounterTest, CompletesTheSaleThenPrintsTheReceipt)
     const auto before = books.snapshot();
     counter._handleBarcodeSubmitted("100");
     counter._executePosSaveAndPrint();
-    EXPECT_EQ(takeMessages(), std::string("error: POS Transaction error: Exception: database is locked"));
+    EXPECT_EQ(takeMessages(), std::string("error: POS Transaction error: database is locked"));
     EXPECT_EQ(basket(), QStringList({"GEAR x1 50 18 PCS"}));
     EXPECT_EQ(counter.voucherNumber(), "INV/26-27/0003");
     EXPECT_FALSE(counter.isLoading());
