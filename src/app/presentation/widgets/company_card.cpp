@@ -39,7 +39,7 @@ QPixmap avatar(const QString& name)
 
 CompanyCard::CompanyCard(const CompanyInfo& company, QWidget* parent)
     : QFrame(parent), _company(company), _name(new ElidedLabel(company.companyName, nullptr, 2)), _star(new QLabel(Icons::text(Icons::star))),
-      _lastVisited(new QLabel(QStringLiteral("Last Visited : ") + company.lastOpenedText())),
+      _lastVisited(new ElidedLabel(QStringLiteral("Last Visited : ") + company.lastOpenedText())),
       _open(new QPushButton(QStringLiteral("Open"))), _shadow(new QGraphicsDropShadowEffect(this))
 {
     setObjectName(QStringLiteral("companyCard"));
@@ -95,7 +95,7 @@ bool CompanyCard::showsDefaultStar() const
 
 QString CompanyCard::lastVisitedText() const
 {
-    return _lastVisited->text();
+    return static_cast<ElidedLabel*>(_lastVisited)->fullText();
 }
 
 void CompanyCard::contextMenuEvent(QContextMenuEvent* event)
