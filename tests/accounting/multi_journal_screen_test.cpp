@@ -256,6 +256,19 @@ TEST_F(MultiJournalScreenTest, AJournalIsEnteredSavedAndItsPrintClosedWithTheKey
     EXPECT_EQ(toast(), "Add at least one journal line.");
 }
 
+// Opened over a window already on screen (as from the dashboard), the journal takes the keyboard at its first field:
+// the first keys typed are not lost.
+TEST_F(MultiJournalScreenTest, OpenedOverAShownWindowItsFirstFieldHasTheFocus)
+{
+    stack.show();
+    stack.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+    auto* screen = qobject_cast<MultiJournalVoucherScreen*>(ScreenRegistry::create(QStringLiteral("MultiJournalVoucherScreen")));
+    AppNavigator::push(screen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), screen->dateField()->edit());
+}
+
 TEST_F(MultiJournalScreenTest, HistoryIsSearchedOpenedAndReprintedUnderItsNumber)
 {
     MultiJournals::Journal journal;

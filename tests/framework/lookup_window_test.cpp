@@ -90,7 +90,7 @@ TEST(LookupWindow, SearchGetsTheRangeAndTrimmedTextAndReplacesTheRows)
 
     fail = true;
     window._performSearch();
-    EXPECT_EQ(window.messageText(), "Search failed.\nException: disk is gone");
+    EXPECT_EQ(window.messageText(), "Search failed.\ndisk is gone");
     EXPECT_EQ(window.lookup()->shownCount(), 3);
     EXPECT_FALSE(window.searching());
 }
@@ -231,7 +231,7 @@ TEST_F(PagedLookupWindow, TypingSearchesEveryPageAfterAPauseAndEnterAtOnce)
 
     fail = true;
     window._performSearch();
-    EXPECT_EQ(window.messageText(), "Search failed.\nException: disk is gone");
+    EXPECT_EQ(window.messageText(), "Search failed.\ndisk is gone");
     EXPECT_EQ(window.lookup()->shownRow(0)["id"], 1); // the rows stay
     EXPECT_EQ(window.footerText(), "Showing 1 record(s)");
 }

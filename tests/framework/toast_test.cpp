@@ -8,6 +8,7 @@
 #include <QPropertyAnimation>
 #include <QToolButton>
 #include <QPointer>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,5 +116,23 @@ TEST(Toast, TheCardLeavesTheButtonsOfATitleBarFree)
         EXPECT_FALSE(shownCard.intersects(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
     EXPECT_LT(shownCard.top() - shown.window.mapToGlobal(QPoint(0, 0)).y(), 100); // just below the bar, not far down
     fireTimer(view->lifetime());
+    settle();
+}
+
+TEST(Toast, AFolderPathWrapsInsideTheCard)
+{
+    ShownWindow shown;
+    AppUtils::toastError(&shown.window, "Backup failed: Could not create the backup folder "
+                                        "/home/accounts/Documents/Backups_Read_Only/Quarvo_Backup_2026-12-16_09-30-00");
+    auto* text = DesktopToast::current()->findChild<QLabel*>("toastMessage");
+    ASSERT_NE(text, nullptr);
+    QTextDocument laidOut;
+    laidOut.setDefaultFont(text->font());
+    laidOut.setDocumentMargin(0);
+    laidOut.setHtml(text->text());
+    laidOut.setTextWidth(text->width());
+    EXPECT_LE(laidOut.idealWidth(), text->width()) << "no word of the message runs past the card's edge";
+    EXPECT_GE(text->height(), int(laidOut.size().height()));
+    fireTimer(DesktopToast::current()->lifetime());
     settle();
 }

@@ -174,14 +174,14 @@ TEST_F(JobCardScreenTest, AFailedSaveKeepsTheFormAndAFailedLoadKeepsTheList)
     sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'JOB_CARD'");
     fillNewJob("Gate welding", 100001);
     EXPECT_FALSE(state._commitJobCardTransaction());
-    EXPECT_EQ(reports.last(), "Database Execution to Create JOB CARD Failed.. Exception: Voucher sequence not configured for JOB_CARD");
+    EXPECT_EQ(reports.last(), "Database Execution to Create JOB CARD Failed.. Voucher sequence not configured for JOB_CARD");
     EXPECT_EQ(state.jobTitle, "Gate welding");
     EXPECT_TRUE(state.newJobMode);
     EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM job_card").toInt(), 1);
 
     ConsoleCapture console;
     state._bootstrapJobCardEngine();
-    EXPECT_EQ(console.lines(), QStringList({"Job Engine Initialization failure: Exception: Voucher sequence not configured for JOB_CARD"}));
+    EXPECT_EQ(console.lines(), QStringList({"Job Engine Initialization failure: Voucher sequence not configured for JOB_CARD"}));
     EXPECT_EQ(state.jobCards.size(), 1);
     EXPECT_EQ(state.nextNumberPreview, "JOB/26-27/0001");
     EXPECT_FALSE(state.busy);

@@ -133,7 +133,7 @@ TEST_F(MaterialIssueTest, PostingNeedsAJobAndLinesAndLeavesNothingWhenItFails)
     sql::exec(db(), "UPDATE job_card SET job_no = 'JC-999' WHERE job_no = 'JC-101'");
     const auto before = books.snapshot();
     EXPECT_FALSE(state._commitMaterialIssueTransaction());
-    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Material Issue Posting Failed : Exception: Target Job Card "
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Material Issue Posting Failed : Target Job Card "
                                                                   "'JC-101' could not be found in records.")));
     EXPECT_TRUE(books.unchangedSince(before));
     EXPECT_EQ(state.tray().size(), 3);

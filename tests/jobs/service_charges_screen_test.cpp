@@ -68,7 +68,7 @@ TEST_F(ServiceChargesTest, LoadTakesEveryJobCardAndThePreviewOrOnFailureNothing)
     EXPECT_TRUE(state.document().loadFailed());
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports[0], std::pair(ToastType::error, QString("Unable to load the labour charges screen.\n"
-                                                              "Exception: Voucher sequence not configured for LABOUR")));
+                                                              "Voucher sequence not configured for LABOUR")));
     ASSERT_FALSE(console.lines().isEmpty());
     EXPECT_TRUE(console.lines().last().startsWith("System Engine Bootstrap Error: "));
     addLine("Fitter", "1", "100");
@@ -102,7 +102,7 @@ TEST_F(ServiceChargesTest, PostingNeedsAJobCardAndLinesThenKeepsTheJobForTheNext
     addLine("Welder", "2", "300");
     sql::exec(db(), "DELETE FROM job_card WHERE job_no = 'JC-101'");
     EXPECT_FALSE(state._commitServiceVoucherTransaction());
-    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Transaction Interruption: Exception: Target Job Card "
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Transaction Interruption: Target Job Card "
                                                                   "'JC-101' could not be found in records.")));
     EXPECT_EQ(state.document().lines().size(), 1);
 }

@@ -22,6 +22,16 @@ TEST_F(ImportScreensTest, CopiedTemplateImportsAsOneProduct)
 {
     ShownWindow shown;
     auto* guide = new BulkImportGuide(&shown.window);
+    guide->show();
+    // Every caption and sample of the column guide is read whole on its line ("TaxPercent", not "TaxPercen").
+    for (const char* text : {"TaxPercent", "Alternate Code", "Item Code *", "Cement Bag 50kg"}) {
+        QLabel* cell = nullptr;
+        for (QLabel* label : guide->findChildren<QLabel*>())
+            if (label->text() == QLatin1String(text))
+                cell = label;
+        ASSERT_NE(cell, nullptr) << text;
+        EXPECT_LE(cell->fontMetrics().horizontalAdvance(cell->text()), cell->contentsRect().width()) << text;
+    }
     guide->findChild<QPushButton*>(QStringLiteral("copyStructureRow"))->click();
     const QString copied = QGuiApplication::clipboard()->text();
     EXPECT_EQ(copied, BulkImportGuide::csvTemplate());

@@ -22,14 +22,21 @@ TEST_F(PartiesScreenWidget, ADoubleClickOnSaveCreatesOneParty)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
     EXPECT_EQ(screen->stateBox()->currentText(), "TAMIL NADU");
 
-    // A blank name is refused with its message, which goes once a name is typed.
+    // A blank name is refused with its message, which goes once a name is typed; the message has its own room, so
+    // the fields under it stay where a click aimed at them lands.
+    QWidget* phone = screen->nameEdit()->nextInFocusChain();
+    const QPoint phoneAt = phone->mapTo(screen, QPoint(0, 0));
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     auto* message = screen->findChild<QLabel*>("partyNameError");
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(), "Please enter party name");
     EXPECT_TRUE(message->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(phone->mapTo(screen, QPoint(0, 0)), phoneAt);
     QTest::keyClicks(screen->nameEdit(), "acme");
     EXPECT_TRUE(message->isHidden());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(phone->mapTo(screen, QPoint(0, 0)), phoneAt);
     QTest::mouseDClick(screen->saveButton(), Qt::LeftButton);
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     EXPECT_EQ(partyCount(), 1);

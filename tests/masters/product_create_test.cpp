@@ -2,6 +2,10 @@
 
 #include "support/books_checker.h"
 
+#include "presentation/masters/inventory_screen.h"
+
+#include <QLabel>
+
 using F = InventoryScreenState;
 
 TEST_F(ProductMasterTest, NewProductWithoutStockWritesOnlyTheProduct)
@@ -154,4 +158,27 @@ TEST_F(ProductMasterTest, BadInputShowsTheFieldMessageAndWritesNothing)
     EXPECT_EQ(count("products") + count("inventory_vouchers") + count("voucher_headers"), 0);
     EXPECT_TRUE(failures.isEmpty());
     EXPECT_TRUE(toasts.isEmpty());
+}
+
+// The HSN code is asked for and required under Indian GST only: UAE and Oman products have none, and their form
+// does not show the field.
+TEST_F(ProductMasterTest, TheHsnCodeIsAskedForUnderGstOnly)
+{
+    for (const QString regime : {"INDIAN_GST", "UAE_VAT", "OMAN_VAT"}) {
+        SCOPED_TRACE(regime.toStdString());
+        setProfile(true, regime);
+        const bool gst = regime == "INDIAN_GST";
+        EXPECT_EQ(state->asksHsnCode(), gst);
+        fillNew("Drill", "DR-" + regime, "");
+        state->setField(F::HsnCode, "");
+        EXPECT_EQ(state->_processSingleProductCreationRoutine(), !gst);
+        EXPECT_EQ(state->fieldError(F::HsnCode), gst ? "Required" : "");
+
+        InventoryScreen screen;
+        screen.show();
+        bool hsnShown = false;
+        for (const QLabel* label : screen.findChildren<QLabel*>())
+            hsnShown = hsnShown || (label->text() == "HSN Code *" && label->isVisible());
+        EXPECT_EQ(hsnShown, gst);
+    }
 }

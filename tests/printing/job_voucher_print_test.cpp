@@ -121,7 +121,7 @@ TEST_F(JobVoucherPrintTest, HandOverFailureIsTracedAndShownAsAnErrorToast)
     ASSERT_NE(DesktopToast::current(), nullptr);
     EXPECT_EQ(DesktopToast::current()->type(), ToastType::error);
     EXPECT_EQ(DesktopToast::current()->message(),
-              "Error in (Print Service) Generating data to send to Printer : Exception: printer offline");
+              "Error in (Print Service) Generating data to send to Printer : printer offline");
 }
 
 } // namespace

@@ -167,7 +167,7 @@ TEST_F(PurchaseReturnStateTest, RefusedAuthorizationWritesNothing)
     books.rememberOpeningStock();
     const auto before = books.snapshot();
     state._commitPurchaseReturnToLedger();
-    EXPECT_EQ(messages.last(), "Threshold Guard Failure: Exception: Insufficient stock for \"BELT\".\n\n"
+    EXPECT_EQ(messages.last(), "Threshold Guard Failure: Insufficient stock for \"BELT\".\n\n"
                                "Available Stock : 3.0\nRequested Return : 4.0");
     EXPECT_TRUE(books.unchangedSince(before));
     EXPECT_FALSE(state.isCommitted());

@@ -204,7 +204,7 @@ TEST_F(Reopening, ImportRefusesQuotationsThatCannotBeTakenOver)
     order._addCapturedLine(product(belt), "3", "50");
     for (const auto& c : cases) {
         EXPECT_FALSE(order._importQuotationToDeliveryOrder(c.id));
-        EXPECT_EQ(lastReport().toStdString(), ("Unable to import quotation.\nException: " + c.message).toStdString());
+        EXPECT_EQ(lastReport().toStdString(), ("Unable to import quotation.\n" + c.message).toStdString());
         EXPECT_EQ(reportTypes.last(), ToastType::error);
         EXPECT_FALSE(order.importedQuotationId());
         ASSERT_EQ(order.lines().size(), 1); // the desk is as it was

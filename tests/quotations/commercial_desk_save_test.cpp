@@ -194,7 +194,7 @@ TEST_F(Saving, AFailedSaveLeavesNoRowAndNoNumberAndSaysSo)
         const int documents = rowCount("document_vouchers"), lines = rowCount("document_voucher_items");
         const int orders = counter("DELIVERY_ORDER");
         EXPECT_FALSE(order._processSaveOrUpdateDeliveryOrder());
-        EXPECT_EQ(lastReport(), "Unable to save Delivery Order.\nException: "
+        EXPECT_EQ(lastReport(), "Unable to save Delivery Order.\n"
                                 "The selected quotation is already posted or no longer available.");
         EXPECT_EQ(rowCount("document_vouchers"), documents);
         EXPECT_EQ(rowCount("document_voucher_items"), lines);
@@ -212,7 +212,7 @@ TEST_F(Saving, AFailedSaveLeavesNoRowAndNoNumberAndSaysSo)
     const int orders = counter("DELIVERY_ORDER");
     sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'QUOTATION'");
     EXPECT_FALSE(quote._processSaveOrUpdateQuotation());
-    EXPECT_EQ(lastReport(), "Unable to save Quotation.\nException: Voucher sequence not configured for QUOTATION");
+    EXPECT_EQ(lastReport(), "Unable to save Quotation.\nVoucher sequence not configured for QUOTATION");
     EXPECT_EQ(counter("DELIVERY_ORDER"), orders);
     EXPECT_FALSE(quote.isSaving());
     EXPECT_FALSE(quote.isLoading());

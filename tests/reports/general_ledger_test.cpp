@@ -140,7 +140,7 @@ TEST_F(GeneralLedgerTest, AFailedLoadKeepsThePreviousStatementUnderItsOwnAccount
     sql::exec(db(), "DELETE FROM chart_of_accounts WHERE code = 5999");
     state._fetchAndGenerateLedgerStatementReport(5999);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "Failed compiling dynamic data: Exception: Target ledger chart profile not found.");
+    EXPECT_EQ(messages[0], "Failed compiling dynamic data: Target ledger chart profile not found.");
     EXPECT_FALSE(state.isGenerating());
     EXPECT_EQ(state.selectedCode(), 1001);
     EXPECT_EQ(state.statement()->accountCode, 1001);

@@ -4,7 +4,9 @@
 #include "presentation/reports/item_ledger_screen.h"
 #include "presentation/reports/report_list.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 
 namespace {
 
@@ -52,6 +54,27 @@ TEST_F(ItemLedgerTest, ShowsTheMovementsNewestFirstWithTheRunningStock)
     EXPECT_EQ(screen.state().ledgerLines()[1].runningStock, 7.5) << "summed from the exact quantities";
     EXPECT_EQ(lines->index(0, 6).data(Qt::ForegroundRole).value<QColor>(), ItemLedgerLinesModel::red);
     EXPECT_EQ(lines->index(1, 6).data(Qt::ForegroundRole).value<QColor>(), ItemLedgerLinesModel::green);
+}
+
+// At 1280 x 720 every heading of the movement lines fits its column ("VOUCHER NUMBER", "NARRATION EXPLANATORY
+// PARTICULARS" whole).
+TEST_F(ItemLedgerTest, TheHeadingsFitTheirColumns)
+{
+    const qint64 bolt = stocked("BOLT", "SKU-1", "8901");
+    item(document("PURCHASE_BILL", "INWARD", "2026-04-01", 0, "PUR/1"), bolt, "BOLT", 10, 1);
+    ItemLedgerScreen screen;
+    screen.resize(1280, 720);
+    screen.show();
+    QCoreApplication::processEvents();
+    QTableView* table = nullptr;
+    for (QTableView* view : screen.findChildren<QTableView*>())
+        if (view->model() == screen.linesModel())
+            table = view;
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isVisible());
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        EXPECT_GE(table->columnWidth(c), table->horizontalHeader()->sectionSizeHint(c))
+            << table->model()->headerData(c, Qt::Horizontal).toString().toStdString();
 }
 
 // A day's entries in the order they were made, whether a document stores its date with the time (invoices) or

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -174,6 +175,34 @@ TEST_F(OutstandingTest, StatementRunsTheBalanceFiltersPartiesAndExportsWhatItHol
     EXPECT_FALSE(screen.exportButton()->isEnabled());
     EXPECT_FALSE(state._executePdfPrinterTaskRoutine());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// A party with a long name never widens the window: the statement card cuts the name to its room (whole in its
+// tooltip), and the list shows it over two lines.
+TEST_F(OutstandingTest, ALongPartyNameKeepsTheWindowItsWidth)
+{
+    const QString longName = QString("CHENNAI LIGHTS & FITTINGS WHOLESALE DISTRIBUTORS ").repeated(3).left(100);
+    addAccount(100003, longName, "ASSETS", "CUSTOMER");
+    bill("INV/7", 100003, "INV/7", daysAgo(4), 250, 1);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* screen = new OutstandingStatementScreen(&window);
+    layout->addWidget(screen);
+    window.resize(1440, 860);
+    window.show();
+    QCoreApplication::processEvents();
+    const int width = window.width();
+    for (const QVariantMap& party : screen->state().allParties())
+        if (party.value("name").toString() == longName)
+            screen->state().selectParty(party);
+    ASSERT_EQ(screen->state().rows().size(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.width(), width);
+    EXPECT_LE(window.minimumSizeHint().width(), 1280) << "the name asks for no room beyond a small screen's";
+    bool cutWhole = false;
+    for (const QLabel* label : screen->findChildren<QLabel*>())
+        cutWhole = cutWhole || (label->toolTip() == longName && label->isVisible());
+    EXPECT_TRUE(cutWhole) << "the cut name has its whole text as its tooltip";
 }
 
 TEST_F(OutstandingTest, AgeingReportListsEveryPartyWithSignedBucketsAndPrintsThem)

@@ -242,7 +242,7 @@ TEST_F(DeliveryOrderImportTest, TheWindowImportsThePickedOrdersAndReportsTheOutc
     localTraders();
     sql::exec(db(), "UPDATE document_vouchers SET posted = 1 WHERE id = ?", {first});
     screen->actions()->_importSelectedDeliveryOrders({{{"id", first}, {"voucher_number", "DO/26-27/0001"}}});
-    EXPECT_EQ(toast(), "Unable to import Delivery Order(s).\nException: Delivery Order DO/26-27/0001 is already posted or no "
+    EXPECT_EQ(toast(), "Unable to import Delivery Order(s).\nDelivery Order DO/26-27/0001 is already posted or no "
                        "longer available.");
     EXPECT_TRUE(state.lines().isEmpty());
     EXPECT_FALSE(state.isLoading());

@@ -129,7 +129,7 @@ TEST_F(PosCounterTest, LoadTakesTheCompanySettingsAndSellsNothingWithoutAProfile
     takeMessages();
     counter._loadPosData();
     EXPECT_FALSE(counter.isLoading());
-    EXPECT_EQ(takeMessages(), "error: Unable to load the point-of-sale counter.\nException: Company profile not found.");
+    EXPECT_EQ(takeMessages(), "error: Unable to load the point-of-sale counter.\nCompany profile not found.");
     EXPECT_TRUE(counter.loadFailed());
     EXPECT_EQ(counter.voucherNumber(), "");
     counter._handleBarcodeSubmitted("100"); // no product was read
@@ -220,7 +220,7 @@ TEST_F(PosCounterTest, CompletesTheSaleThenPrintsTheReceipt)
     counter._handleBarcodeSubmitted("100");
     counter._executePosSaveAndPrint();
     EXPECT_EQ(takeMessages(), std::string("success: POS Invoice INV/26-27/0002 completed!" " | "
-                                         "error: POS Invoice INV/26-27/0002: sale saved, receipt failed: Exception: Printer offline"));
+                                         "error: POS Invoice INV/26-27/0002: sale saved, receipt failed: Printer offline"));
     EXPECT_TRUE(counter.lines().isEmpty());
     EXPECT_EQ(counter.voucherNumber(), "INV/26-27/0003");
     counter._executePosSaveAndPrint();
@@ -233,7 +233,7 @@ TEST_F(PosCounterTest, CompletesTheSaleThenPrintsTheReceipt)
     const auto before = books.snapshot();
     counter._handleBarcodeSubmitted("100");
     counter._executePosSaveAndPrint();
-    EXPECT_EQ(takeMessages(), std::string("error: POS Transaction error: Exception: database is locked"));
+    EXPECT_EQ(takeMessages(), std::string("error: POS Transaction error: database is locked"));
     EXPECT_EQ(basket(), QStringList({"GEAR x1 50 18 PCS"}));
     EXPECT_EQ(counter.voucherNumber(), "INV/26-27/0003");
     EXPECT_FALSE(counter.isLoading());

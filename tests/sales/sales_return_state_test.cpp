@@ -154,7 +154,7 @@ TEST_F(SalesReturnStateTest, RefusedAndFailedCommitsWriteNothing)
     sql::exec(db(), "CREATE TRIGGER full_disk BEFORE INSERT ON inventory_voucher_items BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     const auto failing = books.snapshot();
     state._commitSalesReturnToLedger();
-    EXPECT_EQ(messages.join("|").toStdString(), "Threshold Guard Failure: Exception: disk full");
+    EXPECT_EQ(messages.join("|").toStdString(), "Threshold Guard Failure: disk full");
     EXPECT_TRUE(books.unchangedSince(failing));
     EXPECT_FALSE(state.isSaved());
     EXPECT_FALSE(state.isLoading());

@@ -106,9 +106,9 @@ TEST_F(InvoiceSaveTest, ACreditSaleWithoutACustomerIsRefusedWithItsMessage)
         EXPECT_FALSE(host.loading);
     }
     ASSERT_EQ(host.errors.size(), 2);
-    EXPECT_EQ(host.errors[0], "Transaction execution error...\nException: A credit sale needs a customer account: select the "
+    EXPECT_EQ(host.errors[0], "Transaction execution error...\nA credit sale needs a customer account: select the "
                               "customer before saving.");
-    EXPECT_EQ(host.errors[1], "Transaction execution error...\nException: No customer account is selected for this invoice.");
+    EXPECT_EQ(host.errors[1], "Transaction execution error...\nNo customer account is selected for this invoice.");
     EXPECT_TRUE(books.unchangedSince(before));
 }
 

@@ -95,7 +95,7 @@ TEST_F(InvoiceSaveTest, DeliveryOrdersAreMarkedInTheInvoicesOwnTransaction)
     host.current.importedDeliveryOrderIds = {fresh, first};
     EXPECT_EQ(save(), Outcome::failed);
     ASSERT_EQ(host.errors.size(), 1);
-    EXPECT_EQ(host.errors[0], QStringLiteral("Transaction execution error...\nException: Delivery Order #%1 could not be marked "
+    EXPECT_EQ(host.errors[0], QStringLiteral("Transaction execution error...\nDelivery Order #%1 could not be marked "
                                              "as posted. The invoice was not saved; please verify the source document.").arg(first));
     EXPECT_FALSE(host.saved);
     EXPECT_FALSE(workflow.posted());
@@ -138,7 +138,7 @@ TEST_F(InvoiceSaveTest, SaveTwicePostsOnceAndAFailedShareWriteStoresNothing)
     EXPECT_FALSE(host.saved);
     EXPECT_FALSE(host.loading);
     ASSERT_EQ(host.errors.size(), 1);
-    EXPECT_EQ(host.errors[0], "Transaction execution error...\nException: disk is full");
+    EXPECT_EQ(host.errors[0], "Transaction execution error...\ndisk is full");
     EXPECT_TRUE(books.unchangedSince(before));
     EXPECT_EQ(invoiceCount(), 1);
     EXPECT_TRUE(books.booksAreSound());

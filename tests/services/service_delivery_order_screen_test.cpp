@@ -267,10 +267,10 @@ TEST_F(ServiceDeliveryOrderTest, QuotationImportOffersOnlyTheCustomersOpenQuotat
     QVariantMap broken = rows[open];
     broken["id"] = "Q-1";
     EXPECT_FALSE(state.pickQuotation(broken));
-    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Quotation import failed: Exception: Invalid quotation reference.")));
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Quotation import failed: Invalid quotation reference.")));
     broken["id"] = open + 100;
     EXPECT_FALSE(state.pickQuotation(broken));
-    EXPECT_EQ(reports.last().second, QString("Quotation import failed: Exception: Service Quotation record not found for ID: %1").arg(open + 100));
+    EXPECT_EQ(reports.last().second, QString("Quotation import failed: Service Quotation record not found for ID: %1").arg(open + 100));
     EXPECT_FALSE(state.sourceQuotation());
     EXPECT_EQ(state.document().lines().size(), 1);
 
@@ -320,7 +320,7 @@ TEST_F(ServiceDeliveryOrderTest, SaveMarksTheImportedQuotationWithTheOrdersNumbe
     pick(first);
     sql::exec(db(), "UPDATE job_card SET job_no = 'JC-GONE' WHERE job_no = 'JC-101'");
     EXPECT_FALSE(state._commitServiceVoucherTransaction());
-    EXPECT_EQ(reports.last().second, "Transaction Interruption: Exception: Target Job Card 'JC-101' could not be found in records.");
+    EXPECT_EQ(reports.last().second, "Transaction Interruption: Target Job Card 'JC-101' could not be found in records.");
     EXPECT_EQ(marks(first), "0 - -");
     sql::exec(db(), "UPDATE job_card SET job_no = 'JC-101' WHERE job_no = 'JC-GONE'");
     ASSERT_TRUE(state._commitServiceVoucherTransaction());

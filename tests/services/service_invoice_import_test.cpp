@@ -247,11 +247,11 @@ TEST_F(ServiceInvoiceImportTest, ImportRefusesOrdersOfAnotherCustomerOrJobAndCha
         QVariantMap row;
         QString message;
     } cases[] = {
-        {{{"id", "x1"}}, "Delivery Order import failed: Exception: Invalid Delivery Order reference."},
-        {{{"id", otherCustomers}}, QStringLiteral("Delivery Order import failed: Exception: Delivery Order %1 belongs to a different customer.")
+        {{{"id", "x1"}}, "Delivery Order import failed: Invalid Delivery Order reference."},
+        {{{"id", otherCustomers}}, QStringLiteral("Delivery Order import failed: Delivery Order %1 belongs to a different customer.")
                                        .arg(stored(otherCustomers).value("voucher_number").toString())},
-        {{{"id", otherJobs}}, QStringLiteral("Delivery Order import failed: Exception: Delivery Order %1 belongs to Job JC-103, not Job JC-101.").arg(numberOf)},
-        {{{"id", 9999}}, "Delivery Order import failed: Exception: Service Delivery Order record not found for ID: 9999"},
+        {{{"id", otherJobs}}, QStringLiteral("Delivery Order import failed: Delivery Order %1 belongs to Job JC-103, not Job JC-101.").arg(numberOf)},
+        {{{"id", 9999}}, "Delivery Order import failed: Service Delivery Order record not found for ID: 9999"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(state._importServiceDeliveryOrders({QVariantMap{{"id", mine}}, c.row}));
@@ -284,7 +284,7 @@ TEST_F(ServiceInvoiceImportTest, SaveBillsTheOrdersStillOnTheInvoiceOnceAndOnlyF
         if (row.value("job_no") == "JC-103")
             state.selectJob(row);
     EXPECT_EQ(state._commitServiceVoucherTransaction(), ServiceInvoiceScreenState::SaveOutcome::failed);
-    EXPECT_EQ(reports.last().second, QStringLiteral("Transaction Interruption: Exception: Delivery Order %1 does not belong to Job JC-103.")
+    EXPECT_EQ(reports.last().second, QStringLiteral("Transaction Interruption: Delivery Order %1 does not belong to Job JC-103.")
                                          .arg(stored(kept).value("voucher_number").toString()));
     EXPECT_TRUE(books.unchangedSince(before));
 
@@ -294,7 +294,7 @@ TEST_F(ServiceInvoiceImportTest, SaveBillsTheOrdersStillOnTheInvoiceOnceAndOnlyF
             state.selectJob(row);
     sql::exec(db(), "UPDATE inventory_vouchers SET posted = 1 WHERE id = ?", {kept});
     EXPECT_EQ(state._commitServiceVoucherTransaction(), ServiceInvoiceScreenState::SaveOutcome::failed);
-    EXPECT_EQ(reports.last().second, QStringLiteral("Transaction Interruption: Exception: Delivery Order %1 has already been posted to another document.")
+    EXPECT_EQ(reports.last().second, QStringLiteral("Transaction Interruption: Delivery Order %1 has already been posted to another document.")
                                          .arg(stored(kept).value("voucher_number").toString()));
     EXPECT_FALSE(state.document().isReadOnly());
     sql::exec(db(), "UPDATE inventory_vouchers SET posted = 0 WHERE id = ?", {kept});

@@ -7,6 +7,7 @@
 #include "data/sql.h"
 #include "presentation/services/service_document_layout.h"
 #include "presentation/services/service_invoice_screen.h"
+#include "presentation/widgets/return_desk_widgets.h"
 #include "presentation/services/service_job_card_picker.h"
 #include "presentation/services/service_workspace_panel.h"
 
@@ -133,7 +134,7 @@ TEST_F(ServiceInvoiceTest, SaveIsRefusedWithoutJobOrLinesAndFailsWithoutACustome
     const auto before = books.snapshot();
     EXPECT_EQ(state._commitServiceVoucherTransaction(), ServiceInvoiceScreenState::SaveOutcome::failed);
     EXPECT_EQ(reports.last().second,
-              "Transaction Interruption: Exception: Target Job Card 'JC-101' could not be found in records.");
+              "Transaction Interruption: Target Job Card 'JC-101' could not be found in records.");
     EXPECT_FALSE(state.document().isReadOnly());
     EXPECT_EQ(state.document().lines().size(), 1);
     EXPECT_TRUE(books.unchangedSince(before));
@@ -275,7 +276,7 @@ TEST_F(ServiceInvoiceTest, ReopenShowsTheStoredInvoiceReadOnlyAndPrintsIt)
 
     ConsoleCapture console;
     reopened._handlePrintInvoice(id + 100);
-    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Unable to open Service Invoice: Exception: Service document #%1 was not found.").arg(id + 100)));
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Unable to open Service Invoice: Service document #%1 was not found.").arg(id + 100)));
     EXPECT_FALSE(document.isPrinting());
 }
 
@@ -292,11 +293,17 @@ TEST_F(ServiceInvoiceTest, ScreenLocksSaveAndImportOnceSaved)
             shown.selectJob(row);
     EXPECT_EQ(screen.customerField()->text(), "ACME WORKS");
     EXPECT_TRUE(screen.importButton()->isEnabled());
+    ServiceWorkspacePanel* workspace = screen.desk()->workspace();
+    QCoreApplication::processEvents();
+    const QPoint saveAt = workspace->saveButton()->mapTo(&screen, QPoint(0, 0));
     shown.document().setDescriptionText("Work");
     shown.document().setRateText("100");
     shown.document().commitDeskLine();
-    ServiceWorkspacePanel* workspace = screen.desk()->workspace();
     EXPECT_FALSE(workspace->printButton()->isEnabled());
+    // The message bar that confirms the line has its room already: SAVE stays where the pointer aims.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen.findChild<MessageBar*>()->shownText().isEmpty());
+    EXPECT_EQ(workspace->saveButton()->mapTo(&screen, QPoint(0, 0)), saveAt);
     workspace->saveButton()->click();
     EXPECT_EQ(screen.numberValue()->text(), "SI/26-27/0001");
     EXPECT_FALSE(workspace->saveButton()->isEnabled());

@@ -8,6 +8,7 @@
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/setup/configuration_factory_reset.h"
 #include "presentation/setup/configuration_screen.h"
+#include "presentation/widgets/elided_label.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,11 +58,14 @@ protected:
         ADD_FAILURE() << "no field " << caption.toStdString();
         return nullptr;
     }
+    // A field's message counts when it is shown whole (over the lines it has).
     bool shownMessage(const QString& text) const
     {
-        for (QLabel* label : screen->findChildren<QLabel*>())
-            if (label->text() == text && label->isVisible())
+        for (QLabel* label : screen->findChildren<QLabel*>()) {
+            const auto* message = dynamic_cast<const ElidedLabel*>(label);
+            if ((message ? message->fullText() == text && !message->isCut() : label->text() == text) && label->isVisible())
                 return true;
+        }
         return false;
     }
 

@@ -291,7 +291,7 @@ TEST_F(ConfigurationTest, BulkRepricingUsesTheMarkupTypedAndReportsTheCount)
 
     sql::exec(db(), "CREATE TRIGGER no_prices BEFORE UPDATE ON products BEGIN SELECT RAISE(ABORT, 'locked'); END");
     state._runBulkRepricing(10);
-    EXPECT_EQ(reports.last(), "error: Error while bulk updating of Retail Price: Exception: locked");
+    EXPECT_EQ(reports.last(), "error: Error while bulk updating of Retail Price: locked");
 }
 
 TEST_F(ConfigurationTest, BackupAndResetReportTheirOutcome)
@@ -306,7 +306,7 @@ TEST_F(ConfigurationTest, BackupAndResetReportTheirOutcome)
     state._triggerManualBackupOperation();
     ASSERT_EQ(reports.size(), 4);
     EXPECT_EQ(reports[0], "warning: Please select a backup destination folder.");
-    EXPECT_EQ(reports[1], "error: Backup failed: Exception: Choose a backup folder outside the application data directory.");
+    EXPECT_EQ(reports[1], "error: Backup failed: Choose a backup folder outside the application data directory.");
     EXPECT_EQ(reports[2], "success: Backup Folder Updated Successfully!");
     EXPECT_TRUE(reports[3].startsWith("success: Backup completed successfully: " + destination.path() + "/Quarvo_Backup_"))
         << reports[3].toStdString();
@@ -334,7 +334,7 @@ TEST_F(ConfigurationTest, LogoUploadStoresAtOnceOrSaysWhy)
     EXPECT_EQ(profileValue("logo_path"), "company/1/company_logo.jpg");
     state._updateCompanyLogoExclusively(pictures.filePath("logo.gif"));
     EXPECT_EQ(reports, QStringList({"success: Company Logo updated Successfully..",
-                                    "error: Failed to Update Company Logo Image: Exception: Only PNG, JPG, JPEG or BMP images "
+                                    "error: Failed to Update Company Logo Image: Only PNG, JPG, JPEG or BMP images "
                                     "can be used as the logo. "}));
     EXPECT_EQ(state.text(Text::LogoPath), "company/1/company_logo.jpg");
 }

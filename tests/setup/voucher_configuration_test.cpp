@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -298,6 +300,20 @@ TEST_F(VoucherConfigurationTest, WindowMarksChangesAndAsksBeforeDroppingThem)
     QTest::mouseClick(logo, Qt::LeftButton);
     EXPECT_TRUE(window.state().hasUnsavedChanges); // ticked twice: still marked
     EXPECT_TRUE(saveButton->isEnabled());
+
+    // The question's default answer keeps the edits: Enter on it drops nothing.
+    const QString before = window.state().selected->voucherType;
+    QString defaultAnswer;
+    QTimer::singleShot(0, [&defaultAnswer] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            defaultAnswer = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    window.selectVisibleRow(3);
+    EXPECT_EQ(defaultAnswer, "No");
+    EXPECT_EQ(window.state().selected->voucherType, before);
+    EXPECT_TRUE(window.state().hasUnsavedChanges);
 
     int asked = 0;
     window.confirmDiscard = [&asked] { ++asked; return false; };

@@ -235,9 +235,10 @@ TEST_F(CompanyManager, ADamagedOrMissingCompanyFileShowsTheErrorAndStaysListed)
     CompanyManagerScreen* manager = showManager();
 
     cardOf(manager, "Damaged Co")->openButton()->click();
-    EXPECT_TRUE(toastText().startsWith("Unable to open the company. Exception: ")) << toastText().toStdString();
+    EXPECT_TRUE(toastText().startsWith("Unable to open the company. ")) << toastText().toStdString();
+    EXPECT_FALSE(toastText().contains("Exception")) << toastText().toStdString();
     cardOf(manager, "Missing Co")->openButton()->click();
-    EXPECT_EQ(toastText(), "Unable to open the company. Exception: The database file of Missing Co was not found ("
+    EXPECT_EQ(toastText(), "Unable to open the company. The database file of Missing Co was not found ("
                                + missing.databaseFile + ").");
     EXPECT_FALSE(QFile::exists(companyFilePath(missing.databaseFile))); // no empty file stands in for it
     EXPECT_EQ(AppNavigator::top(), manager);
@@ -302,9 +303,8 @@ TEST_F(CompanyManager, MenuRenamesMakesDefaultAndDeletesWithoutRemovingAnything)
     auto* field = rename->findChild<QLineEdit*>("companyNameField");
     EXPECT_EQ(field->text(), "Second Co");
     field->setText("  Second Traders ");
-    QTest::keyClick(field, Qt::Key_Return); // Enter does not save
-    EXPECT_TRUE(rename->isVisible());
-    clickButton(rename, "Save");
+    QTest::keyClick(field, Qt::Key_Return); // Enter saves, as the Save button does
+    EXPECT_FALSE(rename->isVisible());
     EXPECT_FALSE(registryRow("Second Traders").isEmpty());
     ASSERT_NE(cardOf(manager, "Second Traders"), nullptr);
 
@@ -431,7 +431,7 @@ TEST_F(CompanyManager, DeletingTheDefaultPassesItOnAndADeletedCompanyComesBack)
     QFile::remove(companyFilePath(first.databaseFile));
     manager->_showDeletedCompanies();
     manager->openDialog()->findChild<QPushButton*>("restore:First Co")->click();
-    EXPECT_EQ(toastText(), "Unable to restore the company. Exception: The database file of First Co was not found ("
+    EXPECT_EQ(toastText(), "Unable to restore the company. The database file of First Co was not found ("
                                + first.databaseFile + ").");
     EXPECT_EQ(registryRow("First Co").value("is_active").toInt(), 0);
 }
@@ -442,15 +442,31 @@ TEST_F(CompanyManager, RenameReachesTheCompanysFileAndPropertiesShowItsFigures)
     writeProfile(gulf, "UAE_VAT");
     CompanyManagerScreen* manager = showManager();
 
-    // A blank name is refused with a message, and the dialog stays.
+    // A blank name is refused with a message, by the button and by Enter alike, and the dialog stays as it was laid
+    // out: the message has its room, the field keeps its height and place.
     manager->_renameCompany(cardOf(manager, "Gulf Trading")->company());
     OverlayDialog* rename = manager->openDialog();
-    rename->findChild<QLineEdit*>("companyNameField")->setText("   ");
-    clickButton(rename, "Save");
+    auto* field = rename->findChild<QLineEdit*>("companyNameField");
+    auto* message = rename->findChild<QLabel*>("fieldMessage");
+    QCoreApplication::processEvents();
+    const QRect fieldBefore = field->geometry();
+    ASSERT_GT(fieldBefore.height(), 15);
+    field->setText("   ");
+    QTest::keyClick(field, Qt::Key_Return);
     EXPECT_TRUE(rename->isVisible());
-    EXPECT_EQ(rename->findChild<QLabel*>("fieldMessage")->text(), "Enter the company name.");
-    EXPECT_TRUE(rename->findChild<QLabel*>("fieldMessage")->isVisibleTo(rename));
-    rename->findChild<QLineEdit*>("companyNameField")->setText("Gulf Traders LLC");
+    EXPECT_EQ(message->text(), "Enter the company name.");
+    EXPECT_TRUE(message->isVisibleTo(rename));
+    QTest::keyClick(field, Qt::Key_A);
+    EXPECT_FALSE(message->isVisibleTo(rename));
+    field->setText("   ");
+    clickButton(rename, "Save");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rename->isVisible());
+    EXPECT_TRUE(message->isVisibleTo(rename));
+    EXPECT_EQ(field->height(), fieldBefore.height());
+    EXPECT_EQ(field->y(), fieldBefore.y());
+    EXPECT_EQ(field->maxLength(), 100) << "a name has a limit a person can see";
+    field->setText("Gulf Traders LLC");
     clickButton(rename, "Save");
     EXPECT_FALSE(registryRow("Gulf Traders LLC").isEmpty());
     EXPECT_EQ(CompanyFile::facts(gulf.databaseFile).profileName, "GULF TRADERS LLC") << "the name its documents print";
@@ -481,7 +497,7 @@ TEST_F(CompanyManager, CardNamesAreCutOnlyWhenTheyDoNotFit)
     EXPECT_TRUE(shortName->nameToolTip().isEmpty());
     CompanyCard* longName = cardOf(manager, "Sri Venkateswara Agencies and General Trading Company of Tamil Nadu Private Limited");
     EXPECT_TRUE(longName->shownName().endsWith(QChar(0x2026))) << longName->shownName().toStdString();
-    EXPECT_GT(longName->shownName().size(), 12) << "cut at the room it has, not at a few letters";
+    EXPECT_GT(longName->shownName().size(), 28) << "over two lines, cut at the room it has, not at a few letters";
     EXPECT_EQ(longName->nameToolTip(), longName->company().companyName);
 }
 

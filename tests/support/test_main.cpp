@@ -1,3 +1,4 @@
+#include "presentation/framework/app_style.h"
 #include "presentation/widgets/icons.h"
 #include "support/network_isolation.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Holvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Quarvo"));
     Icons::loadBundledFonts(); // the fonts of the program, as it loads them at start
+    AppStyle::installButtonKeys(); // Enter presses a focused button, as in the program
     isolateFromVendorServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

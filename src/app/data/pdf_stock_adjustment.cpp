@@ -87,7 +87,7 @@ QByteArray build(const QVariantMap& company, const VoucherConfigurationModel& co
     document.add(pdf::gap(16));
 
     pdf::Table table;
-    for (qreal weight : {6, 34, 16, 14, 12, 16, 18})
+    for (qreal weight : {6, 30, 16, 14, 16, 16, 18})
         table.columns << pdf::TableColumn{0, weight};
     table.header = pdf::TableRow{{header(QStringLiteral("#")), header(QStringLiteral("ITEM")), header(QStringLiteral("CODE")),
                                   header(QStringLiteral("QTY"), Qt::AlignRight), header(QStringLiteral("DIRECTION")),

@@ -1,4 +1,5 @@
 #include "presentation/accounting/cash_voucher_screen.h"
+#include "presentation/widgets/text_limit.h"
 #include "presentation/widgets/button_text.h"
 
 #include "core/number_text.h"
@@ -208,6 +209,7 @@ QWidget* CashVoucherScreen::buildForm()
 
     auto* third = new QHBoxLayout;
     _narration = new QLineEdit(form);
+    TextLimit::apply(_narration, TextLimit::narration);
     connect(_narration, &QLineEdit::textEdited, _state, &CashVoucherScreenState::setNarration);
     _amount = new QLineEdit(form);
     _amount->setAlignment(Qt::AlignRight);

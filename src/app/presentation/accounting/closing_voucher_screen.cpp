@@ -1,4 +1,5 @@
 #include "presentation/accounting/closing_voucher_screen.h"
+#include "presentation/widgets/text_limit.h"
 
 #include "core/app_date.h"
 #include "core/money.h"
@@ -171,6 +172,7 @@ QWidget* ClosingVoucherScreen::buildClosingPane()
     _date = new DateField(QStringLiteral("Closing On Date"), pane);
     connect(_date, &DateField::dateEntered, _state, &ClosingVoucherScreenState::setClosingDate);
     _narration = new QLineEdit(pane);
+    TextLimit::apply(_narration, TextLimit::narration);
     connect(_narration, &QLineEdit::textEdited, _state, &ClosingVoucherScreenState::setNarration);
     _retrieve = new QPushButton(Icons::icon(Icons::search, Qt::white), QStringLiteral("RETRIEVE JOURNAL"), pane);
     _retrieve->setStyleSheet(QStringLiteral("QPushButton { background: #1d4ed8; color: white; font-weight: bold; padding: 6px 14px; }"));

@@ -1,4 +1,5 @@
 #include "presentation/accounting/journal_voucher_screen.h"
+#include "presentation/widgets/text_limit.h"
 
 #include "core/number_text.h"
 #include "presentation/printing/voucher_preview.h"
@@ -147,6 +148,7 @@ QWidget* JournalVoucherScreen::buildForm()
     amountColumn->addWidget(_amountMessage);
     layout->addWidget(captioned(QStringLiteral("Voucher Amount *"), amountBox, form));
     _narration = new QLineEdit(form);
+    TextLimit::apply(_narration, TextLimit::narration);
     connect(_narration, &QLineEdit::textEdited, _state, &JournalVoucherScreenState::setNarration);
     connect(_amount, &QLineEdit::returnPressed, _narration, [this] { _narration->setFocus(); });
     connect(_narration, &QLineEdit::returnPressed, this, &JournalVoucherScreen::save);

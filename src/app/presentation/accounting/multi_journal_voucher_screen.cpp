@@ -1,4 +1,5 @@
 #include "presentation/accounting/multi_journal_voucher_screen.h"
+#include "presentation/widgets/text_limit.h"
 
 #include "core/number_text.h"
 #include "presentation/accounting/entry_list.h"
@@ -178,6 +179,7 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     header->addWidget(captioned(QStringLiteral("Voucher Date"), _date, form), 0, Qt::AlignTop);
     layout->addLayout(header);
     _voucherNarration = new QPlainTextEdit(form);
+    TextLimit::apply(_voucherNarration, TextLimit::narration);
     _voucherNarration->setPlaceholderText(QStringLiteral("Enter overall narration"));
     _voucherNarration->setTabChangesFocus(true);
     _voucherNarration->setFixedHeight(2 * fontMetrics().lineSpacing() + 14);
@@ -223,6 +225,7 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     entryLayout->addLayout(first);
     auto* second = new QHBoxLayout;
     _lineNarration = new QLineEdit(entry);
+    TextLimit::apply(_lineNarration, TextLimit::narration);
     _lineNarration->setPlaceholderText(QStringLiteral("Optional explanation"));
     connect(_lineNarration, &QLineEdit::textEdited, _state, &MultiJournalVoucherScreenState::setLineNarration);
     connect(_lineNarration, &QLineEdit::returnPressed, this, [this] {

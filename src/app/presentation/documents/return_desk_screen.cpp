@@ -1,4 +1,6 @@
 #include "presentation/documents/return_desk_screen.h"
+#include "presentation/widgets/elided_label.h"
+#include "presentation/widgets/text_limit.h"
 
 #include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
@@ -210,7 +212,7 @@ QWidget* ReturnDeskScreen::noteColumn(QWidget* columns)
     partyBar->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 6px; } QLabel { font-weight: bold; }")
                                 .arg(_look.partyFill.name()));
     auto* partyLayout = new QHBoxLayout(partyBar);
-    _party = new QLabel(partyBar);
+    _party = new ElidedLabel(QString(), partyBar); // a long name is cut to the bar (whole in its tooltip), never widening it
     _mode = new QLabel(partyBar);
     partyLayout->addWidget(_party, 1);
     partyLayout->addWidget(_mode);
@@ -249,6 +251,7 @@ QWidget* ReturnDeskScreen::noteColumn(QWidget* columns)
     layout->addWidget(_lineStack, 1);
 
     _narration = new QLineEdit(column);
+    TextLimit::apply(_narration, TextLimit::narration);
     _narration->setPlaceholderText(_look.narrationPlaceholder);
     connect(_narration, &QLineEdit::textEdited, _desk.get(), &ReturnDeskState::setNarration);
     layout->addWidget(_narration);
@@ -346,7 +349,7 @@ void ReturnDeskScreen::refresh(DocumentDeskCore::Changes what)
         const QSignalBlocker block(_accountSearch);
         _accountSearch->setText(_desk->accountSearchText());
     }
-    _party->setText(_look.partyPrefix
+    _party->setFullText(_look.partyPrefix
                     + (_desk->selectedAccount() ? _desk->selectedAccount()->value(QStringLiteral("name")).toString()
                                                 : QStringLiteral("None Selected")));
     _mode->setText(QStringLiteral("MODE: ") + _desk->paymentMode());

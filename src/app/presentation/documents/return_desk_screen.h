@@ -9,6 +9,7 @@
 #include <memory>
 
 class MessageBar;
+class ElidedLabel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -96,7 +97,7 @@ private:
     QListWidget* _invoices = nullptr;
     QLabel* _number = nullptr;
     QLabel* _date = nullptr;
-    QLabel* _party = nullptr;
+    ElidedLabel* _party = nullptr;
     QLabel* _mode = nullptr;
     QStackedWidget* _lineStack = nullptr;
     QTableWidget* _lines = nullptr;

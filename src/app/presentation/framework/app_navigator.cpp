@@ -2,8 +2,15 @@
 
 #include "presentation/framework/leave_guard.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace {
 QPointer<QStackedWidget>& stackRef()
@@ -17,7 +24,58 @@ QHash<QWidget*, std::function<void()>>& returns()
     static QHash<QWidget*, std::function<void()>> callbacks;
     return callbacks;
 }
+
+bool isField(const QWidget* widget)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly() || (line->parentWidget() && qobject_cast<QComboBox*>(line->parentWidget()));
+    return qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+           || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTextEdit*>(widget);
 }
+
+bool takesTab(const QWidget* widget, const QWidget* page)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isEnabled() && widget->isVisibleTo(page)
+           && page->isAncestorOf(widget);
+}
+
+// A page that has just come up takes the keyboard at the control it chose (on its construction or first show), else
+// at its first field in the tab order, else where the stack put it, else on itself: the first keys typed are not
+// lost on a title bar's button or nowhere.
+void focusNewPage(QWidget* page)
+{
+    if (page->focusProxy()) {
+        page->setFocus();
+        return;
+    }
+    // A button holding the focus is where the stack left it for want of a choice; a field or list was chosen.
+    if (QWidget* chosen = page->focusWidget();
+        chosen && chosen != page && !qobject_cast<QAbstractButton*>(chosen) && chosen->isEnabled() && chosen->isVisibleTo(page)) {
+        chosen->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+        if (isField(w) && takesTab(w, page) && !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    QWidget* now = QApplication::focusWidget();
+    if (!now || !page->isAncestorOf(now))
+        page->setFocus();
+}
+
+// A page shown again takes the keyboard where it last had it (the stack puts it back), else on itself.
+void focusPageAgain(QWidget* page)
+{
+    QWidget* now = QApplication::focusWidget();
+    if (now && (now == page || page->isAncestorOf(now)))
+        return;
+    if (QWidget* last = page->focusWidget(); last && last != page && last->isVisible() && last->isEnabled())
+        last->setFocus(Qt::OtherFocusReason);
+    else
+        page->setFocus();
+}
+} // namespace
 
 void AppNavigator::attach(QStackedWidget* stack)
 {
@@ -53,7 +111,7 @@ void AppNavigator::push(QWidget* page, std::function<void()> onReturn)
         returns().insert(page, std::move(onReturn));
     s->addWidget(page);
     s->setCurrentWidget(page);
-    page->setFocus();
+    focusNewPage(page);
 }
 
 void AppNavigator::replace(QWidget* page)
@@ -68,7 +126,7 @@ void AppNavigator::replace(QWidget* page)
     }
     s->addWidget(page);
     s->setCurrentWidget(page);
-    page->setFocus();
+    focusNewPage(page);
 }
 
 void AppNavigator::pop(QWidget* page)
@@ -85,7 +143,7 @@ void AppNavigator::pop(QWidget* page)
     current->deleteLater();
     s->setCurrentIndex(s->count() - 1);
     if (QWidget* below = s->currentWidget())
-        below->setFocus();
+        focusPageAgain(below);
     const auto callback = returns().take(current);
     if (callback)
         callback();

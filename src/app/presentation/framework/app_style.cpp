@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTabBar>
@@ -31,7 +34,47 @@ bool isControl(const QWidget* widget)
            || qobject_cast<const QAbstractSlider*>(widget);
 }
 
+// Enter and Return on a focused push or tool button click it. A button of a dialog that is its default answers
+// Enter itself; any other button, in a dialog or on a page, is pressed here. The filter also claims the key ahead
+// of a shortcut on Enter, so that the button the person is on wins.
+class EnterPressesButtons : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || !(qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) || !button->hasFocus()
+            || !button->isEnabled())
+            return false;
+        if (type == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+};
+
 } // namespace
+
+void AppStyle::installButtonKeys()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    qApp->installEventFilter(new EnterPressesButtons(qApp));
+}
 
 QString AppStyle::sheet()
 {
@@ -45,6 +88,7 @@ void AppStyle::apply(QWidget* mainWindow)
 {
     mainWindow->setStyleSheet(sheet());
     FocusRing::install();
+    installButtonKeys();
 }
 
 FocusRing::FocusRing()

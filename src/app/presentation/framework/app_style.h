@@ -10,8 +10,11 @@ namespace AppStyle {
 
 // The shared style sheet. It also gives the focus ring its colour ("FocusRing { color: ... }").
 QString sheet();
-// Sets the shared style sheet on `mainWindow` and starts the focus ring (once per application).
+// Sets the shared style sheet on `mainWindow`, starts the focus ring and the button keys (once per application).
 void apply(QWidget* mainWindow);
+// Enter and Return press the push or tool button that has the keyboard focus, as Space does, in every window
+// (a second call does nothing).
+void installButtonKeys();
 
 } // namespace AppStyle
 

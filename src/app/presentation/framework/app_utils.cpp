@@ -29,7 +29,7 @@ void AppUtils::toastInfo(QWidget* context, const QString& message)
 QString AppUtils::errorText(const std::exception& error)
 {
     if (const auto* own = dynamic_cast<const AppException*>(&error))
-        return QStringLiteral("Exception: ") + own->message();
+        return own->message();
     return QString::fromStdString(error.what());
 }
 

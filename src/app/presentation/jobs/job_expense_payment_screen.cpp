@@ -1,4 +1,5 @@
 #include "presentation/jobs/job_expense_payment_screen.h"
+#include "presentation/widgets/text_limit.h"
 
 #include "core/number_text.h"
 #include "presentation/accounting/expenses_payment_dialogs.h"
@@ -133,6 +134,7 @@ QWidget* JobExpensesPaymentScreen::buildForm()
     _amountError->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
     layout->addWidget(_amountError);
     _narration = new QPlainTextEdit;
+    TextLimit::apply(_narration, TextLimit::narration);
     _narration->setPlaceholderText(QStringLiteral("e.g. Utility bill payment..."));
     _narration->setTabChangesFocus(true);
     _narration->setFixedHeight(_narration->fontMetrics().lineSpacing() * 2 + 16);

@@ -1,4 +1,5 @@
 #include "presentation/jobs/material_return_screen.h"
+#include "presentation/widgets/text_limit.h"
 
 #include "core/number_text.h"
 #include "presentation/documents/document_history.h"
@@ -136,6 +137,7 @@ QWidget* MaterialReturnScreen::_buildRightWorkspacePanel()
     _empty->setStyleSheet(QStringLiteral("color: #64748b;"));
     layout->addWidget(_empty, 1);
     _narration = new QPlainTextEdit;
+    TextLimit::apply(_narration, TextLimit::narration);
     _narration->setPlaceholderText(QStringLiteral("Type internal shipment rejection reason parameters or transaction remarks..."));
     _narration->setTabChangesFocus(true);
     _narration->setFixedHeight(_narration->fontMetrics().lineSpacing() * 2 + 16);

@@ -77,8 +77,16 @@ BulkImportGuide::BulkImportGuide(QWidget* parent) : QWidget(parent)
     for (const GuideColumn& c : kColumns) {
         QWidget* parts[] = {_buildHeaderCell(QString::fromUtf8(c.caption)), _buildCodeCell(QString::fromLatin1(c.codeName)),
                                   _buildDataCell(QString::fromLatin1(c.sample))};
+        // The column's set width, or more where its caption or sample needs it on one line (a code name may break).
+        int width = c.width;
+        for (QWidget* part : {parts[0], parts[2]}) {
+            auto* label = static_cast<QLabel*>(part);
+            label->ensurePolished();
+            const QMargins margins = label->contentsMargins();
+            width = qMax(width, label->fontMetrics().horizontalAdvance(label->text()) + margins.left() + margins.right() + 2);
+        }
         for (int row = 0; row < 3; ++row) {
-            parts[row]->setFixedWidth(c.width);
+            parts[row]->setFixedWidth(width);
             cells->addWidget(parts[row], row, column);
         }
         ++column;

@@ -5,6 +5,8 @@
 #include "presentation/masters/bulk_import_guide.h"
 #include "presentation/masters/bulk_product_import_preview.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/widgets/field_message.h"
+#include "presentation/widgets/text_limit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -156,13 +158,11 @@ QWidget* InventoryScreen::_buildWorkspaceInputCell(Field field, const QString& l
         edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     }
     layout->addWidget(edit);
-    auto* error = new QLabel(cell);
-    error->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
-    error->hide();
+    auto* error = new FieldMessage(cell);
     layout->addWidget(error);
     connect(edit, &QLineEdit::textEdited, this, [this, field, error](const QString& text) {
         _state.setField(field, text);
-        error->setVisible(!_state.fieldError(field).isEmpty());
+        error->showMessage(_state.fieldError(field));
     });
     _edits[field] = edit;
     _errors[field] = error;
@@ -189,6 +189,7 @@ QWidget* InventoryScreen::buildForm()
 
     auto* fields = new QWidget(pane);
     auto* form = new QVBoxLayout(fields);
+    form->setSpacing(2); // each field keeps a line of its own for its message below it
     // Two cells side by side. The cells are built in screen order, one statement each: the Tab order is the
     // order of creation, and the arguments of one call are built in no fixed order.
     const auto pair = [&](QWidget* left, QWidget* right) {
@@ -199,8 +200,10 @@ QWidget* InventoryScreen::buildForm()
     };
     form->addWidget(_buildSectionHeader(QStringLiteral("General Details")));
     form->addWidget(_buildWorkspaceInputCell(Field::ProductName, QStringLiteral("Product Name *")));
+    TextLimit::apply(_edits[Field::ProductName], TextLimit::name);
     QWidget* itemCode = _buildWorkspaceInputCell(Field::ItemCode, QStringLiteral("Item Code *"));
-    pair(itemCode, _buildWorkspaceInputCell(Field::HsnCode, QStringLiteral("HSN Code *")));
+    _hsnCell = _buildWorkspaceInputCell(Field::HsnCode, QStringLiteral("HSN Code *"));
+    pair(itemCode, _hsnCell);
     form->addWidget(_buildSectionHeader(QStringLiteral("Tracking & References")));
     form->addWidget(_buildWorkspaceInputCell(Field::Barcode, QStringLiteral("Barcode"), QStringLiteral("Defaults to Item Code if left empty")));
     form->addWidget(_buildWorkspaceInputCell(Field::AlternateCode, QStringLiteral("Alternate Code"),
@@ -296,14 +299,13 @@ void InventoryScreen::syncForm()
         const auto field = static_cast<Field>(f);
         if (_edits[f]->text() != _state.field(field))
             _edits[f]->setText(_state.field(field));
-        const QString error = _state.fieldError(field);
-        _errors[f]->setText(error);
-        _errors[f]->setVisible(!error.isEmpty());
+        _errors[f]->showMessage(_state.fieldError(field));
     }
     for (Field f : {Field::CostRate, Field::StockQty}) {
         _edits[f]->setReadOnly(editing);
         _edits[f]->setStyleSheet(editing ? QStringLiteral("background: #e2e8f0; color: #64748b;") : QString());
     }
+    _hsnCell->setVisible(_state.asksHsnCode());
     _heading->setText(editing ? QStringLiteral("EDIT ITEM SPECIFICATION") : QStringLiteral("NEW ITEM SPECIFICATION"));
     _cancelEdit->setVisible(editing);
     syncBusy();

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 
+class FieldMessage;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -46,8 +47,9 @@ private:
     InventoryScreenState _state;
     ToastReport _toasts{this};
     std::array<QLineEdit*, InventoryScreenState::FieldCount> _edits{};
-    std::array<QLabel*, InventoryScreenState::FieldCount> _errors{};
+    std::array<FieldMessage*, InventoryScreenState::FieldCount> _errors{};
     QLabel* _heading = nullptr;
+    QWidget* _hsnCell = nullptr;
     QPushButton* _cancelEdit = nullptr;
     QComboBox* _unit = nullptr;
     QPushButton* _save = nullptr;

@@ -8,6 +8,7 @@
 #include "services/product_import_posting.h"
 #include "services/product_master_service.h"
 #include "core/number_text.h"
+#include "core/tax_regime.h"
 
 #include <QDebug>
 #include <cmath>
@@ -87,6 +88,11 @@ double InventoryScreenState::presetTaxRate() const
     if (_taxRegime == QLatin1String("UAE_VAT") || _taxRegime == QLatin1String("OMAN_VAT"))
         return 5.0;
     return 0.0;
+}
+
+bool InventoryScreenState::asksHsnCode() const
+{
+    return !TaxRegime::isUae(_taxRegime) && !TaxRegime::isOman(_taxRegime);
 }
 
 QString InventoryScreenState::presetTaxText() const
@@ -238,7 +244,7 @@ bool InventoryScreenState::validate(bool creating)
 {
     _errors.clear();
     for (Field f : {ProductName, ItemCode, HsnCode})
-        if (_fields[f].trimmed().isEmpty())
+        if (_fields[f].trimmed().isEmpty() && (f != HsnCode || asksHsnCode()))
             _errors.insert(f, required);
     QString error;
     if (!readAmount(_fields[SellingPrice], error, false))

@@ -31,6 +31,8 @@ public:
     bool busy() const { return _busy; }
     bool taxEnabled() const { return _taxEnabled; }
     QString taxRegime() const { return _taxRegime; }
+    // The HSN code is asked for, and required, under Indian GST: not in a UAE or Oman VAT company.
+    bool asksHsnCode() const;
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
     const QStringList& unitCodes() const { return _unitCodes; }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class FieldMessage;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -202,9 +203,9 @@ private:
     QPushButton* _customerCard = nullptr;
     QPushButton* _supplierCard = nullptr;
     QLineEdit* _name = nullptr;
-    QLabel* _nameError = nullptr;
-    QLabel* _creditLimitError = nullptr;
-    QLabel* _openingError = nullptr;
+    FieldMessage* _nameError = nullptr;
+    FieldMessage* _creditLimitError = nullptr;
+    FieldMessage* _openingError = nullptr;
     QLineEdit* _phone = nullptr;
     QLineEdit* _taxNumber = nullptr;
     QLineEdit* _address = nullptr;

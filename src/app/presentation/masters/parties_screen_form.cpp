@@ -1,8 +1,10 @@
 #include "presentation/masters/parties_screen.h"
+#include "presentation/widgets/text_limit.h"
 
 #include "core/tax_regime.h"
 #include "presentation/masters/bill_allocation_dialog.h"
 #include "presentation/masters/parties_screen_parts.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 
 #include <QColor>
@@ -75,12 +77,8 @@ QWidget* PartiesScreen::_buildForm()
     auto* grid = new QGridLayout;
     const auto caption = [](const QString& text) { return new QLabel(text); };
     _name = _denseField(QString());
-    const auto errorLabel = [] {
-        auto* label = new QLabel;
-        label->setStyleSheet(QStringLiteral("color: #c62828; font-size: 11px;"));
-        label->hide();
-        return label;
-    };
+    TextLimit::apply(_name, TextLimit::name);
+    const auto errorLabel = [] { return new FieldMessage; };
     _nameError = errorLabel();
     _nameError->setObjectName(QStringLiteral("partyNameError"));
     grid->addWidget(caption(QStringLiteral("Party / Business Legal Name *")), 0, 0, 1, 2);
@@ -228,13 +226,9 @@ void PartiesScreen::_refreshForm()
     sync(_email, s.emailField);
     sync(_creditLimit, s.creditLimitField);
     sync(_opening, s.openingBalanceField);
-    const auto showError = [](QLabel* label, const QString& text) {
-        label->setText(text);
-        label->setVisible(!text.isEmpty());
-    };
-    showError(_nameError, s.nameError);
-    showError(_creditLimitError, s.creditLimitError);
-    showError(_openingError, s.openingBalanceError);
+    _nameError->showMessage(s.nameError);
+    _creditLimitError->showMessage(s.creditLimitError);
+    _openingError->showMessage(s.openingBalanceError);
     _opening->setEnabled(!s.isEditing);
     _creditPrefix->setText(s.currencySymbol + QLatin1Char(' '));
     _openingPrefix->setText(s.currencySymbol + QLatin1Char(' '));

@@ -1,4 +1,5 @@
 #include "presentation/masters/stock_adjustment_screen.h"
+#include "presentation/widgets/text_limit.h"
 
 #include "presentation/widgets/date_picker_dialog.h"
 
@@ -260,6 +261,7 @@ QWidget* StockAdjustmentScreen::buildHeader()
     row->addWidget(captioned(QStringLiteral("ADJUSTMENT REASON"), _reason, header));
 
     _narration = new QLineEdit(header);
+    TextLimit::apply(_narration, TextLimit::narration);
     _narration->setPlaceholderText(QStringLiteral("Enter internal notes or reference records here..."));
     connect(_narration, &QLineEdit::textEdited, &_state, &StockAdjustmentScreenState::setNarration);
     row->addWidget(captioned(QStringLiteral("NARRATION / REMARKS"), _narration, header), 2);

@@ -2,6 +2,8 @@
 #include "presentation/masters/units_master_screen.h"
 
 #include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/field_message.h"
+#include "presentation/widgets/screen_parts.h"
 
 #include "presentation/framework/desktop/desktop_window_manager.h"
 
@@ -11,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -113,8 +114,7 @@ public:
         layout->addWidget(_description);
         _descriptionError = errorLabel();
         layout->addWidget(_descriptionError);
-        _failure = errorLabel();
-        _failure->setWordWrap(true);
+        _failure = new FieldMessage(this, 2);
         layout->addWidget(_failure);
 
         auto* buttons = new QHBoxLayout;
@@ -131,24 +131,13 @@ public:
     }
 
 private:
-    QLabel* errorLabel()
-    {
-        auto* label = new QLabel(this);
-        label->setStyleSheet(QStringLiteral("color: #dc2626;"));
-        label->hide();
-        return label;
-    }
-    static void showError(QLabel* label, const QString& text)
-    {
-        label->setText(text);
-        label->setVisible(!text.isEmpty());
-    }
+    FieldMessage* errorLabel() { return new FieldMessage(this); }
     void trySave()
     {
         const auto result = _state.saveUnit(_unit, _code->text(), _description->text());
-        showError(_codeError, result.codeError);
-        showError(_descriptionError, result.descriptionError);
-        showError(_failure, result.failure);
+        _codeError->showMessage(result.codeError);
+        _descriptionError->showMessage(result.descriptionError);
+        _failure->showMessage(result.failure);
         if (result.saved)
             accept();
     }
@@ -157,9 +146,9 @@ private:
     std::optional<sql::Row> _unit;
     QLineEdit* _code;
     QLineEdit* _description;
-    QLabel* _codeError;
-    QLabel* _descriptionError;
-    QLabel* _failure;
+    FieldMessage* _codeError;
+    FieldMessage* _descriptionError;
+    FieldMessage* _failure;
 };
 
 } // namespace
@@ -273,14 +262,8 @@ void UnitsMasterScreen::_showUnitFormDialog(const std::optional<sql::Row>& unit)
 
 void UnitsMasterScreen::_confirmDelete(const sql::Row& unit)
 {
-    QMessageBox box(this);
-    box.setWindowTitle(QStringLiteral("Delete Unit"));
-    box.setText(UnitsMasterScreenState::deleteQuestion(unit));
-    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    QPushButton* remove = box.addButton(QStringLiteral("Delete"), QMessageBox::AcceptRole);
-    remove->setStyleSheet(QStringLiteral("color: white; background: #dc2626;"));
-    box.exec();
-    if (box.clickedButton() == remove)
+    if (askYesOr(this, QStringLiteral("Delete Unit"), UnitsMasterScreenState::deleteQuestion(unit), QStringLiteral("Delete"),
+                   QStringLiteral("Cancel")))
         _state.retireUnit(unit);
 }
 

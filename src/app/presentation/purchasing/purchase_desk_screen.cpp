@@ -1,4 +1,5 @@
 #include "presentation/purchasing/purchase_desk_screen.h"
+#include "presentation/widgets/clamped_text_delegate.h"
 
 #include "core/app_date.h"
 #include "core/document_file_name.h"
@@ -209,6 +210,7 @@ QWidget* PurchaseDeskScreen::cartWidget(PurchaseDeskState& state, QWidget* panel
     _cartView = tableView(_cartModel, _cartStack);
     auto* header = _cartView->horizontalHeader();
     header->setSectionResizeMode(PurchaseCartModel::itemColumn, QHeaderView::Stretch);
+    clampColumnText(_cartView, PurchaseCartModel::itemColumn, 2);
     for (const int column : {int(PurchaseCartModel::minusColumn), int(PurchaseCartModel::plusColumn)}) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, 32);
@@ -320,6 +322,7 @@ void PurchaseDeskScreen::buildDesk(PurchaseDeskState& state, const PurchaseDeskF
     _catalogueModel->setParent(this);
     _catalogue = tableView(_catalogueModel, _catalogueStack);
     _catalogue->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    clampColumnText(_catalogue, 0, 1);
     _catalogue->installEventFilter(this);
     connect(_catalogue, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (const auto product = _catalogueModel->product(index.row()))

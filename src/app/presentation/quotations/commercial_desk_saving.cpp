@@ -114,7 +114,7 @@ bool CommercialDeskState::saveDocument()
     } catch (const std::exception& error) {
         const QString message = QString::fromUtf8(error.what());
         qWarning().noquote() << QStringLiteral("❌ Save routine collapsed: ") + message;
-        userReport().error(_kind.saveFailed + QStringLiteral("\nException: ") + message);
+        userReport().error(_kind.saveFailed + QLatin1Char('\n') + message);
         return false;
     }
 }

@@ -1,4 +1,6 @@
 #include "presentation/quotations/commercial_desk_screen.h"
+#include "presentation/widgets/text_limit.h"
+#include "presentation/widgets/clamped_text_delegate.h"
 
 #include "core/number_text.h"
 #include "presentation/documents/catalogue_list_model.h"
@@ -201,6 +203,7 @@ QWidget* CommercialDeskScreen::buildCatalogue()
         _catalogue->verticalHeader()->setDefaultSectionSize(40);
         _catalogue->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
         _catalogue->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+        clampColumnText(_catalogue, 0, 1);
         const auto take = [this](const QModelIndex& index) { openProduct(_catalogueModel->productRow(index.row())); };
         connect(_catalogue, &QTableView::clicked, this, take);
         connect(_catalogue, &QTableView::activated, this, take);
@@ -277,10 +280,12 @@ QWidget* CommercialDeskScreen::buildHeaderCard()
 
     if (quotation) {
         _narrationLine = new QLineEdit(card);
+        TextLimit::apply(_narrationLine, TextLimit::narration);
         connect(_narrationLine, &QLineEdit::textEdited, _state.get(), &DocumentDeskCore::setNarration);
         layout->addWidget(captioned(QStringLiteral("Quotation Terms and Narration"), _narrationLine, card));
     } else {
         _narrationText = new QPlainTextEdit(card);
+        TextLimit::apply(_narrationText, TextLimit::narration);
         _narrationText->setTabChangesFocus(true);
         _narrationText->setFixedHeight(_narrationText->fontMetrics().lineSpacing() * 2 + 16);
         connect(_narrationText, &QPlainTextEdit::textChanged, this, [this] {
@@ -316,6 +321,7 @@ QWidget* CommercialDeskScreen::buildCart()
     header->setSectionResizeMode(QHeaderView::Stretch);
     header->setSectionResizeMode(CommercialCartModel::removeColumn, QHeaderView::Fixed);
     header->resizeSection(CommercialCartModel::removeColumn, 40);
+    clampColumnText(_cartView, CommercialCartModel::itemColumn, 2);
     _cartView->installEventFilter(this);
     connect(_cartView, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() == CommercialCartModel::removeColumn)

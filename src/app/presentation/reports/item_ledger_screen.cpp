@@ -5,6 +5,7 @@
 #include "presentation/reports/report_list.h"
 #include "presentation/reports/statement_lines_model.h"
 #include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 
@@ -204,7 +205,7 @@ QWidget* ItemLedgerScreen::buildMovementPanel()
     auto* names = new QVBoxLayout;
     auto* caption = new QLabel(QStringLiteral("SELECTED PRODUCT VECTOR ENTITY"), product);
     caption->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; font-weight: bold; letter-spacing: 1px;"));
-    _productName = new QLabel(product);
+    _productName = new ElidedLabel(QString(), product);
     _productName->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #0f172a;"));
     names->addWidget(caption);
     names->addWidget(_productName);
@@ -220,8 +221,8 @@ QWidget* ItemLedgerScreen::buildMovementPanel()
 
     _linesStack = new QStackedWidget(product);
     _linesModel = new ItemLedgerLinesModel(_state, this);
-    // TYPE takes a little of the narration's share so that "OUTWARD" fits; the headings are set small to fit theirs.
-    _lines = new StatementTableView(_linesModel, {2, 2, 1.4, 3.6, 2, 2, 2, 2}, _linesStack);
+    // The headings, set small, take the width they need; TYPE's share is enough for "OUTWARD".
+    _lines = new StatementTableView(_linesModel, {1.8, 2, 2, 3.2, 2, 2, 2, 2}, _linesStack);
     _lines->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { font-weight: bold; font-size: 11px; "
                                                              "color: white; background: #0f172a; border: none; padding: 6px 3px; }"));
     _lines->horizontalHeader()->setVisible(true);
@@ -252,7 +253,7 @@ void ItemLedgerScreen::refresh()
     _movementStack->setCurrentIndex(product ? 1 : 0);
     if (!product)
         return;
-    _productName->setText(product->name);
+    _productName->setFullText(product->name);
     _cost->setText(_state.money(product->purchasePrice));
     _stock->setText(NumberText::real(product->stockQuantity) + QStringLiteral(" Units"));
     _linesStack->setCurrentIndex(_state.isLedgerLoading() ? 1 : _state.ledgerLines().isEmpty() ? 2 : 0);

@@ -11,6 +11,7 @@ class QLineEdit;
 class QStackedWidget;
 class ReportListModel;
 class ReportListView;
+class ElidedLabel;
 class StatementTableView;
 
 // The movement lines of the item ledger, newest first: DATE, VOUCHER NUMBER, TYPE, NARRATION EXPLANATORY
@@ -68,7 +69,7 @@ private:
     ReportListModel* _productModel = nullptr;
     ReportListView* _products = nullptr;
     QStackedWidget* _movementStack = nullptr;
-    QLabel* _productName = nullptr;
+    ElidedLabel* _productName = nullptr;
     QLabel* _cost = nullptr;
     QLabel* _stock = nullptr;
     QStackedWidget* _linesStack = nullptr;

@@ -6,6 +6,8 @@
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/reports/statement_lines_model.h"
 #include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/clamped_text_delegate.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 
@@ -81,9 +83,11 @@ OutstandingStatementScreen::OutstandingStatementScreen(QWidget* parent) : QWidge
     auto* partyStack = new QStackedWidget(partyPanel);
     partyStack->addWidget(placeholder(QStringLiteral("No entities mapped."), partyStack));
     _parties = new StatementLinesModel({QStringLiteral("Party"), QStringLiteral("Type"), QStringLiteral("Balance")}, 2, this);
-    // The name takes what the type and balance leave; a name longer still is elided, whole in its tooltip.
+    // The name takes what the type and balance leave, over two lines; a name longer still is cut, whole in its
+    // tooltip.
     _partyView = new StatementTableView(_parties, {3.3, 1.5, 2.2}, partyStack);
     _partyView->setTextElideMode(Qt::ElideRight);
+    clampColumnText(_partyView, 0, 2);
     _partyView->setAlternatingRowColors(true);
     partyStack->addWidget(_partyView);
     partyLayout->addWidget(heading);
@@ -117,9 +121,10 @@ OutstandingStatementScreen::OutstandingStatementScreen(QWidget* parent) : QWidge
     card->setStyleSheet(QStringLiteral("#partyCard { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
     auto* cardLayout = new QHBoxLayout(card);
     auto* who = new QVBoxLayout;
-    _partyName = new QLabel(card);
+    // A long name is cut to the card's room (whole in its tooltip): it never widens the window.
+    _partyName = new ElidedLabel(QString(), card);
     _partyName->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 17px; color: #0f172a;"));
-    _partyClass = new QLabel(card);
+    _partyClass = new ElidedLabel(QString(), card);
     _partyClass->setStyleSheet(QStringLiteral("color: #475569;"));
     who->addWidget(_partyName);
     who->addWidget(_partyClass);
@@ -251,8 +256,8 @@ void OutstandingStatementScreen::showStatement()
         return;
     }
     _statement->setCurrentIndex(1);
-    _partyName->setText(s.selectedPartyName().toUpper());
-    _partyClass->setText(QStringLiteral("Account Code Segment: %1 | Account Class Mapping: %2")
+    _partyName->setFullText(s.selectedPartyName().toUpper());
+    _partyClass->setFullText(QStringLiteral("Account Code Segment: %1 | Account Class Mapping: %2")
                              .arg(*s.selectedPartyCode())
                              .arg(s.selectedAccountType()));
     const bool debit = s.netBalance() >= 0;

@@ -10,6 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class StatementLinesModel;
+class ElidedLabel;
 class StatementTableView;
 
 // The open bills of one customer or supplier at a time: the party list with its filter on the left, and the
@@ -45,8 +46,8 @@ private:
     StatementLinesModel* _parties = nullptr;
     StatementTableView* _partyView = nullptr;
     QStackedWidget* _statement = nullptr;
-    QLabel* _partyName = nullptr;
-    QLabel* _partyClass = nullptr;
+    ElidedLabel* _partyName = nullptr;
+    ElidedLabel* _partyClass = nullptr;
     QLabel* _net = nullptr;
     QPushButton* _export = nullptr;
     QLabel* _ageing[4] = {};

@@ -167,13 +167,44 @@ void StatementTableView::applySpans()
     }
 }
 
+// Each column takes its share of the width, but never less than its heading needs: a column whose share is too
+// narrow for its heading gets the heading's width, and the others share what is left. When the headings together
+// need more than the whole width, the shares alone decide.
 void StatementTableView::applyShares()
 {
-    const double total = std::accumulate(_shares.begin(), _shares.end(), 0.0);
     const int width = viewport()->width();
+    const int count = int(_shares.size());
+    QList<int> least(count, 0);
+    if (!horizontalHeader()->isHidden())
+        for (int c = 0; c < count; ++c)
+            least[c] = qMax(0, horizontalHeader()->sectionSizeHint(c));
+    QList<bool> atLeast(count, false);
+    int free = width;
+    double shared = 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        free = width;
+        shared = 0;
+        for (int c = 0; c < count; ++c) {
+            if (atLeast[c])
+                free -= least[c];
+            else
+                shared += _shares[c];
+        }
+        if (free <= 0 || shared <= 0)
+            break;
+        for (int c = 0; c < count; ++c)
+            if (!atLeast[c] && free * _shares[c] / shared < least[c])
+                atLeast[c] = changed = true;
+    }
+    if (free < 0 || (free == 0 && shared > 0)) { // the headings cannot all fit: plain shares
+        atLeast.fill(false);
+        free = width;
+        shared = std::accumulate(_shares.begin(), _shares.end(), 0.0);
+    }
     int used = 0;
-    for (int c = 0; c < _shares.size(); ++c) {
-        const int w = c + 1 == _shares.size() ? width - used : int(width * _shares[c] / total);
+    for (int c = 0; c < count; ++c) {
+        const int w = c + 1 == count ? width - used : atLeast[c] ? least[c] : int(free * _shares[c] / shared);
         setColumnWidth(c, w);
         used += w;
     }

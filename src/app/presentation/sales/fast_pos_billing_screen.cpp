@@ -1,4 +1,5 @@
 #include "presentation/sales/fast_pos_billing_screen.h"
+#include "presentation/widgets/clamped_text_delegate.h"
 #include "core/tax_regime.h"
 
 #include "core/number_text.h"
@@ -226,6 +227,7 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     _basket->horizontalHeader()->setSectionResizeMode(itemColumn, QHeaderView::Stretch);
     _basket->verticalHeader()->hide();
     _basket->verticalHeader()->setDefaultSectionSize(48);
+    clampColumnText(_basket, itemColumn, 2);
     _basket->setWordWrap(true);
     _basket->setTextElideMode(Qt::ElideRight);
     _basket->setShowGrid(false);

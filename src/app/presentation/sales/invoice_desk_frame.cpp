@@ -1,4 +1,5 @@
 #include "presentation/sales/invoice_desk_frame.h"
+#include "presentation/widgets/clamped_text_delegate.h"
 
 #include "core/number_text.h"
 #include "presentation/documents/catalogue_list_model.h"
@@ -110,6 +111,7 @@ QTableView* catalogueTable(QAbstractItemModel* model, QWidget* parent)
     table->verticalHeader()->setDefaultSectionSize(40);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    clampColumnText(table, 0, 1); // the name on one line, the item code on the next
     return table;
 }
 

@@ -1,4 +1,5 @@
 #include "presentation/services/service_delivery_order_screen.h"
+#include "presentation/widgets/text_limit.h"
 
 #include "presentation/services/service_job_card_picker.h"
 #include "presentation/services/service_quotation_import_dialog.h"
@@ -34,6 +35,7 @@ QWidget* ServiceDeliveryOrderScreen::_buildDocumentHeader()
     _customer->setFocusPolicy(Qt::NoFocus);
     _customer->setStyleSheet(QStringLiteral("background: #f1f5f9;"));
     _narration = _header->field(QStringLiteral("Narration"));
+    TextLimit::apply(_narration, TextLimit::narration);
     connect(_narration, &QLineEdit::textEdited, &_state.document(), &ServiceDocumentState::setNarration);
     party->addWidget(_customer, 1);
     party->addWidget(_narration, 1);

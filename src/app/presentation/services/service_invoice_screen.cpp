@@ -1,4 +1,5 @@
 #include "presentation/services/service_invoice_screen.h"
+#include "presentation/widgets/text_limit.h"
 
 #include "presentation/sales/sales_invoice_save_dialogs.h"
 #include "presentation/services/delivery_order_selection_dialog.h"
@@ -42,6 +43,7 @@ QWidget* ServiceInvoiceScreen::_buildDocumentHeader()
     connect(_refNumber, &QLineEdit::textEdited, &_state, &ServiceScreenState::setRefDocNumber);
     _refDate = servicePickedDateField(_header, QStringLiteral("dd/MM/yyyy"), [this] { _selectRefDocDate(); });
     _narration = new QLineEdit(_header);
+    TextLimit::apply(_narration, TextLimit::narration);
     connect(_narration, &QLineEdit::textEdited, &_state.document(), &ServiceDocumentState::setNarration);
     fields->addWidget(captioned(QStringLiteral("Customer"), _customer, _header), 1);
     fields->addWidget(captioned(QStringLiteral("Ref. Doc No."), _refNumber, _header), 1);

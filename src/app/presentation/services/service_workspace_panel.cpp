@@ -1,4 +1,5 @@
 #include "presentation/services/service_workspace_panel.h"
+#include "presentation/widgets/text_limit.h"
 
 #include "core/money.h"
 #include "core/number_text.h"
@@ -406,6 +407,7 @@ QWidget* ServiceWorkspacePanel::buildLabourHeader()
     layout->addLayout(cards);
 
     _narration = new QLineEdit(header);
+    TextLimit::apply(_narration, TextLimit::narration);
     _narration->setPlaceholderText(QStringLiteral("Transaction narration (optional)"));
     connect(_narration, &QLineEdit::textEdited, this, [this](const QString& text) { _state.setNarration(text); });
     layout->addWidget(_narration);

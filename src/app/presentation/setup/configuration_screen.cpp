@@ -1,4 +1,5 @@
 #include "presentation/setup/configuration_screen.h"
+#include "presentation/widgets/field_message.h"
 #include "core/tax_regime.h"
 
 #include "presentation/framework/app_navigator.h"
@@ -171,9 +172,9 @@ QWidget* ConfigurationScreen::_field(Text field, const QString& caption, const Q
     QWidget* captionedEdit = captioned(caption, edit, box);
     _captions.insert(field, captionedEdit->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly));
     layout->addWidget(captionedEdit);
-    auto* error = new QLabel(box);
+    // Two lines of its own: a long message (a folder's path) wraps inside the box and nothing moves when it comes.
+    auto* error = new FieldMessage(box, 2);
     error->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(kRed));
-    error->hide();
     _errors.insert(field, error);
     layout->addWidget(error);
     layout->addStretch();
@@ -207,9 +208,7 @@ void ConfigurationScreen::_syncFromState()
     if (_footerMemo->toPlainText() != _state.text(Text::FooterMemo))
         _footerMemo->setPlainText(_state.text(Text::FooterMemo));
     for (auto it = _errors.cbegin(); it != _errors.cend(); ++it) {
-        const QString message = _state.fieldErrors.value(it.key());
-        it.value()->setText(message);
-        it.value()->setVisible(!message.isEmpty());
+        it.value()->showMessage(_state.fieldErrors.value(it.key()));
     }
     _tabs->setCurrentIndex(static_cast<int>(_state.currentTab));
     _pages->setCurrentIndex(static_cast<int>(_state.currentTab));

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class FieldMessage;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -57,7 +58,7 @@ private:
     QTabBar* _tabs;
     QStackedWidget* _pages;
     QHash<Text, QLineEdit*> _edits;
-    QHash<Text, QLabel*> _errors;
+    QHash<Text, FieldMessage*> _errors;
     QHash<Text, QLabel*> _captions;
     QComboBox* _industry = nullptr;
     QComboBox* _settlement = nullptr;

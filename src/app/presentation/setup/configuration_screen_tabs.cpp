@@ -1,6 +1,7 @@
 #include "presentation/setup/configuration_screen.h"
 
 #include "presentation/setup/configuration_screen_parts.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 
 #include <QAction>
@@ -50,9 +51,8 @@ QWidget* ConfigurationScreen::_buildCompanyProfileTab()
     _settlement->setObjectName(QStringLiteral("settlementChoice"));
     _settlement->setPlaceholderText(QStringLiteral("No default asset bank set"));
     right->addWidget(captioned(QStringLiteral("Select Default Settlement Bank *"), _settlement, page));
-    auto* settlementError = new QLabel(page);
+    auto* settlementError = new FieldMessage(page);
     settlementError->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(kRed));
-    settlementError->hide();
     _errors.insert(Text::SettlementBank, settlementError);
     right->addWidget(settlementError);
     connect(_settlement, &QComboBox::activated, this,

@@ -3,6 +3,7 @@
 
 #include "presentation/framework/leave_guard.h"
 #include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/screen_parts.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -299,13 +299,8 @@ bool VoucherConfiguration::_confirmDiscardChanges()
 {
     if (!_state.hasUnsavedChanges)
         return true;
-    QMessageBox box(this);
-    box.setWindowTitle(QStringLiteral("Unsaved Changes"));
-    box.setText(QStringLiteral("You have unsaved changes.\n\nDiscard them?"));
-    box.addButton(QStringLiteral("No"), QMessageBox::RejectRole);
-    QPushButton* yes = box.addButton(QStringLiteral("Yes"), QMessageBox::AcceptRole);
-    box.exec();
-    return box.clickedButton() == yes;
+    return askYesOr(this, QStringLiteral("Unsaved Changes"), QStringLiteral("You have unsaved changes.\n\nDiscard them?"),
+                      QStringLiteral("Yes"), QStringLiteral("No"));
 }
 
 void VoucherConfiguration::selectVisibleRow(int row)

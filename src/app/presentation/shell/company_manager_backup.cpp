@@ -6,6 +6,7 @@
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/shell/company_manager_parts.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QDir>
 #include <QLabel>
@@ -66,8 +67,7 @@ void CompanyManagerScreen::_restoreFromBackup(const CompanyInfo& company)
     list->setCurrentRow(chosen);
     list->setFixedHeight(qMin(200, 28 * int(companies.size()) + 8));
     column->addWidget(list);
-    QLabel* message = fieldMessage();
-    message->setWordWrap(true);
+    FieldMessage* message = fieldMessage(3);
     column->addWidget(message);
     QPushButton* cancel = button(QStringLiteral("Cancel"));
     QPushButton* next = button(QStringLiteral("Restore"), kPrimary);
@@ -81,8 +81,7 @@ void CompanyManagerScreen::_restoreFromBackup(const CompanyInfo& company)
             CompanyRestore::checkCompanyFile(
                 QDir(QDir(folder).filePath(QStringLiteral("Companies"))).filePath(source.databaseFile));
         } catch (const std::exception& e) {
-            message->setText(QStringLiteral("This file cannot be restored. ") + AppUtils::errorText(e));
-            message->show();
+            message->showMessage(QStringLiteral("This file cannot be restored. ") + AppUtils::errorText(e));
             return;
         }
         dialog->accept();

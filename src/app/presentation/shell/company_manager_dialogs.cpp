@@ -1,4 +1,5 @@
 #include "presentation/shell/company_manager_screen.h"
+#include "presentation/widgets/text_limit.h"
 
 #include "core/app_date.h"
 #include "data/company_file_facts.h"
@@ -8,6 +9,7 @@
 #include "presentation/setup/configuration_screen_state.h"
 #include "presentation/shell/company_home.h"
 #include "presentation/shell/company_manager_parts.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,6 +43,7 @@ void CompanyManagerScreen::_addCompany()
     icon->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(40, 40));
     auto* field = new QLineEdit;
     field->setObjectName(QStringLiteral("companyNameField"));
+    TextLimit::apply(field, TextLimit::name);
     field->setPlaceholderText(QStringLiteral("e.g. Sunrise Traders Pvt Ltd"));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -48,7 +51,7 @@ void CompanyManagerScreen::_addCompany()
     column->addWidget(wrapped(QStringLiteral("Enter the legal or business name of your company.")));
     column->addWidget(new QLabel(QStringLiteral("Company Name")));
     column->addWidget(field);
-    QLabel* message = fieldMessage();
+    FieldMessage* message = fieldMessage();
     column->addWidget(message);
     column->addWidget(wrapped(QStringLiteral("This company will have its own accounting, inventory, customers, vendors "
                                              "and reports."),
@@ -60,8 +63,7 @@ void CompanyManagerScreen::_addCompany()
     // Only a name that is not blank closes the dialog; otherwise the caret goes to the end of the field.
     const auto tryContinue = [dialog, field, message] {
         if (field->text().trimmed().isEmpty()) {
-            message->setText(kNameRequired);
-            message->show();
+            message->showMessage(kNameRequired);
             field->setFocus();
             field->setCursorPosition(int(field->text().size()));
             return;
@@ -110,7 +112,8 @@ void CompanyManagerScreen::_renameCompany(const CompanyInfo& company)
     auto* body = new QWidget;
     auto* field = new QLineEdit(company.companyName);
     field->setObjectName(QStringLiteral("companyNameField"));
-    QLabel* message = fieldMessage();
+    TextLimit::apply(field, TextLimit::name);
+    FieldMessage* message = fieldMessage();
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new QLabel(QStringLiteral("Company Name")));
@@ -121,16 +124,17 @@ void CompanyManagerScreen::_renameCompany(const CompanyInfo& company)
     OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Rename Company"), body, {cancel, save}), 420,
                                      true, QStringLiteral("renameCompanyDialog"));
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    // A blank name keeps the dialog open and says why.
-    connect(save, &QPushButton::clicked, dialog, [dialog, field, message] {
+    // A blank name keeps the dialog open and says why; Enter in the field saves as the button does.
+    const auto trySave = [dialog, field, message] {
         if (field->text().trimmed().isEmpty()) {
-            message->setText(kNameRequired);
-            message->show();
+            message->showMessage(kNameRequired);
             field->setFocus();
             return;
         }
         dialog->accept();
-    });
+    };
+    connect(save, &QPushButton::clicked, dialog, trySave);
+    connect(field, &QLineEdit::returnPressed, dialog, trySave);
     connect(field, &QLineEdit::textEdited, message, &QWidget::hide);
     _dialog = dialog;
     QPointer<CompanyManagerScreen> self(this);

@@ -1,6 +1,7 @@
 #include "presentation/shell/company_manager_parts.h"
 
 #include "presentation/framework/desktop/overlay_dialog.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -60,12 +61,11 @@ QLabel* wrapped(const QString& text, const QString& style)
     return label;
 }
 
-QLabel* fieldMessage()
+FieldMessage* fieldMessage(int lines)
 {
-    auto* label = new QLabel;
+    auto* label = new FieldMessage(nullptr, lines);
     label->setObjectName(QStringLiteral("fieldMessage"));
     label->setStyleSheet(QStringLiteral("color: #d32f2f; font-size: 12px;"));
-    label->hide();
     return label;
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class FieldMessage;
 class OverlayDialog;
 class QFrame;
 class QLabel;
@@ -27,7 +28,8 @@ QFrame* dialogPanel(const QString& title, QWidget* body, const QList<QPushButton
 // The panel in an overlay over `context`, `width` wide and as high as it needs.
 OverlayDialog* dialogOf(QWidget* context, QFrame* panel, int width, bool dismissible, const QString& name);
 QLabel* wrapped(const QString& text, const QString& style = QStringLiteral("color: #4b5563;"));
-// The red line under a dialog's name field that says why the name was refused; hidden until then.
-QLabel* fieldMessage();
+// The red line under a dialog's field that says why it was refused, over `lines` lines; hidden until then, its room
+// kept.
+FieldMessage* fieldMessage(int lines = 1);
 
 } // namespace CompanyManagerParts

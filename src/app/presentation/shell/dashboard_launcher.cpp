@@ -30,7 +30,6 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(kTileMinHeight);
-        clickOnEnter(this);
     }
     QSize sizeHint() const override { return {230, height()}; }
     QSize minimumSizeHint() const override { return {layout() ? layout()->minimumSize().width() : 0, kTileMinHeight}; }
@@ -124,8 +123,11 @@ QWidget* DashboardScreen::_buildModuleLauncherCard(const LauncherTile& tile)
     title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(titleColor));
     texts->addStretch();
     texts->addWidget(title);
-    texts->addWidget(elided(tile.subtitle, QStringLiteral("color: %1; font-size: 11px;")
-                                               .arg(tile.highlighted ? QStringLiteral("#166534") : QStringLiteral("#94a3b8"))));
+    // The subtitle takes a second line before it is cut.
+    texts->addWidget(elided(tile.subtitle,
+                            QStringLiteral("color: %1; font-size: 11px;")
+                                .arg(tile.highlighted ? QStringLiteral("#166534") : QStringLiteral("#94a3b8")),
+                            2));
     texts->addStretch();
     row->addLayout(texts, 1);
     row->addWidget(label(Icons::text(Icons::chevronRight), QStringLiteral("color: #94a3b8; ") + Icons::style(22)));

@@ -33,7 +33,6 @@ QToolButton* DashboardScreen::_buildSidebarItem(const QString& category, const Q
     item->setFixedHeight(48);
     item->setCursor(Qt::PointingHandCursor);
     item->setFocusPolicy(Qt::StrongFocus);
-    clickOnEnter(item);
     if (!category.isEmpty()) {
         connect(item, &QToolButton::clicked, this, [this, category] { _state->selectCategory(category); });
         _sidebarItems.append({category, item});

@@ -37,15 +37,9 @@ QPixmap avatar(const QString& name)
 
 } // namespace
 
-// The company name on one line, cut with an ellipsis and the whole name as its tooltip only when it does not fit.
-class CompanyNameLabel : public ElidedLabel {
-public:
-    explicit CompanyNameLabel(const QString& name) : ElidedLabel(name) {}
-};
-
 CompanyCard::CompanyCard(const CompanyInfo& company, QWidget* parent)
-    : QFrame(parent), _company(company), _name(new CompanyNameLabel(company.companyName)), _star(new QLabel(Icons::text(Icons::star))),
-      _lastVisited(new QLabel(QStringLiteral("Last Visited : ") + company.lastOpenedText())),
+    : QFrame(parent), _company(company), _name(new ElidedLabel(company.companyName, nullptr, 2)), _star(new QLabel(Icons::text(Icons::star))),
+      _lastVisited(new ElidedLabel(QStringLiteral("Last Visited : ") + company.lastOpenedText())),
       _open(new QPushButton(QStringLiteral("Open"))), _shadow(new QGraphicsDropShadowEffect(this))
 {
     setObjectName(QStringLiteral("companyCard"));
@@ -70,12 +64,12 @@ CompanyCard::CompanyCard(const CompanyInfo& company, QWidget* parent)
     _open->setCursor(Qt::PointingHandCursor);
     connect(_open, &QPushButton::clicked, this, &CompanyCard::openRequested);
 
+    // The name has the card's width beside the avatar, over two lines; "Open" sits at the foot, by the last visit.
     auto* top = new QHBoxLayout;
-    top->addWidget(picture);
+    top->addWidget(picture, 0, Qt::AlignTop);
     top->addSpacing(8);
-    top->addWidget(_name, 1);
-    top->addWidget(_star);
-    top->addWidget(_open);
+    top->addWidget(_name, 1, Qt::AlignTop);
+    top->addWidget(_star, 0, Qt::AlignTop);
     auto* divider = new QFrame;
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background: #eceff3; border: none;"));
@@ -85,6 +79,7 @@ CompanyCard::CompanyCard(const CompanyInfo& company, QWidget* parent)
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(history);
     bottom->addWidget(_lastVisited, 1);
+    bottom->addWidget(_open);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
     column->addLayout(top);
@@ -100,7 +95,7 @@ bool CompanyCard::showsDefaultStar() const
 
 QString CompanyCard::lastVisitedText() const
 {
-    return _lastVisited->text();
+    return static_cast<ElidedLabel*>(_lastVisited)->fullText();
 }
 
 void CompanyCard::contextMenuEvent(QContextMenuEvent* event)

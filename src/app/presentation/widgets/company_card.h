@@ -19,7 +19,8 @@ public:
     // The star shown for the default company only.
     bool showsDefaultStar() const;
     QString lastVisitedText() const;
-    // The name as shown (cut with "…" only when it does not fit) and its tooltip (the whole name when cut).
+    // The name as shown (over two lines, cut with "…" only when it does not fit) and its tooltip (the whole name when
+    // cut).
     QString shownName() const;
     QString nameToolTip() const;
     bool hovered() const { return _hovered; }

@@ -1,24 +1,64 @@
 #include "presentation/widgets/elided_label.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QTextLayout>
 
-ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), _full(text)
+QStringList clampedLines(const QString& text, const QFont& font, int width, int lines, bool* cut)
+{
+    const QFontMetrics metrics(font);
+    width = qMax(1, width);
+    lines = qMax(1, lines);
+    QStringList shown;
+    bool left = false;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (shown.size() + 1 == lines) {
+            const QString rest = text.mid(line.textStart()).trimmed();
+            const QString last = metrics.elidedText(rest, Qt::ElideRight, width);
+            left = last != rest;
+            shown << last;
+            break;
+        }
+        shown << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (cut)
+        *cut = left;
+    return shown;
+}
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent, int lines) : QLabel(parent), _full(text), _lines(qMax(1, lines))
 {
     setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setMinimumWidth(0);
+    fit();
+}
+
+void ElidedLabel::setFullText(const QString& text)
+{
+    if (_full == text)
+        return;
+    _full = text;
     fit();
 }
 
 QSize ElidedLabel::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(_full) + contentsMargins().left() + contentsMargins().right(),
-            QLabel::sizeHint().height()};
+    const QMargins margins = contentsMargins();
+    return {fontMetrics().horizontalAdvance(_full) + margins.left() + margins.right(), minimumSizeHint().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const
 {
-    return {0, QLabel::minimumSizeHint().height()};
+    const QMargins margins = contentsMargins();
+    return {0, fontMetrics().lineSpacing() * _lines + margins.top() + margins.bottom()};
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event)
@@ -30,14 +70,17 @@ void ElidedLabel::resizeEvent(QResizeEvent* event)
 void ElidedLabel::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        updateGeometry();
         fit();
+    }
 }
 
 void ElidedLabel::fit()
 {
-    const QString shown = fontMetrics().elidedText(_full, Qt::ElideRight, qMax(0, contentsRect().width()));
+    bool cut = false;
+    const QString shown = clampedLines(_full, font(), contentsRect().width(), _lines, &cut).join(QLatin1Char('\n'));
     if (text() != shown)
         setText(shown);
-    setToolTip(shown == _full ? QString() : _full);
+    setToolTip(cut ? _full : QString());
 }

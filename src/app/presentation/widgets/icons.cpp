@@ -67,6 +67,10 @@ QString messageHtml(const QString& message, int pixelSize)
             html += QStringLiteral("<br>");
         else
             html += QString::fromUcs4(&c, 1).toHtmlEscaped();
+        // A folder path or a file name has no blank to break at: it may break after a separator, so that it wraps
+        // inside its box rather than running past the edge.
+        if (c == U'/' || c == U'\\' || c == U'_')
+            html += QChar(0x200B);
     }
     return html;
 }

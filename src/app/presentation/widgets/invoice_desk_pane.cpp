@@ -1,4 +1,6 @@
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/text_limit.h"
+#include "presentation/widgets/clamped_text_delegate.h"
 #include "presentation/widgets/button_text.h"
 #include "presentation/widgets/invoice_desk_pane.h"
 #include "core/tax_regime.h"
@@ -196,6 +198,7 @@ QWidget* InvoiceDeskPane::buildHeader()
     _refNumber = new QLineEdit(header);
     _refDate = new QPushButton(header);
     _narration = new QLineEdit(header);
+    TextLimit::apply(_narration, TextLimit::narration);
     refs->addWidget(_denseFieldDecoration(QStringLiteral("Reference No."), _refNumber, header), 2);
     refs->addWidget(_denseFieldDecoration(QStringLiteral("Reference Date"), _refDate, header), 1);
     refs->addWidget(_denseFieldDecoration(QStringLiteral("Narration"), _narration, header), 4);
@@ -221,6 +224,7 @@ QWidget* InvoiceDeskPane::buildCart()
     _cartView->setWordWrap(true);
     auto* head = _cartView->horizontalHeader();
     head->setSectionResizeMode(InvoiceCartModel::itemColumn, QHeaderView::Stretch);
+    clampColumnText(_cartView, InvoiceCartModel::itemColumn, 2);
     for (int c = InvoiceCartModel::priceColumn; c < InvoiceCartModel::columnCount_; ++c)
         head->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     _cartView->installEventFilter(this);

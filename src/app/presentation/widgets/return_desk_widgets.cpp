@@ -215,6 +215,12 @@ QWidget* box(const QString& title, QLabel* value, QWidget* parent)
 MessageBar::MessageBar(QWidget* parent, int milliseconds) : QLabel(parent)
 {
     setWordWrap(true);
+    setStyleSheet(QStringLiteral("QLabel { padding: 10px; font-weight: bold; }"));
+    ensurePolished();
+    setMinimumHeight(fontMetrics().lineSpacing() + 20);
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
     hide();
     _timer = new QTimer(this);
     _timer->setSingleShot(true);

@@ -81,7 +81,8 @@ QWidget* box(const QString& title, QLabel* value, QWidget* parent);
 } // namespace ReturnDesk
 
 // The bottom message bar of a screen: one message at a time in the colour of its kind (red error, amber warning,
-// teal otherwise), hidden again after `milliseconds`.
+// teal otherwise), hidden again after `milliseconds`. Its room (a line) is kept while it is hidden, so the
+// buttons above it never move when a message comes or goes.
 class MessageBar : public QLabel {
     Q_OBJECT
 public:

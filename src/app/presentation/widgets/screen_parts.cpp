@@ -126,9 +126,17 @@ QHBoxLayout* dashboardTitleBar(QWidget* screen, const QString& title)
 
 bool askYesOrNo(QWidget* parent, const QString& title, const QString& text, const QString& yes)
 {
+    return askYesOr(parent, title, text, yes, QStringLiteral("CANCEL"));
+}
+
+bool askYesOr(QWidget* parent, const QString& title, const QString& text, const QString& yes, const QString& no)
+{
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-    box.addButton(QStringLiteral("CANCEL"), QMessageBox::RejectRole);
+    QPushButton* keep = box.addButton(QString(no).replace(QLatin1Char('&'), QStringLiteral("&&")), QMessageBox::RejectRole);
     QPushButton* confirm = box.addButton(QString(yes).replace(QLatin1Char('&'), QStringLiteral("&&")), QMessageBox::AcceptRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    keep->setFocus();
     box.exec();
     return box.clickedButton() == confirm;
 }

@@ -29,10 +29,13 @@ QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent);
 // "Dashboard › <title>". Returned as a row the caller may add buttons to, after its stretch.
 QHBoxLayout* dashboardTitleBar(QWidget* screen, const QString& title);
 
-// Asks a question with CANCEL and a yes action of the given caption; true for yes. Screens hold it as a
+// Asks a question with a safe answer (CANCEL unless named) and a yes action of the given caption; true for yes.
+// The safe answer is the default one, so Enter keeps what the yes action would destroy. Screens hold it as a
 // ConfirmQuestion so tests can answer for the user.
 using ConfirmQuestion = std::function<bool(QWidget* parent, const QString& title, const QString& text, const QString& yes)>;
 bool askYesOrNo(QWidget* parent, const QString& title, const QString& text, const QString& yes);
+// The same question with the safe answer of the given caption.
+bool askYesOr(QWidget* parent, const QString& title, const QString& text, const QString& yes, const QString& no);
 
 // The style sheet of a screen's main action button (dark, bold, a visible focus ring).
 QString primaryButtonStyle();

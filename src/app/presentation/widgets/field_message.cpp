@@ -1,0 +1,16 @@
+#include "presentation/widgets/field_message.h"
+
+FieldMessage::FieldMessage(QWidget* parent, int lines) : ElidedLabel(QString(), parent, lines)
+{
+    setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
+    hide();
+}
+
+void FieldMessage::showMessage(const QString& message)
+{
+    setFullText(message);
+    setVisible(!message.isEmpty());
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "presentation/widgets/elided_label.h"
+
+// The line under a field that says why its value was refused. Its room is kept whether a message shows or not, so
+// the fields around it never move when a message comes or goes; a message longer than its lines is cut, whole in
+// its tooltip.
+class FieldMessage : public ElidedLabel {
+public:
+    explicit FieldMessage(QWidget* parent = nullptr, int lines = 1);
+    // Shows the message; an empty one hides the line and keeps its room.
+    void showMessage(const QString& message);
+};

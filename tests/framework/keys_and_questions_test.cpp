@@ -1,0 +1,83 @@
+#include "support/widget_helpers.h"
+
+#include "presentation/widgets/screen_parts.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Answers the next message box with Enter; the caption of its default button is noted in what is returned.
+std::shared_ptr<QString> enterOnNextBox()
+{
+    auto caption = std::make_shared<QString>(QStringLiteral("(no box)"));
+    QTimer::singleShot(0, [caption] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        *caption = box->defaultButton() ? box->defaultButton()->text() : QStringLiteral("(none)");
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    return caption;
+}
+
+} // namespace
+
+// Enter on a push or tool button that has the focus presses it as Space does, ahead of a screen's own Enter key;
+// Enter in a field stays the field's and the screen's.
+TEST(ButtonKeys, EnterPressesTheFocusedButton)
+{
+    ShownWindow shown;
+    auto* layout = new QHBoxLayout(&shown.window);
+    auto* field = new QLineEdit(&shown.window);
+    auto* save = new QPushButton("SAVE", &shown.window);
+    auto* add = new QToolButton(&shown.window);
+    for (QWidget* w : {static_cast<QWidget*>(field), static_cast<QWidget*>(save), static_cast<QWidget*>(add)})
+        layout->addWidget(w);
+    int screenKey = 0;
+    auto* enter = new QShortcut(QKeySequence(Qt::Key_Return), &shown.window);
+    enter->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(enter, &QShortcut::activated, [&] { ++screenKey; });
+    QMap<QString, int> clicks;
+    QObject::connect(save, &QPushButton::clicked, [&] { ++clicks["save"]; });
+    QObject::connect(add, &QToolButton::clicked, [&] { ++clicks["add"]; });
+    shown.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Return);
+    add->setFocus();
+    QTest::keyClick(add, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicks, (QMap<QString, int>{{"save", 1}, {"add", 1}}));
+    EXPECT_EQ(screenKey, 0) << "the focused button takes Enter before the screen's key";
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(screenKey, 1) << "Enter in a field is the screen's";
+    EXPECT_EQ(clicks.value("save"), 1);
+}
+
+// A question whose yes destroys something answers Enter with its safe answer.
+TEST(Questions, TheSafeAnswerIsTheDefault)
+{
+    ShownWindow shown;
+    struct Case {
+        QString yes, no;
+    };
+    const Case cases[] = {{"DISCARD CHANGES", ""}, {"Delete", "Cancel"}, {"Yes", "No"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yes.toStdString());
+        const std::shared_ptr<QString> caption = enterOnNextBox();
+        const bool yes = c.no.isEmpty() ? askYesOrNo(&shown.window, "Question", "Go on?", c.yes)
+                                        : askYesOr(&shown.window, "Question", "Go on?", c.yes, c.no);
+        EXPECT_FALSE(yes);
+        EXPECT_EQ(*caption, c.no.isEmpty() ? QString("CANCEL") : c.no);
+    }
+}
