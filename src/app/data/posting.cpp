@@ -105,6 +105,22 @@ qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const
     return id;
 }
 
+QVariant instrumentOf(Transaction& txn, int accountCode, const QString& picked)
+{
+    const QString type = sql::scalar(txn.db(), QStringLiteral("SELECT UPPER(TRIM(account_type)) FROM chart_of_accounts WHERE code = ?"),
+                                     {accountCode}).toString();
+    if (type == QLatin1String("CASH"))
+        return QStringLiteral("CASH");
+    if (type == QLatin1String("BANK"))
+        return picked.isEmpty() ? QStringLiteral("BANK") : picked;
+    return noInstrument();
+}
+
+QVariant noInstrument()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}
+
 qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, double amount, int sign, double quantity,
                        const QVariant& partyLinkCode, const QVariant& narration)
 {
