@@ -298,17 +298,6 @@ QHash<qint64, QVariantMap> productRows(const QSqlDatabase& db, const QList<qint6
     return products;
 }
 
-void moveStock(Transaction& txn, qint64 productId, double movement, const QString& name)
-{
-    const int changed = sql::exec(txn.db(), QStringLiteral("UPDATE products SET stock_quantity = stock_quantity + ? WHERE id = ?"),
-                                  {movement, productId});
-    if (changed == 1)
-        return;
-    if (name.isNull())
-        throw AppException(QStringLiteral("Product %1 not found.").arg(productId));
-    throw AppException(QStringLiteral("Product %1 (%2) does not exist.").arg(productId).arg(name));
-}
-
 qint64 insertPartyBill(Transaction& txn, const PartyBill& bill, const QVariant& clearingVoucherId)
 {
     if (Money::minor(bill.amount, decimals(txn)) == 0)

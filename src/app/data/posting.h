@@ -170,10 +170,6 @@ qint64 insertDocumentItem(Transaction& txn, qint64 voucherId, const StockItem& i
 // the caller's, never outside text). Ids without a product are simply absent.
 QHash<qint64, QVariantMap> productRows(const QSqlDatabase& db, const QList<qint64>& ids, const QString& columns);
 
-// Moves products.stock_quantity by the movement. Throws when there is no such product ("Product N (NAME) does not
-// exist." when the line's name is given).
-void moveStock(Transaction& txn, qint64 productId, double movement, const QString& name = {});
-
 // One bill of the bill-wise party ledger (amount positive; sign +1 the party owes, -1 the company owes).
 struct PartyBill {
     QVariant voucherNumber; // null when the posting carries its number in billNo

@@ -37,11 +37,6 @@ void store(Transaction& txn, qint64 productId, double movement, double cost)
 
 } // namespace
 
-qint64 valueOf(Transaction& txn, double quantity, double rate)
-{
-    return Money::minor(quantity * rate, Posting::decimals(txn));
-}
-
 Moved takeOut(Transaction& txn, qint64 productId, double quantity, const QString& name)
 {
     const int d = Posting::decimals(txn);

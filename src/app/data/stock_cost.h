@@ -36,9 +36,6 @@ Moved takeOut(Transaction& txn, qint64 productId, double quantity, const QString
 // product.
 Moved bringIn(Transaction& txn, qint64 productId, double quantity, double rate, const QString& name);
 
-// The value of `quantity` units at `rate` in the company's minor units.
-qint64 valueOf(Transaction& txn, double quantity, double rate);
-
 // Books `units` (signed, + a debit of the stock account) between the stock account and stock adjustment (5003) on
 // the journal, two lines; nothing when it is 0.
 void postDifference(Transaction& txn, qint64 headerId, qint64 units);
