@@ -7,7 +7,9 @@ namespace {
 
 TEST_F(StockAdjustmentTest, GainLossAndNoChangeInOneAdjustment)
 {
-    // BOLT counted 7 of 10 at 20 (loss), NUT counted 9 of 4 at cost 0 (gain), WASHER counted as stored.
+    // BOLT counted 7 of 10 with 20 typed (loss), NUT counted 9 of 4 with no rate typed (gain), WASHER counted as
+    // stored. Units missing leave at the cost (BOLT 15), whatever was typed; units found come in at the rate typed,
+    // or at the cost without one (NUT 8).
     const QString number = InventoryQueries::executeStockAdjustment(
         {counted(bolt, "BOLT", 7, 20, 10), counted(nut, "NUT", 9, 0, 4), counted(washer, "WASHER", 6, 3, 6)},
         "  shelf B  ", "Physical count correction", "2026-05-01");
@@ -18,7 +20,7 @@ TEST_F(StockAdjustmentTest, GainLossAndNoChangeInOneAdjustment)
     ASSERT_TRUE(voucher);
     EXPECT_EQ(voucher->value("voucher_type"), "STOCK_ADJUSTMENT");
     EXPECT_EQ(voucher->value("voucher_date"), "2026-05-01");
-    EXPECT_DOUBLE_EQ(voucher->value("total_amount").toDouble(), -60); // the net value: a loss of 60, a gain of 0
+    EXPECT_DOUBLE_EQ(voucher->value("total_amount").toDouble(), -5); // the net value: a loss of 45, a gain of 40
     EXPECT_EQ(voucher->value("payment_mode"), "NONE");
     EXPECT_EQ(voucher->value("voucher_direction"), "INWARD");
     EXPECT_EQ(voucher->value("tax_regime"), "NONE");
@@ -30,19 +32,20 @@ TEST_F(StockAdjustmentTest, GainLossAndNoChangeInOneAdjustment)
     EXPECT_EQ(items[0].value("product_id").toLongLong(), bolt);
     EXPECT_DOUBLE_EQ(items[0].value("quantity").toDouble(), 3);
     EXPECT_EQ(items[0].value("stock_multiplier").toInt(), -1);
-    EXPECT_DOUBLE_EQ(items[0].value("rate").toDouble(), 20);
-    EXPECT_DOUBLE_EQ(items[0].value("cost_rate").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(items[0].value("rate").toDouble(), 15);
+    EXPECT_DOUBLE_EQ(items[0].value("cost_rate").toDouble(), 15);
     EXPECT_EQ(items[0].value("item_reference"), "");
     EXPECT_DOUBLE_EQ(items[0].value("tax_rate").toDouble(), 0);
     EXPECT_EQ(items[1].value("product_id").toLongLong(), nut);
     EXPECT_DOUBLE_EQ(items[1].value("quantity").toDouble(), 5);
     EXPECT_EQ(items[1].value("stock_multiplier").toInt(), 1);
+    EXPECT_DOUBLE_EQ(items[1].value("cost_rate").toDouble(), 8);
 
-    // Stock set to the counts; the purchase price follows a cost above 0 only.
+    // Stock set to the counts; the costs stay, for nothing came in at another rate.
     EXPECT_DOUBLE_EQ(stock(bolt), 7);
     EXPECT_DOUBLE_EQ(stock(nut), 9);
     EXPECT_DOUBLE_EQ(stock(washer), 6);
-    EXPECT_DOUBLE_EQ(value("SELECT purchase_price FROM products WHERE id = ?", {bolt}).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(value("SELECT purchase_price FROM products WHERE id = ?", {bolt}).toDouble(), 15);
     EXPECT_DOUBLE_EQ(value("SELECT purchase_price FROM products WHERE id = ?", {nut}).toDouble(), 8);
 
     const auto header = sql::row(db(), "SELECT id, voucher_date, voucher_type, narration FROM voucher_headers WHERE voucher_number = ?",
@@ -55,20 +58,21 @@ TEST_F(StockAdjustmentTest, GainLossAndNoChangeInOneAdjustment)
                                          "WHERE header_id = ? ORDER BY id", {header->value("id")}))
         lines << QStringLiteral("%1 %2 %3 q%4").arg(l.value("account_code").toString(), l.value("amount").toString(),
                                                    l.value("account_sign").toString(), l.value("quantity").toString());
-    // The gain at no cost books nothing: no journal line of 0.
-    EXPECT_EQ(lines, (QStringList{"1003 60 -1 q3", "5003 60 1 q0"}));
+    EXPECT_EQ(lines, (QStringList{"1003 45 -1 q3", "5003 45 1 q0", "1003 40 1 q5", "5003 40 -1 q0"}));
 
     // The counter-entry moves 5003 itself; owner's capital is left alone.
     const double capital = balance(3001);
-    EXPECT_DOUBLE_EQ(balance(1003), -60);
-    EXPECT_DOUBLE_EQ(balance(5003), 60);
+    EXPECT_DOUBLE_EQ(balance(1003), -5);
+    EXPECT_DOUBLE_EQ(balance(5003), 5);
     EXPECT_EQ(value("SELECT last_counter FROM voucher_sequences WHERE voucher_type = 'STOCK_ADJUSTMENT'").toInt(), 1);
 
-    // A second count gains on the bolt again; the books stay sound and capital unmoved.
+    // A second count finds 5 bolts at 20: they come in at 20 and the cost averages them in with the 7 at 15; the
+    // books stay sound and capital unmoved.
     EXPECT_EQ(InventoryQueries::executeStockAdjustment({counted(bolt, "BOLT", 12, 20, 7)}, "", "Other", "2026-05-02"),
               "ADJ/26-27/0002");
-    EXPECT_DOUBLE_EQ(balance(1003), 40);
-    EXPECT_DOUBLE_EQ(balance(5003), -40);
+    EXPECT_DOUBLE_EQ(balance(1003), 95);
+    EXPECT_DOUBLE_EQ(balance(5003), -95);
+    EXPECT_DOUBLE_EQ(value("SELECT purchase_price FROM products WHERE id = ?", {bolt}).toDouble(), 205.0 / 12);
     EXPECT_DOUBLE_EQ(balance(3001), capital);
     EXPECT_TRUE(books->booksAreSound());
 }
@@ -81,8 +85,8 @@ TEST_F(StockAdjustmentTest, StockThatMovedSinceTheCountIsSetToTheCountAndTheReal
     InventoryQueries::executeStockAdjustment({counted(bolt, "BOLT", 7, 20, 10)}, "", "Theft / shrinkage", "2026-05-04");
     EXPECT_DOUBLE_EQ(stock(bolt), 7);
     EXPECT_DOUBLE_EQ(value("SELECT quantity FROM inventory_voucher_items").toDouble(), 1);
-    EXPECT_DOUBLE_EQ(value("SELECT total_amount FROM inventory_vouchers").toDouble(), -20);
-    EXPECT_DOUBLE_EQ(balance(1003), -20);
+    EXPECT_DOUBLE_EQ(value("SELECT total_amount FROM inventory_vouchers").toDouble(), -15);
+    EXPECT_DOUBLE_EQ(balance(1003), -15);
     EXPECT_TRUE(books->booksAreSound());
 }
 
@@ -154,7 +158,7 @@ TEST_F(StockAdjustmentTest, HistoryListsNewestFirstWithItsLineCounts)
     for (const auto& h : history)
         shown << h.value("voucher_number").toString().right(1) + ":" + h.value("line_count").toString();
     EXPECT_EQ(shown, (QStringList{"2:1", "3:1", "1:2"}));
-    EXPECT_DOUBLE_EQ(history[2].value("total_amount").toDouble(), -52); // a loss of 60 less a gain of 8
+    EXPECT_DOUBLE_EQ(history[2].value("total_amount").toDouble(), -37); // a loss of 3 at the cost 15 less a gain of 8
     EXPECT_EQ(history[2].value("narration"), "[Other] a");
 
     sql::exec(db(), "UPDATE products SET item_code = 'N-1' WHERE id = ?", {nut});
@@ -163,7 +167,7 @@ TEST_F(StockAdjustmentTest, HistoryListsNewestFirstWithItsLineCounts)
     EXPECT_EQ(items[0].value("item_name"), "BOLT");
     EXPECT_DOUBLE_EQ(items[0].value("adjusted_qty").toDouble(), 3);
     EXPECT_EQ(items[0].value("stock_multiplier").toInt(), -1);
-    EXPECT_DOUBLE_EQ(items[0].value("cost_rate").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(items[0].value("cost_rate").toDouble(), 15);
     EXPECT_DOUBLE_EQ(items[0].value("current_stock").toDouble(), 7);
     EXPECT_EQ(items[0].value("unit"), "PCS");
     EXPECT_EQ(items[1].value("item_code"), ""); // the code stored with the line, not the product's new one

@@ -87,17 +87,17 @@ TEST_F(ScreenWidget, TheItemCellIsWorkedWithTheKeyboard)
     QLineEdit* count = openEditor();
     ASSERT_NE(count, nullptr);
     QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(count, "7-");
-    EXPECT_EQ(count->text(), "7");
-    EXPECT_DOUBLE_EQ(screen->state().lines()[0].physicalQty, 7);
-    EXPECT_EQ(cell(0, Col::Variance), "-3");
-    EXPECT_EQ(cell(0, Col::Direction), "OUTFLOW");
+    QTest::keyClicks(count, "13-");
+    EXPECT_EQ(count->text(), "13");
+    EXPECT_DOUBLE_EQ(screen->state().lines()[0].physicalQty, 13);
+    EXPECT_EQ(cell(0, Col::Variance), "+3");
+    EXPECT_EQ(cell(0, Col::Direction), "INFLOW");
     EXPECT_EQ(cell(0, Col::NetValue), "₹ 45.00");
     QTest::keyClick(count, Qt::Key_Tab);
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->linesModel()->columnAt(screen->linesView()->currentIndex().column()), Col::Rate);
     EXPECT_EQ(screen->footerLines()->text(), "Active Line Counts: 1");
-    EXPECT_EQ(screen->footerTotal()->text(), "Cumulative Reconciliation Balance: ₹ 45.00 OUTFLOW");
+    EXPECT_EQ(screen->footerTotal()->text(), "Cumulative Reconciliation Balance: ₹ 45.00 INFLOW");
 
     // Enter without a chosen entry closes the list and leaves the line as it was.
     auto* second = qobject_cast<ItemSearchCell*>(editCell(0, Col::Item));
@@ -108,7 +108,7 @@ TEST_F(ScreenWidget, TheItemCellIsWorkedWithTheKeyboard)
     QTest::keyClick(second, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->state().lines()[0].productId, bolt);
-    EXPECT_DOUBLE_EQ(screen->state().lines()[0].physicalQty, 7);
+    EXPECT_DOUBLE_EQ(screen->state().lines()[0].physicalQty, 13);
 
     // Ctrl+Insert appends a line and opens its item cell.
     QTest::keyClick(screen->linesView(), Qt::Key_Insert, Qt::ControlModifier);

@@ -139,9 +139,9 @@ TEST_F(Screen, CountAndRateCellsTakeOnlyWhatTheirFilterLetsThrough)
     EXPECT_FALSE(state->setPhysicalCount(0, "4")); // no product yet
     state->pickProduct(0, productRow(bolt));
     const struct { const char* text; bool rate; bool taken; double value; } cases[] = {
-        {"12", false, true, 12},   {"", false, true, 0},       {"-5", false, false, 0}, {"7.5", false, false, 0},
-        {"abc", false, false, 0},  {"12.5", true, true, 12.5}, {"1.2.3", true, false, 12.5}, {"-1", true, false, 12.5},
-        {".", true, false, 12.5},
+        {"12.5", true, true, 12.5}, {"1.2.3", true, false, 12.5}, {"-1", true, false, 12.5}, {".", true, false, 12.5},
+        {"12", false, true, 12},    {"", false, true, 0},         {"-5", false, false, 0},   {"7.5", false, false, 0},
+        {"abc", false, false, 0},
     };
     for (const auto& c : cases) {
         const bool taken = c.rate ? state->setCostRate(0, c.text) : state->setPhysicalCount(0, c.text);
@@ -152,6 +152,10 @@ TEST_F(Screen, CountAndRateCellsTakeOnlyWhatTheirFilterLetsThrough)
     }
     EXPECT_DOUBLE_EQ(state->lines()[0].physicalQty, 0);
     EXPECT_DOUBLE_EQ(state->lines()[0].costRate, 12.5); // a refused rate leaves the last one read
+    // Counted below its stock, the line's units leave at the cost (15): no rate is taken for them.
+    EXPECT_FALSE(state->setCostRate(0, "30"));
+    EXPECT_DOUBLE_EQ(state->lines()[0].valuationRate(), 15);
+    EXPECT_DOUBLE_EQ(state->lines()[0].adjustmentValue(), 150);
 }
 
 TEST_F(Screen, ProductSearchMatchesNameCodeOrBarcodeUpToEight)
@@ -207,7 +211,7 @@ TEST_F(Screen, ASavedAdjustmentOpensReadOnly)
     EXPECT_DOUBLE_EQ(*state->lines()[0].systemQty, -3);
     EXPECT_DOUBLE_EQ(state->lines()[0].adjustedQty(), 3);
     EXPECT_DOUBLE_EQ(*state->variance(0), -3);
-    EXPECT_DOUBLE_EQ(state->lines()[0].adjustmentValue(), 60);
+    EXPECT_DOUBLE_EQ(state->lines()[0].adjustmentValue(), 45); // 3 at the cost 15 they left at, not the 20 typed
     EXPECT_FALSE(state->setPhysicalCount(0, "5"));
 
     // An adjustment without lines shows one blank line; New goes back to entry mode.

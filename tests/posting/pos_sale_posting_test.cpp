@@ -18,8 +18,8 @@ protected:
     void SetUp() override
     {
         TradingCompanyTest::SetUp();
-        gear = addProduct("GEAR", 1, 30, 50, 18);
-        belt = addProduct("BELT", 10, 0, 12.35, 5);
+        gear = addProduct("GEAR", 16, 30, 50, 18);
+        belt = addProduct("BELT", 24, 0, 12.35, 5);
     }
 
     QVariantMap post(const QString& mode, bool taxEnabled, const QString& regime = "INDIAN_GST")
@@ -98,9 +98,11 @@ TEST_F(PosSalePostingTest, CashAndUpiUnderGstAndVatWithTaxOnAndOff)
         EXPECT_TRUE(books.booksAreSound()) << what;
     }
     EXPECT_EQ(counter(), 8);
-    // No bill for the cash account, and no stock check: GEAR had 1 and sold 16.
+    // No bill for the cash account; GEAR's 16 are all sold, and the posting refuses a basket of more.
     EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM party_outstanding_ledger").toInt(), 0);
-    EXPECT_DOUBLE_EQ(sql::scalar(db(), "SELECT stock_quantity FROM products WHERE id = ?", {gear}).toDouble(), 1 - 16);
+    EXPECT_DOUBLE_EQ(sql::scalar(db(), "SELECT stock_quantity FROM products WHERE id = ?", {gear}).toDouble(), 0);
+    EXPECT_THROW(post("CASH", true), AppException);
+    EXPECT_EQ(counter(), 8);
 }
 
 TEST_F(PosSalePostingTest, AFailureLeavesNoRowStockOrNumberBehind)

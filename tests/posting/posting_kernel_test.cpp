@@ -4,6 +4,7 @@
 #include "core/app_exception.h"
 #include "data/posting.h"
 #include "data/sql.h"
+#include "data/stock_cost.h"
 #include "core/tax_accounting_engine.h"
 
 #include <cmath>
@@ -47,7 +48,8 @@ TEST_F(PostingKernel, LinesMoveTheBalanceOfTheirOwnAccountAndAFailureLeavesNothi
     const QList<Failure> failures = {
         {"unknown account", [](Transaction& txn, qint64 h) { Posting::postJournalLine(txn, h, 9999, 5, -1); },
          "Account 9999 does not exist in the chart of accounts."},
-        {"unknown product", [](Transaction& txn, qint64) { Posting::moveStock(txn, 4242, -1); }, "Product 4242 not found."},
+        {"unknown product", [](Transaction& txn, qint64) { StockCost::takeOut(txn, 4242, 1, "GHOST"); },
+         "Product 4242 (GHOST) does not exist."},
         {"negative amount", [](Transaction& txn, qint64 h) { Posting::postJournalLine(txn, h, 4001, -5, -1); },
          "Journal line for account 4001: amount -5 is not a valid amount."},
         {"amount not a number", [](Transaction& txn, qint64 h) { Posting::postJournalLine(txn, h, 4001, std::nan(""), -1); },
@@ -64,7 +66,7 @@ TEST_F(PostingKernel, LinesMoveTheBalanceOfTheirOwnAccountAndAFailureLeavesNothi
             Posting::run([&](Transaction& txn) {
                 const qint64 header = Posting::insertJournalHeader(txn, "JV/2", "2026-05-02", "JOURNAL", "test");
                 Posting::postJournalLine(txn, header, 1001, 5, +1);
-                Posting::moveStock(txn, product, -1);
+                StockCost::takeOut(txn, product, 1, "BOLT");
                 f.step(txn, header);
             });
             ADD_FAILURE() << f.what << ": no failure";

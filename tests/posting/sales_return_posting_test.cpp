@@ -105,7 +105,7 @@ TEST_F(SalesReturnPostingTest, RefundIsWhatWasPaidForTheReturnedGoods)
 }
 
 // A cash refund pays out of the refund account; a credit note credits the customer. The goods come back at the
-// product's current purchase price, the return is dated the day it is posted.
+// cost the sale took them out at, whatever the cost is now; the return is dated the day it is posted.
 TEST_F(SalesReturnPostingTest, CashRefundAndCreditNoteWriteTheirJournal)
 {
     const qint64 counterSale = sell({cartLine(gear, "GEAR", 3, 100, 18, 40)}, "CASH", 1001)["inventory_voucher_id"].toLongLong();
@@ -123,9 +123,9 @@ TEST_F(SalesReturnPostingTest, CashRefundAndCreditNoteWriteTheirJournal)
     for (const auto& l : lines)
         journal << QVariantList{l["account_code"].toInt(), l["amount"].toDouble(), l["account_sign"].toInt()};
     EXPECT_EQ(journal, (QList<QVariantList>{{4001, 200.0, 1}, {2001, 18.0, 1}, {2002, 18.0, 1}, {1001, 236.0, -1},
-                                            {1003, 90.0, 1}, {5001, 90.0, -1}}));
+                                            {1003, 80.0, 1}, {5001, 80.0, -1}}));
     EXPECT_NEAR(balance(1001), cash - 236, 1e-9);
-    EXPECT_NEAR(balance(1003), stockValue + 90, 1e-9);
+    EXPECT_NEAR(balance(1003), stockValue + 80, 1e-9);
     EXPECT_NEAR(stock(gear), 100 - 6 + 2, 1e-9);
     const auto note = sql::row(db(), "SELECT * FROM inventory_vouchers WHERE id = ?", {r["inventory_voucher_id"]}).value();
     EXPECT_EQ(note["voucher_direction"].toString(), "INWARD");

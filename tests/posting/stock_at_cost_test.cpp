@@ -1,5 +1,5 @@
 #include "support/books_checker.h"
-#include "support/trading_company.h"
+#include "stock_moves.h"
 
 #include "core/app_exception.h"
 #include "data/database_helper.h"
@@ -13,74 +13,98 @@ namespace {
 
 // Stock is carried at cost: whatever moves it (bought, sold, credited back, sent back to the supplier, counted,
 // issued to a job or returned from one), the stock account stays stock on hand × the products' moving-average cost.
-class StockAtCostTest : public TradingCompanyTest {
+class StockAtCostTest : public StockMovesTest {
 protected:
-    void SetUp() override
+    QVariant instrumentOf(qint64 document)
     {
-        TradingCompanyTest::SetUp();
-        addCustomer(100001, "ACME WORKS");
-        sql::insert(db(), "job_card", {{"job_no", "JC-101"}, {"job_title", "Brake service"}, {"job_date", "2026-05-01"},
-                                       {"customer_code", 100001}});
+        return sql::scalar(db(), "SELECT h.instrument_type FROM voucher_headers h JOIN inventory_vouchers v "
+                                 "ON v.voucher_number = h.voucher_number WHERE v.id = ?", {document});
     }
-
-    double balance(int code) { return sql::scalar(db(), "SELECT current_balance FROM chart_of_accounts WHERE code = ?", {code}).toDouble(); }
-    double stock(qint64 id) { return sql::scalar(db(), "SELECT stock_quantity FROM products WHERE id = ?", {id}).toDouble(); }
-    double cost(qint64 id) { return sql::scalar(db(), "SELECT purchase_price FROM products WHERE id = ?", {id}).toDouble(); }
-    double stockAtCost() { return sql::scalar(db(), "SELECT COALESCE(SUM(stock_quantity * purchase_price), 0) FROM products").toDouble(); }
-    qint64 idOf(const QString& number)
+    qint64 latest(const QString& type)
     {
-        return sql::scalar(db(), "SELECT id FROM inventory_vouchers WHERE voucher_number = ?", {number}).toLongLong();
-    }
-
-    qint64 buy(qint64 product, double qty, double price)
-    {
-        InventoryQueries::PurchaseBillPosting bill;
-        bill.lines = {{{"id", product}, {"name", "PART"}, {"qty", qty}, {"cost", price}, {"tax_percent", 5}}};
-        bill.paymentMode = "CASH";
-        bill.billDate = bill.voucherDate = "2026-05-05";
-        bill.taxApplies = true;
-        return idOf(InventoryQueries::executePurchaseAndAddStock(bill));
-    }
-    // Sold as the invoice desk sells: the product's cost now as the line's cost rate.
-    qint64 sellAtCost(qint64 product, double qty)
-    {
-        return sell({cartLine(product, "PART", qty, 320, 5, cost(product))}, "CREDIT", 100001)["inventory_voucher_id"].toLongLong();
-    }
-    void creditBack(qint64 invoice, qint64 product, double qty)
-    {
-        InventoryQueries::SalesReturnPosting r;
-        r.invoiceId = invoice;
-        r.paymentMode = "CREDIT";
-        r.partyCode = 100001;
-        r.quantities = {{product, qty}};
-        InventoryQueries::executeSalesReturnAndAddStock(r);
-    }
-    void sendBack(qint64 bill, qint64 product, double qty)
-    {
-        InventoryQueries::PurchaseReturnPosting r;
-        r.billId = bill;
-        r.paymentMode = "CASH";
-        r.quantities = {{product, qty}};
-        InventoryQueries::executePurchaseReturnAndSubtractStock(r);
-    }
-    // Counted as the adjustment screen proposes: at the product's cost.
-    void count(qint64 product, double counted)
-    {
-        InventoryQueries::executeStockAdjustment({{{"product_id", product}, {"item_name", "PART"}, {"item_code", ""},
-                                                   {"physical_qty", counted}, {"cost_rate", cost(product)}}},
-                                                 "count", "AUDIT", "2026-05-20");
-    }
-    qint64 issue(qint64 product, double qty)
-    {
-        return idOf(JobQueries::commitMaterialIssueTransaction({{{"product_id", product}, {"name", "PART"}, {"qty", qty}}}, "",
-                                                               QDate(2026, 5, 12), "JC-101"));
-    }
-    void giveBackFromJob(qint64 issued, qint64 product, double qty)
-    {
-        JobQueries::commitMaterialReturnTransaction({{{"product_id", product}, {"name", "PART"}, {"qty", qty}}}, "", issued,
-                                                    QDate(2026, 5, 14), "JC-101");
+        return sql::scalar(db(), "SELECT MAX(id) FROM inventory_vouchers WHERE voucher_type = ?", {type}).toLongLong();
     }
 };
+
+// Journeys whose books once drifted from the stock they describe, each on a product of its own: after every one the
+// stock account is still stock on hand × cost to the minor unit, and no stock is below zero.
+TEST_F(StockAtCostTest, JourneysThatOnceDriftedKeepTheAccountAtStockTimesCost)
+{
+    BooksChecker books(db());
+    struct Journey {
+        const char* name;
+        std::function<void(qint64 product)> run;
+    };
+    const QList<Journey> journeys = {
+        {"a debit note that empties the stock takes all of its value with it", [&](qint64 p) {
+             buy(p, 10, 200);
+             const qint64 dear = buy(p, 10, 220);
+             sellAtDesk(p, 10);
+             sendBack(dear, p, 10);
+             EXPECT_EQ(stock(p), 0);
+             buy(p, 4, 150); // nothing of the old value is left to join it
+             EXPECT_DOUBLE_EQ(cost(p), 150);
+         }},
+        {"a debit note of a dear bill leaves at the average and keeps the cost above zero", [&](qint64 p) {
+             const qint64 dear = buy(p, 10, 100);
+             sellAtDesk(p, 9);
+             buy(p, 10, 10); // 11 units worth 1 × 100 + 10 × 10: 18.1818 each
+             const double adjusted = balance(5003);
+             sendBack(dear, p, 5);
+             // Refunded at 100 a unit, they leave stock at 5 × 18.1818 = 90.91; the 409.09 between is a gain.
+             EXPECT_NEAR(balance(5003) - adjusted, -409.09, 1e-6);
+             EXPECT_NEAR(cost(p), 109.09 / 6, 1e-9);
+         }},
+        {"a count at a typed rate brings the found units in at it and re-prices none it did not count", [&](qint64 p) {
+             buy(p, 10, 210);
+             count(p, 9, 250);
+             EXPECT_DOUBLE_EQ(cost(p), 210);
+             count(p, 12, 250);
+             EXPECT_DOUBLE_EQ(cost(p), (9 * 210.0 + 3 * 250) / 12);
+         }},
+        {"the counter sells at the cost when it posts, not when it loaded", [&](qint64 p) {
+             buy(p, 10, 100);
+             const double loaded = cost(p);
+             buy(p, 10, 200);
+             const qint64 sale = sellAtCounter(p, 2, loaded);
+             EXPECT_DOUBLE_EQ(sql::scalar(db(), "SELECT cost_rate FROM inventory_voucher_items WHERE voucher_id = ?", {sale}).toDouble(), 150);
+         }},
+        {"a second issue of the last units is refused inside its posting", [&](qint64 p) {
+             buy(p, 5, 80);
+             issue(p, 5);
+             // Named by the product's own name, as the desk names it.
+             const QString shortage = QStringLiteral("The following item(s) do not have sufficient stock:\n\n• %1\n"
+                                                     "  Required : %2\n  Available: 0.00\n  Shortage : %2\n\n")
+                                          .arg(sql::scalar(db(), "SELECT name FROM products WHERE id = ?", {p}).toString());
+             expectRefused(books, [&] { issue(p, 5); }, shortage.arg("5.00"));
+             expectRefused(books, [&] { sellAtDesk(p, 1); }, shortage.arg("1.00"));
+             expectRefused(books, [&] { sellAtCounter(p, 1, 80); }, shortage.arg("1.00"));
+         }},
+        {"money through the bank keeps the instrument it moved by", [&](qint64 p) {
+             EXPECT_EQ(instrumentOf(buy(p, 10, 50, "UPI")).toString(), "UPI");
+             EXPECT_EQ(instrumentOf(buy(p, 10, 50, "CASH")).toString(), "CASH");
+             const qint64 sale = sellAtCounter(p, 4, cost(p));
+             EXPECT_EQ(instrumentOf(sale).toString(), "CASH");
+             creditBack(sale, p, 1, 1002);
+             EXPECT_EQ(instrumentOf(latest("SALES_RETURN")).toString(), "BANK");
+             creditBack(sale, p, 1, 1001);
+             EXPECT_EQ(instrumentOf(latest("SALES_RETURN")).toString(), "CASH");
+             creditBack(sellAtDesk(p, 1), p, 1);
+             EXPECT_TRUE(instrumentOf(latest("SALES_RETURN")).isNull()); // credited to the customer: no money moved
+         }},
+    };
+    for (const Journey& journey : journeys) {
+        SCOPED_TRACE(journey.name);
+        const qint64 product = addProduct(journey.name, 0, 0, 320, 5);
+        books.rememberOpeningStock();
+        const qint64 driftBefore = stockAccountDrift();
+        journey.run(product);
+        EXPECT_EQ(stockAccountDrift(), driftBefore) << "stock " << stock(product) << " at " << cost(product);
+        EXPECT_GE(stock(product), 0);
+        EXPECT_GE(cost(product), 0);
+    }
+    EXPECT_TRUE(books.booksAreSound());
+}
 
 TEST_F(StockAtCostTest, StockAccountIsStockOnHandAtCostAfterEveryJourney)
 {
@@ -118,15 +142,15 @@ TEST_F(StockAtCostTest, StockAccountIsStockOnHandAtCostAfterEveryJourney)
             qint64 document = 0;
             switch (step.kind) {
             case Buy: document = buy(product, step.qty, step.price); break;
-            case Sell: document = sellAtCost(product, step.qty); break;
+            case Sell: document = sellAtDesk(product, step.qty); break;
             case CreditBack: creditBack(source, product, step.qty); break;
             case SendBack: sendBack(source, product, step.qty); break;
-            case Count: count(product, step.qty); break;
+            case Count: count(product, step.qty, cost(product)); break;
             case Issue: document = issue(product, step.qty); break;
             case ReturnFromJob: giveBackFromJob(source, product, step.qty); break;
             }
             documents << document;
-            ASSERT_NEAR(balance(1003), stockAtCost(), 0.05) << "stock " << stock(product) << " at " << cost(product);
+            ASSERT_EQ(stockAccountDrift(), 0) << "stock " << stock(product) << " at " << cost(product);
         }
     }
     EXPECT_TRUE(books.booksAreSound());

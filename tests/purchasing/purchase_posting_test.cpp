@@ -84,10 +84,10 @@ TEST_F(PurchasePostingTest, CreditBillFromAnotherStateRowByRow)
     EXPECT_EQ(payable["account_sign"].toInt(), -1);
     EXPECT_DOUBLE_EQ(payable["cleared_amount"].toDouble(), 0);
 
-    // Moving-average cost and the selling price by the 12.5 % markup, both to 3 decimals; OIL's selling price comes
-    // from the unrounded cost 10.5555… (11.875), not from 10.556 (11.8755 → 11.876).
+    // Moving-average cost: the value held over the stock, unrounded, so stock × cost is what the stock account holds
+    // (OIL: 47.50 / 4.5 = 10.5555…); the selling price by the 12.5 % markup to 3 decimals (OIL: 11.875).
     const QList<QList<double>> products{{double(gear), 20, 55, 61.875}, {double(belt), 5, 42.5, 47.813},
-                                        {double(oil), 4.5, 10.556, 11.875}};
+                                        {double(oil), 4.5, 47.5 / 4.5, 11.875}};
     for (const auto& p : products) {
         const QVariantMap row = productRow(qint64(p[0]));
         EXPECT_DOUBLE_EQ(row["stock_quantity"].toDouble(), p[1]) << row["name"].toString().toStdString();

@@ -65,12 +65,15 @@ TEST_F(PurchaseReturnPostingTest, CashAndCreditDebitNotes)
         std::optional<int> payingAccount;
         int debited;
         int partyRows;
+        QString instrument; // how the refund came back; "-" (none) for the supplier's credit
     };
     const QList<Case> cases = {
-        {"bill paid in cash", "CASH", localSupplier, 1001, 1001, 0},
-        {"bill paid through the bank", "UPI", std::nullopt, 1002, 1002, 0},
-        {"supplier's credit bill", "CREDIT", localSupplier, std::nullopt, localSupplier, 1},
+        {"bill paid in cash", "CASH", localSupplier, 1001, 1001, 0, "CASH"},
+        {"bill paid through the bank", "UPI", std::nullopt, 1002, 1002, 0, "BANK"},
+        {"supplier's credit bill", "CREDIT", localSupplier, std::nullopt, localSupplier, 1, "-"},
     };
+    // GEAR is held at the bills' rate, so the goods leave stock at what the bills paid for them.
+    sql::exec(db(), "UPDATE products SET purchase_price = 25 WHERE id = ?", {gear});
     BooksChecker books(db());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,6 +102,7 @@ TEST_F(PurchaseReturnPostingTest, CashAndCreditDebitNotes)
         const QVariantMap header = sql::row(db(), "SELECT * FROM voucher_headers WHERE id = ?", {r["voucher_header_id"]}).value();
         EXPECT_EQ(header["voucher_type"].toString(), "PURCHASE_RETURN");
         EXPECT_EQ(header["narration"].toString(), "Purchase Return Debit Note Ref " + number + " | Notes: short supply");
+        EXPECT_EQ(header["instrument_type"].isNull() ? QString("-") : header["instrument_type"].toString(), c.instrument);
         EXPECT_EQ(journal(header["id"]), QStringList({QString::number(c.debited) + " 118 1", "1003 100 -1", "1004 9 -1", "1005 9 -1"}));
         EXPECT_DOUBLE_EQ(balance(c.debited), debitedBefore + 118);
         EXPECT_DOUBLE_EQ(balance(1003), stockBefore - 100);
@@ -172,8 +176,8 @@ TEST_F(PurchaseReturnPostingTest, CapCountsEveryLineAndEveryEarlierReturn)
                      sql::scalar(db(), "SELECT total_amount FROM inventory_vouchers WHERE id = ?", {billId}).toDouble());
 }
 
-// Goods that are no longer in stock cannot go back; the goods that go back leave at the rate they came in at, and
-// the cost of what stays is backed out of the moving average.
+// Goods that are no longer in stock cannot go back; the goods that go back leave stock at its moving-average cost,
+// what stays keeps that cost, and what the supplier refunds beyond it is a gain of the stock adjustment.
 TEST_F(PurchaseReturnPostingTest, StockGuardAndCostOfWhatStays)
 {
     BooksChecker books(db());
@@ -191,11 +195,16 @@ TEST_F(PurchaseReturnPostingTest, StockGuardAndCostOfWhatStays)
     }
     EXPECT_TRUE(books.unchangedSince(before));
 
+    const double stockBefore = balance(1003);
+    const double adjustedBefore = balance(5003);
     const QVariantMap r = giveBack(billId, {{gear, 5}, {belt, 2}}, "CASH", 1001);
     EXPECT_TRUE(books.booksAreSound());
-    // GEAR: (20 × 55 − 5 × 60) ÷ 15; BELT: nothing stays, so the line's rate.
+    // GEAR leaves at 55 (275) though refunded at 60 (300); BELT leaves at 30 and is refunded at 30; nothing of BELT
+    // stays, and it keeps its cost.
+    EXPECT_NEAR(balance(1003), stockBefore - 275 - 60, 1e-9);
+    EXPECT_NEAR(balance(5003), adjustedBefore - 25, 1e-9);
     EXPECT_DOUBLE_EQ(productRow(gear)["stock_quantity"].toDouble(), 15);
-    EXPECT_DOUBLE_EQ(productRow(gear)["purchase_price"].toDouble(), 800.0 / 15);
+    EXPECT_DOUBLE_EQ(productRow(gear)["purchase_price"].toDouble(), 55);
     EXPECT_DOUBLE_EQ(productRow(gear)["selling_price"].toDouble(), 66);
     EXPECT_DOUBLE_EQ(productRow(belt)["stock_quantity"].toDouble(), 0);
     EXPECT_DOUBLE_EQ(productRow(belt)["purchase_price"].toDouble(), 30);
@@ -203,7 +212,7 @@ TEST_F(PurchaseReturnPostingTest, StockGuardAndCostOfWhatStays)
                                        "WHERE voucher_id = ? ORDER BY id", {r["inventory_voucher_id"]});
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]["stock_multiplier"].toInt(), -1);
-    EXPECT_DOUBLE_EQ(items[0]["cost_rate"].toDouble(), 800.0 / 15);
+    EXPECT_DOUBLE_EQ(items[0]["cost_rate"].toDouble(), 55);
     EXPECT_DOUBLE_EQ(items[1]["cost_rate"].toDouble(), 30);
 }
 

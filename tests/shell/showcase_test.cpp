@@ -243,6 +243,7 @@ TEST_F(ShowcaseTest, ShowScreen)
     const QMap<QString, QString> screens{{QStringLiteral("product"), QStringLiteral("InventoryScreen")},
                                          {QStringLiteral("adjustment"), QStringLiteral("StockAdjustmentScreen")},
                                          {QStringLiteral("adjustmentprint"), QStringLiteral("StockAdjustmentScreen")},
+                                         {QStringLiteral("adjustentry"), QStringLiteral("StockAdjustmentScreen")},
                                          {QStringLiteral("vouchers"), QStringLiteral("VoucherConfiguration")},
                                          {QStringLiteral("adjustdocs"), QStringLiteral("DocumentViewerScreen")},
                                          {QStringLiteral("sales"), QStringLiteral("BillingScreen")},
@@ -583,6 +584,22 @@ TEST_F(ShowcaseTest, ShowScreen)
             }
             for (auto* adjustments : window->findChildren<StockAdjustmentScreen*>()) {
                 StockAdjustmentScreenState& state = adjustments->state();
+                // "adjustentry": a count being entered, brake pads found at a typed rate and a clutch plate missing.
+                if (which == QStringLiteral("adjustentry")) {
+                    for (const QVariantMap& product : DatabaseHelper::instance().getAllProducts()) {
+                        const QString name = product.value("name").toString();
+                        if (name != QStringLiteral("Brake Pad") && name != QStringLiteral("Clutch Plate"))
+                            continue;
+                        const int line = state.activeLineCount();
+                        if (line > 0)
+                            state._addBlankLine();
+                        state.pickProduct(line, product);
+                        state.setPhysicalCount(line, name == QStringLiteral("Brake Pad") ? QStringLiteral("102") : QStringLiteral("0"));
+                        if (name == QStringLiteral("Brake Pad"))
+                            state.setCostRate(line, QStringLiteral("185.5"));
+                    }
+                    continue;
+                }
                 const QVariantMap saved = state.history().value(0);
                 state._loadVoucher(saved.value("id").toLongLong(), saved.value("voucher_number").toString(),
                                    saved.value("voucher_date").toString(), saved.value("narration").toString());

@@ -41,7 +41,8 @@ QString post(const Expense& e)
         const QString narration = e.narration.trimmed();
         const qint64 headerId = Posting::insertJournalHeader(
             txn, number, day, e.voucherType, narration.isEmpty() ? QStringLiteral("General Overhead Expense Payment") : narration,
-            e.jobId ? QVariant(*e.jobId) : QVariant());
+            e.jobId ? QVariant(*e.jobId) : QVariant(),
+            supplier ? Posting::noInstrument() : Posting::instrumentOf(txn, e.payingAccountCode));
         Posting::postJournalLine(txn, headerId, e.expenseAccountCode, e.amount, +1);
         const qint64 creditLine = Posting::postJournalLine(txn, headerId, e.payingAccountCode, e.amount, -1);
         if (supplier) {

@@ -14,7 +14,7 @@ namespace InventoryQueries {
 
 // One sales invoice as the save workflow hands it over (the fields in the order of the posting's arguments).
 struct SalesInvoicePosting {
-    QList<QVariantMap> cartLines; // "id", "name", "qty", "price", "tax_percent", "cost_rate", "item_reference"
+    QList<QVariantMap> cartLines; // "id", "name", "qty", "price", "tax_percent", "item_reference" (a "cost_rate" is not read)
     QVariantMap metrics;          // calculateTaxBreakdownMetrics of the cart: "subtotal", "tax", "grand_total", "lines"
     QString narration;
     std::optional<int> partyCode; // the customer account; none for a counter sale
@@ -35,7 +35,9 @@ struct SalesInvoicePosting {
 
 // Posts a sales invoice in one transaction: the stock document (with its tax flag and header discount) and its
 // lines (with their discount shares), the sales journal with its running balances, the stock decrease, the
-// customer's bill and the SALES_INVOICE counter. Amounts are stored in the company's minor units: revenue is the
+// customer's bill and the SALES_INVOICE counter. The goods leave at each product's moving-average cost read in the
+// transaction (StockCost, stored as the line's cost rate; cost of goods sold 5001 against stock 1003), and a cart
+// that needs more of a product than its stock holds then is refused with the shortage message. Amounts are stored in the company's minor units: revenue is the
 // sum of the lines' taxable amounts, the tax is split as taxBreakdown splits it (IGST when it holds IGST) into
 // parts that add up, and the amount due is revenue plus tax, so the journal balances. When the counter
 // has moved since the screen's preview, the invoice takes the current next number; the result's
@@ -49,7 +51,7 @@ QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice);
 
 // One sale of the point-of-sale counter: a basket paid in full by cash or UPI.
 struct PosSalePosting {
-    QList<QVariantMap> basket; // "id", "name", "qty", "price", "cost_rate", "tax_percent", "item_reference"
+    QList<QVariantMap> basket; // "id", "name", "qty", "price", "tax_percent", "item_reference"
     QVariantMap metrics;       // calculateTaxBreakdownMetrics of the basket (no discount) in the company's decimals
     QString paymentMode;       // "CASH" or "UPI"
     bool taxEnabled = false;   // the company's tax switch at the sale
@@ -59,8 +61,8 @@ struct PosSalePosting {
 // Posts a counter sale as a sales invoice to the cash account 1001 (its party_code), within the company's state, in
 // one transaction, through the same steps as saveSalesInvoiceTransaction: the next SALES_INVOICE number, the
 // OUTWARD document with its tax flag, the item rows, the journal (1001 for cash or 1002 for UPI debited by the
-// total, sales and output tax credited, cost of goods sold against stock), the stock decrease (no stock check) and
-// the counter; no party bill. Refuses a payment mode other than "CASH" or "UPI". Result as saveSalesInvoiceTransaction's.
+// total, sales and output tax credited, cost of goods sold against stock at the cost read in the transaction), the
+// stock decrease (checked in the transaction as the invoice's is) and the counter; no party bill. Refuses a payment mode other than "CASH" or "UPI". Result as saveSalesInvoiceTransaction's.
 QVariantMap savePosSaleTransaction(const PosSalePosting& sale);
 
 // A sales document as a credit note against it sees it: its products with what is left to return and what was paid
@@ -80,7 +82,8 @@ struct SalesReturnPosting {
 // Posts a credit note in one transaction: the next SALES_RETURN number, the INWARD document (its parent the sale,
 // the sale's tax flag and split) and its lines, the journal (sales 4001 and the input tax accounts debited by what
 // was paid for the goods, the party or the refund account credited by the total, the goods back into stock 1003
-// from cost of goods sold 5001 at the products' current purchase price), the party's credit in the bill-wise
+// from cost of goods sold 5001 at the cost rate the sale stored for them, which the moving-average cost takes in;
+// a sale line without one comes back at the cost now), the party's credit in the bill-wise
 // ledger for a "CREDIT" return, and the stock. The refund is worked out here from the stored sale
 // (SalesReturnRefund), never taken from the caller. Refused before anything is written: a document that is not a
 // sale, no quantity above 0, a negative quantity, a product not on the sale, more of a product than is left to
@@ -107,6 +110,12 @@ struct InvoiceCostAndStock {
 // Checks every cart line ("id", "name", "qty") against the product's stored stock; the quantities of all lines
 // of one product count together, and the shortage is reported on the product's first line.
 InvoiceCostAndStock prepareInvoiceCostAndStock(const QList<QVariantMap>& cart);
+// The problems as the user is told them: each product with what is required, available and short.
+QString shortageMessage(const QList<InvoiceStockProblem>& problems);
+// Inside a posting: throws AppException with the shortage message when the lines ("id", "name", "qty") need more
+// of any product than its stock holds now (the lines of one product counted together). Products that do not exist
+// are left to the posting, which names them.
+void requireStockFor(const QList<QVariantMap>& lines);
 
 // A stored sales invoice for reopening: its inventory_vouchers row, and its item rows (in stored order) with
 // the product's current name and unit as "item_prod_name" and "item_prod_unit".
@@ -140,9 +149,10 @@ int countProductsWithUnit(const QString& unitCode);
 // (the counted quantity), "cost_rate" (the value of one unit), and the screen's "system_qty", "adjusted_qty" and
 // "stock_multiplier", which are carried but not trusted: the difference posted is the counted quantity less the
 // stock stored at the moment of posting, so the stock, its item rows and the journal always agree. For every line
-// whose count differs, in one transaction: an item row of the difference, the stock set to the count, the purchase
-// price set to the cost rate when that is above 0, and the difference valued at the cost rate between stock (1003)
-// and stock adjustment (5003). Refused before anything is written: no lines, a line without a valid product, a
+// whose count differs, in one transaction: an item row of the difference at the rate it moved at, the stock set to
+// the count, and the value moved between stock (1003) and stock adjustment (5003). Units found come in at the cost
+// rate (the product's cost when it is 0) and the moving-average cost takes them in; units missing leave at the
+// moving-average cost, whatever rate the line carries. The units not counted keep their cost. Refused before anything is written: no lines, a line without a valid product, a
 // product on two lines, a counted quantity or cost rate that is missing, negative or not a number. Returns the
 // STOCK_ADJUSTMENT number taken.
 QString executeStockAdjustment(const QList<QVariantMap>& lines, const QString& narration, const QString& reason,
@@ -169,9 +179,9 @@ struct PurchaseBillPosting {
 };
 // Posts a purchase bill in one transaction: takes the next PURCHASE_BILL number, writes the stock document and its
 // lines, the journal (stock 1003 and input tax 1004-1007 debited; the supplier credited with a payable bill for
-// CREDIT with a supplier, else the paying account), raises each product's stock and sets its purchase price to the
-// moving-average cost and its selling price to that cost plus the company's default markup (both to 3 decimals),
-// and marks the imported order converted. Figures as purchaseTotals works them out. Refused before anything is
+// CREDIT with a supplier, else the paying account), raises each product's stock, its lines coming in at their cost
+// (StockCost: the purchase price becomes the moving-average cost, stored as the item's cost rate), sets its selling
+// price to that cost plus the company's default markup (to 3 decimals), and marks the imported order converted. Figures as purchaseTotals works them out. Refused before anything is
 // written: no lines, a line without a product, or a quantity, cost or rate that is missing, not a number or below
 // 0 (a quantity of 0 included), an unknown product. Returns the voucher number taken.
 QString executePurchaseAndAddStock(const PurchaseBillPosting& bill);
@@ -192,9 +202,9 @@ struct PurchaseReturnPosting {
 };
 // Posts a debit note in one transaction: the next PURCHASE_RETURN number, the OUTWARD document (its parent the
 // bill, the bill's tax split) and its lines, the journal (the supplier or the refund account debited by the total,
-// stock 1003 credited by what was paid for the goods, the tax credited to the output tax accounts 2001-2004), for
-// "CREDIT" the debit note in the supplier's bill-wise ledger (recorded as settled), the stock lowered and each
-// product's purchase price backed out to the moving-average cost of what stays. The value is worked out here from
+// stock 1003 credited by what the goods leave stock at, their moving-average cost, the tax credited to the output
+// tax accounts 2001-2004, and what was paid for the goods less that cost to stock adjustment 5003), for "CREDIT"
+// the debit note in the supplier's bill-wise ledger (recorded as settled), and the stock lowered. The value is worked out here from
 // the stored bill (what was paid for the quantity, as for a credit note), never taken from the caller. Refused
 // before anything is written: a document that is not a purchase bill, no quantity above 0, a negative quantity, a
 // product not on the bill, a "CREDIT" party other than the bill's supplier, a quantity above the product's stock

@@ -3,6 +3,7 @@
 #include "core/app_exception.h"
 #include "data/posting.h"
 #include "data/sql.h"
+#include "data/stock_cost.h"
 #include "core/money.h"
 #include "core/number_text.h"
 #include "core/purchase_totals.h"
@@ -127,36 +128,35 @@ QString executePurchaseAndAddStock(const PurchaseBillPosting& bill)
         document.billDate = bill.billDate;
         const qint64 voucherId = Posting::insertInventoryVoucher(txn, document);
 
+        const bool onCredit = bill.paymentMode == QLatin1String("CREDIT") && bill.partyCode;
+        const int payingAccount = onCredit ? *bill.partyCode : bill.payingAccountCode.value_or(kCashAccount);
         const qint64 headerId = Posting::insertJournalHeader(
             txn, voucherNumber, bill.billDate, QStringLiteral("JOURNAL"),
-            QStringLiteral("Inward Purchase Ref %1 | Invoice: %2").arg(voucherNumber, bill.supplierBillNumber));
+            QStringLiteral("Inward Purchase Ref %1 | Invoice: %2").arg(voucherNumber, bill.supplierBillNumber), QVariant(),
+            onCredit ? Posting::noInstrument()
+                     : Posting::instrumentOf(txn, payingAccount, bill.paymentMode == QLatin1String("UPI") ? bill.paymentMode : QString()));
         Posting::postJournalLine(txn, headerId, kStockAccount, totals.subtotal, +1);
         Posting::postTaxLiabilityBalances(+1, headerId, true, totals.tax, txn, totals.totalTax);
-        if (bill.paymentMode == QLatin1String("CREDIT") && bill.partyCode) {
-            Posting::postJournalLine(txn, headerId, *bill.partyCode, totals.grandTotal, -1);
+        Posting::postJournalLine(txn, headerId, payingAccount, totals.grandTotal, -1);
+        if (onCredit)
             Posting::insertPartyBill(txn, {voucherNumber, *bill.partyCode, billNo, bill.billDate, totals.grandTotal, -1,
                                            0.0, QVariant()});
-        } else {
-            Posting::postJournalLine(txn, headerId, bill.payingAccountCode.value_or(kCashAccount), totals.grandTotal, -1);
-        }
 
+        // Each line comes in at its own cost (its value as the bill rounds it) and the average takes it in; a
+        // product on two lines takes in the first line before the second.
         const double markup = profileValue(txn, QStringLiteral("default_markup_percent"), kDefaultMarkupPercent).toDouble();
+        qint64 leftoverUnits = 0;
         for (int i = 0; i < lines.size(); ++i) {
             const BillLine& line = lines.at(i);
-            // Read again per line: a product on two lines sees the first line's stock and cost.
-            const auto product = sql::row(txn.db(), QStringLiteral("SELECT COALESCE(stock_quantity, 0) AS stock, "
-                                                                   "COALESCE(purchase_price, 0) AS price FROM products WHERE id = ?"),
-                                          {line.productId});
-            const double stock = product->value(QStringLiteral("stock")).toDouble();
-            const double price = product->value(QStringLiteral("price")).toDouble();
-            const double newCost = stock > 0 ? (price * stock + line.cost * line.qty) / (stock + line.qty) : line.cost;
+            const StockCost::Moved moved = StockCost::bringIn(txn, line.productId, line.qty, line.cost, line.name);
+            leftoverUnits += moved.leftover(+1);
+            const double newCost = moved.costAfter;
             Posting::insertStockItem(txn, voucherId, {line.productId, line.name, line.qty, line.cost, +1, *line.taxPercent,
                                                       totals.lineTax.at(i), newCost, QVariant()});
-            Posting::moveStock(txn, line.productId, line.qty);
-            sql::exec(txn.db(), QStringLiteral("UPDATE products SET purchase_price = ?, selling_price = ? WHERE id = ?"),
-                      {Money::round(newCost, kPriceDecimals), Money::round(newCost * (1 + markup / 100), kPriceDecimals),
-                       line.productId});
+            sql::exec(txn.db(), QStringLiteral("UPDATE products SET selling_price = ? WHERE id = ?"),
+                      {Money::round(newCost * (1 + markup / 100), kPriceDecimals), line.productId});
         }
+        StockCost::postDifference(txn, headerId, leftoverUnits);
 
         if (bill.purchaseOrderId)
             Posting::markSourceConverted(

@@ -4,7 +4,7 @@
 #include "data/posting.h"
 #include "data/return_note_posting.h"
 #include "data/returnable_document.h"
-#include "data/sql.h"
+#include "data/stock_cost.h"
 #include "core/money.h"
 #include "core/number_text.h"
 
@@ -17,7 +17,6 @@ using SalesReturnRefund::ReturnableProduct;
 using SalesReturnRefund::ReturnableSale;
 
 const QString kPurchaseReturn = QStringLiteral("PURCHASE_RETURN");
-constexpr int kStockAccount = 1003;
 // Quantities closer than this count as equal (a bill of 1.1 less a return of 0.3 leaves 0.8).
 constexpr double kQuantityTolerance = 1e-9;
 
@@ -68,7 +67,7 @@ QVariantMap executePurchaseReturnAndSubtractStock(const PurchaseReturnPosting& p
         for (const ReturnableProduct& product : bill.products)
             ids << product.productId;
         const QHash<qint64, QVariantMap> products =
-            Posting::productRows(txn.db(), ids, QStringLiteral("name, stock_quantity, purchase_price"));
+            Posting::productRows(txn.db(), ids, QStringLiteral("name, stock_quantity"));
         requireReturnable(bill, purchaseReturn.quantities, products);
         const QVariant supplier = bill.voucher.value(QStringLiteral("party_code"));
         const bool toSupplier = purchaseReturn.paymentMode == QLatin1String("CREDIT") && purchaseReturn.partyCode.has_value();
@@ -87,35 +86,40 @@ QVariantMap executePurchaseReturnAndSubtractStock(const PurchaseReturnPosting& p
         document.narration = purchaseReturn.narration;
         const qint64 voucherId = Posting::insertInventoryVoucher(txn, document);
 
+        // The goods leave at their cost now; the supplier refunds them at the bill's rate, and what the two differ
+        // by is the stock adjustment's, so the stock account gives up exactly what it held for them.
+        QList<StockCost::Moved> moved;
+        qint64 stockUnits = 0;
+        for (const SalesReturnRefund::LineRefund& line : refund.lines) {
+            moved << StockCost::takeOut(txn, line.productId, line.quantity, line.name);
+            stockUnits -= moved.last().account;
+        }
+
         const qint64 headerId = Posting::insertJournalHeader(
             txn, voucherNumber, today, kPurchaseReturn,
-            QStringLiteral("Purchase Return Debit Note Ref %1 | Notes: %2").arg(voucherNumber, purchaseReturn.narration));
+            QStringLiteral("Purchase Return Debit Note Ref %1 | Notes: %2").arg(voucherNumber, purchaseReturn.narration), QVariant(),
+            toSupplier ? Posting::noInstrument() : Posting::instrumentOf(txn, purchaseReturn.refundAccountCode));
         Posting::postJournalLine(txn, headerId, toSupplier ? *purchaseReturn.partyCode : purchaseReturn.refundAccountCode,
                                  refund.total, +1);
         if (toSupplier)
             Posting::insertPartyBill(txn, {voucherNumber, *purchaseReturn.partyCode,
                                            bill.voucher.value(QStringLiteral("bill_no")).toString(), today, refund.total,
                                            +1, refund.total, QVariant()});
-        if (refund.netReturned > 0)
-            Posting::postJournalLine(txn, headerId, kStockAccount, refund.netReturned, -1);
+        if (stockUnits > 0)
+            Posting::postJournalLine(txn, headerId, StockCost::stockAccount, Money::fromMinor(stockUnits, decimals), -1);
         // The tax taken back reverses the input tax the bill claimed, component by component.
         Posting::postTaxLiabilityBalances(-1, headerId, true, refund.split, txn, refund.tax);
+        const qint64 gainUnits = Money::minor(refund.netReturned, decimals) - stockUnits;
+        if (gainUnits != 0)
+            Posting::postJournalLine(txn, headerId, StockCost::adjustmentAccount, Money::fromMinor(std::llabs(gainUnits), decimals),
+                                     gainUnits > 0 ? -1 : +1);
 
-        for (const SalesReturnRefund::LineRefund& line : refund.lines) {
-            const QVariantMap product = products.value(line.productId);
-            const double stock = NumberText::lenient(product.value(QStringLiteral("stock_quantity")));
-            const double price = NumberText::lenient(product.value(QStringLiteral("purchase_price")));
-            // The cost of what stays: the returned goods leave at the rate they came in at.
-            const double staying = stock - line.quantity;
-            const double newCost = staying > kQuantityTolerance
-                                       ? std::max(0.0, (stock * price - line.quantity * line.rate) / staying)
-                                       : line.rate;
+        for (int i = 0; i < refund.lines.size(); ++i) {
+            const SalesReturnRefund::LineRefund& line = refund.lines.at(i);
             Posting::StockItem item{line.productId, line.name, line.quantity, line.rate, -1, line.taxPercent, line.tax,
-                                    newCost, QVariant()};
+                                    moved.at(i).costRate, QVariant()};
             item.discountAmount = Money::round(line.discount(), decimals);
             Posting::insertStockItem(txn, voucherId, item);
-            Posting::moveStock(txn, line.productId, -line.quantity);
-            sql::exec(txn.db(), QStringLiteral("UPDATE products SET purchase_price = ? WHERE id = ?"), {newCost, line.productId});
         }
 
         return returnNoteResult(voucherNumber, voucherId, headerId, refund);

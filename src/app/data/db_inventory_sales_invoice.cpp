@@ -3,7 +3,9 @@
 #include "core/app_exception.h"
 #include "data/posting.h"
 #include "data/sql.h"
+#include "data/stock_cost.h"
 #include "core/money.h"
+#include "core/number_text.h"
 
 #include <QHash>
 #include <QSet>
@@ -32,7 +34,7 @@ double lineFigure(const QVariantMap& line, const QString& key, const QString& wh
 struct CartLine {
     qint64 productId;
     QString name;
-    double qty, price, taxPercent, costRate;
+    double qty, price, taxPercent;
     QVariant itemReference;
 };
 
@@ -57,7 +59,6 @@ QList<CartLine> readCart(const QList<QVariantMap>& lines)
                      lineFigure(line, QStringLiteral("qty"), QStringLiteral("quantity"), number),
                      lineFigure(line, QStringLiteral("price"), QStringLiteral("price"), number),
                      lineFigure(line, QStringLiteral("tax_percent"), QStringLiteral("tax rate"), number),
-                     lineFigure(line, QStringLiteral("cost_rate"), QStringLiteral("cost rate"), number),
                      line.value(QStringLiteral("item_reference"))});
     }
     return cart;
@@ -107,10 +108,18 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
             TaxAccountingEngine::computeBreakdown(invoice.taxBreakdown.igst > 0, invoice.taxRegime, tax, decimals);
         const double netRevenue = amount(revenueUnits);
         const double grandTotal = amount(revenueUnits + units(tax));
-        double cost = 0;
-        for (const CartLine& line : cart)
-            cost += line.costRate * line.qty;
-        const double costTotal = Money::round(cost, decimals);
+
+        // The goods leave at their cost as it stands now, whatever the screen read when it was filled; a line
+        // the stock cannot cover is refused as the desk refuses it, and nothing is written.
+        requireStockFor(invoice.cartLines);
+        QList<StockCost::Moved> moved;
+        qint64 costUnits = 0;
+        qint64 leftoverUnits = 0;
+        for (const CartLine& line : cart) {
+            moved << StockCost::takeOut(txn, line.productId, line.qty, line.name);
+            costUnits += moved.last().value;
+            leftoverUnits += moved.last().leftover(-1);
+        }
 
         const QVariant partyCode = invoice.partyCode ? QVariant(*invoice.partyCode) : QVariant();
 
@@ -140,7 +149,7 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
                 : TaxAccountingEngine::lineTax(line.qty * line.price, line.taxPercent,
                                                TaxAccountingEngine::chargeOf(split.igst > 0, invoice.taxRegime), decimals);
             Posting::StockItem item{line.productId, line.name, line.qty, line.price, -1, line.taxPercent,
-                                    Money::round(lineTax, decimals), line.costRate, line.itemReference};
+                                    Money::round(lineTax, decimals), moved.at(i).costRate, line.itemReference};
             item.discountAmount = Money::round(metricOf(i, QStringLiteral("discount_amount")), decimals);
             Posting::insertStockItem(txn, voucherId, item);
         }
@@ -156,15 +165,11 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
         Posting::postJournalLine(txn, headerId, paymentAccount, grandTotal, +1);
         Posting::postJournalLine(txn, headerId, 4001, netRevenue, -1);
         Posting::postTaxLiabilityBalances(-1, headerId, false, split, txn, tax);
-        if (costTotal > 0) {
-            Posting::postJournalLine(txn, headerId, 5001, costTotal, +1);
-            Posting::postJournalLine(txn, headerId, 1003, costTotal, -1);
+        if (costUnits > 0) {
+            Posting::postJournalLine(txn, headerId, 5001, amount(costUnits), +1);
+            Posting::postJournalLine(txn, headerId, StockCost::stockAccount, amount(costUnits), -1);
         }
-
-        // Every product the lines name must exist: its stock moves by exactly one row, or the sale is refused and
-        // everything written before rolls back with it.
-        for (const CartLine& line : cart)
-            Posting::moveStock(txn, line.productId, -line.qty, line.name);
+        StockCost::postDifference(txn, headerId, leftoverUnits);
 
         const int billedParty = invoice.partyCode.value_or(1001);
         if (billedParty > 1002)
@@ -290,6 +295,31 @@ InvoiceCostAndStock prepareInvoiceCostAndStock(const QList<QVariantMap>& cart)
         result.totalCost = 0;
     }
     return result;
+}
+
+QString shortageMessage(const QList<InvoiceStockProblem>& problems)
+{
+    QString text = QStringLiteral("The following item(s) do not have sufficient stock:\n\n");
+    for (const auto& problem : problems) {
+        text += QStringLiteral("• ") + (problem.name.isEmpty() ? QStringLiteral("Unknown Item") : problem.name) + QLatin1Char('\n');
+        text += QStringLiteral("  Required : ") + NumberText::fixed(problem.required, 2) + QLatin1Char('\n');
+        text += QStringLiteral("  Available: ") + NumberText::fixed(problem.available, 2) + QLatin1Char('\n');
+        text += QStringLiteral("  Shortage : ") + NumberText::fixed(problem.shortage, 2) + QLatin1Char('\n');
+        if (problem.reason != QLatin1String("Insufficient stock"))
+            text += QStringLiteral("  Reason   : ") + problem.reason + QLatin1Char('\n');
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+void requireStockFor(const QList<QVariantMap>& lines)
+{
+    QList<InvoiceStockProblem> shortages;
+    for (const InvoiceStockProblem& problem : prepareInvoiceCostAndStock(lines).insufficientStockItems)
+        if (problem.reason == QLatin1String("Insufficient stock"))
+            shortages << problem;
+    if (!shortages.isEmpty())
+        throw AppException(shortageMessage(shortages));
 }
 
 std::optional<QVariantMap> getInventoryVoucher(qint64 voucherId)

@@ -5,6 +5,7 @@
 #include "data/return_note_posting.h"
 #include "data/returnable_document.h"
 #include "data/sql.h"
+#include "data/stock_cost.h"
 #include "core/money.h"
 
 #include <QDate>
@@ -45,6 +46,22 @@ void requireReturnable(const ReturnableSale& sale, const QHash<qint64, double>& 
         throw AppException(QStringLiteral("Verification Error: Returns cart payload count must be greater than zero."));
 }
 
+// The cost each product of the sale left stock at: its lines' stored cost rates weighted by quantity. A product
+// whose lines carry no cost rate comes back at its cost now.
+QHash<qint64, double> soldCostRates(Transaction& txn, qint64 saleId)
+{
+    QHash<qint64, double> rates;
+    for (const QVariantMap& row : sql::rows(
+             txn.db(),
+             QStringLiteral("SELECT i.product_id, CASE WHEN COUNT(i.cost_rate) = COUNT(*) AND SUM(i.quantity) > 0 "
+                            "THEN SUM(i.quantity * i.cost_rate) / SUM(i.quantity) ELSE COALESCE(MAX(p.purchase_price), 0) END AS rate "
+                            "FROM inventory_voucher_items i LEFT JOIN products p ON p.id = i.product_id "
+                            "WHERE i.voucher_id = ? AND i.stock_multiplier = -1 GROUP BY i.product_id"),
+             {saleId}))
+        rates.insert(row.value(QStringLiteral("product_id")).toLongLong(), row.value(QStringLiteral("rate")).toDouble());
+    return rates;
+}
+
 } // namespace
 
 QVariantMap executeSalesReturnAndAddStock(const SalesReturnPosting& salesReturn)
@@ -60,17 +77,17 @@ QVariantMap executeSalesReturnAndAddStock(const SalesReturnPosting& salesReturn)
                                    .arg(*salesReturn.partyCode));
         const SalesReturnRefund::Refund refund = SalesReturnRefund::refund(sale, salesReturn.quantities, decimals);
 
-        QList<qint64> ids;
-        for (const SalesReturnRefund::LineRefund& line : refund.lines)
-            ids << line.productId;
-        const QHash<qint64, QVariantMap> products = Posting::productRows(txn.db(), ids, QStringLiteral("purchase_price"));
-        const auto costRate = [&](qint64 productId) {
-            return products.value(productId).value(QStringLiteral("purchase_price")).toDouble();
-        };
-        double cost = 0;
-        for (const SalesReturnRefund::LineRefund& line : refund.lines)
-            cost += line.quantity * costRate(line.productId);
-        const double costReturned = Money::round(cost, decimals);
+        // The goods come back at the cost the sale took them out at, and the average takes them in.
+        const QHash<qint64, double> soldCost = soldCostRates(txn, salesReturn.invoiceId);
+        QList<StockCost::Moved> moved;
+        qint64 costUnits = 0;
+        qint64 leftoverUnits = 0;
+        for (const SalesReturnRefund::LineRefund& line : refund.lines) {
+            moved << StockCost::bringIn(txn, line.productId, line.quantity, soldCost.value(line.productId), line.name);
+            costUnits += moved.last().value;
+            leftoverUnits += moved.last().leftover(+1);
+        }
+        const double costReturned = Money::fromMinor(costUnits, decimals);
 
         const QString voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kSalesReturn);
         const QString today = QDate::currentDate().toString(Qt::ISODate);
@@ -85,7 +102,8 @@ QVariantMap executeSalesReturnAndAddStock(const SalesReturnPosting& salesReturn)
 
         const qint64 headerId = Posting::insertJournalHeader(
             txn, voucherNumber, today, QStringLiteral("JOURNAL"),
-            QStringLiteral("Sales Return Ref %1 | Linked Inv ID: #%2").arg(voucherNumber).arg(salesReturn.invoiceId));
+            QStringLiteral("Sales Return Ref %1 | Linked Inv ID: #%2").arg(voucherNumber).arg(salesReturn.invoiceId), QVariant(),
+            toParty ? Posting::noInstrument() : Posting::instrumentOf(txn, salesReturn.refundAccountCode));
         Posting::postJournalLine(txn, headerId, 4001, refund.netReturned, +1);
         // The tax given back reverses the output tax the invoice charged, component by component.
         Posting::postTaxLiabilityBalances(+1, headerId, false, refund.split, txn, refund.tax);
@@ -96,16 +114,17 @@ QVariantMap executeSalesReturnAndAddStock(const SalesReturnPosting& salesReturn)
                                            sale.voucher.value(QStringLiteral("voucher_number")).toString(), today,
                                            refund.total, -1, 0.0, QVariant()});
         if (costReturned > 0) {
-            Posting::postJournalLine(txn, headerId, 1003, costReturned, +1);
+            Posting::postJournalLine(txn, headerId, StockCost::stockAccount, costReturned, +1);
             Posting::postJournalLine(txn, headerId, 5001, costReturned, -1);
         }
+        StockCost::postDifference(txn, headerId, leftoverUnits);
 
-        for (const SalesReturnRefund::LineRefund& line : refund.lines) {
+        for (int i = 0; i < refund.lines.size(); ++i) {
+            const SalesReturnRefund::LineRefund& line = refund.lines.at(i);
             Posting::StockItem item{line.productId, line.name, double(line.quantity), line.rate, +1, line.taxPercent,
-                                    line.tax, costRate(line.productId), QVariant()};
+                                    line.tax, moved.at(i).costRate, QVariant()};
             item.discountAmount = Money::round(line.discount(), decimals);
             Posting::insertStockItem(txn, voucherId, item);
-            Posting::moveStock(txn, line.productId, line.quantity);
         }
 
         return returnNoteResult(voucherNumber, voucherId, headerId, refund);

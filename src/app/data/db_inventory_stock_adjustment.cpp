@@ -3,6 +3,7 @@
 #include "core/app_exception.h"
 #include "data/posting.h"
 #include "data/sql.h"
+#include "data/stock_cost.h"
 #include "core/money.h"
 
 #include <QHash>
@@ -12,8 +13,6 @@ namespace InventoryQueries {
 namespace {
 
 const QString kStockAdjustment = QStringLiteral("STOCK_ADJUSTMENT");
-constexpr int kStockAccount = 1003;
-constexpr int kAdjustmentAccount = 5003;
 // A count within this of the stored stock leaves the product as it is.
 constexpr double kNoDifference = 1e-9;
 
@@ -78,7 +77,7 @@ QHash<qint64, sql::Row> countedProducts(Transaction& txn, const QList<CountedLin
     QList<qint64> ids;
     for (const CountedLine& line : count)
         ids << line.productId;
-    const QHash<qint64, sql::Row> products = Posting::productRows(txn.db(), ids, QStringLiteral("name, stock_quantity"));
+    const QHash<qint64, sql::Row> products = Posting::productRows(txn.db(), ids, QStringLiteral("name, stock_quantity, purchase_price"));
     for (const CountedLine& line : count)
         if (!products.contains(line.productId))
             throw AppException(QStringLiteral("Product %1 (%2) does not exist.").arg(line.productId).arg(line.name));
@@ -101,8 +100,6 @@ QString executeStockAdjustment(const QList<QVariantMap>& lines, const QString& n
             int multiplier;  // +1 gain, -1 loss
         };
         QList<Difference> differences;
-        const int decimals = Posting::decimals(txn);
-        qint64 totalUnits = 0;
         for (const CountedLine& line : count) {
             const sql::Row& product = products.value(line.productId);
             const double movement = line.counted - product.value(QStringLiteral("stock_quantity")).toDouble();
@@ -110,14 +107,31 @@ QString executeStockAdjustment(const QList<QVariantMap>& lines, const QString& n
                 continue;
             const QString name = line.name.isEmpty() ? product.value(QStringLiteral("name")).toString() : line.name;
             differences.append({&line, name, std::fabs(movement), movement >= 0 ? +1 : -1});
-            // The document's total is the net value the journal books: gains less losses.
-            const qint64 value = Money::minor(std::fabs(movement) * line.costRate, decimals);
-            totalUnits += movement >= 0 ? value : -value;
         }
         // Counts that all match the stored stock change nothing: no number is taken and nothing is written.
         if (differences.isEmpty())
             throw AppException(QStringLiteral("Add at least one item with a physical qty change"));
 
+        // Units found come in at the rate typed for them (the cost now without one) and the average takes them in;
+        // units missing leave at the cost now. The units not counted keep their value.
+        QList<StockCost::Moved> moved;
+        qint64 totalUnits = 0; // the net value the journal books: gains less losses
+        for (const Difference& d : differences) {
+            const CountedLine& line = *d.line;
+            if (d.multiplier > 0) {
+                const double rate = line.costRate > 0 ? line.costRate
+                                                      : products.value(line.productId).value(QStringLiteral("purchase_price")).toDouble();
+                moved << StockCost::bringIn(txn, line.productId, d.quantity, std::max(0.0, rate), d.name);
+            } else {
+                moved << StockCost::takeOut(txn, line.productId, d.quantity, d.name);
+            }
+            totalUnits += moved.last().account;
+        }
+        // A count sets the stock to what was counted, to the last fraction.
+        for (const Difference& d : differences)
+            sql::exec(txn.db(), QStringLiteral("UPDATE products SET stock_quantity = ? WHERE id = ?"), {d.line->counted, d.line->productId});
+
+        const int decimals = Posting::decimals(txn);
         const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kStockAdjustment);
         Posting::VoucherRow document;
         document.voucherNumber = number;
@@ -132,19 +146,18 @@ QString executeStockAdjustment(const QList<QVariantMap>& lines, const QString& n
         const qint64 headerId = Posting::insertJournalHeader(txn, number, voucherDate, kStockAdjustment,
                                                              QStringLiteral("Stock Adjustment | %1 | %2").arg(reason, number));
 
-        for (const Difference& d : differences) {
+        for (int i = 0; i < differences.size(); ++i) {
+            const Difference& d = differences.at(i);
             const CountedLine& line = *d.line;
+            const StockCost::Moved& m = moved.at(i);
             Posting::insertStockItem(txn, voucherId,
-                                     {line.productId, d.name, d.quantity, line.costRate, d.multiplier, 0.0, 0.0, line.costRate,
+                                     {line.productId, d.name, d.quantity, m.costRate, d.multiplier, 0.0, 0.0, m.costRate,
                                       line.itemCode.isNull() ? QStringLiteral("") : line.itemCode});
-            sql::exec(txn.db(),
-                      QStringLiteral("UPDATE products SET stock_quantity = ?, "
-                                     "purchase_price = CASE WHEN ? > 0 THEN ? ELSE purchase_price END WHERE id = ?"),
-                      {line.counted, line.costRate, line.costRate, line.productId});
             // The stock line carries the quantity; the counter-entry on 5003 carries none.
-            const double value = d.quantity * line.costRate;
-            Posting::postJournalLine(txn, headerId, kStockAccount, value, d.multiplier, d.quantity);
-            Posting::postJournalLine(txn, headerId, kAdjustmentAccount, value, -d.multiplier);
+            const double value = Money::fromMinor(std::llabs(m.account), decimals);
+            const int sign = m.account >= 0 ? +1 : -1;
+            Posting::postJournalLine(txn, headerId, StockCost::stockAccount, value, sign, d.quantity);
+            Posting::postJournalLine(txn, headerId, StockCost::adjustmentAccount, value, -sign);
         }
         return number;
     });

@@ -3,8 +3,10 @@
 
 #include "core/app_exception.h"
 #include "data/database_helper.h"
+#include "data/db_inventory.h"
 #include "data/posting.h"
 #include "data/sql.h"
+#include "data/stock_cost.h"
 #include "core/money.h"
 
 #include <QDateTime>
@@ -117,17 +119,6 @@ QList<MaterialLine> materialLines(Transaction& txn, const QList<QVariantMap>& li
     return read;
 }
 
-// An issue takes each product out of stock at its cost now (the moving-average purchase price), as a sale does.
-void valueAtProductCost(Transaction& txn, QList<MaterialLine>& lines)
-{
-    QList<qint64> ids;
-    for (const MaterialLine& line : lines)
-        ids << line.productId;
-    const QHash<qint64, QVariantMap> products = Posting::productRows(txn.db(), ids, QStringLiteral("COALESCE(purchase_price, 0) AS cost"));
-    for (MaterialLine& line : lines)
-        line.cost = products.value(line.productId).value(QStringLiteral("cost")).toDouble();
-}
-
 QString returnableSql()
 {
     return QStringLiteral(
@@ -177,18 +168,6 @@ void checkAndValueReturn(Transaction& txn, QList<MaterialLine>& lines, qint64 is
     }
 }
 
-// Goods coming back at the cost they left at join the stock on hand at its cost: the product's moving-average cost
-// takes them in as a purchase would, so the stock account stays stock on hand × cost.
-void averageInReturnedCost(Transaction& txn, const MaterialLine& line)
-{
-    const auto product = sql::row(txn.db(), QStringLiteral("SELECT COALESCE(stock_quantity, 0) AS stock, COALESCE(purchase_price, 0) AS cost "
-                                                           "FROM products WHERE id = ?"), {line.productId});
-    const double stock = product->value(QStringLiteral("stock")).toDouble();
-    const double cost = product->value(QStringLiteral("cost")).toDouble();
-    const double averaged = stock > 0 ? (stock * cost + line.qty * line.cost) / (stock + line.qty) : line.cost;
-    sql::exec(txn.db(), QStringLiteral("UPDATE products SET purchase_price = ? WHERE id = ?"), {averaged, line.productId});
-}
-
 // What sets an issue and a return apart.
 struct Movement {
     QString type;
@@ -208,16 +187,30 @@ QString postMaterialMovement(Transaction& txn, const Movement& movement, const Q
 {
     const JobCard job = jobCardByNumber(txn, jobNumber);
     QList<MaterialLine> items = materialLines(txn, lines);
-    if (returnedIssue)
+    if (returnedIssue) {
         checkAndValueReturn(txn, items, returnedIssue, job);
-    else
-        valueAtProductCost(txn, items);
+    } else {
+        // Stock is checked here, in the posting, against what it holds now; the screen's figure may be old.
+        QList<QVariantMap> demand;
+        for (const MaterialLine& line : items)
+            demand.append({{QStringLiteral("id"), line.productId}, {QStringLiteral("name"), line.name}, {QStringLiteral("qty"), line.qty}});
+        InventoryQueries::requireStockFor(demand);
+    }
+    // An issue takes the goods out at their cost now, as a sale does; a return brings them back at the cost its
+    // issue stored, and the average takes them in.
+    qint64 valueUnits = 0;
+    qint64 leftoverUnits = 0;
+    for (MaterialLine& line : items) {
+        const StockCost::Moved moved = movement.stockMultiplier > 0
+            ? StockCost::bringIn(txn, line.productId, line.qty, line.cost, line.name)
+            : StockCost::takeOut(txn, line.productId, line.qty, line.name);
+        line.cost = moved.costRate;
+        valueUnits += moved.value;
+        leftoverUnits += moved.leftover(movement.stockMultiplier);
+    }
     const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, movement.type);
     const QString date = voucherDate.toString(Qt::ISODate);
-    double value = 0;
-    for (const MaterialLine& line : items)
-        value += line.qty * line.cost;
-    const double total = Money::round(value, Posting::decimals(txn));
+    const double total = Money::fromMinor(valueUnits, Posting::decimals(txn));
 
     Posting::VoucherRow row = jobDocument(number, movement.type, job, date, total, QStringLiteral("INTERNAL"),
                                           movement.direction, QStringLiteral("NON-TAXABLE"), movement.narration);
@@ -233,9 +226,6 @@ QString postMaterialMovement(Transaction& txn, const Movement& movement, const Q
         item.stockMultiplier = movement.stockMultiplier;
         item.itemReference = jobNumber;
         Posting::insertStockItem(txn, voucherId, item);
-        if (movement.stockMultiplier > 0)
-            averageInReturnedCost(txn, line);
-        Posting::moveStock(txn, line.productId, line.qty * movement.stockMultiplier);
     }
     Posting::JobLedgerEntry entry;
     entry.jobId = job.id;
@@ -251,6 +241,7 @@ QString postMaterialMovement(Transaction& txn, const Movement& movement, const Q
     const qint64 headerId = Posting::insertJournalHeader(txn, number, date, movement.type, movement.journalNarration);
     Posting::postJournalLine(txn, headerId, movement.debitAccount, total, +1);
     Posting::postJournalLine(txn, headerId, movement.creditAccount, total, -1);
+    StockCost::postDifference(txn, headerId, leftoverUnits);
     return number;
 }
 

@@ -45,8 +45,9 @@ QString commitLabourChargeTransaction(const QString& narration, const QList<QVar
 // Each product at most once per document. The posting values the lines itself; a "cost_price" passed is not used.
 //
 // Issues the lines from stock to the job at each product's cost (its moving-average purchase price, stored as the
-// line's rate and cost rate): stock falls, the job's MATERIAL cost rises by the value, journal 5002 Dr / 1003 Cr.
-// previewNumber is what the screen showed; the number stored is the sequence's next.
+// line's rate and cost rate), read in the posting's transaction: stock falls, the job's MATERIAL cost rises by the
+// value, journal 5002 Dr / 1003 Cr. Lines that need more of a product than its stock holds then are refused with
+// the shortage message, and nothing is written. previewNumber is what the screen showed; the number stored is the sequence's next.
 QString commitMaterialIssueTransaction(const QList<QVariantMap>& lines, const QString& previewNumber,
                                        const QDate& voucherDate, const QString& jobNumber);
 // Returns unused material of an issue to stock at the cost rate the issue stored for each product, so it takes back

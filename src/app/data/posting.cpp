@@ -105,6 +105,22 @@ qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const
     return id;
 }
 
+QVariant instrumentOf(Transaction& txn, int accountCode, const QString& picked)
+{
+    const QString type = sql::scalar(txn.db(), QStringLiteral("SELECT UPPER(TRIM(account_type)) FROM chart_of_accounts WHERE code = ?"),
+                                     {accountCode}).toString();
+    if (type == QLatin1String("CASH"))
+        return QStringLiteral("CASH");
+    if (type == QLatin1String("BANK"))
+        return picked.isEmpty() ? QStringLiteral("BANK") : picked;
+    return noInstrument();
+}
+
+QVariant noInstrument()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}
+
 qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, double amount, int sign, double quantity,
                        const QVariant& partyLinkCode, const QVariant& narration)
 {
@@ -280,17 +296,6 @@ QHash<qint64, QVariantMap> productRows(const QSqlDatabase& db, const QList<qint6
     for (const QVariantMap& row : sql::rows(db, QStringLiteral("SELECT id, %1 FROM products WHERE id IN (%2)").arg(columns, marks), binds))
         products.insert(row.value(QStringLiteral("id")).toLongLong(), row);
     return products;
-}
-
-void moveStock(Transaction& txn, qint64 productId, double movement, const QString& name)
-{
-    const int changed = sql::exec(txn.db(), QStringLiteral("UPDATE products SET stock_quantity = stock_quantity + ? WHERE id = ?"),
-                                  {movement, productId});
-    if (changed == 1)
-        return;
-    if (name.isNull())
-        throw AppException(QStringLiteral("Product %1 not found.").arg(productId));
-    throw AppException(QStringLiteral("Product %1 (%2) does not exist.").arg(productId).arg(name));
 }
 
 qint64 insertPartyBill(Transaction& txn, const PartyBill& bill, const QVariant& clearingVoucherId)

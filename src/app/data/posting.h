@@ -63,6 +63,13 @@ qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const
                            const QString& voucherType, const QString& narration, const QVariant& jobId = QVariant(),
                            const std::optional<QVariant>& instrumentType = std::nullopt);
 
+// How money moved through the cash or bank account a posting pays from or receives into, for instrument_type:
+// "CASH" for a cash account, the instrument picked (when given) or "BANK" for any other account that holds money
+// (a bank account); nothing (null) for an account that holds none (a party credited or debited).
+QVariant instrumentOf(Transaction& txn, int accountCode, const QString& picked = QString());
+// The instrument of a posting through which no money moved (null).
+QVariant noInstrument();
+
 // Writes one journal line (amount 0 or more, rounded to the company's decimals; sign +1 debit, -1 credit; the party
 // it concerns, when there is one, in party_link_code; the line's own narration, when it has one) and adds the rounded amount × sign to the account's
 // current_balance. Returns the line's id. Throws, writing nothing, when the amount is negative or not a number, the
@@ -162,10 +169,6 @@ qint64 insertDocumentItem(Transaction& txn, qint64 voucherId, const StockItem& i
 // The rows of the products with these ids (repeats allowed), by id: "id" and the given columns (a fixed list of
 // the caller's, never outside text). Ids without a product are simply absent.
 QHash<qint64, QVariantMap> productRows(const QSqlDatabase& db, const QList<qint64>& ids, const QString& columns);
-
-// Moves products.stock_quantity by the movement. Throws when there is no such product ("Product N (NAME) does not
-// exist." when the line's name is given).
-void moveStock(Transaction& txn, qint64 productId, double movement, const QString& name = {});
 
 // One bill of the bill-wise party ledger (amount positive; sign +1 the party owes, -1 the company owes).
 struct PartyBill {

@@ -121,7 +121,7 @@ QString AdjustmentLinesModel::text(int row, Column column) const
             return QStringLiteral("INFLOW");
         return variance && *variance < 0 ? QStringLiteral("OUTFLOW") : kDash;
     case Rate:
-        return line.costRate > 0 ? NumberText::fixed(line.costRate, 2) : QString();
+        return line.valuationRate() > 0 ? NumberText::fixed(line.valuationRate(), 2) : QString();
     case NetValue:
         if (!line.productId || line.adjustedQty() <= 0)
             return kDash;
@@ -166,6 +166,8 @@ QVariant AdjustmentLinesModel::data(const QModelIndex& index, int role) const
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignCenter);
     case Qt::ToolTipRole:
+        if (column == Rate && !_state.viewMode() && line.productId && line.isLoss())
+            return QStringLiteral("Units missing leave stock at the average cost");
         return column == Remove && !_state.viewMode() ? QStringLiteral("Remove this line (Ctrl+Delete)") : QVariant();
     default:
         return {};
@@ -196,8 +198,9 @@ Qt::ItemFlags AdjustmentLinesModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const Column column = columnAt(index.column());
-    const bool hasProduct = _state.lines().at(index.row()).productId.has_value();
-    if (column == Item || ((column == PhysicalCount || column == Rate) && hasProduct))
+    const AdjustmentLine& line = _state.lines().at(index.row());
+    const bool hasProduct = line.productId.has_value();
+    if (column == Item || (column == PhysicalCount && hasProduct) || (column == Rate && hasProduct && !line.isLoss()))
         flags |= Qt::ItemIsEditable;
     return flags;
 }

@@ -177,6 +177,7 @@ void StockAdjustmentScreenState::_loadVoucher(qint64 voucherId, const QString& v
         line.itemName = item.value(QStringLiteral("item_name")).toString();
         line.itemCode = item.value(QStringLiteral("item_code")).toString();
         line.costRate = item.value(QStringLiteral("cost_rate")).toDouble();
+        line.averageCost = line.costRate;
         line.systemQty = item.value(QStringLiteral("adjusted_qty")).toDouble() * item.value(QStringLiteral("stock_multiplier")).toDouble();
         line.searchText = line.itemName;
         _lines.append(line);
@@ -283,7 +284,7 @@ double StockAdjustmentScreenState::_totalValue() const
     qint64 net = 0;
     for (const AdjustmentLine& line : _lines) {
         const double difference = viewMode() ? line.systemQty.value_or(0) : line.physicalQty - line.systemQty.value_or(0);
-        const qint64 units = Money::minor(std::fabs(difference) * line.costRate, _decimalPlaces);
+        const qint64 units = Money::minor(std::fabs(difference) * line.valuationRate(), _decimalPlaces);
         net += difference < 0 ? -units : units;
     }
     return Money::fromMinor(net, _decimalPlaces);
@@ -347,6 +348,7 @@ void StockAdjustmentScreenState::pickProduct(int index, const QVariantMap& produ
     line.itemCode = product.value(QStringLiteral("item_code")).toString();
     line.systemQty = product.value(QStringLiteral("stock_quantity")).toDouble();
     line.costRate = product.value(QStringLiteral("purchase_price")).toDouble();
+    line.averageCost = line.costRate;
     line.physicalQty = *line.systemQty;
     line.searchText = line.itemName;
     emit lineChanged(index);
@@ -377,7 +379,8 @@ bool StockAdjustmentScreenState::setPhysicalCount(int index, const QString& text
 bool StockAdjustmentScreenState::setCostRate(int index, const QString& text)
 {
     static const QRegularExpression digitsAndStops(QStringLiteral("^[0-9.]*$"));
-    if (index < 0 || index >= _lines.size() || !_lines[index].productId || !digitsAndStops.match(text).hasMatch())
+    if (index < 0 || index >= _lines.size() || !_lines[index].productId || _lines[index].isLoss()
+        || !digitsAndStops.match(text).hasMatch())
         return false;
     // An emptied cell counts 0; text with more than one point is refused and the rate stays.
     const std::optional<double> rate = NumberText::read(text, 0.0);

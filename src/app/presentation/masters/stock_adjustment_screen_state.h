@@ -23,12 +23,16 @@ struct AdjustmentLine {
     // (positive for a gain, negative for a loss).
     std::optional<double> systemQty;
     double physicalQty = 0; // the count; 0 in view mode
-    double costRate = 0;
+    double costRate = 0;    // the rate typed for units found (the product's cost until one is typed); view mode: as saved
+    double averageCost = 0; // the product's moving-average cost when it was picked; view mode: the rate saved
     // What the line's item cell shows: the item name, or what the user typed there since.
     QString searchText;
 
     double adjustedQty() const { return std::fabs(physicalQty - systemQty.value_or(0)); }
-    double adjustmentValue() const { return adjustedQty() * costRate; }
+    // Units missing leave stock at the average cost, whatever rate is typed; units found come in at the rate typed.
+    bool isLoss() const { return physicalQty < systemQty.value_or(0); }
+    double valuationRate() const { return isLoss() || !(costRate > 0) ? averageCost : costRate; }
+    double adjustmentValue() const { return adjustedQty() * valuationRate(); }
 };
 
 // State of the stock adjustment screen: the voucher header, the counted lines, the history of saved
@@ -105,7 +109,8 @@ public:
     // What a line's item cell holds while the user types; the line itself changes only through a pick.
     void setSearchText(int index, const QString& text);
     // A count or rate as typed: digits only for the count, digits and full stops for the rate. Text that is
-    // empty or no number sets 0; text with other characters is refused (false) and changes nothing.
+    // empty or no number sets 0; text with other characters is refused (false) and changes nothing. A rate is
+    // taken only on a line that does not count fewer units than are stored (those leave at the average cost).
     bool setPhysicalCount(int index, const QString& text);
     bool setCostRate(int index, const QString& text);
     // Count minus stored quantity in entry mode (none without a stored quantity); the saved difference in view mode.

@@ -4,7 +4,6 @@
 #include "data/db_inventory.h"
 #include "core/tax_regime.h"
 #include "presentation/framework/app_utils.h"
-#include "presentation/sales/sales_invoice_save_workflow.h"
 
 #include <QDebug>
 
@@ -145,9 +144,10 @@ void FastPosBillingScreenState::_executePosSaveAndPrint()
         InventoryQueries::PosSalePosting posting;
         posting.basket = DocumentLine::rows(receiptLines);
         // The stock may have moved since the scans (another desk sold meanwhile): checked again as the desk checks.
+        // The posting checks it once more and takes the goods out at their cost inside its own transaction.
         const InventoryQueries::InvoiceCostAndStock stock = InventoryQueries::prepareInvoiceCostAndStock(posting.basket);
         if (!stock.success) {
-            userReport().error(SalesInvoiceSaveWorkflow::shortageMessage(stock.insufficientStockItems));
+            userReport().error(InventoryQueries::shortageMessage(stock.insufficientStockItems));
             setLoading(false);
             _requestFocus();
             return;

@@ -66,7 +66,7 @@ SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::run()
         const InventoryQueries::InvoiceCostAndStock stock = InventoryQueries::prepareInvoiceCostAndStock(draft.cart);
         if (!stock.success) {
             if (_host.isShown())
-                _host.showInsufficientStock(shortageMessage(stock.insufficientStockItems));
+                _host.showInsufficientStock(InventoryQueries::shortageMessage(stock.insufficientStockItems));
             return Outcome::stockShort;
         }
 
@@ -155,21 +155,6 @@ SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::run()
 QString SalesInvoiceSaveWorkflow::storedVoucherDate(const QDate& invoiceDay, const QTime& now)
 {
     return QDateTime(invoiceDay, QTime(now.hour(), now.minute(), now.second())).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.000"));
-}
-
-QString SalesInvoiceSaveWorkflow::shortageMessage(const QList<InventoryQueries::InvoiceStockProblem>& problems)
-{
-    QString text = QStringLiteral("The following item(s) do not have sufficient stock:\n\n");
-    for (const auto& problem : problems) {
-        text += QStringLiteral("• ") + (problem.name.isEmpty() ? QStringLiteral("Unknown Item") : problem.name) + QLatin1Char('\n');
-        text += QStringLiteral("  Required : ") + NumberText::fixed(problem.required, 2) + QLatin1Char('\n');
-        text += QStringLiteral("  Available: ") + NumberText::fixed(problem.available, 2) + QLatin1Char('\n');
-        text += QStringLiteral("  Shortage : ") + NumberText::fixed(problem.shortage, 2) + QLatin1Char('\n');
-        if (problem.reason != QLatin1String("Insufficient stock"))
-            text += QStringLiteral("  Reason   : ") + problem.reason + QLatin1Char('\n');
-        text += QLatin1Char('\n');
-    }
-    return text;
 }
 
 std::optional<QVariantMap> SalesInvoiceSaveWorkflow::partyRow(const SaleDraft& draft)

@@ -95,8 +95,6 @@ public:
 
     // The stored date-time of an invoice: its day with the current time of day, "yyyy-MM-ddTHH:mm:ss.000".
     static QString storedVoucherDate(const QDate& invoiceDay, const QTime& now);
-    // The text of the "INSUFFICIENT STOCK" dialog.
-    static QString shortageMessage(const QList<InventoryQueries::InvoiceStockProblem>& problems);
     // The first customer account whose code is the party code; none for cash, bank and unknown codes.
     static std::optional<QVariantMap> partyRow(const SaleDraft& draft);
 
