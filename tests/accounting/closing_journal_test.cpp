@@ -248,8 +248,8 @@ TEST_F(ClosingScreenTest, RetrievePostReviewAndDeleteAClosing)
     ASSERT_NE(slip, nullptr);
     ASSERT_EQ(slip->table()->model()->rowCount(), 3);
     EXPECT_EQ(slip->table()->model()->index(2, 0).data().toString(), "#3002 - Retained Earnings");
-    EXPECT_EQ(slip->table()->model()->index(2, 2).data().toString(), "₹4000.00");
-    EXPECT_EQ(slip->totalsLabel()->text(), "TOTALS:    Dr: ₹10000.00    Cr: ₹10000.00");
+    EXPECT_EQ(slip->table()->model()->index(2, 2).data().toString(), "₹ 4000.00");
+    EXPECT_EQ(slip->totalsLabel()->text(), "TOTALS:    Dr: ₹ 10000.00    Cr: ₹ 10000.00");
     answer = false;
     slip->deleteVoucher();
     EXPECT_EQ(screen->pastBadge()->text(), "1");

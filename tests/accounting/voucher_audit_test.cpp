@@ -87,7 +87,7 @@ TEST_F(VoucherAuditTest, HeadersAreSearchedByNumberAndAPickedVoucherSplitsItsLin
     EXPECT_TRUE(screen->headingLabel()->text().contains("No structural narration provided for this ledger entry."));
     QAbstractItemModel* lines = screen->lineTable()->model();
     ASSERT_EQ(lines->rowCount(), 4);
-    const QList<QStringList> expected{{"2.5", "₹ 100.00", ""}, {"3.0", "₹ 50.00", ""}, {"-", "", "₹ 120.00"}, {"-", "", "₹ 30.00"}};
+    const QList<QStringList> expected{{"2.5", "₹ 100.00", ""}, {"3", "₹ 50.00", ""}, {"-", "", "₹ 120.00"}, {"-", "", "₹ 30.00"}};
     for (int row = 0; row < 4; ++row)
         for (int column = 1; column < 4; ++column)
             EXPECT_EQ(lines->index(row, column).data().toString(), expected[row][column - 1]) << row << "," << column;

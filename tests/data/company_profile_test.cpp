@@ -164,17 +164,18 @@ TEST_F(CompanyProfile, RegionalMastersOfANewCompany)
 TEST_F(CompanyProfile, RepricingAppliesTheMarkupToProductsWithAPurchasePrice)
 {
     sql::exec(db(), "INSERT INTO products (name, purchase_price, selling_price, stock_quantity) VALUES "
-                    "('A', 10.0, 11.0, 0), ('B', 0, 7.5, 0), ('C', 3.335, 1, 0)");
-    EXPECT_EQ(helper().executeGlobalRetailPriceRecalculation(20), 2);
+                    "('A', 10.0, 11.0, 0), ('B', 0, 7.5, 0), ('C', 3.335, 1, 0), ('D', 10.6875, 1, 0)");
+    EXPECT_EQ(helper().executeGlobalRetailPriceRecalculation(20), 3);
     QStringList prices;
     for (const auto& r : sql::rows(db(), "SELECT name, selling_price FROM products ORDER BY name"))
         prices << r.value("name").toString() + "=" + QString::number(r.value("selling_price").toDouble());
-    EXPECT_EQ(prices, QStringList({"A=12", "B=7.5", "C=4"}));
+    // 10.6875 × 1.2 = 12.825 rounds up, as every amount rounds.
+    EXPECT_EQ(prices, QStringList({"A=12", "B=7.5", "C=4", "D=12.83"}));
 
     // A company of the rial prices to 3 decimals: 3.335 × 1.2 = 4.002.
     helper().saveCompanyProfile("", profile(), 0, 0);
     helper().updateCompanyProfileFields({{"decimal_places", 3}});
     sql::exec(db(), "UPDATE products SET purchase_price = 3.335 WHERE name = 'C'");
-    EXPECT_EQ(helper().executeGlobalRetailPriceRecalculation(20), 2);
+    EXPECT_EQ(helper().executeGlobalRetailPriceRecalculation(20), 3);
     EXPECT_DOUBLE_EQ(sql::scalar(db(), "SELECT selling_price FROM products WHERE name = 'C'").toDouble(), 4.002);
 }

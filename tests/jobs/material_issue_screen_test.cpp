@@ -235,7 +235,7 @@ TEST_F(MaterialIssueTest, QuantityDialogKeepsItsMessageOpenAndTheScreenShowsTheT
     dialog.addToTray();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(screen->trayTable()->rowCount(), 1);
-    EXPECT_TRUE(screen->trayTable()->item(0, 1)->text() == "2.0 PCS");
+    EXPECT_TRUE(screen->trayTable()->item(0, 1)->text() == "2 PCS");
 
     screen->searchField()->setText("seal");
     fireTimer(&screenState.searchTimer());

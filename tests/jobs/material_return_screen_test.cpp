@@ -73,7 +73,7 @@ TEST_F(MaterialReturnTest, LinkingAnIssueOffersWhatIsLeftOfItAndQuantitiesStayWi
         EXPECT_EQ(state.setQuantityText(0, c.typed), c.quantity) << c.typed;
         EXPECT_EQ(state.lines()[0].amount, c.quantity * 250) << c.typed;
     }
-    EXPECT_EQ(reports.last(), std::pair(ToastType::info, QString("Security Guardrail Violation: Clamped to remaining bounds (4.0).")));
+    EXPECT_EQ(reports.last(), std::pair(ToastType::info, QString("Security Guardrail Violation: Clamped to remaining bounds (4).")));
     EXPECT_EQ(reports.size(), 1);
 
     state.removeLine(0);
@@ -174,7 +174,7 @@ TEST_F(MaterialReturnTest, ScreenKeepsTheTypedFieldAndLocksAfterPosting)
     ASSERT_EQ(table->rowCount(), 2);
     auto* field = qobject_cast<QLineEdit*>(table->cellWidget(0, 2));
     ASSERT_TRUE(field);
-    EXPECT_EQ(field->text(), "4.0");
+    EXPECT_EQ(field->text(), "4");
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, "2");

@@ -97,7 +97,7 @@ TEST_F(ProductMasterTest, ScreenFiltersItsTableAndEditsTheChosenLine)
     QTableView* table = screen.table();
     ASSERT_EQ(table->model()->rowCount(), 2);
     EXPECT_EQ(table->model()->index(1, ProductListModel::CostColumn).data().toString(), "₹ 10.00");
-    EXPECT_EQ(table->model()->index(1, ProductListModel::StockColumn).data().toString(), "2.0");
+    EXPECT_EQ(table->model()->index(1, ProductListModel::StockColumn).data().toString(), "2");
     EXPECT_EQ(screen.saveButton()->text(), "SAVE PRODUCT");
 
     emit table->activated(table->model()->index(1, 0));

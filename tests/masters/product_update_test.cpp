@@ -25,7 +25,7 @@ protected:
 TEST_F(ProductUpdateTest, UpdateChangesDescriptionPriceTaxAndUnitButNeverCostOrStock)
 {
     EXPECT_EQ(state->field(F::CostRate), "4.25");
-    EXPECT_EQ(state->field(F::StockQty), "7.0");
+    EXPECT_EQ(state->field(F::StockQty), "7");
     state->setField(F::ProductName, "widget pro");
     state->setField(F::ItemCode, "W-2");
     state->setField(F::Barcode, "");

@@ -81,7 +81,7 @@ TEST_F(Screen, SavePostsTheChangedLinesOnceUntilNew)
     ASSERT_TRUE(printed);
     EXPECT_TRUE(printed->fileName.contains("ADJ")) << printed->fileName.toStdString();
     const QString text = pdfPageTexts(printed->pdf).join('\n');
-    for (const char* shown : {"STOCK ADJUSTMENT VOUCHER", "ADJ/26-27/0001", "Damaged goods", "DIRECTION", "3.0 PCS", "5.0 PCS", "OUTFLOW",
+    for (const char* shown : {"STOCK ADJUSTMENT VOUCHER", "ADJ/26-27/0001", "Damaged goods", "DIRECTION", "3 PCS", "5 PCS", "OUTFLOW",
                               "INFLOW", "- 45.00", "+ 52.50", "₹ 7.50 INFLOW"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("BOX"));

@@ -64,8 +64,8 @@ TEST_F(DiscountSpreadTest, SharesAddUpAndEveryJournalBalancesInMinorUnits)
          {{99.99, 3, 18}, {24.37, 7, 5}, {59.5, 1, 12}}, "PERCENT", 7.5, 100001, 39.75, 64.44},
         {"rupees, an amount off, across states", "INDIAN_GST", "TAMIL NADU", 2,
          {{99.99, 3, 18}, {24.37, 7, 5}, {59.5, 1, 12}}, "AMOUNT", 33.33, 100002, 33.33, 65.28},
-        {"rupees, CGST and SGST each rounded at 9 %", "INDIAN_GST", "TAMIL NADU", 2, {{1957.5, 1, 18}}, "NONE", 0,
-         std::nullopt, 0, 352.34},
+        {"rupees, CGST and SGST each rounded at 9 %, 176.175 up", "INDIAN_GST", "TAMIL NADU", 2, {{1957.5, 1, 18}}, "NONE", 0,
+         std::nullopt, 0, 352.36},
         {"dirhams, a cent off", "UAE_VAT", "DUBAI", 2, {{0.31, 3, 5}, {0.07, 1, 5}}, "AMOUNT", 0.01, 100002, 0.01, 0.05},
     };
 

@@ -104,6 +104,26 @@ TEST_F(SalesReturnPostingTest, RefundIsWhatWasPaidForTheReturnedGoods)
     EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers WHERE voucher_type = 'SALES_RETURN'").toInt(), 7);
 }
 
+// An invoice keeps the tax it was stored with: one stored when 9 % of 142.50 (12.825) was rounded down to 12.82 a
+// half gives back its 25.64 in full, half by half, though the same sale taxed today comes to 25.66.
+TEST_F(SalesReturnPostingTest, FullReturnTakesBackTheTaxTheInvoiceStored)
+{
+    setCompanyTax("INDIAN_GST", "TAMIL NADU");
+    const QVariantMap invoice = sell({cartLine(gear, "GEAR", 1, 142.50, 18, 40)}, "CASH", 1001);
+    const qint64 invoiceId = invoice["inventory_voucher_id"].toLongLong();
+    EXPECT_NEAR(invoice["grand_total"].toDouble(), 168.16, 1e-9);
+    sql::exec(db(), "UPDATE inventory_voucher_items SET tax_amount = 25.64 WHERE voucher_id = ?", {invoiceId});
+    sql::exec(db(), "UPDATE inventory_vouchers SET cgst_total = 12.82, sgst_total = 12.82, total_amount = 168.14 WHERE id = ?",
+              {invoiceId});
+
+    const QVariantMap r = giveBack(invoiceId, {{gear, 1}}, "CASH", std::nullopt);
+    EXPECT_NEAR(r["net_returned"].toDouble(), 142.50, 1e-9);
+    EXPECT_NEAR(r["tax"].toDouble(), 25.64, 1e-9);
+    EXPECT_NEAR(r["cgst_total"].toDouble(), 12.82, 1e-9);
+    EXPECT_NEAR(r["sgst_total"].toDouble(), 12.82, 1e-9);
+    EXPECT_NEAR(r["total_amount"].toDouble(), 168.14, 1e-9);
+}
+
 // A cash refund pays out of the refund account; a credit note credits the customer. The goods come back at the
 // cost the sale took them out at, whatever the cost is now; the return is dated the day it is posted.
 TEST_F(SalesReturnPostingTest, CashRefundAndCreditNoteWriteTheirJournal)

@@ -58,7 +58,7 @@ TEST_F(JobVoucherPrintTest, LabourVoucherPrintsTheCompanyTheCustomerAccountAndTh
     EXPECT_EQ(jobName, "Voucher_LAB_26-27_0007.pdf"); // a file name: no path separators
     for (const char* expected : {"TEST TRADERS", "LABOUR CHARGES ENTRY", "Hours Spent", "Address: 4 Mill Road",
                                  "GSTIN: 33AAA | Contact: 98401", "Code: 100001", "05-03-2026", "JC-101", "Pump overhaul",
-                                 "1.5 HRS", "250.00", "375.00", "2.0 HRS", "975.00", "ACME"})
+                                 "1.5 HRS", "250.00", "375.00", "2 HRS", "975.00", "ACME"})
         EXPECT_TRUE(text().contains(expected)) << expected;
     EXPECT_FALSE(text().contains("PENDING"));
     EXPECT_FALSE(text().contains("PREVIEW"));

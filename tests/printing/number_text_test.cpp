@@ -5,14 +5,14 @@
 
 #include <optional>
 
-TEST(NumberText, FixedRoundsHalvesAwayFromZeroByTheHeldValue)
+TEST(NumberText, FixedRoundsHalvesAwayFromZeroByTheDecimal)
 {
     const struct {
         double value;
         int decimals;
         const char* text;
     } cases[] = {
-        {0.125, 2, "0.13"}, {-0.125, 2, "-0.13"}, {1.005, 2, "1.00"}, {2.5, 0, "3"},   {1062, 2, "1062.00"},
+        {0.125, 2, "0.13"}, {-0.125, 2, "-0.13"}, {1.005, 2, "1.01"}, {2.5, 0, "3"},   {1062, 2, "1062.00"},
         {12.5, 3, "12.500"}, {-0.001, 2, "0.00"}, {0, 2, "0.00"},     {1234567.891, 2, "1234567.89"},
     };
     for (const auto& c : cases)

@@ -87,7 +87,7 @@ TEST_F(PrintServicesTest, SalesInvoicePrintsCaptionNumberAndTotals)
     const QStringList pages = pdfPageTexts(*pdf);
     ASSERT_EQ(pages.size(), 1);
     for (const QString& expected : QStringList{"A & B TRADERS", "TAX INVOICE", "Doc No : INV/26-27/0007", "Date : 05/04/2026",
-                                    "Payment Mode : CREDIT", "RAVI STORES", "Widget 2", "1.0 PCS", "18%", "CGST",
+                                    "Payment Mode : CREDIT", "RAVI STORES", "Widget 2", "1 PCS", "18%", "CGST",
                                     "18.00", "Net Payable Total", "₹ 236.00", "For A & B TRADERS", "Manager",
                                     "Page 1 of 1"})
         EXPECT_TRUE(pages[0].contains(expected)) << expected.toStdString();

@@ -89,7 +89,7 @@ TEST_F(ServiceDocumentPrintTest, TaxedInvoicePrintsPartyLinesAndSummaryFromTheSt
     const QString text = printed.first();
     for (const char* expected : {"TAX INVOICE", "No: SI/26-27/0001", "Date: 10/05/2026", "PAYMENT: CREDIT", "ACME WORKS",
                                  "Account Code: 100001", "Contact: 98401", "Remarks: Seal replaced",
-                                 "18.00", "2.00", "Gross Subtotal", "₹ 100.00", "Net Value", "CGST", "9.00", "SGST",
+                                 "18.00", "Gross Subtotal", "₹ 100.00", "Net Value", "CGST", "₹ 9.00", "SGST",
                                  "Net Payable Total", "₹ 118.00", "Narration / Remarks:", "Annual service",
                                  "TERMS & CONDITIONS:", "Pay in 7 days", "Customer Acknowledgment Signature",
                                  "For TEST TRADERS", "Page 1 of 1"})

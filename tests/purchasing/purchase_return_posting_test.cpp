@@ -145,8 +145,8 @@ TEST_F(PurchaseReturnPostingTest, CapCountsEveryLineAndEveryEarlierReturn)
         const char* message;
     };
     const QList<Refusal> refusals = {
-        {"one more than is left", {{gear, 3}}, "Debit Note Guard Constraint Breach: Attempted to return more than purchased (2.0 max)."},
-        {"a fraction more than is left", {{gear, 2.5}}, "Debit Note Guard Constraint Breach: Attempted to return more than purchased (2.0 max)."},
+        {"one more than is left", {{gear, 3}}, "Debit Note Guard Constraint Breach: Attempted to return more than purchased (2 max)."},
+        {"a fraction more than is left", {{gear, 2.5}}, "Debit Note Guard Constraint Breach: Attempted to return more than purchased (2 max)."},
         {"nothing", {{gear, 0}}, "Verification Error: Returns cart payload count must be greater than zero."},
         {"a negative quantity", {{gear, -1}}, nullptr},
         {"a product not on the bill", {{addProduct("NUT", 9, 1, 2), 1}}, nullptr},
@@ -191,7 +191,7 @@ TEST_F(PurchaseReturnPostingTest, StockGuardAndCostOfWhatStays)
         giveBack(billId, {{gear, 5}, {belt, 3}}, "CASH", 1001);
         ADD_FAILURE() << "posted";
     } catch (const AppException& e) {
-        EXPECT_EQ(e.message(), "Insufficient stock for \"BELT\".\n\nAvailable Stock : 2.0\nRequested Return : 3.0");
+        EXPECT_EQ(e.message(), "Insufficient stock for \"BELT\".\n\nAvailable Stock : 2\nRequested Return : 3");
     }
     EXPECT_TRUE(books.unchangedSince(before));
 

@@ -168,7 +168,7 @@ TEST_F(PurchaseReturnStateTest, RefusedAuthorizationWritesNothing)
     const auto before = books.snapshot();
     state._commitPurchaseReturnToLedger();
     EXPECT_EQ(messages.last(), "Threshold Guard Failure: Insufficient stock for \"BELT\".\n\n"
-                               "Available Stock : 3.0\nRequested Return : 4.0");
+                               "Available Stock : 3\nRequested Return : 4");
     EXPECT_TRUE(books.unchangedSince(before));
     EXPECT_FALSE(state.isCommitted());
     EXPECT_FALSE(state.isLoading());

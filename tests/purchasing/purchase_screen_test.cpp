@@ -80,10 +80,11 @@ TEST_F(PurchaseScreenTest, ItemDialogSaysWhyItRefusesAQuantity)
     state._loadPurchaseOrderDependencies();
     ASSERT_EQ(state.catalogue()->size(), 1);
     PurchaseItemDialog dialog(&shown.window, {"Ordered Quantity (Units)", "Estimated Rate Per Unit", "ADD TO ORDER", {}, {}, {}},
-                              state.catalogue()->at(0), [&](const CatalogueProduct& item, const QString& qty, const QString& rate) {
+                              state.catalogue()->at(0), state.currency(), [&](const CatalogueProduct& item, const QString& qty, const QString& rate) {
                                   return state._addItemToOrderCart(item, qty, rate);
                               });
     dialog.show();
+    EXPECT_EQ(dialog.costField()->text(), "50.00"); // the cost with the company's decimals
     for (const char* quantity : {"0", "-3"}) {
         dialog.quantityField()->setText(quantity);
         dialog.confirm();

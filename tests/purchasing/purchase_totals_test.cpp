@@ -46,13 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PurchaseTotals, CgstAndSgstAreEachChargedAtHalfTheRate)
 {
-    // 1 × 0.5 at 18 %: CGST and SGST at 9 % each, 0.045 as held (just below) → 0.04 and 0.04 (the halves of a
-    // rounded 0.09 were 0.05 and 0.04); across states IGST 0.09.
+    // 1 × 0.5 at 18 %: CGST and SGST at 9 % each, 0.045 (held just below) → 0.05 and 0.05 as a calculator rounds
+    // (the halves of a rounded 0.09 were 0.05 and 0.04); across states IGST 0.09.
     const PurchaseTotals t = purchaseTotals({{0.5, 1, 18}}, true, false, "INDIAN_GST", 2);
-    EXPECT_DOUBLE_EQ(t.tax.cgst, 0.04);
-    EXPECT_DOUBLE_EQ(t.tax.sgst, 0.04);
-    EXPECT_DOUBLE_EQ(t.totalTax, 0.08);
-    EXPECT_DOUBLE_EQ(t.grandTotal, 0.58);
+    EXPECT_DOUBLE_EQ(t.tax.cgst, 0.05);
+    EXPECT_DOUBLE_EQ(t.tax.sgst, 0.05);
+    EXPECT_DOUBLE_EQ(t.totalTax, 0.10);
+    EXPECT_DOUBLE_EQ(t.grandTotal, 0.60);
     const PurchaseTotals across = purchaseTotals({{0.5, 1, 18}}, true, true, "INDIAN_GST", 2);
     EXPECT_DOUBLE_EQ(across.tax.igst, 0.09);
     EXPECT_DOUBLE_EQ(across.grandTotal, 0.59);

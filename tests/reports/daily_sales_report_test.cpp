@@ -66,9 +66,9 @@ TEST_F(DailySalesReportTest, ListsTheDaysSalesAndCreditNotesByModeAndKeepsTheSel
     EXPECT_EQ(lines[0].cells[2], "ASHA STORES");
     const QString day = QDate::currentDate().toString("dd-MM-yyyy");
     EXPECT_EQ(lines[0].cells[0], day);
-    EXPECT_EQ(lines[1].cells, QStringList({day, "CN/1", "ASHA STORES (Credit Note)", "CREDIT", "₹ -70.00"}));
+    EXPECT_EQ(lines[1].cells, QStringList({day, "CN/1", "ASHA STORES (Credit Note)", "CREDIT", "₹ (70.00)"}));
     EXPECT_EQ(lines[4].cells, QStringList({day, "INV/1", "Walk-in Customer", "UPI", "₹ 100.00"}));
-    EXPECT_EQ(screen.figures(), "5|₹ -5.00|₹ 100.00|₹ 180.50|₹ 360.50|₹ -75.00|₹ 285.50|INV/2");
+    EXPECT_EQ(screen.figures(), "5|₹ (5.00)|₹ 100.00|₹ 180.50|₹ 360.50|₹ (75.00)|₹ 285.50|INV/2");
 
     state.selectRow(4);
     document("SALES_INVOICE", "OUTWARD", today + "T23:00:00.000", 1, "INV/3");

@@ -77,7 +77,7 @@ TEST_F(DocumentViewerTest, SheetShowsItemAndServiceDocumentsWithTheirDefaults)
     EXPECT_FALSE(sheet.contains("CGST Central"));
     const QList<StatementLine>& lines = screen.linesModel()->lines();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0].cells, QStringList({"BRAKE PAD\nTax Config Rate: 18.0%", "₹ 10.00", "3.0 PCS", "₹ 30.00"}));
+    EXPECT_EQ(lines[0].cells, QStringList({"BRAKE PAD\nTax Config Rate: 18.0%", "₹ 10.00", "3 PCS", "₹ 30.00"}));
     EXPECT_EQ(lines[1].cells[2], "1.5 PCS");
 
     // A service invoice reads its service lines, its party and its job card.
@@ -100,7 +100,7 @@ TEST_F(DocumentViewerTest, SheetShowsItemAndServiceDocumentsWithTheirDefaults)
                                  "Taxable Subtotal:\n₹ 100.00", "JOB NO: JOB/7", "JOB: Engine overhaul"})
         EXPECT_TRUE(serviceSheet.contains(QString::fromUtf8(expected))) << expected << "\n" << serviceSheet.toStdString();
     EXPECT_EQ(screen.linesModel()->lines()[0].cells,
-              QStringList({"Overhaul\nCost Head: LABOUR", "₹ 50.00", "2.0 SERVICE", "₹ 100.00"}));
+              QStringList({"Overhaul\nCost Head: LABOUR", "₹ 50.00", "2 SERVICE", "₹ 100.00"}));
     // A stock adjustment is no bill: no party, no tax; its lines carry their direction and its total is the net value.
     const qint64 nut = product("NUT");
     const qint64 adjustment = document("STOCK_ADJUSTMENT", "INWARD", today, -218.85, "ADJ/1", {{"payment_mode", "NONE"}});
@@ -121,8 +121,8 @@ TEST_F(DocumentViewerTest, SheetShowsItemAndServiceDocumentsWithTheirDefaults)
         EXPECT_FALSE(adjustmentSheet.contains(QString::fromUtf8(absent), Qt::CaseInsensitive)) << absent;
     const QList<StatementLine>& counted = screen.linesModel()->lines();
     ASSERT_EQ(counted.size(), 2);
-    EXPECT_EQ(counted[0].cells, QStringList({"BRAKE PAD\nDirection: INFLOW", "₹ 123.45", "3.0 BOX", "+ ₹ 370.35"}));
-    EXPECT_EQ(counted[1].cells, QStringList({"NUT\nDirection: OUTFLOW", "₹ 294.60", "2.0 KGS", "- ₹ 589.20"}));
+    EXPECT_EQ(counted[0].cells, QStringList({"BRAKE PAD\nDirection: INFLOW", "₹ 123.45", "3 BOX", "+ ₹ 370.35"}));
+    EXPECT_EQ(counted[1].cells, QStringList({"NUT\nDirection: OUTFLOW", "₹ 294.60", "2 KGS", "- ₹ 589.20"}));
 
     EXPECT_EQ(DocumentViewerScreenState::_documentTitle("grn_import"), "GOODS RECEIVED NOTE — IMPORT");
 }

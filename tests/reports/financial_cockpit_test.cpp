@@ -46,26 +46,26 @@ TEST_F(FinancialCockpitTest, ShowsTheThreeStatementsOfACreditSale)
     FinancialCockpitScreen screen;
     EXPECT_FALSE(screen.state().isLoading());
     EXPECT_EQ(texts(screen.trialBalanceModel(), 0), QStringList({"#4001", "#100001"}));
-    EXPECT_EQ(texts(screen.trialBalanceModel(), 2), QStringList({"-", "₹1000.00"}));
-    EXPECT_EQ(texts(screen.trialBalanceModel(), 3), QStringList({"₹1000.00", "-"}));
-    EXPECT_EQ(screen.trialBalanceFooter(), "|CONSOLIDATED TRIAL BALANCES|₹1000.00|₹1000.00");
+    EXPECT_EQ(texts(screen.trialBalanceModel(), 2), QStringList({"-", "₹ 1000.00"}));
+    EXPECT_EQ(texts(screen.trialBalanceModel(), 3), QStringList({"₹ 1000.00", "-"}));
+    EXPECT_EQ(screen.trialBalanceFooter(), "|CONSOLIDATED TRIAL BALANCES|₹ 1000.00|₹ 1000.00");
 
     const StatementLinesModel* pl = screen.profitAndLossModel();
     EXPECT_EQ(texts(pl, 0), QStringList({"OPERATING REVENUE / INCOME", "#4001", "TOTAL OPERATING REVENUE", "COST OF GOODS SOLD",
                                          "TOTAL COST OF SALES", "GROSS PROFIT", "OPERATING EXPENSES",
                                          "TOTAL OPERATING EXPENSES", "NET PROFIT"}));
-    EXPECT_EQ(texts(pl, 2).mid(1, 2), QStringList({"₹1000.00", "₹1000.00"}));
-    EXPECT_EQ(texts(pl, 2)[5], "₹1000.00");
+    EXPECT_EQ(texts(pl, 2).mid(1, 2), QStringList({"₹ 1000.00", "₹ 1000.00"}));
+    EXPECT_EQ(texts(pl, 2)[5], "₹ 1000.00");
     EXPECT_EQ(colourOf(pl, "#4001", 2), FinancialCockpitScreenState::green);
     EXPECT_EQ(colourOf(pl, "TOTAL COST OF SALES", 2), FinancialCockpitScreenState::green);
     EXPECT_EQ(colourOf(pl, "GROSS PROFIT", 2), FinancialCockpitScreenState::green);
 
-    EXPECT_EQ(texts(screen.assetsModel(), 2), QStringList({"₹1000.00"}));
+    EXPECT_EQ(texts(screen.assetsModel(), 2), QStringList({"₹ 1000.00"}));
     EXPECT_EQ(colourOf(screen.assetsModel(), "#100001", 2), FinancialCockpitScreenState::green);
     EXPECT_EQ(texts(screen.financingModel(), 0).last(), "P&L");
-    EXPECT_EQ(texts(screen.financingModel(), 2).last(), "₹1000.00");
-    EXPECT_EQ(screen.assetsFooter(), "₹1000.00");
-    EXPECT_EQ(screen.financingFooter(), "₹1000.00");
+    EXPECT_EQ(texts(screen.financingModel(), 2).last(), "₹ 1000.00");
+    EXPECT_EQ(screen.assetsFooter(), "₹ 1000.00");
+    EXPECT_EQ(screen.financingFooter(), "₹ 1000.00");
 }
 
 // Each section reads in its natural sign; only a figure against its section's nature is bracketed, on screen and
@@ -82,9 +82,9 @@ TEST_F(FinancialCockpitTest, FiguresReadInTheirSectionsNaturalSign)
         const char* supplier;    // the supplier's line on the balance sheet, "" when it has no balance
         const char* financing;   // the total of liabilities and equity
     } cases[] = {
-        {"profit", {}, "NET PROFIT", "₹1000.00", "", "₹1000.00"},
-        {"liability in debit", {{200001, 300, 1}, {1001, 300, -1}}, "NET PROFIT", "₹1000.00", "(₹300.00)", "₹700.00"},
-        {"loss", {{5101, 1500, 1}, {1001, 1500, -1}}, "NET LOSS", "(₹500.00)", "(₹300.00)", "(₹800.00)"},
+        {"profit", {}, "NET PROFIT", "₹ 1000.00", "", "₹ 1000.00"},
+        {"liability in debit", {{200001, 300, 1}, {1001, 300, -1}}, "NET PROFIT", "₹ 1000.00", "₹ (300.00)", "₹ 700.00"},
+        {"loss", {{5101, 1500, 1}, {1001, 1500, -1}}, "NET LOSS", "₹ (500.00)", "₹ (300.00)", "₹ (800.00)"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -95,7 +95,7 @@ TEST_F(FinancialCockpitTest, FiguresReadInTheirSectionsNaturalSign)
         const StatementLinesModel* pl = screen.profitAndLossModel();
         EXPECT_EQ(texts(pl, 0).last(), c.result);
         EXPECT_EQ(texts(pl, 2).last(), c.resultText);
-        EXPECT_EQ(texts(pl, 2)[1], "₹1000.00") << "revenue is positive";
+        EXPECT_EQ(texts(pl, 2)[1], "₹ 1000.00") << "revenue is positive";
         EXPECT_EQ(texts(screen.financingModel(), 2).last(), c.resultText) << "the year's result under equity";
         const int supplier = int(texts(screen.financingModel(), 0).indexOf("#200001"));
         EXPECT_EQ(supplier < 0 ? QString() : texts(screen.financingModel(), 2)[supplier], c.supplier);
@@ -105,7 +105,8 @@ TEST_F(FinancialCockpitTest, FiguresReadInTheirSectionsNaturalSign)
         state.setSelectedTab(FinancialCockpitScreenState::ProfitAndLoss);
         const QString profitAndLoss = pdfPageTexts(state._triggerDirectReportPrintingPipeline()->bytes).join('\n');
         EXPECT_EQ(profitAndLoss.contains("₹ (1000.00)"), false) << "revenue is not bracketed in print";
-        EXPECT_EQ(profitAndLoss.contains("₹ (500.00)"), QString(c.resultText).startsWith('(')) << "a loss is bracketed";
+        EXPECT_EQ(profitAndLoss.contains("₹ (500.00)"), QString(c.resultText).contains('(')) << "a loss is bracketed";
+        EXPECT_TRUE(profitAndLoss.contains(c.resultText)) << "the result reads in print as on screen";
         state.setSelectedTab(FinancialCockpitScreenState::BalanceSheet);
         const QString sheet = pdfPageTexts(state._triggerDirectReportPrintingPipeline()->bytes).join('\n');
         EXPECT_EQ(sheet.contains("₹ (300.00)"), *c.supplier != 0) << "only the supplier in debit is bracketed";

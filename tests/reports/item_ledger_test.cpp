@@ -41,12 +41,12 @@ TEST_F(ItemLedgerTest, ShowsTheMovementsNewestFirstWithTheRunningStock)
 
     ItemLedgerScreen screen;
     EXPECT_EQ(screen.movementView(), "lines") << "the first product is chosen on opening";
-    EXPECT_EQ(screen.metricTexts(), "₹ 7.50|5.0 Units");
+    EXPECT_EQ(screen.metricTexts(), "₹ 7.50|5 Units");
     ItemLedgerLinesModel* lines = screen.linesModel();
     ASSERT_EQ(lines->rowCount(), 5);
-    EXPECT_EQ(rowTexts(lines, 0), QStringList({"2026-04-03", "INV/2", "OUTWARD", "BOLT", "-", "-", "0", "8"}));
+    EXPECT_EQ(rowTexts(lines, 0), QStringList({"2026-04-03", "INV/2", "OUTWARD", "BOLT", "-", "-", "0", "7.5"}));
     EXPECT_EQ(rowTexts(lines, 1), QStringList({"2026-04-03", "INV/2", "INWARD", "Inventory Movement Log", "₹ 10.00",
-                                               "₹ 7.50", "+3", "8"}));
+                                               "₹ 7.50", "+2.5", "7.5"}));
     EXPECT_EQ(rowTexts(lines, 2), QStringList({"2026-04-03", "INV/2", "OUTWARD", "BOLT", "₹ 10.00", "₹ 7.50", "-2", "5"}));
     EXPECT_EQ(rowTexts(lines, 3).mid(0, 3), QStringList({"2026-04-02", "INV/1", "OUTWARD"}));
     EXPECT_EQ(rowTexts(lines, 3).mid(6), QStringList({"-3", "7"}));
@@ -113,9 +113,9 @@ TEST_F(ItemLedgerTest, FindsProductsByAnyPartOfNameCodeOrBarcodeAndFollowsTheOne
     ASSERT_EQ(s.selectedProduct()->id, bolt);
     ASSERT_EQ(s.ledgerLines().size(), 1);
     EXPECT_EQ(s.ledgerLines()[0].voucherNo, "PUR/2") << "the other BOLT's lines are not this one's";
-    EXPECT_EQ(screen.metricTexts(), "OMR 7.500|5.0 Units");
+    EXPECT_EQ(screen.metricTexts(), "OMR 7.500|5 Units");
     EXPECT_EQ(screen.productList()->index(0).data(ReportListModel::DetailRole), "Item Code: SKU-77 | Bin: N/A");
-    EXPECT_EQ(screen.productList()->index(0).data(ReportListModel::BadgeRole), "Qty: 5.0");
+    EXPECT_EQ(screen.productList()->index(0).data(ReportListModel::BadgeRole), "Qty: 5");
 
     const struct {
         const char* query;

@@ -93,9 +93,9 @@ TEST_F(BillingScreenTest, CashierEntersAndTotalsAnInvoiceWithTheKeyboard)
     type("30");
 
     // 3 × 150 at 12 % and 2 × 75 at 18 %, 30 off spread 22.50 / 7.50: CGST and SGST of 427.50 at 6 % (25.65 each)
-    // and of 142.50 at 9 % (12.82 each).
+    // and of 142.50 at 9 % (12.825, 12.83 each as a calculator rounds).
     EXPECT_EQ(pane->totalsText().toStdString(), "Sub-Total Excl. Tax: ₹ 600.00\nDiscount: - ₹ 30.00\nTaxable Value: ₹ 570.00\n"
-                                                "Tax Component Split (INDIAN_GST): ₹ 76.94\nGRAND TOTAL: ₹ 646.94");
+                                                "Tax Component Split (INDIAN_GST): ₹ 76.96\nGRAND TOTAL: ₹ 646.96");
 
     // Enter on a cart line edits it; Delete removes it.
     pane->cartView()->setFocus();

@@ -123,13 +123,13 @@ TEST_F(DeskLinesTest, StockIsCheckedAsOfTheInvoiceDateWithTheCartCounted)
     Check check = add("6");
     EXPECT_EQ(check.outcome, Check::refused);
     EXPECT_TRUE(check.error);
-    EXPECT_EQ(check.message, "BACKDATED STOCK VIOLATION!\n• Current live stock is: 15.0\n• Available stock on 20-4-2026 "
-                             "was only: 5.0\nYou cannot sell 6.0 units on this date.");
+    EXPECT_EQ(check.message, "BACKDATED STOCK VIOLATION!\n• Current live stock is: 15\n• Available stock on 20-4-2026 "
+                             "was only: 5\nYou cannot sell 6 units on this date.");
     ASSERT_EQ(add("3").outcome, Check::accepted);
     EXPECT_FALSE(state.setInvoiceDate(QDate(2026, 5, 2))); // locked while the cart holds lines
     check = add("3");
     EXPECT_EQ(check.outcome, Check::refused);
-    EXPECT_TRUE(check.message.endsWith("You cannot sell 6.0 units on this date."));
+    EXPECT_TRUE(check.message.endsWith("You cannot sell 6 units on this date."));
     EXPECT_EQ(add("2").outcome, Check::accepted);
     EXPECT_EQ(state.lines().first().quantity, 5);
 

@@ -88,10 +88,10 @@ TEST_F(SalesReturnStateTest, AccountsInvoicesAndCappedQuantities)
     // GEAR 3 of 300 less 22.50 of the discount, BELT 1 of 100 less 7.50 / 4: what was paid, taxed as it was.
     EXPECT_NEAR(state._totalReturnAmount(), 277.50 + 23.13, 1e-9);
     EXPECT_EQ(state.lineValues(), (QList<double>{277.50, 23.13}));
-    // The tax as the invoice charged it: CGST and SGST of 185.00 and 92.50 at 9 % (16.65 and 8.32 each) for GEAR,
-    // a quarter of BELT's 2.31 each.
-    EXPECT_NEAR(state._totalTaxAmount(), 49.94 + 1.16, 1e-9);
-    EXPECT_NEAR(state._grandTotalWithTax(), 351.73, 1e-9);
+    // The tax as the invoice charged it: CGST and SGST of 185.00 and 92.50 at 9 % (16.65 and 8.325, 8.33 each) for
+    // GEAR, a quarter of BELT's 2.31 each.
+    EXPECT_NEAR(state._totalTaxAmount(), 49.96 + 1.16, 1e-9);
+    EXPECT_NEAR(state._grandTotalWithTax(), 351.75, 1e-9);
 }
 
 TEST_F(SalesReturnStateTest, PostLocksTheNoteAndPrintsWhatWasPosted)
@@ -116,7 +116,7 @@ TEST_F(SalesReturnStateTest, PostLocksTheNoteAndPrintsWhatWasPosted)
     EXPECT_EQ(returns(), 1);
     EXPECT_TRUE(books.booksAreSound());
 
-    // The printed note carries the posted figures: 92.50 + 16.64 tax (a third of the 24.97 CGST and SGST each).
+    // The printed note carries the posted figures: 92.50 + 16.66 tax (a third of the 24.98 CGST and SGST each).
     const std::optional<SalesReturnVoucher> record = state.printRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->originalInvoiceNumber, invoice["voucher_number"].toString());
@@ -125,7 +125,7 @@ TEST_F(SalesReturnStateTest, PostLocksTheNoteAndPrintsWhatWasPosted)
     ASSERT_TRUE(pdf);
     const QString text = pdfPageTexts(*pdf).join('\n');
     EXPECT_TRUE(text.contains("SRN/26-27/0001"));
-    EXPECT_TRUE(text.contains("109.14")) << text.toStdString();
+    EXPECT_TRUE(text.contains("109.16")) << text.toStdString();
 
     // NEW RETURN unlocks and shows the next number; the GEAR left is 2.
     state._resetSalesReturnScreen();

@@ -30,7 +30,7 @@ TEST_F(InvoiceSaveTest, ReprintReopenAndPreviewShowTheUnitTheLineWasSoldIn)
     const auto printed = InvoicePrintService().printSalesInvoice(salesInvoicePrintRecord(workflow.posted()->invoice));
     ASSERT_TRUE(printed);
     const QString text = pdfPageTexts(*printed).join('\n');
-    EXPECT_TRUE(text.contains("2.0 BOX")) << text.toStdString(); // reprinting
+    EXPECT_TRUE(text.contains("2 BOX")) << text.toStdString(); // reprinting
     EXPECT_FALSE(text.contains("KGS"));
     DocumentArchive::Document document;
     document.id = invoice;

@@ -254,8 +254,8 @@ TEST_F(ServiceDeliveryOrderTest, QuotationImportOffersOnlyTheCustomersOpenQuotat
     ServiceQuotationImportDialog dialog(state, *listed, nullptr);
     for (int row = 0; row < listed->size(); ++row)
         EXPECT_EQ(bool(dialog.list()->item(row)->flags() & Qt::ItemIsEnabled), listed->at(row).value("id").toLongLong() == open);
-    EXPECT_EQ(ServiceQuotationImportDialog::rowLines(rows[other], false),
-              QStringList({"KOCHI MARINE", "Date: 2026-05-03   •   Total: 0", "✓ Already posted to another document SDO/9",
+    EXPECT_EQ(ServiceQuotationImportDialog::rowLines(rows[other], false, state.document()),
+              QStringList({"KOCHI MARINE", "Date: 2026-05-03   •   Total: ₹ 0.00", "✓ Already posted to another document SDO/9",
                            "Customer does not match the selected Job Card."}));
 
     // A pick is checked again against what is stored.

@@ -186,7 +186,7 @@ QStringList column(const QList<QVariantMap>& rows, const QString& key)
 TEST_F(ImportPartsTest, PickedPartFillsTheDeskLenientlyAndTheSearchFindsCodeOrName)
 {
     sql::exec(db(), "INSERT INTO products (item_code, name, selling_price, purchase_price, stock_quantity) VALUES "
-                    "('BRK-220', 'Brake Pad Set', 1250.5, 900, 0), ('FD-1', 'Front brake disc', '99.5', 'n/a', 0), "
+                    "('BRK-220', 'Brake Pad Set', 1250.5, 900.125, 0), ('FD-1', 'Front brake disc', '99.5', 'n/a', 0), "
                     "(NULL, 'Air filter', 'free', 40, 0), ('OIL-5', '', 'x', 10, 0)");
     ServiceDocumentState state(ServiceDocumentKind::Quotation);
     QStringList reports;
@@ -197,7 +197,10 @@ TEST_F(ImportPartsTest, PickedPartFillsTheDeskLenientlyAndTheSearchFindsCodeOrNa
     EXPECT_EQ(column(ImportPartsDialog::matching(parts, "  bR "), "item_code"), QStringList({"BRK-220", "FD-1"}));
     EXPECT_EQ(ImportPartsDialog::matching(parts, "   "), parts);
     EXPECT_TRUE(ImportPartsDialog::matching(parts, "zzz").isEmpty());
-    EXPECT_EQ(ImportPartsDialog::price(parts.at(3).value("purchase_price")), "0.00");
+    // Prices in the company's currency; a cost with the decimals it is held with, an unreadable one as nothing.
+    ImportPartsDialog dialog(nullptr, parts, CompanyCurrency{"AED", 2});
+    EXPECT_EQ(dialog.prices(2), QStringList({"AED 900.125", "AED 1250.50"}));
+    EXPECT_EQ(dialog.prices(3), QStringList({"AED 0.00", "AED 99.50"}));
 
     EXPECT_FALSE(state.canImportParts());
     state.setCostHead("MATERIAL");

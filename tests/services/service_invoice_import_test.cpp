@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace {
@@ -121,18 +122,22 @@ TEST_F(ServiceInvoiceImportTest, OffersTheJobsOrdersOfItsCustomerInOneRead)
     EXPECT_TRUE(state.canImportDeliveryOrders());
 
     // The dialog: the billed order locked with what billed it, the others picked; amounts in the company's decimals.
-    DeliveryOrderSelectionDialog dialog("JC-101", "ACME WORKS", offered, 2);
+    DeliveryOrderSelectionDialog dialog("JC-101", "ACME WORKS", offered, CompanyCurrency{"₹", 2});
     EXPECT_EQ(column(dialog.eligibleOrders(), "id"), QStringList({QString::number(newer), QString::number(older)}));
     EXPECT_FALSE(dialog.rowCheckBox(1)->isEnabled());
     EXPECT_EQ(dialog.rowDetails(1)->text(), "Date: 04/05/2026   •   Already posted to SERVICE_INVOICE SI/26-27/0002");
     EXPECT_EQ(dialog.rowDetails(0)->text(), "Date: 06/05/2026");
+    QStringList olderTexts;
+    for (const QLabel* label : dialog.list()->itemWidget(dialog.list()->item(2))->findChildren<QLabel*>())
+        olderTexts << label->text();
+    EXPECT_TRUE(olderTexts.contains("Discount: ₹ 80.00")) << olderTexts.join(" | ").toStdString();
     EXPECT_FALSE(dialog.importButton()->isEnabled());
     dialog.toggleRow(1);
     EXPECT_TRUE(dialog.selectedIds().isEmpty());
     dialog.selectAllBox()->click();
     EXPECT_EQ(dialog.countLabel()->text(), "Selected: 2");
-    EXPECT_EQ(dialog.valueLabel()->text(), "Value: 2280.00");
-    EXPECT_EQ(dialog.discountLabel()->text(), "DO Discount: 80.00");
+    EXPECT_EQ(dialog.valueLabel()->text(), "Value: ₹ 2280.00");
+    EXPECT_EQ(dialog.discountLabel()->text(), "DO Discount: ₹ 80.00");
     dialog.toggleRow(0);
     EXPECT_FALSE(dialog.selectAllBox()->isChecked());
     EXPECT_EQ(dialog.importButton()->text(), "IMPORT 1");
@@ -141,11 +146,12 @@ TEST_F(ServiceInvoiceImportTest, OffersTheJobsOrdersOfItsCustomerInOneRead)
 
     // Every order billed: all locked, nothing to select.
     sql::exec(db(), "UPDATE inventory_vouchers SET posted = 1 WHERE voucher_type = 'SERVICE_DELIVERY_ORDER'");
-    DeliveryOrderSelectionDialog billedOnly("JC-101", "ACME WORKS", JobQueries::getServiceDeliveryOrdersOfJob("JC-101", 100001), 3);
+    DeliveryOrderSelectionDialog billedOnly("JC-101", "ACME WORKS", JobQueries::getServiceDeliveryOrdersOfJob("JC-101", 100001),
+                                                CompanyCurrency{"OMR", 3});
     EXPECT_FALSE(billedOnly.selectAllBox()->isEnabled());
     EXPECT_EQ(billedOnly.importButton()->text(), "IMPORT 0");
     EXPECT_FALSE(billedOnly.importButton()->isEnabled());
-    EXPECT_EQ(billedOnly.valueLabel()->text(), "Value: 0.000");
+    EXPECT_EQ(billedOnly.valueLabel()->text(), "Value: OMR 0.000");
 
     // A job with no order of the invoice's customer: a notice, no dialog.
     open("JC-103");

@@ -46,7 +46,7 @@ TEST(DashboardLowStockTest, Rule)
         badges << DashboardScreenState::lowStockBadge(p);
     }
     EXPECT_EQ(names, QStringList({"A zero", "B negative", "C fraction", "E none", "H almost"}));
-    EXPECT_EQ(badges, QStringList({"OUT OF STOCK", "OUT OF STOCK", "ONLY 0 LEFT", "OUT OF STOCK", "ONLY 1 LEFT"}));
+    EXPECT_EQ(badges, QStringList({"OUT OF STOCK", "OUT OF STOCK", "ONLY 0.4 LEFT", "OUT OF STOCK", "ONLY 0.999 LEFT"}));
     EXPECT_EQ(DashboardScreenState::lowStockCodeLine(products[0]), "Code: A-1");
     EXPECT_EQ(DashboardScreenState::lowStockCodeLine(products[1]), "Code: -");
 }

@@ -37,8 +37,28 @@ struct CompanyCurrency {
 
     // "<symbol> <value with the decimals>": "AED 12.50", "OMR 7.312".
     QString amount(double value) const { return NumberText::money(symbol, value, decimals); }
+    // An amount set against its section, as reports show it on screen and in print: a negative one in brackets,
+    // "₹ (672.00)"; one that rounds to nothing has none.
+    QString bracketed(double value) const
+    {
+        const QString digits = NumberText::fixed(std::fabs(value), decimals);
+        return symbol + QLatin1Char(' ') + (Money::minor(value, decimals) < 0 ? QLatin1Char('(') + digits + QLatin1Char(')') : digits);
+    }
     // The value alone with the decimals: "7.312".
     QString figure(double value) const { return NumberText::fixed(value, decimals); }
+    // A cost with the decimals it is held with, from the currency's up to three: 210 → "₹ 210.00",
+    // 123.457 → "₹ 123.457" (a cost held with more decimals shows three).
+    QString cost(double value) const { return NumberText::money(symbol, value, costDecimals(value)); }
+    // The cost alone, as an entry field shows it: "123.457".
+    QString costFigure(double value) const { return NumberText::fixed(value, costDecimals(value)); }
+    int costDecimals(double value) const
+    {
+        constexpr int most = 3;
+        int places = decimals;
+        while (places < most && Money::minor(value, most) != Money::minor(value, places) * Money::detail::kWholeTens[most - places])
+            ++places;
+        return places;
+    }
     // The value rounded to the currency's minor units.
     double round(double value) const { return Money::round(value, decimals); }
 };

@@ -1,5 +1,7 @@
 #include "core/number_text.h"
 
+#include "core/money.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -34,7 +36,8 @@ bool validGrouping(const std::vector<qsizetype>& groups)
 
 QString fixed(double value, int decimals)
 {
-    QString text = QString::number(value, 'f', std::max(0, decimals));
+    const int places = std::max(0, decimals);
+    QString text = QString::number(Money::round(value, places), 'f', places);
     if (text.startsWith(QLatin1Char('-')) && text.toDouble() == 0)
         text.remove(0, 1); // -0.001 prints as 0.00
     return text;
@@ -51,6 +54,14 @@ QString real(double value)
     QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
     if (std::isfinite(value) && !text.contains(QLatin1Char('.')))
         text += QStringLiteral(".0");
+    return text;
+}
+
+QString quantity(double value)
+{
+    QString text = QString::number(Money::round(value, 6), 'f', QLocale::FloatingPointShortest);
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
     return text;
 }
 

@@ -9,8 +9,8 @@
 // lenient reading of numbers stored in row maps.
 namespace NumberText {
 
-// Fixed-point with exactly `decimals` decimals, rounded to the nearest; an exact half goes away from zero
-// (0.125 → "0.13"), a decimal that a double cannot hold rounds by the value held (1.005 → "1.00").
+// Fixed-point with exactly `decimals` decimals, rounded as Money::round rounds: by the decimal the value stands for,
+// a half away from zero (0.125 → "0.13", 1.005 → "1.01").
 // A result that rounds to zero never carries a minus sign.
 QString fixed(double value, int decimals);
 // An amount with the company's currency symbol: "<symbol> <fixed(value, decimals)>" ("₹ 1062.00").
@@ -18,6 +18,9 @@ QString money(const QString& symbol, double value, int decimals);
 // The shortest form that reads back to the same value, with a fractional part always shown: 3 → "3.0",
 // 2.5 → "2.5".
 QString real(double value);
+// A quantity as people write it: a whole number without decimals ("53"), a fraction in its shortest form ("2.5",
+// "0.125"); beyond six decimals it is rounded (a sum's binary noise never shows).
+QString quantity(double value);
 // Rounded to a whole number as fixed() rounds, with a percent sign: 18 → "18%", 12.5 → "13%".
 QString wholePercent(double value);
 // A number as a person types it: blanks around it, an optional sign, digits with "." as the decimal point, and the

@@ -9,6 +9,7 @@
 #include "core/money.h"
 #include "model/company_info_model.h"
 
+#include <QSqlQuery>
 #include <cmath>
 
 namespace {
@@ -194,9 +195,16 @@ QString DatabaseHelper::getTaxLabel(const QString& taxRegime)
 
 int DatabaseHelper::executeGlobalRetailPriceRecalculation(double markupPercent)
 {
-    // Prices are rounded to the company's decimals (3 for the rial).
+    // Prices are rounded to the company's decimals (3 for the rial) as every amount is rounded (Money::round), which
+    // SQLite's ROUND does not do: it rounds the binary value and would give 12.82 for a price standing for 12.825.
     const int decimals = CompanyCurrency::fromProfile(getCompanyProfile().value_or(QVariantMap())).decimals;
-    return sql::exec(database(), QStringLiteral("UPDATE products SET selling_price = ROUND(purchase_price * (1 + ? / 100.0), ?) "
-                                                "WHERE purchase_price IS NOT NULL AND purchase_price > 0"),
-                     {markupPercent, decimals});
+    Transaction txn(database());
+    QList<std::pair<qint64, double>> costs;
+    sql::each(txn.db(), QStringLiteral("SELECT id, purchase_price FROM products WHERE purchase_price IS NOT NULL AND purchase_price > 0"),
+              {}, [&](const QSqlQuery& row) { costs.append({row.value(0).toLongLong(), row.value(1).toDouble()}); });
+    for (const auto& [id, cost] : std::as_const(costs))
+        sql::exec(txn.db(), QStringLiteral("UPDATE products SET selling_price = ? WHERE id = ?"),
+                  {Money::round(cost * (1 + markupPercent / 100.0), decimals), id});
+    txn.commit();
+    return int(costs.size());
 }

@@ -44,7 +44,7 @@ void requireReturnable(const ReturnableSale& bill, const QHash<qint64, double>& 
         if (qty > 0 && qty > stock + kQuantityTolerance) {
             const QString name = row == products.constEnd() ? product.name : row->value(QStringLiteral("name")).toString();
             throw AppException(QStringLiteral("Insufficient stock for \"%1\".\n\nAvailable Stock : %2\nRequested Return : %3")
-                                   .arg(name, NumberText::real(stock), NumberText::real(qty)));
+                                   .arg(name, NumberText::quantity(stock), NumberText::quantity(qty)));
         }
     }
     // Every line of a product on the bill counts, less everything returned against it before.
@@ -52,7 +52,7 @@ void requireReturnable(const ReturnableSale& bill, const QHash<qint64, double>& 
         const double qty = quantities.value(product.productId);
         if (qty > product.left() + kQuantityTolerance)
             throw AppException(QStringLiteral("Debit Note Guard Constraint Breach: Attempted to return more than purchased (%1 max).")
-                                   .arg(NumberText::real(Money::round(product.left(), 6))));
+                                   .arg(NumberText::quantity(product.left())));
     }
 }
 

@@ -107,8 +107,7 @@ pdf::BlockPtr PdfFinancialHelper::_cell(const QString& text, const CellOptions& 
 
 QString PdfFinancialHelper::_fmtAmount(const QString& symbol, int decimals, double amount)
 {
-    const QString digits = NumberText::fixed(std::fabs(amount), decimals);
-    return symbol + QLatin1Char(' ') + (Money::minor(amount, decimals) < 0 ? QLatin1Char('(') + digits + QLatin1Char(')') : digits);
+    return CompanyCurrency{symbol, decimals}.bracketed(amount);
 }
 
 pdf::BlockPtr PdfFinancialHelper::statementTable(const pdf::TableRow& headerRow, const QList<pdf::TableRow>& rows)

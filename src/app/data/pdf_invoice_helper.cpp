@@ -3,6 +3,7 @@
 #include "core/app_date.h"
 #include "core/app_exception.h"
 #include "core/app_paths.h"
+#include "core/company_currency.h"
 #include "core/money.h"
 #include "core/number_text.h"
 #include "core/regional_states.h"
@@ -323,6 +324,7 @@ pdf::BlockPtr PdfInvoiceHelper::_buildItemTable(const PrintedTradingValues& valu
     table.header = header;
 
     int position = 0;
+    const CompanyCurrency rates{values.currencySymbol, values.decimals};
     for (const QVariantMap& item : items) {
         const double price = NumberText::lenient(item.value(QStringLiteral("price")));
         const double qty = NumberText::lenient(item.value(QStringLiteral("qty")));
@@ -336,8 +338,8 @@ pdf::BlockPtr PdfInvoiceHelper::_buildItemTable(const PrintedTradingValues& valu
             const QVariant hsn = item.value(QStringLiteral("hsn_code"));
             row.cells << _paddedCell(isBlank(hsn) ? QStringLiteral("-") : hsn.toString().trimmed());
         }
-        row.cells << _paddedCell(NumberText::fixed(price, values.decimals), true)
-                  << _paddedCell(NumberText::real(qty) + QLatin1Char(' ') + (isAbsent(unit) ? QStringLiteral("PCS") : unit.toString()),
+        row.cells << _paddedCell(rates.costFigure(price), true) // a rate with the decimals it is held with
+                  << _paddedCell(NumberText::quantity(qty) + QLatin1Char(' ') + (isAbsent(unit) ? QStringLiteral("PCS") : unit.toString()),
                                  true);
         if (values.hasTax)
             row.cells << _paddedCell(NumberText::wholePercent(NumberText::lenient(item.value(QStringLiteral("tax_percent")))), true);
@@ -396,24 +398,23 @@ pdf::BlockPtr PdfInvoiceHelper::_buildSummaryRow(const QString& label, const QSt
 
 pdf::BlockPtr PdfInvoiceHelper::_buildTotals(const PrintedTradingValues& values)
 {
-    const int d = values.decimals;
-    const QString symbol = values.currencySymbol + QLatin1Char(' ');
-    QList<pdf::BlockPtr> rows = {_buildSummaryRow(QStringLiteral("Gross Subtotal"), NumberText::fixed(values.gross, d))};
+    const CompanyCurrency currency{values.currencySymbol, values.decimals};
+    QList<pdf::BlockPtr> rows = {_buildSummaryRow(QStringLiteral("Gross Subtotal"), currency.amount(values.gross))};
     if (values.discount > 0)
-        rows << _buildSummaryRow(QStringLiteral("Discount"), QStringLiteral("- ") + symbol + NumberText::fixed(values.discount, d));
+        rows << _buildSummaryRow(QStringLiteral("Discount"), QStringLiteral("- ") + currency.amount(values.discount));
     if (values.hasTax) {
-        rows << _buildSummaryRow(QStringLiteral("Taxable Value"), symbol + NumberText::fixed(values.taxableValue, d));
+        rows << _buildSummaryRow(QStringLiteral("Taxable Value"), currency.amount(values.taxableValue));
         if (values.vatLayout) {
-            rows << _buildSummaryRow(QStringLiteral("VAT"), NumberText::fixed(values.split.vat, d));
+            rows << _buildSummaryRow(QStringLiteral("VAT"), currency.amount(values.split.vat));
         } else if (values.interState) {
-            rows << _buildSummaryRow(QStringLiteral("IGST"), NumberText::fixed(values.tax, d));
+            rows << _buildSummaryRow(QStringLiteral("IGST"), currency.amount(values.tax));
         } else {
-            rows << _buildSummaryRow(QStringLiteral("CGST"), NumberText::fixed(values.split.cgst, d));
-            rows << _buildSummaryRow(QStringLiteral("SGST"), NumberText::fixed(values.split.sgst, d));
+            rows << _buildSummaryRow(QStringLiteral("CGST"), currency.amount(values.split.cgst));
+            rows << _buildSummaryRow(QStringLiteral("SGST"), currency.amount(values.split.sgst));
         }
     }
     rows << pdf::rule({0.5, kLightGrey});
-    rows << _buildSummaryRow(QStringLiteral("Net Payable Total"), symbol + NumberText::fixed(values.netPayable, d), true, kInk);
+    rows << _buildSummaryRow(QStringLiteral("Net Payable Total"), currency.amount(values.netPayable), true, kInk);
     return pdf::column(rows);
 }
 

@@ -2,6 +2,7 @@
 #include "core/tax_regime.h"
 
 #include "core/app_exception.h"
+#include "core/company_currency.h"
 #include "core/document_file_name.h"
 #include "core/number_text.h"
 #include "core/stored_text.h"
@@ -49,6 +50,7 @@ QByteArray PdfJobVoucherHelper::buildVoucherPdf(const QColor& accent, const QVar
 {
     pdf::Document document(pdf::PageFormat::a4({32, 32, 32, 32}), pdf::theme(pdf::FontSet::NotoSans));
     document.setTitle(title);
+    const CompanyCurrency currency = CompanyCurrency::fromProfile(company);
 
     // Header: the company at the left, the title badge at the right.
     const QString companyName = textOr(company, "company_name", QStringLiteral("Quarvo SYSTEMS")).toUpper();
@@ -100,9 +102,9 @@ QByteArray PdfJobVoucherHelper::buildVoucherPdf(const QColor& accent, const QVar
     for (const JobVoucherLineItem& line : voucher.lines) {
         table.rows << pdf::TableRow{{_tableCell(QString::number(++position), {}), _tableCell(line.itemCode, {}),
                                      _tableCell(line.itemName, {Qt::AlignLeft, true}),
-                                     _tableCell(NumberText::real(line.quantity) + QLatin1Char(' ') + line.unit, {}),
-                                     _tableCell(NumberText::fixed(line.rate, 2), {Qt::AlignRight, false}),
-                                     _tableCell(NumberText::fixed(line.amount, 2), {Qt::AlignRight, true})}};
+                                     _tableCell(NumberText::quantity(line.quantity) + QLatin1Char(' ') + line.unit, {}),
+                                     _tableCell(currency.cost(line.rate), {Qt::AlignRight, false}),
+                                     _tableCell(currency.amount(line.amount), {Qt::AlignRight, true})}};
     }
     document.add(pdf::table(std::move(table)));
     document.add(pdf::gap(16));
@@ -112,7 +114,7 @@ QByteArray PdfJobVoucherHelper::buildVoucherPdf(const QColor& accent, const QVar
     auto narration = pdf::column({pdf::text(QStringLiteral("DOCUMENTATION SYSTEM NARRATION:"), style(8, false, kGrey)),
                                   pdf::gap(2), pdf::text(remarks, style(9))});
     auto total = pdf::box(pdf::row({pdf::flex(pdf::text(QStringLiteral("TOTAL VALUE:"), style(11, true, kSlate))),
-                                    pdf::natural(pdf::text(NumberText::fixed(voucher.totalAmount, 2), style(12, true, accent)))},
+                                    pdf::natural(pdf::text(currency.amount(voucher.totalAmount), style(12, true, accent)))},
                                    8, Qt::AlignVCenter),
                           {{10, 8, 10, 8}, kShade, {}, 4});
     document.add(pdf::row({pdf::flex(narration, 6), pdf::flex(total, 4)}, 12));

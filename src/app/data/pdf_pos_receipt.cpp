@@ -52,7 +52,7 @@ QByteArray PdfPosReceipt::generateReceiptPdf(const PosReceipt& receipt)
                              text(QStringLiteral("TOTAL"), head, Qt::AlignRight)}};
     for (const PosReceipt::Line& line : receipt.lines)
         items.rows.append(TableRow{{text(line.name, style(7), Qt::AlignLeft, 2),
-                                    text(NumberText::fixed(line.qty, 0), style(7), Qt::AlignHCenter),
+                                    text(NumberText::quantity(line.qty), style(7), Qt::AlignHCenter),
                                     text(NumberText::fixed(line.price * line.qty, receipt.decimals), style(7), Qt::AlignRight)}});
     items.style.cellPadding = QMarginsF(0, 2, 0, 2);
     items.style.verticalAlign = Qt::AlignTop;

@@ -178,7 +178,7 @@ QByteArray ServiceInvoicePdfHelper::generatePdf(const ServiceInvoice& document, 
         table.rows << pdf::TableRow{{pdf::text(QString::number(++position), style(8), Qt::AlignHCenter),
                                      pdf::text(description, style(8)),
                                      pdf::text(NumberText::fixed(line.rate, decimals), style(8), Qt::AlignRight),
-                                     pdf::text(NumberText::fixed(line.quantity, 2), style(8), Qt::AlignRight),
+                                     pdf::text(NumberText::quantity(line.quantity), style(8), Qt::AlignRight),
                                      pdf::text(taxColumn, style(8), Qt::AlignRight),
                                      pdf::text(NumberText::fixed(line.amount, decimals), style(8), Qt::AlignRight)}};
     }
@@ -193,7 +193,6 @@ QByteArray ServiceInvoicePdfHelper::generatePdf(const ServiceInvoice& document, 
     notes << pdf::text(quotation ? QStringLiteral("QUOTATION TERMS:") : QStringLiteral("TERMS & CONDITIONS:"), style(8, true))
           << pdf::gap(3) << pdf::text(configuration.footerNote.value_or(QString()), style(7, false, kSlate));
 
-    const auto plain = [&](double value) { return NumberText::fixed(value, decimals); };
     const bool discounted = document.discountAmount > 0;
     QList<pdf::BlockPtr> summary{_buildSummaryRow(quotation ? QStringLiteral("Quotation Subtotal") : QStringLiteral("Gross Subtotal"),
                                                   money(grossSubtotal))};
@@ -205,12 +204,12 @@ QByteArray ServiceInvoicePdfHelper::generatePdf(const ServiceInvoice& document, 
         summary << _buildSummaryRow(QStringLiteral("Net Value"), money(taxableValue));
     if (hasTax) {
         if (gulf) {
-            summary << _buildSummaryRow(QStringLiteral("VAT"), plain(document.vat));
+            summary << _buildSummaryRow(QStringLiteral("VAT"), money(document.vat));
         } else if (document.igst > 0) {
-            summary << _buildSummaryRow(QStringLiteral("IGST"), plain(document.igst));
+            summary << _buildSummaryRow(QStringLiteral("IGST"), money(document.igst));
         } else {
-            summary << _buildSummaryRow(QStringLiteral("CGST"), plain(document.cgst))
-                    << _buildSummaryRow(QStringLiteral("SGST"), plain(document.sgst));
+            summary << _buildSummaryRow(QStringLiteral("CGST"), money(document.cgst))
+                    << _buildSummaryRow(QStringLiteral("SGST"), money(document.sgst));
         }
     }
     summary << pdf::gap(3) << pdf::rule({0.5, kLight}) << pdf::gap(3)

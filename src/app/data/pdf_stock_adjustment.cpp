@@ -1,5 +1,6 @@
 #include "data/pdf_stock_adjustment.h"
 
+#include "core/company_currency.h"
 #include "core/money.h"
 #include "core/number_text.h"
 #include "core/stored_text.h"
@@ -102,10 +103,10 @@ QByteArray build(const QVariantMap& company, const VoucherConfigurationModel& co
         const bool gain = line.multiplier > 0;
         table.rows << pdf::TableRow{{cell(QString::number(++position)), cell(line.itemName, Qt::AlignLeft, true),
                                      cell(line.itemCode),
-                                     cell(NumberText::real(line.quantity) + QLatin1Char(' ') + line.unit, Qt::AlignRight),
+                                     cell(NumberText::quantity(line.quantity) + QLatin1Char(' ') + line.unit, Qt::AlignRight),
                                      cell(gain ? QStringLiteral("INFLOW") : QStringLiteral("OUTFLOW"), Qt::AlignLeft, true,
                                           gain ? kGain : kLoss),
-                                     cell(NumberText::fixed(line.rate, decimals), Qt::AlignRight),
+                                     cell(CompanyCurrency{symbol, decimals}.costFigure(line.rate), Qt::AlignRight),
                                      cell((gain ? QStringLiteral("+ ") : QStringLiteral("- ")) + NumberText::fixed(line.value, decimals),
                                           Qt::AlignRight, true)}};
     }

@@ -342,7 +342,7 @@ ClosingSlipDialog::ClosingSlipDialog(QWidget* parent, ClosingVoucherScreenState&
     const QString symbol = state.currencySymbol();
     for (const FinanceQueries::ClosingSlipLine& line : state.slipLines(closing.id)) {
         const QString name = line.accountName.isNull() ? QStringLiteral("Retained Earnings") : line.accountName.toString();
-        const QString amount = symbol + NumberText::fixed(line.amount, decimals);
+        const QString amount = NumberText::money(symbol, line.amount, decimals);
         (line.accountSign == 1 ? debitMinor : creditMinor) += Money::minor(line.amount, decimals);
         auto* account = new QStandardItem(QStringLiteral("#%1 - %2").arg(line.accountCode).arg(name));
         account->setToolTip(account->text());
@@ -358,9 +358,9 @@ ClosingSlipDialog::ClosingSlipDialog(QWidget* parent, ClosingVoucherScreenState&
     _table->setTextElideMode(Qt::ElideRight);
     _table->setMaximumHeight(220);
     layout->addWidget(_table);
-    _totals = new QLabel(QStringLiteral("TOTALS:    Dr: %1%2    Cr: %1%3")
-                             .arg(symbol, NumberText::fixed(Money::fromMinor(debitMinor, decimals), decimals),
-                                  NumberText::fixed(Money::fromMinor(creditMinor, decimals), decimals)),
+    _totals = new QLabel(QStringLiteral("TOTALS:    Dr: %1    Cr: %2")
+                             .arg(NumberText::money(symbol, Money::fromMinor(debitMinor, decimals), decimals),
+                                  NumberText::money(symbol, Money::fromMinor(creditMinor, decimals), decimals)),
                          this);
     _totals->setStyleSheet(kDark + QStringLiteral("font-weight: bold; padding: 8px; border-radius: 4px;"));
     layout->addWidget(_totals);

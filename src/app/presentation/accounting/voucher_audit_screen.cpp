@@ -1,5 +1,6 @@
 #include "presentation/accounting/voucher_audit_screen.h"
 
+#include "core/number_text.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
@@ -269,7 +270,7 @@ void VoucherAuditScreen::syncLines()
         QFont font = account->font();
         font.setBold(debit);
         account->setFont(font);
-        auto* quantity = new QStandardItem(line.quantity > 0 ? QString::number(line.quantity, 'f', 1) : QStringLiteral("-"));
+        auto* quantity = new QStandardItem(line.quantity > 0 ? NumberText::quantity(line.quantity) : QStringLiteral("-"));
         quantity->setTextAlignment(Qt::AlignCenter);
         auto* debitCell = new QStandardItem(debit ? s.money(line.amount) : QString());
         auto* creditCell = new QStandardItem(debit ? QString() : s.money(line.amount));

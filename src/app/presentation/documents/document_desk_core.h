@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/company_currency.h"
 #include "presentation/documents/document_line.h"
 
 #include <QDateTime>
@@ -79,6 +80,7 @@ public:
     QString companyState() const { return _companyState; }
     // Amount on screen: "<symbol> <value with the company's decimals>".
     QString money(double amount) const;
+    CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces}; }
 
     QString voucherType() const { return _voucherType; }
     // The number the next document of the voucher type would take (nothing is reserved). Throws when the

@@ -23,9 +23,9 @@
 
 namespace {
 
-QString real(const QVariant& value)
+QString quantity(const QVariant& value)
 {
-    return NumberText::real(NumberText::lenient(value));
+    return NumberText::quantity(NumberText::lenient(value));
 }
 
 // Green from 10 on hand, orange below, red at none.
@@ -70,7 +70,7 @@ IssueQuantityDialog::IssueQuantityDialog(MaterialIssueScreenState& state, const 
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
     layout->addWidget(title);
     layout->addWidget(new QLabel(QStringLiteral("Available Balance Stock: %1 %2")
-                                     .arg(real(product.value(QStringLiteral("stock_quantity"))), MaterialIssueScreenState::unitOf(product))));
+                                     .arg(quantity(product.value(QStringLiteral("stock_quantity"))), MaterialIssueScreenState::unitOf(product))));
     layout->addWidget(captioned(QStringLiteral("Quantity to Issue"), _quantity, this));
     _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _quantity->selectAll();
@@ -252,8 +252,8 @@ void MaterialIssueScreen::refresh()
                                                                           product.value(QStringLiteral("item_code")).toString()));
         name->setData(Qt::DecorationRole, colour); // the stock signal
         _results->setItem(row, 0, name);
-        _results->setItem(row, 1, new QTableWidgetItem(_state.currency().amount(NumberText::lenient(product.value(QStringLiteral("purchase_price"))))));
-        auto* stock = new QTableWidgetItem(real(product.value(QStringLiteral("stock_quantity"))) + QLatin1Char(' ') + MaterialIssueScreenState::unitOf(product));
+        _results->setItem(row, 1, new QTableWidgetItem(_state.currency().cost(NumberText::lenient(product.value(QStringLiteral("purchase_price"))))));
+        auto* stock = new QTableWidgetItem(quantity(product.value(QStringLiteral("stock_quantity"))) + QLatin1Char(' ') + MaterialIssueScreenState::unitOf(product));
         stock->setForeground(colour);
         _results->setItem(row, 2, stock);
     }
@@ -268,8 +268,8 @@ void MaterialIssueScreen::refresh()
         auto* item = new QListWidgetItem(QStringLiteral("%1\nSKU: %2    %3    Stk: %4 %5")
                                              .arg(product.value(QStringLiteral("name")).toString(),
                                                   product.value(QStringLiteral("item_code")).toString(),
-                                                  _state.currency().amount(NumberText::lenient(product.value(QStringLiteral("purchase_price")))),
-                                                  real(product.value(QStringLiteral("stock_quantity"))), MaterialIssueScreenState::unitOf(product)),
+                                                  _state.currency().cost(NumberText::lenient(product.value(QStringLiteral("purchase_price")))),
+                                                  quantity(product.value(QStringLiteral("stock_quantity"))), MaterialIssueScreenState::unitOf(product)),
                                          _alternates);
         item->setForeground(inStock ? QColor(0x0f, 0x76, 0x6e) : QColor(0xdc, 0x26, 0x26));
     }
@@ -285,7 +285,7 @@ void MaterialIssueScreen::refresh()
     for (int row = 0; row < tray.size(); ++row) {
         const IssueLine& line = tray.at(row);
         _tray->setItem(row, 0, new QTableWidgetItem(line.name + QStringLiteral("\nSKU: ") + line.itemCode));
-        _tray->setItem(row, 1, new QTableWidgetItem(NumberText::real(line.qty) + QLatin1Char(' ') + line.unit.toUpper()));
+        _tray->setItem(row, 1, new QTableWidgetItem(NumberText::quantity(line.qty) + QLatin1Char(' ') + line.unit.toUpper()));
         if (posted) {
             _tray->removeCellWidget(row, 2);
             continue;

@@ -164,16 +164,16 @@ void MaterialReturnScreen::rebuildLines()
         const MaterialReturnLine& line = lines.at(row);
         _table->setItem(row, 0, new QTableWidgetItem(line.itemCode));
         _table->setItem(row, 1, new QTableWidgetItem(line.name));
-        auto* quantity = new QLineEdit(NumberText::real(line.quantity));
+        auto* quantity = new QLineEdit(NumberText::quantity(line.quantity));
         quantity->setAlignment(Qt::AlignCenter);
         quantity->setValidator(new DecimalTextInputFormatter(3, quantity)); // unsigned: a minus sign cannot be typed
         connect(quantity, &QLineEdit::textEdited, this, [this, row](const QString& text) { _state.setQuantityText(row, text); });
         connect(quantity, &QLineEdit::editingFinished, this, [this, row, quantity] {
             if (row < _state.lines().size())
-                quantity->setText(NumberText::real(_state.lines().at(row).quantity)); // the clamped figure
+                quantity->setText(NumberText::quantity(_state.lines().at(row).quantity)); // the clamped figure
         });
         _table->setCellWidget(row, 2, quantity);
-        auto* max = new QTableWidgetItem(NumberText::real(line.maxAllowed) + QLatin1Char(' ') + line.unit);
+        auto* max = new QTableWidgetItem(NumberText::quantity(line.maxAllowed) + QLatin1Char(' ') + line.unit);
         max->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         _table->setItem(row, 3, max);
         auto* value = new QTableWidgetItem;
@@ -205,7 +205,7 @@ void MaterialReturnScreen::refresh()
             field->setEnabled(!posted);
             // The figure taken, unless the person is typing in the field.
             if (!field->hasFocus() && NumberText::read(field->text()) != lines.at(row).quantity)
-                field->setText(NumberText::real(lines.at(row).quantity));
+                field->setText(NumberText::quantity(lines.at(row).quantity));
         }
         if (QWidget* remove = _table->cellWidget(row, 5))
             remove->setEnabled(!posted);

@@ -121,7 +121,7 @@ double MaterialReturnScreenState::setQuantityText(int index, const QString& text
     double quantity = std::max(0.0, NumberText::read(text).value_or(0));
     if (quantity > line.maxAllowed) {
         quantity = line.maxAllowed;
-        userReport().info(QStringLiteral("Security Guardrail Violation: Clamped to remaining bounds (%1).").arg(NumberText::real(line.maxAllowed)));
+        userReport().info(QStringLiteral("Security Guardrail Violation: Clamped to remaining bounds (%1).").arg(NumberText::quantity(line.maxAllowed)));
     }
     line.quantity = quantity;
     line.amount = quantity * line.rate;

@@ -178,7 +178,7 @@ BillAllocationDialog::BillAllocationDialog(QWidget* parent, double openingAmount
 
 QString BillAllocationDialog::_amountText(double value) const
 {
-    return _currencySymbol + QLatin1Char(' ') + QString::number(value, 'f', _decimalPlaces);
+    return NumberText::money(_currencySymbol, value, _decimalPlaces);
 }
 
 void BillAllocationDialog::addEntry()
@@ -254,7 +254,7 @@ void BillAllocationDialog::_refresh()
         _model->appendRow({new QStandardItem(entry.value(QStringLiteral("bill_no")).toString()),
                            new QStandardItem(BillAllocationState::displayDate(
                                QDate::fromString(entry.value(QStringLiteral("bill_date")).toString(), Qt::ISODate))),
-                           new QStandardItem(QString::number(entry.value(QStringLiteral("amount")).toDouble(), 'f', _decimalPlaces)),
+                           new QStandardItem(_amountText(entry.value(QStringLiteral("amount")).toDouble())),
                            remove});
     }
     _empty->setVisible(_state.entries.isEmpty());

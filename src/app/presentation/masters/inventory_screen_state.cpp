@@ -7,6 +7,7 @@
 #include "presentation/framework/app_utils.h"
 #include "services/product_import_posting.h"
 #include "services/product_master_service.h"
+#include "core/company_currency.h"
 #include "core/number_text.h"
 #include "core/tax_regime.h"
 
@@ -194,10 +195,15 @@ void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& prod
     _fields[Barcode] = text("barcode");
     _fields[AlternateCode] = text("alternate_code");
     _fields[BinLocation] = text("bin_location");
-    _fields[SellingPrice] = number("selling_price", QStringLiteral("0.0"));
-    _fields[CostRate] = number("purchase_price", QStringLiteral("0.0"));
+    const CompanyCurrency currency{_currencySymbol, _decimalPlaces};
+    const auto price = [&](const char* key, bool cost) {
+        const double value = NumberText::lenient(product.value(QString::fromLatin1(key)));
+        return cost ? currency.costFigure(value) : currency.figure(value);
+    };
+    _fields[SellingPrice] = price("selling_price", false);
+    _fields[CostRate] = price("purchase_price", true);
     const QVariant stock = product.value(QStringLiteral("stock_quantity"));
-    _fields[StockQty] = stock.isNull() ? QStringLiteral("0") : NumberText::real(stock.toDouble());
+    _fields[StockQty] = stock.isNull() ? QStringLiteral("0") : NumberText::quantity(stock.toDouble());
     _fields[TaxPercent] = number("tax_percent", presetTaxText());
     // A unit the product still carries stays selected even when it has been retired since.
     const QString unit = text("unit").trimmed().toUpper();

@@ -224,7 +224,7 @@ bool PartiesScreenState::showsBillsBanner() const
 
 QString PartiesScreenState::amountText(double value) const
 {
-    return currencySymbol + QLatin1Char(' ') + QString::number(value, 'f', std::max(0, decimalPlaces));
+    return NumberText::money(currencySymbol, value, decimalPlaces);
 }
 
 QString PartiesScreenState::registerBalanceText(double value) const

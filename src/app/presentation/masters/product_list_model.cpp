@@ -1,6 +1,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/masters/product_list_model.h"
 
+#include "core/company_currency.h"
 #include "core/number_text.h"
 
 #include <QBrush>
@@ -109,11 +110,11 @@ QVariant ProductListModel::tableData(const CatalogueProduct& product, int column
         switch (column) {
         case ItemCodeColumn: return product.itemCode.isNull() ? QStringLiteral("-") : product.itemCode;
         case DescriptionColumn: return product.name.isNull() ? QStringLiteral("-") : product.name;
-        case CostColumn: return NumberText::money(_currencySymbol, product.purchasePrice, _decimalPlaces);
+        case CostColumn: return CompanyCurrency{_currencySymbol, _decimalPlaces}.cost(product.purchasePrice);
         case SellingColumn: return NumberText::money(_currencySymbol, product.sellingPrice, _decimalPlaces);
         case TaxColumn:
             return (product.taxPercent ? NumberText::real(*product.taxPercent) : QStringLiteral("-")) + QLatin1Char('%');
-        case StockColumn: return NumberText::real(product.stockQuantity);
+        case StockColumn: return NumberText::quantity(product.stockQuantity);
         case EditColumn: return Icons::text(Icons::edit);
         }
         return {};

@@ -1,6 +1,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/masters/stock_adjustment_lines.h"
 
+#include "core/company_currency.h"
 #include "core/number_text.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ constexpr int kStockRole = Qt::UserRole + 1;
 
 QString whole(double value)
 {
-    return NumberText::fixed(value, 0);
+    return NumberText::quantity(value);
 }
 
 // One entry of the search cell's list: the name in bold with the item code below, the stock at the right.
@@ -121,7 +122,7 @@ QString AdjustmentLinesModel::text(int row, Column column) const
             return QStringLiteral("INFLOW");
         return variance && *variance < 0 ? QStringLiteral("OUTFLOW") : kDash;
     case Rate:
-        return line.valuationRate() > 0 ? NumberText::fixed(line.valuationRate(), 2) : QString();
+        return line.valuationRate() > 0 ? CompanyCurrency{_state.currencySymbol(), _state.decimalPlaces()}.costFigure(line.valuationRate()) : QString();
     case NetValue:
         if (!line.productId || line.adjustedQty() <= 0)
             return kDash;
@@ -259,7 +260,7 @@ void ItemSearchCell::_showDropdown(const QList<QVariantMap>& matches)
     for (const QVariantMap& product : matches) {
         auto* entry = new QStandardItem(product.value(QStringLiteral("name")).toString());
         entry->setData(product.value(QStringLiteral("item_code")).toString(), kCodeRole);
-        entry->setData(QStringLiteral("Stock: ") + NumberText::real(product.value(QStringLiteral("stock_quantity")).toDouble()),
+        entry->setData(QStringLiteral("Stock: ") + NumberText::quantity(product.value(QStringLiteral("stock_quantity")).toDouble()),
                        kStockRole);
         entry->setEditable(false);
         _entries->appendRow(entry);

@@ -434,7 +434,7 @@ void PurchaseDeskScreen::openProduct(const CatalogueProduct& product)
 {
     if (dialogOpen())
         return;
-    auto* dialog = new PurchaseItemDialog(this, _frame.dialogs, product,
+    auto* dialog = new PurchaseItemDialog(this, _frame.dialogs, product, _desk->currency(),
                                           [this](const CatalogueProduct& item, const QString& quantity, const QString& cost) {
                                               return addTypedLine(item, quantity, cost);
                                           });

@@ -17,7 +17,7 @@
 // ---- Add-item dialog ------------------------------------------------------------------------------------------
 
 PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogTexts& texts, const CatalogueProduct& product,
-                                       Add add)
+                                       const CompanyCurrency& currency, Add add)
     : QDialog(parent), _add(std::move(add)), _product(product), _texts(texts)
 {
     setWindowTitle(QStringLiteral("Item: %1").arg(product.name));
@@ -32,7 +32,7 @@ PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogText
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     _quantity = new QLineEdit(QStringLiteral("1"), this);
     _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    _cost = new QLineEdit(NumberText::real(product.purchasePrice), this);
+    _cost = new QLineEdit(currency.costFigure(product.purchasePrice), this);
     _cost->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     form->addRow(texts.quantityCaption + QStringLiteral(" *"), _quantity);
     form->addRow(texts.costCaption + QStringLiteral(" *"), _cost);

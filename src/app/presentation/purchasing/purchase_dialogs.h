@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/company_currency.h"
 #include "data/product_catalogue.h"
 
 #include <QDialog>
@@ -32,7 +33,9 @@ class PurchaseItemDialog : public QDialog {
     Q_OBJECT
 public:
     using Add = std::function<bool(const CatalogueProduct&, const QString& quantity, const QString& cost)>;
-    PurchaseItemDialog(QWidget* parent, const PurchaseDialogTexts& texts, const CatalogueProduct& product, Add add);
+    // The cost starts as the product's purchase price with the decimals it is held with.
+    PurchaseItemDialog(QWidget* parent, const PurchaseDialogTexts& texts, const CatalogueProduct& product,
+                       const CompanyCurrency& currency, Add add);
     QLineEdit* quantityField() const { return _quantity; }
     QLineEdit* costField() const { return _cost; }
     // Why the last confirm was refused; hidden while there is nothing to say.

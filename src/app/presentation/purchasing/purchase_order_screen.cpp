@@ -16,7 +16,7 @@ PurchaseOrderScreen::PurchaseOrderScreen(QWidget* parent) : PurchaseDeskScreen(p
         QStringLiteral("ITEM / CODE"), [](const CatalogueProduct& product) { return product.itemCode; },
         {{QStringLiteral("STOCK"),
           [](const CatalogueProduct& product) { return PurchaseDeskState::formatQuantity(product.stockQuantity); }},
-         {QStringLiteral("COST"), [this](const CatalogueProduct& product) { return _state.money(product.purchasePrice); }}});
+         {QStringLiteral("COST"), [this](const CatalogueProduct& product) { return _state.currency().cost(product.purchasePrice); }}});
     const PurchaseDeskFrame frame{
         QStringLiteral("PURCHASE ORDER"), QStringLiteral("Search Item Code, Item Name, Bar Code..."), QStringLiteral("orderPanel"),
         QStringLiteral("PO NO:"), QStringLiteral("#7e22ce"), QStringLiteral("PO Date"), Icons::dateRange,

@@ -18,7 +18,7 @@ PurchaseScreen::PurchaseScreen(QWidget* parent) : PurchaseDeskScreen(parent)
 {
     auto* catalogue = new CatalogueListModel(
         QStringLiteral("ITEM"), [](const CatalogueProduct& product) { return product.itemCode; },
-        {{QStringLiteral("COST"), [this](const CatalogueProduct& product) { return _state.money(product.purchasePrice); }},
+        {{QStringLiteral("COST"), [this](const CatalogueProduct& product) { return _state.currency().cost(product.purchasePrice); }},
          {QStringLiteral("STOCK"),
           [](const CatalogueProduct& product) {
               return PurchaseDeskState::formatQuantity(product.stockQuantity) + QLatin1Char(' ')

@@ -153,7 +153,7 @@ QString DailySalesReportScreenState::_rangeText() const
 
 QString DailySalesReportScreenState::_money(double value) const
 {
-    return NumberText::money(_currency.symbol, value, _currency.decimals);
+    return _currency.bracketed(value);
 }
 
 QString DailySalesReportScreenState::_party(const SalesReportRow& row)

@@ -60,7 +60,8 @@ public:
     static PaymentGroup paymentGroup(const QString& mode);
     // "dd-MM-yyyy", or "<from>  →  <to>" for two days.
     QString _rangeText() const;
-    // "<symbol> <value>" with the company's decimals, a minus sign kept.
+    // "<symbol> <value>" with the company's decimals, a credit note's or any figure below nothing in brackets
+    // ("₹ (672.00)"), as the printed report shows it.
     QString _money(double value) const;
     static QString _party(const SalesReportRow& row);
 

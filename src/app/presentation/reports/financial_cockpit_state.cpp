@@ -73,14 +73,12 @@ std::optional<FinancialCockpitScreenState::PrintOut> FinancialCockpitScreenState
 
 QString FinancialCockpitScreenState::amountText(double amount) const
 {
-    return _currencySymbol + NumberText::fixed(amount, _decimalPlaces);
+    return NumberText::money(_currencySymbol, amount, _decimalPlaces);
 }
 
 QString FinancialCockpitScreenState::signedText(double amount) const
 {
-    if (Money::minor(amount, _decimalPlaces) < 0)
-        return QLatin1Char('(') + amountText(std::fabs(amount)) + QLatin1Char(')');
-    return amountText(amount);
+    return CompanyCurrency{_currencySymbol, _decimalPlaces}.bracketed(amount);
 }
 
 QString FinancialCockpitScreenState::naturalText(NaturalBalance side, double amount) const

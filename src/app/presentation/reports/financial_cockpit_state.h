@@ -44,9 +44,9 @@ public:
     // The clock of the file names (tests fix it).
     void setClock(std::function<qint64()> clock) { _clock = std::move(clock); }
 
-    // "₹1250.00": the symbol, then the value with the company's decimals.
+    // "₹ 1250.00": the symbol, then the value with the company's decimals, as the printed statements show it.
     QString amountText(double amount) const;
-    // The sign form: "(₹1250.00)" below 0, else amountText.
+    // The sign form: "₹ (1250.00)" below 0, else amountText.
     QString signedText(double amount) const;
     // A figure in its section's natural sign: a credit-natured figure (revenue, a liability, equity, a profit)
     // turned positive, so only a figure against its section's nature (a loss, a liability in debit) is bracketed.

@@ -71,9 +71,9 @@ QVariant ItemLedgerLinesModel::data(const QModelIndex& index, int role) const
         case TypeColumn: return line.type;
         case ParticularsColumn: return line.particulars;
         case RateColumn: return line.rate > 0 ? _state.money(line.rate) : QStringLiteral("-");
-        case CostColumn: return line.cost > 0 ? _state.money(line.cost) : QStringLiteral("-");
-        case DeltaColumn: return (line.delta > 0 ? QStringLiteral("+") : QString()) + NumberText::fixed(line.delta, 0);
-        default: return NumberText::fixed(line.runningStock, 0);
+        case CostColumn: return line.cost > 0 ? _state.currency().cost(line.cost) : QStringLiteral("-");
+        case DeltaColumn: return (line.delta > 0 ? QStringLiteral("+") : QString()) + NumberText::quantity(line.delta);
+        default: return NumberText::quantity(line.runningStock);
         }
     case Qt::ForegroundRole:
         if (column == CostColumn)
@@ -246,7 +246,7 @@ void ItemLedgerScreen::refresh()
         return ReportListModel::Entry{product.name,
                                       QStringLiteral("Item Code: %1 | Bin: %2")
                                           .arg(orNotApplicable(product.itemCode), orNotApplicable(product.binLocation)),
-                                      QStringLiteral("Qty: ") + NumberText::real(product.stockQuantity),
+                                      QStringLiteral("Qty: ") + NumberText::quantity(product.stockQuantity),
                                       selected == product.id};
     });
     const std::optional<CatalogueProduct>& product = _state.selectedProduct();
@@ -254,8 +254,8 @@ void ItemLedgerScreen::refresh()
     if (!product)
         return;
     _productName->setFullText(product->name);
-    _cost->setText(_state.money(product->purchasePrice));
-    _stock->setText(NumberText::real(product->stockQuantity) + QStringLiteral(" Units"));
+    _cost->setText(_state.currency().cost(product->purchasePrice));
+    _stock->setText(NumberText::quantity(product->stockQuantity) + QStringLiteral(" Units"));
     _linesStack->setCurrentIndex(_state.isLedgerLoading() ? 1 : _state.ledgerLines().isEmpty() ? 2 : 0);
 }
 

@@ -46,6 +46,7 @@ public:
     // Selects the product and reads its movements. A failure is reported and leaves no movements shown.
     void _loadHistoricalMovementLedgerForProduct(const CatalogueProduct& product);
 
+    const CompanyCurrency& currency() const { return _currency; }
     // "<symbol> <value with the decimals>".
     QString money(double amount) const;
 

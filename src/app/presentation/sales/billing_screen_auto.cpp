@@ -153,9 +153,9 @@ void BillingScreenAuto::refreshAlternates()
         const double stock = NumberText::lenient(product.value(QStringLiteral("stock_quantity")));
         auto* item = new QTableWidgetItem(textOr(product, "name") + QStringLiteral("\nItem Code: ") + textOr(product, "item_code")
                                           + QStringLiteral(", Location: ") + textOr(product, "bin_location"));
-        auto* price = new QTableWidgetItem(_state.currencySymbol() + QLatin1Char(' ') + textOr(product, "selling_price"));
+        auto* price = new QTableWidgetItem(_state.money(NumberText::lenient(product.value(QStringLiteral("selling_price")))));
         price->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* badge = new QTableWidgetItem(QStringLiteral("Stk: ") + textOr(product, "stock_quantity") + QLatin1Char(' ')
+        auto* badge = new QTableWidgetItem(QStringLiteral("Stk: ") + NumberText::quantity(stock) + QLatin1Char(' ')
                                            + textOr(product, "unit", QStringLiteral("PCS")));
         badge->setTextAlignment(Qt::AlignCenter);
         badge->setForeground(stock > 0 ? QColor(0x00, 0x79, 0x6b) : QColor(0xc6, 0x28, 0x28));

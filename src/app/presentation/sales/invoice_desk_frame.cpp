@@ -98,7 +98,7 @@ CatalogueListModel* catalogueModel(const InvoiceDeskState& state, QObject* paren
         {{QStringLiteral("PRICE"), [&state](const CatalogueProduct& product) { return state.money(product.sellingPrice); }},
          {QStringLiteral("STOCK"),
           [](const CatalogueProduct& product) {
-              return NumberText::real(product.stockQuantity) + QLatin1Char(' ')
+              return NumberText::quantity(product.stockQuantity) + QLatin1Char(' ')
                      + (product.unit.isNull() ? QStringLiteral("PCS") : product.unit);
           },
           true}},

@@ -192,11 +192,11 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
         check.error = true;
         check.message = QStringLiteral("BACKDATED STOCK VIOLATION!\n• Current live stock is: %1\n• Available stock on "
                                        "%2-%3-%4 was only: %5\nYou cannot sell %6 units on this date.")
-                            .arg(NumberText::real(NumberText::lenient(product.value(QStringLiteral("stock_quantity")))))
+                            .arg(NumberText::quantity(NumberText::lenient(product.value(QStringLiteral("stock_quantity")))))
                             .arg(day.day())
                             .arg(day.month())
                             .arg(day.year())
-                            .arg(NumberText::real(balance), NumberText::real(total));
+                            .arg(NumberText::quantity(balance), NumberText::quantity(total));
         return check;
     }
 

@@ -61,8 +61,8 @@ const QString kRed = QStringLiteral("color: #c62828;");
 } // namespace
 
 DeliveryOrderSelectionDialog::DeliveryOrderSelectionDialog(const QString& jobNumber, const QString& customerName,
-                                                           QList<QVariantMap> orders, int decimalPlaces, QWidget* parent)
-    : QDialog(parent), _decimals(decimalPlaces)
+                                                           QList<QVariantMap> orders, const CompanyCurrency& currency, QWidget* parent)
+    : QDialog(parent), _currency(currency)
 {
     setWindowTitle(QStringLiteral("Import Service Delivery Orders"));
     resize(850, 470);
@@ -170,10 +170,10 @@ QWidget* DeliveryOrderSelectionDialog::buildRow(int index)
                            QStringLiteral("font-weight: bold; color: %1;").arg(row.posted ? QStringLiteral("#94a3b8") : QStringLiteral("#0f172a")),
                            shown));
     first->addSpacing(16);
-    first->addWidget(label(QStringLiteral("Amount: ") + NumberText::real(NumberText::lenient(order.value(QStringLiteral("total_amount")))),
+    first->addWidget(label(QStringLiteral("Amount: ") + _currency.amount(NumberText::lenient(order.value(QStringLiteral("total_amount")))),
                            QStringLiteral("color: #334155;"), shown));
     first->addSpacing(16);
-    first->addWidget(label(QStringLiteral("Discount: ") + NumberText::real(NumberText::lenient(order.value(QStringLiteral("discount_amount")))),
+    first->addWidget(label(QStringLiteral("Discount: ") + _currency.amount(NumberText::lenient(order.value(QStringLiteral("discount_amount")))),
                            kRed, shown));
     first->addStretch(1);
     lines->addLayout(first);
@@ -269,8 +269,8 @@ void DeliveryOrderSelectionDialog::refresh()
     _selectAll->setEnabled(anyEligible);
     _selectAll->setChecked(anyEligible && allSelected);
     _count->setText(QStringLiteral("Selected: %1").arg(_selected.size()));
-    _value->setText(QStringLiteral("Value: ") + NumberText::fixed(selectedTotal(), _decimals));
-    _discount->setText(QStringLiteral("DO Discount: ") + NumberText::fixed(selectedDiscount(), _decimals));
+    _value->setText(QStringLiteral("Value: ") + _currency.amount(selectedTotal()));
+    _discount->setText(QStringLiteral("DO Discount: ") + _currency.amount(selectedDiscount()));
     _import->setText(QStringLiteral("IMPORT %1").arg(_selected.size()));
     _import->setEnabled(!_selected.isEmpty());
 }
@@ -303,9 +303,9 @@ bool DeliveryOrderSelectionDialog::eventFilter(QObject* watched, QEvent* event)
 }
 
 QList<QVariantMap> DeliveryOrderSelectionDialog::pick(QWidget* parent, const QString& jobNumber, const QString& customerName,
-                                                      const QList<QVariantMap>& orders, int decimalPlaces)
+                                                      const QList<QVariantMap>& orders, const CompanyCurrency& currency)
 {
-    DeliveryOrderSelectionDialog dialog(jobNumber, customerName, orders, decimalPlaces, parent);
+    DeliveryOrderSelectionDialog dialog(jobNumber, customerName, orders, currency, parent);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.picked();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/company_currency.h"
+
 #include <QDialog>
 #include <QList>
 #include <QSet>
@@ -14,7 +16,7 @@ class QPushButton;
 // "Import Service Delivery Orders": the delivery orders of one job card and customer, one row each (number,
 // amount, discount, date). Orders billed already are listed locked with the document that billed them; the others
 // are picked one by one (click, Space or the check box) or all at once with "Select All". The bar above the list
-// counts the picked orders and sums their values and discounts in the company's decimals. "IMPORT <n>" (or Enter)
+// counts the picked orders and sums their values and discounts in the company's currency. "IMPORT <n>" (or Enter)
 // closes it with the picked orders, "CLOSE" or Escape without any.
 class DeliveryOrderSelectionDialog : public QDialog {
     Q_OBJECT
@@ -22,7 +24,7 @@ public:
     // `orders` are rows of the delivery order list (id, voucher_number, voucher_date, total_amount,
     // discount_amount, posted, posted_document_type, posted_document_number).
     DeliveryOrderSelectionDialog(const QString& jobNumber, const QString& customerName, QList<QVariantMap> orders,
-                                 int decimalPlaces, QWidget* parent = nullptr);
+                                 const CompanyCurrency& currency, QWidget* parent = nullptr);
 
     // The orders that can still be picked (not billed), in list order.
     QList<QVariantMap> eligibleOrders() const;
@@ -49,7 +51,7 @@ public:
 
     // Opens the dialog over `parent` and returns the orders picked (none when it was closed without a pick).
     static QList<QVariantMap> pick(QWidget* parent, const QString& jobNumber, const QString& customerName,
-                                   const QList<QVariantMap>& orders, int decimalPlaces);
+                                   const QList<QVariantMap>& orders, const CompanyCurrency& currency);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,7 +73,7 @@ private:
     QList<Row> _rows;
     QSet<qint64> _selected;
     QList<QVariantMap> _picked;
-    int _decimals;
+    CompanyCurrency _currency;
     QCheckBox* _selectAll;
     QLabel* _count;
     QLabel* _value;

@@ -34,14 +34,16 @@ QList<QVariantMap> ImportPartsDialog::matching(const QList<QVariantMap>& product
     return found;
 }
 
-QString ImportPartsDialog::price(const QVariant& value)
+QStringList ImportPartsDialog::prices(int row) const
 {
-    return NumberText::fixed(NumberText::lenient(value), 2);
+    const QVariantMap& product = _shown.at(row);
+    return {_currency.cost(NumberText::lenient(product.value(QStringLiteral("purchase_price")))),
+            _currency.amount(NumberText::lenient(product.value(QStringLiteral("selling_price"))))};
 }
 
-ImportPartsDialog::ImportPartsDialog(QWidget* parent, QList<QVariantMap> products)
+ImportPartsDialog::ImportPartsDialog(QWidget* parent, QList<QVariantMap> products, const CompanyCurrency& currency)
     : SearchPickDialog(parent, QStringLiteral("Import Parts"), QStringLiteral("Search item code or product name...")),
-      _products(std::move(products))
+      _products(std::move(products)), _currency(currency)
 {
     resize(850, 560);
     _body = new QStackedWidget(this);
@@ -86,13 +88,15 @@ void ImportPartsDialog::refill()
 {
     _shown = matching(_products, _search->text());
     _model->removeRows(0, _model->rowCount());
-    for (const QVariantMap& product : std::as_const(_shown)) {
+    for (int row = 0; row < _shown.size(); ++row) {
+        const QVariantMap& product = _shown.at(row);
+        const QStringList shownPrices = prices(row);
         auto* code = new QStandardItem(textOf(product.value(QStringLiteral("item_code"))));
         QFont bold = code->font();
         bold.setWeight(QFont::DemiBold);
         code->setFont(bold);
-        auto* cost = new QStandardItem(price(product.value(QStringLiteral("purchase_price"))));
-        auto* selling = new QStandardItem(price(product.value(QStringLiteral("selling_price"))));
+        auto* cost = new QStandardItem(shownPrices.at(0));
+        auto* selling = new QStandardItem(shownPrices.at(1));
         cost->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         selling->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         _model->appendRow({code, new QStandardItem(textOf(product.value(QStringLiteral("name")))), cost, selling});
@@ -110,9 +114,10 @@ void ImportPartsDialog::pick(int row)
     accept();
 }
 
-std::optional<QVariantMap> ImportPartsDialog::pickPart(QWidget* parent, const QList<QVariantMap>& products)
+std::optional<QVariantMap> ImportPartsDialog::pickPart(QWidget* parent, const QList<QVariantMap>& products,
+                                                       const CompanyCurrency& currency)
 {
-    ImportPartsDialog dialog(parent, products);
+    ImportPartsDialog dialog(parent, products, currency);
     dialog.exec();
     return dialog.picked();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/company_currency.h"
+
 #include "presentation/widgets/search_pick_dialog.h"
 
 #include <QList>
@@ -16,15 +18,16 @@ class QTableView;
 class ImportPartsDialog : public SearchPickDialog {
     Q_OBJECT
 public:
-    ImportPartsDialog(QWidget* parent, QList<QVariantMap> products);
+    // Prices show in the company's currency, costs with the decimals they are held with.
+    ImportPartsDialog(QWidget* parent, QList<QVariantMap> products, const CompanyCurrency& currency);
     // Opens the dialog over the products and returns the row picked, if any.
-    static std::optional<QVariantMap> pickPart(QWidget* parent, const QList<QVariantMap>& products);
+    static std::optional<QVariantMap> pickPart(QWidget* parent, const QList<QVariantMap>& products, const CompanyCurrency& currency);
 
     // The products whose item code or name holds the query (blanks around it ignored, any case), in their order;
     // every product for a blank query.
     static QList<QVariantMap> matching(const QList<QVariantMap>& products, const QString& query);
-    // A stored price as the table shows it: read leniently, 2 decimals ("99.5" → "99.50", unreadable → "0.00").
-    static QString price(const QVariant& value);
+    // A row's cost and selling price as the table shows them ("₹ 99.50", unreadable → "₹ 0.00").
+    QStringList prices(int row) const;
 
     void pick(int row) override;
     const std::optional<QVariantMap>& picked() const { return _picked; }
@@ -34,6 +37,7 @@ private:
     void refill();
 
     const QList<QVariantMap> _products;
+    const CompanyCurrency _currency;
     QList<QVariantMap> _shown;
     std::optional<QVariantMap> _picked;
     QStackedWidget* _body;

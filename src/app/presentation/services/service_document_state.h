@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/company_currency.h"
 #include "presentation/framework/user_report.h"
 
 #include <QDate>
@@ -93,6 +94,7 @@ public:
     QString companyState() const { return _companyState; }
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
+    CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces}; }
     // "<symbol> <value>" and the value alone, with the company's decimals.
     QString money(double value) const;
     QString amountText(double value) const;

@@ -212,6 +212,6 @@ void ServiceEntryDeskPanel::showImportPartsDialog()
     const std::optional<QList<QVariantMap>> products = _state.loadImportParts();
     if (!products)
         return;
-    if (const std::optional<QVariantMap> part = ImportPartsDialog::pickPart(this, *products))
+    if (const std::optional<QVariantMap> part = ImportPartsDialog::pickPart(this, *products, _state.currency()))
         _state.applyImportedPart(*part);
 }

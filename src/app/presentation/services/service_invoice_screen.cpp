@@ -17,12 +17,10 @@
 ServiceInvoiceScreen::ServiceInvoiceScreen(QWidget* parent) : ServiceScreenFrame(QStringLiteral("SERVICE INVOICE"), parent)
 {
     _state.setCreditLimitPrompt([this](const CreditLimitCheckResult& check) {
-        const ServiceDocumentState& document = _state.document();
-        return CreditLimitWarningDialog::_showCreditLimitWarningDialog(
-            this, check, CompanyCurrency{document.currencySymbol(), document.decimalPlaces()});
+        return CreditLimitWarningDialog::_showCreditLimitWarningDialog(this, check, _state.document().currency());
     });
     _state.setDeliveryOrderPicker([this](const QString& job, const QString& customer, const QList<QVariantMap>& orders) {
-        return DeliveryOrderSelectionDialog::pick(this, job, customer, orders, _state.document().decimalPlaces());
+        return DeliveryOrderSelectionDialog::pick(this, job, customer, orders, _state.document().currency());
     });
     buildFrame(_state, _buildDocumentHeader(), [this] { _openHistoricalServiceInvoiceLookup(); }, [this] { refresh(); });
     connect(_import, &QPushButton::clicked, this, [this] { _state._showServiceDeliveryOrderImportDialog(); });

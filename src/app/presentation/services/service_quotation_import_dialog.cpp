@@ -1,5 +1,6 @@
 #include "presentation/services/service_quotation_import_dialog.h"
 
+#include "core/number_text.h"
 #include "presentation/services/service_delivery_order_screen_state.h"
 #include "presentation/widgets/icons.h"
 
@@ -30,13 +31,13 @@ QLabel* iconLabel(char16_t icon, const char* color, QWidget* parent)
 
 } // namespace
 
-QStringList ServiceQuotationImportDialog::rowLines(const QVariantMap& quotation, bool sameCustomer)
+QStringList ServiceQuotationImportDialog::rowLines(const QVariantMap& quotation, bool sameCustomer, const ServiceDocumentState& document)
 {
     const QString customer = text(quotation, "party_name");
-    const QVariant total = quotation.value(QStringLiteral("total_amount"));
     QStringList lines{customer.isEmpty() ? QStringLiteral("Unknown Customer") : customer,
                       QStringLiteral("Date: %1   •   Total: %2")
-                          .arg(text(quotation, "voucher_date"), total.isNull() ? QStringLiteral("0") : total.toString())};
+                          .arg(text(quotation, "voucher_date"),
+                               document.money(NumberText::lenient(quotation.value(QStringLiteral("total_amount")))))};
     if (ServiceDeliveryOrderScreenState::isPosted(quotation)) {
         const QString type = text(quotation, "posted_document_type").trimmed();
         const QString number = text(quotation, "posted_document_number").trimmed();
@@ -84,7 +85,7 @@ ServiceQuotationImportDialog::ServiceQuotationImportDialog(ServiceDeliveryOrderS
         QString html = QStringLiteral("<b%1>%2</b>")
                            .arg(posted ? QStringLiteral(" style=\"color: #64748b;\"") : QString(),
                                 (number.isEmpty() ? QStringLiteral("Quotation") : number).toHtmlEscaped());
-        for (const QString& line : rowLines(quotation, sameCustomer))
+        for (const QString& line : rowLines(quotation, sameCustomer, _state.document()))
             html += QStringLiteral("<br><span style=\"white-space: pre;%1\">%2</span>")
                         .arg(posted ? QStringLiteral(" color: #166534;") : QString(), line.toHtmlEscaped());
         rowLayout->addWidget(new QLabel(html, row), 1);

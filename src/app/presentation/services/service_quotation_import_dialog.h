@@ -6,6 +6,7 @@
 
 class QListWidget;
 class ServiceDeliveryOrderScreenState;
+class ServiceDocumentState;
 
 // "Import Service Quotation": every service quotation, newest first. Only an unposted quotation of the order's
 // customer can be picked; a posted one names what took it over, one of another customer says so. A pick that the
@@ -16,8 +17,8 @@ public:
     ServiceQuotationImportDialog(ServiceDeliveryOrderScreenState& state, QList<QVariantMap> quotations, QWidget* parent);
 
     QListWidget* list() const { return _list; }
-    // The text lines a row shows below its number.
-    static QStringList rowLines(const QVariantMap& quotation, bool sameCustomer);
+    // The text lines a row shows below its number; the total in the document's currency.
+    static QStringList rowLines(const QVariantMap& quotation, bool sameCustomer, const ServiceDocumentState& document);
 
 private:
     ServiceDeliveryOrderScreenState& _state;

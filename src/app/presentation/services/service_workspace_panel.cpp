@@ -146,7 +146,7 @@ QVariant ServiceLinesModel::data(const QModelIndex& index, int role) const
         switch (index.column()) {
         case Head: return line.costHead;
         case Description: return line.description;
-        case Quantity: return NumberText::real(line.quantity);
+        case Quantity: return NumberText::quantity(line.quantity);
         case Rate: return _state.amountText(line.rate);
         case Amount: return _state.amountText(line.amount);
         default: return {};

@@ -1,6 +1,7 @@
 // The dashboard's state: figures, profile values, low-stock rule and scorecard texts.
 #include "presentation/shell/dashboard_screen.h"
 
+#include "core/number_text.h"
 #include "core/stored_text.h"
 #include "presentation/widgets/icons.h"
 
@@ -120,7 +121,7 @@ QString DashboardScreenState::lowStockBadge(const QVariantMap& product)
     const double stock = stockOf(product).value_or(0.0);
     if (stock <= 0)
         return QStringLiteral("OUT OF STOCK");
-    return QStringLiteral("ONLY %1 LEFT").arg(QString::number(stock, 'f', 0));
+    return QStringLiteral("ONLY %1 LEFT").arg(NumberText::quantity(stock));
 }
 
 QString DashboardScreenState::lowStockCodeLine(const QVariantMap& product)
@@ -131,7 +132,7 @@ QString DashboardScreenState::lowStockCodeLine(const QVariantMap& product)
 
 QString DashboardScreenState::formatScorecardValue(double value, bool negativeInParentheses) const
 {
-    const QString digits = QString::number(std::abs(value), 'f', decimalPlaces);
+    const QString digits = NumberText::fixed(std::abs(value), decimalPlaces);
     // A value that rounds to zero is written as zero, without a sign.
     const bool negative = value < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
     if (!negative)
