@@ -111,11 +111,16 @@ void ProductRecord::setTexts(const QString& name, const QString& itemCode, const
     _texts = std::move(joined);
 }
 
-QString ProductRecord::text(int i) const
+QByteArrayView ProductRecord::utf8(int i) const
 {
     const quint32 begin = i == 0 ? 0 : _ends[size_t(i - 1)];
     const quint32 end = i < 5 ? _ends[size_t(i)] : quint32(_texts.size());
-    return QString::fromUtf8(_texts.constData() + begin, qsizetype(end - begin));
+    return QByteArrayView(_texts.constData() + begin, qsizetype(end - begin));
+}
+
+QString ProductRecord::text(int i) const
+{
+    return QString::fromUtf8(utf8(i));
 }
 
 QVariant ProductRecord::optional(int i) const
@@ -360,7 +365,7 @@ ValidatedImport validateRows(const QSqlDatabase& db, const std::vector<MappedRow
     return validator.finish();
 }
 
-ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool hasHeaderRow)
+ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool hasHeaderRow, const Watch& watch)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         throw AppException(QStringLiteral("Selected import file could not be found."));
@@ -374,24 +379,26 @@ ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool 
     int headerCells = 0;
     bool mappedAny = false;
     // A workbook is a grid: every row is as wide as its widest used column, known only at its end. When that is wider
-    // than the columns, the import stops at the first non-blank data row, naming the grid's width.
+    // than the columns, the import stops at the first non-blank data row, naming the grid's width. A row's cells past
+    // the columns are only measured by the reader, never padded out to.
     int sheetWidth = 0;
     int firstNonBlankRow = 0;
-    const auto take = [&](QStringList& row) {
+    const auto take = [&](QStringList& row, const XlsxReader::RowReach* reach) {
         if (++fileRows > maxFileRows)
             throw AppException(QStringLiteral("The file has more than %1 rows. Import it in smaller files.").arg(maxFileRows));
+        watch.done(fileRows);
         const int fileRow = int(fileRows);
+        if (reach)
+            sheetWidth = std::max(sheetWidth, reach->width);
         if (fileRow <= firstDataRow) {
-            headerCells = workbook ? 0 : int(row.size());
-            if (workbook)
-                sheetWidth = std::max(sheetWidth, int(row.size()));
+            headerCells = reach ? 0 : int(row.size());
             return;
         }
-        if (workbook) {
-            sheetWidth = std::max(sheetWidth, int(row.size()));
-            if (firstNonBlankRow == 0 && std::any_of(row.cbegin(), row.cend(), [](const QString& cell) {
-                    return !cleanText(cell).isEmpty();
-                }))
+        if (reach) {
+            if (firstNonBlankRow == 0
+                && (reach->textPastLimit || std::any_of(row.cbegin(), row.cend(), [](const QString& cell) {
+                        return !cleanText(cell).isEmpty();
+                    })))
                 firstNonBlankRow = fileRow;
             if (sheetWidth > columnCount)
                 return; // the import fails once the width is known; the rest is only read for it
@@ -402,9 +409,10 @@ ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool 
         }
     };
     if (workbook)
-        XlsxReader::readRows(path, take);
+        XlsxReader::readRows(path, columnCount, [&](QStringList& row, const XlsxReader::RowReach& reach) { take(row, &reach); });
     else
-        CsvReader::readRows(path, take);
+        CsvReader::readRows(path, [&](QStringList& row) { take(row, nullptr); });
+    watch.done(fileRows, true);
     if (fileRows <= firstDataRow)
         throw AppException(QStringLiteral("The selected file contains no product data rows."));
     if (sheetWidth > columnCount && firstNonBlankRow > 0)
