@@ -30,6 +30,7 @@ struct MappedRow {
 };
 
 QString cleanText(const QVariant& value);
+QString cleanText(const QString& text);
 QString normalizeIdentity(const QVariant& value);
 // A number cell: blank gives 0; otherwise the number as people type it (NumberText::read), with a "₹" before it or
 // a "%" after it allowed; anything else gives nothing.

@@ -2,6 +2,7 @@
 
 #include "core/app_exception.h"
 #include "data/side_connection.h"
+#include "data/sql.h"
 #include "data/transaction.h"
 
 #include <QThread>
@@ -48,6 +49,8 @@ bool ProductImportTask::post(const QDateTime& now)
     start(
         [this, now, total] {
             const SideConnection connection(_companyFile, false);
+            // The commit reaches the disk before the import is told done, as every commit on the window's connection.
+            sql::exec(connection.db(), QStringLiteral("PRAGMA synchronous = FULL"));
             ProductImport::Watch watch;
             watch.stop = &_stop;
             watch.rows = [this, total](qint64 rows) { report(Stage::Posting, rows, total); };
