@@ -35,6 +35,19 @@ protected:
     QString _csv;
 };
 
+// The product screen's state as the screen starts it, with the toasts it shows collected.
+struct ScreenState {
+    InventoryScreenState state;
+    QStringList toasts;
+    FunctionReport report{[this](ToastType, const QString& message) { toasts << message; }};
+
+    ScreenState()
+    {
+        state.start();
+        state.setUserReport(&report);
+    }
+};
+
 struct Report {
     Stage stage;
     qint64 rows;
@@ -45,11 +58,9 @@ struct Report {
 // The window's event loop keeps turning while the file is read, checked and posted, and hears how far it is.
 TEST_F(ImportThreadTest, ImportsOffTheWindowsThreadReportingProgress)
 {
-    InventoryScreenState state;
-    state.start();
-    QStringList toasts;
-    FunctionReport report([&](ToastType, const QString& message) { toasts << message; });
-    state.setUserReport(&report);
+    ScreenState screen;
+    InventoryScreenState& state = screen.state;
+    const QStringList& toasts = screen.toasts;
     const int before = products();
 
     int ticks = 0;
@@ -101,11 +112,9 @@ TEST_F(ImportThreadTest, ImportsOffTheWindowsThreadReportingProgress)
 // A cancel while the file is read ends the import with nothing previewed and nothing written.
 TEST_F(ImportThreadTest, CancelWhileReadingShowsNoPreviewAndImportsNothing)
 {
-    InventoryScreenState state;
-    state.start();
-    QStringList toasts;
-    FunctionReport report([&](ToastType, const QString& message) { toasts << message; });
-    state.setUserReport(&report);
+    ScreenState screen;
+    InventoryScreenState& state = screen.state;
+    const QStringList& toasts = screen.toasts;
     QSignalSpy failures(&state, &InventoryScreenState::failure);
     QSignalSpy ended(&state, &InventoryScreenState::importEnded);
     const int before = products();
@@ -152,8 +161,8 @@ TEST_F(ImportThreadTest, AFailureOffTheWindowsThreadIsReportedAndClearsTheBusySt
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("name,code\nCement,C1\nTile,\n");
     broken.close();
-    InventoryScreenState state;
-    state.start();
+    ScreenState screen;
+    InventoryScreenState& state = screen.state;
     const int before = products();
     QSignalSpy failures(&state, &InventoryScreenState::failure);
     QSignalSpy ended(&state, &InventoryScreenState::importEnded);

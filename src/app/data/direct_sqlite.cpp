@@ -137,15 +137,6 @@ void RepeatedStatement::bindNull(int position)
     _query->bindValue(position, QVariant(QMetaType::fromType<QString>()));
 }
 
-void RepeatedStatement::bind(int position, qint64 value)
-{
-#ifdef QUARVO_DIRECT_SQLITE
-    if (_direct)
-        return _direct->check(sqlite3_bind_int64(_direct->statement, position + 1, value));
-#endif
-    _query->bindValue(position, value);
-}
-
 void RepeatedStatement::bind(int position, double value)
 {
 #ifdef QUARVO_DIRECT_SQLITE

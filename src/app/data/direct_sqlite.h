@@ -36,7 +36,6 @@ public:
     RepeatedStatement& operator=(const RepeatedStatement&) = delete;
 
     void bindNull(int position);
-    void bind(int position, qint64 value);
     void bind(int position, double value);
     // UTF-8 text, which must stay unchanged until run() returns.
     void bindText(int position, QByteArrayView utf8);
