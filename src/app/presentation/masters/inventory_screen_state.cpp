@@ -340,7 +340,8 @@ void InventoryScreenState::importChecked()
         return;
     }
     setBusy(true);
-    _import->post(_clock());
+    if (!_import->post(_clock()))
+        endImport(false);
 }
 
 void InventoryScreenState::importPosted(qint64 products)
