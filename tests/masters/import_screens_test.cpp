@@ -121,6 +121,25 @@ TEST_F(ImportScreensTest, RowsReachingFarPastTheColumnsAreRefusedWithoutPadding)
         EXPECT_EQ(e.message(), "Invalid row 2: expected at most 10 columns, but found 16384. If an item name contains a "
                                "comma, enclose the complete name in double quotes.");
     }
+
+    // Within the columns, a workbook's rows import by position, a short row read with empty cells.
+    const QByteArray narrowPath = QFile::encodeName(dir.filePath(QStringLiteral("narrow.xlsx")));
+    book = workbook_new(narrowPath.constData());
+    sheet = workbook_add_worksheet(book, "Products");
+    worksheet_write_string(sheet, 0, 0, "name", nullptr);
+    worksheet_write_string(sheet, 1, 0, "Cement", nullptr);
+    worksheet_write_string(sheet, 1, 1, "C1", nullptr);
+    worksheet_write_number(sheet, 1, 7, 250, nullptr);
+    worksheet_write_string(sheet, 1, 9, "A-1", nullptr);
+    worksheet_write_string(sheet, 2, 0, "Tile", nullptr);
+    worksheet_write_string(sheet, 2, 1, "T1", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    const auto import = ProductImport::prepareImport(db(), QFile::decodeName(narrowPath), true);
+    ASSERT_EQ(import.records.size(), 2u);
+    EXPECT_EQ(import.records[0].stockQuantity, 250);
+    EXPECT_EQ(import.records[0].binLocation(), "A-1");
+    EXPECT_EQ(import.records[1].name(), "TILE");
+    EXPECT_TRUE(import.records[1].binLocation().isNull());
 }
 
 TEST_F(ImportScreensTest, ScreenImportPostsOnlyWhenThePreviewIsConfirmed)
