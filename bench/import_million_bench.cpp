@@ -5,22 +5,27 @@
 #include "data/registry_database_helper.h"
 #include "presentation/masters/bulk_product_import_preview.h"
 #include "services/product_import.h"
-#include "services/product_import_posting.h"
+#include "services/product_import_task.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-// The bulk import of a CSV file of 1,000,000 products into a new company: reading and validating the file, the
-// preview (its figures and the rows it first shows), and the posting, with the process's peak memory over the three
-// (the peak is measured from a reset just before the import, so what ran before does not count).
+#include <ctime>
+
+// The bulk import of a CSV file of 1,000,000 products into a new company as the product screen runs it, off the
+// window's thread: reading and validating the file, the preview (its figures and the rows it first shows), and the
+// posting; from file to posted, with the process's peak memory over the three (the peak is measured from a reset
+// just before the import, so what ran before does not count). Goal: under 10 s within 400 MB.
 namespace {
 
 constexpr int kRows = 1'000'000;
 struct Result {
-    double readSeconds = -1, previewSeconds = 0, postSeconds = 0;
+    double readSeconds = -1, previewSeconds = 0, postSeconds = 0, totalSeconds = 0;
+    double readCpuSeconds = 0, postCpuSeconds = 0; // processor time of the whole process over each stage
     qint64 fileBytes = 0;
     double peakMegabytes = -1;
 };
@@ -74,12 +79,27 @@ void importMillion(benchmark::State& state)
     result.fileBytes = QFileInfo(csvPath).size();
     for (auto _ : state) {
         DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("million.db"));
-        const QSqlDatabase db = DatabaseHelper::instance().database();
+        ProductImportTask task(DatabaseHelper::instance().database().databaseName());
+        QEventLoop loop;
+        QString failure;
+        QObject::connect(&task, &ProductImportTask::checked, &loop, &QEventLoop::quit);
+        QObject::connect(&task, &ProductImportTask::posted, &loop, &QEventLoop::quit);
+        QObject::connect(&task, &ProductImportTask::failed, &loop, [&](const QString& message) {
+            failure = message;
+            loop.quit();
+        });
         resetPeak();
+        QElapsedTimer total;
+        total.start();
         QElapsedTimer timer;
         timer.start();
-        const ProductImport::ValidatedImport import = ProductImport::prepareImport(db, csvPath, true);
+        std::clock_t cpu = std::clock();
+        task.read(csvPath, true);
+        loop.exec();
         result.readSeconds = timer.nsecsElapsed() / 1e9;
+        result.readCpuSeconds = double(std::clock() - cpu) / CLOCKS_PER_SEC;
+        const ProductImport::ValidatedImport& import = task.checkedImport();
+        const size_t imported = import.records.size();
         timer.restart();
         {
             BulkProductImportPreviewModel preview(import.records, 2);
@@ -90,11 +110,19 @@ void importMillion(benchmark::State& state)
         }
         result.previewSeconds = timer.nsecsElapsed() / 1e9;
         timer.restart();
-        ProductImport::postImport(db, import);
+        cpu = std::clock();
+        if (failure.isEmpty()) {
+            task.post(QDateTime::currentDateTime());
+            loop.exec();
+        }
         result.postSeconds = timer.nsecsElapsed() / 1e9;
+        result.postCpuSeconds = double(std::clock() - cpu) / CLOCKS_PER_SEC;
+        result.totalSeconds = total.nsecsElapsed() / 1e9;
         const qint64 peak = peakKilobytes();
         result.peakMegabytes = peak < 0 ? -1 : peak / 1024.0;
-        if (import.records.size() != size_t(kRows))
+        if (!failure.isEmpty())
+            state.SkipWithError(failure.toStdString().c_str());
+        else if (imported != size_t(kRows))
             state.SkipWithError("not every row was imported");
         DatabaseHelper::instance().closeCurrentDatabase();
     }
@@ -111,13 +139,18 @@ const int registered = addMeasurement({[](const BenchOptions&) {
                                        [] {
                                            return result.readSeconds < 0
                                                ? QString()
-                                               : QStringLiteral("import: %1 rows (%2 MB CSV): read and check %3 s, preview %4 s, "
-                                                                "post %5 s; peak memory %6 MB")
+                                               : QStringLiteral("import: %1 rows (%2 MB CSV) from file to posted in %3 s "
+                                                                "(read and check %4 s, preview %5 s, post %6 s; processor "
+                                                                "%7 s and %8 s) off the window's thread; peak memory %9 MB "
+                                                                "(goal: under 10 s within 400 MB)")
                                                      .arg(kRows)
                                                      .arg(result.fileBytes / 1e6, 0, 'f', 1)
+                                                     .arg(result.totalSeconds, 0, 'f', 2)
                                                      .arg(result.readSeconds, 0, 'f', 2)
                                                      .arg(result.previewSeconds, 0, 'f', 3)
                                                      .arg(result.postSeconds, 0, 'f', 2)
+                                                     .arg(result.readCpuSeconds, 0, 'f', 2)
+                                                     .arg(result.postCpuSeconds, 0, 'f', 2)
                                                      .arg(result.peakMegabytes, 0, 'f', 0);
                                        }});
 

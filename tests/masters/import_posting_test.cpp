@@ -149,11 +149,15 @@ TEST_F(ProductImportTest, ListsTheFirstHundredErrorsAndCountsTheRest)
 
 TEST_F(ProductImportTest, PostsProductsOpeningStockAndItsValue)
 {
+    // A product stored before the import keeps its stock and gets no line of the import's voucher.
+    sql::insert(db(), QStringLiteral("products"),
+                {{"name", "OLD"}, {"item_code", "O1"}, {"purchase_price", 3.0}, {"selling_price", 4.0},
+                 {"stock_quantity", 9.0}});
     const PostedImport posted = import("name,code\n"
                                        "Cement,C1,2523,890,ALT,440.00,5,10,28.0,A-1\n"
                                        "Tile,T1,,,,1,2.5,4.0\n"
                                        "Wire,W1\n");
-    EXPECT_EQ(count("products"), 4); // the header row was read as a product: no header row was declared
+    EXPECT_EQ(count("products"), 5); // the header row was read as a product: no header row was declared
     const auto cement = sql::row(db(), QStringLiteral("SELECT * FROM products WHERE item_code = 'C1'"));
     ASSERT_TRUE(cement);
     EXPECT_EQ(cement->value("name"), "CEMENT");
@@ -169,7 +173,12 @@ TEST_F(ProductImportTest, PostsProductsOpeningStockAndItsValue)
     EXPECT_EQ(voucher->value("voucher_date"), "2026-05-04");
     EXPECT_EQ(voucher->value("tax_regime"), "INDIAN_GST");
     EXPECT_DOUBLE_EQ(voucher->value("total_amount").toDouble(), 50 + 10);
-    EXPECT_EQ(count("inventory_voucher_items"), 2);
+    EXPECT_EQ(rowsAsText(sql::rows(db(), QStringLiteral("SELECT i.*, p.item_code FROM inventory_voucher_items i "
+                                                        "JOIN products p ON p.id = i.product_id ORDER BY i.id")),
+                         {"voucher_id", "item_code", "item_name", "quantity", "rate", "cost_rate", "stock_multiplier",
+                          "tax_rate", "tax_amount", "item_reference", "discount_amount", "unit"}),
+              QStringList({QStringLiteral("%1 C1 CEMENT 10 5 5 1 0 0 - 0 PCS").arg(posted.inventoryVoucherId),
+                           QStringLiteral("%1 T1 TILE 4 2.5 2.5 1 0 0 - 0 PCS").arg(posted.inventoryVoucherId)}));
 
     const auto lines = sql::rows(db(), QStringLiteral("SELECT account_code, amount, account_sign, quantity FROM voucher_lines "
                                                       "WHERE header_id = ? ORDER BY id"), {posted.journalId});

@@ -6,6 +6,7 @@
 #include "presentation/masters/bulk_import_guide.h"
 #include "presentation/masters/bulk_product_import_preview.h"
 #include "presentation/masters/inventory_screen_state.h"
+#include "data/xlsx_reader.h"
 
 #include <QClipboard>
 #include <QSignalSpy>
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -92,6 +95,63 @@ TEST_F(ImportScreensTest, ReadingStopsBeforeValidationOnEmptyFiles)
     }
 }
 
+// A workbook whose rows each reach the sheet's last column (XFD) with one value: every row is measured, none is
+// padded out to its 16,384 cells, and the import is refused naming the first data row and the sheet's width.
+TEST_F(ImportScreensTest, RowsReachingFarPastTheColumnsAreRefusedWithoutPadding)
+{
+    constexpr int kRows = 60'000;
+    constexpr int kLastColumn = 16'383;
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("wide.xlsx")));
+    lxw_workbook* book = workbook_new(path.constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Products");
+    for (lxw_col_t c = 0; c < 10; ++c)
+        worksheet_write_string(sheet, 0, c, "heading", nullptr);
+    for (lxw_row_t r = 1; r <= kRows; ++r)
+        worksheet_write_number(sheet, r, kLastColumn, 1, nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    const QString file = QFile::decodeName(path);
+
+    qint64 rows = 0;
+    qsizetype widestKept = 0;
+    int reachingLast = 0;
+    XlsxReader::readRows(file, ProductImport::columnCount, [&](QStringList& row, const XlsxReader::RowReach& reach) {
+        ++rows;
+        widestKept = std::max(widestKept, row.size());
+        reachingLast += reach.width == kLastColumn + 1 && reach.textPastLimit ? 1 : 0;
+    });
+    EXPECT_EQ(rows, kRows + 1);
+    EXPECT_EQ(widestKept, ProductImport::columnCount);
+    EXPECT_EQ(reachingLast, kRows);
+
+    try {
+        ProductImport::prepareImport(db(), file, true);
+        ADD_FAILURE() << "accepted";
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), "Invalid row 2: expected at most 10 columns, but found 16384. If an item name contains a "
+                               "comma, enclose the complete name in double quotes.");
+    }
+
+    // Within the columns, a workbook's rows import by position, a short row read with empty cells.
+    const QByteArray narrowPath = QFile::encodeName(dir.filePath(QStringLiteral("narrow.xlsx")));
+    book = workbook_new(narrowPath.constData());
+    sheet = workbook_add_worksheet(book, "Products");
+    worksheet_write_string(sheet, 0, 0, "name", nullptr);
+    worksheet_write_string(sheet, 1, 0, "Cement", nullptr);
+    worksheet_write_string(sheet, 1, 1, "C1", nullptr);
+    worksheet_write_number(sheet, 1, 7, 250, nullptr);
+    worksheet_write_string(sheet, 1, 9, "A-1", nullptr);
+    worksheet_write_string(sheet, 2, 0, "Tile", nullptr);
+    worksheet_write_string(sheet, 2, 1, "T1", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    const auto import = ProductImport::prepareImport(db(), QFile::decodeName(narrowPath), true);
+    ASSERT_EQ(import.records.size(), 2u);
+    EXPECT_EQ(import.records[0].stockQuantity, 250);
+    EXPECT_EQ(import.records[0].binLocation(), "A-1");
+    EXPECT_EQ(import.records[1].name(), "TILE");
+    EXPECT_TRUE(import.records[1].binLocation().isNull());
+}
+
 TEST_F(ImportScreensTest, ScreenImportPostsOnlyWhenThePreviewIsConfirmed)
 {
     QTemporaryDir dir;
@@ -108,8 +168,17 @@ TEST_F(ImportScreensTest, ScreenImportPostsOnlyWhenThePreviewIsConfirmed)
     const auto countProducts = [&] { return sql::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM products")).toInt(); };
     const int before = countProducts();
 
+    // The import runs off the window's thread: each one ends with importEnded.
+    QSignalSpy ended(&state, &InventoryScreenState::importEnded);
+    const auto run = [&](const std::function<bool(const ProductImport::ValidatedImport&)>& confirm) {
+        const qsizetype endings = ended.size();
+        EXPECT_TRUE(state._executeBulkProductImportRoutine(csv.fileName(), false, confirm));
+        EXPECT_TRUE(ended.size() > endings || ended.wait(60'000));
+        return ended.last().at(0).toBool();
+    };
+
     size_t previewed = 0;
-    EXPECT_FALSE(state._executeBulkProductImportRoutine(csv.fileName(), false, [&](const auto& import) {
+    EXPECT_FALSE(run([&](const auto& import) {
         previewed = import.records.size();
         EXPECT_FALSE(state.busy());
         return false;
@@ -117,7 +186,7 @@ TEST_F(ImportScreensTest, ScreenImportPostsOnlyWhenThePreviewIsConfirmed)
     EXPECT_EQ(previewed, 2u);
     EXPECT_EQ(countProducts(), before);
 
-    EXPECT_TRUE(state._executeBulkProductImportRoutine(csv.fileName(), false, [](const auto&) { return true; }));
+    EXPECT_TRUE(run([](const auto&) { return true; }));
     EXPECT_EQ(countProducts(), before + 2);
     EXPECT_EQ(state.products()->shownCount(), before + 2);
     ASSERT_EQ(toasts.size(), 1);
@@ -125,7 +194,7 @@ TEST_F(ImportScreensTest, ScreenImportPostsOnlyWhenThePreviewIsConfirmed)
     EXPECT_FALSE(state.busy());
 
     // The same file again clashes with the stored products: the whole file is refused and the preview never shows.
-    EXPECT_FALSE(state._executeBulkProductImportRoutine(csv.fileName(), false, [](const auto&) {
+    EXPECT_FALSE(run([](const auto&) {
         ADD_FAILURE() << "preview shown for a refused file";
         return true;
     }));

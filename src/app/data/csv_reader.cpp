@@ -47,7 +47,7 @@ public:
 private:
     void take(QChar c)
     {
-        if (!c.isSpace() && c != QChar(0xFEFF))
+        if (!_hasText && !c.isSpace() && c != QChar(0xFEFF))
             _hasText = true;
         if (_quoted) {
             if (_quoteSeen) {

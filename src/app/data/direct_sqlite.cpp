@@ -1,6 +1,7 @@
 #include "data/direct_sqlite.h"
 
 #include "core/app_exception.h"
+#include "data/sql.h"
 
 void throwQueryError(const QSqlQuery& query)
 {
@@ -87,3 +88,94 @@ QString DirectStatement::text(int column) const
 }
 
 #endif
+
+#ifdef QUARVO_DIRECT_SQLITE
+struct RepeatedStatement::Direct {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+
+    void check(int result) const
+    {
+        if (result != SQLITE_OK)
+            throw AppException(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+};
+#else
+struct RepeatedStatement::Direct {};
+#endif
+
+RepeatedStatement::RepeatedStatement(const QSqlDatabase& db, const QString& statement)
+{
+#ifdef QUARVO_DIRECT_SQLITE
+    if (sqlite3* handle = directHandle(db)) {
+        _direct = std::make_unique<Direct>();
+        _direct->db = handle;
+        const QByteArray text = statement.toUtf8();
+        _direct->check(sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &_direct->statement, nullptr));
+        return;
+    }
+#endif
+    _query = std::make_unique<QSqlQuery>(db);
+    if (!_query->prepare(statement))
+        throw AppException(sql::errorText(_query->lastError()));
+}
+
+RepeatedStatement::~RepeatedStatement()
+{
+#ifdef QUARVO_DIRECT_SQLITE
+    if (_direct)
+        sqlite3_finalize(_direct->statement);
+#endif
+}
+
+void RepeatedStatement::bindNull(int position)
+{
+#ifdef QUARVO_DIRECT_SQLITE
+    if (_direct)
+        return _direct->check(sqlite3_bind_null(_direct->statement, position + 1));
+#endif
+    _query->bindValue(position, QVariant(QMetaType::fromType<QString>()));
+}
+
+void RepeatedStatement::bind(int position, double value)
+{
+#ifdef QUARVO_DIRECT_SQLITE
+    if (_direct)
+        return _direct->check(sqlite3_bind_double(_direct->statement, position + 1, value));
+#endif
+    _query->bindValue(position, value);
+}
+
+void RepeatedStatement::bindText(int position, QByteArrayView utf8)
+{
+#ifdef QUARVO_DIRECT_SQLITE
+    if (_direct)
+        return _direct->check(
+            sqlite3_bind_text(_direct->statement, position + 1, utf8.data() ? utf8.data() : "", int(utf8.size()), SQLITE_STATIC));
+#endif
+    _query->bindValue(position, QString::fromUtf8(utf8));
+}
+
+qint64 RepeatedStatement::run()
+{
+#ifdef QUARVO_DIRECT_SQLITE
+    if (_direct) {
+        const int result = sqlite3_step(_direct->statement);
+        if (result != SQLITE_DONE && result != SQLITE_ROW) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(_direct->db));
+            sqlite3_reset(_direct->statement);
+            throw AppException(message);
+        }
+        sqlite3_reset(_direct->statement);
+        return sqlite3_last_insert_rowid(_direct->db);
+    }
+#endif
+    if (!_query->exec()) {
+        const QString message = sql::errorText(_query->lastError());
+        _query->finish();
+        throw AppException(message);
+    }
+    const qint64 id = _query->lastInsertId().toLongLong();
+    _query->finish();
+    return id;
+}

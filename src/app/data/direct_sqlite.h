@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 // Hot paths (the product catalogue) read through SQLite itself where Qt's driver runs on the SQLite this module
 // links, skipping a QVariant per cell; elsewhere they read through QSqlQuery. Both read a cell alike.
 
@@ -21,6 +23,29 @@ struct QueryCells {
     // The text's UTF-8 (empty where the cell is NULL).
     QByteArray utf8(int column) const { return query.value(column).toString().toUtf8(); }
     bool isNull(int column) const { return query.isNull(column); }
+};
+
+// One statement run many times with its values bound by position (from 0), for bulk writes inside a transaction:
+// through SQLite itself where the connection allows it (no QVariant per value), else through one prepared QSqlQuery.
+// Throws AppException with the database's message when it cannot be prepared or run.
+class RepeatedStatement {
+public:
+    RepeatedStatement(const QSqlDatabase& db, const QString& statement);
+    ~RepeatedStatement();
+    RepeatedStatement(const RepeatedStatement&) = delete;
+    RepeatedStatement& operator=(const RepeatedStatement&) = delete;
+
+    void bindNull(int position);
+    void bind(int position, double value);
+    // UTF-8 text, which must stay unchanged until run() returns.
+    void bindText(int position, QByteArrayView utf8);
+    // Runs the statement with the values bound; returns the row id of the row it inserted.
+    qint64 run();
+
+private:
+    struct Direct;
+    std::unique_ptr<Direct> _direct;
+    std::unique_ptr<QSqlQuery> _query;
 };
 
 #ifdef QUARVO_DIRECT_SQLITE

@@ -48,6 +48,16 @@ void insertOpeningLine(Transaction& txn, qint64 voucherId, const Line& line)
     Posting::insertStockItem(txn, voucherId, item);
 }
 
+void insertOpeningLinesFrom(Transaction& txn, qint64 voucherId, qint64 firstProductId)
+{
+    sql::exec(txn.db(),
+              QStringLiteral("INSERT INTO inventory_voucher_items (voucher_id, product_id, item_name, quantity, rate, "
+                             "cost_rate, stock_multiplier, tax_rate, tax_amount, item_reference, discount_amount, unit) "
+                             "SELECT ?, id, name, stock_quantity, purchase_price, purchase_price, 1, 0.0, 0.0, NULL, 0.0, unit "
+                             "FROM products WHERE id >= ? AND stock_quantity > 0 ORDER BY id"),
+              {voucherId, firstProductId});
+}
+
 qint64 postValueJournal(Transaction& txn, const QString& number, const QString& date, const QString& narration,
                         double value, double quantity)
 {

@@ -33,6 +33,10 @@ struct Line {
 qint64 insertOpeningVoucher(Transaction& txn, const QString& number, const QString& date, double total);
 // One stock line of that voucher: the quantity comes in at the line's cost.
 void insertOpeningLine(Transaction& txn, qint64 voucherId, const Line& line);
+// The stock lines of the voucher for every product from `firstProductId` on (by id) with stock above 0, as
+// insertOpeningLine writes them from the product's name, stock and purchase price: for products just inserted in the
+// same transaction, in one statement.
+void insertOpeningLinesFrom(Transaction& txn, qint64 voucherId, qint64 firstProductId);
 // The journal of the stock's value: the stock account debited (carrying the quantity), the owner's capital
 // credited, each running balance moving by amount × sign. Returns the journal's id.
 qint64 postValueJournal(Transaction& txn, const QString& number, const QString& date, const QString& narration,

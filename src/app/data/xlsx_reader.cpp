@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -309,11 +310,17 @@ QStringList sharedStrings(unzFile zip)
 }
 
 
+// Whether a cell's text holds something other than blanks and byte order marks.
+bool holdsText(const QString& value)
+{
+    return std::any_of(value.cbegin(), value.cend(), [](QChar c) { return !c.isSpace() && c != QChar(0xFEFF); });
+}
+
 // Walks the first worksheet's part as it is unpacked, piece by piece, handing each row to `onRow` in sheet order
-// (a row missing between two rows as a row without cells); each row as wide as its own last used column. Nothing
-// but the row being read is held.
-void streamSheet(unzFile zip, const QString& part, const QStringList& shared,
-                 const std::function<void(QStringList& row)>& onRow)
+// (a row missing between two rows as a row without cells); each row as wide as its own last used column within
+// `columnLimit`, the cells past it only measured. Nothing but the row being read is held.
+void streamSheet(unzFile zip, const QString& part, const QStringList& shared, int columnLimit,
+                 const std::function<void(QStringList& row, const RowReach& reach)>& onRow)
 {
     QString wanted = part;
     if (wanted.startsWith(u'/'))
@@ -336,21 +343,23 @@ void streamSheet(unzFile zip, const QString& part, const QStringList& shared,
     bool inValue = false;  // inside <v>, or <t> of an inline string
     QString value;
     QStringList cells;
+    RowReach reach;
     bool rowOpen = false;
     qint64 pendingEmpty = 0; // rows without a value, handed over once a row with one follows (trailing ones never)
     const auto closeRow = [&] {
         if (!rowOpen)
             return;
-        if (cells.isEmpty()) {
+        if (reach.width == 0) {
             ++pendingEmpty;
         } else {
             QStringList empty;
             for (; pendingEmpty > 0; --pendingEmpty) {
-                onRow(empty);
+                onRow(empty, RowReach{});
                 empty.clear();
             }
-            onRow(cells);
+            onRow(cells, reach);
             cells.clear();
+            reach = RowReach{};
         }
         ++emitted;
         rowOpen = false;
@@ -436,6 +445,13 @@ void streamSheet(unzFile zip, const QString& part, const QStringList& shared,
                 }
                 if (value.isEmpty() || column < 0)
                     continue;
+                reach.width = std::max(reach.width, column + 1);
+                if (column >= columnLimit) {
+                    // Measured, never padded out to: a row reaching far past the limit costs what it holds.
+                    budget.add(0, value.size());
+                    reach.textPastLimit = reach.textPastLimit || holdsText(value);
+                    continue;
+                }
                 while (cells.size() <= column)
                     cells.append(QString());
                 budget.add(0, cells[column].size() + value.size());
@@ -461,15 +477,15 @@ std::vector<QStringList> readFile(const QString& path)
     return grid;
 }
 
-void readRows(const QString& path, const std::function<void(QStringList& row)>& onRow)
+void readRows(const QString& path, int columnLimit, const std::function<void(QStringList& row, const RowReach& reach)>& onRow)
 {
     const Zip zip = open(path);
     auto* handle = static_cast<unzFile>(zip.get());
     const QString part = sheetPaths(handle).first().second;
     bool any = false;
-    streamSheet(handle, part, sharedStrings(handle), [&](QStringList& row) {
+    streamSheet(handle, part, sharedStrings(handle), columnLimit, [&](QStringList& row, const RowReach& reach) {
         any = true;
-        onRow(row);
+        onRow(row, reach);
     });
     if (!any)
         throw AppException(QStringLiteral("Excel worksheet contains no rows."));

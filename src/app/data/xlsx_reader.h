@@ -28,10 +28,17 @@ inline constexpr qint64 maxRows = 1'048'576;
 inline constexpr qint64 maxStreamedSheetBytes = qint64(2) * 1024 * 1024 * 1024;
 
 std::vector<QStringList> readFile(const QString& path);
+// How far a row read row by row reaches: its cells past the column limit are measured here, never kept.
+struct RowReach {
+    int width = 0;              // the row's last used column + 1, however far past the limit
+    bool textPastLimit = false; // a cell past the limit holds something other than blanks and byte order marks
+};
 // The first worksheet read row by row: each row (from row 1, a missing row as one without cells, each as wide as its
-// own last used column) is handed to `onRow` as it is read, and nothing is kept. The text is bounded as readFile
-// bounds it, the grid only by the rows of a worksheet. Fails as readFile fails, and on rows listed out of order.
-void readRows(const QString& path, const std::function<void(QStringList& row)>& onRow);
+// own last used column but never past `columnLimit` cells) is handed to `onRow` with its reach as it is read, and
+// nothing is kept. The text is bounded as readFile bounds it, the grid only by the rows of a worksheet. Fails as
+// readFile fails, and on rows listed out of order.
+void readRows(const QString& path, int columnLimit,
+              const std::function<void(QStringList& row, const RowReach& reach)>& onRow);
 
 // One worksheet of a workbook: its name, its grid as readFile gives it (empty for an empty sheet) and the cells
 // (row, column; from 0) that hold numbers.

@@ -9,18 +9,30 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <QStringEncoder>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace ProductImport {
+
+QString cleanText(const QString& text)
+{
+    // Trimming text with nothing to trim, and looking for a mark that is not there, copies nothing.
+    QString cleaned = text.trimmed();
+    if (cleaned.contains(QChar(0xFEFF))) {
+        cleaned.remove(QChar(0xFEFF));
+        cleaned = cleaned.trimmed();
+    }
+    return cleaned;
+}
 
 QString cleanText(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
         return QString();
-    QString text = value.toString().trimmed();
-    text.remove(QChar(0xFEFF));
-    return text.trimmed();
+    return cleanText(value.toString());
 }
 
 QString normalizeIdentity(const QVariant& value)
@@ -30,27 +42,73 @@ QString normalizeIdentity(const QVariant& value)
 
 namespace {
 
-// The cleaned text of a number cell without a leading "₹" or a trailing "%".
-QString numberCellText(const QVariant& value)
+// A cleaned number cell without a leading "₹" or a trailing "%".
+QStringView numberCellText(QStringView text)
 {
-    QString text = cleanText(value);
     if (text.startsWith(u'₹'))
-        text.remove(0, 1);
+        text = text.sliced(1);
     if (text.endsWith(u'%'))
         text.chop(1);
     return text;
+}
+
+// Plain digits with at most one point between them ("250", "12.50"), which nearly every cell of a file holds, read
+// here without the allocations of the full reading; nothing for any other text (the full reading decides it). Both
+// give the double nearest to the decimal.
+std::optional<double> plainNumber(QStringView text)
+{
+    constexpr qsizetype longest = 30;
+    if (text.isEmpty() || text.size() > longest)
+        return std::nullopt;
+    char digits[longest];
+    bool point = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'.' && !point && i > 0 && i + 1 < text.size())
+            point = true;
+        else if (c < u'0' || c > u'9')
+            return std::nullopt;
+        digits[i] = char(c);
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits, digits + text.size(), value);
+    if (error != std::errc() || end != digits + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// A cleaned number cell read as cellNumber reads it.
+std::optional<double> numberOf(QStringView cleaned)
+{
+    const QStringView text = numberCellText(cleaned);
+    if (const std::optional<double> plain = plainNumber(text))
+        return plain;
+    return NumberText::read(text, 0.0);
+}
+
+// A cleaned number cell read as cellWholeNumber reads it.
+std::optional<qint64> wholeNumberOf(QStringView cleaned)
+{
+    const QStringView text = numberCellText(cleaned);
+    const std::optional<double> plain = plainNumber(text);
+    if (!plain)
+        return NumberText::readWhole(text, 0);
+    constexpr double largestExact = 9007199254740992.0; // 2^53, as the full reading bounds a whole number
+    if (std::floor(*plain) != *plain || *plain > largestExact)
+        return std::nullopt;
+    return qint64(*plain);
 }
 
 } // namespace
 
 std::optional<double> cellNumber(const QVariant& value)
 {
-    return NumberText::read(numberCellText(value), 0.0);
+    return numberOf(cleanText(value));
 }
 
 std::optional<qint64> cellWholeNumber(const QVariant& value)
 {
-    return NumberText::readWhole(numberCellText(value), 0);
+    return wholeNumberOf(cleanText(value));
 }
 
 std::vector<QStringList> readRawRows(const QString& path)
@@ -101,21 +159,32 @@ void ProductRecord::setTexts(const QString& name, const QString& itemCode, const
                              const QString& alternateCode, const QString& binLocation)
 {
     const QString* texts[] = {&name, &itemCode, &hsnCode, &barcode, &alternateCode, &binLocation};
-    QByteArray joined;
+    // Encoded into one scratch buffer, then copied once at its exact size.
+    thread_local QByteArray scratch;
+    qsizetype longest = 0;
+    for (const QString* text : texts)
+        longest += text->size();
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    scratch.resize(encoder.requiredSpace(longest));
+    char* out = scratch.data();
     for (int i = 0; i < 6; ++i) {
-        joined += texts[i]->toUtf8();
+        out = encoder.appendToBuffer(out, *texts[i]);
         if (i < 5)
-            _ends[size_t(i)] = quint32(joined.size());
+            _ends[size_t(i)] = quint32(out - scratch.constData());
     }
-    joined.squeeze();
-    _texts = std::move(joined);
+    _texts = QByteArray(scratch.constData(), out - scratch.constData());
+}
+
+QByteArrayView ProductRecord::utf8(int i) const
+{
+    const quint32 begin = i == 0 ? 0 : _ends[size_t(i - 1)];
+    const quint32 end = i < 5 ? _ends[size_t(i)] : quint32(_texts.size());
+    return QByteArrayView(_texts.constData() + begin, qsizetype(end - begin));
 }
 
 QString ProductRecord::text(int i) const
 {
-    const quint32 begin = i == 0 ? 0 : _ends[size_t(i - 1)];
-    const quint32 end = i < 5 ? _ends[size_t(i)] : quint32(_texts.size());
-    return QString::fromUtf8(_texts.constData() + begin, qsizetype(end - begin));
+    return QString::fromUtf8(utf8(i));
 }
 
 QVariant ProductRecord::optional(int i) const
@@ -138,7 +207,7 @@ QString readNumbers(const QStringList& cells, ProductRecord& record)
     // A price or rate below 0 would be stored as the product form never stores one; a price beyond any stock value
     // is a slip of the keyboard.
     const auto amount = [&](int column, const char* caption, double& into) -> QString {
-        const std::optional<double> value = cellNumber(cells.at(column));
+        const std::optional<double> value = numberOf(cells.at(column));
         if (!value || !std::isfinite(*value))
             return notANumber(column, caption);
         if (*value < 0)
@@ -153,7 +222,7 @@ QString readNumbers(const QStringList& cells, ProductRecord& record)
         return error;
     if (QString error = amount(6, "Cost Price", record.purchasePrice); !error.isEmpty())
         return error;
-    const std::optional<qint64> stock = cellWholeNumber(cells.at(7));
+    const std::optional<qint64> stock = wholeNumberOf(cells.at(7));
     if (!stock)
         return QStringLiteral("Stock \"%1\" is not a whole number.").arg(cells.at(7));
     // Negative stock would count in the stock value without a stock line to explain it.
@@ -300,13 +369,13 @@ void RowValidator::add(const MappedRow& row)
     const QString barcode = c.at(3);
     const auto codeOf = [&s](quint32 index) { return normalizeIdentity(s.result.records[index].itemCode()); };
     const auto barcodeOf = [&s](quint32 index) { return normalizeIdentity(s.result.records[index].barcode()); };
-    const QString codeKey = normalizeIdentity(itemCode);
+    const QString codeKey = itemCode.toUpper(); // the cells are cleaned: normalised by upper-casing alone
     if (const auto first = s.firstCode.find(codeKey, codeOf)) {
         reject(QStringLiteral("Row %1: Duplicate Item Code \"%2\". First occurrence is row %3.")
                    .arg(QString::number(n), itemCode, QString::number(s.result.records[*first].fileRow)));
         return;
     }
-    const QString barcodeKey = normalizeIdentity(barcode);
+    const QString barcodeKey = barcode.toUpper();
     if (!barcode.isEmpty()) {
         if (const auto first = s.firstBarcode.find(barcodeKey, barcodeOf)) {
             reject(QStringLiteral("Row %1: Duplicate Barcode \"%2\". First occurrence is row %3.")
@@ -360,7 +429,7 @@ ValidatedImport validateRows(const QSqlDatabase& db, const std::vector<MappedRow
     return validator.finish();
 }
 
-ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool hasHeaderRow)
+ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool hasHeaderRow, const Watch& watch)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         throw AppException(QStringLiteral("Selected import file could not be found."));
@@ -374,24 +443,26 @@ ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool 
     int headerCells = 0;
     bool mappedAny = false;
     // A workbook is a grid: every row is as wide as its widest used column, known only at its end. When that is wider
-    // than the columns, the import stops at the first non-blank data row, naming the grid's width.
+    // than the columns, the import stops at the first non-blank data row, naming the grid's width. A row's cells past
+    // the columns are only measured by the reader, never padded out to.
     int sheetWidth = 0;
     int firstNonBlankRow = 0;
-    const auto take = [&](QStringList& row) {
+    const auto take = [&](QStringList& row, const XlsxReader::RowReach* reach) {
         if (++fileRows > maxFileRows)
             throw AppException(QStringLiteral("The file has more than %1 rows. Import it in smaller files.").arg(maxFileRows));
+        watch.done(fileRows);
         const int fileRow = int(fileRows);
+        if (reach)
+            sheetWidth = std::max(sheetWidth, reach->width);
         if (fileRow <= firstDataRow) {
-            headerCells = workbook ? 0 : int(row.size());
-            if (workbook)
-                sheetWidth = std::max(sheetWidth, int(row.size()));
+            headerCells = reach ? 0 : int(row.size());
             return;
         }
-        if (workbook) {
-            sheetWidth = std::max(sheetWidth, int(row.size()));
-            if (firstNonBlankRow == 0 && std::any_of(row.cbegin(), row.cend(), [](const QString& cell) {
-                    return !cleanText(cell).isEmpty();
-                }))
+        if (reach) {
+            if (firstNonBlankRow == 0
+                && (reach->textPastLimit || std::any_of(row.cbegin(), row.cend(), [](const QString& cell) {
+                        return !cleanText(cell).isEmpty();
+                    })))
                 firstNonBlankRow = fileRow;
             if (sheetWidth > columnCount)
                 return; // the import fails once the width is known; the rest is only read for it
@@ -402,9 +473,10 @@ ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool 
         }
     };
     if (workbook)
-        XlsxReader::readRows(path, take);
+        XlsxReader::readRows(path, columnCount, [&](QStringList& row, const XlsxReader::RowReach& reach) { take(row, &reach); });
     else
-        CsvReader::readRows(path, take);
+        CsvReader::readRows(path, [&](QStringList& row) { take(row, nullptr); });
+    watch.done(fileRows, true);
     if (fileRows <= firstDataRow)
         throw AppException(QStringLiteral("The selected file contains no product data rows."));
     if (sheetWidth > columnCount && firstNonBlankRow > 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_exception.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,6 +10,7 @@
 #include <QSqlDatabase>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +30,7 @@ struct MappedRow {
 };
 
 QString cleanText(const QVariant& value);
+QString cleanText(const QString& text);
 QString normalizeIdentity(const QVariant& value);
 // A number cell: blank gives 0; otherwise the number as people type it (NumberText::read), with a "₹" before it or
 // a "%" after it allowed; anything else gives nothing.
@@ -54,6 +58,8 @@ public:
     QVariant barcode() const { return optional(3); }
     QVariant alternateCode() const { return optional(4); }
     QVariant binLocation() const { return optional(5); }
+    // A text's UTF-8 as held (0 name, 1 item code, 2 HSN, 3 barcode, 4 alternate code, 5 bin; empty: none).
+    QByteArrayView utf8(int i) const;
 
 private:
     QString text(int i) const;
@@ -78,6 +84,30 @@ struct ValidatedImport {
 };
 
 inline constexpr int maxListedErrors = 100;
+
+// What a long import tells while it runs, and how it is stopped: `rows` hears the rows done so far every
+// progressStep rows and at the end; once `stop` is set the work ends at its next row with cancelledMessage(),
+// nothing written.
+inline constexpr qint64 progressStep = 4096;
+inline QString cancelledMessage() { return QStringLiteral("The import was cancelled; nothing was imported."); }
+struct Watch {
+    std::function<void(qint64 rows)> rows;
+    const std::atomic<bool>* stop = nullptr;
+
+    // Throws the cancellation once a stop has been asked for.
+    void check() const
+    {
+        if (stop && stop->load(std::memory_order_relaxed))
+            throw AppException(cancelledMessage());
+    }
+    // The rows done: checks for a stop, and tells every progressStep rows (and always when `last`).
+    void done(qint64 count, bool last = false) const
+    {
+        check();
+        if (rows && (last || count % progressStep == 0))
+            rows(count);
+    }
+};
 
 // The raw rows of a file by its extension ("csv" or "xlsx", any case).
 std::vector<QStringList> readRawRows(const QString& path);
@@ -108,6 +138,6 @@ private:
 ValidatedImport validateRows(const QSqlDatabase& db, const std::vector<MappedRow>& rows);
 // The whole reading of a picked file: read, map (after the header row when there is one) and validate, row by row as
 // the file is read, so that only the accepted records are held.
-ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool hasHeaderRow);
+ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool hasHeaderRow, const Watch& watch = {});
 
 }

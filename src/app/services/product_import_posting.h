@@ -16,8 +16,10 @@ struct PostedImport {
 // Stores every record as a product, records the opening stock in one inward inventory voucher (one line per
 // product with stock above zero; no voucher when none has stock) and books the stock value by journal: stock account 1003 debited, owner's
 // capital 3001 credited, each account's balance moving by amount x sign. All inside the caller's transaction.
-PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTime& now);
-// The posting in a transaction of its own on the company database, dated now: every row or none.
-PostedImport postImport(const QSqlDatabase& db, const ValidatedImport& import);
+// `watch` hears the products inserted and stops the posting (the caller's transaction then rolls back).
+PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTime& now, const Watch& watch = {});
+// The posting in a transaction of its own on the given connection: every row or none.
+PostedImport postImport(const QSqlDatabase& db, const ValidatedImport& import,
+                        const QDateTime& now = QDateTime::currentDateTime(), const Watch& watch = {});
 
 }

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -155,4 +156,53 @@ QWidget* BulkProductImportPreview::buildModalSummaryStatTile(const QString& capt
     figure->setStyleSheet(QStringLiteral("color: %1;").arg((color.isValid() ? color : QColor(0x21, 0x21, 0x21)).name()));
     layout->addWidget(figure);
     return tile;
+}
+
+BulkProductImportProgress::BulkProductImportProgress(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("IMPORTING PRODUCTS"));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(460);
+    auto* layout = new QVBoxLayout(this);
+    _stage = new QLabel(this);
+    QFont bold = _stage->font();
+    bold.setBold(true);
+    _stage->setFont(bold);
+    layout->addWidget(_stage);
+    _rows = new QLabel(this);
+    _rows->setObjectName(QStringLiteral("importRows"));
+    layout->addWidget(_rows);
+    _bar = new QProgressBar(this);
+    _bar->setTextVisible(false);
+    layout->addWidget(_bar);
+    auto* buttons = new QDialogButtonBox(this);
+    _cancel = buttons->addButton(QStringLiteral("CANCEL IMPORT"), QDialogButtonBox::RejectRole);
+    _cancel->setObjectName(QStringLiteral("cancelImport"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &BulkProductImportProgress::reject);
+    layout->addWidget(buttons);
+    setProgress(ProductImportTask::Stage::Reading, 0, 0);
+}
+
+void BulkProductImportProgress::setProgress(ProductImportTask::Stage stage, qint64 rows, qint64 total)
+{
+    if (stage == ProductImportTask::Stage::Reading) {
+        _stage->setText(QStringLiteral("Reading and checking the file…"));
+        _rows->setText(QStringLiteral("Rows read: %1").arg(rows));
+        _bar->setRange(0, 0); // how many rows the file holds is known only at its end
+    } else {
+        _stage->setText(QStringLiteral("Posting the products and their opening stock…"));
+        _rows->setText(QStringLiteral("Rows posted: %1 of %2").arg(rows).arg(total));
+        _bar->setRange(0, 1000);
+        _bar->setValue(total > 0 ? int(rows * 1000 / total) : 0);
+    }
+}
+
+void BulkProductImportProgress::reject()
+{
+    // The import decides when it has stopped; until then the dialog stays and says so.
+    if (!_cancel->isEnabled())
+        return;
+    _cancel->setEnabled(false);
+    _cancel->setText(QStringLiteral("CANCELLING…"));
+    emit cancelRequested();
 }

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "services/product_import.h"
+#include "services/product_import_task.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
 
 // The rows of a validated import as the preview table shows them; the records are read where they are (they must
 // outlive the model), never copied.
@@ -39,4 +44,25 @@ public:
 
 private:
     BulkProductImportPreviewModel _model;
+};
+
+// "IMPORTING PRODUCTS": what a running import is doing (reading and checking the file, posting), the rows read or
+// posted, and "CANCEL IMPORT". Escape and the window's close ask for the cancel too; the dialog stays until the
+// import has ended.
+class BulkProductImportProgress : public QDialog {
+    Q_OBJECT
+public:
+    explicit BulkProductImportProgress(QWidget* parent = nullptr);
+
+    void setProgress(ProductImportTask::Stage stage, qint64 rows, qint64 total);
+    void reject() override;
+
+signals:
+    void cancelRequested();
+
+private:
+    QLabel* _stage;
+    QLabel* _rows;
+    QProgressBar* _bar;
+    QPushButton* _cancel;
 };

@@ -369,10 +369,27 @@ void InventoryScreen::_executeBulkCsvProductImportRoutine()
             return;
         hasHeaderRow = ask.clickedButton() == header;
     }
-    _state._executeBulkProductImportRoutine(path, hasHeaderRow, [this](const ProductImport::ValidatedImport& import) {
-        return BulkProductImportPreview::showBulkProductImportPreview(this, import, _state.currencySymbol(),
-                                                                      _state.decimalPlaces());
+    // The import runs off the window's thread; its progress shows over the screen until it ends.
+    auto* progress = new BulkProductImportProgress(this);
+    connect(&_state, &InventoryScreenState::importProgress, progress, &BulkProductImportProgress::setProgress);
+    connect(progress, &BulkProductImportProgress::cancelRequested, &_state, &InventoryScreenState::cancelImport);
+    connect(&_state, &InventoryScreenState::importEnded, progress, [progress] {
+        progress->hide();
+        progress->deleteLater();
     });
+    const bool started = _state._executeBulkProductImportRoutine(
+        path, hasHeaderRow, [this, progress](const ProductImport::ValidatedImport& import) {
+            progress->hide();
+            const bool confirmed = BulkProductImportPreview::showBulkProductImportPreview(
+                this, import, _state.currencySymbol(), _state.decimalPlaces());
+            if (confirmed)
+                progress->open();
+            return confirmed;
+        });
+    if (started)
+        progress->open();
+    else
+        delete progress;
 }
 
 void InventoryScreen::showImportGuide()

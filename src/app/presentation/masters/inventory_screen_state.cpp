@@ -343,28 +343,72 @@ bool InventoryScreenState::_processProductUpdateRoutine()
 bool InventoryScreenState::_executeBulkProductImportRoutine(
     const QString& path, bool hasHeaderRow, const std::function<bool(const ProductImport::ValidatedImport&)>& confirm)
 {
-    if (_busy)
+    if (_busy || _import)
         return false;
-    setBusy(true);
-    bool imported = false;
+    QString companyFile;
     try {
-        const QSqlDatabase db = DatabaseHelper::instance().database();
-        const ProductImport::ValidatedImport import = ProductImport::prepareImport(db, path, hasHeaderRow);
-        setBusy(false);
-        if (confirm(import)) {
-            setBusy(true);
-            ProductImport::postImport(db, import);
-            imported = true;
-            _refreshActiveInventoryRecords();
-            userReport().info(QStringLiteral("🎉 Bulk import completed: %1 products integrated safely.")
-                                            .arg(import.records.size()));
-        }
+        companyFile = DatabaseHelper::instance().database().databaseName();
     } catch (const std::exception& e) {
         qWarning().noquote() << "PRODUCT BULK IMPORT ERROR: " + AppUtils::errorText(e);
         reportFailure(AppUtils::errorText(e));
+        return false;
     }
+    _import = new ProductImportTask(companyFile, this);
+    _confirmImport = confirm;
+    connect(_import, &ProductImportTask::progress, this, &InventoryScreenState::importProgress);
+    connect(_import, &ProductImportTask::checked, this, &InventoryScreenState::importChecked);
+    connect(_import, &ProductImportTask::posted, this, &InventoryScreenState::importPosted);
+    connect(_import, &ProductImportTask::failed, this, &InventoryScreenState::importFailed);
+    setBusy(true);
+    _import->read(path, hasHeaderRow);
+    return true;
+}
+
+void InventoryScreenState::cancelImport()
+{
+    if (_import)
+        _import->cancel();
+}
+
+void InventoryScreenState::importChecked()
+{
     setBusy(false);
-    return imported;
+    if (!_confirmImport(_import->checkedImport())) {
+        endImport(false);
+        return;
+    }
+    setBusy(true);
+    if (!_import->post(_clock()))
+        endImport(false);
+}
+
+void InventoryScreenState::importPosted(qint64 products)
+{
+    _refreshActiveInventoryRecords();
+    userReport().info(QStringLiteral("🎉 Bulk import completed: %1 products integrated safely.").arg(products));
+    endImport(true);
+}
+
+void InventoryScreenState::importFailed(const QString& message)
+{
+    if (_import && _import->cancelled()) {
+        userReport().info(message);
+    } else {
+        qWarning().noquote() << "PRODUCT BULK IMPORT ERROR: " + message;
+        reportFailure(message);
+    }
+    endImport(false);
+}
+
+void InventoryScreenState::endImport(bool imported)
+{
+    if (_import) {
+        _import->deleteLater(); // it is telling this state the end: it goes once that is done
+        _import = nullptr;
+    }
+    _confirmImport = nullptr;
+    setBusy(false);
+    emit importEnded(imported);
 }
 
 void InventoryScreenState::reportFailure(const QString& message)

@@ -2,6 +2,7 @@
 
 #include "data/sql.h"
 #include "services/product_import.h"
+#include "services/product_import_task.h"
 #include "services/product_master_service.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/masters/product_list_model.h"
@@ -67,10 +68,15 @@ public:
     void linkAlternate(const CatalogueProduct& product);
     // Loads the product with this id into the form (read afresh from the database).
     void editProduct(qint64 id);
-    // Imports a product file: reads and checks every row, asks `confirm` with the result (the preview) and posts
-    // all rows in one transaction; true when the products were imported. Failures are reported, nothing written.
+    // Imports a product file off the window's thread, with a connection of its own to the company file: reads and
+    // checks every row, asks `confirm` with the result (the preview) and posts all rows in one transaction. Returns
+    // at once, false when the screen is busy; `importProgress` tells the rows read and posted, `importEnded` the end.
+    // Failures are reported, nothing written.
     bool _executeBulkProductImportRoutine(const QString& path, bool hasHeaderRow,
                                           const std::function<bool(const ProductImport::ValidatedImport&)>& confirm);
+    // Stops the running import: reading ends, a posting rolls back; nothing is imported.
+    void cancelImport();
+    bool importing() const { return _import != nullptr; }
 
     // The clock used for posting dates and opening-stock numbers (tests set a fixed one).
     void setClock(std::function<QDateTime()> clock) { _clock = std::move(clock); }
@@ -80,6 +86,11 @@ signals:
     void unitsChanged();
     void busyChanged(bool busy);
     void failure(const QString& message);
+    // Rows read (Reading) or products posted (Posting, of `total`) by the running import.
+    void importProgress(ProductImportTask::Stage stage, qint64 rows, qint64 total);
+    // The import is over: `imported` when its products were posted; false after a failure, a cancel or the preview's
+    // abort.
+    void importEnded(bool imported);
 
 private:
     bool validate(bool creating);
@@ -89,6 +100,10 @@ private:
     void reportFailure(const QString& message);
     // Refuses a save, with a report, while the settings or units are not read; true when refused.
     bool refuseWithoutSettings();
+    void importChecked();
+    void importPosted(qint64 products);
+    void importFailed(const QString& message);
+    void endImport(bool imported);
 
     bool _busy = false;
     bool _settingsFailed = false;
@@ -106,5 +121,7 @@ private:
     QString _currencySymbol = QStringLiteral("₹");
     int _decimalPlaces = 2;
     ProductListModel _products;
+    ProductImportTask* _import = nullptr; // the running import (a child of this state)
+    std::function<bool(const ProductImport::ValidatedImport&)> _confirmImport;
     std::function<QDateTime()> _clock = [] { return QDateTime::currentDateTime(); };
 };

@@ -1,0 +1,111 @@
+#include "services/product_import_task.h"
+
+#include "core/app_exception.h"
+#include "data/side_connection.h"
+#include "data/sql.h"
+#include "data/transaction.h"
+
+#include <QThread>
+
+#include <utility>
+
+ProductImportTask::ProductImportTask(const QString& companyFile, QObject* parent)
+    : QObject(parent), _companyFile(companyFile)
+{
+}
+
+ProductImportTask::~ProductImportTask()
+{
+    if (_thread) {
+        _stop = true;
+        _thread->wait();
+        delete _thread;
+    }
+}
+
+bool ProductImportTask::read(const QString& path, bool hasHeaderRow)
+{
+    if (running())
+        return false;
+    _checked = {};
+    start(
+        [this, path, hasHeaderRow] {
+            const SideConnection connection(_companyFile, true);
+            ProductImport::Watch watch;
+            watch.stop = &_stop;
+            watch.rows = [this](qint64 rows) { report(Stage::Reading, rows, 0); };
+            _checked = ProductImport::prepareImport(connection.db(), path, hasHeaderRow, watch);
+            watch.check(); // a read stopped at its end shows no preview
+        },
+        [this] { emit checked(); });
+    return true;
+}
+
+bool ProductImportTask::post(const QDateTime& now)
+{
+    if (running() || _checked.records.empty())
+        return false;
+    const qint64 total = qint64(_checked.records.size());
+    start(
+        [this, now, total] {
+            const SideConnection connection(_companyFile, false);
+            // The commit reaches the disk before the import is told done, as every commit on the window's connection.
+            sql::exec(connection.db(), QStringLiteral("PRAGMA synchronous = FULL"));
+            ProductImport::Watch watch;
+            watch.stop = &_stop;
+            watch.rows = [this, total](qint64 rows) { report(Stage::Posting, rows, total); };
+            ProductImport::postImport(connection.db(), _checked, now, watch);
+        },
+        [this, total] {
+            _checked = {};
+            emit posted(total);
+        });
+    return true;
+}
+
+void ProductImportTask::cancel()
+{
+    if (running())
+        _stop = true;
+}
+
+void ProductImportTask::report(Stage stage, qint64 rows, qint64 total)
+{
+    QMetaObject::invokeMethod(this, [this, stage, rows, total] { emit progress(stage, rows, total); }, Qt::QueuedConnection);
+}
+
+void ProductImportTask::start(std::function<void()> work, std::function<void()> done)
+{
+    _stop = false;
+    _failure = nullptr;
+    _thread = QThread::create([this, work = std::move(work)] {
+        try {
+            work();
+        } catch (...) {
+            _failure = std::current_exception();
+        }
+    });
+    // Finished is told on this object's thread, after every progress the work reported.
+    connect(_thread, &QThread::finished, this, [this, done = std::move(done)] {
+        QThread* finished = std::exchange(_thread, nullptr);
+        finished->wait();
+        finished->deleteLater();
+        if (!_failure) {
+            done(); // work that ended, a posting that committed, stands even when a stop came too late for it
+            return;
+        }
+        QString message = ProductImport::cancelledMessage();
+        if (!_stop.load()) {
+            try {
+                std::rethrow_exception(_failure);
+            } catch (const AppException& e) {
+                message = e.message();
+            } catch (const std::exception& e) {
+                message = QString::fromUtf8(e.what());
+            }
+        }
+        _failure = nullptr;
+        emit failed(message);
+    });
+    _thread->start();
+}
