@@ -5,6 +5,7 @@
 #include "data/sql.h"
 #include "presentation/accounting/accounts_screen_state.h"
 #include "presentation/accounting/closing_voucher_screen_state.h"
+#include "presentation/accounting/multi_journal_voucher_screen_state.h"
 #include "presentation/documents/document_history.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/jobs/job_ledger_screen_state.h"
@@ -94,6 +95,14 @@ const Screen screens[] = {
          screen.setUserReport(&report);
          EXPECT_FALSE(screen._refreshAccounts());
          return AfterLoad{screen.isLoading(), !screen.heads().isEmpty()};
+     }},
+    {"multi-line journal", "JOURNAL_ENTRY",
+     [](UserReport& report) {
+         MultiJournalVoucherScreenState screen;
+         screen.setUserReport(&report);
+         screen.open();
+         const bool committable = !screen.loadFailed() || !screen.allAccounts().isEmpty() || !screen.voucherNumberPreview().isEmpty();
+         return AfterLoad{screen.isLoading(), committable};
      }},
 };
 

@@ -437,7 +437,7 @@ void MultiJournalVoucherScreen::syncForm()
     const bool editable = !s.saving();
     for (QWidget* w : std::initializer_list<QWidget*>{_date, _voucherNarration, _account, _amount, _side, _lineNarration, _add, _grid})
         w->setEnabled(editable);
-    _save->setEnabled(!s.saving() && !s.isLoading());
+    _save->setEnabled(!s.saving() && !s.isLoading() && !s.loadFailed());
     _save->setText(s.saving() ? QStringLiteral("SAVING JOURNAL...") : QStringLiteral("SAVE MULTI-LINE JOURNAL VOUCHER"));
 }
 

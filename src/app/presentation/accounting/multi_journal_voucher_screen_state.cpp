@@ -31,9 +31,15 @@ void MultiJournalVoucherScreenState::_loadDependencies()
         _shownAccounts = _allAccounts;
         _loadHistoricalJournals();
         _voucherNumberPreview = helper.getNextVoucherNumberPlaceholder(QStringLiteral("JOURNAL_ENTRY"));
+        _loadFailed = false;
     } catch (const AppException& e) {
+        // Nothing read is kept: no account to pick and no number, so no journal is saved over what did not load.
         qWarning().noquote() << "Multi journal load error:" << e.message();
-        userReport().info(QStringLiteral("Unable to load journal data."));
+        _loadFailed = true;
+        _allAccounts.clear();
+        _shownAccounts.clear();
+        _voucherNumberPreview.clear();
+        userReport().error(QStringLiteral("Unable to load the journal screen.\n") + e.message());
     }
     _isLoading = false;
     emit formChanged();
@@ -214,6 +220,10 @@ std::optional<qint64> MultiJournalVoucherScreenState::_saveJournalVoucher()
 {
     if (_saving || _isLoading)
         return std::nullopt;
+    if (_loadFailed) {
+        userReport().error(QStringLiteral("The journal screen did not load, so nothing can be saved. Close it and open it again."));
+        return std::nullopt;
+    }
     if (const std::optional<QString> problem = saveProblem()) {
         userReport().info(*problem);
         return std::nullopt;
@@ -231,7 +241,7 @@ std::optional<qint64> MultiJournalVoucherScreenState::_saveJournalVoucher()
         return posted.headerId;
     } catch (const AppException& e) {
         qWarning().noquote() << "Multi journal save error:" << e.message();
-        userReport().info(QStringLiteral("Unable to save journal voucher: ") + e.message());
+        userReport().error(QStringLiteral("Unable to save journal voucher: ") + e.message());
         _saving = false;
         emit formChanged();
         return std::nullopt;
@@ -315,6 +325,9 @@ void MultiJournalVoucherScreenState::_loadHistoricalJournals()
         _shownHistory = _allHistory;
     } catch (const AppException& e) {
         qWarning().noquote() << "Historical journal load error:" << e.message();
+        _allHistory.clear();
+        _shownHistory.clear();
+        userReport().error(QStringLiteral("Unable to load the saved journals.\n") + e.message());
     }
     _historyLoading = false;
     emit historyChanged();

@@ -26,6 +26,8 @@ public:
     void setClock(std::function<QDateTime()> clock);
 
     bool saving() const { return _saving; }
+    // The accounts, the number or the saved journals could not be read: nothing can be saved.
+    bool loadFailed() const { return _loadFailed; }
     const QList<Account>& allAccounts() const { return _allAccounts; }
     const QList<Account>& shownAccounts() const { return _shownAccounts; }
     std::optional<int> selectedAccountCode() const { return _selectedAccountCode; }
@@ -126,7 +128,8 @@ private:
     QString _lineNarration;
     QList<Line> _journalLines;
     QDate _voucherDate;
-    QString _voucherNumberPreview = QStringLiteral("JV/26-27/0001");
+    QString _voucherNumberPreview;
+    bool _loadFailed = false;
     QString _lastPostedNumber;
     bool _historyLoading = false;
     QList<MultiJournals::HistoryRow> _allHistory;
