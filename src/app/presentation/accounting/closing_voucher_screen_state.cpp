@@ -36,7 +36,7 @@ void ClosingVoucherScreenState::_loadClosingCoreDependencies()
         _yearStart = yearStart.isNull() ? QDate() : QDate::fromString(yearStart.toString().left(10), Qt::ISODate);
     } catch (const AppException& e) {
         qWarning().noquote() << "Closing journal load error:" << e.message();
-        userReport().error(QStringLiteral("Unable to load the closing journals."));
+        userReport().error(QStringLiteral("Unable to load the closing journals.\n") + e.message());
     }
     _generateNextJvNumber();
     _isLoading = false;
