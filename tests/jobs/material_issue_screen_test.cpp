@@ -90,6 +90,22 @@ TEST_F(MaterialIssueTest, SearchWaitsForThreeCharactersAndTheTimerAndAlternatesS
     EXPECT_TRUE(names.contains("SEAL KIT") && names.contains("SEAL KIT HD"));
 }
 
+// A search that cannot be read is told and shows nothing: never the results of the search before it.
+TEST_F(MaterialIssueTest, FailedSearchIsToldAndShowsNoResults)
+{
+    state._filterProductCatalogStream("SEAL");
+    fireTimer(&state.searchTimer());
+    ASSERT_EQ(state.searchResults().size(), 2);
+    sql::exec(db(), "ALTER TABLE products RENAME TO moved");
+    ConsoleCapture console;
+    state._filterProductCatalogStream("BOLT");
+    fireTimer(&state.searchTimer());
+    EXPECT_TRUE(state.searchResults().isEmpty());
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.last().first, ToastType::error);
+    EXPECT_TRUE(reports.last().second.startsWith("Unable to search the products.\n")) << reports.last().second.toStdString();
+}
+
 TEST_F(MaterialIssueTest, TrayHoldsOneLinePerProductAtItsCostWithinStock)
 {
     const struct {

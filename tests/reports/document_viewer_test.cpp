@@ -3,6 +3,7 @@
 #include "data/sql.h"
 #include "presentation/reports/document_viewer_screen.h"
 #include "presentation/reports/statement_lines_model.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -164,6 +165,29 @@ TEST_F(DocumentViewerTest, PartiesAreNamedByTheirKind)
         for (const QString& text : c.absent)
             EXPECT_FALSE(sheet.contains(text, Qt::CaseInsensitive)) << text.toStdString() << "\n" << sheet.toStdString();
     }
+}
+
+
+// A period that cannot be read is told and shows no document: never the list or sheet of the period before.
+TEST_F(DocumentViewerTest, FailedReadIsToldAndShowsNoDocument)
+{
+    const QDate today = QDate::currentDate();
+    document("SALES_INVOICE", "OUTWARD", today.toString(Qt::ISODate), 100, "INV/1");
+    QStringList reports;
+    FunctionReport report([&reports](ToastType, const QString& message) { reports << message; });
+    DocumentViewerScreenState state(today);
+    state.setUserReport(&report);
+    state._loadDocumentHistory();
+    ASSERT_EQ(numbers(state), QStringList({"INV/1"}));
+
+    sql::exec(db(), "ALTER TABLE inventory_vouchers RENAME TO moved");
+    ConsoleCapture console;
+    state.setPeriodStart(today.addDays(-1));
+    EXPECT_TRUE(state.shownDocuments().isEmpty());
+    EXPECT_FALSE(state.selectedDocument());
+    EXPECT_FALSE(state.hasMore());
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith("Unable to load the document history.\n")) << reports[0].toStdString();
 }
 
 } // namespace

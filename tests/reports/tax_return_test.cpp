@@ -71,6 +71,17 @@ TEST(TaxReturnPeriodText, WritesTheDaysInEachForm)
     EXPECT_EQ(late.lastSelectable(), QDate(2041, 3, 9));
 }
 
+// The desk's figures round as the workbook and the books do: a decimal half goes up even where its binary value
+// lies just below it, and a figure that rounds to nothing carries no minus sign.
+TEST(GstDeskMoney, RoundsAsTheBooksRound)
+{
+    using S = GstComplianceDeskScreenState;
+    EXPECT_EQ(S::money(12.825), "₹12.83");
+    EXPECT_EQ(S::money(1.005), "₹1.01");
+    EXPECT_EQ(S::money(-0.001), "₹0.00");
+    EXPECT_EQ(S::money(-2394.545), "₹-2394.55");
+}
+
 TEST_F(TaxReturnTest, GstDeskListsTheInvoicesWithTheirDerivedTextsAndTotals)
 {
     sql::exec(db(), "UPDATE company_profile SET state_region = 'KERALA'");

@@ -108,7 +108,11 @@ void MaterialIssueScreenState::runSearch()
                                                   "OR item_code LIKE ? ESCAPE '\\' OR unit LIKE ? ESCAPE '\\' LIMIT 30"),
                                    {pattern, pattern, pattern, pattern});
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("Catalogue search error: ") + AppUtils::errorText(error);
+        // The results of an earlier search never stand for this one.
+        const QString reason = AppUtils::errorText(error);
+        qDebug().noquote() << QStringLiteral("Catalogue search error: ") + reason;
+        _searchResults.clear();
+        userReport().error(QStringLiteral("Unable to search the products.\n") + reason);
     }
     emit changed();
 }

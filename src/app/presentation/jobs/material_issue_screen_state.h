@@ -60,7 +60,8 @@ public:
     bool loadFailed() const { return _loadFailed; }
     void _bootstrapMaterialIssueEngine();
     // Every change of the search field: empties the alternate group; 3 or more characters (trimmed) search the
-    // catalogue when the timer runs out, fewer empty the results at once.
+    // catalogue when the timer runs out, fewer empty the results at once. A search that fails is reported and shows
+    // no results.
     void _filterProductCatalogStream(const QString& text);
     // The products sharing the tapped product's alternate code (the product itself first when it is not among
     // them), or the product alone.

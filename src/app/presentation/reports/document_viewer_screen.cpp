@@ -40,6 +40,7 @@ QLabel* note(const QString& text, QWidget* parent)
 
 DocumentViewerScreen::DocumentViewerScreen(QWidget* parent) : QWidget(parent)
 {
+    _state.setUserReport(&_report);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

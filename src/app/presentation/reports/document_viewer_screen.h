@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/framework/user_report.h"
 #include "presentation/reports/document_viewer_state.h"
 
 #include <QWidget>
@@ -32,6 +33,7 @@ private:
     void _buildStockAdjustmentSheet(const DocumentArchive::Document& d, const DocumentArchive::Details& details);
 
     DocumentViewerScreenState _state;
+    ToastReport _report{this};
     QStackedWidget* _body = nullptr;
     QPushButton* _fromButton = nullptr;
     QPushButton* _toButton = nullptr;

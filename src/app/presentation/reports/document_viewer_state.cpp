@@ -29,7 +29,7 @@ void DocumentViewerScreenState::_loadDocumentHistory()
         }
         readFirstPage();
     } catch (const std::exception& error) {
-        qWarning().noquote() << "Error loading document history:" << AppUtils::errorText(error);
+        failedFirstPage(error);
     }
     _isLoading = false;
     emit changed();
@@ -40,9 +40,20 @@ void DocumentViewerScreenState::_applyTimelineChronologicalRangeFilters()
     try {
         readFirstPage();
     } catch (const std::exception& error) {
-        qWarning().noquote() << "Error loading document history:" << AppUtils::errorText(error);
+        failedFirstPage(error);
     }
     emit changed();
+}
+
+void DocumentViewerScreenState::failedFirstPage(const std::exception& error)
+{
+    const QString reason = AppUtils::errorText(error);
+    qWarning().noquote() << "Error loading document history:" << reason;
+    _shown.clear();
+    _hasMore = false;
+    _selected.reset();
+    _details = {};
+    userReport().error(QStringLiteral("Unable to load the document history.\n") + reason);
 }
 
 void DocumentViewerScreenState::readFirstPage()
@@ -67,8 +78,10 @@ void DocumentViewerScreenState::fetchMore()
         _shown += page;
         _hasMore = page.size() == pageSize;
     } catch (const std::exception& error) {
-        qWarning().noquote() << "Error loading document history:" << AppUtils::errorText(error);
+        const QString reason = AppUtils::errorText(error);
+        qWarning().noquote() << "Error loading document history:" << reason;
         _hasMore = false;
+        userReport().error(QStringLiteral("Unable to read more documents of this period.\n") + reason);
     }
     emit changed();
 }
@@ -91,8 +104,10 @@ void DocumentViewerScreenState::_handleSelectDocument(const DocumentArchive::Doc
     try {
         _details = DocumentArchive::details(document);
     } catch (const std::exception& error) {
-        qWarning().noquote() << "Error loading document details:" << AppUtils::errorText(error);
+        const QString reason = AppUtils::errorText(error);
+        qWarning().noquote() << "Error loading document details:" << reason;
         _details = {};
+        userReport().error(QStringLiteral("Unable to read the lines of this document.\n") + reason);
     }
     emit changed();
 }

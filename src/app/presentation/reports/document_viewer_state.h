@@ -2,6 +2,7 @@
 
 #include "data/document_archive.h"
 #include "core/company_currency.h"
+#include "presentation/framework/user_report.h"
 
 #include <QDate>
 #include <QList>
@@ -10,7 +11,7 @@
 
 // State of the document history viewer: the stored documents of a period, newest first, read a page at a time,
 // and the selected one with its lines, party account and job card.
-class DocumentViewerScreenState : public QObject {
+class DocumentViewerScreenState : public QObject, public ReportsToUser {
     Q_OBJECT
 public:
     // The period runs from 30 days before `today` to `today`.
@@ -31,16 +32,18 @@ public:
     QString companyName() const { return _companyName; }
     QString companyState() const { return _companyState; }
 
-    // Reads the currency and the period's first page, then selects the newest document. A failed read is
-    // written to the console and keeps what was shown.
+    // Reads the currency and the period's first page, then selects the newest document. A failed read is reported
+    // with its reason and shows no documents (never those of another period).
     void _loadDocumentHistory();
-    // The period's first page again (the bounds may have changed), the newest document selected.
+    // The period's first page again (the bounds may have changed), the newest document selected; a failed read as
+    // in _loadDocumentHistory.
     void _applyTimelineChronologicalRangeFilters();
-    // The next page of the period, when there is one.
+    // The next page of the period, when there is one; a failed read is reported and ends the list.
     void fetchMore();
     void setPeriodStart(const QDate& day);
     void setPeriodEnd(const QDate& day);
-    // The document shown with its lines, party account and job card; a failed read leaves it without lines.
+    // The document shown with its lines, party account and job card; a failed read is reported and leaves it
+    // without lines.
     void _handleSelectDocument(const DocumentArchive::Document& document);
 
     static bool _isServiceDocument(const QString& voucherType) { return DocumentArchive::isServiceDocument(voucherType); }
@@ -72,6 +75,8 @@ signals:
 
 private:
     void readFirstPage();
+    // A first page that could not be read: reported, and no document shown.
+    void failedFirstPage(const std::exception& error);
 
     QDate _start;
     QDate _end;

@@ -8,6 +8,7 @@
 #include "presentation/reports/tax_return_workbook.h"
 #include "core/company_currency.h"
 #include "core/money.h"
+#include "core/number_text.h"
 
 #include <QDebug>
 #include <map>
@@ -220,7 +221,7 @@ QString GstComplianceDeskScreenState::placeOfSupply(const Gstr1Row& row)
 
 QString GstComplianceDeskScreenState::money(double value)
 {
-    return QStringLiteral("₹") + QString::number(value, 'f', 2);
+    return QStringLiteral("₹") + NumberText::fixed(value, 2);
 }
 
 QByteArray GstComplianceDeskScreenState::gstr1Workbook() const

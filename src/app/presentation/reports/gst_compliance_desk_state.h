@@ -111,7 +111,8 @@ public:
     static QString partyName(const Gstr1Row& row);
     static QString gstinStatus(const Gstr1Row& row); // "UNREGISTERED (B2C)" without a GSTIN
     static QString placeOfSupply(const Gstr1Row& row);
-    // "₹1234.57": two decimals, no space or grouping, the minus sign after the symbol.
+    // "₹1234.57": two decimals rounded as the books round (a half away from zero), no space or grouping, the minus
+    // sign after the symbol; a figure that rounds to nothing has none.
     static QString money(double value);
 
 signals:

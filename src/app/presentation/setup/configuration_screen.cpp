@@ -174,7 +174,6 @@ QWidget* ConfigurationScreen::_field(Text field, const QString& caption, const Q
     layout->addWidget(captionedEdit);
     // Two lines of its own: a long message (a folder's path) wraps inside the box and nothing moves when it comes.
     auto* error = new FieldMessage(box, 2);
-    error->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(kRed));
     _errors.insert(field, error);
     layout->addWidget(error);
     layout->addStretch();

@@ -52,7 +52,6 @@ QWidget* ConfigurationScreen::_buildCompanyProfileTab()
     _settlement->setPlaceholderText(QStringLiteral("No default asset bank set"));
     right->addWidget(captioned(QStringLiteral("Select Default Settlement Bank *"), _settlement, page));
     auto* settlementError = new FieldMessage(page);
-    settlementError->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(kRed));
     _errors.insert(Text::SettlementBank, settlementError);
     right->addWidget(settlementError);
     connect(_settlement, &QComboBox::activated, this,

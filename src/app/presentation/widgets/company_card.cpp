@@ -95,7 +95,7 @@ bool CompanyCard::showsDefaultStar() const
 
 QString CompanyCard::lastVisitedText() const
 {
-    return static_cast<ElidedLabel*>(_lastVisited)->fullText();
+    return _lastVisited->fullText();
 }
 
 void CompanyCard::contextMenuEvent(QContextMenuEvent* event)

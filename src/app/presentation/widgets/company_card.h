@@ -4,6 +4,7 @@
 
 #include <QFrame>
 
+class ElidedLabel;
 class QGraphicsDropShadowEffect;
 class QLabel;
 class QPushButton;
@@ -39,9 +40,9 @@ private:
 
     CompanyInfo _company;
     bool _hovered = false;
-    QLabel* _name;
+    ElidedLabel* _name;
     QLabel* _star;
-    QLabel* _lastVisited;
+    ElidedLabel* _lastVisited;
     QPushButton* _open;
     QGraphicsDropShadowEffect* _shadow;
 };
