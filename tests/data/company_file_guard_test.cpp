@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -134,6 +135,35 @@ TEST_F(CompanyFileGuardTest, ASecondOpenerIsRefusedWhileARunningProgramHoldsTheF
     DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"));
     EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection());
 }
+
+#ifdef Q_OS_LINUX
+// A program still running from a file that was replaced or removed since it started (an update) holds its lock: the
+// company is open elsewhere, never offered as left open.
+TEST_F(CompanyFileGuardTest, AProgramWhoseFileWasReplacedStillHoldsItsLock)
+{
+    DatabaseHelper::instance().closeCurrentDatabase();
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("quarvo"));
+    ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), program));
+    ASSERT_TRUE(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QProcess running;
+    running.start(program, {QStringLiteral("60")});
+    ASSERT_TRUE(running.waitForStarted());
+    ASSERT_TRUE(QFile::remove(program));
+
+    QFile lock(CompanyFileLock::lockPath(companyFile()));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    lock.write(QStringLiteral("%1\nquarvo\n%2\n").arg(running.processId()).arg(QSysInfo::machineHostName()).toUtf8());
+    lock.close();
+    EXPECT_EQ(CompanyFileLock::status(companyFile()).state, CompanyFileLock::State::OpenElsewhere);
+    EXPECT_TRUE(CompanyFileLock::isLocked(companyFile()));
+
+    running.kill();
+    ASSERT_TRUE(running.waitForFinished());
+    EXPECT_EQ(CompanyFileLock::status(companyFile()).state, CompanyFileLock::State::LeftOpen);
+    QFile::remove(lock.fileName());
+}
+#endif
 
 // A lock left open (by Quarvo on another computer, by a program here that has ended, or a lock file that names no
 // one) is described as it is; the company opens only when the opener takes over that same lock, which then names

@@ -24,7 +24,12 @@ bool isRunning(std::int64_t id, const std::string& program)
     if (length <= 0 || program.empty())
         return true;
     const std::string_view path(target, static_cast<std::size_t>(length));
-    const std::string_view name = path.substr(path.find_last_of('/') + 1);
+    std::string_view name = path.substr(path.find_last_of('/') + 1);
+    // A program whose file was replaced or removed since it started (an update) is named "<file> (deleted)"; the
+    // lock file records it without that mark.
+    constexpr std::string_view deleted = " (deleted)";
+    if (name.size() > deleted.size() && name.ends_with(deleted))
+        name.remove_suffix(deleted.size());
     return name == program;
 }
 

@@ -46,7 +46,7 @@ Moved takeOut(Transaction& txn, qint64 productId, double quantity, const QString
     const double staying = before.stock - quantity;
     if (staying < -kNone)
         throw AppException(QStringLiteral("Insufficient stock for \"%1\".\n\nAvailable Stock : %2\nRequired : %3")
-                               .arg(name, NumberText::real(before.stock), NumberText::real(quantity)));
+                               .arg(name, NumberText::quantity(before.stock), NumberText::quantity(quantity)));
     const qint64 valueBefore = Money::minor(before.stock * before.cost, d);
     Moved moved{before.cost, Money::minor(quantity * before.cost, d), 0, before.cost};
     // What stays holds the rest of the value; its cost is that value per unit, so stock × cost stays the value.

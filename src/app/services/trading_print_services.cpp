@@ -3,6 +3,7 @@
 #include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/pdf_invoice_helper.h"
+#include "data/posting.h"
 #include "data/sql.h"
 #include "core/number_text.h"
 #include "core/tax_accounting_engine.h"
@@ -18,7 +19,6 @@
 
 #include <QDebug>
 #include <QHash>
-#include <QSqlQuery>
 #include <functional>
 
 namespace {
@@ -132,21 +132,17 @@ void putGstSupplyDetails(TradingInputs& in, bool taxOn)
     if (!taxOn || !TaxRegime::isIndia(in.company.value(QStringLiteral("tax_regime")).toString()))
         return;
     in.header.insert(QStringLiteral("gst_supply_details"), true);
-    QStringList ids;
+    QList<qint64> ids;
     for (const QVariantMap& line : std::as_const(in.items))
         if (!line.value(QStringLiteral("product_id")).isNull())
-            ids << QString::number(line.value(QStringLiteral("product_id")).toLongLong());
-    if (ids.isEmpty())
-        return;
-    QHash<qint64, QString> codes;
-    // The ids are numbers written by the code, never input.
-    sql::each(DatabaseHelper::instance().database(),
-              QStringLiteral("SELECT id, hsn_code FROM products WHERE id IN (%1)").arg(ids.join(QLatin1Char(','))), {},
-              [&codes](const QSqlQuery& q) { codes.insert(q.value(0).toLongLong(), q.value(1).toString().trimmed()); });
+            ids << line.value(QStringLiteral("product_id")).toLongLong();
+    const QHash<qint64, QVariantMap> products =
+        Posting::productRows(DatabaseHelper::instance().database(), ids, QStringLiteral("hsn_code"));
     for (QVariantMap& line : in.items) {
         const QVariant id = line.value(QStringLiteral("product_id"));
         if (!id.isNull())
-            line.insert(QStringLiteral("hsn_code"), codes.value(id.toLongLong()));
+            line.insert(QStringLiteral("hsn_code"),
+                        products.value(id.toLongLong()).value(QStringLiteral("hsn_code")).toString().trimmed());
     }
 }
 
