@@ -89,7 +89,10 @@ CompanyFileLock::CompanyFileLock(const QString& companyFilePath, const std::opti
     if (found.state == State::LeftOpen) {
         if (takeOverFrom != found.holder)
             throw AppException(leftOpenText(found.holder));
-        _lock->removeStaleLockFile();
+        if (!_lock->removeStaleLockFile() && QFileInfo::exists(lockPathOf(_file)))
+            throw AppException(QStringLiteral("The lock left on this company could not be removed (%1). Check that its folder "
+                                              "can be written to, then open the company again.")
+                                   .arg(QDir::toNativeSeparators(lockPathOf(_file))));
     }
     // A lock of a running program is still tried: the lock itself may find that its number now belongs to another.
     if (!_lock->tryLock(0)) {

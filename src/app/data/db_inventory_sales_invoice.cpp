@@ -69,7 +69,7 @@ QVariant instrumentOf(const QString& paymentMode)
 {
     if (paymentMode == QLatin1String("CASH") || paymentMode == QLatin1String("UPI"))
         return paymentMode;
-    return QVariant(QMetaType::fromType<QString>());
+    return Posting::noInstrument();
 }
 
 // The sale's posting, shared by the invoice desks and the counter: they differ only in the journal's narration,
