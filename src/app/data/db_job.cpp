@@ -287,6 +287,12 @@ int updateJobCard(const QVariantMap& record)
                      QStringLiteral("UPDATE job_card SET %1 WHERE id = ?").arg(assignments.join(QStringLiteral(", "))), binds);
 }
 
+QString labourNarration(const QString& narration, const QString& jobNumber)
+{
+    return narration.trimmed().isEmpty() ? QStringLiteral("Labour charges applied to Job Card Reference: ") + jobNumber
+                                         : narration.trimmed();
+}
+
 QString commitLabourChargeTransaction(const QString& narration, const QList<QVariantMap>& lines, const QString& jobNumber,
                                       const QDate& voucherDate)
 {
@@ -297,9 +303,7 @@ QString commitLabourChargeTransaction(const QString& narration, const QList<QVar
         double total = 0;
         for (const QVariantMap& line : lines)
             total += numberOr(line.value(QStringLiteral("amount")), 0);
-        const QString stored = narration.trimmed().isEmpty()
-            ? QStringLiteral("Labour charges applied to Job Card Reference: ") + jobNumber
-            : narration.trimmed();
+        const QString stored = labourNarration(narration, jobNumber);
         const qint64 voucherId = Posting::insertInventoryVoucher(
             txn, jobDocument(number, QStringLiteral("LABOUR"), job, date, total, QStringLiteral("CREDIT"),
                              QStringLiteral("INWARD"), QStringLiteral("N/A"), stored));

@@ -40,6 +40,8 @@ int updateJobCard(const QVariantMap& record);
 // journal 5002 project expenses Dr / 2005 workers payable Cr for the total. Returns the voucher number.
 QString commitLabourChargeTransaction(const QString& narration, const QList<QVariantMap>& lines, const QString& jobNumber,
                                       const QDate& voucherDate);
+// The narration a labour voucher is stored with: the one given, trimmed, or the standard one naming the job card.
+QString labourNarration(const QString& narration, const QString& jobNumber);
 
 // Material lines: "product_id" (or, without one, "item_code" to find the product by), "name" and "qty" (above 0).
 // Each product at most once per document. The posting values the lines itself; a "cost_price" passed is not used.

@@ -90,10 +90,7 @@ bool ServiceChargesScreenState::_commitServiceVoucherTransaction()
         _posted = voucherModel();
         _posted->voucherNumber = number;
         _posted->preview = false;
-        // The narration as the posting stores it.
-        _posted->remarks = _posted->remarks.trimmed();
-        if (_posted->remarks.isEmpty())
-            _posted->remarks = QStringLiteral("Labour charges applied to Job Card Reference: ") + *_selectedJobNumber;
+        _posted->remarks = JobQueries::labourNarration(_posted->remarks, *_selectedJobNumber); // as the posting stores it
         _document.setLines({});
         _document.setNarration(QString());
         posted = true;
