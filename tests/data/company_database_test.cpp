@@ -87,7 +87,7 @@ TEST_F(CompanyDatabase, NewFileHasExactlyTheTablesColumnsAndIndexes)
                                     "idx_inventory_vouchers_type inventory_vouchers",
                                     "idx_job_customer job_card",
                                     "idx_job_date job_card", "idx_job_ledger_job job_ledger", "idx_job_status job_card",
-                                    "idx_party_bills party_outstanding_ledger", "idx_party_bills_line party_outstanding_ledger", "idx_products_alternate products",
+                                    "idx_party_bills party_outstanding_ledger", "idx_party_bills_line party_outstanding_ledger", "idx_products_alternate_group products",
                                     "idx_voucher_headers_date voucher_headers", "idx_voucher_headers_day voucher_headers",
                                     "idx_voucher_headers_number voucher_headers",
                                     "idx_voucher_headers_type voucher_headers", "idx_voucher_headers_type_text voucher_headers",

@@ -8,6 +8,9 @@
 #include "services/product_import.h"
 #include "services/product_import_posting.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 using namespace ProductImport;
@@ -255,6 +258,66 @@ TEST_F(ProductImportTest, ImportsAThousandRowsWithBalancedBooks)
     EXPECT_TRUE(books.booksAreSound());
     // A second import of the same file clashes with every stored product.
     EXPECT_THROW(validateRows(db(), convertPositionalRows(CsvReader::parse(csv), 1)), AppException);
+}
+
+
+// A file is read as its rows arrive, without a text of its own per cell; what it gives must be what the same rows
+// give read whole: the same records, or the same refusal.
+TEST_F(ProductImportTest, AFileReadRowByRowGivesWhatItsRowsGiveReadWhole)
+{
+    const auto described = [](const ValidatedImport& import) {
+        QStringList lines;
+        for (const ProductRecord& r : import.records)
+            lines << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                         .arg(r.fileRow)
+                         .arg(r.name(), r.itemCode(), r.hsnCode().toString(), r.barcode().toString(),
+                              r.alternateCode().toString(), r.binLocation().toString())
+                         .arg(r.sellingPrice)
+                         .arg(r.stockQuantity);
+        return lines.join(u'\n') + QStringLiteral("\ntotal %1 value %2").arg(import.totalStock).arg(import.stockValuation);
+    };
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray files[] = {
+        // quotes around commas, line breaks and quotes; blanks and marks around cells; CRLF; blank rows; text past
+        // ASCII; a quote inside a cell
+        bom + "name,code,hsn,barcode,alt,price,cost,stock,tax,bin\r\n"
+              "\"Cement, OPC\",C1,2523,,G1,\u20B9 350,280,10,18%,A-1\r\n"
+              "\r\n"
+              "  tile  ,\" T2 \",,B2,,1,2,3,5,\"two\nlines\"\r\n"
+              + bom + "\xE0\xA4\xB8\xE0\xA5\x80\xE0\xA4\xAE\xE0\xA5\x87\xE0\xA4\x82\xE0\xA4\x9F," + bom
+              + "C3,,,,\"1,250.50\",2,0,0,\"say \"\"hi\"\"\"\n"
+              "5\" pipe,P5,,,,1,1,1,0,\n",
+        // refusals in file order: a short row, a duplicate code by case, an unreadable number, a missing name
+        "name,code,hsn,barcode,alt,price,cost,stock,tax,bin\n"
+        "A,a1,,,,1,1,1,0,\n"
+        "B,b1,,,,1,1,1\n"
+        "C,A1,,,,1,1,1,0,\n"
+        "D,d1,,,,x,1,1,0,\n"
+        ",e1,,,,1,1,1,0,\n",
+        // a row wider than the columns stops the file
+        "name,code\nA,a1,,,,1,1,1,0,,extra\n",
+    };
+    QTemporaryDir dir;
+    for (const QByteArray& bytes : files) {
+        const QString path = dir.filePath(QStringLiteral("products.csv"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        QString whole, byRow;
+        try {
+            whole = described(validateRows(db(), convertPositionalRows(CsvReader::parse(bytes), 1)));
+        } catch (const AppException& e) {
+            whole = e.message();
+        }
+        try {
+            byRow = described(prepareImport(db(), path, true));
+        } catch (const AppException& e) {
+            byRow = e.message();
+        }
+        EXPECT_EQ(byRow, whole) << bytes.constData();
+        EXPECT_FALSE(whole.isEmpty());
+    }
 }
 
 }

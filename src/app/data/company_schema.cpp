@@ -365,8 +365,11 @@ QStringList lookupIndexes()
                        "amount, account_sign)"),
         // The bill a journal line wrote (an expense owed to a supplier).
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_party_bills_line ON party_outstanding_ledger(voucher_line_id)"),
-        // The spare parts that stand in for one another.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_alternate ON products(alternate_code)"),
+        // The spare parts that stand in for one another, found by their group: only products in a group are held,
+        // so a catalogue where most products have none keeps a small index (and a bulk import does not fill it).
+        QStringLiteral("DROP INDEX IF EXISTS idx_products_alternate"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_alternate_group ON products(alternate_code) "
+                       "WHERE alternate_code IS NOT NULL"),
     };
 }
 

@@ -19,10 +19,13 @@ AppException tooLarge()
 }
 
 // Parses the text piece by piece as it is decoded, so that only the rows read are held, never the whole text.
-// A blank line is held as a row without cells, which costs no allocation of its own.
+// A row is held as one text with the ends of its cells, reused from row to row; a blank line is held as a row
+// without cells, which costs no allocation of its own.
 class Parser {
 public:
-    explicit Parser(std::function<void(QStringList& row)> onRow) : _onRow(std::move(onRow)) {}
+    using OnRow = std::function<void(const std::vector<QStringView>& cells)>;
+
+    explicit Parser(OnRow onRow) : _onRow(std::move(onRow)) {}
 
     void feed(QByteArrayView bytes)
     {
@@ -31,8 +34,30 @@ public:
         const QString text = _decoder.decode(bytes);
         if (_decoder.hasError())
             throw AppException(QStringLiteral("The CSV file is not valid UTF-8 text."));
-        for (const QChar c : text)
-            take(c);
+        // Runs of characters that cannot end a field, nor open or close a quoted one, are copied at once.
+        const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
+        const qsizetype size = text.size();
+        for (qsizetype at = 0; at < size;) {
+            qsizetype end = at;
+            if (!_hasText) {
+                // the characters before the file's first text are taken one at a time
+            } else if (_quoted && !_quoteSeen) {
+                while (end < size && chars[end] != u'"')
+                    ++end;
+            } else if (!_quoted && !(fieldEmpty() && chars[at] == u'"')) {
+                while (end < size && chars[end] != u',' && chars[end] != u'\n')
+                    ++end;
+                if (end > at)
+                    _rowHasField = true;
+            }
+            if (end > at) {
+                _text.append(QStringView(chars + at, end - at));
+                at = end;
+            } else {
+                take(QChar(chars[at]));
+                ++at;
+            }
+        }
     }
 
     void finish()
@@ -45,6 +70,9 @@ public:
     }
 
 private:
+    bool fieldEmpty() const { return _text.size() == fieldStart(); }
+    qsizetype fieldStart() const { return _ends.empty() ? 0 : _ends.back(); }
+
     void take(QChar c)
     {
         if (!_hasText && !c.isSpace() && c != QChar(0xFEFF))
@@ -53,7 +81,7 @@ private:
             if (_quoteSeen) {
                 _quoteSeen = false;
                 if (c == u'"') {
-                    _field += u'"';
+                    _text += u'"';
                     return;
                 }
                 _quoted = false; // the quote closed the field; c is read as outside it
@@ -61,71 +89,88 @@ private:
                 _quoteSeen = true;
                 return;
             } else {
-                _field += c;
+                _text += c;
                 return;
             }
         }
-        if (c == u'"' && _field.isEmpty()) {
+        if (c == u'"' && fieldEmpty()) {
             _quoted = true;
             _rowHasField = true;
         } else if (c == u',') {
-            if (_row.size() + 1 >= maxCells)
+            if (qsizetype(_ends.size()) + 1 >= maxCells)
                 throw AppException(QStringLiteral("The CSV file has a row of more than %1 cells.").arg(maxCells));
-            _row.append(_field);
-            _field.clear();
+            _ends.push_back(_text.size());
             _rowHasField = true;
         } else if (c == u'\n') {
             endRow();
         } else {
-            _field += c;
+            _text += c;
             _rowHasField = true;
         }
     }
 
     void endRow()
     {
-        if (_row.isEmpty() && _field.isEmpty()) {
+        if (_ends.empty() && _text.isEmpty()) {
             ++_blankRows;
         } else {
             flushBlankRows();
-            _row.append(_field);
+            _ends.push_back(_text.size());
+            _cells.clear();
+            qsizetype start = 0;
+            for (const qsizetype end : _ends) {
+                _cells.push_back(QStringView(_text).sliced(start, end - start));
+                start = end;
+            }
             ++_handed;
-            _onRow(_row);
+            _onRow(_cells);
         }
         if (_handed + _blankRows > maxRows)
             throw AppException(QStringLiteral("The CSV file has more than %1 rows.").arg(maxRows));
-        _row.clear();
-        _field.clear();
+        _text.resize(0); // keeps its room for the next row
+        _ends.clear();
         _rowHasField = false;
     }
 
-    // Blank rows are counted, and stored only once a row or the end of the text follows them: a file of line breaks
-    // is refused before it holds anything.
+    // Blank rows are counted, and handed over only once a row or the end of the text follows them: a file of line
+    // breaks is refused before it holds anything.
     void flushBlankRows()
     {
-        QStringList blank;
+        const std::vector<QStringView> blank;
         for (; _blankRows > 0; --_blankRows) {
             ++_handed;
             _onRow(blank);
-            blank.clear();
         }
     }
 
     QStringDecoder _decoder{QStringDecoder::Utf8};
-    std::function<void(QStringList& row)> _onRow;
+    OnRow _onRow;
     qint64 _handed = 0; // rows handed over
     qint64 _blankRows = 0;
-    QStringList _row;
-    QString _field;
-    bool _quoted = false;      // inside a quoted field
-    bool _quoteSeen = false;   // inside a quoted field, a quote that may be the first of a doubled pair
-    bool _rowHasField = false; // something has been read since the last record separator
-    bool _hasText = false;     // a character other than blanks and byte order marks has been read
+    QString _text;                   // the row's cells one after another
+    std::vector<qsizetype> _ends;    // where each cell of the row before the last ends in _text
+    std::vector<QStringView> _cells; // the row's cells as handed over
+    bool _quoted = false;            // inside a quoted field
+    bool _quoteSeen = false;         // inside a quoted field, a quote that may be the first of a doubled pair
+    bool _rowHasField = false;       // something has been read since the last record separator
+    bool _hasText = false;           // a character other than blanks and byte order marks has been read
 };
+
+// Each row's cells as texts of their own.
+Parser::OnRow listing(const std::function<void(QStringList& row)>& onRow)
+{
+    return [&onRow](const std::vector<QStringView>& cells) {
+        QStringList row;
+        row.reserve(qsizetype(cells.size()));
+        for (const QStringView cell : cells)
+            row.append(cell.toString());
+        onRow(row);
+    };
+}
 
 } // namespace
 
-void readRows(const QString& path, const std::function<void(QStringList& row)>& onRow)
+void readRowViews(const QString& path, const std::function<void(const std::vector<QStringView>& cells)>& onRow)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -146,6 +191,11 @@ void readRows(const QString& path, const std::function<void(QStringList& row)>& 
     parser.finish();
 }
 
+void readRows(const QString& path, const std::function<void(QStringList& row)>& onRow)
+{
+    readRowViews(path, listing(onRow));
+}
+
 std::vector<QStringList> readFile(const QString& path)
 {
     std::vector<QStringList> rows;
@@ -158,7 +208,8 @@ std::vector<QStringList> parse(const QByteArray& bytes)
     if (bytes.size() > maxFileBytes)
         throw tooLarge();
     std::vector<QStringList> rows;
-    Parser parser([&rows](QStringList& row) { rows.push_back(std::move(row)); });
+    const std::function<void(QStringList& row)> keep = [&rows](QStringList& row) { rows.push_back(std::move(row)); };
+    Parser parser(listing(keep));
     for (qsizetype at = 0; at < bytes.size(); at += readPiece)
         parser.feed(QByteArrayView(bytes).sliced(at, std::min(readPiece, bytes.size() - at)));
     parser.finish();

@@ -121,28 +121,63 @@ std::vector<QStringList> readRawRows(const QString& path)
     throw AppException(QStringLiteral("Please select an Excel (.xlsx) or CSV (.csv) file."));
 }
 
-std::optional<MappedRow> mapRow(const QStringList& row, int fileRow, int headerCells)
+namespace {
+
+using Cells = std::array<QStringView, columnCount>;
+
+// A cell cleaned as cleanText cleans it: a view of the cell where only blanks at its ends go, else of `owned`.
+QStringView cleanCell(QStringView cell, QString& owned)
 {
-    QStringList cells;
-    cells.reserve(columnCount);
+    const QStringView trimmed = cell.trimmed();
+    if (!trimmed.contains(QChar(0xFEFF)))
+        return trimmed;
+    owned = cleanText(cell.toString());
+    return owned;
+}
+
+// A row's cells cleaned onto the columns by position (`owned` holds those that cleaning copied), with the number of
+// cells the row gives; nothing for a blank row. A row wider than the columns fails with "Invalid row ...".
+template <typename Row>
+std::optional<std::pair<Cells, int>> mapCells(const Row& row, int fileRow, std::array<QString, columnCount>& owned)
+{
+    Cells cells;
     bool blank = true;
-    for (const QString& cell : row) {
-        cells.append(cleanText(cell));
-        blank = blank && cells.last().isEmpty();
+    int count = 0;
+    for (const auto& cell : row) {
+        if (count < columnCount) {
+            cells[size_t(count)] = cleanCell(cell, owned[size_t(count)]);
+            blank = blank && cells[size_t(count)].isEmpty();
+        } else if (blank) {
+            QString scratch;
+            blank = cleanCell(cell, scratch).isEmpty();
+        }
+        ++count;
     }
     if (blank)
         return std::nullopt;
-    if (row.size() > columnCount)
+    if (count > columnCount)
         throw AppException(
             QStringLiteral("Invalid row %1: expected at most %2 columns, but found %3. If an item name contains "
                            "a comma, enclose the complete name in double quotes.")
                 .arg(fileRow)
                 .arg(columnCount)
-                .arg(row.size()));
-    const int cellCount = int(cells.size());
-    while (cells.size() < columnCount)
-        cells.append(QString());
-    return MappedRow{fileRow, cells, cellCount, headerCells};
+                .arg(count));
+    return std::pair{cells, count};
+}
+
+} // namespace
+
+std::optional<MappedRow> mapRow(const QStringList& row, int fileRow, int headerCells)
+{
+    std::array<QString, columnCount> owned;
+    const std::optional<std::pair<Cells, int>> mapped = mapCells(row, fileRow, owned);
+    if (!mapped)
+        return std::nullopt;
+    QStringList cells;
+    cells.reserve(columnCount);
+    for (const QStringView cell : mapped->first)
+        cells.append(cell.toString());
+    return MappedRow{fileRow, cells, mapped->second, headerCells};
 }
 
 std::vector<MappedRow> convertPositionalRows(const std::vector<QStringList>& rows, int firstDataRow)
@@ -155,20 +190,20 @@ std::vector<MappedRow> convertPositionalRows(const std::vector<QStringList>& row
     return mapped;
 }
 
-void ProductRecord::setTexts(const QString& name, const QString& itemCode, const QString& hsnCode, const QString& barcode,
-                             const QString& alternateCode, const QString& binLocation)
+void ProductRecord::setTexts(QStringView name, QStringView itemCode, QStringView hsnCode, QStringView barcode,
+                             QStringView alternateCode, QStringView binLocation)
 {
-    const QString* texts[] = {&name, &itemCode, &hsnCode, &barcode, &alternateCode, &binLocation};
+    const QStringView texts[] = {name, itemCode, hsnCode, barcode, alternateCode, binLocation};
     // Encoded into one scratch buffer, then copied once at its exact size.
     thread_local QByteArray scratch;
     qsizetype longest = 0;
-    for (const QString* text : texts)
-        longest += text->size();
+    for (const QStringView text : texts)
+        longest += text.size();
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     scratch.resize(encoder.requiredSpace(longest));
     char* out = scratch.data();
     for (int i = 0; i < 6; ++i) {
-        out = encoder.appendToBuffer(out, *texts[i]);
+        out = encoder.appendToBuffer(out, texts[i]);
         if (i < 5)
             _ends[size_t(i)] = quint32(out - scratch.constData());
     }
@@ -199,22 +234,23 @@ namespace ProductImport {
 namespace {
 
 // Reads the four number cells into the record; the message of the first that cannot be taken, else empty text.
-QString readNumbers(const QStringList& cells, ProductRecord& record)
+QString readNumbers(const Cells& cells, ProductRecord& record)
 {
-    const auto notANumber = [&cells](int column, const char* caption) {
-        return QStringLiteral("%1 \"%2\" is not a number.").arg(QLatin1String(caption), cells.at(column));
+    const auto cell = [&cells](int column) { return cells[size_t(column)]; };
+    const auto notANumber = [&cell](int column, const char* caption) {
+        return QStringLiteral("%1 \"%2\" is not a number.").arg(QLatin1String(caption), cell(column).toString());
     };
     // A price or rate below 0 would be stored as the product form never stores one; a price beyond any stock value
     // is a slip of the keyboard.
     const auto amount = [&](int column, const char* caption, double& into) -> QString {
-        const std::optional<double> value = numberOf(cells.at(column));
+        const std::optional<double> value = numberOf(cell(column));
         if (!value || !std::isfinite(*value))
             return notANumber(column, caption);
         if (*value < 0)
             return QStringLiteral("%1 cannot be negative.").arg(QLatin1String(caption));
         if (*value > maxStockValue)
             return QStringLiteral("%1 \"%2\" is above the largest accepted, %3.")
-                .arg(QLatin1String(caption), cells.at(column), QString::number(maxStockValue, 'f', 0));
+                .arg(QLatin1String(caption), cell(column).toString(), QString::number(maxStockValue, 'f', 0));
         into = *value;
         return QString();
     };
@@ -222,9 +258,9 @@ QString readNumbers(const QStringList& cells, ProductRecord& record)
         return error;
     if (QString error = amount(6, "Cost Price", record.purchasePrice); !error.isEmpty())
         return error;
-    const std::optional<qint64> stock = wholeNumberOf(cells.at(7));
+    const std::optional<qint64> stock = wholeNumberOf(cell(7));
     if (!stock)
-        return QStringLiteral("Stock \"%1\" is not a whole number.").arg(cells.at(7));
+        return QStringLiteral("Stock \"%1\" is not a whole number.").arg(cell(7).toString());
     // Negative stock would count in the stock value without a stock line to explain it.
     if (*stock < 0)
         return QStringLiteral("Stock cannot be negative.");
@@ -331,7 +367,52 @@ RowValidator::RowValidator(const QSqlDatabase& db) : _state(std::make_unique<Sta
 
 RowValidator::~RowValidator() = default;
 
-void RowValidator::add(const MappedRow& row)
+namespace {
+
+// A row's cleaned cells checked on their own, as checkRow checks them.
+RowCheck checkCells(const Cells& c, int n, int cellCount, int headerCells)
+{
+    RowCheck checked;
+    // A row short of a cell would be read shifted into the wrong columns.
+    if (headerCells > 0 && cellCount != headerCells) {
+        checked.rejection =
+            QStringLiteral("Row %1: expected %2 cells as in the header row, but found %3.").arg(n).arg(headerCells).arg(cellCount);
+        return checked;
+    }
+    if (c[0].isEmpty()) {
+        checked.rejection = QStringLiteral("Row %1: Item Name is mandatory.").arg(n);
+        return checked;
+    }
+    if (c[1].isEmpty()) {
+        checked.rejection = QStringLiteral("Row %1: Item Code is mandatory.").arg(n);
+        return checked;
+    }
+    ProductRecord& record = checked.record;
+    record.fileRow = n;
+    const QString numberError = readNumbers(c, record);
+    if (!numberError.isEmpty()) {
+        checked.rejection = QStringLiteral("Row %1: ").arg(n) + numberError;
+        return checked;
+    }
+    checked.itemCode = c[1].toString();
+    checked.barcode = c[3].toString();
+    checked.codeKey = checked.itemCode.toUpper(); // the cells are cleaned: normalised by upper-casing alone
+    checked.barcodeKey = checked.barcode.toUpper();
+    record.setTexts(c[0].toString().toUpper(), checked.itemCode, c[2], checked.barcode, c[4], c[9]);
+    return checked;
+}
+
+} // namespace
+
+RowCheck checkRow(const MappedRow& row)
+{
+    Cells cells;
+    for (int i = 0; i < columnCount && i < row.cells.size(); ++i)
+        cells[size_t(i)] = row.cells.at(i);
+    return checkCells(cells, row.fileRow, row.cellCount, row.headerCells);
+}
+
+void RowValidator::add(RowCheck checked)
 {
     State& s = *_state;
     const auto reject = [&s](const QString& message) {
@@ -339,63 +420,40 @@ void RowValidator::add(const MappedRow& row)
         if (s.errors.size() < maxListedErrors)
             s.errors << message;
     };
-    const int n = row.fileRow;
-    const QStringList& c = row.cells;
-    // A row short of a cell would be read shifted into the wrong columns.
-    if (row.headerCells > 0 && row.cellCount != row.headerCells) {
-        reject(QStringLiteral("Row %1: expected %2 cells as in the header row, but found %3.")
-                   .arg(n)
-                   .arg(row.headerCells)
-                   .arg(row.cellCount));
+    if (!checked.rejection.isEmpty()) {
+        reject(checked.rejection);
         return;
     }
-    const QString name = c.at(0).toUpper();
-    const QString itemCode = c.at(1);
-    if (name.isEmpty()) {
-        reject(QStringLiteral("Row %1: Item Name is mandatory.").arg(n));
-        return;
-    }
-    if (itemCode.isEmpty()) {
-        reject(QStringLiteral("Row %1: Item Code is mandatory.").arg(n));
-        return;
-    }
-    ProductRecord record;
-    record.fileRow = n;
-    const QString numberError = readNumbers(c, record);
-    if (!numberError.isEmpty()) {
-        reject(QStringLiteral("Row %1: ").arg(n) + numberError);
-        return;
-    }
-    const QString barcode = c.at(3);
+    ProductRecord& record = checked.record;
+    const QString& itemCode = checked.itemCode;
+    const QString& barcode = checked.barcode;
     const auto codeOf = [&s](quint32 index) { return normalizeIdentity(s.result.records[index].itemCode()); };
     const auto barcodeOf = [&s](quint32 index) { return normalizeIdentity(s.result.records[index].barcode()); };
-    const QString codeKey = itemCode.toUpper(); // the cells are cleaned: normalised by upper-casing alone
-    if (const auto first = s.firstCode.find(codeKey, codeOf)) {
+    if (const auto first = s.firstCode.find(checked.codeKey, codeOf)) {
         reject(QStringLiteral("Row %1: Duplicate Item Code \"%2\". First occurrence is row %3.")
-                   .arg(QString::number(n), itemCode, QString::number(s.result.records[*first].fileRow)));
+                   .arg(QString::number(record.fileRow), itemCode, QString::number(s.result.records[*first].fileRow)));
         return;
     }
-    const QString barcodeKey = barcode.toUpper();
     if (!barcode.isEmpty()) {
-        if (const auto first = s.firstBarcode.find(barcodeKey, barcodeOf)) {
+        if (const auto first = s.firstBarcode.find(checked.barcodeKey, barcodeOf)) {
             reject(QStringLiteral("Row %1: Duplicate Barcode \"%2\". First occurrence is row %3.")
-                       .arg(QString::number(n), barcode, QString::number(s.result.records[*first].fileRow)));
+                       .arg(QString::number(record.fileRow), barcode, QString::number(s.result.records[*first].fileRow)));
             return;
         }
     }
     if (const StoredProduct* clash = s.stored.clash(itemCode, barcode)) {
         QString message = QStringLiteral("Row %1: Product conflict with existing product \"%2\". Item Code \"%3\"")
-                              .arg(QString::number(n), clash->name.isEmpty() ? QStringLiteral("-") : clash->name, itemCode);
+                              .arg(QString::number(record.fileRow), clash->name.isEmpty() ? QStringLiteral("-") : clash->name,
+                                   itemCode);
         if (!barcode.isEmpty())
             message += QStringLiteral(" / Barcode \"%1\"").arg(barcode);
         reject(message + u'.');
         return;
     }
-    record.setTexts(name, itemCode, c.at(2), barcode, c.at(4), c.at(9));
     const quint32 index = quint32(s.result.records.size());
-    s.firstCode.insert(codeKey, index);
+    s.firstCode.insert(checked.codeKey, index);
     if (!barcode.isEmpty())
-        s.firstBarcode.insert(barcodeKey, index);
+        s.firstBarcode.insert(checked.barcodeKey, index);
     // Each stock is at most maxStockQuantity and a file holds at most maxFileRows rows: the total cannot overflow.
     s.result.totalStock += record.stockQuantity;
     s.valuation += static_cast<long double>(record.purchasePrice) * static_cast<long double>(record.stockQuantity);
@@ -447,7 +505,8 @@ ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool 
     // the columns are only measured by the reader, never padded out to.
     int sheetWidth = 0;
     int firstNonBlankRow = 0;
-    const auto take = [&](QStringList& row, const XlsxReader::RowReach* reach) {
+    std::array<QString, columnCount> owned;
+    const auto take = [&](const auto& row, const XlsxReader::RowReach* reach) {
         if (++fileRows > maxFileRows)
             throw AppException(QStringLiteral("The file has more than %1 rows. Import it in smaller files.").arg(maxFileRows));
         watch.done(fileRows);
@@ -458,24 +517,24 @@ ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool 
             headerCells = reach ? 0 : int(row.size());
             return;
         }
+        if (reach && sheetWidth > columnCount && firstNonBlankRow > 0)
+            return; // the import fails once the width is known; the rest is only read for it
+        const std::optional<std::pair<Cells, int>> mapped = mapCells(row, fileRow, owned);
         if (reach) {
-            if (firstNonBlankRow == 0
-                && (reach->textPastLimit || std::any_of(row.cbegin(), row.cend(), [](const QString& cell) {
-                        return !cleanText(cell).isEmpty();
-                    })))
+            if (firstNonBlankRow == 0 && (reach->textPastLimit || mapped))
                 firstNonBlankRow = fileRow;
             if (sheetWidth > columnCount)
                 return; // the import fails once the width is known; the rest is only read for it
         }
-        if (std::optional<MappedRow> mapped = mapRow(row, fileRow, headerCells)) {
+        if (mapped) {
             mappedAny = true;
-            validator.add(*mapped);
+            validator.add(checkCells(mapped->first, fileRow, mapped->second, headerCells));
         }
     };
     if (workbook)
         XlsxReader::readRows(path, columnCount, [&](QStringList& row, const XlsxReader::RowReach& reach) { take(row, &reach); });
     else
-        CsvReader::readRows(path, [&](QStringList& row) { take(row, nullptr); });
+        CsvReader::readRowViews(path, [&](const std::vector<QStringView>& row) { take(row, nullptr); });
     watch.done(fileRows, true);
     if (fileRows <= firstDataRow)
         throw AppException(QStringLiteral("The selected file contains no product data rows."));

@@ -49,8 +49,8 @@ public:
     double taxPercent = 0;
 
     // The name (cleaned and upper-cased) and the item code, then the optional texts (empty: none).
-    void setTexts(const QString& name, const QString& itemCode, const QString& hsnCode = {}, const QString& barcode = {},
-                  const QString& alternateCode = {}, const QString& binLocation = {});
+    void setTexts(QStringView name, QStringView itemCode, QStringView hsnCode = {}, QStringView barcode = {},
+                  QStringView alternateCode = {}, QStringView binLocation = {});
     QString name() const { return text(0); }
     QString itemCode() const { return text(1); }
     // The optional texts as stored: NULL when empty.
@@ -117,6 +117,19 @@ std::vector<MappedRow> convertPositionalRows(const std::vector<QStringList>& row
 // fails with "Invalid row ...".
 std::optional<MappedRow> mapRow(const QStringList& row, int fileRow, int headerCells);
 
+// What one row gives on its own, before it is compared with the rows before it and with the stored products: its
+// record with its codes, or the message that rejects it (its first fault: as many cells as the header row, name,
+// item code, numbers that read within the bounds above).
+struct RowCheck {
+    QString rejection; // empty when the row is taken
+    ProductRecord record;
+    QString itemCode;   // as the row gives it
+    QString barcode;    // as the row gives it; empty: none
+    QString codeKey;    // the item code upper-cased
+    QString barcodeKey; // the barcode upper-cased
+};
+RowCheck checkRow(const MappedRow& row);
+
 // Checks rows one at a time, in file order, keeping the accepted records and the messages of the rejected rows:
 // as many cells as the header row, name, item code, numbers that read (prices and tax rate not negative, stock a
 // whole number of 0 or more, within the bounds above), duplicates within the file and clashes with the stored
@@ -125,7 +138,9 @@ class RowValidator {
 public:
     explicit RowValidator(const QSqlDatabase& db);
     ~RowValidator();
-    void add(const MappedRow& row);
+    void add(const MappedRow& row) { add(checkRow(row)); }
+    // A row already checked on its own, in file order.
+    void add(RowCheck checked);
     // The records and totals; any rejected row fails the whole import with "PRODUCT IMPORT VALIDATION FAILED" and
     // the list of row messages.
     ValidatedImport finish();
