@@ -7,6 +7,7 @@
 #include "services/product_import_task.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -107,6 +108,16 @@ TEST_F(ImportThreadTest, ImportsOffTheWindowsThreadReportingProgress)
     // The loop turned between the first and the last report of each stage: the work did not hold it.
     EXPECT_GT(reading.back().ticks, reading.front().ticks);
     EXPECT_GT(posting.back().ticks, posting.front().ticks);
+
+    // The log the posting wrote is copied into the company file after the import is told done, off the window's
+    // thread; the import's task goes once that is done.
+    if (auto* task = state.findChild<ProductImportTask*>()) {
+        QSignalSpy gone(task, &QObject::destroyed);
+        ASSERT_TRUE(gone.wait(kWait));
+    }
+    const qint64 pages = sql::scalar(db(), QStringLiteral("PRAGMA page_count")).toLongLong()
+                         * sql::scalar(db(), QStringLiteral("PRAGMA page_size")).toLongLong();
+    EXPECT_GE(QFileInfo(db().databaseName()).size(), pages);
 }
 
 // A cancel while the file is read ends the import with nothing previewed and nothing written.

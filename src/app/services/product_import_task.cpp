@@ -5,6 +5,7 @@
 #include "data/sql.h"
 #include "data/transaction.h"
 
+#include <QDebug>
 #include <QThread>
 
 #include <utility>
@@ -49,18 +50,40 @@ bool ProductImportTask::post(const QDateTime& now)
     start(
         [this, now, total] {
             const SideConnection connection(_companyFile, false);
+            const QSqlDatabase db = connection.db();
             // The commit reaches the disk before the import is told done, as every commit on the window's connection.
-            sql::exec(connection.db(), QStringLiteral("PRAGMA synchronous = FULL"));
+            sql::exec(db, QStringLiteral("PRAGMA synchronous = FULL"));
+            // The import is told done once its commit is in the log on disk; copying the log into the company file
+            // follows here, where nobody waits for it (else the commit, or the window's next save, would).
+            sql::scalar(db, QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
             ProductImport::Watch watch;
             watch.stop = &_stop;
             watch.rows = [this, total](qint64 rows) { report(Stage::Posting, rows, total); };
-            ProductImport::postImport(connection.db(), _checked, now, watch);
+            ProductImport::postImport(db, _checked, now, watch);
+            QMetaObject::invokeMethod(
+                this,
+                [this, total] {
+                    _checked = {};
+                    emit posted(total);
+                },
+                Qt::QueuedConnection);
+            try {
+                sql::scalar(db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+            } catch (const std::exception& e) {
+                // The posting stands; the log is copied in by the next connection that checkpoints.
+                qWarning().noquote() << "Product import: the log was not copied into the company file:" << e.what();
+            }
         },
-        [this, total] {
-            _checked = {};
-            emit posted(total);
-        });
+        [] {});
     return true;
+}
+
+void ProductImportTask::deleteWhenDone()
+{
+    if (running())
+        _deleteWhenDone = true;
+    else
+        deleteLater();
 }
 
 void ProductImportTask::cancel()
@@ -90,6 +113,8 @@ void ProductImportTask::start(std::function<void()> work, std::function<void()> 
         QThread* finished = std::exchange(_thread, nullptr);
         finished->wait();
         finished->deleteLater();
+        if (_deleteWhenDone)
+            deleteLater();
         if (!_failure) {
             done(); // work that ended, a posting that committed, stands even when a stop came too late for it
             return;

@@ -28,11 +28,15 @@ public:
     // Reads and checks the file; `checked` or `failed` follows. False, doing nothing, while work runs.
     bool read(const QString& path, bool hasHeaderRow);
     // Posts the records read last (every row or none, dated `now`); `posted` or `failed` follows. False, doing
-    // nothing, while work runs or before a read has been checked.
+    // nothing, while work runs or before a read has been checked. `posted` comes once the posting is on disk; the
+    // task runs on a moment after it, copying the company file's log into the file.
     bool post(const QDateTime& now);
     // Asks the running work to stop: a read ends, a posting rolls back, and `failed` follows with cancelled() true.
     // Work that has committed by then is not undone.
     void cancel();
+
+    // Deletes the task once its work has ended (at once when none runs), without waiting for it here.
+    void deleteWhenDone();
 
     bool running() const { return _thread != nullptr; }
     bool cancelled() const { return _stop.load(); }
@@ -53,6 +57,7 @@ private:
     QString _companyFile;
     QThread* _thread = nullptr;
     std::atomic<bool> _stop{false};
+    bool _deleteWhenDone = false;
     std::exception_ptr _failure;
     ProductImport::ValidatedImport _checked;
 };

@@ -403,7 +403,7 @@ void InventoryScreenState::importFailed(const QString& message)
 void InventoryScreenState::endImport(bool imported)
 {
     if (_import) {
-        _import->deleteLater(); // it is telling this state the end: it goes once that is done
+        _import->deleteWhenDone(); // it is telling this state the end: it goes once that, and its work, is done
         _import = nullptr;
     }
     _confirmImport = nullptr;
