@@ -62,14 +62,27 @@ std::optional<double> plainNumber(QStringView text)
         return std::nullopt;
     char digits[longest];
     bool point = false;
+    quint64 whole = 0;      // the digits without the point, while they stay exact
+    int decimals = 0;       // digits after the point
+    int significant = 0;    // digits read
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c == u'.' && !point && i > 0 && i + 1 < text.size())
+        if (c == u'.' && !point && i > 0 && i + 1 < text.size()) {
             point = true;
-        else if (c < u'0' || c > u'9')
+        } else if (c < u'0' || c > u'9') {
             return std::nullopt;
+        } else {
+            whole = whole * 10 + (c - u'0');
+            ++significant;
+            decimals += point ? 1 : 0;
+        }
         digits[i] = char(c);
     }
+    // Up to 15 digits the digits are an exact double and so is the power of ten: one division gives the double
+    // nearest to the decimal, as the full conversion below does.
+    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (significant <= 15)
+        return double(whole) / powers[decimals];
     double value = 0;
     const auto [end, error] = std::from_chars(digits, digits + text.size(), value);
     if (error != std::errc() || end != digits + text.size())
@@ -128,6 +141,12 @@ using Cells = std::array<QStringView, columnCount>;
 // A cell cleaned as cleanText cleans it: a view of the cell where only blanks at its ends go, else of `owned`.
 QStringView cleanCell(QStringView cell, QString& owned)
 {
+    // Most cells are empty, or begin and end with printable ASCII and hold no byte order mark: kept as they are.
+    const auto printable = [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; };
+    if (cell.isEmpty()
+        || (printable(cell.front()) && printable(cell.back())
+            && std::none_of(cell.begin(), cell.end(), [](QChar c) { return c.unicode() == 0xFEFF; })))
+        return cell;
     const QStringView trimmed = cell.trimmed();
     if (!trimmed.contains(QChar(0xFEFF)))
         return trimmed;
@@ -194,11 +213,25 @@ void ProductRecord::setTexts(QStringView name, QStringView itemCode, QStringView
                              QStringView alternateCode, QStringView binLocation)
 {
     const QStringView texts[] = {name, itemCode, hsnCode, barcode, alternateCode, binLocation};
-    // Encoded into one scratch buffer, then copied once at its exact size.
-    thread_local QByteArray scratch;
     qsizetype longest = 0;
     for (const QStringView text : texts)
         longest += text.size();
+    // ASCII, which nearly every file holds, is its own UTF-8: copied into the texts at their exact size.
+    const auto ascii = [](QStringView text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    if (std::all_of(std::begin(texts), std::end(texts), ascii)) {
+        _texts = QByteArray(longest, Qt::Uninitialized);
+        char* out = _texts.data();
+        for (int i = 0; i < 6; ++i) {
+            out = std::transform(texts[i].begin(), texts[i].end(), out, [](QChar c) { return char(c.unicode()); });
+            if (i < 5)
+                _ends[size_t(i)] = quint32(out - _texts.constData());
+        }
+        return;
+    }
+    // Otherwise encoded into one scratch buffer, then copied once at its exact size.
+    thread_local QByteArray scratch;
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     scratch.resize(encoder.requiredSpace(longest));
     char* out = scratch.data();
@@ -303,6 +336,8 @@ struct StoredCodes {
         }
     }
 
+    bool empty() const { return byItemCode.isEmpty() && byBarcode.isEmpty(); }
+
     // The first stored product (by id) holding the item code or, when one is given, the barcode.
     const StoredProduct* clash(const QString& itemCode, const QString& barcode) const
     {
@@ -321,30 +356,31 @@ struct StoredCodes {
 // the texts themselves would hold every code twice. Two codes of the same hash are told apart by their texts.
 class FirstRows {
 public:
-    // The record index of the code's first row, if any; `codeOf` gives a record's code as it was normalised.
-    template <typename CodeOf>
-    std::optional<quint32> find(const QString& code, const CodeOf& codeOf) const
+    // The record index of the first row of the code hashed `hash`, if any: `code` gives the code, `codeOf` a record's
+    // code, both normalised (asked only when the hash is held).
+    template <typename Code, typename CodeOf>
+    std::optional<quint32> find(quint64 hash, const Code& code, const CodeOf& codeOf) const
     {
-        const auto hit = _byHash.constFind(hashOf(code));
+        const auto hit = _byHash.constFind(hash);
         if (hit == _byHash.cend())
             return std::nullopt;
-        if (codeOf(*hit) == code)
+        const QString wanted = code();
+        if (codeOf(*hit) == wanted)
             return *hit;
-        const auto other = _collided.constFind(code);
+        const auto other = _collided.constFind(wanted);
         return other == _collided.cend() ? std::nullopt : std::optional<quint32>(*other);
     }
-    void insert(const QString& code, quint32 index)
+    // Holds record `index` as the first of the code hashed `hash` (which find did not find).
+    template <typename Code>
+    void insert(quint64 hash, const Code& code, quint32 index)
     {
-        const quint64 hash = hashOf(code);
         if (_byHash.contains(hash))
-            _collided.insert(code, index);
+            _collided.insert(code(), index);
         else
             _byHash.insert(hash, index);
     }
 
 private:
-    static quint64 hashOf(const QString& code) { return quint64(qHash(QStringView(code), size_t(0x9e3779b97f4a7c15ULL))); }
-
     QHash<quint64, quint32> _byHash;
     QHash<QString, quint32> _collided;
 };
@@ -368,6 +404,26 @@ RowValidator::RowValidator(const QSqlDatabase& db) : _state(std::make_unique<Sta
 RowValidator::~RowValidator() = default;
 
 namespace {
+
+// The text upper-cased as QString::toUpper does it, ASCII without the Unicode tables.
+QString upperCased(QStringView text)
+{
+    QString upper(text.size(), Qt::Uninitialized);
+    QChar* out = upper.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return text.toString().toUpper();
+        *out++ = QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
+    }
+    return upper;
+}
+
+// The hash a normalised code is compared by.
+quint64 codeHash(const QString& normalised)
+{
+    return quint64(qHash(QStringView(normalised), size_t(0x9e3779b97f4a7c15ULL)));
+}
 
 // A row's cleaned cells checked on their own, as checkRow checks them.
 RowCheck checkCells(const Cells& c, int n, int cellCount, int headerCells)
@@ -394,11 +450,11 @@ RowCheck checkCells(const Cells& c, int n, int cellCount, int headerCells)
         checked.rejection = QStringLiteral("Row %1: ").arg(n) + numberError;
         return checked;
     }
-    checked.itemCode = c[1].toString();
-    checked.barcode = c[3].toString();
-    checked.codeKey = checked.itemCode.toUpper(); // the cells are cleaned: normalised by upper-casing alone
-    checked.barcodeKey = checked.barcode.toUpper();
-    record.setTexts(c[0].toString().toUpper(), checked.itemCode, c[2], checked.barcode, c[4], c[9]);
+    // The cells are cleaned: codes are normalised by upper-casing alone.
+    checked.codeHash = codeHash(upperCased(c[1]));
+    if (!c[3].isEmpty())
+        checked.barcodeHash = codeHash(upperCased(c[3]));
+    record.setTexts(upperCased(c[0]), c[1], c[2], c[3], c[4], c[9]);
     return checked;
 }
 
@@ -425,35 +481,42 @@ void RowValidator::add(RowCheck checked)
         return;
     }
     ProductRecord& record = checked.record;
-    const QString& itemCode = checked.itemCode;
-    const QString& barcode = checked.barcode;
     const auto codeOf = [&s](quint32 index) { return normalizeIdentity(s.result.records[index].itemCode()); };
     const auto barcodeOf = [&s](quint32 index) { return normalizeIdentity(s.result.records[index].barcode()); };
-    if (const auto first = s.firstCode.find(checked.codeKey, codeOf)) {
+    const auto code = [&record] { return normalizeIdentity(record.itemCode()); };
+    const auto barcodeKey = [&record] { return normalizeIdentity(record.barcode()); };
+    if (const auto first = s.firstCode.find(checked.codeHash, code, codeOf)) {
         reject(QStringLiteral("Row %1: Duplicate Item Code \"%2\". First occurrence is row %3.")
-                   .arg(QString::number(record.fileRow), itemCode, QString::number(s.result.records[*first].fileRow)));
+                   .arg(QString::number(record.fileRow), record.itemCode(),
+                        QString::number(s.result.records[*first].fileRow)));
         return;
     }
-    if (!barcode.isEmpty()) {
-        if (const auto first = s.firstBarcode.find(checked.barcodeKey, barcodeOf)) {
+    const bool hasBarcode = !record.utf8(3).isEmpty();
+    if (hasBarcode) {
+        if (const auto first = s.firstBarcode.find(checked.barcodeHash, barcodeKey, barcodeOf)) {
             reject(QStringLiteral("Row %1: Duplicate Barcode \"%2\". First occurrence is row %3.")
-                       .arg(QString::number(record.fileRow), barcode, QString::number(s.result.records[*first].fileRow)));
+                       .arg(QString::number(record.fileRow), record.barcode().toString(),
+                            QString::number(s.result.records[*first].fileRow)));
             return;
         }
     }
-    if (const StoredProduct* clash = s.stored.clash(itemCode, barcode)) {
-        QString message = QStringLiteral("Row %1: Product conflict with existing product \"%2\". Item Code \"%3\"")
-                              .arg(QString::number(record.fileRow), clash->name.isEmpty() ? QStringLiteral("-") : clash->name,
-                                   itemCode);
-        if (!barcode.isEmpty())
-            message += QStringLiteral(" / Barcode \"%1\"").arg(barcode);
-        reject(message + u'.');
-        return;
+    if (!s.stored.empty()) {
+        const QString itemCode = record.itemCode();
+        const QString barcode = record.barcode().toString();
+        if (const StoredProduct* clash = s.stored.clash(itemCode, barcode)) {
+            QString message = QStringLiteral("Row %1: Product conflict with existing product \"%2\". Item Code \"%3\"")
+                                  .arg(QString::number(record.fileRow),
+                                       clash->name.isEmpty() ? QStringLiteral("-") : clash->name, itemCode);
+            if (!barcode.isEmpty())
+                message += QStringLiteral(" / Barcode \"%1\"").arg(barcode);
+            reject(message + u'.');
+            return;
+        }
     }
     const quint32 index = quint32(s.result.records.size());
-    s.firstCode.insert(checked.codeKey, index);
-    if (!barcode.isEmpty())
-        s.firstBarcode.insert(checked.barcodeKey, index);
+    s.firstCode.insert(checked.codeHash, code, index);
+    if (hasBarcode)
+        s.firstBarcode.insert(checked.barcodeHash, barcodeKey, index);
     // Each stock is at most maxStockQuantity and a file holds at most maxFileRows rows: the total cannot overflow.
     s.result.totalStock += record.stockQuantity;
     s.valuation += static_cast<long double>(record.purchasePrice) * static_cast<long double>(record.stockQuantity);
@@ -498,15 +561,15 @@ ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool 
     const int firstDataRow = hasHeaderRow ? 1 : 0;
     RowValidator validator(db);
     qint64 fileRows = 0;
-    int headerCells = 0;
     bool mappedAny = false;
     // A workbook is a grid: every row is as wide as its widest used column, known only at its end. When that is wider
     // than the columns, the import stops at the first non-blank data row, naming the grid's width. A row's cells past
     // the columns are only measured by the reader, never padded out to.
     int sheetWidth = 0;
     int firstNonBlankRow = 0;
+    int headerCells = 0;
     std::array<QString, columnCount> owned;
-    const auto take = [&](const auto& row, const XlsxReader::RowReach* reach) {
+    const auto take = [&](const std::vector<QStringView>& row, const XlsxReader::RowReach* reach) {
         if (++fileRows > maxFileRows)
             throw AppException(QStringLiteral("The file has more than %1 rows. Import it in smaller files.").arg(maxFileRows));
         watch.done(fileRows);
@@ -531,10 +594,15 @@ ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool 
             validator.add(checkCells(mapped->first, fileRow, mapped->second, headerCells));
         }
     };
-    if (workbook)
-        XlsxReader::readRows(path, columnCount, [&](QStringList& row, const XlsxReader::RowReach& reach) { take(row, &reach); });
-    else
+    if (workbook) {
+        std::vector<QStringView> cells;
+        XlsxReader::readRows(path, columnCount, [&](QStringList& row, const XlsxReader::RowReach& reach) {
+            cells.assign(row.cbegin(), row.cend());
+            take(cells, &reach);
+        });
+    } else {
         CsvReader::readRowViews(path, [&](const std::vector<QStringView>& row) { take(row, nullptr); });
+    }
     watch.done(fileRows, true);
     if (fileRows <= firstDataRow)
         throw AppException(QStringLiteral("The selected file contains no product data rows."));

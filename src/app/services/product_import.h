@@ -118,15 +118,13 @@ std::vector<MappedRow> convertPositionalRows(const std::vector<QStringList>& row
 std::optional<MappedRow> mapRow(const QStringList& row, int fileRow, int headerCells);
 
 // What one row gives on its own, before it is compared with the rows before it and with the stored products: its
-// record with its codes, or the message that rejects it (its first fault: as many cells as the header row, name,
-// item code, numbers that read within the bounds above).
+// record with the hashes of its codes as they are compared (upper-cased), or the message that rejects it (its first
+// fault: as many cells as the header row, name, item code, numbers that read within the bounds above).
 struct RowCheck {
     QString rejection; // empty when the row is taken
     ProductRecord record;
-    QString itemCode;   // as the row gives it
-    QString barcode;    // as the row gives it; empty: none
-    QString codeKey;    // the item code upper-cased
-    QString barcodeKey; // the barcode upper-cased
+    quint64 codeHash = 0;
+    quint64 barcodeHash = 0; // when the record has a barcode
 };
 RowCheck checkRow(const MappedRow& row);
 
