@@ -405,24 +405,27 @@ RowValidator::~RowValidator() = default;
 
 namespace {
 
-// The text upper-cased as QString::toUpper does it, ASCII without the Unicode tables.
-QString upperCased(QStringView text)
+// The text upper-cased as QString::toUpper does it, into `buffer` (which keeps its room from call to call): ASCII
+// without the Unicode tables.
+QStringView upperCased(QStringView text, QString& buffer)
 {
-    QString upper(text.size(), Qt::Uninitialized);
-    QChar* out = upper.data();
+    buffer.resize(text.size());
+    QChar* out = buffer.data();
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u >= 0x80)
-            return text.toString().toUpper();
+        if (u >= 0x80) {
+            buffer = text.toString().toUpper();
+            return buffer;
+        }
         *out++ = QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
     }
-    return upper;
+    return buffer;
 }
 
 // The hash a normalised code is compared by.
-quint64 codeHash(const QString& normalised)
+quint64 codeHash(QStringView normalised)
 {
-    return quint64(qHash(QStringView(normalised), size_t(0x9e3779b97f4a7c15ULL)));
+    return quint64(qHash(normalised, size_t(0x9e3779b97f4a7c15ULL)));
 }
 
 // A row's cleaned cells checked on their own, as checkRow checks them.
@@ -451,10 +454,11 @@ RowCheck checkCells(const Cells& c, int n, int cellCount, int headerCells)
         return checked;
     }
     // The cells are cleaned: codes are normalised by upper-casing alone.
-    checked.codeHash = codeHash(upperCased(c[1]));
+    thread_local QString upper;
+    checked.codeHash = codeHash(upperCased(c[1], upper));
     if (!c[3].isEmpty())
-        checked.barcodeHash = codeHash(upperCased(c[3]));
-    record.setTexts(upperCased(c[0]), c[1], c[2], c[3], c[4], c[9]);
+        checked.barcodeHash = codeHash(upperCased(c[3], upper));
+    record.setTexts(upperCased(c[0], upper), c[1], c[2], c[3], c[4], c[9]);
     return checked;
 }
 
