@@ -179,8 +179,10 @@ TEST_F(ShowcaseTest, ShowScreen)
     sql::insert(db(), "chart_of_accounts", {{"code", 200001}, {"name", "KOCHI SPARES"}, {"parent_header", "LIABILITIES"},
                                             {"account_type", "SUPPLIER"}, {"current_balance", 0.0}, {"state_region", "KERALA"}});
     addProduct("Brake Pad", 100, 150, 240);
-    const qint64 pad = addProduct("Clutch Plate", 0.4, 900, 1250);
-    if (which == QStringLiteral("return") || which == QStringLiteral("credits"))
+    const bool creditNote = which == QStringLiteral("return") || which == QStringLiteral("credits");
+    // The credit note's sale takes two clutch plates: there must be two to sell.
+    const qint64 pad = addProduct("Clutch Plate", creditNote ? 2.4 : 0.4, 900, 1250);
+    if (creditNote)
         sell({{{"id", pad - 1}, {"name", "Brake Pad"}, {"qty", 4}, {"price", 240}, {"tax_percent", 18}},
               {{"id", pad}, {"name", "Clutch Plate"}, {"qty", 2}, {"price", 1250}, {"tax_percent", 18}}},
              "CREDIT", 100001, "AMOUNT", 100);
