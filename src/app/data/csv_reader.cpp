@@ -157,9 +157,9 @@ private:
 };
 
 // Each row's cells as texts of their own.
-Parser::OnRow listing(const std::function<void(QStringList& row)>& onRow)
+Parser::OnRow listing(std::function<void(QStringList& row)> onRow)
 {
-    return [&onRow](const std::vector<QStringView>& cells) {
+    return [onRow = std::move(onRow)](const std::vector<QStringView>& cells) {
         QStringList row;
         row.reserve(qsizetype(cells.size()));
         for (const QStringView cell : cells)
@@ -191,15 +191,10 @@ void readRowViews(const QString& path, const std::function<void(const std::vecto
     parser.finish();
 }
 
-void readRows(const QString& path, const std::function<void(QStringList& row)>& onRow)
-{
-    readRowViews(path, listing(onRow));
-}
-
 std::vector<QStringList> readFile(const QString& path)
 {
     std::vector<QStringList> rows;
-    readRows(path, [&rows](QStringList& row) { rows.push_back(std::move(row)); });
+    readRowViews(path, listing([&rows](QStringList& row) { rows.push_back(std::move(row)); }));
     return rows;
 }
 
@@ -208,8 +203,7 @@ std::vector<QStringList> parse(const QByteArray& bytes)
     if (bytes.size() > maxFileBytes)
         throw tooLarge();
     std::vector<QStringList> rows;
-    const std::function<void(QStringList& row)> keep = [&rows](QStringList& row) { rows.push_back(std::move(row)); };
-    Parser parser(listing(keep));
+    Parser parser(listing([&rows](QStringList& row) { rows.push_back(std::move(row)); }));
     for (qsizetype at = 0; at < bytes.size(); at += readPiece)
         parser.feed(QByteArrayView(bytes).sliced(at, std::min(readPiece, bytes.size() - at)));
     parser.finish();

@@ -18,9 +18,8 @@ inline constexpr qint64 maxRows = 1'048'576;
 inline constexpr qsizetype maxCells = 16'384;
 
 std::vector<QStringList> readFile(const QString& path);
-// The same reading, row by row: each row is handed to `onRow` as it is read (it may be moved from), nothing is kept.
-void readRows(const QString& path, const std::function<void(QStringList& row)>& onRow);
-// The same reading without a text of its own per cell: each row's cells are views valid only during the call.
+// The same reading, row by row, without a text of its own per cell: each row's cells are handed to `onRow` as views
+// valid only during the call, and nothing is kept.
 void readRowViews(const QString& path, const std::function<void(const std::vector<QStringView>& cells)>& onRow);
 std::vector<QStringList> parse(const QByteArray& bytes);
 

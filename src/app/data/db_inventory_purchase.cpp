@@ -16,7 +16,6 @@ namespace {
 const QString kPurchaseBill = QStringLiteral("PURCHASE_BILL");
 const QString kPurchaseOrder = QStringLiteral("PURCHASE_ORDER");
 constexpr int kCashAccount = 1001;
-constexpr int kStockAccount = 1003;
 constexpr double kDefaultMarkupPercent = 20;
 constexpr double kDefaultPurchaseTaxPercent = 18;
 constexpr int kPriceDecimals = 3;
@@ -135,7 +134,7 @@ QString executePurchaseAndAddStock(const PurchaseBillPosting& bill)
             QStringLiteral("Inward Purchase Ref %1 | Invoice: %2").arg(voucherNumber, bill.supplierBillNumber), QVariant(),
             onCredit ? Posting::noInstrument()
                      : Posting::instrumentOf(txn, payingAccount, bill.paymentMode == QLatin1String("UPI") ? bill.paymentMode : QString()));
-        Posting::postJournalLine(txn, headerId, kStockAccount, totals.subtotal, +1);
+        Posting::postJournalLine(txn, headerId, StockCost::stockAccount, totals.subtotal, +1);
         Posting::postTaxLiabilityBalances(+1, headerId, true, totals.tax, txn, totals.totalTax);
         Posting::postJournalLine(txn, headerId, payingAccount, totals.grandTotal, -1);
         if (onCredit)

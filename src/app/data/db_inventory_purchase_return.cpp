@@ -88,11 +88,14 @@ QVariantMap executePurchaseReturnAndSubtractStock(const PurchaseReturnPosting& p
 
         // The goods leave at their cost now; the supplier refunds them at the bill's rate, and what the two differ
         // by is the stock adjustment's, so the stock account gives up exactly what it held for them.
-        QList<StockCost::Moved> moved;
         qint64 stockUnits = 0;
         for (const SalesReturnRefund::LineRefund& line : refund.lines) {
-            moved << StockCost::takeOut(txn, line.productId, line.quantity, line.name);
-            stockUnits -= moved.last().account;
+            const StockCost::Moved moved = StockCost::takeOut(txn, line.productId, line.quantity, line.name);
+            stockUnits -= moved.account;
+            Posting::StockItem item{line.productId, line.name, line.quantity, line.rate, -1, line.taxPercent, line.tax,
+                                    moved.costRate, QVariant()};
+            item.discountAmount = Money::round(line.discount(), decimals);
+            Posting::insertStockItem(txn, voucherId, item);
         }
 
         const qint64 headerId = Posting::insertJournalHeader(
@@ -113,14 +116,6 @@ QVariantMap executePurchaseReturnAndSubtractStock(const PurchaseReturnPosting& p
         if (gainUnits != 0)
             Posting::postJournalLine(txn, headerId, StockCost::adjustmentAccount, Money::fromMinor(std::llabs(gainUnits), decimals),
                                      gainUnits > 0 ? -1 : +1);
-
-        for (int i = 0; i < refund.lines.size(); ++i) {
-            const SalesReturnRefund::LineRefund& line = refund.lines.at(i);
-            Posting::StockItem item{line.productId, line.name, line.quantity, line.rate, -1, line.taxPercent, line.tax,
-                                    moved.at(i).costRate, QVariant()};
-            item.discountAmount = Money::round(line.discount(), decimals);
-            Posting::insertStockItem(txn, voucherId, item);
-        }
 
         return returnNoteResult(voucherNumber, voucherId, headerId, refund);
     });

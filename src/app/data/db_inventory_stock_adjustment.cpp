@@ -126,10 +126,9 @@ QString executeStockAdjustment(const QList<QVariantMap>& lines, const QString& n
                 moved << StockCost::takeOut(txn, line.productId, d.quantity, d.name);
             }
             totalUnits += moved.last().account;
+            // A count sets the stock to what was counted, to the last fraction.
+            sql::exec(txn.db(), QStringLiteral("UPDATE products SET stock_quantity = ? WHERE id = ?"), {line.counted, line.productId});
         }
-        // A count sets the stock to what was counted, to the last fraction.
-        for (const Difference& d : differences)
-            sql::exec(txn.db(), QStringLiteral("UPDATE products SET stock_quantity = ? WHERE id = ?"), {d.line->counted, d.line->productId});
 
         const int decimals = Posting::decimals(txn);
         const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kStockAdjustment);

@@ -19,7 +19,6 @@ using namespace detail;
 
 namespace {
 
-constexpr int kStockAccount = 1003;
 constexpr int kWorkersPayable = 2005;
 constexpr int kProjectExpenses = 5002;
 
@@ -331,7 +330,7 @@ QString commitMaterialIssueTransaction(const QList<QVariantMap>& lines, const QS
                                        const QDate& voucherDate, const QString& jobNumber)
 {
     return Posting::run([&](Transaction& txn) {
-        const Movement issue{QStringLiteral("MATERIAL_ISSUE"), QStringLiteral("OUT"), -1, +1, kProjectExpenses, kStockAccount,
+        const Movement issue{QStringLiteral("MATERIAL_ISSUE"), QStringLiteral("OUT"), -1, +1, kProjectExpenses, StockCost::stockAccount,
                              QStringLiteral("Materials issued directly to Job Card Reference: ") + jobNumber,
                              QStringLiteral("Inventory parts absorbed via %1 for job: %2"),
                              QStringLiteral("Material issue execution valuation summary for Job ") + jobNumber, QVariant()};
@@ -343,7 +342,7 @@ QString commitMaterialReturnTransaction(const QList<QVariantMap>& lines, const Q
                                         const QDate& voucherDate, const QString& jobNumber)
 {
     return Posting::run([&](Transaction& txn) {
-        const Movement giveBack{QStringLiteral("MATERIAL_RETURN"), QStringLiteral("IN"), +1, -1, kStockAccount, kProjectExpenses,
+        const Movement giveBack{QStringLiteral("MATERIAL_RETURN"), QStringLiteral("IN"), +1, -1, StockCost::stockAccount, kProjectExpenses,
                                 narration.trimmed().isEmpty()
                                     ? QStringLiteral("Unused materials returned from Job Card Reference: ") + jobNumber
                                     : narration.trimmed(),

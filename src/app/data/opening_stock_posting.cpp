@@ -2,6 +2,7 @@
 
 #include "data/posting.h"
 #include "data/sql.h"
+#include "data/stock_cost.h"
 
 namespace OpeningStockPosting {
 namespace {
@@ -62,7 +63,7 @@ qint64 postValueJournal(Transaction& txn, const QString& number, const QString& 
                         double value, double quantity)
 {
     const qint64 journalId = Posting::insertJournalHeader(txn, number, date, QStringLiteral("JOURNAL"), narration);
-    Posting::postJournalLine(txn, journalId, stockAccount, value, 1, quantity);
+    Posting::postJournalLine(txn, journalId, StockCost::stockAccount, value, 1, quantity);
     Posting::postJournalLine(txn, journalId, capitalAccount, value, -1);
     return journalId;
 }

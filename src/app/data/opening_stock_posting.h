@@ -9,7 +9,6 @@
 // stock account and credits the owner's capital at cost, written inside the caller's transaction.
 namespace OpeningStockPosting {
 
-constexpr int stockAccount = 1003;
 constexpr int capitalAccount = 3001;
 
 struct Numbers {

@@ -4,6 +4,7 @@
 #include "data/csv_reader.h"
 #include "data/sql.h"
 #include "data/xlsx_reader.h"
+#include "core/money.h"
 #include "core/number_text.h"
 
 #include <QFileInfo>
@@ -80,9 +81,8 @@ std::optional<double> plainNumber(QStringView text)
     }
     // Up to 15 digits the digits are an exact double and so is the power of ten: one division gives the double
     // nearest to the decimal, as the full conversion below does.
-    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (significant <= 15)
-        return double(whole) / powers[decimals];
+        return double(whole) / Money::detail::kTens[decimals];
     double value = 0;
     const auto [end, error] = std::from_chars(digits, digits + text.size(), value);
     if (error != std::errc() || end != digits + text.size())

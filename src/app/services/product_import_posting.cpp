@@ -41,14 +41,15 @@ PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTi
     };
     const qint64 lastStoredId = sql::scalar(db, QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM products")).toLongLong();
     const qsizetype count = qsizetype(import.records.size());
-    const std::unique_ptr<RepeatedStatement> full = insertProducts(std::min(productsPerStatement, count));
+    std::unique_ptr<RepeatedStatement> full;
     std::unique_ptr<RepeatedStatement> rest;
     qint64 done = 0;
     for (qsizetype from = 0; from < count; from += productsPerStatement) {
         const qsizetype rows = std::min(productsPerStatement, count - from);
-        if (rows < productsPerStatement)
-            rest = insertProducts(rows);
-        RepeatedStatement& insert = rows < productsPerStatement ? *rest : *full;
+        std::unique_ptr<RepeatedStatement>& statement = rows < productsPerStatement ? rest : full;
+        if (!statement)
+            statement = insertProducts(rows);
+        RepeatedStatement& insert = *statement;
         for (qsizetype i = 0; i < rows; ++i) {
             const ProductRecord& record = import.records[size_t(from + i)];
             const int at = int(i) * 10;
