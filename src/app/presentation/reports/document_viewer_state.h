@@ -29,8 +29,6 @@ public:
     const CompanyCurrency& currency() const { return _currency; }
     // The company's tax regime, name and state, read with the currency.
     QString taxRegime() const { return _taxRegime; }
-    QString companyName() const { return _companyName; }
-    QString companyState() const { return _companyState; }
 
     // Reads the currency and the period's first page, then selects the newest document. A failed read is reported
     // with its reason and shows no documents (never those of another period).

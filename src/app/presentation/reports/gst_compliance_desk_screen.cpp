@@ -1,5 +1,7 @@
 #include "presentation/reports/gst_compliance_desk_screen.h"
 
+#include "core/gst_set_off.h"
+
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/reports/statement_lines_model.h"

@@ -7,6 +7,7 @@
 #include "presentation/framework/app_utils.h"
 #include "presentation/reports/tax_return_workbook.h"
 #include "core/company_currency.h"
+#include "core/gst_set_off.h"
 #include "core/money.h"
 #include "core/number_text.h"
 
@@ -76,13 +77,11 @@ void GstComplianceDeskScreenState::_loadGstComplianceMetrics()
         _gstr1Rows = std::move(figures.invoices);
         _creditNotes = std::move(figures.creditNotes);
         _gstr3bSummary = figures.summary;
-        _gstr3bSetOff = setOffOf(_gstr3bSummary, _decimals);
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("GST Metrics calculation error: ") + AppUtils::errorText(error);
         _gstr1Rows = {};
         _creditNotes.clear();
         _gstr3bSummary = {};
-        _gstr3bSetOff = {};
         userReport().error(QStringLiteral("Unable to load GST compliance data."));
     }
     _isLoading = false;
@@ -167,7 +166,7 @@ QString GstComplianceDeskScreenState::setOffOrder()
 QList<QStringList> GstComplianceDeskScreenState::setOffRows() const
 {
     using namespace GstSetOff;
-    const Result& r = _gstr3bSetOff;
+    const Result r = setOffOf(_gstr3bSummary, _decimals);
     const auto cells = [this](const QString& head, const std::array<qint64, 7>& units) {
         QStringList row{head};
         for (const qint64 u : units)

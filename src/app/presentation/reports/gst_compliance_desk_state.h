@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/gst_set_off.h"
 #include "data/report_rows.h"
 #include "data/tax_return_figures.h"
 #include "presentation/framework/user_report.h"
@@ -33,7 +32,6 @@ public:
     bool hasOutwardRecords() const { return !_gstr1Rows.isEmpty() || !_creditNotes.isEmpty(); }
     const TaxReturnSummary& gstr3bSummary() const { return _gstr3bSummary; }
     // The held return's input tax credit set off against its output tax, in the company's minor units.
-    const GstSetOff::Result& gstr3bSetOff() const { return _gstr3bSetOff; }
     // The set-off as the desk and the PDF show it: the headings, then per head (IGST, CGST, SGST) and for the total
     // its name and the money of its tax payable, input tax credit, IGST, CGST and SGST credit used against it, tax
     // payable in cash and credit carried forward.
@@ -124,7 +122,6 @@ private:
     Gstr1Invoices _gstr1Rows;
     QList<TaxReturnRow> _creditNotes;
     TaxReturnSummary _gstr3bSummary;
-    GstSetOff::Result _gstr3bSetOff;
     QVariantMap _company;
     int _decimals = 2;
     WorkbookSaveDialog _saveDialog;
