@@ -93,19 +93,13 @@ void CompanyManagerScreen::_restoreFromBackup(const CompanyInfo& company)
         if (!self || result != QDialog::Accepted)
             return;
         const CompanyRestore::BackupCompany source = companies.value(list->currentRow());
-        QLabel* question = wrapped(
+        const auto [confirm, no] = confirmation(
+            self, QStringLiteral("Confirm Restore"),
             QStringLiteral("Replace the books of %1 with %2 from the backup %3?\n\nThe current file is kept as a safety copy in "
                            "the Restore_Safety folder. Owner-view passwords saved on another installation must be entered "
                            "again.")
                 .arg(company.companyName, source.name, QDir(folder).dirName()),
-            QStringLiteral("color: #1f2937;"));
-        question->setObjectName(QStringLiteral("restoreQuestion"));
-        QPushButton* no = button(QStringLiteral("Cancel"));
-        QPushButton* yes = button(QStringLiteral("Replace"), kDanger);
-        OverlayDialog* confirm = dialogOf(self, dialogPanel(QStringLiteral("Confirm Restore"), question, {no, yes}), 480, true,
-                                          QStringLiteral("confirmRestoreDialog"));
-        connect(no, &QPushButton::clicked, confirm, &QDialog::reject);
-        connect(yes, &QPushButton::clicked, confirm, &QDialog::accept);
+            QStringLiteral("restoreQuestion"), QStringLiteral("Replace"), 480, QStringLiteral("confirmRestoreDialog"));
         self->_dialog = confirm;
         confirm->openWith([self, folder, source, company](int answer) {
             if (!self || answer != QDialog::Accepted)

@@ -153,8 +153,6 @@ void CompanyManagerScreen::_renameCompany(const CompanyInfo& company)
 
 void CompanyManagerScreen::_deleteCompany(const CompanyInfo& company)
 {
-    QPushButton* cancel = button(QStringLiteral("Cancel"));
-    QPushButton* remove = button(QStringLiteral("Delete"), kDanger);
     QString question = QStringLiteral("Are you sure you want to remove\n\n%1 ?\n\nIts database file %2 is kept on disk: the "
                                       "company can be brought back from \"Deleted Companies\".")
                            .arg(company.companyName, company.databaseName());
@@ -169,12 +167,9 @@ void CompanyManagerScreen::_deleteCompany(const CompanyInfo& company)
         question += heir ? QStringLiteral("\n\n%1 becomes the default company.").arg(heir->companyName)
                          : QStringLiteral("\n\nNo other company is listed: there will be no default company.");
     }
-    QLabel* text = wrapped(question, QStringLiteral("color: #1f2937;"));
-    text->setObjectName(QStringLiteral("deleteQuestion"));
-    OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Delete Company"), text, {cancel, remove}), 460,
-                                     true, QStringLiteral("deleteCompanyDialog"));
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(remove, &QPushButton::clicked, dialog, &QDialog::accept);
+    OverlayDialog* dialog = confirmation(this, QStringLiteral("Delete Company"), question, QStringLiteral("deleteQuestion"),
+                                         QStringLiteral("Delete"), 460, QStringLiteral("deleteCompanyDialog"))
+                                .dialog;
     _dialog = dialog;
     QPointer<CompanyManagerScreen> self(this);
     const qint64 id = company.id.value_or(0);
@@ -304,16 +299,10 @@ void CompanyManagerScreen::_confirmTakeOver(const CompanyInfo& company, const Co
     else
         risk = QStringLiteral("If another program still has it open, two programs will write to the same company file at "
                               "once, which can damage the file and lose entries made in either.");
-    QLabel* text = wrapped(QStringLiteral("%1\n\n%2\n\nOpen %3 here anyway?")
-                               .arg(CompanyFileLock::leftOpenText(holder), risk, company.companyName),
-                           QStringLiteral("color: #1f2937;"));
-    text->setObjectName(QStringLiteral("takeOverQuestion"));
-    QPushButton* cancel = button(QStringLiteral("Cancel"));
-    QPushButton* open = button(QStringLiteral("Open Anyway"), kDanger);
-    OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Company Not Closed"), text, {cancel, open}), 500,
-                                     true, QStringLiteral("takeOverCompanyDialog"));
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(open, &QPushButton::clicked, dialog, &QDialog::accept);
+    const auto [dialog, cancel] = confirmation(
+        this, QStringLiteral("Company Not Closed"),
+        QStringLiteral("%1\n\n%2\n\nOpen %3 here anyway?").arg(CompanyFileLock::leftOpenText(holder), risk, company.companyName),
+        QStringLiteral("takeOverQuestion"), QStringLiteral("Open Anyway"), 500, QStringLiteral("takeOverCompanyDialog"));
     _dialog = dialog;
     QPointer<CompanyManagerScreen> self(this);
     dialog->openWith([self, company, holder](int result) {

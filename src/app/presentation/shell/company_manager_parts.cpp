@@ -61,6 +61,19 @@ QLabel* wrapped(const QString& text, const QString& style)
     return label;
 }
 
+Confirmation confirmation(QWidget* context, const QString& title, const QString& question, const QString& textName,
+                          const QString& action, int width, const QString& name)
+{
+    QLabel* text = wrapped(question, QStringLiteral("color: #1f2937;"));
+    text->setObjectName(textName);
+    QPushButton* cancel = button(QStringLiteral("Cancel"));
+    QPushButton* confirm = button(action, kDanger);
+    OverlayDialog* dialog = dialogOf(context, dialogPanel(title, text, {cancel, confirm}), width, true, name);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    return {dialog, cancel};
+}
+
 FieldMessage* fieldMessage(int lines)
 {
     auto* label = new FieldMessage(nullptr, lines);

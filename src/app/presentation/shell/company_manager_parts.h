@@ -28,6 +28,14 @@ QFrame* dialogPanel(const QString& title, QWidget* body, const QList<QPushButton
 // The panel in an overlay over `context`, `width` wide and as high as it needs.
 OverlayDialog* dialogOf(QWidget* context, QFrame* panel, int width, bool dismissible, const QString& name);
 QLabel* wrapped(const QString& text, const QString& style = QStringLiteral("color: #4b5563;"));
+// A question (its label named `textName`) left by "Cancel", which rejects, or confirmed by a red `action` button,
+// which accepts, in an overlay over `context` as dialogOf makes it.
+struct Confirmation {
+    OverlayDialog* dialog;
+    QPushButton* cancel;
+};
+Confirmation confirmation(QWidget* context, const QString& title, const QString& question, const QString& textName,
+                          const QString& action, int width, const QString& name);
 // The red line under a dialog's field that says why it was refused, over `lines` lines; hidden until then, its room
 // kept.
 FieldMessage* fieldMessage(int lines = 1);
