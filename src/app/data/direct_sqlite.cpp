@@ -10,6 +10,7 @@ void throwQueryError(const QSqlQuery& query)
 
 #ifdef QUARVO_DIRECT_SQLITE
 
+#include <QScopeGuard>
 #include <QSqlDriver>
 
 sqlite3* directHandle(const QSqlDatabase& db)
@@ -29,8 +30,13 @@ sqlite3* directHandle(const QSqlDatabase& db)
 DirectStatement::DirectStatement(sqlite3* db, const QString& sql) : _db(db)
 {
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &_statement, nullptr) != SQLITE_OK)
-        throw AppException(QString::fromUtf8(sqlite3_errmsg(db)));
+    check(sqlite3_prepare_v2(db, text.constData(), int(text.size()), &_statement, nullptr));
+}
+
+void DirectStatement::check(int result) const
+{
+    if (result != SQLITE_OK)
+        throw AppException(QString::fromUtf8(sqlite3_errmsg(_db)));
 }
 
 DirectStatement::~DirectStatement()
@@ -64,8 +70,7 @@ void DirectStatement::bind(const QVariantList& values)
             result = sqlite3_bind_text(_statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         }
         }
-        if (result != SQLITE_OK)
-            throw AppException(QString::fromUtf8(sqlite3_errmsg(_db)));
+        check(result);
     }
 }
 
@@ -90,15 +95,8 @@ QString DirectStatement::text(int column) const
 #endif
 
 #ifdef QUARVO_DIRECT_SQLITE
-struct RepeatedStatement::Direct {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* statement = nullptr;
-
-    void check(int result) const
-    {
-        if (result != SQLITE_OK)
-            throw AppException(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
+struct RepeatedStatement::Direct : DirectStatement {
+    using DirectStatement::DirectStatement;
 };
 #else
 struct RepeatedStatement::Direct {};
@@ -108,10 +106,7 @@ RepeatedStatement::RepeatedStatement(const QSqlDatabase& db, const QString& stat
 {
 #ifdef QUARVO_DIRECT_SQLITE
     if (sqlite3* handle = directHandle(db)) {
-        _direct = std::make_unique<Direct>();
-        _direct->db = handle;
-        const QByteArray text = statement.toUtf8();
-        _direct->check(sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &_direct->statement, nullptr));
+        _direct = std::make_unique<Direct>(handle, statement);
         return;
     }
 #endif
@@ -120,19 +115,13 @@ RepeatedStatement::RepeatedStatement(const QSqlDatabase& db, const QString& stat
         throw AppException(sql::errorText(_query->lastError()));
 }
 
-RepeatedStatement::~RepeatedStatement()
-{
-#ifdef QUARVO_DIRECT_SQLITE
-    if (_direct)
-        sqlite3_finalize(_direct->statement);
-#endif
-}
+RepeatedStatement::~RepeatedStatement() = default;
 
 void RepeatedStatement::bindNull(int position)
 {
 #ifdef QUARVO_DIRECT_SQLITE
     if (_direct)
-        return _direct->check(sqlite3_bind_null(_direct->statement, position + 1));
+        return _direct->check(sqlite3_bind_null(_direct->handle(), position + 1));
 #endif
     _query->bindValue(position, QVariant(QMetaType::fromType<QString>()));
 }
@@ -141,7 +130,7 @@ void RepeatedStatement::bind(int position, double value)
 {
 #ifdef QUARVO_DIRECT_SQLITE
     if (_direct)
-        return _direct->check(sqlite3_bind_double(_direct->statement, position + 1, value));
+        return _direct->check(sqlite3_bind_double(_direct->handle(), position + 1, value));
 #endif
     _query->bindValue(position, value);
 }
@@ -150,8 +139,8 @@ void RepeatedStatement::bindText(int position, QByteArrayView utf8)
 {
 #ifdef QUARVO_DIRECT_SQLITE
     if (_direct)
-        return _direct->check(
-            sqlite3_bind_text(_direct->statement, position + 1, utf8.data() ? utf8.data() : "", int(utf8.size()), SQLITE_STATIC));
+        return _direct->check(sqlite3_bind_text(_direct->handle(), position + 1, utf8.data() ? utf8.data() : "",
+                                                int(utf8.size()), SQLITE_STATIC));
 #endif
     _query->bindValue(position, QString::fromUtf8(utf8));
 }
@@ -160,14 +149,10 @@ qint64 RepeatedStatement::run()
 {
 #ifdef QUARVO_DIRECT_SQLITE
     if (_direct) {
-        const int result = sqlite3_step(_direct->statement);
-        if (result != SQLITE_DONE && result != SQLITE_ROW) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(_direct->db));
-            sqlite3_reset(_direct->statement);
-            throw AppException(message);
-        }
-        sqlite3_reset(_direct->statement);
-        return sqlite3_last_insert_rowid(_direct->db);
+        // Reset after the step, failed or not, so that the statement is ready for the next values.
+        const auto reset = qScopeGuard([this] { sqlite3_reset(_direct->handle()); });
+        _direct->step();
+        return sqlite3_last_insert_rowid(sqlite3_db_handle(_direct->handle()));
     }
 #endif
     if (!_query->exec()) {

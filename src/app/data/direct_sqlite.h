@@ -77,6 +77,10 @@ public:
     }
     bool isNull(int column) const { return sqlite3_column_type(_statement, column) == SQLITE_NULL; }
 
+    sqlite3_stmt* handle() const { return _statement; }
+    // Throws AppException with the connection's message unless `result` is SQLITE_OK.
+    void check(int result) const;
+
 private:
     sqlite3* _db;
     sqlite3_stmt* _statement = nullptr;
