@@ -23,8 +23,7 @@ TEST(DashboardFormatTest, ScorecardValues)
     };
     DashboardScreenState state;
     for (const Case& c : cases) {
-        state.decimalPlaces = c.places;
-        state.currencySymbol = QString::fromUtf8(c.symbol);
+        state.currency = {QString::fromUtf8(c.symbol), c.places};
         EXPECT_EQ(state.formatScorecardValue(c.value, c.parentheses), QString::fromUtf8(c.expected)) << c.expected;
     }
 }
@@ -175,8 +174,8 @@ TEST_F(DashboardFiguresTest, MissingProfileAndFiguresShowZeros)
     sql::exec(db(), "INSERT INTO company_profile (company_name, phone, currency_symbol, decimal_places, tax_regime, "
                     "industry_type) VALUES ('X', '1', NULL, NULL, NULL, NULL)");
     state._calculateBusinessMetrics();
-    EXPECT_EQ(state.decimalPlaces, 2);
-    EXPECT_EQ(state.currencySymbol, "₹");
+    EXPECT_EQ(state.currency.decimals, 2);
+    EXPECT_EQ(state.currency.symbol, "₹");
     EXPECT_EQ(state.taxRegime, "INDIAN_GST");
 }
 

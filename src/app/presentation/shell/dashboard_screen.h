@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/company_currency.h"
 #include "presentation/framework/user_report.h"
 
 #include <QColor>
@@ -63,8 +64,7 @@ public:
     std::optional<double> owedToSuppliers;
     QList<QVariantMap> lowStockRows;
     bool lowStockRead = false; // false: the rows could not be read (none are shown)
-    QString currencySymbol = QStringLiteral("₹");
-    int decimalPlaces = 2;
+    CompanyCurrency currency;
     QString industryType = QStringLiteral("GENERAL");
     QString companyName;
     QString taxRegime = QStringLiteral("INDIAN_GST");
@@ -86,10 +86,8 @@ public:
     void _loadOwnerViewConfig();
     static QList<QVariantMap> honestLowStockFilter(const QList<QVariantMap>& products);
 
-    // Scorecard value text: symbol, space, the amount with the company's decimals; a negative amount
-    // in parentheses when asked for, else with its minus sign.
-    QString formatScorecardValue(double value, bool negativeInParentheses) const;
-    // The same for a figure that may not have been read: "Not available" then.
+    // Scorecard value text: the amount in the company's currency, a negative one in parentheses when asked for, else
+    // with its minus sign; "Not available" for a figure that could not be read.
     QString formatScorecardValue(const std::optional<double>& value, bool negativeInParentheses) const;
     QList<Scorecard> scorecards() const;
     // Low-stock panel texts of one product row.

@@ -57,11 +57,7 @@ void DashboardScreenState::_calculateBusinessMetrics()
     // Amounts are only shown in the company's own currency: without the profile no figure is.
     const bool profileRead = read([&] {
         if (const auto profile = helper.getCompanyProfile()) {
-            currencySymbol = textOr(*profile, "currency_symbol", QStringLiteral("₹"));
-            const QVariant places = profile->value(QStringLiteral("decimal_places"));
-            bool ok = false;
-            const int parsed = places.toInt(&ok);
-            decimalPlaces = places.isNull() || !ok ? 2 : std::clamp(parsed, 0, 10);
+            currency = CompanyCurrency::fromProfile(*profile);
             industryType = textOr(*profile, "industry_type", QStringLiteral("GENERAL"));
             companyName = textOr(*profile, "company_name", QStringLiteral("Company Name"));
             taxRegime = textOr(*profile, "tax_regime", QStringLiteral("INDIAN_GST"));
@@ -130,21 +126,11 @@ QString DashboardScreenState::lowStockCodeLine(const QVariantMap& product)
     return QStringLiteral("Code: ") + (code.isNull() ? QStringLiteral("-") : code.toString());
 }
 
-QString DashboardScreenState::formatScorecardValue(double value, bool negativeInParentheses) const
-{
-    const QString digits = NumberText::fixed(std::abs(value), decimalPlaces);
-    // A value that rounds to zero is written as zero, without a sign.
-    const bool negative = value < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    if (!negative)
-        return currencySymbol + QLatin1Char(' ') + digits;
-    if (negativeInParentheses)
-        return currencySymbol + QStringLiteral(" (") + digits + QLatin1Char(')');
-    return currencySymbol + QStringLiteral(" -") + digits;
-}
-
 QString DashboardScreenState::formatScorecardValue(const std::optional<double>& value, bool negativeInParentheses) const
 {
-    return value ? formatScorecardValue(*value, negativeInParentheses) : unavailable;
+    if (!value)
+        return unavailable;
+    return negativeInParentheses ? currency.bracketed(*value) : currency.amount(*value);
 }
 
 QList<Scorecard> DashboardScreenState::scorecards() const
