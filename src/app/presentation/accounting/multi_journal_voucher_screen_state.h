@@ -26,7 +26,8 @@ public:
     void setClock(std::function<QDateTime()> clock);
 
     bool saving() const { return _saving; }
-    // The accounts, the number or the saved journals could not be read: nothing can be saved.
+    // The accounts or the number could not be read: nothing can be saved (saved journals that cannot be read are
+    // only reported).
     bool loadFailed() const { return _loadFailed; }
     const QList<Account>& allAccounts() const { return _allAccounts; }
     const QList<Account>& shownAccounts() const { return _shownAccounts; }

@@ -31,8 +31,8 @@ public:
     // Invoices or credit notes: something for the GSTR-1 list, its workbook and its PDF.
     bool hasOutwardRecords() const { return !_gstr1Rows.isEmpty() || !_creditNotes.isEmpty(); }
     const TaxReturnSummary& gstr3bSummary() const { return _gstr3bSummary; }
-    // The held return's input tax credit set off against its output tax, in the company's minor units.
-    // The set-off as the desk and the PDF show it: the headings, then per head (IGST, CGST, SGST) and for the total
+    // The held return's input tax credit set off against its output tax, as the desk and the PDF show it: the
+    // headings, then per head (IGST, CGST, SGST) and for the total
     // its name and the money of its tax payable, input tax credit, IGST, CGST and SGST credit used against it, tax
     // payable in cash and credit carried forward.
     static QStringList setOffHeadings();
