@@ -422,6 +422,15 @@ TEST_F(ShowcaseTest, ShowScreen)
                                                        {"bill_date", "2026-05-01"}, {"amount", 700.0}, {"account_sign", 1}});
         sql::insert(db(), "job_card", {{"job_no", "JOB-1"}, {"job_title", "PUMP OVERHAUL"}, {"job_date", "2026-05-01"}, {"customer_code", 100001}});
     }
+    // QUARVO_SHOWCASE_REGIME ("UAE_VAT" or "OMAN_VAT") shows the screen in a company of that regime and currency
+    // (before the reports, which read the company as they open, and the sales they show are made).
+    const QString regime = qEnvironmentVariable("QUARVO_SHOWCASE_REGIME");
+    if (regime == QLatin1String("UAE_VAT"))
+        sql::exec(db(), "UPDATE company_profile SET tax_regime = 'UAE_VAT', currency_symbol = 'AED', decimal_places = 2, "
+                        "state_region = 'DUBAI', gstin = '100123456700003'");
+    else if (regime == QLatin1String("OMAN_VAT"))
+        sql::exec(db(), "UPDATE company_profile SET tax_regime = 'OMAN_VAT', currency_symbol = 'OMR', decimal_places = 3, "
+                        "state_region = 'MUSCAT', gstin = 'OM1100012345'");
     const QMap<QString, QString> reports{{QStringLiteral("financial"), QStringLiteral("FinancialCockpitScreen")},
                                          {QStringLiteral("outstanding"), QStringLiteral("OutstandingStatementScreen")},
                                          {QStringLiteral("ageing"), QStringLiteral("GlobalCustomerAgingScreen")},
@@ -485,14 +494,6 @@ TEST_F(ShowcaseTest, ShowScreen)
         }
         AppNavigator::push(ScreenRegistry::create(reports.value(which)));
     }
-    // QUARVO_SHOWCASE_REGIME ("UAE_VAT" or "OMAN_VAT") shows the screen in a company of that regime and currency.
-    const QString regime = qEnvironmentVariable("QUARVO_SHOWCASE_REGIME");
-    if (regime == QLatin1String("UAE_VAT"))
-        sql::exec(db(), "UPDATE company_profile SET tax_regime = 'UAE_VAT', currency_symbol = 'AED', decimal_places = 2, "
-                        "state_region = 'DUBAI', gstin = '100123456700003'");
-    else if (regime == QLatin1String("OMAN_VAT"))
-        sql::exec(db(), "UPDATE company_profile SET tax_regime = 'OMAN_VAT', currency_symbol = 'OMR', decimal_places = 3, "
-                        "state_region = 'MUSCAT', gstin = 'OM1100012345'");
     // QUARVO_SHOWCASE_BREAK: a statement run on the company before the screen opens, to look at a failed load.
     if (const QString breakIt = qEnvironmentVariable("QUARVO_SHOWCASE_BREAK"); !breakIt.isEmpty())
         sql::exec(db(), breakIt);

@@ -36,6 +36,16 @@ QLabel* note(const QString& text, QWidget* parent)
     return label;
 }
 
+// A row of the sheet's totals: its caption, then its amount to the right, kept apart from the caption however long
+// the amount (the company's decimals) is.
+QString totalsRow(const QString& label, const QString& value, bool isBold = false)
+{
+    const QString style = isBold ? QStringLiteral(" style='color:#1565c0; font-weight:bold'") : QString();
+    return QStringLiteral("<tr><td%1>%2</td><td align='right' style='font-family:monospace; padding-left:12px'>"
+                          "<span%1>%3</span></td></tr>")
+        .arg(style, label, value);
+}
+
 } // namespace
 
 DocumentViewerScreen::DocumentViewerScreen(QWidget* parent) : QWidget(parent)
@@ -160,7 +170,7 @@ DocumentViewerScreen::DocumentViewerScreen(QWidget* parent) : QWidget(parent)
     auto* audit = new QLabel(QStringLiteral("Quarvo Audit Control System\nComputer generated verification snapshot ledger."), sheet);
     audit->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 11px;"));
     _totals = new QLabel(sheet);
-    _totals->setFixedWidth(220);
+    _totals->setMinimumWidth(220); // wider for long amounts
     _totals->setTextFormat(Qt::RichText);
     footer->addWidget(audit, 1, Qt::AlignBottom);
     footer->addWidget(_totals);
@@ -283,9 +293,7 @@ void DocumentViewerScreen::_buildRightDetailPanelContainer()
     _lineStack->setCurrentIndex(lines.isEmpty() ? 0 : 1);
 
     const auto row = [&s](const QString& label, double value, bool isBold = false) {
-        const QString style = isBold ? QStringLiteral(" style='color:#1565c0; font-weight:bold'") : QString();
-        return QStringLiteral("<tr><td%1>%2</td><td align='right' style='font-family:monospace'><span%1>%3</span></td></tr>")
-            .arg(style, label, s.amount(value));
+        return totalsRow(label, s.amount(value), isBold);
     };
     QString totals = QStringLiteral("<table width='100%'>");
     totals += row(QStringLiteral("Taxable Subtotal:"), d.totalAmount - (d.cgstTotal + d.sgstTotal + d.igstTotal + d.vatTotal));
@@ -330,16 +338,11 @@ void DocumentViewerScreen::_buildStockAdjustmentSheet(const DocumentArchive::Doc
 
     const qint64 net = gains - losses;
     const QString direction = net > 0 ? QStringLiteral(" INFLOW") : net < 0 ? QStringLiteral(" OUTFLOW") : QString();
-    const auto row = [](const QString& label, const QString& value, bool isBold = false) {
-        const QString style = isBold ? QStringLiteral(" style='color:#1565c0; font-weight:bold'") : QString();
-        return QStringLiteral("<tr><td%1>%2</td><td align='right' style='font-family:monospace'><span%1>%3</span></td></tr>")
-            .arg(style, label, value);
-    };
     QString totals = QStringLiteral("<table width='100%'>");
-    totals += row(QStringLiteral("Stock In (Inflow):"), s.amount(Money::fromMinor(gains, decimals)));
-    totals += row(QStringLiteral("Stock Out (Outflow):"), s.amount(Money::fromMinor(losses, decimals)));
+    totals += totalsRow(QStringLiteral("Stock In (Inflow):"), s.amount(Money::fromMinor(gains, decimals)));
+    totals += totalsRow(QStringLiteral("Stock Out (Outflow):"), s.amount(Money::fromMinor(losses, decimals)));
     totals += QStringLiteral("<tr><td colspan='2'><hr></td></tr>");
-    totals += row(QStringLiteral("NET ADJUSTMENT VALUE:"), s.amount(Money::fromMinor(net < 0 ? -net : net, decimals)) + direction, true);
+    totals += totalsRow(QStringLiteral("NET ADJUSTMENT VALUE:"), s.amount(Money::fromMinor(net < 0 ? -net : net, decimals)) + direction, true);
     _totals->setText(totals + QStringLiteral("</table>"));
 }
 
