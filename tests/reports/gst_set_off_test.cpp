@@ -22,9 +22,16 @@ const SetOffCase kCases[] = {
     // CGST credit goes to IGST first; SGST credit only to what it left.
     {"IGST output with only CGST and SGST credit", {100000, 0, 0}, {0, 60000, 60000}, {0, 0, 0}, {0, 0, 20000}},
     {"IGST output beyond CGST and SGST credit", {100000, 0, 0}, {0, 30000, 50000}, {20000, 0, 0}, {0, 0, 0}},
-    // IGST credit runs into CGST before SGST, and before either head's own credit.
+    // What IGST credit is left meets first what CGST and SGST credit cannot, then what is left of either, all before
+    // either head's own credit.
+    {"IGST credit split where each head's own credit falls short", {0, 10000, 10000}, {10000, 5000, 5000}, {0, 0, 0},
+     {0, 0, 0}},
+    {"IGST credit beyond every CGST and SGST need", {0, 10000, 10000}, {30000, 4000, 6000}, {0, 0, 0}, {10000, 4000, 6000}},
     {"credit above tax under every head", {10000, 5000, 5000}, {20000, 8000, 9000}, {0, 0, 0}, {0, 8000, 9000}},
-    {"IGST credit covers CGST before SGST", {0, 10000, 10000}, {15000, 0, 0}, {0, 0, 5000}, {0, 0, 0}},
+    // IGST credit short of both heads' needs is shared evenly; a need below its share is met whole.
+    {"IGST credit short of both heads", {0, 10000, 10000}, {6000, 2000, 4000}, {0, 5000, 3000}, {0, 0, 0}},
+    {"IGST credit alone short of both heads", {0, 10000, 10000}, {15000, 0, 0}, {0, 2500, 2500}, {0, 0, 0}},
+    {"IGST credit short, one head's need small", {0, 10000, 10000}, {6000, 9000, 4000}, {0, 0, 1000}, {0, 0, 0}},
     {"SGST credit needed for IGST after CGST credit runs out", {100000, 10000, 10000}, {0, 40000, 90000}, {0, 0, 0},
      {0, 0, 10000}},
     // CGST and SGST credit never cross.
@@ -35,7 +42,7 @@ const SetOffCase kCases[] = {
     {"negative figures change sides", {-1000, 3000, 0}, {0, -500, 0}, {0, 2500, 0}, {0, 0, 0}},
 };
 
-TEST(GstSetOffTest, CashAndCarryForwardPerHeadFollowTheStatutoryOrder)
+TEST(GstSetOffTest, CashAndCarryForwardPerHeadFollowTheLawAndLeaveTheLeastCash)
 {
     for (const SetOffCase& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "presentation/reports/statement_lines_model.h"
 #include "support/pdf_text.h"
 
+#include <QStandardPaths>
 #include <QTabWidget>
 
 namespace {
@@ -38,10 +39,13 @@ TEST_F(TaxDeskScreenTest, GstDeskShowsTheListWithItsTotalsLineAndTheThreeBPools)
                                            "₹90.00", "₹0.00", "₹1180.00"}));
     EXPECT_NE(lines[0].cellForeground.value(2), lines[1].cellForeground.value(2)); // registered green, B2C blue-grey
     EXPECT_EQ(lines[2].cells, QStringList({"TOTALS", "", "", "", "₹1200.00", "₹90.00", "₹90.00", "₹36.00", "₹1416.00"}));
-    // Output tax and input tax credit, IGST, CGST, SGST each; the IGST credit left after IGST goes to CGST.
+    // Output tax and input tax credit, IGST, CGST, SGST each; the IGST credit left after IGST is shared by CGST and
+    // SGST, neither having credit of its own.
     EXPECT_EQ(screen.gstr3bFigures(), "₹36.00|₹90.00|₹90.00|₹90.00|₹0.00|₹0.00");
     EXPECT_EQ(screen.setOffFigures().value(1),
-              QStringList({"Central Tax (CGST)", "₹90.00", "₹0.00", "₹54.00", "₹0.00", "₹0.00", "₹36.00", "₹0.00"}));
+              QStringList({"Central Tax (CGST)", "₹90.00", "₹0.00", "₹27.00", "₹0.00", "₹0.00", "₹63.00", "₹0.00"}));
+    EXPECT_EQ(screen.setOffFigures().value(2),
+              QStringList({"State Tax (SGST)", "₹90.00", "₹0.00", "₹27.00", "₹0.00", "₹0.00", "₹63.00", "₹0.00"}));
     EXPECT_EQ(screen.creditNoteModel()->lines().size(), 1); // the totals line alone
 
     // Returns come off their side: a credit note to a registered party listed on its own with its invoice, the
@@ -91,6 +95,57 @@ TEST_F(TaxDeskScreenTest, Gstr3bSetsCreditOffAcrossHeadsBeforeAnythingIsPayableI
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
     EXPECT_FALSE(text.contains(QStringLiteral("₹-"))) << text.toStdString();
     EXPECT_FALSE(text.contains("Net Tax Payable"));
+}
+
+// A period holding only a debit note, or only a credit note, against documents of an earlier month: the return
+// shows no negative figure; the note's tax moves to the other side, named there, and the totals still reconcile.
+TEST_F(TaxDeskScreenTest, Gstr3bOfAPeriodOfNotesAloneShowsNoNegativeFigure)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty()) << "poppler-utils is not installed: scripts/setup installs it";
+    const QDate earlier = QDate::currentDate().addMonths(-1);
+    document("PURCHASE_BILL", "INWARD", earlier.toString(Qt::ISODate), 1180, "PUR/1", {{"cgst_total", 90}, {"sgst_total", 90}});
+    document("SALES_INVOICE", "OUTWARD", earlier.toString(Qt::ISODate), 472, "INV/1", {{"igst_total", 72}});
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* direction;
+        double total;
+        QVariantMap tax;
+        QString shown;      // gstr3bFigures: output tax, input credit per head, then the note
+        QStringList setOffTotal;
+        const char* pdfLine; // the line the note's tax moved to
+    };
+    const Case cases[] = {
+        {"debit note alone", "PURCHASE_RETURN", "OUTWARD", 1062, {{"cgst_total", 81}, {"sgst_total", 81}},
+         "₹0.00|₹81.00|₹81.00|₹0.00|₹0.00|₹0.00|Includes credit reversed by debit notes beyond the bills: IGST ₹0.00, "
+         "CGST ₹81.00, SGST ₹81.00",
+         {"Total", "₹162.00", "₹0.00", "₹0.00", "₹0.00", "₹0.00", "₹162.00", "₹0.00"},
+         "Add: credit reversed by debit notes beyond the bills"},
+        {"credit note alone", "SALES_RETURN", "INWARD", 472, {{"igst_total", 72}},
+         "₹0.00|₹0.00|₹0.00|₹72.00|₹0.00|₹0.00|Includes credit from credit notes beyond the invoices: IGST ₹72.00, "
+         "CGST ₹0.00, SGST ₹0.00",
+         {"Total", "₹0.00", "₹72.00", "₹0.00", "₹0.00", "₹0.00", "₹0.00", "₹72.00"},
+         "Add: credit from credit notes beyond the invoices"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql::exec(db(), "DELETE FROM inventory_vouchers WHERE voucher_type IN ('PURCHASE_RETURN', 'SALES_RETURN')");
+        document(c.type, c.direction, today, c.total, "NOTE/1", c.tax);
+        GstComplianceDeskScreen screen;
+        EXPECT_EQ(screen.gstr3bFigures(), c.shown);
+        EXPECT_EQ(screen.setOffFigures().value(3), c.setOffTotal);
+        for (const QStringList& row : screen.setOffFigures())
+            EXPECT_FALSE(row.join('|').contains("-")) << row.join('|').toStdString();
+
+        const auto print = screen.state()._printGstr3bReport();
+        ASSERT_TRUE(print);
+        const QString text = pdfLaidOutText(print->bytes);
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_FALSE(text.contains(QStringLiteral("₹-"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.pdfLine))) << text.toStdString();
+        EXPECT_TRUE(laidOutLine(text, "Output Tax Liability").contains(c.setOffTotal[1])) << text.toStdString();
+        EXPECT_TRUE(laidOutLine(text, "Eligible Input Tax Credit").contains(c.setOffTotal[2])) << text.toStdString();
+    }
 }
 
 TEST_F(TaxDeskScreenTest, VatDeskColoursTheNetByItsSideAndTurnsAwayOtherRegimes)

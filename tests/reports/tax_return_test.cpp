@@ -258,7 +258,7 @@ TEST_F(TaxReturnTest, Gstr1WorkbookReadsBackSheetByCell)
     EXPECT_FALSE(QFile::exists(savePath));
 }
 
-TEST_F(TaxReturnTest, Gstr1PdfRepeatsItsHeadingOnEveryPageAndNamesB2cRetail)
+TEST_F(TaxReturnTest, Gstr1PdfRepeatsItsHeadingOnEveryPageAndNamesUnregisteredBuyers)
 {
     sql::exec(db(), "UPDATE company_profile SET gstin = '32AAACQ1234K1Z9'");
     for (int i = 1; i <= 60; ++i)
@@ -283,8 +283,10 @@ TEST_F(TaxReturnTest, Gstr1PdfRepeatsItsHeadingOnEveryPageAndNamesB2cRetail)
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size()))) << i;
     }
     const QString all = pages.join("\n");
-    EXPECT_TRUE(all.contains("B2C RETAIL"));
-    EXPECT_FALSE(all.contains("UNREGISTERED"));
+    // The unregistered buyer is named as the desk and the workbook name it.
+    const QString laidOut = pdfLaidOutText(print->bytes);
+    EXPECT_TRUE(laidOutLine(laidOut, "INV/001").contains("UNREGISTERED (B2C)")) << laidOut.toStdString();
+    EXPECT_FALSE(laidOut.contains("B2C RETAIL"));
     EXPECT_EQ(all.count("Invoice-wise Outward Supplies"), 1);
     EXPECT_TRUE(pages.last().contains("₹1080.00")); // total GST
     EXPECT_TRUE(pages.last().contains("₹7080.00"));

@@ -4,6 +4,17 @@
 #include <initializer_list>
 
 namespace GstSetOff {
+namespace {
+
+// Of `amount`, the share set against two needs: each gets up to half, and what one does not need goes to the
+// other.
+std::array<qint64, 2> shareEvenly(qint64 amount, qint64 first, qint64 second)
+{
+    const qint64 toFirst = std::min(first, std::max(amount / 2, amount - second));
+    return {toFirst, std::min(second, amount - toFirst)};
+}
+
+} // namespace
 
 Result setOff(const PerHead& outputTax, const PerHead& inputCredit)
 {
@@ -14,17 +25,23 @@ Result setOff(const PerHead& outputTax, const PerHead& inputCredit)
     }
     PerHead due = r.payable;
     PerHead left = r.credit;
-    const auto use = [&](Head from, std::initializer_list<Head> against) {
-        for (const Head h : against) {
-            const qint64 amount = std::min(left[from], due[h]);
-            r.used[from][h] += amount;
-            left[from] -= amount;
-            due[h] -= amount;
-        }
+    const auto use = [&](Head from, Head against, qint64 amount) {
+        r.used[from][against] += amount;
+        left[from] -= amount;
+        due[against] -= amount;
     };
-    use(igst, {igst, cgst, sgst});
-    use(cgst, {cgst, igst});
-    use(sgst, {sgst, igst});
+    use(igst, igst, std::min(left[igst], due[igst]));
+    // The IGST credit left goes first where CGST and SGST credit fall short, then against what is left of either.
+    const auto spreadIgst = [&](qint64 cgstNeed, qint64 sgstNeed) {
+        const auto [toCgst, toSgst] = shareEvenly(left[igst], cgstNeed, sgstNeed);
+        use(igst, cgst, toCgst);
+        use(igst, sgst, toSgst);
+    };
+    spreadIgst(std::max<qint64>(0, due[cgst] - left[cgst]), std::max<qint64>(0, due[sgst] - left[sgst]));
+    spreadIgst(due[cgst], due[sgst]);
+    for (const Head own : {cgst, sgst})
+        for (const Head h : {own, igst})
+            use(own, h, std::min(left[own], due[h]));
     r.cash = due;
     r.carriedForward = left;
     return r;

@@ -3,9 +3,11 @@
 #include <QtGlobal>
 #include <array>
 
-// The set-off of input tax credit against the GST payable of a return period, in whole minor units, in the order the
-// law sets: IGST credit first against IGST, then CGST, then SGST; CGST credit against CGST, then IGST; SGST credit
-// against SGST, then against the IGST that CGST credit left. CGST credit never meets SGST, nor SGST credit CGST.
+// The set-off of input tax credit against the GST payable of a return period, in whole minor units, as the law
+// allows and so that the least tax is paid in cash: IGST credit first against IGST; what is left of it against CGST
+// and SGST, first up to what each head's own credit cannot cover, then against what is left of either (shared evenly
+// between the two heads where it cannot meet both); all IGST credit before any CGST or SGST credit; then CGST credit
+// against CGST, then IGST; SGST credit against SGST, then IGST. CGST credit never meets SGST, nor SGST credit CGST.
 // What credit does not cover is payable in cash; credit left is carried forward.
 namespace GstSetOff {
 

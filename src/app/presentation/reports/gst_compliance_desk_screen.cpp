@@ -94,6 +94,16 @@ QWidget* GstComplianceDeskScreen::_buildGstr1TabPanel()
     return _gstr1;
 }
 
+QLabel* GstComplianceDeskScreen::gstr3bNote(QWidget* parent)
+{
+    auto* note = new QLabel(parent);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; padding: 2px 12px 0 12px;"));
+    note->hide();
+    _gstr3bNotes << note;
+    return note;
+}
+
 QWidget* GstComplianceDeskScreen::_buildGstr3bTabPanel()
 {
     auto* panel = new QWidget(this);
@@ -112,12 +122,14 @@ QWidget* GstComplianceDeskScreen::_buildGstr3bTabPanel()
                                                  {QStringLiteral("Integrated Tax (IGST Pool)"), QStringLiteral("Central Tax (CGST Pool)"),
                                                   QStringLiteral("State Tax (SGST Pool)")},
                                                  kDark, _gstr3b));
+    layout->addWidget(gstr3bNote(panel));
     layout->addSpacing(12);
     layout->addWidget(TaxDeskParts::summaryBlock(panel, QStringLiteral("4. Eligible Input Tax Credit (ITC Ledger Status, net of Debit Notes)"),
                                                  kGreen,
                                                  {QStringLiteral("Available IGST Credit"), QStringLiteral("Available CGST Credit"),
                                                   QStringLiteral("Available SGST Credit")},
                                                  kGreen, _gstr3b));
+    layout->addWidget(gstr3bNote(panel));
     layout->addSpacing(12);
     layout->addWidget(_buildSetOffBlock(panel));
     layout->addStretch();
@@ -211,12 +223,15 @@ void GstComplianceDeskScreen::refresh()
     noteLines << noteTotals;
     _creditLines->setLines(noteLines);
 
-    const TaxReturnSummary& g = s.gstr3bSummary();
-    const TaxComponents pools[] = {g.outputTax(), g.inputCredit()};
+    const S::Gstr3bFigures g = s.gstr3bFigures();
+    const TaxComponents pools[] = {g.outputTax, g.inputCredit};
+    const QStringList notes3b = s.gstr3bNotes();
     for (int block = 0; block < 2; ++block) {
         const double figures[] = {pools[block].igst, pools[block].cgst, pools[block].sgst};
         for (int i = 0; i < 3; ++i)
             _gstr3b[3 * block + i]->setText(S::money(figures[i]));
+        _gstr3bNotes[block]->setText(notes3b[block]);
+        _gstr3bNotes[block]->setVisible(!notes3b[block].isEmpty());
     }
     const QList<QStringList> setOff = s.setOffRows();
     const qsizetype columns = S::setOffHeadings().size();
@@ -230,6 +245,9 @@ QString GstComplianceDeskScreen::gstr3bFigures() const
     QStringList texts;
     for (const QLabel* label : _gstr3b)
         texts << label->text();
+    for (const QLabel* note : _gstr3bNotes)
+        if (!note->isHidden())
+            texts << note->text();
     return texts.join(QLatin1Char('|'));
 }
 

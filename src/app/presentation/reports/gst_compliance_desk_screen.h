@@ -25,7 +25,8 @@ public:
     StatementLinesModel* model() const { return _lines; }
     StatementLinesModel* creditNoteModel() const { return _creditLines; }
     QTabWidget* tabs() const { return _tabs; }
-    // The six GSTR-3B pool amounts as shown (output tax, input tax credit; IGST, CGST, SGST each), joined by "|".
+    // The six GSTR-3B pool amounts as shown (output tax, input tax credit; IGST, CGST, SGST each), joined by "|",
+    // followed by each note under them that is shown.
     QString gstr3bFigures() const;
     // The set-off as shown: per head and for the total, its name and seven amounts.
     QList<QStringList> setOffFigures() const;
@@ -39,6 +40,8 @@ private:
     QWidget* _buildGstr1TabPanel();
     QWidget* _buildGstr3bTabPanel();
     QWidget* _buildSetOffBlock(QWidget* parent);
+    // A note under a GSTR-3B block, hidden until it has something to say.
+    QLabel* gstr3bNote(QWidget* parent);
 
     GstComplianceDeskScreenState _state;
     ToastReport _report{this};
@@ -50,5 +53,6 @@ private:
     StatementLinesModel* _creditLines = nullptr;
     QStackedWidget* _creditBody = nullptr;
     QList<QLabel*> _gstr3b;
+    QList<QLabel*> _gstr3bNotes; // under the output tax and under the input tax credit
     QList<QLabel*> _setOff; // row by row, heads then the total
 };

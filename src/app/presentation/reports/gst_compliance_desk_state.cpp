@@ -17,6 +17,8 @@
 namespace {
 
 const QString kUnregistered = QStringLiteral("UNREGISTERED (B2C)");
+const QString kReversedByDebitNotes = QStringLiteral("Add: credit reversed by debit notes beyond the bills");
+const QString kFromCreditNotes = QStringLiteral("Add: credit from credit notes beyond the invoices");
 
 bool isRegistered(const Gstr1Row& row)
 {
@@ -50,14 +52,27 @@ GstComplianceDeskScreenState::Totals sum(const QList<TaxReturnRow>& rows)
     return t;
 }
 
+// The tax of each head (in the set-off's order) in minor units.
+GstSetOff::PerHead unitsOf(const TaxComponents& tax, int decimals)
+{
+    return {Money::minor(tax.igst, decimals), Money::minor(tax.cgst, decimals), Money::minor(tax.sgst, decimals)};
+}
+
+// The held return's output tax and input tax credit set off, each taken net of its notes in minor units.
 GstSetOff::Result setOffOf(const TaxReturnSummary& summary, int decimals)
 {
-    const auto units = [decimals](const TaxComponents& tax) {
-        return GstSetOff::PerHead{Money::minor(tax.igst, decimals), Money::minor(tax.cgst, decimals),
-                                  Money::minor(tax.sgst, decimals)};
+    const auto net = [decimals](const TaxComponents& tax, const TaxComponents& notes) {
+        GstSetOff::PerHead units = unitsOf(tax, decimals);
+        const GstSetOff::PerHead back = unitsOf(notes, decimals);
+        for (int h = 0; h < GstSetOff::headCount; ++h)
+            units[h] -= back[h];
+        return units;
     };
-    return GstSetOff::setOff(units(summary.outputTax()), units(summary.inputCredit()));
+    return GstSetOff::setOff(net(summary.invoiced, summary.creditNotes), net(summary.billed, summary.debitNotes));
 }
+
+constexpr double TaxComponents::*kHeads[GstSetOff::headCount] = {&TaxComponents::igst, &TaxComponents::cgst,
+                                                                 &TaxComponents::sgst};
 
 } // namespace
 
@@ -149,6 +164,41 @@ QList<GstComplianceDeskScreenState::CreditNoteLine> GstComplianceDeskScreenState
     return lines;
 }
 
+GstComplianceDeskScreenState::Gstr3bFigures GstComplianceDeskScreenState::gstr3bFigures() const
+{
+    const TaxReturnSummary& g = _gstr3bSummary;
+    const GstSetOff::PerHead invoiced = unitsOf(g.invoiced, _decimals), creditNotes = unitsOf(g.creditNotes, _decimals);
+    const GstSetOff::PerHead billed = unitsOf(g.billed, _decimals), debitNotes = unitsOf(g.debitNotes, _decimals);
+    const GstSetOff::Result r = setOffOf(g, _decimals);
+    Gstr3bFigures f;
+    for (int h = 0; h < GstSetOff::headCount; ++h) {
+        const auto set = [this, head = kHeads[h]](TaxComponents& line, qint64 units) {
+            line.*head = Money::fromMinor(units, _decimals);
+        };
+        set(f.invoiced, invoiced[h]);
+        set(f.creditNotes, std::min(creditNotes[h], invoiced[h]));
+        set(f.creditReversedByDebitNotes, std::max<qint64>(0, debitNotes[h] - billed[h]));
+        set(f.outputTax, r.payable[h]);
+        set(f.billed, billed[h]);
+        set(f.debitNotes, std::min(debitNotes[h], billed[h]));
+        set(f.creditFromCreditNotes, std::max<qint64>(0, creditNotes[h] - invoiced[h]));
+        set(f.inputCredit, r.credit[h]);
+    }
+    return f;
+}
+
+QStringList GstComplianceDeskScreenState::gstr3bNotes() const
+{
+    const Gstr3bFigures f = gstr3bFigures();
+    const auto note = [](const QString& caption, const TaxComponents& excess) {
+        return excess.gst() > 0 ? QStringLiteral("Includes %1: IGST %2, CGST %3, SGST %4")
+                                      .arg(caption, money(excess.igst), money(excess.cgst), money(excess.sgst))
+                                : QString();
+    };
+    return {note(QStringLiteral("credit reversed by debit notes beyond the bills"), f.creditReversedByDebitNotes),
+            note(QStringLiteral("credit from credit notes beyond the invoices"), f.creditFromCreditNotes)};
+}
+
 QStringList GstComplianceDeskScreenState::setOffHeadings()
 {
     return {QStringLiteral("Tax Head"),         QStringLiteral("Tax Payable"),      QStringLiteral("Input Tax Credit"),
@@ -158,9 +208,9 @@ QStringList GstComplianceDeskScreenState::setOffHeadings()
 
 QString GstComplianceDeskScreenState::setOffOrder()
 {
-    return QStringLiteral("IGST credit is set off first against IGST, then CGST, then SGST; CGST credit against CGST, "
-                          "then IGST; SGST credit against SGST, then IGST. CGST and SGST credit are never set off "
-                          "against each other.");
+    return QStringLiteral("IGST credit is set off first against IGST, then against CGST and SGST where their own credit "
+                          "falls short, then against what is left of either; CGST credit against CGST, then IGST; SGST "
+                          "credit against SGST, then IGST. CGST and SGST credit are never set off against each other.");
 }
 
 QList<QStringList> GstComplianceDeskScreenState::setOffRows() const
@@ -319,13 +369,11 @@ QByteArray GstComplianceDeskScreenState::_generateGstr1Pdf() const
     report.company = _company;
     report.periodText = _period.text();
     for (const Gstr1Row& row : _gstr1Rows) {
-        const QString gstin = isRegistered(row) ? row.partyGstin.toString() : QStringLiteral("B2C RETAIL");
-        report.rows << QStringList{invoiceNumber(row), partyName(row), gstin, placeOfSupply(row), money(taxableAmount(row)),
+        report.rows << QStringList{invoiceNumber(row), partyName(row), gstinStatus(row), placeOfSupply(row), money(taxableAmount(row)),
                                    money(row.cgstTotal), money(row.sgstTotal), money(row.igstTotal), money(row.invoiceValue)};
     }
     for (const CreditNoteLine& line : creditNoteLines()) {
-        const QString gstin = line.gstinStatus == kUnregistered ? QStringLiteral("B2C RETAIL") : line.gstinStatus;
-        report.creditNotes << QStringList{line.noteNo, line.originalInvoiceNo, line.partyName, gstin, line.placeOfSupply,
+        report.creditNotes << QStringList{line.noteNo, line.originalInvoiceNo, line.partyName, line.gstinStatus, line.placeOfSupply,
                                           money(line.taxable), money(line.cgst), money(line.sgst), money(line.igst),
                                           money(line.value)};
     }
@@ -363,7 +411,7 @@ std::optional<GstComplianceDeskScreenState::PrintOut> GstComplianceDeskScreenSta
 
 QByteArray GstComplianceDeskScreenState::_generateGstr3bPdf() const
 {
-    const TaxReturnSummary& g = _gstr3bSummary;
+    const Gstr3bFigures g = gstr3bFigures();
     const auto amounts = [](const TaxComponents& tax) {
         return QStringList{money(tax.igst), money(tax.cgst), money(tax.sgst), money(tax.gst())};
     };
@@ -373,14 +421,20 @@ QByteArray GstComplianceDeskScreenState::_generateGstr3bPdf() const
     PdfTaxReturnHelper::Gstr3bTable figures;
     figures.columns = {QStringLiteral("Particulars"), QStringLiteral("IGST"), QStringLiteral("CGST"), QStringLiteral("SGST"),
                        QStringLiteral("Total")};
-    figures.lines = {
-        {QStringLiteral("3.1 Output tax on outward supplies (sales and service invoices)"), amounts(g.invoiced)},
-        {QStringLiteral("Less: tax on credit notes (sales returns)"), amounts(g.creditNotes)},
-        {QStringLiteral("Output Tax Liability"), amounts(g.outputTax()), true},
-        {QStringLiteral("4. Input tax credit on purchase bills"), amounts(g.billed)},
-        {QStringLiteral("Less: tax on debit notes (purchase returns)"), amounts(g.debitNotes)},
-        {QStringLiteral("Eligible Input Tax Credit"), amounts(g.inputCredit()), true},
+    // A note beyond its own side's documents moves to the other side, so that no figure is negative.
+    const auto excess = [&](const QString& label, const TaxComponents& tax) {
+        if (tax.gst() > 0)
+            figures.lines << PdfTaxReturnHelper::Gstr3bLine{label, amounts(tax)};
     };
+    figures.lines = {{QStringLiteral("3.1 Output tax on outward supplies (sales and service invoices)"), amounts(g.invoiced)},
+                     {QStringLiteral("Less: tax on credit notes (sales returns)"), amounts(g.creditNotes)}};
+    excess(kReversedByDebitNotes, g.creditReversedByDebitNotes);
+    figures.lines << PdfTaxReturnHelper::Gstr3bLine{QStringLiteral("Output Tax Liability"), amounts(g.outputTax), true}
+                  << PdfTaxReturnHelper::Gstr3bLine{QStringLiteral("4. Input tax credit on purchase bills"), amounts(g.billed)}
+                  << PdfTaxReturnHelper::Gstr3bLine{QStringLiteral("Less: tax on debit notes (purchase returns)"),
+                                                    amounts(g.debitNotes)};
+    excess(kFromCreditNotes, g.creditFromCreditNotes);
+    figures.lines << PdfTaxReturnHelper::Gstr3bLine{QStringLiteral("Eligible Input Tax Credit"), amounts(g.inputCredit), true};
     PdfTaxReturnHelper::Gstr3bTable setOff;
     setOff.title = QStringLiteral("6.1 Payment of Tax: Input Tax Credit Set Off, Tax Payable in Cash");
     setOff.columns = setOffHeadings();

@@ -31,6 +31,25 @@ public:
     // Invoices or credit notes: something for the GSTR-1 list, its workbook and its PDF.
     bool hasOutwardRecords() const { return !_gstr1Rows.isEmpty() || !_creditNotes.isEmpty(); }
     const TaxReturnSummary& gstr3bSummary() const { return _gstr3bSummary; }
+    // The GSTR-3B lines of the held return per head, none negative: the tax of the credit notes is taken off a
+    // head's invoices only up to their tax, the excess being credit of that head; the tax of the debit notes off a
+    // head's bills only up to theirs, the excess being tax of that head. Output tax and input credit are what the
+    // set-off starts from.
+    struct Gstr3bFigures {
+        TaxComponents invoiced;
+        TaxComponents creditNotes;                // up to the invoices
+        TaxComponents creditReversedByDebitNotes; // the debit notes beyond the bills
+        TaxComponents outputTax;
+        TaxComponents billed;
+        TaxComponents debitNotes;                 // up to the bills
+        TaxComponents creditFromCreditNotes;      // the credit notes beyond the invoices
+        TaxComponents inputCredit;
+    };
+    Gstr3bFigures gstr3bFigures() const;
+    // The notes under the output tax and under the input credit naming what of them the other side's notes moved
+    // there per head ("Includes credit reversed by debit notes beyond the bills: IGST …", "Includes credit from
+    // credit notes beyond the invoices: …"); each empty when nothing moved.
+    QStringList gstr3bNotes() const;
     // The held return's input tax credit set off against its output tax, as the desk and the PDF show it: the
     // headings, then per head (IGST, CGST, SGST) and for the total
     // its name and the money of its tax payable, input tax credit, IGST, CGST and SGST credit used against it, tax
