@@ -10,10 +10,8 @@
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -230,29 +228,7 @@ namespace {
 // The PDF's text as poppler lays it out: a table row stays on one line.
 QString laidOutText(const std::optional<QByteArray>& pdf)
 {
-    if (!pdf)
-        return {};
-    QTemporaryDir dir;
-    const QString path = dir.filePath("document.pdf");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(*pdf);
-    file.close();
-    QProcess run;
-    run.start("pdftotext", {"-layout", path, "-"});
-    if (!run.waitForFinished(30000) || run.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(run.readAllStandardOutput());
-}
-
-// The line of the text that holds `needle`.
-QString lineWith(const QString& text, const QString& needle)
-{
-    for (const QString& line : text.split('\n'))
-        if (line.contains(needle))
-            return line;
-    return {};
+    return pdf ? pdfLaidOutText(*pdf) : QString();
 }
 
 } // namespace
@@ -275,24 +251,26 @@ TEST_F(PrintServicesTest, GstTaxInvoiceAndCreditNotePrintHsnAndPlaceOfSupply)
                  InvoiceItem{{}, "Fitting charge", 100, 1, "NOS", 18, 0, {}}};
     const QString printed = laidOutText(InvoicePrintService().printSalesInvoice(inv));
     ASSERT_FALSE(printed.isEmpty());
-    EXPECT_TRUE(lineWith(printed, "ITEM DESCRIPTION").contains("HSN")) << printed.toStdString();
-    EXPECT_TRUE(lineWith(printed, "Pump").contains("8413")) << printed.toStdString();
-    EXPECT_TRUE(lineWith(printed, "Belt").contains("40103999"));
-    EXPECT_TRUE(lineWith(printed, "Fitting charge").contains(" - "));
+    EXPECT_TRUE(laidOutLine(printed, "ITEM DESCRIPTION").contains("HSN")) << printed.toStdString();
+    EXPECT_TRUE(laidOutLine(printed, "Pump").contains("8413")) << printed.toStdString();
+    EXPECT_TRUE(laidOutLine(printed, "Belt").contains("40103999"));
+    EXPECT_TRUE(laidOutLine(printed, "Fitting charge").contains(" - "));
     EXPECT_TRUE(printed.contains("Place of Supply: KERALA (32)"));
     EXPECT_TRUE(printed.contains("IGST"));
 
     SalesReturnVoucher note;
     note.voucherNumber = "SRN/26-27/0001";
     note.originalInvoiceNumber = "INV/26-27/0002";
+    note.originalInvoiceDate = QDate(2026, 5, 10);
     note.partyName = "Ravi Stores";
     note.state = "KERALA";
     note.paymentMode = "CREDIT";
     note.taxEnabled = true;
     note.lines = {SalesReturnItem{belt, "Belt", 80, 1, "PCS", 18, 0, {}}};
     const QString credited = laidOutText(SalesReturnPrintService().printSalesReturnVoucher(note));
-    EXPECT_TRUE(lineWith(credited, "Belt").contains("40103999")) << credited.toStdString();
+    EXPECT_TRUE(laidOutLine(credited, "Belt").contains("40103999")) << credited.toStdString();
     EXPECT_TRUE(credited.contains("Place of Supply: KERALA (32)"));
+    EXPECT_TRUE(credited.contains("Against Invoice: INV/26-27/0002 dated 10/05/2026")) << credited.toStdString();
 
     // Without tax the invoice is no tax invoice; under VAT nothing changes.
     inv.taxEnabled = false;
@@ -301,6 +279,10 @@ TEST_F(PrintServicesTest, GstTaxInvoiceAndCreditNotePrintHsnAndPlaceOfSupply)
     inv.taxEnabled = true;
     inv.placeOfSupply = "SHARJAH";
     const QString vat = laidOutText(InvoicePrintService().printSalesInvoice(inv));
+    note.state = "SHARJAH";
+    const QString vatNote = laidOutText(SalesReturnPrintService().printSalesReturnVoucher(note));
+    ASSERT_TRUE(vatNote.contains("Belt"));
+    EXPECT_FALSE(vatNote.contains("Against Invoice"));
     for (const QString& other : {untaxed, vat}) {
         ASSERT_TRUE(other.contains("Pump"));
         EXPECT_FALSE(other.contains("HSN"));

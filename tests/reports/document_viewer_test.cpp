@@ -3,6 +3,7 @@
 #include "data/sql.h"
 #include "presentation/reports/document_viewer_screen.h"
 #include "presentation/reports/statement_lines_model.h"
+#include "presentation/sales/sales_invoice_history.h"
 #include "support/console_capture.h"
 
 namespace {
@@ -70,7 +71,7 @@ TEST_F(DocumentViewerTest, SheetShowsItemAndServiceDocumentsWithTheirDefaults)
     EXPECT_EQ(screen.listModel()->lines()[0].cells[0], QStringLiteral("VCH-%1  [CASH]").arg(sale));
     EXPECT_TRUE(screen.listModel()->lines()[0].cells[1].startsWith("WALK-IN CUSTOMER\nDate: "));
     const QString sheet = screen.sheetText();
-    for (const char* expected : {"SALES INVOICE", "#N/A", "PAYMENT: CASH", "BILL TO:", "COUNTER CASH WALK-IN",
+    for (const char* expected : {"SALES INVOICE", "#N/A", "PAYMENT: CASH", "BILL TO:", "WALK-IN CUSTOMER",
                                  "Phone Contact: N/A", "Taxable Subtotal:\n₹ 130.00", "NET INCLUSIVE TOTAL:\n₹ 130.00"})
         EXPECT_TRUE(sheet.contains(QString::fromUtf8(expected))) << expected << "\n" << sheet.toStdString();
     EXPECT_FALSE(sheet.contains("GSTIN Profile"));
@@ -167,6 +168,92 @@ TEST_F(DocumentViewerTest, PartiesAreNamedByTheirKind)
     }
 }
 
+// A sale paid into the cash or a bank account at once has no buyer of its own: the viewer and the sales history
+// name it "Walk-In Customer", never the ledger that took the money, and show how the money moved.
+TEST_F(DocumentViewerTest, SalesPaidIntoCashOrBankAreWalkInSalesShowingHowTheMoneyMoved)
+{
+    saveProfile();
+    sql::exec(db(), "UPDATE company_profile SET state_region = 'KERALA'");
+    addAccount(1010, "FEDERAL BANK", "ASSETS", "BANK");
+    sql::exec(db(), "UPDATE chart_of_accounts SET state_region = 'GOA', phone = '0484000000' WHERE code IN (1001, 1010)");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const struct {
+        const char* number;
+        int account;
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"INV/1", 1001, "CASH", "CASH"}, {"INV/2", 1010, "UPI", "UPI"}, {"INV/3", 1010, "CASH", "BANK"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        sql::exec(db(), "DELETE FROM inventory_vouchers");
+        document("SALES_INVOICE", "OUTWARD", today, 118, c.number, {{"party_code", c.account}, {"payment_mode", c.stored}});
+        DocumentViewerScreen screen;
+        ASSERT_EQ(screen.listModel()->lines().size(), 1);
+        const QStringList listed = screen.listModel()->lines()[0].cells;
+        EXPECT_EQ(listed[0], QStringLiteral("%1  [%2]").arg(c.number, c.shown));
+        EXPECT_EQ(listed[1].section('\n', 0, 0), "WALK-IN CUSTOMER");
+        const QString sheet = screen.sheetText();
+        for (const QString& text : {QStringLiteral("PAYMENT: %1").arg(c.shown), QStringLiteral("BILL TO:\nWALK-IN CUSTOMER"),
+                                    QStringLiteral("Phone Contact: N/A"), QStringLiteral("Place of Supply: KERALA")})
+            EXPECT_TRUE(sheet.contains(text)) << text.toStdString() << "\n" << sheet.toStdString();
+        for (const char* ledger : {"CASH-IN-HAND", "FEDERAL BANK", "0484000000", "GOA"})
+            EXPECT_FALSE(sheet.contains(ledger, Qt::CaseInsensitive)) << ledger << "\n" << sheet.toStdString();
+
+        const QList<QVariantMap> rows = DocumentHistory::pages(SalesInvoiceHistory::options()).read({}, {}, 10);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(DocumentHistoryTile(SalesInvoiceHistory::options(), "₹", 2).cellText(rows[0], 1), "Walk-In Customer");
+    }
+    // A customer's own account keeps its name in the history.
+    addAccount(100001, "ASHA STORES", "ASSETS", "CUSTOMER");
+    document("SALES_INVOICE", "OUTWARD", today, 118, "INV/4", {{"party_code", 100001}, {"payment_mode", "CREDIT"}});
+    const QList<QVariantMap> rows = DocumentHistory::pages(SalesInvoiceHistory::options()).read({}, {}, 10);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(DocumentHistoryTile(SalesInvoiceHistory::options(), "₹", 2).cellText(rows[0], 1), "ASHA STORES");
+}
+
+// The service invoice's discount stands between its lines and its taxable subtotal; the labour voucher shows its
+// lines and the job it is charged to, with no party or payment made up for it.
+TEST_F(DocumentViewerTest, ServiceInvoiceShowsItsDiscountAndTheLabourVoucherItsLines)
+{
+    saveProfile();
+    addAccount(100001, "ASHA STORES", "ASSETS", "CUSTOMER");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const qint64 job = sql::insert(db(), "job_card", {{"job_no", "JOB/7"}, {"job_title", "Engine overhaul"},
+                                                      {"job_date", today}, {"customer_code", 100001}});
+    const qint64 service = document("SERVICE_INVOICE", "OUTWARD", today + "T10:00:00.000", 748.83, "SRV/1",
+                                    {{"party_code", 100001}, {"job_id", job}, {"cgst_total", 57.12}, {"sgst_total", 57.11},
+                                     {"discount_amount", 33.40}, {"payment_mode", "CREDIT"}});
+    sql::insert(db(), "service_voucher_items", {{"voucher_id", service}, {"cost_head", "LABOUR"}, {"description", "Overhaul"},
+                                                {"quantity", 2}, {"rate", 250}, {"amount", 500}});
+    sql::insert(db(), "service_voucher_items", {{"voucher_id", service}, {"cost_head", "MATERIAL"}, {"description", "Gasket"},
+                                                {"quantity", 1}, {"rate", 168}, {"amount", 168}});
+    DocumentViewerScreen screen;
+    ASSERT_EQ(screen.state().selectedDocument()->id, service);
+    double lines = 0;
+    for (const DocumentArchive::DisplayLine& line : screen.state().details().lines)
+        lines += line.total();
+    EXPECT_DOUBLE_EQ(lines, 668);
+    const QString sheet = screen.sheetText();
+    // Lines 668.00 less the discount 33.40 make the taxable 634.60.
+    EXPECT_TRUE(sheet.contains(QString::fromUtf8("Less Discount:\n₹ 33.40\nTaxable Subtotal:\n₹ 634.60"))) << sheet.toStdString();
+
+    const qint64 labour = document("LABOUR", "INWARD", today + "T11:00:00.000", 450, "LAB/1",
+                                   {{"party_code", 100001}, {"job_id", job}, {"payment_mode", "CREDIT"}, {"tax_regime", "N/A"}});
+    sql::insert(db(), "service_voucher_items", {{"voucher_id", labour}, {"cost_head", "LABOUR"}, {"description", "Fitter"},
+                                                {"quantity", 3}, {"rate", 150}, {"amount", 450}});
+    screen.state()._loadDocumentHistory();
+    ASSERT_EQ(screen.state().selectedDocument()->id, labour);
+    EXPECT_EQ(screen.listModel()->lines()[0].cells[0], "LAB/1");
+    EXPECT_EQ(screen.listModel()->lines()[0].cells[1].section('\n', 0, 0), "JOB LABOUR");
+    ASSERT_EQ(screen.linesModel()->lines().size(), 1);
+    EXPECT_EQ(screen.linesModel()->lines()[0].cells,
+              QStringList({"Fitter\nCost Head: LABOUR", "₹ 150.00", "3 SERVICE", "₹ 450.00"}));
+    const QString labourSheet = screen.sheetText();
+    for (const char* shown : {"JOB LABOUR", "JOB NO: JOB/7", "NET INCLUSIVE TOTAL:\n₹ 450.00"})
+        EXPECT_TRUE(labourSheet.contains(QString::fromUtf8(shown))) << shown << "\n" << labourSheet.toStdString();
+    for (const char* absent : {"BILL TO", "PAYMENT", "ASHA STORES", "CREDIT"})
+        EXPECT_FALSE(labourSheet.contains(absent)) << absent << "\n" << labourSheet.toStdString();
+}
 
 // A period that cannot be read is told and shows no document: never the list or sheet of the period before.
 TEST_F(DocumentViewerTest, FailedReadIsToldAndShowsNoDocument)

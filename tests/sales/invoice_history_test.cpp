@@ -61,7 +61,7 @@ TEST(InvoiceHistory, MissingStoredValuesTakeTheirDefaults)
     const ReopenedInvoice invoice = rebuild(bare, {deleted}, {}, 2);
     EXPECT_FALSE(invoice.taxEnabled);
     EXPECT_EQ(invoice.partyCode, 1001);
-    EXPECT_EQ(invoice.partyLabel, "Walk-In / Cash in Hand Client");
+    EXPECT_EQ(invoice.partyLabel, "Walk-In Customer");
     EXPECT_EQ(invoice.paymentMode, "CASH");
     EXPECT_EQ(invoice.voucherNumber, "INV-ERR");
     EXPECT_FALSE(invoice.taxRegime);

@@ -2,6 +2,7 @@
 #include "support/pdf_text.h"
 #include "support/trading_company.h"
 
+#include "core/app_date.h"
 #include "data/sql.h"
 #include "services/trading_print_services.h"
 #include "model/sales_return_model.h"
@@ -126,6 +127,19 @@ TEST_F(SalesReturnStateTest, PostLocksTheNoteAndPrintsWhatWasPosted)
     const QString text = pdfPageTexts(*pdf).join('\n');
     EXPECT_TRUE(text.contains("SRN/26-27/0001"));
     EXPECT_TRUE(text.contains("109.16")) << text.toStdString();
+    // An intra-state GST credit note names the invoice it returns, by number and day, as posted and when reopened.
+    const QString invoiceDay = AppDate::format(
+        sql::scalar(db(), "SELECT voucher_date FROM inventory_vouchers WHERE id = ?", {invoice["inventory_voucher_id"]}));
+    const QString against = QStringLiteral("Against Invoice: %1 dated %2").arg(invoice["voucher_number"].toString(), invoiceDay);
+    EXPECT_TRUE(pdfLaidOutText(*pdf).contains(against)) << pdfLaidOutText(*pdf).toStdString();
+    const qint64 noteId = *state.savedNoteId();
+    state._resetSalesReturnScreen();
+    ASSERT_TRUE(state.reopenNote(noteId));
+    const std::optional<SalesReturnVoucher> reopened = state.printRecord();
+    ASSERT_TRUE(reopened);
+    const std::optional<QByteArray> reprinted = SalesReturnPrintService().printSalesReturnVoucher(*reopened);
+    ASSERT_TRUE(reprinted);
+    EXPECT_TRUE(pdfLaidOutText(*reprinted).contains(against)) << against.toStdString() << pdfLaidOutText(*reprinted).toStdString();
 
     // NEW RETURN unlocks and shows the next number; the GEAR left is 2.
     state._resetSalesReturnScreen();
@@ -133,6 +147,32 @@ TEST_F(SalesReturnStateTest, PostLocksTheNoteAndPrintsWhatWasPosted)
     EXPECT_EQ(state.voucherNumber(), "SRN/26-27/0002");
     pick(100001, invoice);
     EXPECT_EQ(state.returnLines()[0].cap, 2);
+}
+
+// A refund of a sale paid into the bank goes from the bank: the note names no ledger as its buyer and says how the
+// money went back, when posted, printed and reopened.
+TEST_F(SalesReturnStateTest, RefundThroughTheBankIsAWalkInReturnByBank)
+{
+    const QVariantMap upiSale = sell({cartLine(belt, "BELT", 2, 25, 5)}, "UPI", 1002);
+    pick(1002, upiSale);
+    EXPECT_EQ(state.paymentMode(), "BANK");
+    EXPECT_EQ(state.refundAccountCode(), 1002);
+    EXPECT_EQ(state.partyName(), "Walk-In Customer");
+    state.increaseQuantity(0);
+    state._commitSalesReturnToLedger();
+    ASSERT_EQ(messages.last(), "Credit Note posted successfully! Actions unlocked below.");
+    const std::optional<SalesReturnVoucher> record = state.printRecord();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->partyName, "Walk-In Customer");
+    EXPECT_EQ(record->paymentMode, "BANK");
+
+    // A note stored as a cash refund from the bank, as notes of old were, reopens as what it was.
+    const qint64 noteId = *state.savedNoteId();
+    sql::exec(db(), "UPDATE inventory_vouchers SET payment_mode = 'CASH' WHERE id = ?", {noteId});
+    state._resetSalesReturnScreen();
+    ASSERT_TRUE(state.reopenNote(noteId));
+    EXPECT_EQ(state.paymentMode(), "BANK");
+    EXPECT_EQ(state.partyName(), "Walk-In Customer");
 }
 
 TEST_F(SalesReturnStateTest, RefusedAndFailedCommitsWriteNothing)

@@ -19,7 +19,8 @@ struct HistorySearch {
 const HistorySearch& inventoryHistory()
 {
     static const HistorySearch search{
-        QStringLiteral("SELECT v.*, a.name AS party_name, p.voucher_number AS reference_invoice_number "),
+        QStringLiteral("SELECT v.*, a.name AS party_name, a.account_type AS party_account_type, "
+                       "p.voucher_number AS reference_invoice_number "),
         QStringLiteral("inventory_vouchers"),
         QStringLiteral("FROM inventory_vouchers v "
                        "LEFT JOIN chart_of_accounts a ON a.code = v.party_code "

@@ -24,6 +24,11 @@ std::optional<QVariantMap> firstRow(const QSqlDatabase& db, const QString& table
 
 } // namespace
 
+bool Document::partyHoldsMoney() const
+{
+    return partyAccountType == QLatin1String("CASH") || partyAccountType == QLatin1String("BANK");
+}
+
 bool isServiceDocument(const QString& voucherType)
 {
     const QString type = voucherType.toUpper();
@@ -36,13 +41,19 @@ bool isStockAdjustment(const QString& voucherType)
     return voucherType.compare(QLatin1String("STOCK_ADJUSTMENT"), Qt::CaseInsensitive) == 0;
 }
 
+bool isLabourVoucher(const QString& voucherType)
+{
+    return voucherType.compare(QLatin1String("LABOUR"), Qt::CaseInsensitive) == 0;
+}
+
 QList<Document> documents(const QDate& from, const QDate& to, std::optional<qint64> beforeId, int limit)
 {
     // The day is the date text's first ten characters; a text whose start is no day keeps its document.
     const QString day = QStringLiteral("substr(v.voucher_date, 1, 10)");
     QString statement = QStringLiteral(
         "SELECT v.id, v.voucher_number, v.voucher_type, v.voucher_date, v.payment_mode, v.total_amount, v.cgst_total, "
-        "v.sgst_total, v.igst_total, v.vat_total, v.party_code, v.job_id, a.name, a.phone, a.state_region "
+        "v.sgst_total, v.igst_total, v.vat_total, v.discount_amount, v.party_code, v.job_id, a.name, a.phone, "
+        "a.state_region, a.account_type "
         "FROM inventory_vouchers v LEFT JOIN chart_of_accounts a ON a.code = v.party_code "
         "WHERE v.voucher_date IS NOT NULL AND (%1 NOT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
         "OR %1 BETWEEN ? AND ?)")
@@ -57,8 +68,8 @@ QList<Document> documents(const QDate& from, const QDate& to, std::optional<qint
     QList<Document> rows;
     sql::each(DatabaseHelper::instance().database(), statement, binds, [&rows](const QSqlQuery& q) {
         rows.append({q.value(0).toLongLong(), q.value(1), q.value(2).toString(), q.value(3), q.value(4), real(q.value(5)),
-                     real(q.value(6)), real(q.value(7)), real(q.value(8)), real(q.value(9)), q.value(10), q.value(11),
-                     q.value(12), q.value(13), q.value(14)});
+                     real(q.value(6)), real(q.value(7)), real(q.value(8)), real(q.value(9)), real(q.value(10)), q.value(11),
+                     q.value(12), q.value(13), q.value(14), q.value(15), q.value(16).toString().trimmed().toUpper()});
     });
     return rows;
 }
@@ -67,7 +78,7 @@ Details details(const Document& document)
 {
     const QSqlDatabase db = DatabaseHelper::instance().database();
     Details result;
-    const bool service = isServiceDocument(document.voucherType);
+    const bool service = isServiceDocument(document.voucherType) || isLabourVoucher(document.voucherType);
     if (service) {
         sql::each(db,
                   QStringLiteral("SELECT description, cost_head, quantity, rate, amount FROM service_voucher_items "

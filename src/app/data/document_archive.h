@@ -23,11 +23,17 @@ struct Document {
     double sgstTotal = 0;
     double igstTotal = 0;
     double vatTotal = 0;
+    double discountAmount = 0; // the discount taken off the lines before tax
     QVariant partyCode;
     QVariant jobId;
     QVariant partyName;
     QVariant partyPhone;
     QVariant partyState;
+    QString partyAccountType; // the party account's type ("CASH" and "BANK" hold money); empty without one
+
+    // The party is the cash or a bank account: the money moved there at once, and the document has no party of its
+    // own.
+    bool partyHoldsMoney() const;
 };
 
 // A document's line as the viewer shows it: an item line (quantity without its sign, the product's unit) or a
@@ -55,14 +61,16 @@ struct Details {
 bool isServiceDocument(const QString& voucherType);
 // "STOCK_ADJUSTMENT", in any case: no party and no tax; its lines are gains and losses of stock.
 bool isStockAdjustment(const QString& voucherType);
+// "LABOUR", in any case: labour charged to a job card, with service lines and no party or payment of its own.
+bool isLabourVoucher(const QString& voucherType);
 
 // Up to `limit` documents of the days from..to (both included), newest stored first (by id), after `beforeId`
 // when given. A document dated by a text that starts with no ISO date is in every period; one without a date in
 // none.
 QList<Document> documents(const QDate& from, const QDate& to, std::optional<qint64> beforeId, int limit);
 
-// The document's lines (service lines for a service document, else its items), its party account and, for a
-// service document, its job card.
+// The document's lines (service lines for a service document or a labour voucher, else its items), its party
+// account and, for a service document or a labour voucher, its job card.
 Details details(const Document& document);
 
 } // namespace DocumentArchive

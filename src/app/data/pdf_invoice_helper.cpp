@@ -124,6 +124,13 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
                          && header.value(QStringLiteral("gst_supply_details")).toBool();
     const QString stateCode = RegionalStates::gstStateCode(v.placeOfSupply);
     v.placeOfSupplyText = stateCode.isEmpty() ? v.placeOfSupply : v.placeOfSupply + QStringLiteral(" (") + stateCode + QLatin1Char(')');
+    const QString returned = header.value(QStringLiteral("original_invoice_ref")).toString().trimmed();
+    if (v.gstSupplyDetails && !returned.isEmpty() && returned != QLatin1String("N/A")) {
+        const QVariant day = header.value(QStringLiteral("original_invoice_date"));
+        v.againstInvoice = QStringLiteral("Against Invoice: ") + returned;
+        if (!isBlank(day))
+            v.againstInvoice += QStringLiteral(" dated ") + AppDate::format(day);
+    }
 
     // Amounts in the currency's minor units, as the posting stores them: a line's amount rounded, its tax as
     // stored ("tax_amount") or rounded from its amount less its discount share.
@@ -288,6 +295,8 @@ pdf::BlockPtr PdfInvoiceHelper::_buildPartyRow(const PrintedTradingValues& value
     }
     if (values.gstSupplyDetails)
         lines << pdf::text(QStringLiteral("Place of Supply: ") + values.placeOfSupplyText, style(9, true, kInk));
+    if (!values.againstInvoice.isEmpty())
+        lines << pdf::text(values.againstInvoice, style(9, true, kInk));
     QList<pdf::Cell> cells = {pdf::flex(pdf::column(lines), 6)};
     if (!configuration.printHeader)
         cells << pdf::fixed(pdf::column({}), 18) << pdf::flex(_buildTitleBlock(values), 4);

@@ -31,6 +31,9 @@ struct PrintedTradingValues {
     // ("hsn_code") and the party block the place of supply with its state code, "KERALA (32)".
     bool gstSupplyDetails = false;
     QString placeOfSupplyText;
+    // A GST credit note: "Against Invoice: <number> dated <dd/MM/yyyy>" of the invoice it returns (the header's
+    // "original_invoice_ref" and "original_invoice_date"); empty otherwise.
+    QString againstInvoice;
     double gross = 0;
     double discount = 0; // the header's discount amount
     double tax = 0;

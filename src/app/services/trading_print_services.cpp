@@ -319,7 +319,7 @@ std::optional<QByteArray> SalesReturnPrintService::printSalesReturnVoucher(const
         readCompanyAndConfiguration(in, "SALES_RETURN", "SALES RETURN");
         in.header = {{"voucher_number", note.voucherNumber}, {"voucher_date", isoDate(note.voucherDate)},
                      {"payment_mode", note.paymentMode}, {"original_invoice_ref", note.originalInvoiceNumber},
-                     {"placeOfSupply", note.state}};
+                     {"original_invoice_date", note.originalInvoiceDate}, {"placeOfSupply", note.state}};
         putReturnLines(in, note);
         in.party = partyMap(optionalId(note.partyCode), note.partyName, note.address, note.phone, note.taxNumber);
         in.party.insert(QStringLiteral("placeOfSupply"), note.state);

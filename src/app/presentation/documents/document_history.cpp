@@ -83,7 +83,8 @@ void open(QWidget* screen, const DocumentHistoryOptions& options, const QString&
 
 DocumentHistoryTile::DocumentHistoryTile(const DocumentHistoryOptions& options, QString currencySymbol, int decimalPlaces,
                                          QObject* parent)
-    : QStyledItemDelegate(parent), _noPartyName(options.noPartyName), _currencySymbol(std::move(currencySymbol)),
+    : QStyledItemDelegate(parent), _noPartyName(options.noPartyName), _moneyAccountIsNoParty(options.moneyAccountIsNoParty),
+      _currencySymbol(std::move(currencySymbol)),
       _decimalPlaces(decimalPlaces), _conversionStatus(options.conversionStatus)
 {
     _cells << Cell::number;
@@ -115,7 +116,9 @@ QString DocumentHistoryTile::cellText(const QVariantMap& row, int column) const
         return row.value(QStringLiteral("reference_invoice_number")).toString();
     case Cell::party: {
         const QVariant name = row.value(QStringLiteral("party_name"));
-        return name.isNull() ? _noPartyName : name.toString();
+        const QString type = row.value(QStringLiteral("party_account_type")).toString();
+        const bool money = type == QLatin1String("CASH") || type == QLatin1String("BANK");
+        return name.isNull() || (_moneyAccountIsNoParty && money) ? _noPartyName : name.toString();
     }
     case Cell::tax:
         return int(NumberText::lenient(row.value(QStringLiteral("is_non_tax")))) == 1 ? QStringLiteral("NO TAX")

@@ -31,6 +31,7 @@ struct DocumentHistoryOptions {
     bool conversionStatus = false; // the number's cell tells whether another document took the document over
     QString totalCaption = QStringLiteral("Total Amount");
     QString noPartyName;  // the party column of a document without one
+    bool moneyAccountIsNoParty = false; // a sale paid into the cash or a bank account at once has no party either
 };
 
 namespace DocumentHistory {
@@ -51,7 +52,8 @@ void open(QWidget* screen, const DocumentHistoryOptions& options, const QString&
 
 // A history row of the lookup window: a document mark and the number (followed by its conversion when the
 // options ask for it: "POSTED → <number>", "POSTED" or "NOT POSTED"), the reference, the party (the options' name
-// for none), the tax choice, the total as the desks write amounts.
+// for none, and for the cash or a bank account when the options say so), the tax choice, the total as the desks
+// write amounts.
 class DocumentHistoryTile : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -67,6 +69,7 @@ private:
     enum class Cell { number, date, reference, party, tax, total };
     QList<Cell> _cells;
     QString _noPartyName;
+    bool _moneyAccountIsNoParty;
     QString _currencySymbol;
     int _decimalPlaces;
     bool _conversionStatus;

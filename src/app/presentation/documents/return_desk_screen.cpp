@@ -95,6 +95,10 @@ ReturnDeskScreen::Look ReturnDeskScreen::lookOf(ReturnSide side)
     look.history.numberCaption = pick("Credit Note No", "Debit Note No");
     look.history.referenceCaption = pick("Ref Invoice", "Ref Purchase Bill");
     look.history.partyCaption = pick("Customer Name", "Supplier Name");
+    if (sales) {
+        look.history.noPartyName = QStringLiteral("Walk-In Customer");
+        look.history.moneyAccountIsNoParty = true;
+    }
     look.history.totalCaption = QStringLiteral("Total Returned");
     return look;
 }
@@ -349,9 +353,7 @@ void ReturnDeskScreen::refresh(DocumentDeskCore::Changes what)
         const QSignalBlocker block(_accountSearch);
         _accountSearch->setText(_desk->accountSearchText());
     }
-    _party->setFullText(_look.partyPrefix
-                    + (_desk->selectedAccount() ? _desk->selectedAccount()->value(QStringLiteral("name")).toString()
-                                                : QStringLiteral("None Selected")));
+    _party->setFullText(_look.partyPrefix + (_desk->selectedAccount() ? _desk->partyName() : QStringLiteral("None Selected")));
     _mode->setText(QStringLiteral("MODE: ") + _desk->paymentMode());
     _accountSearch->setEnabled(!locked);
     _accounts->setEnabled(!locked);

@@ -22,6 +22,13 @@ QString sideText(ReturnSide side, const char* sales, const char* purchase)
     return QString::fromUtf8(side == ReturnSide::Sales ? sales : purchase);
 }
 
+// How money moves through an account that holds it: "BANK" for a bank account, "CASH" for the cash.
+QString moneyModeOf(const QVariantMap& account)
+{
+    return upperTrimmed(account.value(QStringLiteral("account_type"))) == QLatin1String("BANK") ? QStringLiteral("BANK")
+                                                                                                 : QStringLiteral("CASH");
+}
+
 } // namespace
 
 ReturnDeskState::ReturnDeskState(ReturnSide side, QObject* parent)
@@ -33,6 +40,14 @@ ReturnDeskState::ReturnDeskState(ReturnSide side, QObject* parent)
 QString ReturnDeskState::pendingNumber() const
 {
     return sideText(_side, "SRN-PENDING", "PRN-PENDING");
+}
+
+QString ReturnDeskState::partyName() const
+{
+    const QVariantMap account = _selectedAccount.value_or(QVariantMap());
+    if (isSalesSide() && _selectedAccount && !isPartyKind(upperTrimmed(account.value(QStringLiteral("account_type")))))
+        return QStringLiteral("Walk-In Customer");
+    return filledTextOr(account.value(QStringLiteral("name")), sideText(_side, "Walk-In Customer", "Vendor Supplier"));
 }
 
 bool ReturnDeskState::isPartyKind(const QString& kind) const
@@ -151,7 +166,7 @@ void ReturnDeskState::_handleAccountSelection(const QVariantMap& account)
     if (isPartyKind(upperTrimmed(account.value(QStringLiteral("account_type"))))) {
         _paymentMode = QStringLiteral("CREDIT");
     } else {
-        _paymentMode = QStringLiteral("CASH");
+        _paymentMode = moneyModeOf(account);
         _refundAccountCode = code;
     }
     readInvoicesOf(code);
@@ -412,14 +427,18 @@ bool ReturnDeskState::reopenNote(qint64 voucherId)
                                                {"payment_mode", filledTextOr(note->value("payment_mode"), QStringLiteral("CASH"))},
                                                {"narration", note->value("narration").toString()},
                                                {"total_amount", note->value("total_amount")},
-                                               {"reference_invoice_number", parent.value_or(QVariantMap()).value("voucher_number")}};
+                                               {"reference_invoice_number", parent.value_or(QVariantMap()).value("voucher_number")},
+                                               {"reference_invoice_date", parent.value_or(QVariantMap()).value("voucher_date")}};
             } else {
                 // A debit note stands against its bill, listed again among the account's bills.
                 _selectedInvoice = parent;
                 if (account)
                     readInvoicesOf(account->value(QStringLiteral("code")).toInt());
             }
-            _paymentMode = filledTextOr(note->value(QStringLiteral("payment_mode")), QStringLiteral("CASH"));
+            // A refund shows the way its money went (notes of old say CASH for a refund from the bank).
+            _paymentMode = account && !isPartyKind(upperTrimmed(account->value(QStringLiteral("account_type"))))
+                               ? moneyModeOf(*account)
+                               : filledTextOr(note->value(QStringLiteral("payment_mode")), QStringLiteral("CASH"));
             _returnLines = lines;
             _savedNoteId = voucherId;
             _savedTax = Money::round(NumberText::lenient(note->value(QStringLiteral("cgst_total")))
@@ -476,7 +495,7 @@ bool ReturnDeskState::fillPrintRecord(ReturnNoteRecord& record) const
     const QVariantMap account = _selectedAccount.value_or(QVariantMap());
     if (_selectedAccount)
         record.partyCode = account.value(QStringLiteral("code")).toLongLong();
-    record.partyName = filledTextOr(account.value(QStringLiteral("name")), sideText(_side, "Walk-In Customer", "Vendor Supplier"));
+    record.partyName = partyName();
     record.address = filledTextOr(account.value(QStringLiteral("address")), QStringLiteral("N/A"));
     record.phone = filledTextOr(account.value(QStringLiteral("phone")), QStringLiteral("N/A"));
     record.taxNumber = filledTextOr(account.value(QStringLiteral("gstin")), QStringLiteral("N/A"));

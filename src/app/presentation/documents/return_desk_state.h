@@ -93,7 +93,11 @@ public:
     const std::optional<QVariantMap>& selectedAccount() const { return _selectedAccount; }
     const std::optional<QVariantMap>& selectedInvoice() const { return _selectedInvoice; }
     const QList<ReturnLine>& returnLines() const { return _returnLines; }
+    // "CREDIT" for a party's account, else how the refund's money moves: "CASH" or "BANK".
     QString paymentMode() const { return _paymentMode; }
+    // The party as the note names it: the account's name; "Walk-In Customer" for a credit note refunded from the
+    // cash or a bank account (or without an account), "Vendor Supplier" for a debit note without one.
+    QString partyName() const;
     int refundAccountCode() const { return _refundAccountCode; }
     std::optional<qint64> savedNoteId() const { return _savedNoteId; }
 

@@ -204,10 +204,10 @@ void DocumentViewerScreen::refresh()
     for (const DocumentArchive::Document& d : s.shownDocuments()) {
         const bool isSelected = selected && selected->id == d.id;
         const bool opening = DocumentViewerScreenState::isOpeningStock(d);
-        const bool adjustment = DocumentArchive::isStockAdjustment(d.voucherType);
-        const QString tag = adjustment ? QString()
-                                       : QStringLiteral("  [") + (opening ? QStringLiteral("OPENING STOCK") : textOr(d.paymentMode, QStringLiteral("CASH")))
-                                             + QLatin1Char(']');
+        const bool unpaid = DocumentArchive::isStockAdjustment(d.voucherType) || DocumentArchive::isLabourVoucher(d.voucherType);
+        const QString tag = unpaid ? QString()
+                                   : QStringLiteral("  [") + (opening ? QStringLiteral("OPENING STOCK") : DocumentViewerScreenState::paymentShown(d))
+                                         + QLatin1Char(']');
         StatementLine line{{textOr(d.voucherNumber, QStringLiteral("VCH-%1").arg(d.id)) + tag,
                             DocumentViewerScreenState::listedParty(d) + QStringLiteral("\nDate: ") + d.voucherDate.toString().left(10),
                             s.amount(d.totalAmount)}};
@@ -244,22 +244,24 @@ void DocumentViewerScreen::_buildRightDetailPanelContainer()
     }
     _number->setText(QLatin1Char('#') + textOr(d.voucherNumber, QStringLiteral("N/A")));
     _date->setText(QStringLiteral("Voucher Date: ") + d.voucherDate.toString().section(QLatin1Char('T'), 0, 0));
-    _payment->setText(opening ? QStringLiteral("OPENING STOCK") : QStringLiteral("PAYMENT: ") + textOr(d.paymentMode, QStringLiteral("CASH")).toUpper());
+    const bool labour = DocumentArchive::isLabourVoucher(d.voucherType);
+    _payment->setText(opening ? QStringLiteral("OPENING STOCK")
+                      : labour ? QStringLiteral("JOB LABOUR")
+                               : QStringLiteral("PAYMENT: ") + DocumentViewerScreenState::paymentShown(d));
 
+    const bool walkIn = DocumentViewerScreenState::isWalkInSale(d);
     const auto partyValue = [&](const char* accountKey, const QVariant& joined, const QString& fallback) {
         if (details.party) {
             const QVariant own = details.party->value(QString::fromLatin1(accountKey));
             if (!own.isNull())
                 return own.toString();
         }
-        return textOr(joined, fallback);
+        return walkIn ? fallback : textOr(joined, fallback);
     };
     const DocumentViewerScreenState::PartyKind kind = DocumentViewerScreenState::partyKind(d);
-    const bool supplier = kind == DocumentViewerScreenState::PartyKind::supplier;
     QStringList party{QStringLiteral("<span style='color:#64748b; font-size:11px; font-weight:bold'>%1</span>")
                           .arg(DocumentViewerScreenState::partyCaption(kind)),
-                      QStringLiteral("<b>%1</b>").arg(partyValue("name", d.partyName,
-                                                                 supplier ? QStringLiteral("SUPPLIER") : QStringLiteral("Counter Cash Walk-in"))
+                      QStringLiteral("<b>%1</b>").arg(partyValue("name", d.partyName, DocumentViewerScreenState::listedParty(d))
                                                           .toUpper()
                                                           .toHtmlEscaped()),
                       QStringLiteral("Phone Contact: ") + partyValue("phone", d.partyPhone, QStringLiteral("N/A")).toHtmlEscaped()};
@@ -271,9 +273,12 @@ void DocumentViewerScreen::_buildRightDetailPanelContainer()
     if (opening)
         party = {QStringLiteral("<span style='color:#64748b; font-size:11px; font-weight:bold'>STOCK BROUGHT INTO THE BOOKS:</span>"),
                  QStringLiteral("<b>OPENING STOCK</b>")};
+    if (labour)
+        party = {QStringLiteral("<span style='color:#64748b; font-size:11px; font-weight:bold'>JOB LABOUR</span>"),
+                 QStringLiteral("Labour charged to the job card: no party, no payment.")};
     _party->setText(party.join(QStringLiteral("<br>")));
 
-    const bool service = DocumentViewerScreenState::_isServiceDocument(d.voucherType);
+    const bool service = DocumentViewerScreenState::_isServiceDocument(d.voucherType) || labour;
     _job->setVisible(service && details.jobCard.has_value());
     if (service && details.jobCard)
         _job->setText(QStringLiteral("JOB NO: %1    JOB: %2")
@@ -296,6 +301,9 @@ void DocumentViewerScreen::_buildRightDetailPanelContainer()
         return totalsRow(label, s.amount(value), isBold);
     };
     QString totals = QStringLiteral("<table width='100%'>");
+    // Lines less the discount make the taxable subtotal.
+    if (d.discountAmount > 0)
+        totals += row(QStringLiteral("Less Discount:"), d.discountAmount);
     totals += row(QStringLiteral("Taxable Subtotal:"), d.totalAmount - (d.cgstTotal + d.sgstTotal + d.igstTotal + d.vatTotal));
     for (const auto& [label, value] : {std::pair{QStringLiteral("CGST Central:"), d.cgstTotal},
                                        std::pair{QStringLiteral("SGST State:"), d.sgstTotal},

@@ -103,6 +103,8 @@ void DocumentViewerScreenState::_handleSelectDocument(const DocumentArchive::Doc
     _selected = document;
     try {
         _details = DocumentArchive::details(document);
+        if (isWalkInSale(document))
+            _details.party.reset(); // the ledger that took the money is no buyer
     } catch (const std::exception& error) {
         const QString reason = AppUtils::errorText(error);
         qWarning().noquote() << "Error loading document details:" << reason;
@@ -155,7 +157,8 @@ QString DocumentViewerScreenState::documentTitle(const DocumentArchive::Document
 
 DocumentViewerScreenState::PartyKind DocumentViewerScreenState::partyKind(const DocumentArchive::Document& document)
 {
-    if (isOpeningStock(document) || DocumentArchive::isStockAdjustment(document.voucherType))
+    if (isOpeningStock(document) || DocumentArchive::isStockAdjustment(document.voucherType)
+        || DocumentArchive::isLabourVoucher(document.voucherType))
         return PartyKind::none;
     const QString type = document.voucherType.trimmed().toUpper();
     if (type.startsWith(QLatin1String("PURCHASE_")) || type.startsWith(QLatin1String("GRN_")))
@@ -167,13 +170,31 @@ QString DocumentViewerScreenState::listedParty(const DocumentArchive::Document& 
 {
     switch (partyKind(document)) {
     case PartyKind::none:
-        return isOpeningStock(document) ? QStringLiteral("OPENING STOCK") : QStringLiteral("STOCK ADJUSTMENT");
+        if (isOpeningStock(document))
+            return QStringLiteral("OPENING STOCK");
+        return DocumentArchive::isLabourVoucher(document.voucherType) ? QStringLiteral("JOB LABOUR")
+                                                                       : QStringLiteral("STOCK ADJUSTMENT");
     case PartyKind::supplier:
         return textOr(document.partyName, QStringLiteral("SUPPLIER")).toUpper();
     case PartyKind::customer:
         break;
     }
-    return textOr(document.partyName, QStringLiteral("Walk-in Customer")).toUpper();
+    return isWalkInSale(document) ? QStringLiteral("WALK-IN CUSTOMER") : document.partyName.toString().toUpper();
+}
+
+bool DocumentViewerScreenState::isWalkInSale(const DocumentArchive::Document& document)
+{
+    return partyKind(document) == PartyKind::customer && (document.partyName.isNull() || document.partyHoldsMoney());
+}
+
+QString DocumentViewerScreenState::paymentShown(const DocumentArchive::Document& document)
+{
+    const QString stored = textOr(document.paymentMode, QStringLiteral("CASH")).trimmed().toUpper();
+    if (document.partyAccountType == QLatin1String("CASH"))
+        return QStringLiteral("CASH");
+    if (document.partyAccountType == QLatin1String("BANK"))
+        return stored == QLatin1String("UPI") ? stored : QStringLiteral("BANK");
+    return stored;
 }
 
 QString DocumentViewerScreenState::partyCaption(PartyKind kind)
@@ -185,7 +206,7 @@ QString DocumentViewerScreenState::placeOfSupply(const DocumentArchive::Document
                                                  const DocumentArchive::Details& details) const
 {
     QString state = details.party ? textOr(*details.party, "state_region").trimmed() : QString();
-    if (state.isEmpty())
+    if (state.isEmpty() && !isWalkInSale(document))
         state = textOr(document.partyState).trimmed();
     if (state.isEmpty())
         state = _companyState;

@@ -40,8 +40,8 @@ public:
     void fetchMore();
     void setPeriodStart(const QDate& day);
     void setPeriodEnd(const QDate& day);
-    // The document shown with its lines, party account and job card; a failed read is reported and leaves it
-    // without lines.
+    // The document shown with its lines, party account (none for a walk-in sale) and job card; a failed read is
+    // reported and leaves it without lines.
     void _handleSelectDocument(const DocumentArchive::Document& document);
 
     static bool _isServiceDocument(const QString& voucherType) { return DocumentArchive::isServiceDocument(voucherType); }
@@ -54,16 +54,21 @@ public:
     QString documentTitle(const DocumentArchive::Document& document) const;
 
     // Whose the party of a document is: the customer of a sale, the supplier of a purchase document ("PURCHASE_…",
-    // "GRN_…"), none on an opening stock or a stock adjustment.
+    // "GRN_…"), none on an opening stock, a stock adjustment or a labour voucher.
     enum class PartyKind { customer, supplier, none };
     static PartyKind partyKind(const DocumentArchive::Document& document);
-    // The party as the list names it, in capitals: the account's name, else "WALK-IN CUSTOMER" or "SUPPLIER";
-    // "OPENING STOCK" or "STOCK ADJUSTMENT" for a document of no party.
+    // A sale to no customer account: without a party, or paid into the cash or a bank account at once.
+    static bool isWalkInSale(const DocumentArchive::Document& document);
+    // The party as the list and the sheet name it, in capitals: the account's name, else "WALK-IN CUSTOMER" (a
+    // walk-in sale) or "SUPPLIER"; "OPENING STOCK", "STOCK ADJUSTMENT" or "JOB LABOUR" for a document of no party.
     static QString listedParty(const DocumentArchive::Document& document);
+    // How the money of a document moved, in capitals: "CASH" when its party is the cash account, "UPI" or "BANK"
+    // when a bank account (UPI as the sale was settled), else its payment mode as stored ("CASH" when none).
+    static QString paymentShown(const DocumentArchive::Document& document);
     // The sheet's caption over the party: "BILL TO:" for a customer, "BILL FROM:" for a supplier.
     static QString partyCaption(PartyKind kind);
     // The place of supply of a document shown with its party account (or none): the party's state by name, else
-    // the company's own; empty when neither names one.
+    // the company's own (always for a walk-in sale); empty when neither names one.
     QString placeOfSupply(const DocumentArchive::Document& document, const DocumentArchive::Details& details) const;
     // "<symbol> <value>" with the company's decimals, a minus sign kept.
     QString amount(double value) const;

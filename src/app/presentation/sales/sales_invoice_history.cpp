@@ -33,6 +33,7 @@ DocumentHistoryOptions options()
     options.numberCaption = QStringLiteral("Invoice No");
     options.partyCaption = QStringLiteral("Customer Name");
     options.noPartyName = QStringLiteral("Walk-In Customer");
+    options.moneyAccountIsNoParty = true;
     return options;
 }
 
@@ -64,7 +65,7 @@ ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lin
     invoice.taxEnabled = storedTaxFlag(header.value(QStringLiteral("tax_enabled_at_creation")), invoice.tax);
 
     const QString partyText = header.value(QStringLiteral("party_code")).toString();
-    invoice.partyLabel = QStringLiteral("Walk-In / Cash in Hand Client");
+    invoice.partyLabel = QStringLiteral("Walk-In Customer"); // a sale to no customer account: cash, bank or UPI
     for (const QVariantMap& account : customerAccounts)
         if (account.value(QStringLiteral("code")).toString() == partyText) {
             const QString name = account.value(QStringLiteral("name")).toString();

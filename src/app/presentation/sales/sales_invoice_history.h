@@ -12,7 +12,8 @@
 // rebuilt for the desk's saved view.
 namespace SalesInvoiceHistory {
 
-// "Historical Sales Invoices": "Invoice No", "Customer Name", "Total Amount"; "Walk-In Customer" for no customer.
+// "Historical Sales Invoices": "Invoice No", "Customer Name", "Total Amount"; "Walk-In Customer" for no customer, or
+// for the cash or a bank account the sale was paid into.
 DocumentHistoryOptions options();
 
 // A stored sales invoice as the desk shows it when reopened.

@@ -176,7 +176,8 @@ SalesInvoice salesInvoicePrintRecord(const SaleDraft& draft)
     invoice.voucherDate = draft.invoiceDate;
     if (draft.partyCode)
         invoice.partyCode = *draft.partyCode;
-    invoice.customerName = party.contains(QStringLiteral("name")) ? text("name") : draft.partyLabel;
+    // A sale to no customer account (paid into the cash or a bank account) is printed as the reopened one shows it.
+    invoice.customerName = party.contains(QStringLiteral("name")) ? text("name") : QStringLiteral("Walk-In Customer");
     invoice.address = text("address");
     invoice.phone = text("phone");
     invoice.taxNumber = text("gstin");

@@ -1,5 +1,6 @@
 #include "presentation/sales/sales_return_screen_state.h"
 
+#include "core/app_date.h"
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
 #include "model/sales_return_model.h"
@@ -57,6 +58,10 @@ std::optional<SalesReturnVoucher> SalesReturnScreenState::printRecord() const
     const QVariant reference =
         invoice ? invoice->value(QStringLiteral("reference_invoice_number"), invoice->value(QStringLiteral("voucher_number"))) : QVariant();
     record.originalInvoiceNumber = filledTextOr(reference, QStringLiteral("N/A"));
+    const QVariant day =
+        invoice ? invoice->value(QStringLiteral("reference_invoice_date"), invoice->value(QStringLiteral("voucher_date"))) : QVariant();
+    if (const std::optional<QDateTime> parsed = parseIsoDateTime(day))
+        record.originalInvoiceDate = parsed->date();
     // The credit note prints what was posted: each line's discount share and tax.
     record.lines = printedLines<SalesReturnItem>();
     return record;
