@@ -17,8 +17,9 @@
 namespace {
 
 const QString kUnregistered = QStringLiteral("UNREGISTERED (B2C)");
-const QString kReversedByDebitNotes = QStringLiteral("Add: credit reversed by debit notes beyond the bills");
-const QString kFromCreditNotes = QStringLiteral("Add: credit from credit notes beyond the invoices");
+// What a head's notes beyond its own side's documents are named on the other side.
+const QString kReversedByDebitNotes = QStringLiteral("credit reversed by debit notes beyond the bills");
+const QString kFromCreditNotes = QStringLiteral("credit from credit notes beyond the invoices");
 
 bool isRegistered(const Gstr1Row& row)
 {
@@ -195,8 +196,7 @@ QStringList GstComplianceDeskScreenState::gstr3bNotes() const
                                       .arg(caption, money(excess.igst), money(excess.cgst), money(excess.sgst))
                                 : QString();
     };
-    return {note(QStringLiteral("credit reversed by debit notes beyond the bills"), f.creditReversedByDebitNotes),
-            note(QStringLiteral("credit from credit notes beyond the invoices"), f.creditFromCreditNotes)};
+    return {note(kReversedByDebitNotes, f.creditReversedByDebitNotes), note(kFromCreditNotes, f.creditFromCreditNotes)};
 }
 
 QStringList GstComplianceDeskScreenState::setOffHeadings()
@@ -422,9 +422,9 @@ QByteArray GstComplianceDeskScreenState::_generateGstr3bPdf() const
     figures.columns = {QStringLiteral("Particulars"), QStringLiteral("IGST"), QStringLiteral("CGST"), QStringLiteral("SGST"),
                        QStringLiteral("Total")};
     // A note beyond its own side's documents moves to the other side, so that no figure is negative.
-    const auto excess = [&](const QString& label, const TaxComponents& tax) {
+    const auto excess = [&](const QString& name, const TaxComponents& tax) {
         if (tax.gst() > 0)
-            figures.lines << PdfTaxReturnHelper::Gstr3bLine{label, amounts(tax)};
+            figures.lines << PdfTaxReturnHelper::Gstr3bLine{QStringLiteral("Add: ") + name, amounts(tax)};
     };
     figures.lines = {{QStringLiteral("3.1 Output tax on outward supplies (sales and service invoices)"), amounts(g.invoiced)},
                      {QStringLiteral("Less: tax on credit notes (sales returns)"), amounts(g.creditNotes)}};
