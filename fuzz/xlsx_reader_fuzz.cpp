@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-// minizip reads from a path, so every input is written to a file first.
+// The workbook reader as the product import drives it: row by row within the import's ten columns. minizip reads
+// from a path, so every input is written to a file first.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir dir;
@@ -17,7 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.write(reinterpret_cast<const char*>(data), qint64(size));
     file.close();
     try {
-        XlsxReader::readFile(path);
+        qint64 cells = 0;
+        XlsxReader::readRows(path, 10, [&](QStringList& row, const XlsxReader::RowReach& reach) {
+            if (row.size() > 10 || reach.width < row.size())
+                __builtin_trap();
+            cells += row.size();
+        });
     } catch (const AppException&) {
     }
     return 0;

@@ -109,8 +109,6 @@ struct Watch {
     }
 };
 
-// The raw rows of a file by its extension ("csv" or "xlsx", any case).
-std::vector<QStringList> readRawRows(const QString& path);
 // Rows from firstDataRow on, blank rows skipped; a row wider than the ten columns fails with "Invalid row ...".
 std::vector<MappedRow> convertPositionalRows(const std::vector<QStringList>& rows, int firstDataRow);
 // One raw row (file row number `fileRow`) mapped by position: nothing for a blank row; a row wider than the ten columns
