@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -10,8 +11,28 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
+
+// Starts the quit probe on a company in `folder`, ending as `ending` says, under the offscreen platform.
+void startProbe(QProcess& probe, const QString& folder, const QString& ending)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    probe.setProcessEnvironment(environment);
+    probe.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quarvo_company_quit_probe")),
+                {folder, ending});
+}
+
+// Waits for the probe's "ready": its company is open and it is posting.
+QString readyLine(QProcess& probe)
+{
+    probe.waitForStarted();
+    while (!probe.canReadLine() && probe.state() == QProcess::Running)
+        probe.waitForReadyRead(60000);
+    return QString::fromUtf8(probe.readLine());
+}
 
 // A program with a company open ends cleanly however it ends (returning from main, with its application object never
 // destroyed, through its main window): a normal exit with 0 every time, and the company's lock let go on the way out.
@@ -21,11 +42,7 @@ TEST(CompanyQuit, AProgramWithACompanyOpenEndsCleanlyAndLetsGoOfTheLock)
         for (int run = 0; run < 3; ++run) {
             QTemporaryDir folder;
             QProcess probe;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            probe.setProcessEnvironment(environment);
-            probe.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quarvo_company_quit_probe")),
-                        {folder.path(), QString::fromLatin1(ending)});
+            startProbe(probe, folder.path(), QString::fromLatin1(ending));
             ASSERT_TRUE(probe.waitForFinished(60000)) << ending;
             const QString output = QString::fromLocal8Bit(probe.readAllStandardOutput());
             const QString errors = QString::fromLocal8Bit(probe.readAllStandardError());
@@ -46,15 +63,8 @@ TEST(CompanyQuit, AProgramToldToEndBySignalClosesItsCompanyAndExitsWithZero)
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         QTemporaryDir folder;
         QProcess probe;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        probe.setProcessEnvironment(environment);
-        probe.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quarvo_company_quit_probe")),
-                    {folder.path(), QStringLiteral("signal")});
-        ASSERT_TRUE(probe.waitForStarted()) << signal;
-        while (!probe.canReadLine() && probe.state() == QProcess::Running)
-            probe.waitForReadyRead(60000);
-        ASSERT_EQ(QString::fromUtf8(probe.readLine()), "ready\n") << signal << ": " << probe.readAllStandardError().toStdString();
+        startProbe(probe, folder.path(), QStringLiteral("signal"));
+        ASSERT_EQ(readyLine(probe), "ready\n") << signal << ": " << probe.readAllStandardError().toStdString();
         ::kill(pid_t(probe.processId()), signal);
         ASSERT_TRUE(probe.waitForFinished(60000)) << signal;
         EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << signal;
@@ -79,6 +89,37 @@ TEST(CompanyQuit, AProgramToldToEndBySignalClosesItsCompanyAndExitsWithZero)
             EXPECT_EQ(query.value(0).toInt(), query.value(1).toInt()) << signal;
         }
         QSqlDatabase::removeDatabase(QStringLiteral("after"));
+    }
+}
+
+// One company file with two names (a hard link in another folder): while one program posts through one name, a second
+// program is refused through the other, whichever name the first used; once the first has quit, the second opens it.
+TEST(CompanyQuit, ASecondProgramIsRefusedThroughTheFilesOtherName)
+{
+    QTemporaryDir one, two;
+    ASSERT_TRUE(QDir(one.path()).mkpath(QStringLiteral("Companies")) && QDir(two.path()).mkpath(QStringLiteral("Companies")));
+    const QString first = one.filePath(QStringLiteral("Companies/quit.db"));
+    const QString second = two.filePath(QStringLiteral("Companies/quit.db"));
+    QFile(first).open(QIODevice::WriteOnly);
+    if (::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()) != 0)
+        GTEST_SKIP() << "this file system has no hard links";
+    for (const auto& [holding, refused] : {std::pair(one.path(), two.path()), std::pair(two.path(), one.path())}) {
+        QProcess holder;
+        startProbe(holder, holding, QStringLiteral("signal"));
+        ASSERT_EQ(readyLine(holder), "ready\n") << holder.readAllStandardError().toStdString();
+        QProcess second;
+        startProbe(second, refused, QStringLiteral("return"));
+        ASSERT_TRUE(second.waitForFinished(60000));
+        EXPECT_EQ(second.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()),
+                  "FAILED: This company is open in another Quarvo window. Close it there first, then open it here.\n");
+        ::kill(pid_t(holder.processId()), SIGTERM);
+        ASSERT_TRUE(holder.waitForFinished(60000));
+        EXPECT_EQ(holder.exitCode(), 0);
+
+        startProbe(second, refused, QStringLiteral("return"));
+        ASSERT_TRUE(second.waitForFinished(60000));
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardOutput().toStdString();
     }
 }
 
