@@ -29,6 +29,18 @@
 
 namespace {
 
+// The number of a process of this computer that has ended (0 when none could be started).
+qint64 endedProcessId()
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    if (!ended.waitForStarted())
+        return 0;
+    const qint64 id = ended.processId();
+    ended.waitForFinished();
+    return id;
+}
+
 class CompanyFileGuardTest : public CompanyTest {
 protected:
     QString companyFile() const { return companyFilePath(QStringLiteral("test.db")); }
@@ -174,11 +186,8 @@ TEST_F(CompanyFileGuardTest, AProgramWhoseFileWasReplacedStillHoldsItsLock)
 TEST_F(CompanyFileGuardTest, ALockLeftOpenIsDescribedAndTakenOverOnlyWhenAskedTo)
 {
     DatabaseHelper::instance().closeCurrentDatabase();
-    QProcess ended;
-    ended.start(QStringLiteral("true"));
-    ASSERT_TRUE(ended.waitForStarted());
-    const qint64 endedId = ended.processId();
-    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 endedId = endedProcessId();
+    ASSERT_GT(endedId, 0);
     const QString here = QSysInfo::machineHostName();
     const struct Case {
         const char* kind;
@@ -322,11 +331,8 @@ TEST_F(CompanyFileGuardTest, EveryNameOfTheFileMeetsTheSameLock)
 TEST_F(CompanyFileGuardTest, TheStateShownAndTheLockTakenAgree)
 {
     DatabaseHelper::instance().closeCurrentDatabase();
-    QProcess ended;
-    ended.start(QStringLiteral("true"));
-    ASSERT_TRUE(ended.waitForStarted());
-    const qint64 endedId = ended.processId();
-    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 endedId = endedProcessId();
+    ASSERT_GT(endedId, 0);
     const QString here = QSysInfo::machineHostName();
     const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const QByteArray lockFiles[] = {
