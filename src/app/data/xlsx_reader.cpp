@@ -9,7 +9,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <optional>
 

@@ -148,7 +148,8 @@ private:
 // Every row through a RowValidator.
 ValidatedImport validateRows(const QSqlDatabase& db, const std::vector<MappedRow>& rows);
 // The whole reading of a picked file: read, map (after the header row when there is one) and validate, row by row as
-// the file is read, so that only the accepted records are held.
+// the file is read, so that only the accepted records are held. A data row wider than the ten columns (in a workbook,
+// one that holds something and reaches past column J) stops the reading at that row with "Invalid row ...".
 ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool hasHeaderRow, const Watch& watch = {});
 
 }
