@@ -77,6 +77,12 @@ bool HostWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr
 {
     if (host::win32::isColourChangeMessage(message))
         host::applyTitleBarTheme(this);
+    if (host::win32::isSessionEndMessage(message)) {
+        // Log-off or shut-down: Windows may end the program once this message is handled, so the view goes here,
+        // closing its company (screens, connection, lock) as quitting does, and the program ends with 0.
+        delete takeCentralWidget();
+        host::win32::endProcess(0);
+    }
     return QMainWindow::nativeEvent(eventType, message, result);
 }
 #endif

@@ -25,7 +25,8 @@ protected:
     // The title bar follows the desktop's colour scheme when it changes.
     void changeEvent(QEvent* event) override;
 #ifdef _WIN32
-    // On Windows also when DWM reports that the desktop's colours changed.
+    // On Windows also when DWM reports that the desktop's colours changed; log-off and shut-down close the company
+    // and end the program.
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 #endif
 

@@ -9,6 +9,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setOrganizationName(QString::fromUtf8(host::kCompanyName));
     QCoreApplication::setApplicationName(QString::fromUtf8(host::kProductName));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(host::kProductVersion));
+    host::quitWhenAskedToEnd();
 
     HostWindow window;
     const host::WindowRect& initial = host::kInitialWindow;

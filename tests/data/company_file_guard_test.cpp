@@ -4,6 +4,7 @@
 #include "core/app_paths.h"
 #include "data/company_file_lock.h"
 #include "data/company_maintenance.h"
+#include "data/file_identity_lock.h"
 #include "data/database_helper.h"
 #include "data/posting.h"
 #include "data/registry_database_helper.h"
@@ -24,7 +25,21 @@
 #include <latch>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
+
+// The number of a process of this computer that has ended (0 when none could be started).
+qint64 endedProcessId()
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    if (!ended.waitForStarted())
+        return 0;
+    const qint64 id = ended.processId();
+    ended.waitForFinished();
+    return id;
+}
 
 class CompanyFileGuardTest : public CompanyTest {
 protected:
@@ -171,11 +186,8 @@ TEST_F(CompanyFileGuardTest, AProgramWhoseFileWasReplacedStillHoldsItsLock)
 TEST_F(CompanyFileGuardTest, ALockLeftOpenIsDescribedAndTakenOverOnlyWhenAskedTo)
 {
     DatabaseHelper::instance().closeCurrentDatabase();
-    QProcess ended;
-    ended.start(QStringLiteral("true"));
-    ASSERT_TRUE(ended.waitForStarted());
-    const qint64 endedId = ended.processId();
-    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 endedId = endedProcessId();
+    ASSERT_GT(endedId, 0);
     const QString here = QSysInfo::machineHostName();
     const struct Case {
         const char* kind;
@@ -257,6 +269,95 @@ TEST_F(CompanyFileGuardTest, EveryPathToTheFileSharesItsLock)
     }
     DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"));
     EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection());
+}
+
+// Two names of one company file (a hard link in another folder), whichever opens it first: the other name is refused
+// in this program, and another program meets the file's own lock through either name (it holds the file through one
+// name, this program is refused through the other); once the holder lets go, it opens.
+TEST_F(CompanyFileGuardTest, EveryNameOfTheFileMeetsTheSameLock)
+{
+    DatabaseHelper::instance().closeCurrentDatabase();
+    const QString elsewhere = QDir(supportFolder()).filePath(QStringLiteral("Elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString linked = QDir(elsewhere).filePath(QStringLiteral("test.db"));
+    if (::link(QFile::encodeName(companyFile()).constData(), QFile::encodeName(linked).constData()) != 0)
+        GTEST_SKIP() << "this file system has no hard links";
+    const QString kRefused = QStringLiteral("This company is open in another Quarvo window. Close it there first, then "
+                                            "open it here.");
+    const auto refusal = [](const QString& path) {
+        try {
+            CompanyFileLock lock(path);
+        } catch (const AppException& e) {
+            return e.message();
+        }
+        return QStringLiteral("(taken)");
+    };
+    for (const auto& [first, second] : {std::pair(companyFile(), linked), std::pair(linked, companyFile())}) {
+        {
+            const CompanyFileLock held(first);
+            EXPECT_EQ(CompanyFileLock::status(second).state, CompanyFileLock::State::OpenHere);
+            EXPECT_EQ(refusal(second), kRefused);
+        }
+        {
+            FileIdentityLock otherProgram;
+            ASSERT_EQ(otherProgram.tryLock(QFileInfo(first).filesystemAbsoluteFilePath()), FileIdentityLock::Result::Taken);
+            EXPECT_EQ(CompanyFileLock::status(second).state, CompanyFileLock::State::OpenElsewhere);
+            EXPECT_TRUE(CompanyFileLock::isLocked(second));
+            EXPECT_EQ(refusal(second), kRefused);
+            EXPECT_FALSE(QFileInfo::exists(CompanyFileLock::lockPath(second))) << "a refused lock leaves nothing";
+        }
+        EXPECT_EQ(CompanyFileLock::status(second).state, CompanyFileLock::State::Free);
+        EXPECT_EQ(refusal(second), "(taken)");
+    }
+    // The program's own open goes through the same lock.
+    FileIdentityLock otherProgram;
+    ASSERT_EQ(otherProgram.tryLock(QFileInfo(linked).filesystemAbsoluteFilePath()), FileIdentityLock::Result::Taken);
+    try {
+        DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"));
+        ADD_FAILURE() << "opened a company file another program holds through its other name";
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), kRefused);
+    }
+    EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
+    otherProgram.unlock();
+    DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"));
+    EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection());
+}
+
+// "Is the holder still running?" has one answer: whatever a lock file names (a process of this computer that cannot
+// be looked at, such as process 1, one that has ended, this very process, another computer's), the state shown and
+// the taking agree. A holder shown as running refuses the company even to an opener who would take it over; one
+// shown as left open is taken over with the opener's word.
+TEST_F(CompanyFileGuardTest, TheStateShownAndTheLockTakenAgree)
+{
+    DatabaseHelper::instance().closeCurrentDatabase();
+    const qint64 endedId = endedProcessId();
+    ASSERT_GT(endedId, 0);
+    const QString here = QSysInfo::machineHostName();
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QByteArray lockFiles[] = {
+        QStringLiteral("1\nquarvo\n%1\n").arg(here).toUtf8(),
+        QStringLiteral("%1\nquarvo\n%2\n").arg(endedId).arg(here).toUtf8(),
+        QStringLiteral("%1\n%2\n%3\n").arg(QCoreApplication::applicationPid()).arg(self, here).toUtf8(),
+        "4242\nquarvo.exe\nOFFICE-PC\n",
+    };
+    const QString lockPath = CompanyFileLock::lockPath(companyFile());
+    for (const QByteArray& lockFile : lockFiles) {
+        QFile file(lockPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lockFile);
+        file.close();
+        const CompanyFileLock::Status shown = CompanyFileLock::status(companyFile());
+        ASSERT_NE(shown.state, CompanyFileLock::State::Free) << lockFile.toStdString();
+        try {
+            const CompanyFileLock taken(companyFile(), shown.holder);
+            EXPECT_EQ(shown.state, CompanyFileLock::State::LeftOpen) << lockFile.toStdString() << ": taken over a running holder";
+        } catch (const AppException& e) {
+            EXPECT_EQ(shown.state, CompanyFileLock::State::OpenElsewhere) << lockFile.toStdString() << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith("This company is open in another Quarvo window")) << e.message().toStdString();
+        }
+        QFile::remove(lockPath);
+    }
 }
 
 // Company files, their backups and the key file are readable by their owner alone.

@@ -2,12 +2,37 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace {
+
+// Starts the quit probe on a company in `folder`, ending as `ending` says, under the offscreen platform.
+void startProbe(QProcess& probe, const QString& folder, const QString& ending)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    probe.setProcessEnvironment(environment);
+    probe.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quarvo_company_quit_probe")),
+                {folder, ending});
+}
+
+// Waits for the probe's "ready": its company is open and it is posting.
+QString readyLine(QProcess& probe)
+{
+    probe.waitForStarted();
+    while (!probe.canReadLine() && probe.state() == QProcess::Running)
+        probe.waitForReadyRead(60000);
+    return QString::fromUtf8(probe.readLine());
+}
 
 // A program with a company open ends cleanly however it ends (returning from main, with its application object never
 // destroyed, through its main window): a normal exit with 0 every time, and the company's lock let go on the way out.
@@ -17,11 +42,7 @@ TEST(CompanyQuit, AProgramWithACompanyOpenEndsCleanlyAndLetsGoOfTheLock)
         for (int run = 0; run < 3; ++run) {
             QTemporaryDir folder;
             QProcess probe;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            probe.setProcessEnvironment(environment);
-            probe.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quarvo_company_quit_probe")),
-                        {folder.path(), QString::fromLatin1(ending)});
+            startProbe(probe, folder.path(), QString::fromLatin1(ending));
             ASSERT_TRUE(probe.waitForFinished(60000)) << ending;
             const QString output = QString::fromLocal8Bit(probe.readAllStandardOutput());
             const QString errors = QString::fromLocal8Bit(probe.readAllStandardError());
@@ -31,6 +52,74 @@ TEST(CompanyQuit, AProgramWithACompanyOpenEndsCleanlyAndLetsGoOfTheLock)
             EXPECT_FALSE(QFileInfo::exists(CompanyFileLock::lockPath(folder.filePath(QStringLiteral("Companies/quit.db")))))
                 << ending << " run " << run;
         }
+    }
+}
+
+// A program told to end by the system (a log-out, a shut-down, its terminal closed, Ctrl+C) while it posts quits as
+// "Exit Application" does: exit status 0, the company closed with no lock, write-ahead log or shared memory left, and
+// every posting whole (each voucher number the counter gave out is stored, nothing half written).
+TEST(CompanyQuit, AProgramToldToEndBySignalClosesItsCompanyAndExitsWithZero)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        QTemporaryDir folder;
+        QProcess probe;
+        startProbe(probe, folder.path(), QStringLiteral("signal"));
+        ASSERT_EQ(readyLine(probe), "ready\n") << signal << ": " << probe.readAllStandardError().toStdString();
+        ::kill(pid_t(probe.processId()), signal);
+        ASSERT_TRUE(probe.waitForFinished(60000)) << signal;
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(probe.exitCode(), 0) << signal << ": " << probe.readAllStandardOutput().toStdString();
+
+        const QString file = folder.filePath(QStringLiteral("Companies/quit.db"));
+        for (const QString& left : {CompanyFileLock::lockPath(file), file + "-wal", file + "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(left)) << signal << ": " << left.toStdString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("after"));
+            db.setDatabaseName(file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            ASSERT_TRUE(db.open()) << signal;
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next());
+            EXPECT_EQ(query.value(0).toString(), "ok") << signal;
+            ASSERT_TRUE(query.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = "
+                                                  "'JOURNAL_ENTRY'), (SELECT last_counter FROM voucher_sequences WHERE "
+                                                  "voucher_type = 'JOURNAL_ENTRY')"))
+                        && query.next());
+            EXPECT_GE(query.value(0).toInt(), 1) << signal;
+            EXPECT_EQ(query.value(0).toInt(), query.value(1).toInt()) << signal;
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("after"));
+    }
+}
+
+// One company file with two names (a hard link in another folder): while one program posts through one name, a second
+// program is refused through the other, whichever name the first used; once the first has quit, the second opens it.
+TEST(CompanyQuit, ASecondProgramIsRefusedThroughTheFilesOtherName)
+{
+    QTemporaryDir one, two;
+    ASSERT_TRUE(QDir(one.path()).mkpath(QStringLiteral("Companies")) && QDir(two.path()).mkpath(QStringLiteral("Companies")));
+    const QString first = one.filePath(QStringLiteral("Companies/quit.db"));
+    const QString second = two.filePath(QStringLiteral("Companies/quit.db"));
+    QFile(first).open(QIODevice::WriteOnly);
+    if (::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()) != 0)
+        GTEST_SKIP() << "this file system has no hard links";
+    for (const auto& [holding, refused] : {std::pair(one.path(), two.path()), std::pair(two.path(), one.path())}) {
+        QProcess holder;
+        startProbe(holder, holding, QStringLiteral("signal"));
+        ASSERT_EQ(readyLine(holder), "ready\n") << holder.readAllStandardError().toStdString();
+        QProcess second;
+        startProbe(second, refused, QStringLiteral("return"));
+        ASSERT_TRUE(second.waitForFinished(60000));
+        EXPECT_EQ(second.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()),
+                  "FAILED: This company is open in another Quarvo window. Close it there first, then open it here.\n");
+        ::kill(pid_t(holder.processId()), SIGTERM);
+        ASSERT_TRUE(holder.waitForFinished(60000));
+        EXPECT_EQ(holder.exitCode(), 0);
+
+        startProbe(second, refused, QStringLiteral("return"));
+        ASSERT_TRUE(second.waitForFinished(60000));
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardOutput().toStdString();
     }
 }
 

@@ -149,10 +149,14 @@ protected:
             parts.emplace_back("xl/sharedStrings.xml", sharedStrings);
         return writeZip(name, parts);
     }
-    QString failure(const QString& file)
+    // What refuses the file: the import's reader row by row, or (`whole`) the reader that holds every sheet.
+    QString failure(const QString& file, bool whole = false)
     {
         try {
-            XlsxReader::readFile(file);
+            if (whole)
+                XlsxReader::readWorkbook(file);
+            else
+                XlsxReader::readRows(file, ProductImport::columnCount, [](QStringList&, const XlsxReader::RowReach&) {});
         } catch (const AppException& e) {
             return e.message();
         }
@@ -178,7 +182,9 @@ TEST_F(XlsxReaderTest, ReadsTheFirstWorksheetAsAGrid)
     worksheet_write_string(other, 0, 0, "not read", nullptr);
     ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
 
-    const Rows rows = XlsxReader::readFile(path("products.xlsx"));
+    const std::vector<XlsxReader::Sheet> sheets = XlsxReader::readWorkbook(path("products.xlsx"));
+    ASSERT_EQ(sheets.size(), 2u);
+    const Rows& rows = sheets.front().rows;
     EXPECT_EQ(joined(rows), "[name|code||||||] [Cement, OPC|C1||||440.1||250] [|||||||] [||name|||||]");
 }
 
@@ -187,7 +193,7 @@ TEST_F(XlsxReaderTest, ReadsInlineStringsAndCellsWithoutReferences)
     const QString file = workbookWithSheet("inline.xlsx",
         "<worksheet><sheetData><row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>Tile</t></is></c>"
         "<c><v>250.0</v></c><c t=\"b\"><v>1</v></c></row></sheetData></worksheet>");
-    EXPECT_EQ(joined(XlsxReader::readFile(file)), "[|||] [|Tile|250|TRUE]");
+    EXPECT_EQ(joined(XlsxReader::readWorkbook(file).front().rows), "[|||] [|Tile|250|TRUE]");
 }
 
 TEST_F(XlsxReaderTest, RefusesBrokenAndHostileFiles)
@@ -213,13 +219,13 @@ TEST_F(XlsxReaderTest, RefusesBrokenAndHostileFiles)
               "The selected file is not a valid Excel (.xlsx) workbook.");
     EXPECT_EQ(failure(workbookWithSheet("wide.xlsx",
                   "<worksheet><sheetData><row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row></sheetData>"
-                  "</worksheet>")),
+                  "</worksheet>"), true),
               "The Excel worksheet is too large to import.");
 
-    // A sheet that unpacks far beyond the limit is refused without holding it all.
+    // A sheet held whole that unpacks beyond the limit is refused without holding it all.
     QByteArray bomb = "<worksheet><sheetData>";
     bomb.append(QByteArray(XlsxReader::maxPartBytes + 1, ' '));
-    EXPECT_EQ(failure(workbookWithSheet("bomb.xlsx", bomb)), "The Excel workbook is too large to import.");
+    EXPECT_EQ(failure(workbookWithSheet("bomb.xlsx", bomb), true), "The Excel workbook is too large to import.");
 }
 
 // A file of a few kilobytes whose cells all use one long shared string: what the cells would hold is counted while
@@ -234,7 +240,7 @@ TEST_F(XlsxReaderTest, SharedStringsCountAtEveryCellThatUsesThem)
     EXPECT_EQ(failure(workbook("long.xlsx", 1024 * 1024, 100'000)),
               "The Excel workbook holds a cell of more than 32767 characters.");
     EXPECT_EQ(failure(workbook("many.xlsx", 30'000, 100'000)), "The Excel workbook is too large to import.");
-    const Rows rows = XlsxReader::readFile(workbook("fine.xlsx", 30'000, 3));
+    const Rows rows = XlsxReader::readWorkbook(workbook("fine.xlsx", 30'000, 3)).front().rows;
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2].first().size(), 30'000);
 }

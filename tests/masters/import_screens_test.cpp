@@ -128,8 +128,8 @@ TEST_F(ImportScreensTest, RowsReachingFarPastTheColumnsAreRefusedWithoutPadding)
         ProductImport::prepareImport(db(), file, true);
         ADD_FAILURE() << "accepted";
     } catch (const AppException& e) {
-        EXPECT_EQ(e.message(), "Invalid row 2: expected at most 10 columns, but found 16384. If an item name contains a "
-                               "comma, enclose the complete name in double quotes.");
+        EXPECT_EQ(e.message(), "Invalid row 2: expected at most 10 columns, but found 16384. Keep the product columns in "
+                               "A to J and clear the cells to the right of column J.");
     }
 
     // Within the columns, a workbook's rows import by position, a short row read with empty cells.
@@ -150,6 +150,40 @@ TEST_F(ImportScreensTest, RowsReachingFarPastTheColumnsAreRefusedWithoutPadding)
     EXPECT_EQ(import.records[0].binLocation(), "A-1");
     EXPECT_EQ(import.records[1].name(), "TILE");
     EXPECT_TRUE(import.records[1].binLocation().isNull());
+}
+
+// A workbook row that reaches past the ten columns stops the import at that row: rows after it are never read (the
+// import counts the rows it has read, and tells every progressStep of them), whatever the rows before it were. A
+// row that holds nothing within the columns and only blanks past them is a blank row.
+TEST_F(ImportScreensTest, AWorkbookIsRefusedAtItsFirstWideRowAndReadNoFurther)
+{
+    constexpr qint64 kRows = 3 * ProductImport::progressStep;
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("wide.xlsx")));
+    lxw_workbook* book = workbook_new(path.constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Products");
+    worksheet_write_string(sheet, 0, 0, "name", nullptr);
+    worksheet_write_string(sheet, 0, 12, "a heading past the columns", nullptr);
+    worksheet_write_string(sheet, 1, 0, "Cement", nullptr);
+    worksheet_write_string(sheet, 1, 1, "C1", nullptr);
+    worksheet_write_string(sheet, 2, 11, " ", nullptr);
+    for (lxw_row_t r = 3; r < kRows; ++r) {
+        worksheet_write_string(sheet, r, 0, "Tile", nullptr);
+        worksheet_write_number(sheet, r, lxw_col_t(r % 2 ? 16'383 : 10), 1, nullptr);
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    std::vector<qint64> told;
+    ProductImport::Watch watch;
+    watch.rows = [&](qint64 rows) { told.push_back(rows); };
+    try {
+        ProductImport::prepareImport(db(), QFile::decodeName(path), true, watch);
+        ADD_FAILURE() << "accepted";
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), "Invalid row 4: expected at most 10 columns, but found 16384. Keep the product columns in "
+                               "A to J and clear the cells to the right of column J.");
+    }
+    EXPECT_EQ(told, std::vector<qint64>()) << "rows read past the first wide row";
 }
 
 TEST_F(ImportScreensTest, ScreenImportPostsOnlyWhenThePreviewIsConfirmed)

@@ -2,25 +2,41 @@
 
 #include "core/app_exception.h"
 #include "core/owner_only_files.h"
+#include "data/file_identity_lock.h"
 #include "data/local_process.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSet>
+#include <QList>
 #include <QSysInfo>
+
+#include <algorithm>
 
 namespace {
 
 const QString kOpenElsewhere = QStringLiteral("This company is open in another Quarvo window. Close it there first, then "
                                               "open it here.");
 
-// The company files this program holds (canonical paths). Never destroyed: a lock let go while the program ends
-// still finds it.
-QSet<QString>& heldHere()
+// A company file this program holds: its canonical path and, once it exists, its identity.
+struct Held {
+    QString key;
+    std::optional<FileIdentityLock::Identity> identity;
+};
+
+// The company files this program holds. Never destroyed: a lock let go while the program ends still finds it.
+QList<Held>& heldHere()
 {
-    static auto* held = new QSet<QString>;
+    static auto* held = new QList<Held>;
     return *held;
+}
+
+bool isHeldHere(const QString& key, const std::optional<FileIdentityLock::Identity>& identity)
+{
+    return std::any_of(heldHere().cbegin(), heldHere().cend(), [&](const Held& held) {
+        return held.key == key || (identity && held.identity == identity);
+    });
 }
 
 // The file's canonical path; for a file not made yet, its folder's canonical path and its name.
@@ -38,12 +54,9 @@ QString lockPathOf(const QString& key)
     return key + QStringLiteral(".lock");
 }
 
-// A lock that is never taken over for its age: whether its process has ended decides.
-std::unique_ptr<QLockFile> makeLock(const QString& key)
+std::filesystem::path systemPath(const QString& companyFilePath)
 {
-    auto lock = std::make_unique<QLockFile>(lockPathOf(key));
-    lock->setStaleLockTime(0);
-    return lock;
+    return QFileInfo(companyFilePath).filesystemAbsoluteFilePath();
 }
 
 // Whether a lock file's computer is this one: its host name, or on Windows its computer name, in any letter case.
@@ -58,19 +71,43 @@ bool isThisComputer(const QString& name)
 #endif
 }
 
-CompanyFileLock::Status statusOf(const QString& key)
+// The holder the lock file names ("<process>\n<program>\n<computer>\n"): nothing when there is no lock file, a
+// holder without a process when it names none.
+std::optional<CompanyLockHolder> namedHolder(const QString& key)
 {
-    if (heldHere().contains(key))
-        return {CompanyFileLock::State::OpenHere, {}};
-    if (!QFileInfo::exists(lockPathOf(key)))
-        return {};
+    QFile file(lockPathOf(key));
+    if (!file.open(QIODevice::ReadOnly))
+        return file.exists() ? std::optional(CompanyLockHolder{}) : std::nullopt;
+    const QList<QByteArray> lines = file.read(4096).split('\n');
     CompanyLockHolder holder;
-    // A lock file that names no process is no program's any more.
-    if (!makeLock(key)->getLockInfo(&holder.processId, &holder.computer, &holder.program))
-        return {CompanyFileLock::State::LeftOpen, {}};
+    bool named = false;
+    const qint64 processId = lines.value(0).trimmed().toLongLong(&named);
+    if (!named || processId <= 0)
+        return holder;
+    holder.processId = processId;
+    holder.program = QString::fromUtf8(lines.value(1).trimmed());
+    holder.computer = QString::fromUtf8(lines.value(2).trimmed());
     holder.onThisComputer = isThisComputer(holder.computer);
-    const bool running = holder.onThisComputer && LocalProcess::isRunning(holder.processId, holder.program.toStdString());
-    return {running ? CompanyFileLock::State::OpenElsewhere : CompanyFileLock::State::LeftOpen, holder};
+    return holder;
+}
+
+// The one answer to "is the holder still running?", for status() and for taking the lock alike: the file's own lock
+// is held, or the lock file names a process of this computer that runs (one that cannot be looked at counts as
+// running). A lock file whose holder does not run was left open.
+CompanyFileLock::Status judge(FileIdentityLock::Holder file, const std::optional<CompanyLockHolder>& named)
+{
+    if (file == FileIdentityLock::Holder::Another)
+        return {CompanyFileLock::State::OpenElsewhere, named.value_or(CompanyLockHolder{})};
+    if (!named)
+        return {};
+    const bool running = named->processId > 0 && named->onThisComputer
+        && LocalProcess::isRunning(named->processId, named->program.toStdString());
+    return {running ? CompanyFileLock::State::OpenElsewhere : CompanyFileLock::State::LeftOpen, *named};
+}
+
+AppException cannotLock(const QString& path)
+{
+    return AppException(QStringLiteral("The company file cannot be locked for use (%1).").arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace
@@ -81,41 +118,78 @@ QString CompanyFileLock::lockPath(const QString& companyFilePath)
 }
 
 CompanyFileLock::CompanyFileLock(const QString& companyFilePath, const std::optional<CompanyLockHolder>& takeOverFrom)
-    : _file(key(companyFilePath)), _lock(makeLock(_file))
+    : _key(key(companyFilePath)), _file(std::make_unique<FileIdentityLock>())
 {
-    const Status found = statusOf(_file);
-    if (found.state == State::OpenHere)
+    const std::filesystem::path file = systemPath(companyFilePath);
+    const std::optional<FileIdentityLock::Identity> identity = FileIdentityLock::identityOf(file);
+    if (isHeldHere(_key, identity))
+        throw AppException(kOpenElsewhere);
+    // The file's own lock first: while it is held, no other program gets past this point through any name of the file.
+    if (identity) {
+        const FileIdentityLock::Result taken = _file->tryLock(file);
+        if (taken == FileIdentityLock::Result::HeldElsewhere)
+            throw AppException(kOpenElsewhere);
+        if (taken == FileIdentityLock::Result::Failed)
+            throw cannotLock(companyFilePath);
+    }
+    const QString lockFile = lockPathOf(_key);
+    const Status found = judge(identity ? FileIdentityLock::Holder::None : FileIdentityLock::Holder::Unknown, namedHolder(_key));
+    if (found.state == State::OpenElsewhere)
         throw AppException(kOpenElsewhere);
     if (found.state == State::LeftOpen) {
         if (takeOverFrom != found.holder)
             throw AppException(leftOpenText(found.holder));
-        if (!_lock->removeStaleLockFile() && QFileInfo::exists(lockPathOf(_file)))
+        if (!QFile::remove(lockFile) && QFileInfo::exists(lockFile))
             throw AppException(QStringLiteral("The lock left on this company could not be removed (%1). Check that its folder "
                                               "can be written to, then open the company again.")
-                                   .arg(QDir::toNativeSeparators(lockPathOf(_file))));
+                                   .arg(QDir::toNativeSeparators(lockFile)));
     }
-    // A lock of a running program is still tried: the lock itself may find that its number now belongs to another.
-    if (!_lock->tryLock(0)) {
-        if (_lock->error() != QLockFile::LockFailedError)
-            throw AppException(QStringLiteral("The company file cannot be locked for use (%1).").arg(lockPathOf(_file)));
-        const Status now = statusOf(_file);
-        throw AppException(now.state == State::LeftOpen ? leftOpenText(now.holder) : kOpenElsewhere);
+    // Made new, never written over one that another program has just made.
+    QFile written(lockFile);
+    if (!written.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFileInfo::exists(lockFile))
+            throw AppException(kOpenElsewhere);
+        throw cannotLock(lockFile);
     }
-    OwnerOnlyFiles::restrict(lockPathOf(_file));
-    heldHere().insert(_file);
+    OwnerOnlyFiles::restrict(lockFile);
+    const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+        + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n'
+        + QSysInfo::machineHostName().toUtf8() + '\n';
+    if (written.write(holder) != holder.size() || !written.flush()) {
+        written.remove();
+        throw cannotLock(lockFile);
+    }
+    written.close();
+    heldHere().append({_key, identity});
+    _held = true;
 }
 
 CompanyFileLock::~CompanyFileLock()
 {
-    if (!_lock->isLocked())
+    if (!_held)
         return;
-    _lock->unlock();
-    heldHere().remove(_file);
+    // The lock file goes first: while the file's own lock stays, nobody takes it for one left open.
+    QFile::remove(lockPathOf(_key));
+    _file->unlock();
+    heldHere().removeIf([this](const Held& held) { return held.key == _key; });
+}
+
+void CompanyFileLock::releaseFile()
+{
+    _file->unlock();
+    for (Held& held : heldHere())
+        if (held.key == _key)
+            held.identity.reset();
 }
 
 CompanyFileLock::Status CompanyFileLock::status(const QString& companyFilePath)
 {
-    return statusOf(key(companyFilePath));
+    const QString k = key(companyFilePath);
+    const std::filesystem::path file = systemPath(companyFilePath);
+    const std::optional<FileIdentityLock::Identity> identity = FileIdentityLock::identityOf(file);
+    if (isHeldHere(k, identity))
+        return {State::OpenHere, {}};
+    return judge(identity ? FileIdentityLock::holderOf(file) : FileIdentityLock::Holder::Unknown, namedHolder(k));
 }
 
 bool CompanyFileLock::isLocked(const QString& companyFilePath)

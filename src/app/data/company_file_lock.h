@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-class QLockFile;
+class FileIdentityLock;
 
 // The program that holds a company file's lock, as the lock file names it.
 struct CompanyLockHolder {
@@ -16,10 +16,13 @@ struct CompanyLockHolder {
     friend bool operator==(const CompanyLockHolder&, const CompanyLockHolder&) = default;
 };
 
-// One program at a time per company file: an operating-system lock on "<company file>.lock" beside the file, taken
-// when the company is opened and let go when it is closed. The file is known by its canonical path, so that every
-// way to it (a symbolic link, a linked folder) meets the same lock; the lock file is its owner's alone, like the
-// company file. The lock file names the process and the computer that hold it.
+// One program at a time per company file, taken when the company is opened and let go when it is closed. Two locks:
+// - an operating-system lock on the company file itself (FileIdentityLock), which every name of the file shares (a
+//   hard link in another folder, a symbolic link) and which the system lets go of when its holder ends;
+// - "<company file>.lock" beside the file its canonical path leads to, naming the process and the computer that
+//   hold the company (its owner's alone, like the company file); one left behind says the company was not closed.
+// "Is the holder still running?" has one answer, asked alike by status() and by taking the lock: the file's lock is
+// held, or the lock file names a process of this computer that runs (or that cannot be looked at).
 class CompanyFileLock {
 public:
     enum class State {
@@ -34,8 +37,9 @@ public:
     };
 
     // Takes the lock of the company file at the path. Throws AppException saying that the company is open in another
-    // Quarvo window when this program or another running here holds it, and describing the holder (leftOpenText)
-    // when the lock was left open; such a lock is taken over when `takeOverFrom` names that same holder.
+    // Quarvo window when this program or another running here holds it (through any name of the file), and
+    // describing the holder (leftOpenText) when the lock was left open; such a lock is taken over when `takeOverFrom`
+    // names that same holder. A file not made yet is held by its lock file alone.
     explicit CompanyFileLock(const QString& companyFilePath, const std::optional<CompanyLockHolder>& takeOverFrom = {});
     ~CompanyFileLock();
     CompanyFileLock(const CompanyFileLock&) = delete;
@@ -49,7 +53,12 @@ public:
     // What a lock left open says: "This company was last opened on OFFICE-PC by Quarvo and was not closed there: …".
     static QString leftOpenText(const CompanyLockHolder& holder);
 
+    // Lets go of the company file itself, which is about to be replaced; the lock file stays and keeps other programs
+    // out until this lock goes.
+    void releaseFile();
+
 private:
-    QString _file;
-    std::unique_ptr<QLockFile> _lock;
+    QString _key; // the canonical path
+    std::unique_ptr<FileIdentityLock> _file;
+    bool _held = false;
 };

@@ -182,7 +182,9 @@ Restored restore(const CompanyInfo& target, const QString& backupFolder, const B
         throw;
     }
 
-    // The swap: the old file (whose log the safety copy took in) gives way to the staged one.
+    // The swap: the old file (whose log the safety copy took in) gives way to the staged one. The lock lets go of the
+    // old file itself (which Windows would not delete while it is held open); its lock file still keeps others out.
+    lock.releaseFile();
     removeLogs(file);
     if ((QFileInfo::exists(file) && !QFile::remove(file)) || !QFile::rename(staged, file)) {
         const QString reason = QStringLiteral("Could not replace the company file ") + file;

@@ -191,13 +191,6 @@ void readRowViews(const QString& path, const std::function<void(const std::vecto
     parser.finish();
 }
 
-std::vector<QStringList> readFile(const QString& path)
-{
-    std::vector<QStringList> rows;
-    readRowViews(path, listing([&rows](QStringList& row) { rows.push_back(std::move(row)); }));
-    return rows;
-}
-
 std::vector<QStringList> parse(const QByteArray& bytes)
 {
     if (bytes.size() > maxFileBytes)

@@ -17,10 +17,10 @@ inline constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
 inline constexpr qint64 maxRows = 1'048'576;
 inline constexpr qsizetype maxCells = 16'384;
 
-std::vector<QStringList> readFile(const QString& path);
-// The same reading, row by row, without a text of its own per cell: each row's cells are handed to `onRow` as views
+// The file read row by row, without a text of its own per cell: each row's cells are handed to `onRow` as views
 // valid only during the call, and nothing is kept.
 void readRowViews(const QString& path, const std::function<void(const std::vector<QStringView>& cells)>& onRow);
+// The same reading of bytes already in memory, each row's cells as texts of their own.
 std::vector<QStringList> parse(const QByteArray& bytes);
 
 }

@@ -1,6 +1,7 @@
 #include "data/database_helper.h"
 
 #include "core/app_exception.h"
+#include "core/owner_only_files.h"
 #include "data/company_file_lock.h"
 #include "data/company_schema.h"
 #include "data/sql.h"
@@ -52,6 +53,9 @@ QSqlDatabase DatabaseHelper::_initDB(const std::optional<CompanyLockHolder>& tak
     const QString path = QDir(folder).filePath(_selectedFileName);
     qDebug().noquote() << QStringLiteral("Opening Company Database : ") + path;
     companyLock().reset();
+    // A new company's file is made (empty, its owner's alone) before it is locked, so that the lock is held on the
+    // file itself from the start.
+    OwnerOnlyFiles::prepare(path);
     auto lock = std::make_unique<CompanyFileLock>(path, takeOverFrom);
     QSqlDatabase db = SqliteStore::open(path, kConnectionName, schemaVersion, &DatabaseHelper::_createDB,
                                         &DatabaseHelper::_onUpgrade);

@@ -9,7 +9,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -227,71 +226,6 @@ QList<std::pair<QString, QString>> sheetPaths(unzFile zip)
     return sheets;
 }
 
-// The grid of a sheet part; empty when the sheet has no value. `numbers` receives the cells that hold numbers.
-std::vector<QStringList> readSheet(const QByteArray& bytes, const QStringList& shared,
-                                   QSet<std::pair<int, int>>* numbers = nullptr)
-{
-    std::map<qint64, std::map<int, QString>> cells; // row (0-based) -> column -> value
-    qint64 cellCount = 0;
-    TextBudget budget;
-    int width = 0;
-    PartReader xml(bytes);
-    qint64 row = -1;
-    int column = -1;
-    QString type;
-    while (xml.next()) {
-        if (xml.isStart(u"row")) {
-            bool ok = false;
-            const qint64 number = xml.attribute("r").toLongLong(&ok);
-            row = ok && number > 0 ? number - 1 : row + 1;
-            if (row >= 1'048'576)
-                throw notAWorkbook();
-            column = -1;
-        } else if (xml.isStart(u"c")) {
-            if (row < 0)
-                row = 0;
-            const int referenced = columnOf(xml.attribute("r"));
-            column = referenced >= 0 ? referenced : column + 1;
-            if (column >= 16'384)
-                throw notAWorkbook();
-            type = xml.attribute("t");
-        } else if (xml.isStart(u"v") || (xml.isStart(u"t") && type == u"inlineStr")) {
-            QString value = xml.text();
-            if (type == u"s") {
-                bool ok = false;
-                const int index = value.toInt(&ok);
-                if (!ok || index < 0 || index >= shared.size())
-                    throw notAWorkbook();
-                value = shared.at(index);
-            } else if (type == u"b") {
-                value = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-            } else if (type.isEmpty() || type == u"n") {
-                value = numberText(value);
-                if (numbers)
-                    numbers->insert({int(row), column});
-            }
-            if (value.isEmpty())
-                continue;
-            QString& cell = cells[row][column];
-            if (cell.isEmpty() && ++cellCount > maxGridCells)
-                throw AppException(QStringLiteral("The Excel worksheet is too large to import."));
-            budget.add(value.size(), cell.size() + value.size());
-            cell += value;
-            width = std::max(width, column + 1);
-        }
-    }
-    if (cells.empty())
-        return {};
-    const qint64 height = cells.rbegin()->first + 1;
-    if (height * width > maxGridCells)
-        throw AppException(QStringLiteral("The Excel worksheet is too large to import."));
-    std::vector<QStringList> grid(height, QStringList(width, QString()));
-    for (const auto& [r, columns] : cells)
-        for (const auto& [c, value] : columns)
-            grid[r][c] = value;
-    return grid;
-}
-
 Zip open(const QString& path)
 {
     if (!QFile::exists(path))
@@ -316,12 +250,21 @@ bool holdsText(const QString& value)
     return std::any_of(value.cbegin(), value.cend(), [](QChar c) { return !c.isSpace() && c != QChar(0xFEFF); });
 }
 
-// Walks the first worksheet's part as it is unpacked, piece by piece, handing each row to `onRow` in sheet order
-// (a row missing between two rows as a row without cells); each row as wide as its own last used column within
-// `columnLimit`, the cells past it only measured. Nothing but the row being read is held.
-void streamSheet(unzFile zip, const QString& part, const QStringList& shared, int columnLimit,
+// Where a worksheet read row by row stops, and what it tells of each row besides its cells.
+struct StreamLimits {
+    int columns = 0;       // cells past this are only measured
+    qint64 unpacked = 0;   // the most the part may unpack to
+    std::vector<int>* numberColumns = nullptr; // receives the columns of the row handed over that hold numbers
+};
+
+// Walks a worksheet's part as it is unpacked, piece by piece, handing each row to `onRow` in sheet order (a row
+// missing between two rows as a row without cells); each row as wide as its own last used column within the column
+// limit, the cells past it only measured. Nothing but the row being read is held.
+void streamSheet(unzFile zip, const QString& part, const QStringList& shared, const StreamLimits& limits,
                  const std::function<void(QStringList& row, const RowReach& reach)>& onRow)
 {
+    const int columnLimit = limits.columns;
+    std::vector<int> numberColumns;
     QString wanted = part;
     if (wanted.startsWith(u'/'))
         wanted.remove(0, 1);
@@ -353,12 +296,17 @@ void streamSheet(unzFile zip, const QString& part, const QStringList& shared, in
             ++pendingEmpty;
         } else {
             QStringList empty;
+            if (limits.numberColumns)
+                limits.numberColumns->clear();
             for (; pendingEmpty > 0; --pendingEmpty) {
                 onRow(empty, RowReach{});
                 empty.clear();
             }
+            if (limits.numberColumns)
+                limits.numberColumns->swap(numberColumns);
             onRow(cells, reach);
             cells.clear();
+            numberColumns.clear();
             reach = RowReach{};
         }
         ++emitted;
@@ -382,7 +330,7 @@ void streamSheet(unzFile zip, const QString& part, const QStringList& shared, in
                 continue;
             }
             unpacked += got;
-            if (unpacked > maxStreamedSheetBytes)
+            if (unpacked > limits.unpacked)
                 throw tooLarge();
             xml.addData(QByteArray(buffer, got));
             continue;
@@ -415,7 +363,7 @@ void streamSheet(unzFile zip, const QString& part, const QStringList& shared, in
                 }
                 const int referenced = columnOf(xml.attributes().value(QLatin1String("r")).toString());
                 column = referenced >= 0 ? referenced : column + 1;
-                if (column >= 16'384)
+                if (column >= maxColumns)
                     throw notAWorkbook();
                 type = xml.attributes().value(QLatin1String("t")).toString();
             } else if (name == u"v" || (name == u"t" && type == u"inlineStr")) {
@@ -442,6 +390,8 @@ void streamSheet(unzFile zip, const QString& part, const QStringList& shared, in
                     value = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
                 } else if (type.isEmpty() || type == u"n") {
                     value = numberText(value);
+                    if (!value.isEmpty() && column >= 0 && column < columnLimit)
+                        numberColumns.push_back(column);
                 }
                 if (value.isEmpty() || column < 0)
                     continue;
@@ -464,29 +414,17 @@ void streamSheet(unzFile zip, const QString& part, const QStringList& shared, in
 
 }
 
-std::vector<QStringList> readFile(const QString& path)
-{
-    const Zip zip = open(path);
-    auto* handle = static_cast<unzFile>(zip.get());
-    const auto sheet = readPart(handle, sheetPaths(handle).first().second);
-    std::vector<QStringList> grid;
-    if (sheet)
-        grid = readSheet(*sheet, sharedStrings(handle));
-    if (grid.empty())
-        throw AppException(QStringLiteral("Excel worksheet contains no rows."));
-    return grid;
-}
-
 void readRows(const QString& path, int columnLimit, const std::function<void(QStringList& row, const RowReach& reach)>& onRow)
 {
     const Zip zip = open(path);
     auto* handle = static_cast<unzFile>(zip.get());
     const QString part = sheetPaths(handle).first().second;
     bool any = false;
-    streamSheet(handle, part, sharedStrings(handle), columnLimit, [&](QStringList& row, const RowReach& reach) {
-        any = true;
-        onRow(row, reach);
-    });
+    streamSheet(handle, part, sharedStrings(handle), {columnLimit, maxStreamedSheetBytes},
+                [&](QStringList& row, const RowReach& reach) {
+                    any = true;
+                    onRow(row, reach);
+                });
     if (!any)
         throw AppException(QStringLiteral("Excel worksheet contains no rows."));
 }
@@ -499,8 +437,20 @@ std::vector<Sheet> readWorkbook(const QString& path)
     std::vector<Sheet> sheets;
     for (const auto& [name, part] : sheetPaths(handle)) {
         Sheet sheet{name, {}, {}};
-        if (const auto bytes = readPart(handle, part))
-            sheet.rows = readSheet(*bytes, shared, &sheet.numbers);
+        std::vector<int> numbers;
+        qsizetype width = 0;
+        streamSheet(handle, part, shared, {maxColumns, maxPartBytes, &numbers}, [&](QStringList& row, const RowReach&) {
+            width = std::max(width, row.size());
+            // The grid is held whole: bounded by its cells as it grows, padded out to its width once read.
+            if (qint64(sheet.rows.size() + 1) * width > maxGridCells)
+                throw AppException(QStringLiteral("The Excel worksheet is too large to import."));
+            for (const int column : numbers)
+                sheet.numbers.insert({int(sheet.rows.size()), column});
+            sheet.rows.push_back(std::move(row));
+            row = QStringList();
+        });
+        for (QStringList& row : sheet.rows)
+            row.resize(width);
         sheets.push_back(std::move(sheet));
     }
     return sheets;

@@ -124,16 +124,6 @@ std::optional<qint64> cellWholeNumber(const QVariant& value)
     return wholeNumberOf(cleanText(value));
 }
 
-std::vector<QStringList> readRawRows(const QString& path)
-{
-    const QString extension = QFileInfo(path).suffix().toLower();
-    if (extension == u"xlsx")
-        return XlsxReader::readFile(path);
-    if (extension == u"csv")
-        return CsvReader::readFile(path);
-    throw AppException(QStringLiteral("Please select an Excel (.xlsx) or CSV (.csv) file."));
-}
-
 namespace {
 
 using Cells = std::array<QStringView, columnCount>;
@@ -566,11 +556,6 @@ ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool 
     RowValidator validator(db);
     qint64 fileRows = 0;
     bool mappedAny = false;
-    // A workbook is a grid: every row is as wide as its widest used column, known only at its end. When that is wider
-    // than the columns, the import stops at the first non-blank data row, naming the grid's width. A row's cells past
-    // the columns are only measured by the reader, never padded out to.
-    int sheetWidth = 0;
-    int firstNonBlankRow = 0;
     int headerCells = 0;
     std::array<QString, columnCount> owned;
     const auto take = [&](const std::vector<QStringView>& row, const XlsxReader::RowReach* reach) {
@@ -578,21 +563,19 @@ ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool 
             throw AppException(QStringLiteral("The file has more than %1 rows. Import it in smaller files.").arg(maxFileRows));
         watch.done(fileRows);
         const int fileRow = int(fileRows);
-        if (reach)
-            sheetWidth = std::max(sheetWidth, reach->width);
         if (fileRow <= firstDataRow) {
             headerCells = reach ? 0 : int(row.size());
             return;
         }
-        if (reach && sheetWidth > columnCount && firstNonBlankRow > 0)
-            return; // the import fails once the width is known; the rest is only read for it
         const std::optional<std::pair<Cells, int>> mapped = mapCells(row, fileRow, owned);
-        if (reach) {
-            if (firstNonBlankRow == 0 && (reach->textPastLimit || mapped))
-                firstNonBlankRow = fileRow;
-            if (sheetWidth > columnCount)
-                return; // the import fails once the width is known; the rest is only read for it
-        }
+        // A workbook row's cells past the columns are only measured by the reader: a row that holds something and
+        // reaches past them stops the import there, and the rest of the sheet is never read.
+        if (reach && reach->width > columnCount && (mapped || reach->textPastLimit))
+            throw AppException(QStringLiteral("Invalid row %1: expected at most %2 columns, but found %3. Keep the "
+                                              "product columns in A to J and clear the cells to the right of column J.")
+                                   .arg(fileRow)
+                                   .arg(columnCount)
+                                   .arg(reach->width));
         if (mapped) {
             mappedAny = true;
             validator.add(checkCells(mapped->first, fileRow, mapped->second, headerCells));
@@ -610,12 +593,6 @@ ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool 
     watch.done(fileRows, true);
     if (fileRows <= firstDataRow)
         throw AppException(QStringLiteral("The selected file contains no product data rows."));
-    if (sheetWidth > columnCount && firstNonBlankRow > 0)
-        throw AppException(QStringLiteral("Invalid row %1: expected at most %2 columns, but found %3. If an item name "
-                                          "contains a comma, enclose the complete name in double quotes.")
-                               .arg(firstNonBlankRow)
-                               .arg(columnCount)
-                               .arg(sheetWidth));
     if (!mappedAny)
         throw AppException(QStringLiteral("No product rows were found."));
     return validator.finish();

@@ -109,8 +109,6 @@ struct Watch {
     }
 };
 
-// The raw rows of a file by its extension ("csv" or "xlsx", any case).
-std::vector<QStringList> readRawRows(const QString& path);
 // Rows from firstDataRow on, blank rows skipped; a row wider than the ten columns fails with "Invalid row ...".
 std::vector<MappedRow> convertPositionalRows(const std::vector<QStringList>& rows, int firstDataRow);
 // One raw row (file row number `fileRow`) mapped by position: nothing for a blank row; a row wider than the ten columns
@@ -150,7 +148,8 @@ private:
 // Every row through a RowValidator.
 ValidatedImport validateRows(const QSqlDatabase& db, const std::vector<MappedRow>& rows);
 // The whole reading of a picked file: read, map (after the header row when there is one) and validate, row by row as
-// the file is read, so that only the accepted records are held.
+// the file is read, so that only the accepted records are held. A data row wider than the ten columns (in a workbook,
+// one that holds something and reaches past column J) stops the reading at that row with "Invalid row ...".
 ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool hasHeaderRow, const Watch& watch = {});
 
 }

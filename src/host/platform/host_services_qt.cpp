@@ -12,6 +12,14 @@
 
 #ifdef _WIN32
 #include "host_services_win32.h"
+#else
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace host {
@@ -23,6 +31,20 @@ void writeMessageLine(QtMsgType type, const QMessageLogContext& context, const Q
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
     std::fflush(stderr);
 }
+
+#ifndef _WIN32
+// The pipe a signal writes to and the event loop reads from.
+int quitPipe[2] = {-1, -1};
+
+// The signal handler: one write, nothing else (a write is safe in a signal handler; the errno it may change is kept).
+void askToQuit(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(quitPipe[1], &byte, 1);
+    errno = saved;
+}
+#endif
 
 } // namespace
 
@@ -122,6 +144,36 @@ void applyTitleBarTheme(QWidget* window)
     case TitleBarTheme::Unchanged:
         break;
     }
+}
+
+void quitWhenAskedToEnd()
+{
+#ifdef _WIN32
+    win32::onConsoleEnd([] {
+        // From the system's thread: the quit is posted to the window's thread.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
+#else
+    if (quitPipe[0] >= 0)
+        return;
+    if (::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        qWarning("The program cannot watch for the signals that end it: %s", std::strerror(errno));
+        return;
+    }
+    auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char bytes[64];
+        while (::read(quitPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = askToQuit;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+#endif
 }
 
 } // namespace host

@@ -51,4 +51,11 @@ inline constexpr char kTitleBarThemeProperty[] = "titleBarTheme";
 // Windows DWM draws the title bar in it; elsewhere the window manager draws its own.
 void applyTitleBarTheme(QWidget* window);
 
+// The program quits as "Exit Application" quits when the system asks it to end (SIGTERM, SIGINT, SIGHUP; on Windows
+// Ctrl+C, Ctrl+Break or its console closed): every event loop ends, exec() returns 0 and main closes the window with
+// its company. A signal only writes a byte to a pipe the event loop watches, so a posting under way finishes (or rolls
+// back) before the program quits. Called once, after the application object is made. (Windows' log-off and shut-down
+// reach the window itself: HostWindow::nativeEvent.)
+void quitWhenAskedToEnd();
+
 } // namespace host

@@ -111,6 +111,49 @@ bool isColourChangeMessage(const void* message)
     return message && static_cast<const MSG*>(message)->message == WM_DWMCOLORIZATIONCOLORCHANGED;
 }
 
+bool isSessionEndMessage(const void* message)
+{
+    const auto* msg = static_cast<const MSG*>(message);
+    return msg && msg->message == WM_ENDSESSION && msg->wParam != FALSE;
+}
+
+namespace {
+
+void (*askToEnd)() = nullptr;
+
+BOOL WINAPI consoleEnds(DWORD event)
+{
+    if (!askToEnd)
+        return FALSE;
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        askToEnd();
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+        askToEnd();
+        // Windows ends the program when this returns: it waits for the program's own end instead.
+        ::Sleep(INFINITE);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+void onConsoleEnd(void (*ask)())
+{
+    askToEnd = ask;
+    ::SetConsoleCtrlHandler(consoleEnds, TRUE);
+}
+
+void endProcess(unsigned status)
+{
+    ::TerminateProcess(::GetCurrentProcess(), status);
+    ::ExitProcess(status); // not reached
+}
+
 } // namespace host::win32
 
 #endif // _WIN32

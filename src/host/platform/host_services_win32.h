@@ -41,6 +41,18 @@ void showErrorBox(const std::string& title, const std::string& text);
 // theme is read and applied again.
 bool isColourChangeMessage(const void* message);
 
+// Whether the window message `message` (an MSG) says the session is ending (log-off or shut-down): WM_ENDSESSION
+// with its "ending" flag. Windows may end the program as soon as the message has been handled.
+bool isSessionEndMessage(const void* message);
+
+// Calls `ask` on a thread of the system's when the console the program is attached to asks it to end (Ctrl+C,
+// Ctrl+Break, the console window closed). Where Windows would end the program once the call returns (the console
+// closed), the thread then waits, so that the program ends by its own quit (in at most the system's five seconds).
+void onConsoleEnd(void (*ask)());
+
+// Ends the process at once with `status`: no code of the program runs after it.
+[[noreturn]] void endProcess(unsigned status);
+
 } // namespace host::win32
 
 #endif // _WIN32

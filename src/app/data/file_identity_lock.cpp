@@ -1,0 +1,82 @@
+#ifndef _WIN32
+
+#include "data/file_identity_lock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The locked byte: past the largest file SQLite writes (2^48 bytes), far from the bytes it locks itself.
+constexpr off_t kLockedByte = off_t(1) << 62;
+
+#ifdef F_OFD_SETLK
+// Locks of the open file, not of the process: a descriptor SQLite opens and closes on the same file never lets go
+// of them, and two names opened in one process meet each other.
+constexpr int kSetLock = F_OFD_SETLK;
+constexpr int kGetLock = F_OFD_GETLK;
+#else
+constexpr int kSetLock = F_SETLK;
+constexpr int kGetLock = F_GETLK;
+#endif
+
+struct flock lockOf(short type)
+{
+    struct flock lock{};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kLockedByte;
+    lock.l_len = 1;
+    return lock;
+}
+
+} // namespace
+
+FileIdentityLock::Result FileIdentityLock::tryLock(const std::filesystem::path& file)
+{
+    unlock();
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return Result::Failed;
+    struct flock lock = lockOf(F_WRLCK);
+    if (::fcntl(fd, kSetLock, &lock) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error == EAGAIN || error == EACCES ? Result::HeldElsewhere : Result::Failed;
+    }
+    _handle = fd;
+    return Result::Taken;
+}
+
+void FileIdentityLock::unlock()
+{
+    if (_handle == kNone)
+        return;
+    ::close(int(_handle)); // lets go of the lock with the open file
+    _handle = kNone;
+}
+
+FileIdentityLock::Holder FileIdentityLock::holderOf(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Holder::Unknown;
+    struct flock lock = lockOf(F_WRLCK);
+    const bool tested = ::fcntl(fd, kGetLock, &lock) == 0;
+    ::close(fd);
+    if (!tested)
+        return Holder::Unknown;
+    return lock.l_type == F_UNLCK ? Holder::None : Holder::Another;
+}
+
+std::optional<FileIdentityLock::Identity> FileIdentityLock::identityOf(const std::filesystem::path& file)
+{
+    struct stat info{};
+    if (::stat(file.c_str(), &info) != 0)
+        return std::nullopt;
+    return Identity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
+}
+
+#endif // _WIN32
