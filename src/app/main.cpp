@@ -10,9 +10,11 @@
 #include "presentation/shell/update_prompt_dialog.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/widgets/icons.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDebug>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -29,6 +31,31 @@ QuarvoApp::QuarvoApp(QWidget* parent) : QWidget(parent), _pages(new QStackedWidg
     layout->addWidget(_pages);
     AppNavigator::attach(_pages);
     AppNavigator::setRoot(new AppBootRouter);
+    watchWindow();
+}
+
+bool QuarvoApp::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        watchWindow();
+    return QWidget::event(event);
+}
+
+void QuarvoApp::watchWindow()
+{
+    if (_window)
+        _window->removeEventFilter(this);
+    _window = window();
+    _window->installEventFilter(this);
+}
+
+bool QuarvoApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _window && event->type() == QEvent::Close && !LeaveGuard::mayQuit()) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QuarvoApp::~QuarvoApp()

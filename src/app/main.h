@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStackedLayout>
 #include <QStackedWidget>
@@ -16,8 +17,17 @@ public:
     ~QuarvoApp() override;
     QStackedWidget* pages() const { return _pages; }
 
+protected:
+    // The window that holds the view (the host's main window, or the view itself) closes only when no screen on the
+    // stack keeps unsaved entries (LeaveGuard::mayQuit).
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void watchWindow();
+
     QStackedWidget* _pages;
+    QPointer<QWidget> _window;
 };
 
 // The start-up page: product name, status message and progress.

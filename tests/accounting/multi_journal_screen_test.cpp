@@ -327,18 +327,11 @@ TEST_F(MultiJournalScreenTest, AnEmptyJournalIsNotBalancedAndAnAmountThatIsNoNum
 
 namespace {
 
-// Leaving the journal (the "Dashboard" button, Escape) with lines not saved asks first; without lines it does not.
+// Leaving the journal (the "Dashboard" button, Escape) with lines not saved asks first, and Enter keeps them;
+// without lines nothing asks.
 TEST_F(MultiJournalScreenTest, LeavingWithUnsavedLinesAsksFirst)
 {
     auto* screen = show();
-    int asked = 0;
-    bool answer = false;
-    QString question;
-    screen->confirm = [&](QWidget*, const QString& title, const QString& text, const QString&) {
-        ++asked;
-        question = title + '|' + text;
-        return answer;
-    };
     QPushButton* dashboard = nullptr;
     for (QPushButton* button : screen->findChildren<QPushButton*>())
         if (button->text() == "Dashboard")
@@ -354,24 +347,17 @@ TEST_F(MultiJournalScreenTest, LeavingWithUnsavedLinesAsksFirst)
         ASSERT_TRUE(state._addJournalLine());
     }
 
-    dashboard->click();
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(question, "Unsaved Journal|The journal has 2 line(s) that are not saved.\n\nLeave this screen and drop them?");
-    EXPECT_EQ(AppNavigator::top(), screen) << "kept on no";
+    EXPECT_EQ(answering([&] { dashboard->click(); }), "2 lines not saved will be lost.");
+    EXPECT_EQ(AppNavigator::top(), screen) << "kept on Enter";
     EXPECT_EQ(state.journalLines().size(), 2);
-    AppNavigator::close(screen); // what Escape on the page runs
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(answering([&] { AppNavigator::close(screen); }), "2 lines not saved will be lost.") << "what Escape on the page runs";
     EXPECT_EQ(AppNavigator::top(), screen);
-    answer = true;
-    dashboard->click();
-    EXPECT_EQ(asked, 3);
+    answering([&] { dashboard->click(); }, "DISCARD");
     EXPECT_NE(AppNavigator::top(), screen);
 
     // Nothing entered: no question.
     auto* empty = show();
-    empty->confirm = [&](QWidget*, const QString&, const QString&, const QString&) { return ++asked, false; };
-    AppNavigator::close(empty);
-    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(answering([&] { AppNavigator::close(empty); }), QString());
     EXPECT_EQ(AppNavigator::depth(), 1);
 }
 

@@ -1,6 +1,7 @@
 // Delivery orders imported into a sales invoice: the cart, discount and narration they give, the refusals, and
 // the marks the invoice's posting sets.
 #include "save_fixture.h"
+#include "support/widget_helpers.h"
 
 #include "data/commercial_documents.h"
 #include "core/app_exception.h"
@@ -238,7 +239,9 @@ TEST_F(DeliveryOrderImportTest, TheWindowImportsThePickedOrdersAndReportsTheOutc
     EXPECT_EQ(toast(), "2 Delivery Order(s) imported. Document discount: ₹ 5.00. Review and save the invoice.");
     EXPECT_FALSE(state.isLoading());
 
-    screen->pane()->newButton()->click();
+    // NEW drops the imported lines once the user agrees.
+    EXPECT_EQ(answering([&] { screen->pane()->newButton()->click(); }, "DISCARD").toStdString(),
+              "2 lines and the typed details not saved will be lost.");
     localTraders();
     sql::exec(db(), "UPDATE document_vouchers SET posted = 1 WHERE id = ?", {first});
     screen->actions()->_importSelectedDeliveryOrders({{{"id", first}, {"voucher_number", "DO/26-27/0001"}}});

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <QDir>
 
 namespace {
 
@@ -256,10 +258,21 @@ TEST_F(ConfigurationScreenTest, EditsAreCommittedAndThePageCloses)
     EXPECT_EQ(profileValue("default_bank_code").toInt(), 1002);
 }
 
-TEST_F(ConfigurationScreenTest, DiscardClosesWithoutWriting)
+// DISCARD MODIFICATIONS asks before the edits go, a backup made meanwhile included; Enter keeps them, and agreeing
+// closes without writing.
+TEST_F(ConfigurationScreenTest, DiscardAsksThenClosesWithoutWriting)
 {
+    QTemporaryDir backups;
     QTest::keyClicks(field("Company Address"), "somewhere");
-    button("DISCARD MODIFICATIONS")->click();
+    field("Backup Destination Folder")->clear();
+    QTest::keyClicks(field("Backup Destination Folder"), backups.path());
+    button("CREATE BACKUP NOW")->click();
+    ASSERT_FALSE(QDir(backups.path()).isEmpty()) << "the backup was made";
+    EXPECT_TRUE(answering([&] { button("DISCARD MODIFICATIONS")->click(); }).contains("not committed"));
+    EXPECT_EQ(AppNavigator::top(), screen) << "Enter keeps the edits";
+    EXPECT_EQ(field("Company Address")->text(), "somewhere");
+
+    answering([&] { button("DISCARD MODIFICATIONS")->click(); }, "DISCARD CHANGES");
     EXPECT_EQ(AppNavigator::depth(), 1);
     EXPECT_TRUE(profileValue("address").toString().isEmpty());
 }

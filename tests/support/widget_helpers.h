@@ -3,14 +3,41 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 // Fires a timer's timeout now, as if its interval had elapsed (tests never wait for timers).
 inline void fireTimer(QTimer* timer)
 {
     QMetaObject::invokeMethod(timer, "timeout");
+}
+
+// Runs `action` while the question it may ask (a message box) is answered by the key Enter, or by a click on the
+// button captioned `press`; returns the question's text, empty when nothing was asked.
+inline QString answering(const std::function<void()>& action, const QString& press = QString())
+{
+    auto text = std::make_shared<QString>();
+    QTimer::singleShot(0, [text, press] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        *text = box->text();
+        if (press.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == press)
+                button->click();
+    });
+    action();
+    QCoreApplication::processEvents(); // the answer's timer goes whether or not a question came
+    return *text;
 }
 
 // A shown main window for widget tests (toasts and desktop windows place themselves over it).

@@ -6,6 +6,7 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -113,9 +114,10 @@ AccountsScreen::AccountsScreen(QWidget* parent)
     : VoucherScreenFrame(QStringLiteral("CHART OF ACCOUNTS"), parent), _state(new AccountsScreenState(this))
 {
     layOutPanes(*_state, {{buildForm(), 0}, {buildList(), 1}}, false);
+    LeaveGuard::watch(this, [this] { return _state->unsavedEntries(); });
 
     addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] {
-        if (_state->editing())
+        if (_state->editing() && LeaveGuard::mayDrop(this))
             _state->_clearFormSessionState();
     });
     connect(_state, &AccountsScreenState::changed, this, &AccountsScreen::syncForm);

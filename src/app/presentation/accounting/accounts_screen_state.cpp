@@ -171,6 +171,7 @@ void AccountsScreenState::startEdit(const QVariantMap& head)
 {
     _editingCode = head.value(QStringLiteral("code")).toInt();
     _nameText = head.value(QStringLiteral("name")).toString();
+    _loadedName = _nameText;
     _nameError.clear();
     _parentHeader = groupOf(head);
     const QVariant type = head.value(QStringLiteral("account_type"));

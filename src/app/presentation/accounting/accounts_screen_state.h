@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/framework/user_report.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QColor>
 #include <QList>
@@ -36,6 +37,13 @@ public:
     QString nameText() const { return _nameText; }
     QString openingText() const { return _openingText; }
     QString nameError() const { return _nameError; }
+    // A new head's typed name or opening balance, or an edited head's name changed (see LeaveGuard::entries).
+    QString unsavedEntries() const
+    {
+        const bool typed = _editingCode ? _nameText != _loadedName
+                                        : !_nameText.trimmed().isEmpty() || !_openingText.trimmed().isEmpty();
+        return LeaveGuard::entries(0, typed);
+    }
     QString parentHeader() const { return _parentHeader; }
     QString accountType() const { return _accountType; }
     // The asset sub-type the account type stands for ("OTHER ASSETS" for any type but BANK and CASH).
@@ -67,6 +75,7 @@ private:
     QList<QVariantMap> _heads;
     std::optional<int> _editingCode;
     QString _nameText;
+    QString _loadedName; // the edited head's name as stored
     QString _openingText;
     QString _nameError;
     QString _parentHeader = QStringLiteral("ASSETS");

@@ -11,6 +11,7 @@
 #include "presentation/widgets/date_field.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -104,6 +105,7 @@ CashVoucherScreen::CashVoucherScreen(CashVoucherScreenState* state, QWidget* par
 {
     _state->setParent(this);
     layOutPanes(*_state, {{buildHistory(), 2}, {buildForm(), 5}});
+    LeaveGuard::watch(this, [this] { return _state->unsavedEntries(); });
     addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
     addPickerKey(QKeySequence(Qt::Key_F2), _party, [this] { openPartyDialog(); });
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/number_text.h"
 #include "data/cash_vouchers.h"
 #include "presentation/documents/paged_rows.h"
 #include "presentation/framework/user_report.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QDateTime>
 #include <QList>
@@ -72,6 +74,13 @@ public:
     // a number or blank text. Such an amount counts as 0 until it is mended.
     static QString unreadableAmount(const QString& text);
     QString amountProblem() const { return unreadableAmount(_amountText); }
+    // The party and the typed amount, narration and instrument details while not saved (see LeaveGuard::entries).
+    QString unsavedEntries() const
+    {
+        const bool typed = _selectedPartyCode || NumberText::read(_amountText, 0.0) != 0.0 || !_narration.trimmed().isEmpty()
+                           || !_instrumentNo.trimmed().isEmpty() || !_instrumentBank.trimmed().isEmpty();
+        return LeaveGuard::entries(0, typed);
+    }
     QString instrumentNo() const { return _instrumentNo; }
     QString instrumentBank() const { return _instrumentBank; }
     std::optional<QDate> instrumentDate() const { return _instrumentDate; }

@@ -9,6 +9,7 @@
 #include "presentation/widgets/date_field.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -120,6 +121,7 @@ ClosingVoucherScreen::ClosingVoucherScreen(QWidget* parent)
       _confirm(askYesOrNo)
 {
     layOutPanes(*_state, {{buildPastPane(), 2}, {buildClosingPane(), 5}});
+    LeaveGuard::watch(this, [this] { return _state->unsavedEntries(); });
     connect(_state, &ClosingVoucherScreenState::changed, this, &ClosingVoucherScreen::sync);
     addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { post(); });
     QWidget::setTabOrder(_date->edit(), _narration);

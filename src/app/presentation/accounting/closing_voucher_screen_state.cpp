@@ -205,6 +205,7 @@ bool ClosingVoucherScreenState::_postClosingJournalVoucher()
         userReport().error(QStringLiteral("Posting failed for Closing JV.."));
         return false;
     }
+    _postedNarration = _narration;
     userReport().success(QStringLiteral("Closing Journal Voucher Posted Successfully!"));
     _loadClosingCoreDependencies();
     refreshPreview();

@@ -2,6 +2,7 @@
 
 #include "data/db_finance.h"
 #include "presentation/accounting/journal_screen_state_base.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QDate>
 #include <QList>
@@ -21,6 +22,8 @@ public:
     QString dateText() const { return _dateText; }
     QString numberText() const { return _numberText; }
     QString narration() const { return _narration; }
+    // The narration changed since the screen opened or last posted (see LeaveGuard::entries).
+    QString unsavedEntries() const { return LeaveGuard::entries(0, _narration != _postedNarration); }
     const QList<ClosingLine>& closingLines() const { return _closingLines; }
     const QList<PastClosing>& pastClosings() const { return _pastClosings; }
     // Credit balances less debit balances of the lines: above or at 0 a profit, below a loss.
@@ -68,6 +71,7 @@ private:
     QString _dateText;
     QString _numberText;
     QString _narration = QStringLiteral("Year-end closing journal entry transferring nominal accounts to Retained Earnings.");
+    QString _postedNarration = _narration; // what the narration was at the screen's opening or last post
     QList<ClosingLine> _closingLines;
     QList<PastClosing> _pastClosings;
     double _netProfit = 0;

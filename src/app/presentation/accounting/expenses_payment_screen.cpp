@@ -9,6 +9,7 @@
 #include "presentation/widgets/date_field.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QAction>
 #include <QFrame>
@@ -103,6 +104,7 @@ ExpensesPaymentScreen::ExpensesPaymentScreen(QWidget* parent)
     cardLayout->addWidget(buildCard(), 0, Qt::AlignHCenter);
     cardLayout->addStretch();
     layOutPanes(*_state, {{history, 5}, {cardColumn, 7}});
+    LeaveGuard::watch(this, [this] { return _state->unsavedEntries(); });
     addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { post(); });
     connect(_state, &ExpensesPaymentScreenState::changed, this, &ExpensesPaymentScreen::sync);
     connect(_state, &ExpensesPaymentScreenState::historyChanged, this, &ExpensesPaymentScreen::syncHistory);
@@ -122,7 +124,10 @@ QWidget* ExpensesPaymentScreen::buildHistory()
     auto* layout = new QVBoxLayout(pane);
     _recordNew = new QPushButton(Icons::icon(Icons::editNote, Qt::white), QStringLiteral("RECORD NEW EXPENSE"), pane);
     _recordNew->setStyleSheet(primaryButtonStyle());
-    connect(_recordNew, &QPushButton::clicked, _state, &ExpensesPaymentScreenState::_activateNewVoucherCreationWorkspace);
+    connect(_recordNew, &QPushButton::clicked, this, [this] {
+        if (LeaveGuard::mayDrop(this))
+            _state->_activateNewVoucherCreationWorkspace();
+    });
     layout->addWidget(_recordNew);
     auto* caption = new QLabel(QStringLiteral("HISTORICAL EXPENSE ENTRIES"), pane);
     caption->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; font-weight: bold; letter-spacing: 1px;"));
@@ -201,7 +206,10 @@ QWidget* ExpensesPaymentScreen::buildCard()
 
     auto* buttons = new QHBoxLayout;
     _new = new QPushButton(Icons::icon(Icons::refresh, QColor(0x0f, 0x17, 0x2a)), QStringLiteral("NEW"), card);
-    connect(_new, &QPushButton::clicked, _state, &ExpensesPaymentScreenState::_activateNewVoucherCreationWorkspace);
+    connect(_new, &QPushButton::clicked, this, [this] {
+        if (LeaveGuard::mayDrop(this))
+            _state->_activateNewVoucherCreationWorkspace();
+    });
     _print = new QPushButton(Icons::icon(Icons::print, QColor(0x0f, 0x17, 0x2a)), QStringLiteral("PRINT"), card);
     connect(_print, &QPushButton::clicked, this, &ExpensesPaymentScreen::print);
     _save = new QPushButton(card);

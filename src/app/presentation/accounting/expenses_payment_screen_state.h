@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/framework/user_report.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -58,6 +59,13 @@ public:
     QString description() const { return _description; }
     // The amount field's message from the last save ("" when it passed).
     QString amountError() const { return _amountError; }
+    // The typed amount, description and supplier invoice number of a new expense (see LeaveGuard::entries).
+    QString unsavedEntries() const
+    {
+        const bool typed = !_amountText.trimmed().isEmpty() || !_description.trimmed().isEmpty()
+                           || !_supplierInvoiceNo.trimmed().isEmpty();
+        return LeaveGuard::entries(0, !viewing() && typed);
+    }
     QString nextNumberPreview() const { return _nextNumberPreview; }
     // The badge of the card: "PREVIEW: <next number>" or "SAVED: <voucher number>".
     QString badgeText() const;

@@ -7,6 +7,7 @@
 #include "presentation/widgets/date_field.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -60,6 +61,7 @@ JournalVoucherScreen::JournalVoucherScreen(QWidget* parent)
     : VoucherScreenFrame(QStringLiteral("JOURNAL VOUCHER"), parent), _state(new JournalVoucherScreenState(this))
 {
     layOutPanes(*_state, {{buildHistoryPane(), 2}, {buildForm(), 5}});
+    LeaveGuard::watch(this, [this] { return _state->unsavedEntries(); });
     addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
     connect(_state, &JournalVoucherScreenState::changed, this, &JournalVoucherScreen::sync);
     sync();

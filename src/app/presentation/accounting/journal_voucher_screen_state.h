@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/number_text.h"
 #include "data/multi_journals.h"
 #include "presentation/accounting/journal_screen_state_base.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QDate>
 #include <QList>
@@ -48,6 +50,13 @@ public:
     void setAmountText(const QString& text);
     void setNarration(const QString& text);
     void setVoucherDate(const QDate& date);
+    // The accounts chosen and the typed amount and narration while not saved (see LeaveGuard::entries).
+    QString unsavedEntries() const
+    {
+        const bool typed = _debit.code || _credit.code || !_narration.trimmed().isEmpty()
+                           || NumberText::read(_amountText, 0.0) != 0.0;
+        return LeaveGuard::entries(0, typed);
+    }
     // The amount field's message: "Required", "Invalid" or empty.
     QString amountMessage() const;
     // The checks and the post; the new voucher's id, or nothing when it was refused or failed.

@@ -103,14 +103,7 @@ MultiJournalVoucherScreen::MultiJournalVoucherScreen(QWidget* parent)
     connect(_state, &MultiJournalVoucherScreenState::linesChanged, this, &MultiJournalVoucherScreen::syncLines);
     connect(_state, &MultiJournalVoucherScreenState::historyChanged, this, &MultiJournalVoucherScreen::syncHistory);
     // Leaving by Escape or the "Dashboard" button with lines not saved asks first.
-    LeaveGuard::set(this, [this] {
-        if (!_state->hasUnsavedLines())
-            return true;
-        return confirm(this, QStringLiteral("Unsaved Journal"),
-                       QStringLiteral("The journal has %1 line(s) that are not saved.\n\nLeave this screen and drop them?")
-                           .arg(_state->journalLines().size()),
-                       QStringLiteral("DISCARD LINES"));
-    });
+    LeaveGuard::watch(this, [this] { return _state->unsavedEntries(); });
     syncForm();
     syncLines();
     syncHistory();

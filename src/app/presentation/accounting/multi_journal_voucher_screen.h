@@ -49,9 +49,6 @@ public:
     QWidget* openHistoricalJournal(int row);
     void save();
 
-    // The question before the screen is left with lines not saved (tests answer for the user).
-    ConfirmQuestion confirm = askYesOrNo;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void firstShown() override;

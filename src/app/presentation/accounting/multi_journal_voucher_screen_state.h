@@ -3,6 +3,7 @@
 #include "data/multi_journals.h"
 #include "presentation/accounting/journal_allocations.h"
 #include "presentation/accounting/journal_screen_state_base.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QDateTime>
 #include <QList>
@@ -71,8 +72,8 @@ public:
     bool _isPartyAccount(const Line& line) const { return _getAllocationType(line) == QLatin1String("PARTY"); }
     bool _isProjectAccount(const Line& line) const { return _getAllocationType(line) == QLatin1String("JOB"); }
 
-    // Whether lines are entered that no save has posted yet.
-    bool hasUnsavedLines() const { return !_journalLines.isEmpty() && !_saving; }
+    // The lines entered that no save has posted yet (see LeaveGuard::entries), else empty.
+    QString unsavedEntries() const { return LeaveGuard::entries(_saving ? 0 : _journalLines.size(), false); }
 
     // The first reason, in the order the save checks them, that keeps the voucher from being saved.
     std::optional<QString> saveProblem() const;

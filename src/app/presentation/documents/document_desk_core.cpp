@@ -1,5 +1,7 @@
 #include "presentation/documents/document_desk_core.h"
 
+#include "presentation/framework/leave_guard.h"
+
 #include "core/money.h"
 
 #include "data/database_helper.h"
@@ -266,6 +268,8 @@ void DocumentDeskCore::setLoading(bool loading)
 void DocumentDeskCore::setSaved(bool saved)
 {
     _isSaved = saved;
+    if (saved)
+        markClean();
     notify(Status);
 }
 
@@ -288,6 +292,7 @@ void DocumentDeskCore::showStoredDocument(const StoredDocument& document)
     _discountPercentText.clear();
     _discountAmountText = document.discountAmountText;
     _lines = document.lines;
+    markClean();
     notify(Everything);
 }
 
@@ -306,5 +311,21 @@ void DocumentDeskCore::clearDocument()
     _discountType = QStringLiteral("NONE");
     _discountPercentText.clear();
     _discountAmountText.clear();
+    markClean();
     notify(Everything);
+}
+
+DocumentDeskCore::Entries DocumentDeskCore::entriesNow() const
+{
+    return {_lines, _partyCode, _refDocNumber, _narration, _discountType, _discountPercentText, _discountAmountText};
+}
+
+void DocumentDeskCore::markClean()
+{
+    _clean = entriesNow();
+}
+
+QString DocumentDeskCore::unsavedEntries() const
+{
+    return LeaveGuard::changes(entriesNow(), _clean);
 }

@@ -155,6 +155,12 @@ public:
     void showStoredDocument(const StoredDocument& document);
     // NEW: an empty, unsaved document dated now, without party, references, narration or discount.
     void clearDocument();
+    // What was entered since the document was cleared, saved or reopened ("2 lines", "2 lines and the typed
+    // details", "the typed details"; see LeaveGuard::entries), empty when nothing was: lines, party, references,
+    // narration and discount against what the desk held then.
+    QString unsavedEntries() const;
+    // Takes what the desk holds now as its stored or empty state (clearDocument, showStoredDocument and a save do).
+    void markClean();
 
 signals:
     void changed(DocumentDeskCore::Changes what);
@@ -165,6 +171,20 @@ protected:
     static std::optional<double> typedReal(const QString& text);
 
 private:
+    // The entries of the desk as they stood when it was last cleared, saved or reopened.
+    struct Entries {
+        QList<DocumentLine> lines;
+        std::optional<int> partyCode;
+        QString refDocNumber;
+        QString narration;
+        QString discountType = QStringLiteral("NONE");
+        QString discountPercentText;
+        QString discountAmountText;
+        bool operator==(const Entries&) const = default;
+    };
+    Entries entriesNow() const;
+
+    Entries _clean;
     const QString _voucherType;
     const bool _lockWhenSaved;
     bool _isLoading = true;

@@ -7,6 +7,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/return_desk_widgets.h"
 #include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -110,6 +111,7 @@ ReturnDeskScreen::ReturnDeskScreen(std::unique_ptr<ReturnDeskState> desk, QWidge
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    LeaveGuard::watch(this, [this] { return _desk->unsavedEntries(); });
     layout->addWidget(titleBar(_look.title, this, [this] { AppNavigator::pop(this); }));
 
     _body = new QStackedWidget(this);
@@ -294,7 +296,10 @@ QWidget* ReturnDeskScreen::footer()
                              .arg(_look.postColour.name(), _look.postDisabled.name()));
     for (QPushButton* button : {_new, _open, _print, _post})
         footerLayout->addWidget(button);
-    connect(_new, &QPushButton::clicked, _desk.get(), &ReturnDeskState::startNewReturn);
+    connect(_new, &QPushButton::clicked, this, [this] {
+        if (LeaveGuard::mayDrop(this))
+            _desk->startNewReturn();
+    });
     connect(_open, &QPushButton::clicked, this, &ReturnDeskScreen::openStoredNotes);
     connect(_print, &QPushButton::clicked, this, [this] { printNote(); });
     connect(_post, &QPushButton::clicked, _desk.get(), &ReturnDeskState::postNote);

@@ -1,5 +1,8 @@
 #include "presentation/framework/leave_guard.h"
 
+#include "presentation/framework/app_navigator.h"
+#include "presentation/widgets/screen_parts.h"
+
 #include <QObject>
 #include <QWidget>
 
@@ -22,6 +25,14 @@ QList<Guard*> guardsOf(QObject* root, Qt::FindChildOptions options)
     return guards;
 }
 
+bool askAll(const QList<Guard*>& guards)
+{
+    for (Guard* guard : guards)
+        if (guard->ask && !guard->ask())
+            return false;
+    return true;
+}
+
 } // namespace
 
 namespace LeaveGuard {
@@ -33,14 +44,45 @@ void set(QWidget* screen, std::function<bool()> mayLeave)
     new Guard(screen, std::move(mayLeave));
 }
 
+void watch(QWidget* screen, std::function<QString()> unsaved)
+{
+    set(screen, [screen, unsaved = std::move(unsaved)] {
+        QString what = unsaved();
+        if (what.isEmpty())
+            return true;
+        what[0] = what.at(0).toUpper();
+        return askYesOr(screen, QStringLiteral("Unsaved Entries"), QStringLiteral("%1 not saved will be lost.").arg(what),
+                        QStringLiteral("DISCARD"), QStringLiteral("KEEP EDITING"));
+    });
+}
+
 bool mayLeave(QWidget* root)
 {
-    if (!root)
-        return true;
-    for (Guard* guard : guardsOf(root, Qt::FindChildrenRecursively))
-        if (guard->ask && !guard->ask())
+    return !root || askAll(guardsOf(root, Qt::FindChildrenRecursively));
+}
+
+bool mayDrop(QWidget* inside)
+{
+    for (QWidget* w = inside; w; w = w->parentWidget())
+        if (const QList<Guard*> guards = guardsOf(w, Qt::FindDirectChildrenOnly); !guards.isEmpty())
+            return askAll(guards);
+    return true;
+}
+
+bool mayQuit()
+{
+    for (int depth = AppNavigator::depth(); depth > 0; --depth)
+        if (QStackedWidget* stack = AppNavigator::stack(); stack && depth <= stack->count() && !mayLeave(stack->widget(depth - 1)))
             return false;
     return true;
+}
+
+QString entries(qsizetype lines, bool typedDetails)
+{
+    const QString counted = lines == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(lines);
+    if (lines > 0)
+        return typedDetails ? counted + QStringLiteral(" and the typed details") : counted;
+    return typedDetails ? QStringLiteral("the typed details") : QString();
 }
 
 } // namespace LeaveGuard

@@ -1,17 +1,44 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 class QWidget;
 
 // A screen holding edits that are not stored yet asks before it is left. The screen sets its question here;
 // closing its page (AppNavigator) or the popup that holds it (OverlayDialog: a click outside, Escape, a close
-// button) asks it first and stays when the answer is no.
+// button) asks it first and stays when the answer is no, and so does closing the main window or quitting (mayQuit).
 namespace LeaveGuard {
 
 // `mayLeave` answers true when the screen may go (no edits, or the user chose to drop them).
 void set(QWidget* screen, std::function<bool()> mayLeave);
+// The usual guard of a screen that holds entries: `unsaved` names what is not saved ("3 lines", see entries()), or
+// is empty when nothing is. The question says "<what> not saved will be lost."; keeping the work is its default
+// answer, so Enter on it keeps the entries.
+void watch(QWidget* screen, std::function<QString()> unsaved);
 // Asks every guarded screen in `root` (root included); true when all may go.
 bool mayLeave(QWidget* root);
+// Asked by an action of a screen that drops its entries in place (NEW, CLEAR FORM, DISCARD, Reset): the guard of
+// the nearest guarded screen that holds `inside` (the screen or any widget in it); true when nothing is unsaved or
+// the user chose to drop it.
+bool mayDrop(QWidget* inside);
+// Asked before the main window closes or the program quits: every page of the window's stack (the top one first).
+bool mayQuit();
+
+// What a screen's entries come to, for `watch`: "1 line", "3 lines", "3 lines and the typed details",
+// "the typed details", or nothing.
+QString entries(qsizetype lines, bool typedDetails);
+// What differs between the entries a screen holds `now` and those it held when it was filled, emptied or saved, for
+// `watch`: changed lines counted as they stand, any other difference as "the typed details". `Snapshot` has a
+// `lines` list and compares with ==.
+template <typename Snapshot>
+QString changes(Snapshot now, const Snapshot& clean)
+{
+    const bool linesChanged = !(now.lines == clean.lines);
+    const qsizetype lines = linesChanged ? now.lines.size() : 0;
+    now.lines = clean.lines;
+    // Lines only removed count as a change of the details.
+    return entries(lines, !(now == clean) || (linesChanged && lines == 0));
+}
 
 } // namespace LeaveGuard

@@ -6,6 +6,7 @@
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -138,6 +139,7 @@ JobCardScreen::JobCardScreen(QWidget* parent) : QWidget(parent)
 
     connect(&_state, &JobCardScreenState::changed, this, &JobCardScreen::_refresh);
     addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
+    LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
     _refresh();
 }
 
@@ -190,13 +192,14 @@ QWidget* JobCardScreen::_buildList()
     // A click on a row's text moves the highlight; the edit column (or Enter on a row) loads it into the form.
     connect(_list, &QTableView::clicked, this, [this](const QModelIndex& index) {
         const QVariantMap card = _model->rows().value(index.row());
-        if (index.column() == JobCardListModel::EditColumn)
+        if (index.column() == JobCardListModel::EditColumn && LeaveGuard::mayDrop(this))
             _state._drillDownToJobCardDetailsView(card);
         else
             _state.highlight(card);
     });
     connect(_list, &QTableView::activated, this, [this](const QModelIndex& index) {
-        _state._drillDownToJobCardDetailsView(_model->rows().value(index.row()));
+        if (LeaveGuard::mayDrop(this))
+            _state._drillDownToJobCardDetailsView(_model->rows().value(index.row()));
     });
     _listBody->addWidget(_list);
     auto* empty = new QLabel(QStringLiteral("No matching job records found."));
@@ -305,7 +308,10 @@ QWidget* JobCardScreen::_buildForm()
     connect(_customer, &QPushButton::clicked, this, [this] { _openCustomerAccountSearchPopup(); });
     connect(_jobDate, &QPushButton::clicked, this, [this] { _pickDate(false); });
     connect(_completion, &QPushButton::clicked, this, [this] { _pickDate(true); });
-    connect(_newJob, &QPushButton::clicked, &_state, &JobCardScreenState::_activateNewJobCreationWorkspace);
+    connect(_newJob, &QPushButton::clicked, this, [this] {
+        if (LeaveGuard::mayDrop(this))
+            _state._activateNewJobCreationWorkspace();
+    });
     connect(_save, &QPushButton::clicked, &_state, &JobCardScreenState::_commitJobCardTransaction);
     // Enter in a one-line field of the form saves it, as the button would.
     for (QLineEdit* edit : {_title, _reference, _contactPerson, _contactNumber, _remarks})

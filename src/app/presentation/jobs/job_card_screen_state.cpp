@@ -4,6 +4,7 @@
 #include "data/db_job.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/widgets/account_pick_dialog.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QDebug>
 
@@ -121,6 +122,7 @@ void JobCardScreenState::_drillDownToJobCardDetailsView(const QVariantMap& jobCa
     for (const QVariantMap& account : customers)
         if (codeOk && account.value(QStringLiteral("code")).toInt() == code)
             customerName = account.value(QStringLiteral("name")).toString();
+    _clean = entriesNow();
     emit changed();
 }
 
@@ -142,7 +144,20 @@ void JobCardScreenState::_activateNewJobCreationWorkspace()
     completionDate.reset();
     jobType = QStringLiteral("SERVICE");
     status = QStringLiteral("OPEN");
+    _clean = entriesNow();
     emit changed();
+}
+
+QStringList JobCardScreenState::entriesNow() const
+{
+    return {jobTitle, workSummary, contactPerson, contactNumber, referenceNo, remarks,
+            customerCode ? QString::number(*customerCode) : QString(), jobType, status,
+            completionDate ? completionDate->toString(Qt::ISODate) : QString()};
+}
+
+QString JobCardScreenState::unsavedEntries() const
+{
+    return LeaveGuard::entries(0, entriesNow() != _clean);
 }
 
 QList<QVariantMap> JobCardScreenState::pickerCustomers(const QString& search) const

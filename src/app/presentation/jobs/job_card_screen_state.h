@@ -74,6 +74,10 @@ public:
     // "SAVE JOB" / "UPDATE JOB". Returns true when a job card was stored.
     bool _commitJobCardTransaction();
 
+    // "the typed details" when the form differs from the job card it was loaded with (or the new form), else empty
+    // (see LeaveGuard::entries).
+    QString unsavedEntries() const;
+
     // Tests fix the moment of a save and of a new form.
     void setClock(std::function<QDateTime()> clock) { _clock = std::move(clock); }
 
@@ -85,6 +89,9 @@ private:
     // The loaded customer account whose code, as text, is the job card's customer_code.
     const QVariantMap* customerOf(const QVariant& customerCode) const;
     QVariantMap record() const;
+    // What a person types into the form, and what it held when it was loaded or made new.
+    QStringList entriesNow() const;
+    QStringList _clean = entriesNow();
 
     std::function<QDateTime()> _clock;
 };

@@ -10,6 +10,7 @@
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,6 +55,7 @@ JobExpensesPaymentScreen::JobExpensesPaymentScreen(QWidget* parent) : QWidget(pa
     _state.setUserReport(&_report);
     connect(&_state, &JobExpensesPaymentScreenState::changed, this, &JobExpensesPaymentScreen::refresh);
     addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
+    LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
     refresh();
 }
 
@@ -78,7 +80,10 @@ QWidget* JobExpensesPaymentScreen::buildHistory()
     _historyEmpty->setAlignment(Qt::AlignCenter);
     _historyEmpty->setStyleSheet(QStringLiteral("color: #64748b;"));
     layout->addWidget(_historyEmpty, 1);
-    connect(recordNew, &QPushButton::clicked, &_state, &JobExpensesPaymentScreenState::_activateNewVoucherCreationWorkspace);
+    connect(recordNew, &QPushButton::clicked, this, [this] {
+        if (LeaveGuard::mayDrop(this))
+            _state._activateNewVoucherCreationWorkspace();
+    });
     connect(_history, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         const int row = _history->row(item);
         if (row >= 0 && row < _state.history().size())

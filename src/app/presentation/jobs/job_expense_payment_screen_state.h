@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/framework/leave_guard.h"
 #include "presentation/framework/user_report.h"
 
 #include <QDateTime>
@@ -57,6 +58,12 @@ public:
     void setSupplierInvoiceDate(const QDate& day);
     void setAmountText(const QString& text) { _amountText = text; }
     void setNarration(const QString& text) { _narration = text; }
+    // The typed amount, supplier invoice number and narration of a new expense (see LeaveGuard::entries), else empty.
+    QString unsavedEntries() const
+    {
+        const bool typed = !_amountText.trimmed().isEmpty() || !_invoiceNo.trimmed().isEmpty() || !_narration.trimmed().isEmpty();
+        return LeaveGuard::entries(0, _entryMode && typed);
+    }
     // "POST JOB EXPENSE": the amount, the paying account's balance (not a supplier's), the job, then the posting.
     bool _commitExpenseTransactionToLedger();
 

@@ -7,6 +7,7 @@
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -112,6 +113,7 @@ MaterialIssueScreen::MaterialIssueScreen(QWidget* parent) : QWidget(parent)
     _state.setUserReport(&_report);
     connect(&_state, &MaterialIssueScreenState::changed, this, &MaterialIssueScreen::refresh);
     addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
+    LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
     setTabOrder(_search, _results);
     setTabOrder(_results, _alternates);
     setTabOrder(_alternates, _date);
@@ -215,7 +217,10 @@ QWidget* MaterialIssueScreen::buildIssuePanel()
     connect(_date, &QPushButton::clicked, this, &MaterialIssueScreen::pickIssueDate);
     connect(history, &QToolButton::clicked, this, &MaterialIssueScreen::_openHistoricalIssuesLookupModal);
     connect(_job, &QPushButton::clicked, this, &MaterialIssueScreen::_openSearchableJobLookupModal);
-    connect(fresh, &QPushButton::clicked, &_state, &MaterialIssueScreenState::startNew);
+    connect(fresh, &QPushButton::clicked, this, [this] {
+        if (LeaveGuard::mayDrop(this))
+            _state.startNew();
+    });
     connect(print, &QPushButton::clicked, this, [this] { _state._triggerVoucherPrintWorkflow(this); });
     connect(_post, &QPushButton::clicked, &_state, &MaterialIssueScreenState::_commitMaterialIssueTransaction);
     return panel;

@@ -2,6 +2,7 @@
 
 #include "core/company_currency.h"
 #include "model/job_voucher_model.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/framework/user_report.h"
 
 #include <QDateTime>
@@ -84,6 +85,8 @@ public:
     void reloadIssue(const QVariantMap& issue);
     // "NEW ISSUE": tray, search and job card cleared, then a fresh load.
     void startNew();
+    // The tray's lines while they are not posted (see LeaveGuard::entries), else empty.
+    QString unsavedEntries() const { return LeaveGuard::entries(isPosted() ? 0 : _tray.size(), false); }
 
     static QList<QVariantMap> postingRows(const QList<IssueLine>& lines);
     // A product's unit, "PCS" when it has none.

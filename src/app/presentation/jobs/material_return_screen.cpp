@@ -10,6 +10,7 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -69,13 +70,17 @@ MaterialReturnScreen::MaterialReturnScreen(QWidget* parent) : QWidget(parent)
         footer->addWidget(button);
     layout->addLayout(footer);
 
-    connect(fresh, &QPushButton::clicked, &_state, &MaterialReturnScreenState::_resetMaterialReturnScreen);
+    connect(fresh, &QPushButton::clicked, this, [this] {
+        if (LeaveGuard::mayDrop(this))
+            _state._resetMaterialReturnScreen();
+    });
     connect(open, &QPushButton::clicked, this, &MaterialReturnScreen::_openHistoricalMaterialReturnLookup);
     connect(_print, &QPushButton::clicked, this, [this] { _state._executePrintReturnOperation(this); });
     connect(_post, &QPushButton::clicked, &_state, &MaterialReturnScreenState::_commitMaterialReturnTransaction);
     connect(&_state, &MaterialReturnScreenState::changed, this, &MaterialReturnScreen::refresh);
     _state.setUserReport(&_report);
     addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
+    LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
     refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/company_currency.h"
 #include "model/job_voucher_model.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/framework/user_report.h"
 
 #include <QDateTime>
@@ -74,6 +75,11 @@ public:
     void _loadHistoricalReturnToWorkspace(qint64 returnId);
     // "NEW RETURN": an empty, unlinked return with a fresh preview.
     void _resetMaterialReturnScreen();
+    // The linked lines and the narration while the return is not posted (see LeaveGuard::entries), else empty.
+    QString unsavedEntries() const
+    {
+        return _posted ? QString() : LeaveGuard::entries(_lines.size(), !_narration.trimmed().isEmpty());
+    }
 
 signals:
     void changed();

@@ -8,6 +8,7 @@
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/return_desk_widgets.h"
 #include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,11 +40,15 @@ ServiceChargesScreen::ServiceChargesScreen(QWidget* parent)
     ServiceWorkspacePanel* workspace = _layout->workspace();
     connect(workspace, &ServiceWorkspacePanel::saveRequested, this, [this] { _state._commitServiceVoucherTransaction(); });
     connect(workspace, &ServiceWorkspacePanel::printRequested, this, [this] { _state._executePrintLogMapping(this); });
-    connect(workspace, &ServiceWorkspacePanel::newRequested, this, [this] { _state.startNew(); });
+    connect(workspace, &ServiceWorkspacePanel::newRequested, this, [this] {
+        if (LeaveGuard::mayDrop(this))
+            _state.startNew();
+    });
     connect(workspace, &ServiceWorkspacePanel::jobCardRequested, this, &ServiceChargesScreen::_openJobCardSearchSelectionModal);
     connect(workspace, &ServiceWorkspacePanel::postingDateRequested, this, &ServiceChargesScreen::pickPostingDate);
     connect(&_state, &ServiceChargesScreenState::changed, this, &ServiceChargesScreen::refresh);
     addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
+    LeaveGuard::watch(this, [this] { return _state.document().unsavedEntries(); });
     refresh();
 }
 

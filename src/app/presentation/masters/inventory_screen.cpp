@@ -7,6 +7,7 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/text_limit.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -108,6 +109,7 @@ InventoryScreen::InventoryScreen(QWidget* parent) : QWidget(parent)
     connect(guide, &QPushButton::clicked, this, &InventoryScreen::showImportGuide);
     layout->addLayout(titleBar);
     connect(dashboard, &QPushButton::clicked, this, [this] { AppNavigator::pop(this); });
+    LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
 
     auto* body = new QHBoxLayout;
     body->addWidget(buildForm());

@@ -42,6 +42,7 @@ InventoryScreenState::InventoryScreenState(QObject* parent) : QObject(parent)
     _fields[SellingPrice] = QStringLiteral("0.0");
     _fields[CostRate] = QStringLiteral("0.0");
     _fields[StockQty] = QStringLiteral("0");
+    _loadedFields = _fields;
 }
 
 void InventoryScreenState::start()
@@ -131,6 +132,7 @@ void InventoryScreenState::_loadTaxConfiguration()
     _fields[SellingPrice] = QString::number(0.0, 'f', _decimalPlaces);
     _fields[CostRate] = QString::number(0.0, 'f', _decimalPlaces);
     _fields[TaxPercent] = presetTaxText();
+    _loadedFields = _fields;
     _products.setMoneyFormat(_currencySymbol, _decimalPlaces);
     emit formChanged();
 }
@@ -208,6 +210,7 @@ void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& prod
     // A unit the product still carries stays selected even when it has been retired since.
     const QString unit = text("unit").trimmed().toUpper();
     _selectedUnit = unit.isEmpty() ? QStringLiteral("PCS") : unit;
+    _loadedFields = _fields;
     _errors.clear();
     _products.setEditingId(_editingId);
     emit formChanged();
@@ -240,6 +243,7 @@ void InventoryScreenState::_clearAndResetFormState()
     _fields[CostRate] = QStringLiteral("0.0");
     _fields[StockQty] = QStringLiteral("0");
     _fields[TaxPercent] = presetTaxText();
+    _loadedFields = _fields;
     _errors.clear();
     _products.setEditingId(std::nullopt);
     emit formChanged();

@@ -6,6 +6,7 @@
 #include "services/product_master_service.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/masters/product_list_model.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -47,6 +48,9 @@ public:
     void setField(Field field, const QString& text);
     // The message under a field after a refused save ("Required", …); empty when none.
     QString fieldError(Field field) const { return _errors.value(field); }
+    // "the typed details" when a field differs from the product loaded into the form (or the empty form), else empty
+    // (see LeaveGuard::entries).
+    QString unsavedEntries() const { return LeaveGuard::entries(0, _fields != _loadedFields); }
     std::optional<qint64> editingId() const { return _editingId; }
     QString searchText() const { return _searchText; }
     void setSearchText(const QString& text);
@@ -116,6 +120,7 @@ private:
     QString _defaultUnit = QStringLiteral("PCS");
     QString _searchText;
     std::array<QString, FieldCount> _fields;
+    std::array<QString, FieldCount> _loadedFields; // the fields as the form was filled or emptied
     QMap<int, QString> _errors;
     std::optional<qint64> _editingId;
     QString _currencySymbol = QStringLiteral("₹");

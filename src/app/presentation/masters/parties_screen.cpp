@@ -2,6 +2,7 @@
 
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@ PartiesScreen::PartiesScreen(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(_buildTitleBar());
+    LeaveGuard::watch(this, [this] { return _state->unsavedEntries(); });
 
     _body = new QStackedWidget;
     auto* loading = new QProgressBar;

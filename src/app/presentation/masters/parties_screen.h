@@ -115,6 +115,10 @@ public:
     // Returns true when something was saved.
     bool _commitNewPartyToDatabaseLedger();
 
+    // "the typed details" when a form field differs from the party loaded into the form (or the new form), else
+    // empty (see LeaveGuard::entries).
+    QString unsavedEntries() const;
+
     // Tests fix the moment of a save.
     void setClock(std::function<QDateTime()> clock) { _clock = std::move(clock); }
 
@@ -130,6 +134,9 @@ private:
     bool _validateForm();
     bool _saveNewParty(const QVariantMap& values);
     bool _saveEditedParty(const QVariantMap& values);
+    // The form's typed fields, and what they held when the form was filled or emptied.
+    QStringList entriesNow() const;
+    QStringList _loadedEntries = entriesNow();
 
     std::function<QDateTime()> _clock;
 };

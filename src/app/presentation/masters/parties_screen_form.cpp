@@ -6,6 +6,7 @@
 #include "presentation/masters/parties_screen_parts.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -62,7 +63,10 @@ QWidget* PartiesScreen::_buildForm()
     _modeBadge->setStyleSheet(QStringLiteral("background: #e8f5e9; color: #2e7d32; padding: 2px 8px; border-radius: 4px;"));
     headingRow->addWidget(_modeBadge);
     _newParty = new QPushButton(QStringLiteral("+ NEW PARTY"));
-    connect(_newParty, &QPushButton::clicked, _state, &PartiesScreenState::newParty);
+    connect(_newParty, &QPushButton::clicked, this, [this] {
+        if (LeaveGuard::mayDrop(this))
+            _state->newParty();
+    });
     headingRow->addWidget(_newParty);
     layout->addLayout(headingRow);
 
@@ -143,7 +147,10 @@ QWidget* PartiesScreen::_buildForm()
 
     auto* buttons = new QHBoxLayout;
     _clearButton = new QPushButton;
-    connect(_clearButton, &QPushButton::clicked, _state, &PartiesScreenState::_clearFormFields);
+    connect(_clearButton, &QPushButton::clicked, this, [this] {
+        if (LeaveGuard::mayDrop(this))
+            _state->_clearFormFields();
+    });
     _saveButton = new QPushButton;
     _saveButton->setDefault(true);
     connect(_saveButton, &QPushButton::clicked, this, &PartiesScreen::_save);

@@ -5,6 +5,7 @@
 #include "core/regional_states.h"
 #include "core/number_text.h"
 #include "presentation/framework/state_change.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QDebug>
 #include <QLocale>
@@ -78,7 +79,18 @@ void PartiesScreenState::_resetForm()
     selectedState = pickFromList(_getCurrentRegionList(), companyState.trimmed().toUpper());
     billAllocations.clear();
     _clearFieldErrors();
+    _loadedEntries = entriesNow();
     emit changed();
+}
+
+QStringList PartiesScreenState::entriesNow() const
+{
+    return {nameField, phoneField, taxNumberField, addressField, emailField, creditLimitField, openingBalanceField};
+}
+
+QString PartiesScreenState::unsavedEntries() const
+{
+    return LeaveGuard::entries(0, entriesNow() != _loadedEntries);
 }
 
 void PartiesScreenState::_clearFieldErrors()
@@ -128,6 +140,7 @@ void PartiesScreenState::editParty(const QVariantMap& row)
     openingBalanceField = decimalText(row.value(QStringLiteral("opening_balance")).toDouble());
     billAllocations.clear();
     _clearFieldErrors();
+    _loadedEntries = entriesNow();
     emit changed();
     showTab(CreateTab);
 }

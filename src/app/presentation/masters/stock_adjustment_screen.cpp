@@ -8,6 +8,7 @@
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -102,6 +103,7 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
     titleBar->addStretch();
     layout->addLayout(titleBar);
     connect(dashboard, &QPushButton::clicked, this, [this] { AppNavigator::pop(this); });
+    LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
 
     auto* topBar = new QHBoxLayout;
     _numberLabel = new QLabel(this);
@@ -121,7 +123,10 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
                        static_cast<QWidget*>(_saving)})
         topBar->addWidget(w);
     layout->addLayout(topBar);
-    connect(_new, &QPushButton::clicked, &_state, &StockAdjustmentScreenState::_doNew);
+    connect(_new, &QPushButton::clicked, this, [this] {
+        if (LeaveGuard::mayDrop(this))
+            _state._doNew();
+    });
     connect(_print, &QPushButton::clicked, this, [this] {
         if (const auto printed = _state._printVoucher())
             AppNavigator::push(new PdfPreviewScreen(printed->pdf, printed->fileName));
@@ -187,7 +192,10 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
         if (_save->isEnabled())
             _state._doSave();
     });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { _state._doNew(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+        if (LeaveGuard::mayDrop(this))
+            _state._doNew();
+    });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { appendLine(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { removeCurrentLine(); });
 

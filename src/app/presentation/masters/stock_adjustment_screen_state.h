@@ -2,6 +2,7 @@
 
 #include "data/product_catalogue.h"
 #include "presentation/framework/user_report.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QVariantMap>
 #include <cmath>
 #include <functional>
+#include <algorithm>
 #include <optional>
 
 // One line of a stock adjustment: a product, its stored quantity when it was picked and the counted one.
@@ -72,6 +74,14 @@ public:
     bool canSave() const { return !viewMode() && !_saving && !_posted; }
     // A save succeeded and New has not been pressed since.
     bool posted() const { return _posted; }
+    // The lines with a product and the typed narration of an adjustment not saved (see LeaveGuard::entries).
+    QString unsavedEntries() const
+    {
+        if (viewMode() || _posted)
+            return {};
+        const auto picked = std::count_if(_lines.begin(), _lines.end(), [](const AdjustmentLine& line) { return line.productId.has_value(); });
+        return LeaveGuard::entries(picked, !_narration.trimmed().isEmpty());
+    }
 
     void setNarration(const QString& text);
     void setReason(const QString& reason);

@@ -9,6 +9,7 @@
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/row_table.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -256,6 +257,7 @@ void PurchaseDeskScreen::buildDesk(PurchaseDeskState& state, const PurchaseDeskF
 {
     _desk = &state;
     _frame = frame;
+    LeaveGuard::watch(this, [this] { return _desk->unsavedEntries(); });
     state.setUserReport(&_report);
     QList<QWidget*> panelStops;
     QWidget* panel = buildPanel(state, actions, panelStops);

@@ -4,6 +4,7 @@
 #include "services/trading_print_services.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,7 +30,10 @@ PurchaseOrderScreen::PurchaseOrderScreen(QWidget* parent) : PurchaseDeskScreen(p
          QStringLiteral("Select Supplier for Purchase Order"), QStringLiteral("No matching supplier profiles found."),
          QStringLiteral("CLEAR SELECTION")}};
     buildDesk(_state, frame, catalogue,
-              {{Icons::description, QStringLiteral("NEW"), [this] { newOrder(); }},
+              {{Icons::description, QStringLiteral("NEW"), [this] {
+                   if (LeaveGuard::mayDrop(this))
+                       newOrder();
+               }},
                {Icons::history, QStringLiteral("OPEN"), [this] { _openHistoricalPurchaseOrderLookup(); }}});
 
     QPushButton* card = supplierCard();

@@ -5,6 +5,7 @@
 #include "services/trading_print_services.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -38,7 +39,10 @@ PurchaseScreen::PurchaseScreen(QWidget* parent) : PurchaseDeskScreen(parent)
          QStringLiteral("Link Account Profile Head"), QStringLiteral("No matching accounts profiles found."),
          QStringLiteral("RESET TO IMMEDIATE SPOT CASH BUY")}};
     buildDesk(_state, frame, catalogue,
-              {{Icons::description, QStringLiteral("NEW"), [this] { _handleManualClearAndNewPurchaseSession(); }},
+              {{Icons::description, QStringLiteral("NEW"), [this] {
+                   if (LeaveGuard::mayDrop(this))
+                       _handleManualClearAndNewPurchaseSession();
+               }},
                {Icons::input, QStringLiteral("IMPORT PO"), [this] { _openPurchaseOrderImportLookup(); }},
                {Icons::history, QStringLiteral("OPEN"), [this] { _openHistoricalPurchaseInvoiceLookup(); }}});
     connect(supplierCard(), &QPushButton::clicked, this, &PurchaseScreen::onSupplierCard);

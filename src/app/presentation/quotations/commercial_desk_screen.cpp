@@ -11,6 +11,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/row_table.h"
 #include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -98,6 +99,7 @@ CommercialDeskScreen::CommercialDeskScreen(std::unique_ptr<CommercialDeskState> 
     : QWidget(parent), _state(std::move(state))
 {
     _state->setUserReport(&_report);
+    LeaveGuard::watch(this, [this] { return _state->unsavedEntries(); });
     const CommercialDeskKind& kind = _state->kind();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(dashboardTitleBar(this, kind.isQuotation ? QStringLiteral("QUOTATION DESK") : QStringLiteral("DELIVERY ORDER")));
@@ -354,7 +356,10 @@ QWidget* CommercialDeskScreen::buildFoot()
     _save->setAutoDefault(false);
     buttons->addWidget(_save, 2);
     layout->addLayout(buttons);
-    connect(_new, &QPushButton::clicked, _state.get(), &CommercialDeskState::startNewDocument);
+    connect(_new, &QPushButton::clicked, this, [this] {
+        if (LeaveGuard::mayDrop(this))
+            _state->startNewDocument();
+    });
     connect(_open, &QPushButton::clicked, this, &CommercialDeskScreen::openHistory);
     connect(_print, &QPushButton::clicked, this, &CommercialDeskScreen::print);
     connect(_save, &QPushButton::clicked, _state.get(), &CommercialDeskState::saveDocument);

@@ -5,6 +5,7 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/invoice_desk_pane.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -31,6 +32,7 @@ BillingScreen::BillingScreen(QWidget* parent) : QWidget(parent)
 
     layout->addWidget(InvoiceDeskFrame::topBar(this));
     _body = InvoiceDeskFrame::body(this);
+    LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
 
     auto* form = new QWidget(_body);
     auto* formLayout = new QHBoxLayout(form);

@@ -8,6 +8,7 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/invoice_desk_pane.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,6 +53,7 @@ BillingScreenAuto::BillingScreenAuto(QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(InvoiceDeskFrame::topBar(this));
     _body = InvoiceDeskFrame::body(this);
+    LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
 
     auto* form = new QWidget(_body);
     auto* formLayout = new QHBoxLayout(form);

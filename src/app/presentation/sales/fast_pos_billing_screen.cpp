@@ -8,6 +8,7 @@
 #include "presentation/printing/pdf_printing.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -155,6 +156,7 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     setObjectName(QStringLiteral("posCounter"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#posCounter { background: #f1f5f9; }"));
+    LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
 
     // Title bar, shown while loading too.
     auto* bar = new QWidget(this);

@@ -130,6 +130,7 @@ void InvoiceDeskState::_loadBillingScreenData()
     linkParty(cashAccountCode, kWalkInName, kCash);
     if (profile)
         applyCompanySettings(*profile);
+    markClean(); // the walk-in customer is the fresh desk's, not an entry
     setLoading(false);
     notify(Catalogue);
 }

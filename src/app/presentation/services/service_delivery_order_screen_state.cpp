@@ -146,6 +146,7 @@ void ServiceDeliveryOrderScreenState::_populateServiceDeliveryOrder(qint64 order
     _contactNumber = text(header.value(QStringLiteral("contact_number")));
     _sourceQuotation.reset();
     _document.setStoredTotals(storedTotals(header, _document.subtotal()));
+    _document.markClean();
     emit changed();
 }
 

@@ -10,6 +10,7 @@
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/return_desk_widgets.h"
 #include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -85,7 +86,10 @@ void ServiceScreenFrame::buildFrame(ServiceScreenState& state, QWidget* header, 
     ServiceWorkspacePanel* workspace = _layout->workspace();
     connect(workspace, &ServiceWorkspacePanel::saveRequested, this, [&state] { state.save(); });
     connect(workspace, &ServiceWorkspacePanel::printRequested, this, [&state] { state.printSaved(); });
-    connect(workspace, &ServiceWorkspacePanel::newRequested, this, [&state] { state.startNew(); });
+    connect(workspace, &ServiceWorkspacePanel::newRequested, this, [this, &state] {
+        if (LeaveGuard::mayDrop(this))
+            state.startNew();
+    });
     connect(workspace, &ServiceWorkspacePanel::openRequested, this, std::move(open));
     connect(&state, &ServiceScreenState::changed, this, redraw);
     connect(&state.document(), &ServiceDocumentState::changed, this, [redraw](ServiceDocumentState::Changes what) {
@@ -93,6 +97,7 @@ void ServiceScreenFrame::buildFrame(ServiceScreenState& state, QWidget* header, 
             redraw();
     });
     addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
+    LeaveGuard::watch(this, [&state] { return state.document().unsavedEntries(); });
     redraw();
 }
 

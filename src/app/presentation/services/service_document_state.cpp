@@ -1,5 +1,7 @@
 #include "presentation/services/service_document_state.h"
 
+#include "presentation/framework/leave_guard.h"
+
 #include "core/app_exception.h"
 #include "data/db_job.h"
 #include "core/money.h"
@@ -87,6 +89,7 @@ ServiceDocumentState::ServiceDocumentState(ServiceDocumentKind kind, QObject* pa
     _quantityText = quotation ? QStringLiteral("1.0") : QStringLiteral("1");
     _rateText = quotation ? QStringLiteral("0.0") : QString();
     recomputePreview();
+    markClean();
 }
 
 void ServiceDocumentState::applyCompanyProfile(const QVariantMap& profile)
@@ -462,6 +465,7 @@ void ServiceDocumentState::setSaved(std::optional<qint64> id, const QString& num
 {
     _savedId = id;
     _savedNumber = number;
+    markClean();
     notify(Status);
 }
 
@@ -534,5 +538,23 @@ void ServiceDocumentState::newDocument()
         _discountPercentText.clear();
         _discountAmountText.clear();
     }
+    markClean();
     notify(Everything);
+}
+
+ServiceDocumentState::Entries ServiceDocumentState::entriesNow() const
+{
+    return {_lines,        _customerCode,        _narration, _discountType, _discountPercentText,
+            _discountAmountText, !_descriptionText.trimmed().isEmpty()};
+}
+
+void ServiceDocumentState::markClean()
+{
+    _clean = entriesNow();
+    _clean.deskTyped = false;
+}
+
+QString ServiceDocumentState::unsavedEntries() const
+{
+    return LeaveGuard::changes(entriesNow(), _clean);
 }

@@ -206,6 +206,13 @@ public:
     // read-only, posted and the discount texts (a quotation also returns to "PERCENT" with "0" in both fields).
     // The desk's texts stay.
     void newDocument();
+    // What was entered since the document was new, saved or reopened (see LeaveGuard::entries): its lines, customer,
+    // narration and discount against what they were then, and a description typed on the desk and not added yet.
+    // Empty when nothing was.
+    QString unsavedEntries() const;
+    // Takes what the document holds now as its stored or empty state (NEW and a save do; a screen that reopens a
+    // document does once it has filled it in).
+    void markClean();
 
 signals:
     void changed(ServiceDocumentState::Changes what);
@@ -213,6 +220,18 @@ signals:
 private:
     void notify(Changes what) { emit changed(what); }
     void recomputePreview();
+    // The entries a person makes, for unsavedEntries().
+    struct Entries {
+        QList<ServiceLine> lines;
+        std::optional<int> customerCode;
+        QString narration;
+        QString discountType;
+        QString discountPercentText;
+        QString discountAmountText;
+        bool deskTyped = false; // a description typed on the desk and not added (never so when clean)
+        bool operator==(const Entries&) const = default;
+    };
+    Entries entriesNow() const;
     void resetDeskAfterAdd();
     bool dropsStoredTotalsOnEdit() const;
 
@@ -252,6 +271,7 @@ private:
     QString _numberPreview;
     QString _jobCardText = QStringLiteral("Select Target Job Card Reference...");
     QString _narration;
+    Entries _clean;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ServiceDocumentState::Changes)

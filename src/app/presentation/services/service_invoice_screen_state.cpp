@@ -311,6 +311,7 @@ void ServiceInvoiceScreenState::_populateServiceInvoice(const QVariantMap& heade
     else if (totals.vat > 0 && _document.taxRegime() == QLatin1String("INDIAN_GST"))
         _document.setTaxRegime(QStringLiteral("VAT"));
     _document.setStoredTotals(totals);
+    _document.markClean();
 
     _importedDeliveryOrderIds.clear();
     _importDone = true;

@@ -135,5 +135,6 @@ void ServiceQuotationScreenState::_populateServiceQuotation(qint64 quotationId, 
     _contactNumber = text(header.value(QStringLiteral("contact_number")));
     _validityText = text(header.value(QStringLiteral("validity_days")));
     _document.setStoredTotals(totals);
+    _document.markClean();
     emit changed();
 }

@@ -128,11 +128,8 @@ ConfigurationScreen::ConfigurationScreen(QWidget* parent) : QWidget(parent)
     layout->addWidget(_body, 1);
 
     connect(_tabs, &QTabBar::currentChanged, this, [this](int index) { _state.setCurrentTab(static_cast<Tab>(index)); });
-    // "DISCARD MODIFICATIONS" is the answer itself: the page closes without a question.
-    connect(_discard, &QPushButton::clicked, this, [this] {
-        _state.discardEdits();
-        AppNavigator::close(this);
-    });
+    // "DISCARD MODIFICATIONS" leaves as the "Dashboard" button does: edits not committed are asked about first.
+    connect(_discard, &QPushButton::clicked, this, [this] { AppNavigator::close(this); });
     connect(_commit, &QPushButton::clicked, this, [this] { _state._saveModifiedConfigurations(); });
     connect(&_state, &ConfigurationScreenState::closeRequested, this, [this] { AppNavigator::close(this); });
     connect(&_state, &ConfigurationScreenState::changed, this, &ConfigurationScreen::_syncFromState);

@@ -6,6 +6,7 @@
 #include "data/database_helper.h"
 #include "presentation/shell/dashboard_screen.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,6 +81,7 @@ SetupScreen::SetupScreen(const QString& companyName, const QString& databaseFile
     : QWidget(parent), _state(companyName, databaseFile)
 {
     setObjectName(QStringLiteral("SetupScreen"));
+    LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
     _loading = new QStackedWidget;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -79,6 +79,9 @@ public:
     // Any entry of a field (the view keeps these in step with its inputs).
     void setField(Field field, const QString& text);
     QString field(Field field) const;
+    // "the typed details" when a typed field differs from what the wizard opened with, else empty (see
+    // LeaveGuard::entries): nothing of the wizard is stored until it finishes.
+    QString unsavedEntries() const;
 
     // The selected region's and currency's master rows, if the selection names one.
     std::optional<QVariantMap> selectedRegion() const;
@@ -129,6 +132,10 @@ signals:
     void setupCompleted();
 
 private:
+    // The typed fields, and what they held when the wizard opened.
+    QStringList typedFields() const;
+    QStringList _openingFields;
+
     void _readTaxComponents();
     std::optional<QVariantMap> findRow(const QList<QVariantMap>& rows, const char* key,
                                        const std::optional<QString>& value) const;

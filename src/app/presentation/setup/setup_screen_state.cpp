@@ -10,6 +10,7 @@
 #include "core/tax_regime.h"
 #include "model/company_info_model.h"
 #include "presentation/framework/state_change.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -42,6 +43,18 @@ SetupScreenState::SetupScreenState(QString companyName, QString databaseFile, QO
 {
     if (!this->companyName.trimmed().isEmpty())
         companyNameField = this->companyName;
+    _openingFields = typedFields();
+}
+
+QStringList SetupScreenState::typedFields() const
+{
+    return {companyNameField, phoneField,       emailField,   addressField,
+            taxNumberField,   cashOpeningField, bankNameField, bankOpeningField};
+}
+
+QString SetupScreenState::unsavedEntries() const
+{
+    return LeaveGuard::entries(0, typedFields() != _openingFields);
 }
 
 const QStringList& SetupScreenState::industryTypes()

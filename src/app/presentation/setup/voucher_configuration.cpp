@@ -276,7 +276,11 @@ VoucherConfiguration::VoucherConfiguration(QWidget* parent)
     connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) { selectVisibleRow(index.row()); });
     connect(_list, &QListView::activated, this, [this](const QModelIndex& index) { selectVisibleRow(index.row()); });
     connect(_save, &QPushButton::clicked, &_state, &VoucherConfigurationState::_saveVoucher);
-    connect(reset, &QPushButton::clicked, &_state, &VoucherConfigurationState::reset);
+    // "Reset" drops unsaved edits: asked first, as closing is.
+    connect(reset, &QPushButton::clicked, this, [this] {
+        if (LeaveGuard::mayDrop(this))
+            _state.reset();
+    });
     connect(close, &QPushButton::clicked, this, &VoucherConfiguration::closeRequested);
     connect(closeIcon, &QToolButton::clicked, this, &VoucherConfiguration::closeRequested);
     connect(&_state, &VoucherConfigurationState::changed, this, &VoucherConfiguration::_syncFromState);

@@ -1,5 +1,6 @@
 #include "presentation/shell/dashboard_screen.h"
 
+#include "presentation/framework/leave_guard.h"
 #include "presentation/shell/dashboard_parts.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
@@ -51,7 +52,11 @@ QToolButton* DashboardScreen::_buildSidebarExitItem()
     QToolButton* exit = _buildSidebarItem(QString(), Icons::text(Icons::powerSettings), QStringLiteral("Exit Application"));
     exit->setStyleSheet(exit->styleSheet().replace(QStringLiteral("#cbd5e1"), QStringLiteral("#f87171")));
     exit->setIcon(Icons::icon(Icons::powerSettings, QColor(QStringLiteral("#f87171"))));
-    connect(exit, &QToolButton::clicked, this, [] { QCoreApplication::exit(0); });
+    // Quitting asks first where a screen still holds unsaved entries.
+    connect(exit, &QToolButton::clicked, this, [] {
+        if (LeaveGuard::mayQuit())
+            QCoreApplication::exit(0);
+    });
     return exit;
 }
 

@@ -44,6 +44,8 @@ void OwnerViewConfigState::_loadConfig()
         loadError = QString::fromUtf8(e.what());
         userReport().error(QStringLiteral("The Owner View settings could not be loaded, so nothing can be saved here: ") + *loadError);
     }
+    _storedEnabled = enabled;
+    _storedMobile = mobileNumber;
     loading = false;
     emit changed();
 }
@@ -86,6 +88,8 @@ OwnerViewConfigState::Outcome OwnerViewConfigState::_save()
             database.updateOwnerViewConfig(installation, enabled, mobile, secret);
         passwordStored = !secret.isEmpty();
         password.clear();
+        _storedEnabled = enabled;
+        _storedMobile = mobileNumber;
         outcome.message = serviceAvailable ? QStringLiteral("Owner View configuration saved successfully.")
                                            : QStringLiteral("Owner View configuration saved. ") + ServiceEndpoints::noOwnerViewService()
                                                  + QStringLiteral(" Nothing will be synchronized.");
@@ -106,6 +110,7 @@ OwnerViewConfigScreen::OwnerViewConfigScreen(QWidget* parent)
       _report([this](ToastType type, const QString& message) { _messageBar->showMessage(type, message); })
 {
     _state.setUserReport(&_report);
+    LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/framework/user_report.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QObject>
 #include <QString>
@@ -49,9 +50,20 @@ public:
         bool failed = false;
     };
     Outcome _save();
+    // "the typed details" when the switch or the mobile number differ from the stored settings or a password is typed,
+    // else empty (see LeaveGuard::entries).
+    QString unsavedEntries() const
+    {
+        return LeaveGuard::entries(0, enabled != _storedEnabled || mobileNumber != _storedMobile || !password.isEmpty());
+    }
 
 signals:
     void changed();
+
+private:
+    // The switch and the mobile number as last loaded or saved.
+    bool _storedEnabled = false;
+    QString _storedMobile;
 };
 
 class OwnerViewConfigScreen : public QWidget {

@@ -13,6 +13,7 @@
 #include "presentation/widgets/invoice_customer_picker.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
 #include "presentation/widgets/row_table.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QComboBox>
 #include <QColor>
@@ -325,6 +326,8 @@ QWidget* InvoiceDeskPane::buildTotals()
         buttons->addWidget(b);
     layout->addLayout(buttons);
     connect(_new, &QPushButton::clicked, this, [this] {
+        if (!LeaveGuard::mayDrop(this))
+            return;
         _state._handleManualClearAndNewSession();
         emit dialogFinished();
     });

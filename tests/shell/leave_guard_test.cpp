@@ -1,0 +1,315 @@
+#include "support/trading_company.h"
+#include "support/widget_helpers.h"
+
+#include "main.h"
+#include "presentation/accounting/accounts_screen.h"
+#include "presentation/accounting/cash_voucher_screen.h"
+#include "presentation/accounting/closing_voucher_screen.h"
+#include "presentation/accounting/expenses_payment_screen.h"
+#include "presentation/accounting/journal_voucher_screen.h"
+#include "presentation/accounting/multi_journal_voucher_screen.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/framework/leave_guard.h"
+#include "presentation/jobs/job_card_screen.h"
+#include "presentation/jobs/job_expense_payment_screen.h"
+#include "presentation/jobs/material_issue_screen.h"
+#include "presentation/jobs/material_return_screen.h"
+#include "presentation/jobs/service_charges_screen.h"
+#include "presentation/masters/inventory_screen.h"
+#include "presentation/masters/parties_screen.h"
+#include "presentation/masters/stock_adjustment_screen.h"
+#include "presentation/purchasing/purchase_order_screen.h"
+#include "presentation/purchasing/purchase_return_screen.h"
+#include "presentation/purchasing/purchase_screen.h"
+#include "presentation/quotations/commercial_desk_screen.h"
+#include "presentation/sales/billing_screen.h"
+#include "presentation/sales/billing_screen_auto.h"
+#include "presentation/sales/fast_pos_billing_screen.h"
+#include "presentation/sales/sales_return_screen.h"
+#include "presentation/services/service_delivery_order_screen.h"
+#include "presentation/services/service_invoice_screen.h"
+#include "presentation/services/service_quotation_screen.h"
+#include "presentation/setup/setup_screen.h"
+#include "presentation/shell/owner_view_config_screen.h"
+#include "presentation/shell/screen_registry.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <gmock/gmock.h>
+#include <memory>
+
+namespace {
+
+QAbstractButton* buttonOf(QWidget* screen, const std::function<bool(QAbstractButton*)>& match)
+{
+    for (QAbstractButton* button : screen->findChildren<QAbstractButton*>())
+        if (match(button))
+            return button;
+    return nullptr;
+}
+
+// The screen's way back to the dashboard: its "Dashboard" button or the counter's back arrow.
+QAbstractButton* dashboardButton(QWidget* screen)
+{
+    return buttonOf(screen, [](QAbstractButton* b) { return b->text().contains("Dashboard") || b->toolTip() == "Back"; });
+}
+
+DocumentLine soapLine(qint64 productId)
+{
+    DocumentLine line;
+    line.productId = productId;
+    line.name = "SOAP BAR";
+    line.quantity = 2;
+    line.price = 42;
+    line.cost = 30;
+    return line;
+}
+
+// A screen of the map and how a person makes an entry on it; `newCaption` names its button that starts afresh.
+struct GuardCase {
+    const char* screen;
+    std::function<void(QWidget* screen, qint64 productId)> enter;
+    const char* newCaption = nullptr;
+    bool escapeLeaves = false; // the job and service screens close on Escape
+};
+
+template <typename Screen>
+auto onDesk(void (*make)(DocumentDeskCore&, qint64))
+{
+    return [make](QWidget* w, qint64 id) { make(static_cast<Screen*>(w)->state(), id); };
+}
+
+void addSoap(DocumentDeskCore& desk, qint64 id)
+{
+    ASSERT_TRUE(desk.addLine(soapLine(id)));
+}
+
+void writeNarration(DocumentDeskCore& desk, qint64)
+{
+    ASSERT_TRUE(desk.setNarration("Damaged on delivery"));
+}
+
+template <typename Screen>
+void addServiceLine(QWidget* w, qint64)
+{
+    ServiceDocumentState& document = static_cast<Screen*>(w)->state().document();
+    document.setDescriptionText("Oil change");
+    document.setRateText("118");
+    ASSERT_TRUE(document.commitDeskLine());
+}
+
+const GuardCase kCases[] = {
+    {"InventoryScreen", [](QWidget* w, qint64) { static_cast<InventoryScreen*>(w)->state().setField(InventoryScreenState::ProductName, "TEA PACK"); }},
+    {"PartiesScreen", [](QWidget* w, qint64) { static_cast<PartiesScreen*>(w)->state().nameField = "ANIL KUMAR"; }, "CLEAR FORM"},
+    {"PurchaseOrderScreen", onDesk<PurchaseOrderScreen>(addSoap), "NEW"},
+    {"PurchaseScreen", onDesk<PurchaseScreen>(addSoap), "NEW"},
+    {"QuotationScreen", onDesk<CommercialDeskScreen>(addSoap), "New"},
+    {"DeliveryOrderGeneralScreen", onDesk<CommercialDeskScreen>(addSoap), "New"},
+    {"BillingScreen", onDesk<BillingScreen>(addSoap), "NEW"},
+    {"BillingScreenAuto", onDesk<BillingScreenAuto>(addSoap), "NEW"},
+    {"FastPosBillingScreen", onDesk<FastPosBillingScreen>(addSoap)},
+    {"SalesReturnScreen", onDesk<SalesReturnScreen>(writeNarration), "NEW RETURN"},
+    {"PurchaseReturnScreen", onDesk<PurchaseReturnScreen>(writeNarration), "NEW RETURN"},
+    {"StockAdjustmentScreen", [](QWidget* w, qint64) { static_cast<StockAdjustmentScreen*>(w)->state().setNarration("Counted"); }, "New"},
+    {"CashReceiptScreen", [](QWidget* w, qint64) { static_cast<CashVoucherScreen*>(w)->state().setAmountText("500"); }},
+    {"CashPaymentScreen", [](QWidget* w, qint64) { static_cast<CashVoucherScreen*>(w)->state().setNarration("Rent"); }},
+    {"ExpensesPaymentScreen", [](QWidget* w, qint64) { static_cast<ExpensesPaymentScreen*>(w)->state().setDescription("Tea"); }, "RECORD NEW EXPENSE"},
+    {"JournalVoucherScreen", [](QWidget* w, qint64) { static_cast<JournalVoucherScreen*>(w)->state().setNarration("Cash to bank"); }},
+    {"AccountsScreen", [](QWidget* w, qint64) { static_cast<AccountsScreen*>(w)->state().setNameText("PETTY CASH"); }},
+    {"ClosingVoucherScreen", [](QWidget* w, qint64) { static_cast<ClosingVoucherScreen*>(w)->state().setNarration("Closing"); }},
+    {"MultiJournalVoucherScreen",
+     [](QWidget* w, qint64) {
+         MultiJournalVoucherScreenState& state = static_cast<MultiJournalVoucherScreen*>(w)->state();
+         for (const auto& account : state.allAccounts())
+             if (account.code == 1001)
+                 state.selectAccount(account);
+         state.setAmountText("250");
+         state.setEntrySide(1);
+         ASSERT_TRUE(state._addJournalLine());
+     }},
+    {"JobCardScreen", [](QWidget* w, qint64) { static_cast<JobCardScreen*>(w)->state().jobTitle = "Brake overhaul"; }, "NEW JOB CARD", true},
+    {"ServiceQuotationScreen", addServiceLine<ServiceQuotationScreen>, "NEW", true},
+    {"ServiceDeliveryOrderScreen", addServiceLine<ServiceDeliveryOrderScreen>, "NEW", true},
+    {"ServiceInvoiceScreen", addServiceLine<ServiceInvoiceScreen>, "NEW", true},
+    {"ServiceChargesScreen", addServiceLine<ServiceChargesScreen>, "NEW", true},
+    {"MaterialIssueScreen",
+     [](QWidget* w, qint64 id) {
+         const QVariantMap soap{{"id", id}, {"name", "SOAP BAR"}, {"stock_quantity", 100}};
+         ASSERT_EQ(static_cast<MaterialIssueScreen*>(w)->state().addToTray(soap, "2"), QString());
+     },
+     "NEW ISSUE", true},
+    {"MaterialReturnScreen", [](QWidget* w, qint64) { static_cast<MaterialReturnScreen*>(w)->state().setNarration("Unused"); }, "NEW RETURN", true},
+    {"JobExpensesPaymentScreen", [](QWidget* w, qint64) { static_cast<JobExpensesPaymentScreen*>(w)->state().setAmountText("75"); },
+     "RECORD NEW EXPENSE", true},
+};
+
+// The screens over a trading company, each on a page above a stand-in dashboard in a shown, active window.
+class LeaveGuardTest : public TradingCompanyTest {
+protected:
+    void SetUp() override
+    {
+        TradingCompanyTest::SetUp();
+        addCustomer(100001, "ANIL KUMAR");
+        soap = addProduct("SOAP BAR", 100, 30, 42);
+        stack.resize(1280, 800);
+        AppNavigator::attach(&stack);
+        AppNavigator::setRoot(new QLabel("dashboard"));
+        stack.show();
+        stack.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+    }
+    void TearDown() override
+    {
+        AppNavigator::setRoot(new QLabel("dashboard"));
+        AppNavigator::attach(nullptr);
+        TradingCompanyTest::TearDown();
+    }
+    QWidget* open(const char* id)
+    {
+        QWidget* screen = ScreenRegistry::create(id);
+        EXPECT_NE(screen, nullptr) << id;
+        AppNavigator::push(screen);
+        QCoreApplication::processEvents(); // the first show loads
+        return screen;
+    }
+    // The screen's keyboard focus, given back to it (a question that was answered may have taken it away).
+    QWidget* keyboardOf(QWidget* screen)
+    {
+        stack.activateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(stack.isActiveWindow());
+        QWidget* focus = screen->focusWidget() ? screen->focusWidget() : screen;
+        focus->setFocus();
+        return focus;
+    }
+
+    QStackedWidget stack;
+    qint64 soap = 0;
+};
+
+// With an entry made, Dashboard, Escape, the screen's NEW and closing the window each ask, naming what would be lost,
+// and Enter on the question keeps the entry (the next question is asked again); agreeing leaves. With nothing entered,
+// nothing asks and the screen goes at once.
+TEST_F(LeaveGuardTest, EveryScreenAsksBeforeItsEntriesGoAndOnlyThen)
+{
+    for (const GuardCase& c : kCases) {
+        SCOPED_TRACE(c.screen);
+        QWidget* screen = open(c.screen);
+        ASSERT_NE(screen, nullptr);
+        QAbstractButton* dashboard = dashboardButton(screen);
+        ASSERT_NE(dashboard, nullptr);
+        QAbstractButton* fresh = c.newCaption ? buttonOf(screen, [&](QAbstractButton* b) { return b->text() == c.newCaption; }) : nullptr;
+        if (c.newCaption)
+            ASSERT_NE(fresh, nullptr) << c.newCaption;
+        c.enter(screen, soap);
+
+        EXPECT_THAT(answering([&] { dashboard->click(); }).toStdString(), ::testing::HasSubstr("not saved will be lost"));
+        EXPECT_EQ(AppNavigator::top(), screen) << "Enter keeps the work";
+        QWidget* keyboard = keyboardOf(screen);
+        const QString onEscape = answering([&] { QTest::keyClick(keyboard, Qt::Key_Escape); });
+        EXPECT_EQ(AppNavigator::top(), screen) << "Escape leaves nothing unasked";
+        if (c.escapeLeaves)
+            EXPECT_THAT(onEscape.toStdString(), ::testing::HasSubstr("not saved will be lost"));
+        if (fresh) {
+            EXPECT_THAT(answering([&] { fresh->click(); }).toStdString(), ::testing::HasSubstr("not saved will be lost"))
+                << c.newCaption;
+        }
+        bool mayQuit = true;
+        EXPECT_THAT(answering([&] { mayQuit = LeaveGuard::mayQuit(); }).toStdString(), ::testing::HasSubstr("not saved will be lost"))
+            << "the entry is still there after every question";
+        EXPECT_FALSE(mayQuit) << "the window stays open";
+        answering([&] { dashboard->click(); }, QStringLiteral("DISCARD"));
+        EXPECT_EQ(AppNavigator::depth(), 1) << "DISCARD leaves";
+        AppNavigator::setRoot(new QLabel("dashboard"));
+        QCoreApplication::processEvents();
+
+        // Nothing entered: no question anywhere.
+        screen = open(c.screen);
+        dashboard = dashboardButton(screen);
+        if (c.newCaption) {
+            fresh = buttonOf(screen, [&](QAbstractButton* b) { return b->text() == c.newCaption; });
+            EXPECT_EQ(answering([&] { fresh->click(); }).toStdString(), "") << c.newCaption;
+        }
+        EXPECT_EQ(answering([&] { mayQuit = LeaveGuard::mayQuit(); }).toStdString(), "");
+        EXPECT_TRUE(mayQuit);
+        EXPECT_EQ(answering([&] { dashboard->click(); }).toStdString(), "");
+        EXPECT_EQ(AppNavigator::depth(), 1);
+        AppNavigator::setRoot(new QLabel("dashboard")); // whatever failed above, the next screen starts clean
+        QCoreApplication::processEvents();
+    }
+}
+
+// The question names what goes: the lines of a desk, or the typed details of a form.
+TEST_F(LeaveGuardTest, TheQuestionNamesWhatWillBeLost)
+{
+    auto* sales = static_cast<BillingScreen*>(open("BillingScreen"));
+    ASSERT_TRUE(sales->state().addLine(soapLine(soap)));
+    DocumentLine tea = soapLine(soap + 1);
+    tea.name = "TEA PACK";
+    ASSERT_TRUE(sales->state().addLine(tea));
+    ASSERT_TRUE(sales->state().addLine(tea));
+    EXPECT_EQ(answering([] { LeaveGuard::mayQuit(); }), "3 lines not saved will be lost.");
+    sales->state().setNarration("Counter sale");
+    EXPECT_EQ(answering([] { LeaveGuard::mayQuit(); }), "3 lines and the typed details not saved will be lost.");
+    sales->state().setNarration(QString());
+    sales->state().removeLine(2);
+    sales->state().removeLine(1);
+    EXPECT_EQ(answering([] { LeaveGuard::mayQuit(); }), "1 line not saved will be lost.");
+    sales->state().removeLine(0);
+    EXPECT_EQ(answering([] { LeaveGuard::mayQuit(); }), QString()) << "back to what was loaded: nothing to lose";
+    answering([] { AppNavigator::pop(); });
+
+    auto* parties = static_cast<PartiesScreen*>(open("PartiesScreen"));
+    parties->state().phoneField = "9988776655";
+    EXPECT_EQ(answering([] { LeaveGuard::mayQuit(); }), "The typed details not saved will be lost.");
+}
+
+// The setup wizard's "COMPANY LIST" asks once step 1 holds typed details, and not before.
+TEST_F(LeaveGuardTest, TheSetupWizardAsksBeforeItsTypedDetailsGo)
+{
+    auto* wizard = new SetupScreen("NEW TRADERS", "new.db");
+    AppNavigator::push(wizard);
+    QCoreApplication::processEvents();
+    QAbstractButton* companyList = wizard->findChild<QAbstractButton*>("companyList");
+    ASSERT_NE(companyList, nullptr);
+    wizard->state().setField(SetupScreenState::Field::Phone, "9988776655");
+    EXPECT_THAT(answering([&] { companyList->click(); }).toStdString(), ::testing::HasSubstr("not saved will be lost"));
+    EXPECT_EQ(AppNavigator::top(), wizard);
+    wizard->state().setField(SetupScreenState::Field::Phone, QString());
+    EXPECT_EQ(answering([&] { companyList->click(); }), QString()) << "as it opened: nothing to lose";
+    EXPECT_EQ(AppNavigator::depth(), 1);
+}
+
+using MainWindowClose = AppFolderTest;
+
+// Closing the main window, which the host owns, asks the screens of the view the module gave it; Enter on the
+// question keeps the window and the entries, and a window without unsaved entries closes at once.
+TEST_F(MainWindowClose, AsksTheScreensOfTheViewFirst)
+{
+    QMainWindow window;
+    auto* view = new QuarvoApp;
+    window.setCentralWidget(view);
+    delete view->pages()->widget(0); // the start-up page, not needed here
+    auto* page = new QLineEdit;
+    AppNavigator::push(page);
+    LeaveGuard::watch(page, [page] { return LeaveGuard::entries(0, !page->text().isEmpty()); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    page->setText("typed");
+    bool closed = true;
+    EXPECT_THAT(answering([&] { closed = window.close(); }).toStdString(), ::testing::HasSubstr("not saved will be lost"));
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(page->text(), "typed");
+
+    page->clear();
+    EXPECT_EQ(answering([&] { closed = window.close(); }), QString());
+    EXPECT_TRUE(closed);
+}
+
+} // namespace
