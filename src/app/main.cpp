@@ -14,7 +14,6 @@
 #include "presentation/widgets/icons.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDebug>
 #include <QPointer>
 #include <QSqlDatabase>

@@ -442,6 +442,23 @@ TEST_F(VoucherConfigurationTest, TheEditorFollowsTheFilterAndClosingWithEditsAsk
     EXPECT_FALSE(window.state().hasUnsavedChanges);
     EXPECT_TRUE(LeaveGuard::mayLeave(&window));
     EXPECT_EQ(asked, 2) << "nothing to lose: no question";
+
+    // "Reset" drops unsaved edits only once the user agrees.
+    QPushButton* reset = nullptr;
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->text() == "Reset")
+            reset = button;
+    ASSERT_NE(reset, nullptr);
+    window.state().setText(Text::PartyLabel, "Consignee");
+    answer = false;
+    reset->click();
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(window.state().hasUnsavedChanges);
+    EXPECT_EQ(window.state().text(Text::PartyLabel), "Consignee");
+    answer = true;
+    reset->click();
+    EXPECT_EQ(asked, 4);
+    EXPECT_FALSE(window.state().hasUnsavedChanges);
 }
 
 } // namespace

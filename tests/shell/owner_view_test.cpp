@@ -2,6 +2,7 @@
 #include "support/console_capture.h"
 #include "support/local_http_server.h"
 #include "support/network_isolation.h"
+#include "support/widget_helpers.h"
 
 #include "core/app_exception.h"
 #include "core/app_paths.h"
@@ -11,6 +12,7 @@
 #include "services/owner_view_snapshot_builder.h"
 #include "services/owner_view_sync_service.h"
 #include "presentation/shell/dashboard_screen.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/shell/owner_view_config_screen.h"
 #include "presentation/widgets/return_desk_widgets.h"
 
@@ -195,6 +197,24 @@ TEST_F(OwnerViewSettings, SaveCreatesThenChangesTheRowAndKeepsTheRegistration)
     EXPECT_EQ(row["password"].toString(), "      ");
     EXPECT_EQ(row["device_token"].toString(), "tok");
     EXPECT_EQ(row["registered"].toInt(), 1);
+}
+
+// Closing the window (Escape, its close icon, a click outside) with a typed mobile number asks first, and Enter keeps
+// the number; nothing asks once it is saved.
+TEST_F(OwnerViewSettings, ClosingWithATypedNumberAsksFirst)
+{
+    auto screen = open();
+    bool mayLeave = false;
+    EXPECT_EQ(answering([&] { mayLeave = LeaveGuard::mayLeave(screen.get()); }).toStdString(), "");
+    EXPECT_TRUE(mayLeave);
+    QTest::keyClicks(screen->mobileField(), "9876543210");
+    EXPECT_EQ(answering([&] { mayLeave = LeaveGuard::mayLeave(screen.get()); }).toStdString(),
+              "The typed details not saved will be lost.");
+    EXPECT_FALSE(mayLeave);
+    EXPECT_EQ(screen->mobileField()->text(), "9876543210");
+    screen->saveButton()->click();
+    EXPECT_EQ(answering([&] { mayLeave = LeaveGuard::mayLeave(screen.get()); }).toStdString(), "");
+    EXPECT_TRUE(mayLeave);
 }
 
 TEST_F(OwnerViewSettings, ValidationOnlyWhileOn)

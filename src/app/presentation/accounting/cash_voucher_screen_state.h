@@ -77,8 +77,9 @@ public:
     // The party and the typed amount, narration and instrument details while not saved (see LeaveGuard::entries).
     QString unsavedEntries() const
     {
-        const bool typed = _selectedPartyCode || NumberText::read(_amountText, 0.0) != 0.0 || !_narration.trimmed().isEmpty()
-                           || !_instrumentNo.trimmed().isEmpty() || !_instrumentBank.trimmed().isEmpty();
+        const bool typed = _selectedPartyCode || NumberText::read(_amountText, 0.0) != 0.0
+                           || !_narration.trimmed().isEmpty() || !_instrumentNo.trimmed().isEmpty()
+                           || !_instrumentBank.trimmed().isEmpty();
         return LeaveGuard::entries(0, typed);
     }
     QString instrumentNo() const { return _instrumentNo; }

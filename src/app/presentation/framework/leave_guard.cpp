@@ -71,8 +71,9 @@ bool mayDrop(QWidget* inside)
 
 bool mayQuit()
 {
-    for (int depth = AppNavigator::depth(); depth > 0; --depth)
-        if (QStackedWidget* stack = AppNavigator::stack(); stack && depth <= stack->count() && !mayLeave(stack->widget(depth - 1)))
+    QStackedWidget* stack = AppNavigator::stack();
+    for (int page = stack ? stack->count() - 1 : -1; page >= 0; --page)
+        if (!mayLeave(stack->widget(page)))
             return false;
     return true;
 }

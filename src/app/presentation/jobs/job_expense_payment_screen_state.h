@@ -61,7 +61,8 @@ public:
     // The typed amount, supplier invoice number and narration of a new expense (see LeaveGuard::entries), else empty.
     QString unsavedEntries() const
     {
-        const bool typed = !_amountText.trimmed().isEmpty() || !_invoiceNo.trimmed().isEmpty() || !_narration.trimmed().isEmpty();
+        const bool typed =
+            !_amountText.trimmed().isEmpty() || !_invoiceNo.trimmed().isEmpty() || !_narration.trimmed().isEmpty();
         return LeaveGuard::entries(0, _entryMode && typed);
     }
     // "POST JOB EXPENSE": the amount, the paying account's balance (not a supplier's), the job, then the posting.

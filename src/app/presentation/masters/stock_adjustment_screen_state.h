@@ -79,7 +79,8 @@ public:
     {
         if (viewMode() || _posted)
             return {};
-        const auto picked = std::count_if(_lines.begin(), _lines.end(), [](const AdjustmentLine& line) { return line.productId.has_value(); });
+        const auto picked = std::count_if(_lines.begin(), _lines.end(),
+                                          [](const AdjustmentLine& line) { return line.productId.has_value(); });
         return LeaveGuard::entries(picked, !_narration.trimmed().isEmpty());
     }
 

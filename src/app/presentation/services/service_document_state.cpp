@@ -544,8 +544,8 @@ void ServiceDocumentState::newDocument()
 
 ServiceDocumentState::Entries ServiceDocumentState::entriesNow() const
 {
-    return {_lines,        _customerCode,        _narration, _discountType, _discountPercentText,
-            _discountAmountText, !_descriptionText.trimmed().isEmpty()};
+    return {_lines, _customerCode, _narration, _discountType, _discountPercentText, _discountAmountText,
+            !_descriptionText.trimmed().isEmpty()};
 }
 
 void ServiceDocumentState::markClean()

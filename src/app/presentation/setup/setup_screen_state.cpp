@@ -48,7 +48,7 @@ SetupScreenState::SetupScreenState(QString companyName, QString databaseFile, QO
 
 QStringList SetupScreenState::typedFields() const
 {
-    return {companyNameField, phoneField,       emailField,   addressField,
+    return {companyNameField, phoneField,       emailField,    addressField,
             taxNumberField,   cashOpeningField, bankNameField, bankOpeningField};
 }
 
