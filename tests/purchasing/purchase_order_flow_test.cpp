@@ -79,7 +79,8 @@ TEST_F(PurchaseOrderFlowTest, OrderIsStoredWithItsDeliveryDateAndReopensAsStored
     // A failing save stores nothing and leaves the order to be saved again.
     sql::exec(db(), "UPDATE voucher_sequences SET voucher_type = 'X' WHERE voucher_type = 'PURCHASE_ORDER'");
     EXPECT_FALSE(orders._submitPurchaseOrder());
-    EXPECT_EQ(lastReport(), "Failed to save purchase order.");
+    EXPECT_TRUE(lastReport().startsWith("Failed to save purchase order.\n")) << lastReport().toStdString();
+    EXPECT_GT(lastReport().size(), QString("Failed to save purchase order.\n").size()); // with the reason
     EXPECT_TRUE(orders.canSave());
     sql::exec(db(), "UPDATE voucher_sequences SET voucher_type = 'PURCHASE_ORDER' WHERE voucher_type = 'X'");
     EXPECT_TRUE(books.unchangedSince(before));
@@ -196,7 +197,7 @@ TEST_F(PurchaseOrderFlowTest, ConvertingAConvertedOrderRollsBackTheWholeBill)
     const auto before = books.snapshot();
     other.setReferenceNumber("A-2");
     EXPECT_FALSE(other._submitWholesalePurchase());
-    EXPECT_EQ(lastReport(), "Error in Posting the Purchase Voucher");
+    EXPECT_TRUE(lastReport().startsWith("Error in Posting the Purchase Voucher\n")) << lastReport().toStdString();
     EXPECT_TRUE(books.unchangedSince(before)); // no bill, no journal, no stock, no counter advance
     EXPECT_TRUE(other.canSave());
 }
