@@ -241,21 +241,47 @@ void ToastView::place(int below)
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void DesktopToast::show(QWidget* context, const QString& message, ToastType type)
+namespace {
+
+// How far below the top a new toast over `window` goes: under the toasts that stay there.
+int heightTaken(const QWidget* window, const ToastView* except)
 {
-    // The toasts shown go, but an error stays until it is seen; the new toast comes under those that stay.
-    for (ToastView* shown : DesktopToast::shown())
-        if (shown->type() != ToastType::error)
-            removeNow(shown);
-    QWidget* window = AppUtils::mainWindow(context);
     int below = 0;
     for (ToastView* stays : DesktopToast::shown())
-        if (window && stays->_window == window)
+        if (window && stays != except && stays->parentWidget() == window)
             below = qMax(below, stays->y() + stays->height() + kGap - (window->mapToGlobal(QPoint(0, 0)).y() + kEdge));
+    return below;
+}
+
+} // namespace
+
+void DesktopToast::show(QWidget* context, const QString& message, ToastType type)
+{
+    // The toasts shown go, but an error stays until it is seen (the same error told again comes in its place); the
+    // new toast comes under those that stay.
+    for (ToastView* shown : DesktopToast::shown())
+        if (shown->type() != ToastType::error || shown->message() == message)
+            removeNow(shown);
+    QWidget* window = AppUtils::mainWindow(context);
     auto* toast = new ToastView(window, message, type);
     toasts() << toast;
-    toast->place(below);
+    toast->place(heightTaken(window, toast));
     toast->show();
+    // A screen that reports while it is being made is not in the main window yet: the toast moves over the window
+    // the screen is in once the event loop turns.
+    if (context && window && !window->isVisible()) {
+        QPointer<ToastView> moving(toast);
+        QPointer<QWidget> from(context);
+        QTimer::singleShot(0, toast, [moving, from] {
+            QWidget* now = from ? AppUtils::mainWindow(from) : nullptr;
+            if (!moving || !now || now == moving->_window || !now->isVisible())
+                return;
+            moving->setParent(now, moving->windowFlags());
+            moving->_window = now;
+            moving->place(heightTaken(now, moving));
+            moving->show();
+        });
+    }
     // Never cancelled: a timer whose toast was removed finds it gone from the list and leaves the others alone.
     auto* timer = new QTimer(QCoreApplication::instance());
     timer->setSingleShot(true);

@@ -190,6 +190,8 @@ DailySalesReportScreen::DailySalesReportScreen(QWidget* parent) : QWidget(parent
     _details->addWidget(card);
     contentLayout->addWidget(_details, 4);
     _body->addWidget(content);
+    _failure = failurePage(_body);
+    _body->addWidget(_failure);
     layout->addWidget(_body, 1);
 
     addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
@@ -241,9 +243,9 @@ void DailySalesReportScreen::refresh()
     _metrics[5]->setText(money(-s.creditNoteTotal()));
     _metrics[6]->setText(money(s.grandTotal()));
 
-    _body->setCurrentIndex(s.isLoading() && s.rows().isEmpty() ? 0 : s.rows().isEmpty() ? 1 : 2);
-    _emptyText->setText(failed ? QStringLiteral("Unable to load sales report: ") + s.loadFailure()
-                               : QStringLiteral("No sales documents were found for %1.").arg(s._rangeText()));
+    _failure->setText(QStringLiteral("Unable to load sales report: ") + s.loadFailure());
+    _body->setCurrentIndex(s.isLoading() && s.rows().isEmpty() ? 0 : failed ? 3 : s.rows().isEmpty() ? 1 : 2);
+    _emptyText->setText(QStringLiteral("No sales documents were found for %1.").arg(s._rangeText()));
 
     const SalesDocumentRow* selected = s.selectedRow();
     QList<StatementLine> lines;

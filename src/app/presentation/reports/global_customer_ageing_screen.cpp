@@ -110,7 +110,7 @@ void GlobalCustomerAgingScreen::refresh()
     // The count follows the rows once they have arrived.
     if (!s.isLoading())
         _shownCount = int(s.rows().size());
-    _title->setText(QStringLiteral("AGEING REPORT - (%1 ENTITIES)").arg(_shownCount));
+    _title->setText(failed ? QStringLiteral("AGEING REPORT") : QStringLiteral("AGEING REPORT - (%1 ENTITIES)").arg(_shownCount));
     if (s.isLoading())
         return;
 
