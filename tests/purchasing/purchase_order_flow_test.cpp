@@ -133,6 +133,26 @@ TEST_F(PurchaseOrderFlowTest, OrderIsStoredWithItsDeliveryDateAndReopensAsStored
     EXPECT_EQ(orders.voucherNumber(), number);
 }
 
+// An order's lines without a product or a quantity are not taken, and the import names them instead of saying it
+// went through whole; a bill number that cannot be read is told, and the number shown before does not stay.
+TEST_F(PurchaseOrderFlowTest, AnImportNamesTheLinesItDidNotTakeAndShowsNoEarlierNumber)
+{
+    const QString number = saveOrder(keralaSupplier, {{gear, "2"}, {belt, "2.5"}});
+    sql::exec(db(), "UPDATE document_voucher_items SET quantity = 0 WHERE voucher_id = ? AND product_id = ?",
+              {orderId(number), belt});
+    bills.setVoucherNumber("PB/OLD/0001");
+    sql::exec(db(), "UPDATE voucher_sequences SET voucher_type = 'X' WHERE voucher_type = 'PURCHASE_BILL'");
+    ASSERT_TRUE(bills._loadPurchaseOrderForImport(orderId(number)));
+    ASSERT_GE(reports.size(), 2);
+    EXPECT_TRUE(reports[reports.size() - 2].startsWith("The next purchase bill number could not be read.\n"))
+        << reports[reports.size() - 2].toStdString();
+    EXPECT_EQ(lastReport(), QStringLiteral("Purchase Order %1 imported, but 1 of its lines were not taken (no product or no "
+                                           "quantity): BELT")
+                                .arg(number));
+    EXPECT_EQ(bills.lines().size(), 1);
+    EXPECT_EQ(bills.voucherNumber(), "");
+}
+
 TEST_F(PurchaseOrderFlowTest, ImportedOrderIsConvertedByItsBillAndNoOther)
 {
     BooksChecker books(db());

@@ -46,6 +46,7 @@ protected:
             value = sql::scalar(copy, select).toString();
             copy.close();
         }
+        sql::forgetConnection("copy-check"); // its prepared statements go with it, for the next copy read
         QSqlDatabase::removeDatabase("copy-check");
         return value;
     }
