@@ -146,8 +146,7 @@ TEST_F(PurchaseOrderFlowTest, AnImportNamesTheLinesItDidNotTakeAndShowsNoEarlier
     ASSERT_GE(reports.size(), 2);
     EXPECT_TRUE(reports[reports.size() - 2].startsWith("The next purchase bill number could not be read.\n"))
         << reports[reports.size() - 2].toStdString();
-    EXPECT_EQ(lastReport(), QStringLiteral("Purchase Order %1 imported, but 1 of its lines were not taken (no product or no "
-                                           "quantity): BELT")
+    EXPECT_EQ(lastReport(), QStringLiteral("Purchase Order %1 imported without 1 of its lines (no product or no quantity): BELT")
                                 .arg(number));
     EXPECT_EQ(bills.lines().size(), 1);
     EXPECT_EQ(bills.voucherNumber(), "");

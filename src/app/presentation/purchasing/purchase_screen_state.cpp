@@ -311,8 +311,8 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
         if (dropped.isEmpty())
             userReport().success(QStringLiteral("Purchase Order %1 imported successfully.").arg(orderNumber));
         else
-            userReport().warning(QStringLiteral("Purchase Order %1 imported, but %2 of its lines were not taken (no product "
-                                                "or no quantity): %3")
+            userReport().warning(QStringLiteral("Purchase Order %1 imported without %2 of its lines (no product or no "
+                                                "quantity): %3")
                                      .arg(orderNumber)
                                      .arg(dropped.size())
                                      .arg(dropped.join(QStringLiteral(", "))));

@@ -230,11 +230,11 @@ MessageBar::MessageBar(QWidget* parent, int milliseconds) : QLabel(parent)
         if (_holdsError)
             _errorRead = true;
         else
-            clear();
+            dismiss();
     });
 }
 
-void MessageBar::clear()
+void MessageBar::dismiss()
 {
     _holdsError = false;
     _errorRead = false;
@@ -244,8 +244,9 @@ void MessageBar::clear()
 void MessageBar::showMessage(ToastType type, const QString& text)
 {
     if (_holdsError && !isHidden()) {
-        // The error shown is not seen yet: the new message goes under it, and both stay as long as the error does.
-        setText(this->text() + QLatin1Char('\n') + text);
+        // The error shown is not seen yet: the new message goes under it (once), and both stay as long as the error does.
+        if (!this->text().split(QLatin1Char('\n')).contains(text))
+            setText(this->text() + QLatin1Char('\n') + text);
         _errorRead = false;
         _timer->start();
         return;
@@ -263,7 +264,7 @@ void MessageBar::showMessage(ToastType type, const QString& text)
         QPointer<MessageBar> self(this);
         atNextAction(this, [self] { return self && self->_errorRead; }, [self] {
             if (self)
-                self->clear();
+                self->dismiss();
         });
     }
 }

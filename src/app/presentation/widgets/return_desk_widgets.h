@@ -95,7 +95,7 @@ public:
     QTimer* timer() const { return _timer; }
 
 private:
-    void clear();
+    void dismiss();
 
     QTimer* _timer = nullptr;
     bool _holdsError = false; // an error is shown and stays until it is seen
