@@ -132,6 +132,24 @@ TEST_F(GeneralLedgerTest, ALineWithoutNumberOrNarrationAndThreeDecimals)
     EXPECT_EQ(state._formatToAbsoluteAccountingBalance(state.statement()->closingBalance), "OMR 487.500 Cr.");
 }
 
+// A page of lines that cannot be read is told once, and the statement goes rather than standing with blank lines.
+TEST_F(GeneralLedgerTest, APageThatCannotBeReadTakesTheStatementAway)
+{
+    state._fetchAndGenerateLedgerStatementReport(1001);
+    ASSERT_TRUE(state.statement());
+    ASSERT_GT(state.postings()->rowCount(), 1);
+    messages.clear();
+    sql::exec(db(), "ALTER TABLE voucher_lines RENAME TO lines_gone");
+    EXPECT_EQ(state.postings()->posting(0), nullptr);
+    EXPECT_EQ(state.postings()->posting(1), nullptr);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "Unable to read the ledger lines: no such table: voucher_lines");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(state.statement());
+    EXPECT_EQ(state.postings()->rowCount(), 0);
+    sql::exec(db(), "ALTER TABLE lines_gone RENAME TO voucher_lines");
+}
+
 TEST_F(GeneralLedgerTest, AFailedLoadLeavesNoStatementOfAnotherAccountOrPeriod)
 {
     state._fetchAndGenerateLedgerStatementReport(1001);
