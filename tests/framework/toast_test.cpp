@@ -2,6 +2,7 @@
 
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/desktop_toast.h"
+#include "presentation/widgets/return_desk_widgets.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QToolButton>
 #include <QPointer>
 #include <QTextDocument>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,7 +56,7 @@ TEST(Toast, ANewToastReplacesTheShownOneAndEachLivesItsOwnLifetime)
     EXPECT_TRUE(firstTimer->isActive());
     EXPECT_EQ(firstTimer->interval(), 3000);
 
-    AppUtils::toastError(&shown.window, "second");
+    AppUtils::toastSuccess(&shown.window, "second");
     QPointer<ToastView> second = DesktopToast::current();
     EXPECT_NE(first, second);
     EXPECT_TRUE(!first || first->isHidden()); // removed at once, without waiting for its timer
@@ -72,6 +74,45 @@ TEST(Toast, ANewToastReplacesTheShownOneAndEachLivesItsOwnLifetime)
     settle();
     EXPECT_EQ(DesktopToast::current(), nullptr);
     EXPECT_FALSE(second);
+}
+
+// An error stays past the toasts' 3 s until the person acts after it; what comes meanwhile is shown under it, never
+// in its place.
+TEST(Toast, AnErrorStaysUntilThePersonActsAndIsNeverReplacedUnseen)
+{
+    ShownWindow shown;
+    AppUtils::toastError(&shown.window, "Unable to load sales report: no such table: inventory_vouchers");
+    QPointer<ToastView> error = DesktopToast::current();
+    ASSERT_TRUE(error);
+    QTest::keyClick(&shown.window, Qt::Key_A); // a key while it is being read does not take it away
+    fireTimer(error->lifetime());
+    settle();
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isVisible()) << "outlives the 3 s of the other toasts";
+
+    AppUtils::toastSuccess(&shown.window, "Receipt saved");
+    QPointer<ToastView> success = DesktopToast::current();
+    ASSERT_TRUE(success);
+    settle();
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isVisible()) << "a new toast does not hide an error not yet seen";
+    EXPECT_EQ(DesktopToast::shown(), QList<ToastView*>({error.data(), success.data()}));
+    EXPECT_GE(success->y(), error->y() + error->height()) << "shown under it";
+    fireTimer(success->lifetime());
+    settle();
+    EXPECT_FALSE(success);
+    ASSERT_TRUE(error);
+
+    // A second error comes under the first; the person's next key takes both away once they have been read.
+    AppUtils::toastError(&shown.window, "Unable to print the purchase bill.");
+    QPointer<ToastView> second = DesktopToast::current();
+    EXPECT_EQ(DesktopToast::shown().size(), 2);
+    fireTimer(second->lifetime());
+    QTest::mouseClick(&shown.window, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(error);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(DesktopToast::current(), nullptr);
 }
 
 TEST(Toast, LongMessagesWrapInsideTheCardAndAnEmptyOneShowsTheIconAlone)
@@ -135,4 +176,32 @@ TEST(Toast, AFolderPathWrapsInsideTheCard)
     EXPECT_GE(text->height(), int(laidOut.size().height()));
     fireTimer(DesktopToast::current()->lifetime());
     settle();
+}
+
+// A screen's message bar: an error stays past its time until the person acts, and a message that comes meanwhile is
+// added under it rather than put in its place; other messages go after their time.
+TEST(MessageBarTest, AnErrorStaysUntilThePersonActsAndAMessageMeanwhileGoesUnderIt)
+{
+    ShownWindow shown;
+    auto* bar = new MessageBar(&shown.window);
+    bar->showMessage(ToastType::info, "Syncing Owner View...");
+    fireTimer(bar->timer());
+    EXPECT_EQ(bar->shownText(), "");
+
+    bar->showMessage(ToastType::error, "Unable to synchronize Owner View: disk I/O error");
+    QTest::keyClick(&shown.window, Qt::Key_A); // before its time: read on
+    fireTimer(bar->timer());
+    EXPECT_EQ(bar->shownText(), "Unable to synchronize Owner View: disk I/O error");
+    bar->showMessage(ToastType::success, "Owner View synchronized successfully.");
+    EXPECT_EQ(bar->shownText(), "Unable to synchronize Owner View: disk I/O error\nOwner View synchronized successfully.");
+    fireTimer(bar->timer());
+    EXPECT_FALSE(bar->shownText().isEmpty());
+    QTest::keyClick(&shown.window, Qt::Key_A);
+    EXPECT_EQ(bar->shownText(), "");
+
+    // Once it is gone, a message takes the bar as before.
+    bar->showMessage(ToastType::success, "Saved.");
+    EXPECT_EQ(bar->shownText(), "Saved.");
+    fireTimer(bar->timer());
+    EXPECT_EQ(bar->shownText(), "");
 }

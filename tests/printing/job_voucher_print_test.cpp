@@ -65,15 +65,12 @@ TEST_F(JobVoucherPrintTest, LabourVoucherPrintsTheCompanyTheCustomerAccountAndTh
     EXPECT_TRUE(text().contains(QRegularExpression("NARRATION:\\s+N/A"))) << text().toStdString();
 }
 
-TEST_F(JobVoucherPrintTest, MissingProfileAndAccountPrintTheBuiltInCompanyAndNotAvailable)
+TEST_F(JobVoucherPrintTest, AnAccountWithoutDetailsPrintsNotAvailable)
 {
-    sql::exec(db(), "DELETE FROM company_profile");
     sql::insert(db(), "chart_of_accounts", {{"code", 100002}, {"name", "BLANK"}, {"parent_header", "ASSETS"},
                                             {"account_type", "CUSTOMER"}, {"address", "   "}});
     for (qint64 code : {0, 100002}) {
         JobVoucherPrintService().executePrintJobWorkflow(nullptr, labour(code));
-        EXPECT_TRUE(text().contains("QUARVO SYSTEMS")) << code;
-        EXPECT_TRUE(text().contains("GSTIN: N/A | Mob: N/A")) << code;
         EXPECT_TRUE(text().contains("Address: N/A")) << code;
         EXPECT_TRUE(text().contains("GSTIN: N/A | Contact: N/A")) << code;
     }
@@ -81,6 +78,34 @@ TEST_F(JobVoucherPrintTest, MissingProfileAndAccountPrintTheBuiltInCompanyAndNot
     EXPECT_TRUE(text().contains("BLANK"));
     JobVoucherPrintService().executePrintJobWorkflow(nullptr, labour(0));
     EXPECT_TRUE(text().contains(QRegularExpression("PARTY DETAILS:\\s+N/A"))) << text().toStdString();
+}
+
+// A company or customer that cannot be read is never replaced by a built-in one: the print is refused, saying why.
+TEST_F(JobVoucherPrintTest, AnUnreadProfileOrCustomerRefusesThePrint)
+{
+    ShownWindow shown;
+    const struct {
+        const char* fault;
+        const char* reason;
+    } cases[] = {
+        {"DELETE FROM company_profile", "The company profile could not be read: the company has no profile."},
+        {"ALTER TABLE company_profile RENAME TO company_profile_gone", "The company profile could not be read: "},
+        {"ALTER TABLE chart_of_accounts RENAME TO chart_gone", "The customer's account could not be read: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        sql::exec(db(), "SAVEPOINT fault");
+        sql::exec(db(), c.fault);
+        printed.clear();
+        JobVoucherPrintService().executePrintJobWorkflow(&shown.window, labour(100001));
+        EXPECT_TRUE(printed.isEmpty());
+        ASSERT_NE(DesktopToast::current(), nullptr);
+        EXPECT_EQ(DesktopToast::current()->type(), ToastType::error);
+        EXPECT_TRUE(DesktopToast::current()->message().startsWith(QString("The voucher was not printed: ") + c.reason))
+            << DesktopToast::current()->message().toStdString();
+        sql::exec(db(), "ROLLBACK TO fault");
+        sql::exec(db(), "RELEASE fault");
+    }
 }
 
 TEST_F(JobVoucherPrintTest, KindDecidesTitleAndQuantityCaptionAndAPreviewIsMarked)

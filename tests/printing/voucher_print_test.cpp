@@ -179,6 +179,7 @@ TEST_F(VoucherPrintTest, PreviewOpensThePrintOrSaysItCouldNot)
     EXPECT_FALSE(previewVoucher(&shown.window, 404, "Receipt_Voucher_404.pdf"));
     ASSERT_NE(DesktopToast::current(), nullptr);
     EXPECT_EQ(DesktopToast::current()->type(), ToastType::error);
+    EXPECT_EQ(DesktopToast::current()->message(), "Unable to generate the voucher print document: Voucher not found");
     EXPECT_EQ(AppNavigator::depth(), 1);
 
     const qint64 id = header("RECEIPT", "REC/2");

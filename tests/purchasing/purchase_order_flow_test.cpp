@@ -79,7 +79,8 @@ TEST_F(PurchaseOrderFlowTest, OrderIsStoredWithItsDeliveryDateAndReopensAsStored
     // A failing save stores nothing and leaves the order to be saved again.
     sql::exec(db(), "UPDATE voucher_sequences SET voucher_type = 'X' WHERE voucher_type = 'PURCHASE_ORDER'");
     EXPECT_FALSE(orders._submitPurchaseOrder());
-    EXPECT_EQ(lastReport(), "Failed to save purchase order.");
+    EXPECT_TRUE(lastReport().startsWith("Failed to save purchase order.\n")) << lastReport().toStdString();
+    EXPECT_GT(lastReport().size(), QString("Failed to save purchase order.\n").size()); // with the reason
     EXPECT_TRUE(orders.canSave());
     sql::exec(db(), "UPDATE voucher_sequences SET voucher_type = 'PURCHASE_ORDER' WHERE voucher_type = 'X'");
     EXPECT_TRUE(books.unchangedSince(before));
@@ -130,6 +131,25 @@ TEST_F(PurchaseOrderFlowTest, OrderIsStoredWithItsDeliveryDateAndReopensAsStored
     EXPECT_FALSE(orders._loadHistoricalPurchaseOrderToWorkspace(4242));
     EXPECT_EQ(lastReport(), "Purchase order record not found.");
     EXPECT_EQ(orders.voucherNumber(), number);
+}
+
+// An order's lines without a product or a quantity are not taken, and the import names them instead of saying it
+// went through whole; a bill number that cannot be read is told, and the number shown before does not stay.
+TEST_F(PurchaseOrderFlowTest, AnImportNamesTheLinesItDidNotTakeAndShowsNoEarlierNumber)
+{
+    const QString number = saveOrder(keralaSupplier, {{gear, "2"}, {belt, "2.5"}});
+    sql::exec(db(), "UPDATE document_voucher_items SET quantity = 0 WHERE voucher_id = ? AND product_id = ?",
+              {orderId(number), belt});
+    bills.setVoucherNumber("PB/OLD/0001");
+    sql::exec(db(), "UPDATE voucher_sequences SET voucher_type = 'X' WHERE voucher_type = 'PURCHASE_BILL'");
+    ASSERT_TRUE(bills._loadPurchaseOrderForImport(orderId(number)));
+    ASSERT_GE(reports.size(), 2);
+    EXPECT_TRUE(reports[reports.size() - 2].startsWith("The next purchase bill number could not be read.\n"))
+        << reports[reports.size() - 2].toStdString();
+    EXPECT_EQ(lastReport(), QStringLiteral("Purchase Order %1 imported without 1 of its lines (no product or no quantity): BELT")
+                                .arg(number));
+    EXPECT_EQ(bills.lines().size(), 1);
+    EXPECT_EQ(bills.voucherNumber(), "");
 }
 
 TEST_F(PurchaseOrderFlowTest, ImportedOrderIsConvertedByItsBillAndNoOther)
@@ -196,7 +216,7 @@ TEST_F(PurchaseOrderFlowTest, ConvertingAConvertedOrderRollsBackTheWholeBill)
     const auto before = books.snapshot();
     other.setReferenceNumber("A-2");
     EXPECT_FALSE(other._submitWholesalePurchase());
-    EXPECT_EQ(lastReport(), "Error in Posting the Purchase Voucher");
+    EXPECT_TRUE(lastReport().startsWith("Error in Posting the Purchase Voucher\n")) << lastReport().toStdString();
     EXPECT_TRUE(books.unchangedSince(before)); // no bill, no journal, no stock, no counter advance
     EXPECT_TRUE(other.canSave());
 }

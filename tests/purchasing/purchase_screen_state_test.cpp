@@ -138,7 +138,8 @@ TEST_F(PurchaseScreenStateTest, SaveTheBillOnceAndPrintWhatWasPosted)
     sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'PURCHASE_BILL'");
     const auto before = books.snapshot();
     EXPECT_FALSE(state._submitWholesalePurchase());
-    EXPECT_EQ(lastReport(), "Error in Posting the Purchase Voucher");
+    EXPECT_TRUE(lastReport().startsWith("Error in Posting the Purchase Voucher\n")) << lastReport().toStdString();
+    EXPECT_GT(lastReport().size(), QString("Error in Posting the Purchase Voucher\n").size()); // with the reason
     EXPECT_TRUE(books.unchangedSince(before));
     EXPECT_TRUE(state.canSave());
     sql::insert(db(), "voucher_sequences", sequence);

@@ -132,7 +132,25 @@ TEST_F(GeneralLedgerTest, ALineWithoutNumberOrNarrationAndThreeDecimals)
     EXPECT_EQ(state._formatToAbsoluteAccountingBalance(state.statement()->closingBalance), "OMR 487.500 Cr.");
 }
 
-TEST_F(GeneralLedgerTest, AFailedLoadKeepsThePreviousStatementUnderItsOwnAccount)
+// A page of lines that cannot be read is told once, and the statement goes rather than standing with blank lines.
+TEST_F(GeneralLedgerTest, APageThatCannotBeReadTakesTheStatementAway)
+{
+    state._fetchAndGenerateLedgerStatementReport(1001);
+    ASSERT_TRUE(state.statement());
+    ASSERT_GT(state.postings()->rowCount(), 1);
+    messages.clear();
+    sql::exec(db(), "ALTER TABLE voucher_lines RENAME TO lines_gone");
+    EXPECT_EQ(state.postings()->posting(0), nullptr);
+    EXPECT_EQ(state.postings()->posting(1), nullptr);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "Unable to read the ledger lines: no such table: voucher_lines");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(state.statement());
+    EXPECT_EQ(state.postings()->rowCount(), 0);
+    sql::exec(db(), "ALTER TABLE lines_gone RENAME TO voucher_lines");
+}
+
+TEST_F(GeneralLedgerTest, AFailedLoadLeavesNoStatementOfAnotherAccountOrPeriod)
 {
     state._fetchAndGenerateLedgerStatementReport(1001);
     addAccount(5999, "GONE", "EXPENSES", "GENERAL");
@@ -140,13 +158,11 @@ TEST_F(GeneralLedgerTest, AFailedLoadKeepsThePreviousStatementUnderItsOwnAccount
     sql::exec(db(), "DELETE FROM chart_of_accounts WHERE code = 5999");
     state._fetchAndGenerateLedgerStatementReport(5999);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "Failed compiling dynamic data: Target ledger chart profile not found.");
+    EXPECT_EQ(messages[0], "Unable to load the ledger statement: Target ledger chart profile not found.");
     EXPECT_FALSE(state.isGenerating());
-    EXPECT_EQ(state.selectedCode(), 1001);
-    EXPECT_EQ(state.statement()->accountCode, 1001);
-    const auto out = state._printLedgerStatementDocument();
-    ASSERT_TRUE(out);
-    EXPECT_EQ(out->fileName, "General_Ledger_Cash-in-Hand.pdf");
+    EXPECT_FALSE(state.statement());
+    EXPECT_EQ(state.postings()->rowCount(), 0);
+    EXPECT_FALSE(state._printLedgerStatementDocument());
 }
 
 TEST_F(GeneralLedgerTest, PrintsEveryLineOfThePeriodAndRefusesAnEmptyStatement)

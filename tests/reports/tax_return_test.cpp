@@ -177,13 +177,15 @@ TEST_F(TaxReturnTest, GstDeskFailedLoadClearsTheFiguresAndSaysSo)
     EXPECT_TRUE(state.gstr1Rows().isEmpty());
     EXPECT_EQ(state.gstr3bSummary().invoiced.igst, 0.0);
     EXPECT_FALSE(state.isLoading());
-    EXPECT_EQ(reports, QStringList({"Unable to load GST compliance data."}));
+    EXPECT_EQ(reports, QStringList({"Unable to load GST compliance data: no such table: inventory_vouchers"}));
     ASSERT_FALSE(console.lines().isEmpty());
     EXPECT_TRUE(console.lines().first().startsWith("GST Metrics calculation error: "));
     // Nothing of the earlier period can be exported or printed under the new one.
     state._exportGstr1ToExcelSpreadsheet();
     EXPECT_FALSE(state._printGstr1Report());
     EXPECT_EQ(reports.mid(1), QStringList({"No Data available to export to Excel", "No Data available to Send to Print"}));
+    EXPECT_FALSE(state._printGstr3bReport()); // no return of 0.00 for figures not read
+    EXPECT_EQ(reports.value(3), "The GST figures did not load, so there is no return to print: no such table: inventory_vouchers");
 }
 
 TEST_F(TaxReturnTest, Gstr1WorkbookReadsBackSheetByCell)

@@ -63,7 +63,7 @@ TEST(InvoiceHistory, MissingStoredValuesTakeTheirDefaults)
     EXPECT_EQ(invoice.partyCode, 1001);
     EXPECT_EQ(invoice.partyLabel, "Walk-In Customer");
     EXPECT_EQ(invoice.paymentMode, "CASH");
-    EXPECT_EQ(invoice.voucherNumber, "INV-ERR");
+    EXPECT_EQ(invoice.voucherNumber, ""); // no number made up for one not stored
     EXPECT_FALSE(invoice.taxRegime);
     EXPECT_EQ(invoice.cart[0]["name"], "Product Line");
     EXPECT_EQ(invoice.cart[0]["unit"], "PCS");

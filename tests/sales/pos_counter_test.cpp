@@ -188,6 +188,37 @@ TEST_F(PosCounterTest, TheJournalsInstrumentFollowsThePaymentMode)
     EXPECT_EQ(instruments, QStringList({"INV/26-27/0001 CASH", "INV/26-27/0002 UPI"}));
 }
 
+// A profile without its regime (or, under Indian GST, its state) refuses the sale with the reason: nothing is posted
+// under a regime nobody read.
+TEST_F(PosCounterTest, AProfileWithoutRegimeOrStateRefusesTheSale)
+{
+    product("GEAR", "G-1", "100", 50, 18);
+    counter._loadPosData();
+    const struct {
+        const char* change;
+        const char* says;
+    } cases[] = {
+        {"UPDATE company_profile SET tax_regime = NULL", "The company's tax regime could not be read"},
+        {"UPDATE company_profile SET tax_regime = '  '", "The company's tax regime could not be read"},
+        {"UPDATE company_profile SET state_region = NULL", "The company's state could not be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        sql::exec(db(), "UPDATE company_profile SET tax_regime = 'INDIAN_GST', state_region = 'TAMIL NADU'");
+        sql::exec(db(), c.change);
+        counter._handleBarcodeSubmitted("100");
+        takeMessages();
+        counter._executePosSaveAndPrint();
+        const QString told = QString::fromStdString(takeMessages());
+        EXPECT_TRUE(told.startsWith(QStringLiteral("error: POS Transaction error: ") + c.says)) << told.toStdString();
+        EXPECT_FALSE(counter.isLoading());
+        EXPECT_FALSE(counter.lines().isEmpty()); // the basket stays for another try
+        EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers").toInt(), 0);
+        EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = 'SALES_INVOICE'").toInt(), 0);
+        counter.setLines({});
+    }
+}
+
 TEST_F(PosCounterTest, CompletesTheSaleThenPrintsTheReceipt)
 {
     product("GEAR", "G-1", "100", 50, 18);

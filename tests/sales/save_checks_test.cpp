@@ -1,6 +1,7 @@
 // The checks before the posting: empty cart, stock, credit limit, a missing customer. Each stop writes nothing.
 #include "save_fixture.h"
 
+#include "core/app_exception.h"
 #include "data/sql.h"
 #include "presentation/sales/sales_invoice_save_dialogs.h"
 
@@ -110,6 +111,65 @@ TEST_F(InvoiceSaveTest, ACreditSaleWithoutACustomerIsRefusedWithItsMessage)
                               "customer before saving.");
     EXPECT_EQ(host.errors[1], "Transaction execution error...\nNo customer account is selected for this invoice.");
     EXPECT_TRUE(books.unchangedSince(before));
+}
+
+// A profile without its regime, or under Indian GST without its state, refuses the sale with the reason: no sale
+// is posted as Indian GST from Tamil Nadu because nothing else was read.
+TEST_F(InvoiceSaveTest, AProfileWithoutRegimeOrStateRefusesTheSale)
+{
+    BooksChecker books(db());
+    const auto before = books.snapshot();
+    const struct {
+        const char* change;
+        const char* says;
+    } cases[] = {
+        {"UPDATE company_profile SET tax_regime = NULL", "The company's tax regime could not be read"},
+        {"UPDATE company_profile SET tax_regime = ''", "The company's tax regime could not be read"},
+        {"UPDATE company_profile SET state_region = NULL", "The company's state could not be read"},
+        {"DELETE FROM company_profile", "The company profile could not be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        sql::exec(db(), "SAVEPOINT profile");
+        sql::exec(db(), c.change);
+        host.errors.clear();
+        fill({line(belt, "BELT", 1, 25)}, 100001, "CREDIT");
+        EXPECT_EQ(save(), Outcome::failed);
+        ASSERT_EQ(host.errors.size(), 1);
+        EXPECT_TRUE(host.errors[0].contains(c.says)) << host.errors[0].toStdString();
+        EXPECT_FALSE(host.saved);
+        EXPECT_FALSE(host.loading);
+        sql::exec(db(), "ROLLBACK TO profile");
+        sql::exec(db(), "RELEASE profile");
+    }
+    EXPECT_TRUE(books.unchangedSince(before));
+
+    // A UAE company has no state to read: its sale goes through.
+    sql::exec(db(), "UPDATE company_profile SET tax_regime = 'UAE_VAT', state_region = NULL");
+    fill({line(belt, "BELT", 1, 25)});
+    EXPECT_EQ(save(), Outcome::saved);
+}
+
+// The invoice is stored, then the step after it fails: told as saved, with what failed after, never as a failure
+// that invites entering the sale again.
+TEST_F(InvoiceSaveTest, AFailureAfterTheInvoiceIsStoredIsToldAsSaved)
+{
+    class FailingHost : public RecordingSaleHost {
+    public:
+        void showCompletedSale(const PostedSale&) override { throw AppException("the window system refused a new window"); }
+    } failing;
+    SalesInvoiceSaveWorkflow afterwards(failing);
+    fill({line(belt, "BELT", 1, 25)});
+    failing.current = host.current;
+    EXPECT_EQ(afterwards._verifyAndExecuteSaleTransactionSecurityLoop(), Outcome::savedWithErrors);
+    EXPECT_TRUE(failing.saved);
+    EXPECT_FALSE(failing.loading);
+    EXPECT_EQ(invoiceCount(), 1);
+    ASSERT_EQ(failing.errors.size(), 1);
+    EXPECT_EQ(failing.errors[0], QStringLiteral("Invoice %1 is saved; the completed-sale window could not open: the window "
+                                                "system refused a new window")
+                                     .arg(afterwards.posted()->invoice.voucherNumber));
+    EXPECT_FALSE(failing.errors[0].contains("Transaction execution error"));
 }
 
 TEST(CreditLimitWarning, AuthorisesOnlyOnItsButton)

@@ -27,8 +27,7 @@ TEST_F(InvoiceSaveTest, TaxIsSplitByRegimeAndTheCustomersState)
     };
     const QList<Case> cases{{100001, "INDIAN_GST", "TAMIL NADU", 9, 9, 0, 0},
                             {100002, "INDIAN_GST", "TAMIL NADU", 0, 0, 18, 0}, // " kerala " compares trimmed, in capitals
-                            {100002, "UAE_VAT", "DUBAI", 0, 0, 0, 18},
-                            {100001, QVariant(), QVariant(), 9, 9, 0, 0}}; // no regime or state: Indian GST in Tamil Nadu
+                            {100002, "UAE_VAT", "DUBAI", 0, 0, 0, 18}}; // no regime or state: refused (save_checks_test)
     BooksChecker books(db());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.party);

@@ -46,6 +46,7 @@ protected:
             value = sql::scalar(copy, select).toString();
             copy.close();
         }
+        sql::forgetConnection("copy-check"); // its prepared statements go with it, for the next copy read
         QSqlDatabase::removeDatabase("copy-check");
         return value;
     }
@@ -223,23 +224,64 @@ TEST_F(BackupRestore, SecretsThisInstallationReadsStay)
 }
 
 // The current logos are only ever moved aside, never deleted: when the place beside the safety copy is taken, they
-// stay where they are and the restore says the restored logo was not put in place.
+// stay where they are; the books are restored all the same and the restore says why the logo is not the backup's.
 TEST_F(BackupRestore, LogosThatCannotBeMovedAsideAreKept)
 {
     writeFile(QDir(supportFolder()).filePath(logo), "current png");
     writeFile(QDir(safetyFolder()).filePath("test-20260601-093000-logo/taken.png"), "in the way");
-    try {
+    const CompanyRestore::Restored restored =
         CompanyRestore::restore(company, backup, source(), QDateTime(QDate(2026, 6, 1), QTime(9, 30)));
-        ADD_FAILURE() << "the restore said nothing of the logo";
-    } catch (const AppException& e) {
-        EXPECT_TRUE(e.message().startsWith("The company file was restored, but its logo folder could not be moved aside"))
-            << e.message().toStdString();
-    }
+    EXPECT_TRUE(restored.logoNote.startsWith("The company's own logo was kept and the backup's logo was not put in place: "
+                                             "its logo folder"))
+        << restored.logoNote.toStdString();
+    EXPECT_TRUE(restored.logoNote.contains("test-20260601-093000-logo")) << restored.logoNote.toStdString();
     QFile kept(QDir(supportFolder()).filePath(logo));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "current png");
     EXPECT_FALSE(QFileInfo::exists(QDir(supportFolder()).filePath(QStringLiteral("company/%1.restoring").arg(*company.id))));
     EXPECT_EQ(products(), QStringList({"BEFORE"}));
+}
+
+// The company file cannot be replaced: the former file is put back and the person told so; when even that fails, the
+// message says where the books are (the safety copy), and the safety copy is kept.
+TEST_F(BackupRestore, AFailedSwapPutsTheFormerFileBackOrSaysWhereTheSafetyCopyLies)
+{
+    const QString file = CompanyFile::path(company.databaseFile);
+    const auto restoreFailing = [&](bool putBackFails, const QDateTime& moment) {
+        CompanyRestore::setStepHookForTests([&](const QString& step) {
+            if (step == "swap") {
+                QFile::remove(file); // the old file is gone, the new one does not come
+                throw AppException("Permission denied");
+            }
+            if (step == "put back" && putBackFails)
+                throw AppException("No space left on device");
+        });
+        QString message;
+        try {
+            CompanyRestore::restore(company, backup, source(), moment);
+            ADD_FAILURE() << "the restore went through";
+        } catch (const AppException& e) {
+            message = e.message();
+        }
+        CompanyRestore::setStepHookForTests({});
+        return message;
+    };
+
+    const QString putBack = restoreFailing(false, QDateTime(QDate(2026, 6, 1), QTime(9, 30)));
+    EXPECT_EQ(putBack, QStringLiteral("Could not replace the company file %1: Permission denied\nThe company was left as it was.").arg(file));
+    EXPECT_EQ(products(), QStringList({"BEFORE", "AFTER"}));
+    DatabaseHelper::instance().closeCurrentDatabase();
+
+    const QString lost = restoreFailing(true, QDateTime(QDate(2026, 6, 1), QTime(9, 31)));
+    EXPECT_TRUE(lost.startsWith(QStringLiteral("Could not replace the company file %1: Permission denied\nPutting the former "
+                                               "file back failed too (No space left on device), so the company file is "
+                                               "missing; your data is in the safety copy ")
+                                    .arg(file)))
+        << lost.toStdString();
+    const QString safetyCopy = lost.mid(lost.lastIndexOf(' ') + 1);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(QFileInfo(safetyCopy).isFile()) << safetyCopy.toStdString();
+    EXPECT_EQ(readCopy(safetyCopy, "SELECT group_concat(name) FROM products"), "BEFORE,AFTER");
 }
 
 // A damaged file, a file of another kind or of a newer version is refused before anything changes, as is a company

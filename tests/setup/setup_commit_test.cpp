@@ -253,4 +253,51 @@ TEST_F(SetupWizardTest, CommitWithoutItsMastersOrYearWritesNothing)
     EXPECT_EQ(setupStatus(), "PENDING");
 }
 
+// A master row that lacks what the books are written in stops the commit naming the row; nothing is made up (18 %,
+// INR, "₹", 2 decimals). Masters that cannot be read are told at once, not first at the commit.
+TEST_F(SetupWizardTest, AnIncompleteOrUnreadMasterRowIsToldAndNothingIsMadeUp)
+{
+    const struct {
+        const char* change;
+        bool taxOn;
+        const char* says;
+    } cases[] = {
+        {"UPDATE currency_master SET symbol = '' WHERE currency_code = 'INR'", false,
+         "System Setup Error: The currency master row INR is incomplete: it has no symbol."},
+        {"UPDATE currency_master SET decimal_places = NULL WHERE currency_code = 'INR'", false,
+         "System Setup Error: The currency master row INR is incomplete: it has no decimal places."},
+        {"UPDATE region_master SET standard_rate = NULL WHERE region_code = 'IN-TN'", true,
+         "System Setup Error: The tax region master row IN-TN is incomplete: it has no standard rate."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        sql::exec(db(), "SAVEPOINT masters");
+        sql::exec(db(), c.change);
+        auto wizard = filledWizard();
+        wizard->setTaxEnabled(c.taxOn);
+        if (c.taxOn)
+            wizard->taxNumberField = QStringLiteral("33ABCDE1234F1Z5");
+        wizard->currentStep = 3;
+        QStringList errors;
+        FunctionReport report([&](ToastType, const QString& message) { errors << message; });
+        wizard->setUserReport(&report);
+        wizard->primaryAction();
+        EXPECT_EQ(errors, QStringList({c.says}));
+        EXPECT_EQ(count("company_profile"), 0);
+        sql::exec(db(), "ROLLBACK TO masters");
+        sql::exec(db(), "RELEASE masters");
+    }
+
+    sql::exec(db(), "ALTER TABLE region_master RENAME TO regions_gone");
+    SetupScreenState wizard(QStringLiteral("Test Traders"), QStringLiteral("test.db"));
+    QStringList errors;
+    FunctionReport report([&](ToastType, const QString& message) { errors << message; });
+    wizard.setUserReport(&report);
+    wizard._fetchLocalizationMastersFromDb();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], "The tax regions and currencies could not be read: no such table: region_master");
+    EXPECT_FALSE(wizard.isLoadingMasters);
+    EXPECT_TRUE(wizard.regionMasters.isEmpty());
+}
+
 } // namespace

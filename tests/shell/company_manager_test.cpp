@@ -557,6 +557,43 @@ TEST_F(CompanyManager, BackupAndRestoreGoThroughTheCompanyMenu)
     EXPECT_TRUE(confirm->findChild<QLabel*>("restoreQuestion")->text().startsWith("Replace the books of Alpha with Alpha"));
     EXPECT_EQ(products(), 1); // nothing before the confirmation
     clickButton(confirm, "Replace");
-    EXPECT_TRUE(toastText().startsWith("Alpha was restored from the backup. The former file is kept as ")) << toastText().toStdString();
+    // What happened is told in a dialog that stays until OK, its text wrapped inside its box.
+    OverlayDialog* outcome = manager->openDialog();
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->objectName(), "restoreOutcomeDialog");
+    auto* told = outcome->findChild<QLabel*>("restoreOutcome");
+    ASSERT_NE(told, nullptr);
+    EXPECT_TRUE(told->text().startsWith("Alpha was restored from the backup. The former file is kept as ")) << told->text().toStdString();
+    EXPECT_TRUE(told->wordWrap());
+    EXPECT_FALSE(outcome->dismissible());
     EXPECT_EQ(products(), 0);
+    clickButton(outcome, "OK");
+    EXPECT_TRUE(outcome->isHidden());
 }
+
+// A company list that cannot be read: the spinner gives way to the reason with Refresh, and no card of an earlier
+// read stays; Refresh after the fault is mended shows the companies.
+TEST_F(CompanyManager, AFailedLoadShowsItsReasonWithRefreshInPlaceOfTheSpinner)
+{
+    storedCompany("Alpha", "COMPLETED");
+    CompanyManagerScreen* manager = showManager();
+    ASSERT_EQ(manager->cards().size(), 1);
+    QSqlDatabase registry = RegistryDatabaseHelper::instance().database();
+    sql::exec(registry, "ALTER TABLE companies RENAME TO companies_gone");
+    manager->_refresh();
+    EXPECT_FALSE(manager->showsSpinner());
+    EXPECT_TRUE(manager->showsLoadFailure());
+    EXPECT_TRUE(manager->cards().isEmpty());
+    auto* reason = manager->findChild<QLabel*>("loadFailure");
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisibleTo(manager));
+    EXPECT_TRUE(reason->text().contains("no such table: companies")) << reason->text().toStdString();
+    manager->searchField()->setText("Al"); // typing shows no empty list in place of the failure
+    EXPECT_TRUE(manager->showsLoadFailure());
+
+    sql::exec(registry, "ALTER TABLE companies_gone RENAME TO companies");
+    manager->findChild<QPushButton*>("retryLoad")->click();
+    EXPECT_FALSE(manager->showsLoadFailure());
+    EXPECT_EQ(manager->cards().size(), 1);
+}
+

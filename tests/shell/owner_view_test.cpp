@@ -130,7 +130,7 @@ TEST_F(OwnerViewTest, RefusalsAndFailuresStoreNothing)
     }
     server.silent("/owner/sync");
     ServiceEndpoints::setTimeLimitOverride(30);
-    EXPECT_EQ(sync(), "Unable to synchronize Owner View.");
+    EXPECT_EQ(sync(), "Unable to synchronize Owner View: the server did not answer in time.");
     ServiceEndpoints::setOwnerViewServerOverride(QUrl("http://127.0.0.1:1"));
     EXPECT_EQ(sync(), "Unable to connect to Owner View server.");
     EXPECT_EQ(storedRow(), before);

@@ -123,8 +123,8 @@ QWidget* serviceDeskPage(const QString& which)
 
 // Not a check: shows one screen of a trading company in a 1280 x 720 window for a person, or for
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "managercreate" (its
-// Create New Company dialog), "managerrestore" and "managerconfirm" (its Restore from a fresh backup: the choice and
-// the confirmation), "managerlock" (opening a company whose lock was left open on another computer), "setup" (the setup wizard's first step checked, the phone mended since), "dashboard"
+// Create New Company dialog), "managerrestore", "managerconfirm" and "managerrestored" (its Restore from a fresh backup: the
+// choice, the confirmation and what the restore did), "managerfailed" (a company list that cannot be read), "managerlock" (opening a company whose lock was left open on another computer), "setup" (the setup wizard's first step checked, the phone mended since), "dashboard"
 // ("dashboardfinance" and "dashboardinventory" with that category picked), "salecomplete" (the completed-sale
 // dialog of a credit sale to a customer with a long name),
 // "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents", "ledger" (the
@@ -227,7 +227,8 @@ TEST_F(ShowcaseTest, ShowScreen)
     AppNavigator::attach(&stack);
     // "managerrestore": the manager's Restore with a backup's company to choose; "managerconfirm": its confirmation.
     QTemporaryDir backups;
-    const bool restoring = which == QStringLiteral("managerrestore") || which == QStringLiteral("managerconfirm");
+    const bool restoring = which == QStringLiteral("managerrestore") || which == QStringLiteral("managerconfirm")
+        || which == QStringLiteral("managerrestored");
     const bool leftOpen = which == QStringLiteral("managerlock");
     if (restoring || leftOpen) {
         // The open company as the company list holds it.
@@ -238,7 +239,11 @@ TEST_F(ShowcaseTest, ShowScreen)
         listed.setupStatus = QStringLiteral("COMPLETED");
         RegistryDatabaseHelper::instance().addCompany(listed);
     }
-    if (which == QStringLiteral("manager") || which == QStringLiteral("managercreate") || restoring || leftOpen)
+    // "managerfailed": the company list cannot be read.
+    if (which == QStringLiteral("managerfailed"))
+        sql::exec(RegistryDatabaseHelper::instance().database(), "ALTER TABLE companies RENAME TO companies_gone");
+    if (which == QStringLiteral("manager") || which == QStringLiteral("managercreate") || which == QStringLiteral("managerfailed")
+        || restoring || leftOpen)
         AppNavigator::setRoot(new CompanyManagerScreen);
     else
         AppNavigator::setRoot(new DashboardScreen);
@@ -492,11 +497,12 @@ TEST_F(ShowcaseTest, ShowScreen)
                                                      {"voucher_date", "2026-05-02"}, {"total_amount", 315.0}, {"vat_total", 15.0},
                                                      {"payment_mode", "CREDIT"}, {"voucher_number", "PUR/1"}, {"tax_regime", "UAE_VAT"}});
         }
-        AppNavigator::push(ScreenRegistry::create(reports.value(which)));
     }
     // QUARVO_SHOWCASE_BREAK: a statement run on the company before the screen opens, to look at a failed load.
     if (const QString breakIt = qEnvironmentVariable("QUARVO_SHOWCASE_BREAK"); !breakIt.isEmpty())
         sql::exec(db(), breakIt);
+    if (reports.contains(which))
+        AppNavigator::push(ScreenRegistry::create(reports.value(which)));
     if (screens.contains(which))
         AppNavigator::push(ScreenRegistry::create(screens.value(which)));
     if (which == QStringLiteral("voucherconfig")) {
@@ -565,9 +571,13 @@ TEST_F(ShowcaseTest, ShowScreen)
                 const QString backup = CompanyMaintenance::createBackup(backups.path());
                 manager->pickFolder = [backup](QWidget*, const QString&, const QString&) { return backup; };
                 manager->_restoreFromBackup(manager->cards().first()->company());
-                if (which == QStringLiteral("managerconfirm"))
+                if (which != QStringLiteral("managerrestore"))
                     for (auto* push : manager->openDialog()->findChildren<QPushButton*>())
                         if (push->text() == QStringLiteral("Restore"))
+                            push->click();
+                if (which == QStringLiteral("managerrestored")) // confirmed: what the restore did
+                    for (auto* push : manager->openDialog()->findChildren<QPushButton*>())
+                        if (push->text() == QStringLiteral("Replace"))
                             push->click();
             }
             for (auto* ledger : window->findChildren<GeneralLedgerScreen*>())

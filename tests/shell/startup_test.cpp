@@ -41,13 +41,16 @@ TEST_F(Startup, RegistryFailureIsReportedAndStartUpGoesOn)
     QSignalSpy steps(&router, &AppBootRouter::progressChanged);
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 3; }, 5000));
     ASSERT_EQ(steps.size(), 3);
-    EXPECT_EQ(steps.at(1).at(0).toString(), "Application initialization failed.");
+    EXPECT_TRUE(steps.at(1).at(0).toString().startsWith("Application initialization failed: "));
+    EXPECT_GT(steps.at(1).at(0).toString().size(), QString("Application initialization failed: ").size()); // the reason
     EXPECT_DOUBLE_EQ(steps.at(1).at(1).toDouble(), 0.9);
     EXPECT_EQ(steps.at(2).at(0).toString(), "Loading company manager...");
     router.finishBoot();
     auto* manager = router.findChild<CompanyManagerScreen*>();
     ASSERT_NE(manager, nullptr);
     EXPECT_FALSE(manager->errorText().isEmpty());
+    EXPECT_TRUE(manager->showsLoadFailure()); // the reason in place of a spinner that never ends
+    EXPECT_FALSE(manager->showsSpinner());
 }
 
 TEST_F(Startup, ProgressIsClamped)

@@ -147,7 +147,8 @@ TEST_F(UpdateDownload, AVerifiedPackageIsHandedToTheInstaller)
     ASSERT_EQ(timers.size(), 1);
     timers[0]->start(0);
     ASSERT_TRUE(until([&] { return modal->state().error; }));
-    EXPECT_EQ(modal->state().errorText, "The update could not be installed. Quarvo goes on with its current version.");
+    EXPECT_EQ(modal->state().errorText, "The update could not be installed. Quarvo goes on with its current version.\n"
+                                        "Updates are applied on Windows only.");
     EXPECT_TRUE(leftInTemp().isEmpty()) << qPrintable(leftInTemp().join(","));
 }
 

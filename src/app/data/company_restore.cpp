@@ -129,6 +129,17 @@ void checkCompanyFile(const QString& path)
                                .arg(DatabaseHelper::schemaVersion));
 }
 
+static StepHook& stepHook()
+{
+    static StepHook hook = [](const QString&) {};
+    return hook;
+}
+
+void setStepHookForTests(StepHook hook)
+{
+    stepHook() = hook ? std::move(hook) : [](const QString&) {};
+}
+
 Restored restore(const CompanyInfo& target, const QString& backupFolder, const BackupCompany& source, const QDateTime& moment)
 {
     if (!target.id || target.databaseFile.isEmpty())
@@ -186,17 +197,35 @@ Restored restore(const CompanyInfo& target, const QString& backupFolder, const B
     // old file itself (which Windows would not delete while it is held open); its lock file still keeps others out.
     lock.releaseFile();
     removeLogs(file);
-    if ((QFileInfo::exists(file) && !QFile::remove(file)) || !QFile::rename(staged, file)) {
-        const QString reason = QStringLiteral("Could not replace the company file ") + file;
+    QFile current(file);
+    QFile incoming(staged);
+    QString why;
+    try {
+        stepHook()(QStringLiteral("swap"));
+        if (current.exists() && !current.remove())
+            why = current.errorString();
+        else if (!incoming.rename(file))
+            why = incoming.errorString();
+    } catch (const std::exception& e) {
+        why = QString::fromUtf8(e.what());
+    }
+    if (!why.isEmpty()) {
+        const QString reason = QStringLiteral("Could not replace the company file %1: %2").arg(file, why);
         if (!restored.safetyCopy.isEmpty() && !QFileInfo::exists(file)) {
             try {
+                stepHook()(QStringLiteral("put back"));
                 CompanyMaintenance::copyDatabase(restored.safetyCopy, file);
             } catch (const std::exception& e) {
-                qWarning().noquote() << "Putting the safety copy back failed:" << e.what();
+                // The books are in the safety copy alone: it is kept, and the person is told where it lies.
+                QFile::remove(staged);
+                removeLogs(staged);
+                throw AppException(QStringLiteral("%1\nPutting the former file back failed too (%2), so the company "
+                                                  "file is missing; your data is in the safety copy %3")
+                                       .arg(reason, QString::fromUtf8(e.what()), restored.safetyCopy));
             }
         }
         dropStaged();
-        throw AppException(reason);
+        throw AppException(reason + QStringLiteral("\nThe company was left as it was."));
     }
     if (QFileInfo(logos).isDir()) {
         // The logos it had go beside the safety copy.
@@ -205,15 +234,16 @@ Restored restore(const CompanyInfo& target, const QString& backupFolder, const B
             // Nothing is deleted that has no copy: the logos stay where they are, the restored ones are dropped.
             if (QFileInfo(stagedLogos).isDir()) {
                 QDir(stagedLogos).removeRecursively();
-                throw AppException(QStringLiteral("The company file was restored, but its logo folder could not be moved "
-                                                  "aside to %1, so it was kept as it was and the restored logo was not "
-                                                  "put in place: %2")
-                                       .arg(keptLogos, logos));
+                restored.logoNote = QStringLiteral("The company's own logo was kept and the backup's logo was not put in "
+                                                   "place: its logo folder %1 could not be moved aside to %2.")
+                                        .arg(logos, keptLogos);
             }
         }
     }
     if (QFileInfo(stagedLogos).isDir() && !QDir().rename(stagedLogos, logos))
-        throw AppException(QStringLiteral("The company file was restored, but its logo could not be put in place: ") + logos);
+        restored.logoNote = QStringLiteral("The backup's logo could not be put in place at %1; it is left at %2. "
+                                           "Choose the logo again in Configuration.")
+                                .arg(logos, stagedLogos);
     if (!source.setupStatus.isEmpty())
         RegistryDatabaseHelper::instance().setCompanySetupStatus(*target.id, source.setupStatus);
     return restored;

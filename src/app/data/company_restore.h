@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 
 // Puts one company of a backup folder (as CompanyMaintenance::createBackup writes it: "registry.db", the
 // "Companies" folder and the companies' logo folders "company/<id>") back under an entry of this installation's
@@ -31,6 +32,7 @@ void checkCompanyFile(const QString& path);
 // What a restore did.
 struct Restored {
     QString safetyCopy; // the copy of the file it replaced ("" when the entry had no file yet)
+    QString logoNote;   // why the logo is not the backup's, when the books were restored but the logo was not
 };
 
 // Replaces the file of the registry entry `target` by the backup company's, and the entry's logo folder by the
@@ -40,10 +42,17 @@ struct Restored {
 // the application-support folder; the restored file's logo path names the entry's own logo folder, and its
 // owner-view password and device token are cleared when this installation's key cannot read them (they are asked
 // for again). The entry's logo folder goes to "Restore_Safety/<stem>-<moment>-logo"; when it cannot be moved there
-// it is kept as it is and the restore reports that the restored logo was not put in place. The entry takes the
-// backup company's setup status. Throws AppException; a failure before the file is replaced leaves the company as
-// it was, and a failure after puts the safety copy back.
+// it is kept as it is, and when the backup's logo cannot be put in place, the books stay restored and logoNote says
+// why. The entry takes the backup company's setup status. Throws AppException; a failure before the file is
+// replaced leaves the company as it was; when the file cannot be replaced the safety copy is put back, and when
+// that fails too the message names the safety copy that holds the books.
 Restored restore(const CompanyInfo& target, const QString& backupFolder, const BackupCompany& source,
                  const QDateTime& moment = QDateTime::currentDateTime());
+
+// Called by restore with "swap" just before the company file is replaced and with "put back" just before the safety
+// copy is copied back; a hook that throws makes that step fail, as a disk that refuses it does. Tests only; none
+// (the default) does nothing.
+using StepHook = std::function<void(const QString& step)>;
+void setStepHookForTests(StepHook hook);
 
 } // namespace CompanyRestore

@@ -12,9 +12,10 @@ void ApplicationBootService::boot(const Progress& onProgress)
     try {
         RegistryDatabaseHelper::instance().database();
     } catch (const std::exception& e) {
-        qWarning().noquote() << QStringLiteral("BOOT ERROR: %1").arg(QString::fromStdString(e.what()));
+        const QString reason = QString::fromUtf8(e.what());
+        qWarning().noquote() << QStringLiteral("BOOT ERROR: %1").arg(reason);
         qWarning().noquote() << QStringLiteral("BOOT STACK TRACE: registry open in ApplicationBootService::boot");
         if (onProgress)
-            onProgress(QStringLiteral("Application initialization failed."), 0.9);
+            onProgress(QStringLiteral("Application initialization failed: ") + reason, 0.9);
     }
 }

@@ -25,20 +25,21 @@ QString textOf(const QJsonValue& value)
     return WebRequest::jsonText(value.toVariant());
 }
 
-void finish(QObject* context, const std::function<void(const OwnerViewSyncResult&)>& done, const QString& message)
+void finish(QObject* context, const std::function<void(const OwnerViewSyncResult&)>& done, const QString& message,
+            bool failed = true)
 {
-    QTimer::singleShot(0, context, [done, message] { done({message}); });
+    QTimer::singleShot(0, context, [done, message, failed] { done({message, failed}); });
 }
 
 void readAnswer(const WebAnswer& answer, const std::function<void(const OwnerViewSyncResult&)>& done)
 {
     if (answer.failure == WebAnswer::Failure::TimedOut) {
         qDebug().noquote() << QStringLiteral("Owner View sync error: %1").arg(answer.error);
-        return done({QStringLiteral("Unable to synchronize Owner View.")});
+        return done({QStringLiteral("Unable to synchronize Owner View: the server did not answer in time."), true});
     }
     if (!answer.answered()) {
         qDebug().noquote() << QStringLiteral("Owner View network error: %1").arg(answer.error);
-        return done({QStringLiteral("Unable to connect to Owner View server.")});
+        return done({QStringLiteral("Unable to connect to Owner View server."), true});
     }
     qDebug().noquote() << QStringLiteral("Owner View VPS response: %1").arg(answer.status);
     QJsonObject reply;
@@ -65,15 +66,16 @@ void readAnswer(const WebAnswer& answer, const std::function<void(const OwnerVie
                                                  ? OwnerViewSnapshotBuilder::isoUtc(QDateTime::currentDateTimeUtc())
                                                  : textOf(lastSync));
         } catch (const std::exception& e) {
-            qDebug().noquote() << QStringLiteral("Owner View sync error: %1").arg(QString::fromUtf8(e.what()));
-            return done({QStringLiteral("Unable to synchronize Owner View.")});
+            const QString reason = QString::fromUtf8(e.what());
+            qDebug().noquote() << QStringLiteral("Owner View sync error: %1").arg(reason);
+            return done({QStringLiteral("Synchronized, but the last-sync time could not be stored: ") + reason, true});
         }
         qDebug().noquote() << QStringLiteral("Owner View synchronization successful.");
-        return done({message.isEmpty() ? QStringLiteral("Owner View synchronized successfully.") : message});
+        return done({message.isEmpty() ? QStringLiteral("Owner View synchronized successfully.") : message, false});
     }
     const QString failure = message.isEmpty() ? QStringLiteral("Owner View synchronization failed.") : message;
     qDebug().noquote() << QStringLiteral("Owner View VPS error: %1").arg(failure);
-    done({failure});
+    done({failure, true});
 }
 
 } // namespace
@@ -122,8 +124,9 @@ void OwnerViewSyncService::sync(const QString& companyName, bool taxEnabled, QOb
         body = QJsonDocument(request).toJson(QJsonDocument::Compact);
         qDebug().noquote() << QStringLiteral("Owner View sync started. Registered: %1").arg(registered ? "true" : "false");
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("Owner View sync error: %1").arg(QString::fromUtf8(e.what()));
-        return finish(context, done, QStringLiteral("Unable to synchronize Owner View."));
+        const QString reason = QString::fromUtf8(e.what());
+        qDebug().noquote() << QStringLiteral("Owner View sync error: %1").arg(reason);
+        return finish(context, done, QStringLiteral("Unable to synchronize Owner View: ") + reason);
     }
     QNetworkRequest request(ServiceEndpoints::resolve(ServiceEndpoints::ownerViewServer(), QStringLiteral("/owner/sync")));
     request.setRawHeader("Content-Type", "application/json");

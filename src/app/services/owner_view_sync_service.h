@@ -7,6 +7,9 @@
 // The outcome of a sync: the message for the user, in success and failure alike.
 struct OwnerViewSyncResult {
     QString message;
+    // The sync did not happen (or, with the server's answer taken, what it answered could not be stored): the
+    // message is a failure's, with its reason.
+    bool failed = false;
 };
 
 // Sends the owner-view service the open company's snapshot with the owner's login, and keeps what it answers.

@@ -157,7 +157,7 @@ QString PatchUpdateEngine::applyScript(const ScriptPaths& paths)
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-bool PatchUpdateEngine::executeZipPatchSequence(const QString& packagePath)
+bool PatchUpdateEngine::executeZipPatchSequence(const QString& packagePath, QString* failure)
 {
     try {
 #ifndef _WIN32
@@ -189,7 +189,10 @@ bool PatchUpdateEngine::executeZipPatchSequence(const QString& packagePath)
         return true;
 #endif
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("Silent patch sequence exception: %1").arg(QString::fromUtf8(e.what()));
+        const QString reason = QString::fromUtf8(e.what());
+        qDebug().noquote() << QStringLiteral("Silent patch sequence exception: %1").arg(reason);
+        if (failure)
+            *failure = reason;
         return false;
     }
 }

@@ -25,7 +25,7 @@ public:
     static QString applyScript(const ScriptPaths& paths);
 
     // Writes the script next to the package, starts it and ends this process. Returns false, after logging
-    // "Silent patch sequence exception: <error>", when that could not be done (on systems other than Windows
-    // it never can).
-    static bool executeZipPatchSequence(const QString& packagePath);
+    // "Silent patch sequence exception: <error>" and putting the error into `failure` when one is given, when that
+    // could not be done (on systems other than Windows it never can).
+    static bool executeZipPatchSequence(const QString& packagePath, QString* failure = nullptr);
 };

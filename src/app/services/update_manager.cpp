@@ -149,9 +149,10 @@ private:
         handOver->setObjectName(QStringLiteral("updateHandOver"));
         handOver->setSingleShot(true);
         connect(handOver, &QTimer::timeout, this, [this] {
-            if (!PatchUpdateEngine::executeZipPatchSequence(_file.fileName())) {
+            QString reason;
+            if (!PatchUpdateEngine::executeZipPatchSequence(_file.fileName(), &reason)) {
                 QDir(_folder.path()).removeRecursively();
-                _callbacks.completed();
+                _callbacks.completed(reason);
             }
         });
         handOver->start(kHandOverPauseMs);

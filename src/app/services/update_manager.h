@@ -13,7 +13,8 @@ public:
     using CheckCallback = std::function<void(std::optional<UpdateInfo>)>;
 
     struct DownloadCallbacks {
-        std::function<void()> completed; // only when installing failed after the package was checked
+        // Only when installing failed after the package was checked, with the reason.
+        std::function<void(const QString& reason)> completed;
         std::function<void(const QString&)> error;
         std::function<void(double)> progress;
         std::function<void(const QString&)> status;

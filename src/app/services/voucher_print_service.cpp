@@ -22,7 +22,7 @@ QString VoucherPrintService::configurationType(const QString& voucherType)
     return type;
 }
 
-std::optional<QByteArray> VoucherPrintService::generateVoucherPdfById(qint64 voucherId)
+std::optional<QByteArray> VoucherPrintService::generateVoucherPdfById(qint64 voucherId, QString* failure)
 {
     try {
         DatabaseHelper& helper = DatabaseHelper::instance();
@@ -82,7 +82,10 @@ std::optional<QByteArray> VoucherPrintService::generateVoucherPdfById(qint64 vou
         }
         return PdfVoucherHelper::generateVoucherPdf(*company, *configuration, party, *header, lines);
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("Finance voucher PDF generation error: ") + QString::fromUtf8(error.what());
+        const QString reason = QString::fromUtf8(error.what());
+        qDebug().noquote() << QStringLiteral("Finance voucher PDF generation error: ") + reason;
+        if (failure)
+            *failure = reason;
     }
     return std::nullopt;
 }

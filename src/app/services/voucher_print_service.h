@@ -12,8 +12,8 @@ public:
     VoucherPrintService() = delete;
 
     // The PDF, or nothing when anything fails; the failure is written as one line to the debug console
-    // ("Finance voucher PDF generation error: <error>"). Never throws.
-    static std::optional<QByteArray> generateVoucherPdfById(qint64 voucherId);
+    // ("Finance voucher PDF generation error: <error>") and its reason into `failure` when one is given. Never throws.
+    static std::optional<QByteArray> generateVoucherPdfById(qint64 voucherId, QString* failure = nullptr);
 
     // The print configuration a voucher type reads: RECEIPT → CASH_RECEIPT, PAYMENT → CASH_PAYMENT,
     // JOURNAL → JOURNAL_ENTRY, EXPENSE and EXPENSES → EXPENSES, any other type itself (trimmed, upper case).

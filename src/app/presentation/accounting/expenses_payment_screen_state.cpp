@@ -395,9 +395,11 @@ std::optional<ExpensesPaymentScreenState::Print> ExpensesPaymentScreenState::_pr
         userReport().error(QStringLiteral("The Selected Expense voucher does not contain a valid Id"));
         return std::nullopt;
     }
-    const std::optional<QByteArray> pdf = VoucherPrintService::generateVoucherPdfById(id);
+    QString failure;
+    const std::optional<QByteArray> pdf = VoucherPrintService::generateVoucherPdfById(id, &failure);
     if (!pdf || pdf->isEmpty()) {
-        userReport().error(QStringLiteral("Unable to Print the Expense Payment Voucher : The voucher PDF could not be generated."));
+        userReport().error(QStringLiteral("Unable to Print the Expense Payment Voucher : The voucher PDF could not be generated. ")
+                           + failure);
         return std::nullopt;
     }
     return Print{*pdf, QStringLiteral("ExpenseEntry_%1.pdf")

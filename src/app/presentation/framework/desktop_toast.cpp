@@ -25,10 +25,11 @@ constexpr int kPadY = 14;
 constexpr int kGap = 12;
 constexpr int kTextWidth = kCardWidth - 2 * kPadX - kIcon - kGap;
 
-QPointer<ToastView>& slot()
+// The toasts on screen, the oldest first.
+QList<QPointer<ToastView>>& toasts()
 {
-    static QPointer<ToastView> current;
-    return current;
+    static QList<QPointer<ToastView>> shown;
+    return shown;
 }
 
 QColor colourOf(ToastType type)
@@ -89,13 +90,44 @@ QPixmap iconOf(ToastType type)
 
 void removeNow(ToastView* toast)
 {
-    if (slot() == toast)
-        slot() = nullptr;
+    toasts().removeAll(toast);
     toast->hide();
     toast->deleteLater();
 }
 
+// Watches the application's input for the first key or mouse press once armed.
+class NextActionWatch : public QObject {
+public:
+    NextActionWatch(QObject* owner, std::function<bool()> armed, std::function<void()> then)
+        : QObject(owner), _armed(std::move(armed)), _then(std::move(then))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (_done || (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonPress) || !_armed())
+            return false;
+        _done = true;
+        qApp->removeEventFilter(this);
+        deleteLater();
+        _then();
+        return false; // the press goes on to do what it does
+    }
+
+private:
+    std::function<bool()> _armed;
+    std::function<void()> _then;
+    bool _done = false;
+};
+
 } // namespace
+
+void atNextAction(QObject* owner, std::function<bool()> armed, std::function<void()> then)
+{
+    new NextActionWatch(owner, std::move(armed), std::move(then));
+}
 
 ToastView::ToastView(QWidget* window, const QString& message, ToastType type)
     : QWidget(window, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput
@@ -178,7 +210,7 @@ QPoint clearOfButtons(const QWidget* window, QPoint target, QSize size)
 
 } // namespace
 
-void ToastView::place()
+void ToastView::place(int below)
 {
     QPoint topRight(0, 0);
     if (_window) {
@@ -187,7 +219,7 @@ void ToastView::place()
     } else if (const QScreen* screen = QApplication::primaryScreen()) {
         topRight = screen->availableGeometry().topRight() + QPoint(1, 0);
     }
-    QPoint target(topRight.x() - kEdge - kCardWidth - kShadow, topRight.y() + kEdge - kShadow);
+    QPoint target(topRight.x() - kEdge - kCardWidth - kShadow, topRight.y() + kEdge - kShadow + below);
     if (_window)
         target = clearOfButtons(_window, target, size());
     // Slides in from one card width to the right while fading in.
@@ -209,29 +241,81 @@ void ToastView::place()
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+namespace {
+
+// How far below the top a new toast over `window` goes: under the toasts that stay there.
+int heightTaken(const QWidget* window, const ToastView* except)
+{
+    int below = 0;
+    for (ToastView* stays : DesktopToast::shown())
+        if (window && stays != except && stays->parentWidget() == window)
+            below = qMax(below, stays->y() + stays->height() + kGap - (window->mapToGlobal(QPoint(0, 0)).y() + kEdge));
+    return below;
+}
+
+} // namespace
+
 void DesktopToast::show(QWidget* context, const QString& message, ToastType type)
 {
-    if (ToastView* shown = slot())
-        removeNow(shown);
-    auto* toast = new ToastView(AppUtils::mainWindow(context), message, type);
-    slot() = toast;
-    toast->place();
+    // The toasts shown go, but an error stays until it is seen (the same error told again comes in its place); the
+    // new toast comes under those that stay.
+    for (ToastView* shown : DesktopToast::shown())
+        if (shown->type() != ToastType::error || shown->message() == message)
+            removeNow(shown);
+    QWidget* window = AppUtils::mainWindow(context);
+    auto* toast = new ToastView(window, message, type);
+    toasts() << toast;
+    toast->place(heightTaken(window, toast));
     toast->show();
-    // Never cancelled: a timer whose toast was replaced finds another toast in the slot and leaves it alone.
+    // A screen that reports while it is being made is not in the main window yet: the toast moves over the window
+    // the screen is in once the event loop turns.
+    if (context && window && !window->isVisible()) {
+        QPointer<ToastView> moving(toast);
+        QPointer<QWidget> from(context);
+        QTimer::singleShot(0, toast, [moving, from] {
+            QWidget* now = from ? AppUtils::mainWindow(from) : nullptr;
+            if (!moving || !now || now == moving->_window || !now->isVisible())
+                return;
+            moving->setParent(now, moving->windowFlags());
+            moving->_window = now;
+            moving->place(heightTaken(now, moving));
+            moving->show();
+        });
+    }
+    // Never cancelled: a timer whose toast was removed finds it gone from the list and leaves the others alone.
     auto* timer = new QTimer(QCoreApplication::instance());
     timer->setSingleShot(true);
     timer->setInterval(lifetimeMs);
     toast->_lifetime = timer;
     QPointer<ToastView> entry(toast);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, entry] {
-        if (entry && slot() == entry)
-            removeNow(entry);
+        if (entry && toasts().contains(entry)) {
+            if (entry->type() == ToastType::error)
+                entry->_read = true;
+            else
+                removeNow(entry);
+        }
         timer->deleteLater();
     });
     timer->start();
+    if (type == ToastType::error)
+        atNextAction(toast, [entry] { return entry && entry->_read; }, [entry] {
+            if (entry && toasts().contains(entry))
+                removeNow(entry);
+        });
 }
 
 ToastView* DesktopToast::current()
 {
-    return slot();
+    const QList<ToastView*> all = shown();
+    return all.isEmpty() ? nullptr : all.last();
+}
+
+QList<ToastView*> DesktopToast::shown()
+{
+    toasts().removeIf([](const QPointer<ToastView>& toast) { return toast.isNull(); });
+    QList<ToastView*> all;
+    for (const QPointer<ToastView>& toast : toasts())
+        all << toast.data();
+    return all;
 }

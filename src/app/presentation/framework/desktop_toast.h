@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 
@@ -17,25 +18,36 @@ public:
     ToastView(QWidget* window, const QString& message, ToastType type);
     QString message() const { return _message; }
     ToastType type() const { return _type; }
-    // The one-shot 3-second timer that removes this toast; tests fire it instead of waiting.
+    // The one-shot 3-second timer: it removes a toast, and makes an error's time to be read pass (an error stays
+    // until the person acts after that). Tests fire it instead of waiting.
     QTimer* lifetime() const { return _lifetime; }
-    // Places the card 25 px from the top and right edges of the window it belongs to.
-    void place();
+    // Places the card 25 px from the top and right edges of the window it belongs to, `below` px lower (under the
+    // toasts shown before it).
+    void place(int below = 0);
 
 private:
     QString _message;
     ToastType _type;
     QPointer<QWidget> _window;
     QPointer<QTimer> _lifetime;
+    bool _read = false; // an error whose time to be read has passed
     friend class DesktopToast;
 };
 
-// Shows toasts; at most one is on screen, a new one replaces the one shown at once.
+// Shows toasts. A new toast replaces the ones shown, except errors: an error stays until the person acts (a key or
+// mouse press) after it has been up for its time to be read, and a toast that comes meanwhile is shown under it, so
+// that no error is hidden before it is seen.
 class DesktopToast {
 public:
     static constexpr int lifetimeMs = 3000;
     // Shows `message` as a toast of `type` over the window of `context` (or the active window) and returns at once.
     static void show(QWidget* context, const QString& message, ToastType type);
-    // The toast on screen, or nullptr.
+    // The toast shown last, or nullptr.
     static ToastView* current();
+    // Every toast on screen, the oldest first.
+    static QList<ToastView*> shown();
 };
+
+// Calls `then` at the first key or mouse press anywhere in the application once `armed` is true, then forgets it;
+// nothing once `owner` is gone. What a message that stays "until the person acts" waits for.
+void atNextAction(QObject* owner, std::function<bool()> armed, std::function<void()> then);

@@ -58,17 +58,20 @@ JobVoucherPrintService::Kind JobVoucherPrintService::kindOf(JobVoucherType type)
 void JobVoucherPrintService::executePrintJobWorkflow(QWidget* context, const JobVoucherModel& voucher)
 {
     const QSqlDatabase db = DatabaseHelper::instance().database();
-
-    // A profile row replaces the built-in company whole.
-    QVariantMap company{{QStringLiteral("company_name"), QStringLiteral("Quarvo SYSTEMS")},
-                        {QStringLiteral("address"), QStringLiteral("Industrial Automation & Services Suite")},
-                        {QStringLiteral("gstin"), QStringLiteral("N/A")},
-                        {QStringLiteral("phone"), QStringLiteral("N/A")}};
+    // A voucher never goes on paper under a company or a customer nobody read: the print is refused with the reason.
+    const auto refuse = [context](const QString& why) {
+        qDebug().noquote() << QStringLiteral("Job voucher print refused: ") + why;
+        AppUtils::toastError(context, QStringLiteral("The voucher was not printed: ") + why);
+    };
+    QVariantMap company;
     try {
-        if (const auto profile = sql::row(db, QStringLiteral("SELECT * FROM company_profile LIMIT 1")))
-            company = *profile;
-    } catch (const AppException& error) {
-        qDebug().noquote() << QStringLiteral("Company profile load bypass: ") + error.message();
+        const auto profile = sql::row(db, QStringLiteral("SELECT * FROM company_profile LIMIT 1"));
+        if (!profile)
+            throw AppException(QStringLiteral("the company has no profile."));
+        company = *profile;
+    } catch (const std::exception& error) {
+        refuse(QStringLiteral("The company profile could not be read: ") + AppUtils::errorText(error));
+        return;
     }
 
     JobVoucherModel completed = voucher;
@@ -84,8 +87,9 @@ void JobVoucherPrintService::executePrintJobWorkflow(QWidget* context, const Job
             completed.taxNumber = presentOr(account->value(QStringLiteral("gstin")), QStringLiteral("N/A"));
             completed.phone = presentOr(account->value(QStringLiteral("phone")), QStringLiteral("N/A"));
         }
-    } catch (const AppException& error) {
-        qDebug().noquote() << QStringLiteral("Account breakdown details fetch bypass: ") + error.message();
+    } catch (const std::exception& error) {
+        refuse(QStringLiteral("The customer's account could not be read: ") + AppUtils::errorText(error));
+        return;
     }
 
     const Kind kind = kindOf(voucher.type);

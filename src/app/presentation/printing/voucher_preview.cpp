@@ -7,9 +7,10 @@
 
 bool previewVoucher(QWidget* context, qint64 voucherId, const QString& fileName, std::function<void()> onReturn)
 {
-    const std::optional<QByteArray> bytes = VoucherPrintService::generateVoucherPdfById(voucherId);
+    QString failure;
+    const std::optional<QByteArray> bytes = VoucherPrintService::generateVoucherPdfById(voucherId, &failure);
     if (!bytes) {
-        AppUtils::toastError(context, QStringLiteral("Unable to generate the voucher print document."));
+        AppUtils::toastError(context, QStringLiteral("Unable to generate the voucher print document: ") + failure);
         return false;
     }
     AppNavigator::push(new PdfPreviewScreen(*bytes, fileName), std::move(onReturn));

@@ -116,8 +116,9 @@ void PurchaseDeskState::failLoad(const QString& what, const std::exception& erro
 
 bool PurchaseDeskState::reportFailure(const QString& logPrefix, const std::exception& error, const QString& message)
 {
-    qWarning().noquote() << logPrefix + QString::fromUtf8(error.what());
-    userReport().error(message);
+    const QString reason = AppUtils::errorText(error);
+    qWarning().noquote() << logPrefix + reason;
+    userReport().error(message + QLatin1Char('\n') + reason);
     return false;
 }
 

@@ -82,7 +82,8 @@ protected:
     // when read.
     bool loadDeskReporting(const QString& what, const std::function<void()>& more = {},
                            const std::function<void()>& forget = {});
-    // A failed save or read: the reason goes to the log after `logPrefix`, the user is told `message`. False.
+    // A failed save or read: the reason goes to the log after `logPrefix`, the user is told `message` and the
+    // reason under it. False.
     bool reportFailure(const QString& logPrefix, const std::exception& error, const QString& message);
     // Reads a stored document into the desk with `read` (true when it is shown), the desk loading meanwhile (then as
     // it was); a failing read is logged after `logPrefix` and told as `failed` (false).

@@ -4,6 +4,7 @@
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
 #include "data/posting.h"
+#include "presentation/framework/app_utils.h"
 #include "core/money.h"
 #include "core/number_text.h"
 
@@ -265,10 +266,12 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
             return false;
         }
         QList<DocumentLine> lines;
+        QStringList dropped;
         for (const QVariantMap& item : items) {
             const DocumentLine line = storedLine(item);
             if (line.productId <= 0 || line.quantity <= 0) {
                 qDebug().noquote() << QStringLiteral("Skipping purchase order line without a product or quantity: ") + line.name;
+                dropped << line.name;
                 continue;
             }
             lines << line;
@@ -277,11 +280,14 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
             userReport().warning(QStringLiteral("No valid items were found in the selected Purchase Order."));
             return false;
         }
-        QString preview = voucherNumber();
+        // The number shown before (perhaps a saved bill's) never stands for the new bill: none when it cannot be read.
+        QString preview;
+        QString previewFailure;
         try {
             preview = readNumberPreview();
         } catch (const std::exception& error) {
-            qDebug().noquote() << QStringLiteral("Sequence preview failure: ") + QString::fromUtf8(error.what());
+            previewFailure = AppUtils::errorText(error);
+            qDebug().noquote() << QStringLiteral("Sequence preview failure: ") + previewFailure;
         }
 
         const QString name = account->value(QStringLiteral("name")).isNull() ? QStringLiteral("Supplier") : textOr(*account, "name");
@@ -299,7 +305,17 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
         setVoucherNumber(preview);
         _importedOrderId = orderId;
         notify(Everything);
-        userReport().success(QStringLiteral("Purchase Order %1 imported successfully.").arg(textOr(order, "voucher_number")));
+        if (!previewFailure.isEmpty())
+            userReport().error(QStringLiteral("The next purchase bill number could not be read.\n") + previewFailure);
+        const QString orderNumber = textOr(order, "voucher_number");
+        if (dropped.isEmpty())
+            userReport().success(QStringLiteral("Purchase Order %1 imported successfully.").arg(orderNumber));
+        else
+            userReport().warning(QStringLiteral("Purchase Order %1 imported without %2 of its lines (no product or no "
+                                                "quantity): %3")
+                                     .arg(orderNumber)
+                                     .arg(dropped.size())
+                                     .arg(dropped.join(QStringLiteral(", "))));
         qDebug().noquote() << QStringLiteral("Purchase order %1 imported into the purchase bill.").arg(orderId);
         return true;
     };

@@ -32,6 +32,7 @@ CommercialDeskKind commercialKind(bool quotation, bool spareParts)
     kind.notFound = title + QStringLiteral(" to update was not found.");
     kind.ready = QStringLiteral("Ready to create a new ") + name + QLatin1Char('.');
     kind.loadFailed = QStringLiteral("Unable to load the ") + name + QStringLiteral(" desk.");
+    kind.openFailed = QStringLiteral("Unable to open the ") + name + QLatin1Char('.');
     kind.historyTitle = QStringLiteral("Historical ") + title + QLatin1Char('s');
     kind.numberCaption = title + QStringLiteral(" No");
     kind.noHistory = QStringLiteral("No historical ") + name + QStringLiteral("s found.");

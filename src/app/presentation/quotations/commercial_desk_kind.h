@@ -27,6 +27,7 @@ struct CommercialDeskKind {
     QString notFound;          // the document to update is gone
     QString ready;             // after NEW
     QString loadFailed;        // a failed load, before its reason
+    QString openFailed;        // a stored document that could not be opened, before the reason
     QString historyTitle;      // the OPEN window
     QString numberCaption;     // its number column
     QString noHistory;         // nothing stored yet

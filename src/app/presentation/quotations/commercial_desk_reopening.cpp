@@ -166,7 +166,9 @@ bool CommercialDeskState::reopenDocument(qint64 id)
     try {
         stored = readStored(id, _kind.notFound);
     } catch (const std::exception& error) {
+        // The desk keeps what it holds; the person is told why the picked document did not come.
         qWarning().noquote() << QStringLiteral("❌ Loading edit target collapsed: ") + AppUtils::errorText(error);
+        userReport().error(_kind.openFailed + QLatin1Char('\n') + AppUtils::errorText(error));
         return false;
     }
     const QVariantMap& row = stored.header;

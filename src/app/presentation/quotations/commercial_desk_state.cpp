@@ -184,8 +184,11 @@ void CommercialDeskState::runSearchQuery()
                                        .arg(searchRowLimit),
                                    {pattern, pattern, pattern});
     } catch (const std::exception& error) {
-        qWarning().noquote() << "Product search failed:" << error.what();
-        return; // the shelf keeps what it showed
+        // The results of an earlier search never stand for this one.
+        const QString reason = AppUtils::errorText(error);
+        qWarning().noquote() << "Product search failed:" << reason;
+        _searchResults.clear();
+        userReport().error(QStringLiteral("Unable to search the products.\n") + reason);
     }
     notify(Catalogue);
 }

@@ -190,6 +190,8 @@ DailySalesReportScreen::DailySalesReportScreen(QWidget* parent) : QWidget(parent
     _details->addWidget(card);
     contentLayout->addWidget(_details, 4);
     _body->addWidget(content);
+    _failure = failurePage(_body);
+    _body->addWidget(_failure);
     layout->addWidget(_body, 1);
 
     addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
@@ -224,21 +226,25 @@ QWidget* DailySalesReportScreen::_metric(const QString& caption, const QColor& c
 void DailySalesReportScreen::refresh()
 {
     const DailySalesReportScreenState& s = _state;
-    _printButton->setEnabled(!s.isPrinting());
+    const bool failed = !s.loadFailure().isEmpty();
+    _printButton->setEnabled(!s.isPrinting() && !failed);
     _printButton->setText(s.isPrinting() ? QStringLiteral("PREPARING...") : QStringLiteral("PRINT PDF"));
     _refresh->setEnabled(!s.isLoading());
     const QString dayFormat = QStringLiteral("dd-MM-yyyy");
     for (auto [button, day] : {std::pair{_fromButton, s.fromDate()}, std::pair{_toButton, s.toDate()}})
         button->setText(button->property("caption").toString() + QStringLiteral("\n") + day.toString(dayFormat));
-    _metrics[0]->setText(QString::number(s.documentCount()));
-    _metrics[1]->setText(s._money(s.total(Group::cash)));
-    _metrics[2]->setText(s._money(s.total(Group::bank)));
-    _metrics[3]->setText(s._money(s.total(Group::credit)));
-    _metrics[4]->setText(s._money(s.salesTotal()));
-    _metrics[5]->setText(s._money(-s.creditNoteTotal()));
-    _metrics[6]->setText(s._money(s.grandTotal()));
+    // A failed load shows no figure: a dash in each tile, the reason where the documents would be.
+    const auto money = [&s, failed](double value) { return failed ? QStringLiteral("—") : s._money(value); };
+    _metrics[0]->setText(failed ? QStringLiteral("—") : QString::number(s.documentCount()));
+    _metrics[1]->setText(money(s.total(Group::cash)));
+    _metrics[2]->setText(money(s.total(Group::bank)));
+    _metrics[3]->setText(money(s.total(Group::credit)));
+    _metrics[4]->setText(money(s.salesTotal()));
+    _metrics[5]->setText(money(-s.creditNoteTotal()));
+    _metrics[6]->setText(money(s.grandTotal()));
 
-    _body->setCurrentIndex(s.isLoading() && s.rows().isEmpty() ? 0 : s.rows().isEmpty() ? 1 : 2);
+    _failure->setText(QStringLiteral("Unable to load sales report: ") + s.loadFailure());
+    _body->setCurrentIndex(s.isLoading() && s.rows().isEmpty() ? 0 : failed ? 3 : s.rows().isEmpty() ? 1 : 2);
     _emptyText->setText(QStringLiteral("No sales documents were found for %1.").arg(s._rangeText()));
 
     const SalesDocumentRow* selected = s.selectedRow();
@@ -272,8 +278,9 @@ void DailySalesReportScreen::refresh()
                                                         .arg(s.documentCount() - s.creditNoteCount())
                                                         .arg(s.creditNoteCount())
                                                   : QStringLiteral("%1 sales document(s)").arg(s.documentCount()));
-    _footerTotal->setText(QStringLiteral("TOTAL  %1     CREDIT NOTES  %2     NET SALES  %3")
-                              .arg(s._money(s.salesTotal()), s._money(-s.creditNoteTotal()), s._money(s.grandTotal())));
+    _footerTotal->setText(failed ? QString()
+                                 : QStringLiteral("TOTAL  %1     CREDIT NOTES  %2     NET SALES  %3")
+                                       .arg(s._money(s.salesTotal()), s._money(-s.creditNoteTotal()), s._money(s.grandTotal())));
 
     _details->setCurrentIndex(selected ? 1 : 0);
     if (selected) {

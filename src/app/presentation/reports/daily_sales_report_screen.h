@@ -40,6 +40,7 @@ private:
     QLabel* _metrics[7] = {};
     QStackedWidget* _body = nullptr;
     QLabel* _emptyText = nullptr;
+    QLabel* _failure = nullptr;
     StatementLinesModel* _lines = nullptr;
     StatementTableView* _view = nullptr;
     QLabel* _detailTitle = nullptr;

@@ -88,9 +88,17 @@ void DailySalesReportScreenState::_loadReport()
             _selectedId.reset();
         else if (!selectedRow())
             _selectedId = rows.first().id;
+        _loadFailure.clear();
     } catch (const std::exception& error) {
-        qWarning().noquote() << "Daily Sales Report error:" << AppUtils::errorText(error);
-        userReport().error(QStringLiteral("Unable to load sales report: ") + AppUtils::errorText(error));
+        // Nothing of an earlier period stays under the new dates.
+        _loadFailure = AppUtils::errorText(error);
+        _rows.clear();
+        _selectedId.reset();
+        std::fill(std::begin(_totals), std::end(_totals), 0);
+        _creditNotes = 0;
+        _creditNoteCount = 0;
+        qWarning().noquote() << "Daily Sales Report error:" << _loadFailure;
+        userReport().error(QStringLiteral("Unable to load sales report: ") + _loadFailure);
     }
     _isLoading = false;
     emit changed();
@@ -120,6 +128,10 @@ void DailySalesReportScreenState::setPrinting(bool printing)
 
 std::optional<DailySalesReportScreenState::PrintOut> DailySalesReportScreenState::_printPdf()
 {
+    if (!_loadFailure.isEmpty()) {
+        userReport().error(QStringLiteral("The report did not load, so there is nothing to print: ") + _loadFailure);
+        return std::nullopt;
+    }
     if (_rows.isEmpty()) {
         userReport().warning(QStringLiteral("There are no sales records to print."));
         return std::nullopt;

@@ -42,8 +42,11 @@ public:
     const CompanyCurrency& currency() const { return _currency; }
 
     // Rows and totals of the held days, replaced together; the selection kept by id, else the newest document.
-    // A failed load says "Unable to load sales report: <error>" and keeps what was held.
+    // A failed load says "Unable to load sales report: <error>" and holds nothing: no rows, no totals, nothing
+    // to print, until a load works.
     void _loadReport();
+    // Why the last load failed ("" when it worked).
+    const QString& loadFailure() const { return _loadFailure; }
     // A picked day: the other bound follows it when they would cross; then reloads.
     void setFromDate(const QDate& day);
     void setToDate(const QDate& day);
@@ -79,4 +82,5 @@ private:
     qint64 _creditNotes = 0;          // minor units
     int _creditNoteCount = 0;
     CompanyCurrency _currency;
+    QString _loadFailure;
 };

@@ -61,6 +61,7 @@ FinancialCockpitScreen::FinancialCockpitScreen(QWidget* parent) : QWidget(parent
     layout->addLayout(topBar);
     connect(back, &QPushButton::clicked, this, [this] { AppNavigator::close(this); });
     connect(printButton, &QPushButton::clicked, this, &FinancialCockpitScreen::print);
+    _printButton = printButton;
     connect(refreshButton, &QPushButton::clicked, &_state, &FinancialCockpitScreenState::_loadVectorFinancialStatements);
 
     _body = new QStackedWidget(this);
@@ -102,6 +103,8 @@ FinancialCockpitScreen::FinancialCockpitScreen(QWidget* parent) : QWidget(parent
                                  footerLabel(QStringLiteral("TOTAL FINANCING LIAB & EQUITY"), sheet), _financingTotal));
     _tabs->addTab(sheet, QStringLiteral("BALANCE SHEET"));
     _body->addWidget(_tabs);
+    _failure = failurePage(_body);
+    _body->addWidget(_failure);
     layout->addWidget(_body, 1);
     connect(_tabs, &QTabWidget::currentChanged, &_state, &FinancialCockpitScreenState::setSelectedTab);
 
@@ -138,7 +141,10 @@ void FinancialCockpitScreen::refresh()
 {
     if (_tabs->currentIndex() != _state.selectedTab())
         _tabs->setCurrentIndex(_state.selectedTab());
-    _body->setCurrentIndex(_state.isLoading() ? 0 : 1);
+    const bool failed = !_state.loadFailure().isEmpty();
+    _failure->setText(QStringLiteral("Unable to load the statements: ") + _state.loadFailure());
+    _body->setCurrentIndex(_state.isLoading() ? 0 : failed ? 2 : 1);
+    _printButton->setEnabled(!_state.isLoading() && !failed);
     _buildTrialBalanceTabWithProfessionalTotals();
     _buildGroupedProfitAndLossStatementView();
     _buildDualColumnBalanceSheetView();

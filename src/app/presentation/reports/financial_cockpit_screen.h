@@ -51,6 +51,8 @@ private:
     FinancialCockpitScreenState _state;
     ToastReport _report{this};
     QStackedWidget* _body = nullptr;
+    QLabel* _failure = nullptr;
+    QPushButton* _printButton = nullptr;
     QTabWidget* _tabs = nullptr;
     StatementLinesModel* _trialBalance = nullptr;
     StatementLinesModel* _profitAndLoss = nullptr;

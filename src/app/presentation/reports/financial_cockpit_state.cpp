@@ -36,9 +36,11 @@ void FinancialCockpitScreenState::_loadVectorFinancialStatements()
         _currencySymbol = currency.symbol;
         _decimalPlaces = currency.decimals;
         _statements = FinancialStatements::load();
+        _loadFailure.clear();
     } catch (const std::exception& error) {
         _statements = {};
-        userReport().error(AppUtils::errorText(error));
+        _loadFailure = AppUtils::errorText(error);
+        userReport().error(QStringLiteral("Unable to load the statements: ") + _loadFailure);
     }
     _isLoading = false;
     emit changed();
@@ -46,6 +48,10 @@ void FinancialCockpitScreenState::_loadVectorFinancialStatements()
 
 std::optional<FinancialCockpitScreenState::PrintOut> FinancialCockpitScreenState::_triggerDirectReportPrintingPipeline()
 {
+    if (_isLoading || !_loadFailure.isEmpty()) {
+        userReport().error(QStringLiteral("The statements did not load, so there is nothing to print: ") + _loadFailure);
+        return std::nullopt;
+    }
     try {
         const QVariantMap company = DatabaseHelper::instance().getCompanyProfile().value_or(QVariantMap());
         const FinancialStatements& s = _statements;

@@ -30,8 +30,11 @@ public:
     void setSelectedTab(int tab);
 
     // Reads the profile (its symbol and decimals, kept as they are without one) and the statements. A failed
-    // read reports the error and leaves the statements empty, so no stale figure stays on screen.
+    // read reports "Unable to load the statements: <reason>" and leaves the statements empty and unprintable, so
+    // no stale or made-up figure stays on screen or goes on paper.
     void _loadVectorFinancialStatements();
+    // Why the last load failed ("" when it worked).
+    const QString& loadFailure() const { return _loadFailure; }
 
     // A finished print: the PDF of the selected tab and its file name.
     struct PrintOut {
@@ -66,5 +69,6 @@ private:
     QString _currencySymbol = QStringLiteral("₹");
     int _decimalPlaces = 2;
     int _selectedTab = TrialBalance;
+    QString _loadFailure;
     std::function<qint64()> _clock;
 };

@@ -55,6 +55,8 @@ GccVatComplianceDeskScreen::GccVatComplianceDeskScreen(QWidget* parent) : QWidge
     _tabs->addTab(_buildVatSalesTabPanel(), QStringLiteral("STANDARD-RATED SUPPLIES (OUTWARD VAT)"));
     _tabs->addTab(_buildVatReturnSummaryTabPanel(), QStringLiteral("VAT RETURN SUMMARY"));
     _body->addWidget(_tabs);
+    _failure = failurePage(_body);
+    _body->addWidget(_failure);
     deskLayout->addWidget(_body, 1);
     _page->addWidget(desk);
     _page->addWidget(_buildUnsupportedRegimePanel());
@@ -155,7 +157,9 @@ void GccVatComplianceDeskScreen::refresh()
     _lines->setHeading(2, TaxRegime::taxNumberLabel(s.taxRegime()));
     _periodText->setText(QStringLiteral("Tax Period: ") + s.period().displayText());
     _countryText->setText(s._countryName() + QStringLiteral(" • ") + s._currencyCode());
-    _body->setCurrentIndex(s.isLoading() ? 0 : 1);
+    const bool failed = !s.loadFailure().isEmpty();
+    _failure->setText(QStringLiteral("Unable to load VAT compliance data: ") + s.loadFailure());
+    _body->setCurrentIndex(s.isLoading() ? 0 : failed ? 2 : 1);
     _listing->setCurrentIndex(s.salesRows().isEmpty() ? 0 : 1);
 
     QList<StatementLine> lines;
@@ -179,12 +183,14 @@ void GccVatComplianceDeskScreen::refresh()
 
     const double figures[] = {s._totalOutputVat(), s._totalTaxable(),           s._totalGross(),
                               s.creditNoteVat(),    s._readRecoverableInputVat(), s.debitNoteVat()};
+    // A failed load shows no figure: a dash where each would be.
+    const auto money = [&s, failed](double value) { return failed ? QStringLiteral("—") : s._money(value); };
     for (int i = 0; i < 6; ++i)
-        _summary[i]->setText(s._money(figures[i]));
+        _summary[i]->setText(money(figures[i]));
     // Never a negative "due": below 0 the net is refundable or carried forward, shown without its sign.
     const double net = s._netVatPayable();
     _netCaption->setText(s.netVatCaption().toUpper());
-    _net->setText(s._money(std::abs(net)));
+    _net->setText(money(std::abs(net)));
     _netColour = s.netVatIsDue() ? kBlue : kGreen;
     _netBox->setStyleSheet(QStringLiteral("#netBox { background: %1; border-radius: 6px; }").arg(_netColour.name()));
     _authority->setText(QStringLiteral("Reporting authority: ") + s._authorityName());

@@ -46,6 +46,7 @@ private:
     QLabel* _periodText = nullptr;
     QLabel* _countryText = nullptr;
     QStackedWidget* _body = nullptr;
+    QLabel* _failure = nullptr;
     QTabWidget* _tabs = nullptr;
     QStackedWidget* _listing = nullptr;
     StatementLinesModel* _lines = nullptr;

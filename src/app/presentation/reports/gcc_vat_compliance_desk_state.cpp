@@ -1,4 +1,5 @@
 #include "presentation/reports/gcc_vat_compliance_desk_state.h"
+#include "core/app_exception.h"
 #include "core/tax_regime.h"
 
 #include "data/database_helper.h"
@@ -22,7 +23,9 @@ void GccVatComplianceDeskScreenState::_loadVatComplianceMetrics()
     emit changed();
     try {
         const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
-        _company = profile.value_or(QVariantMap());
+        if (!profile)
+            throw AppException(QStringLiteral("The company profile could not be read."));
+        _company = *profile;
         if (profile) {
             const QVariant regime = profile->value(QStringLiteral("tax_regime"));
             _taxRegime = regime.isNull() ? QStringLiteral("UAE_VAT") : regime.toString().toUpper();
@@ -47,12 +50,14 @@ void GccVatComplianceDeskScreenState::_loadVatComplianceMetrics()
             _inputVat = 0;
             _debitNoteVat = 0;
         }
+        _loadFailure.clear();
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("GCC VAT Metrics calculation error: ") + AppUtils::errorText(error);
+        _loadFailure = AppUtils::errorText(error);
+        qDebug().noquote() << QStringLiteral("GCC VAT Metrics calculation error: ") + _loadFailure;
         _salesRows.clear();
         _inputVat = 0;
         _debitNoteVat = 0;
-        userReport().info(QStringLiteral("Unable to load VAT compliance data."));
+        userReport().error(QStringLiteral("Unable to load VAT compliance data: ") + _loadFailure);
     }
     _isLoading = false;
     emit changed();
@@ -244,6 +249,10 @@ QByteArray GccVatComplianceDeskScreenState::vatReturnWorkbook() const
 
 void GccVatComplianceDeskScreenState::_exportVatReturnToExcel()
 {
+    if (!_loadFailure.isEmpty()) {
+        userReport().error(QStringLiteral("The VAT figures did not load, so there is nothing to export: ") + _loadFailure);
+        return;
+    }
     if (_salesRows.isEmpty()) {
         userReport().info(QStringLiteral("No data available to export."));
         return;
@@ -290,6 +299,10 @@ QByteArray GccVatComplianceDeskScreenState::_generateVatReportPdf() const
 
 std::optional<GccVatComplianceDeskScreenState::PrintOut> GccVatComplianceDeskScreenState::_printVatReport()
 {
+    if (!_loadFailure.isEmpty()) {
+        userReport().error(QStringLiteral("The VAT figures did not load, so there is nothing to print: ") + _loadFailure);
+        return std::nullopt;
+    }
     if (_salesRows.isEmpty()) {
         userReport().info(QStringLiteral("No VAT transactions available to print."));
         return std::nullopt;

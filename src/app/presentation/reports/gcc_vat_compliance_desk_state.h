@@ -32,9 +32,11 @@ public:
     int decimalPlaces() const { return _decimalPlaces; }
 
     // Reads the company's regime, symbol and decimals, then (for a VAT company) the period's sales and input
-    // VAT. A failure says "Unable to load VAT compliance data." and clears the figures; an unsupported regime
-    // clears them without querying.
+    // VAT. A failure says "Unable to load VAT compliance data: <reason>", clears the figures and leaves nothing to
+    // print or export until a load works; an unsupported regime clears them without querying.
     void _loadVatComplianceMetrics();
+    // Why the last load failed ("" when it worked).
+    const QString& loadFailure() const { return _loadFailure; }
     // A picked period (its days), then a reload.
     void setPeriod(const QDate& from, const QDate& to);
 
@@ -103,6 +105,7 @@ private:
     TaxReturnPeriod _period;
     bool _isLoading = true;
     bool _isSupported = true;
+    QString _loadFailure;
     static double sign(const Gstr1Row& row) { return isCreditNote(row) ? -1 : 1; }
 
     QList<TaxReturnRow> _salesRows;

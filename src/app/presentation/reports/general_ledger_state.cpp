@@ -10,13 +10,25 @@
 #include "core/number_text.h"
 
 #include <QDebug>
+#include <QTimer>
 #include <cmath>
 
 GeneralLedgerScreenState::GeneralLedgerScreenState(const QDate& today, QObject* parent)
     : QObject(parent), _periodStart(today.year(), today.month(), 1), _periodEnd(today)
 {
+    // A page of lines that cannot be read leaves the statement incomplete: it is told once and the statement goes
+    // (after the view's paint that asked for the page), rather than standing with blank lines in it.
     _postings.setReadFailure([this](const QString& error) {
-        userReport().info(QStringLiteral("Failed compiling dynamic data: ") + error);
+        if (_pageFailed)
+            return;
+        _pageFailed = true;
+        userReport().error(QStringLiteral("Unable to read the ledger lines: ") + error);
+        QTimer::singleShot(0, this, [this] {
+            _pageFailed = false;
+            _statement.reset();
+            _postings.setStatement(_statement, _currencySymbol, _decimalPlaces);
+            emit changed();
+        });
     });
 }
 
@@ -66,10 +78,12 @@ void GeneralLedgerScreenState::_fetchAndGenerateLedgerStatementReport(int code)
         _statement = FinanceQueries::ledgerSummary(code, _periodStart, _periodEnd);
         _postings.setStatement(_statement, _currencySymbol, _decimalPlaces);
     } catch (const std::exception& error) {
-        _selectedCode = _statement ? std::optional<int>(_statement->accountCode) : std::nullopt;
+        // No statement of another account or period stays under the new choice.
+        _statement.reset();
+        _postings.setStatement(_statement, _currencySymbol, _decimalPlaces);
         _isGenerating = false;
         emit changed();
-        userReport().info(QStringLiteral("Failed compiling dynamic data: ") + AppUtils::errorText(error));
+        userReport().error(QStringLiteral("Unable to load the ledger statement: ") + AppUtils::errorText(error));
         return;
     }
     _isGenerating = false;

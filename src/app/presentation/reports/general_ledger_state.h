@@ -71,6 +71,7 @@ private:
     QDate _periodStart;
     QDate _periodEnd;
     std::optional<LedgerSummary> _statement;
+    bool _pageFailed = false; // a page read failed; the statement goes once the event loop turns
     LedgerLinesModel _postings;
     QString _searchText;
     QString _currencySymbol = QStringLiteral("₹");

@@ -61,6 +61,7 @@ GlobalCustomerAgingScreen::GlobalCustomerAgingScreen(QWidget* parent) : QWidget(
     connect(_customers, &QPushButton::clicked, this, [this] { _state.setAccountType(QStringLiteral("CUSTOMER")); });
     connect(_suppliers, &QPushButton::clicked, this, [this] { _state.setAccountType(QStringLiteral("SUPPLIER")); });
     connect(printButton, &QPushButton::clicked, this, &GlobalCustomerAgingScreen::print);
+    _printButton = printButton;
 
     _body = new QStackedWidget(this);
     _body->addWidget(busyPage(_body));
@@ -80,6 +81,8 @@ GlobalCustomerAgingScreen::GlobalCustomerAgingScreen(QWidget* parent) : QWidget(
     cardLayout->addWidget(view, 1);
     cardLayout->addWidget(_empty);
     _body->addWidget(card);
+    _failure = failurePage(_body);
+    _body->addWidget(_failure);
     layout->addWidget(_body, 1);
 
     addScreenKey(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
@@ -100,11 +103,14 @@ void GlobalCustomerAgingScreen::refresh()
                                         "border-radius: 4px; }");
     _customers->setStyleSheet(customers ? active : idle);
     _suppliers->setStyleSheet(customers ? idle : active);
-    _body->setCurrentIndex(s.isLoading() ? 0 : 1);
+    const bool failed = !s.loadFailure().isEmpty();
+    _failure->setText(QStringLiteral("Unable to load the ageing report: ") + s.loadFailure());
+    _body->setCurrentIndex(s.isLoading() ? 0 : failed ? 2 : 1);
+    _printButton->setEnabled(!s.isLoading() && !failed);
     // The count follows the rows once they have arrived.
     if (!s.isLoading())
         _shownCount = int(s.rows().size());
-    _title->setText(QStringLiteral("AGEING REPORT - (%1 ENTITIES)").arg(_shownCount));
+    _title->setText(failed ? QStringLiteral("AGEING REPORT") : QStringLiteral("AGEING REPORT - (%1 ENTITIES)").arg(_shownCount));
     if (s.isLoading())
         return;
 

@@ -35,6 +35,8 @@ private:
     QPushButton* _customers = nullptr;
     QPushButton* _suppliers = nullptr;
     QStackedWidget* _body = nullptr;
+    QLabel* _failure = nullptr;
+    QPushButton* _printButton = nullptr;
     QLabel* _empty = nullptr;
     StatementLinesModel* _lines = nullptr;
     int _shownCount = 0;

@@ -25,9 +25,11 @@ void GlobalCustomerAgingScreenState::_generateGlobalAgingPipeline()
         totals = BillAgeing::Buckets(_currency.decimals);
         for (const PartyLedger::PartyAgeing& party : rows)
             totals.add(party.buckets);
+        _loadFailure.clear();
     } catch (const std::exception& error) {
-        qWarning().noquote() << "Ageing report load error:" << AppUtils::errorText(error);
-        userReport().error(AppUtils::errorText(error));
+        _loadFailure = AppUtils::errorText(error);
+        qWarning().noquote() << "Ageing report load error:" << _loadFailure;
+        userReport().error(QStringLiteral("Unable to load the ageing report: ") + _loadFailure);
         rows.clear();
         totals = BillAgeing::Buckets(_currency.decimals);
     }
@@ -56,13 +58,17 @@ QString GlobalCustomerAgingScreenState::_formatCurrency(double amount) const
 
 std::optional<GlobalCustomerAgingScreenState::PrintOut> GlobalCustomerAgingScreenState::_triggerGlobalAgingPdfExport()
 {
+    if (_isLoading || !_loadFailure.isEmpty()) {
+        userReport().error(QStringLiteral("The ageing report did not load, so there is nothing to print: ") + _loadFailure);
+        return std::nullopt;
+    }
     try {
         const QVariantMap company = DatabaseHelper::instance().getCompanyProfile().value_or(QVariantMap());
         return PrintOut{PdfFinancialHelper::generateGlobalAgingReportPdf(company, _accountType, _rows, _totals),
                         QStringLiteral("Global_%1_Aging_Report.pdf").arg(_accountType)};
     } catch (const std::exception& error) {
         qWarning().noquote() << "❌ PDF Error:" << AppUtils::errorText(error);
-        userReport().error(QStringLiteral("Failed to Generate PDF"));
+        userReport().error(QStringLiteral("Failed to Generate PDF: ") + AppUtils::errorText(error));
         return std::nullopt;
     }
 }

@@ -25,8 +25,10 @@ public:
     const CompanyCurrency& currency() const { return _currency; }
 
     // Computes the rows and totals of the held type; rows and totals are replaced together. A failed read
-    // reports it and leaves no rows.
+    // reports "Unable to load the ageing report: <reason>" and leaves no rows, no totals and nothing to print.
     void _generateGlobalAgingPipeline();
+    // Why the last load failed ("" when it worked).
+    const QString& loadFailure() const { return _loadFailure; }
     // "CUSTOMER" or "SUPPLIER"; another type than the held one recomputes.
     void setAccountType(const QString& type);
 
@@ -37,7 +39,8 @@ public:
         QByteArray bytes;
         QString fileName;
     };
-    // The held report as a PDF, "Global_<type>_Aging_Report.pdf"; nothing after reporting "Failed to Generate PDF".
+    // The held report as a PDF, "Global_<type>_Aging_Report.pdf"; nothing after reporting "Failed to Generate PDF:
+    // <reason>", or after a failed load.
     std::optional<PrintOut> _triggerGlobalAgingPdfExport();
 
     // The clock of the ageing (tests fix it).
@@ -48,6 +51,7 @@ signals:
 
 private:
     bool _isLoading = true;
+    QString _loadFailure;
     QString _accountType = QStringLiteral("CUSTOMER");
     QList<PartyLedger::PartyAgeing> _rows;
     BillAgeing::Buckets _totals;

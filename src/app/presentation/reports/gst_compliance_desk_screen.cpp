@@ -48,6 +48,8 @@ GstComplianceDeskScreen::GstComplianceDeskScreen(QWidget* parent) : QWidget(pare
     _tabs->addTab(_buildGstr1TabPanel(), QStringLiteral("GSTR-1 (OUTWARD)"));
     _tabs->addTab(_buildGstr3bTabPanel(), QStringLiteral("GSTR-3B (SUMMARY)"));
     _body->addWidget(_tabs);
+    _failure = failurePage(_body);
+    _body->addWidget(_failure);
     layout->addWidget(_body, 1);
 
     addScreenKey(this, QKeySequence(Qt::Key_F5), [this] { _state._loadGstComplianceMetrics(); });
@@ -180,7 +182,8 @@ void GstComplianceDeskScreen::refresh()
     using S = GstComplianceDeskScreenState;
     const S& s = _state;
     _periodText->setText(QStringLiteral("Filing Period: ") + s.period().displayText());
-    _body->setCurrentIndex(s.isLoading() ? 0 : 1);
+    _failure->setText(QStringLiteral("Unable to load GST compliance data: ") + s.loadFailure());
+    _body->setCurrentIndex(s.isLoading() ? 0 : !s.loadFailure().isEmpty() ? 2 : 1);
     _gstr1->setCurrentIndex(s.hasOutwardRecords() ? 1 : 0);
 
     // Five years of invoices are a hundred thousand lines: each is made when the list shows it.

@@ -47,6 +47,7 @@ private:
     ToastReport _report{this};
     QLabel* _periodText = nullptr;
     QStackedWidget* _body = nullptr;
+    QLabel* _failure = nullptr;
     QTabWidget* _tabs = nullptr;
     QStackedWidget* _gstr1 = nullptr;
     StatementLinesModel* _lines = nullptr;

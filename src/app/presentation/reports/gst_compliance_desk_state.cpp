@@ -93,12 +93,14 @@ void GstComplianceDeskScreenState::_loadGstComplianceMetrics()
         _gstr1Rows = std::move(figures.invoices);
         _creditNotes = std::move(figures.creditNotes);
         _gstr3bSummary = figures.summary;
+        _loadFailure.clear();
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("GST Metrics calculation error: ") + AppUtils::errorText(error);
+        _loadFailure = AppUtils::errorText(error);
+        qDebug().noquote() << QStringLiteral("GST Metrics calculation error: ") + _loadFailure;
         _gstr1Rows = {};
         _creditNotes.clear();
         _gstr3bSummary = {};
-        userReport().error(QStringLiteral("Unable to load GST compliance data."));
+        userReport().error(QStringLiteral("Unable to load GST compliance data: ") + _loadFailure);
     }
     _isLoading = false;
     emit changed();
@@ -449,6 +451,10 @@ QByteArray GstComplianceDeskScreenState::_generateGstr3bPdf() const
 
 std::optional<GstComplianceDeskScreenState::PrintOut> GstComplianceDeskScreenState::_printGstr3bReport()
 {
+    if (!_loadFailure.isEmpty()) {
+        userReport().error(QStringLiteral("The GST figures did not load, so there is no return to print: ") + _loadFailure);
+        return std::nullopt;
+    }
     try {
         return PrintOut{_generateGstr3bPdf(), QStringLiteral("Quarvo_GSTR3B_%1.pdf").arg(_period.fileStamp())};
     } catch (const std::exception& error) {

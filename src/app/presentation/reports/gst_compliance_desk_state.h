@@ -63,8 +63,11 @@ public:
     int decimals() const { return _decimals; }
 
     // Reloads the company profile and both returns for the held period. A failure says "Unable to load GST
-    // compliance data." and clears the figures, so nothing of an earlier period stays on show or goes into an export.
+    // compliance data: <reason>" and clears the figures, so nothing of an earlier period stays on show or goes into
+    // an export, and neither return prints until a load works.
     void _loadGstComplianceMetrics();
+    // Why the last load failed ("" when it worked).
+    const QString& loadFailure() const { return _loadFailure; }
     // A picked period (its days), then a reload.
     void setPeriod(const QDate& from, const QDate& to);
 
@@ -138,6 +141,7 @@ signals:
 private:
     TaxReturnPeriod _period;
     bool _isLoading = true;
+    QString _loadFailure;
     Gstr1Invoices _gstr1Rows;
     QList<TaxReturnRow> _creditNotes;
     TaxReturnSummary _gstr3bSummary;

@@ -15,9 +15,16 @@ void ItemLedgerScreenState::_loadMasterProductShelf()
         _currency.take(DatabaseHelper::instance().getCompanyProfile());
         _products = ProductCatalogue::load(DatabaseHelper::instance().database());
     } catch (const std::exception& error) {
+        // No product or movement of an earlier read stays as if it answered this one.
         _isLoading = false;
+        _products = std::make_shared<const ProductCatalogue>();
+        _search.reset();
+        _shown.clear();
+        _selected.reset();
+        _lines.clear();
+        emit linesChanged();
         emit changed();
-        userReport().error(AppUtils::errorText(error));
+        userReport().error(QStringLiteral("Unable to load the products: ") + AppUtils::errorText(error));
         return;
     }
     _isLoading = false;

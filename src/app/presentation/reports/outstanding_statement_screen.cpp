@@ -163,6 +163,8 @@ OutstandingStatementScreen::OutstandingStatementScreen(QWidget* parent) : QWidge
     auto* billView = new StatementTableView(_bills, {2, 3, 2, 2, 2, 3}, _table);
     billView->setAlternatingRowColors(true);
     _table->addWidget(billView);
+    _failure = failurePage(_table);
+    _table->addWidget(_failure);
     pageLayout->addWidget(_table, 1);
     _statement->addWidget(page);
     body->addWidget(_statement, 1);
@@ -261,14 +263,15 @@ void OutstandingStatementScreen::showStatement()
                              .arg(*s.selectedPartyCode())
                              .arg(s.selectedAccountType()));
     const bool debit = s.netBalance() >= 0;
-    _net->setText(s.sided(s.netBalance()));
+    const bool failed = !s.loadFailure().isEmpty();
+    _net->setText(failed ? QStringLiteral("—") : s.sided(s.netBalance()));
     _net->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px; color: %1;").arg((debit ? kGreen : kRed).name()));
     _export->setEnabled(s.canExport() && !s.isLoading());
     const BillAgeing::Bucket order[] = {BillAgeing::Bucket::upTo30, BillAgeing::Bucket::upTo60, BillAgeing::Bucket::upTo90,
                                         BillAgeing::Bucket::over90};
     for (int i = 0; i < 4; ++i) {
         const double amount = s.buckets().amount(order[i]);
-        _ageing[i]->setText(s.sided(amount));
+        _ageing[i]->setText(failed ? QStringLiteral("—") : s.sided(amount));
         _ageing[i]->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px; color: %1;")
                                       .arg(amount > 0 ? kDark.name() : kGrey.name()));
     }
@@ -287,7 +290,8 @@ void OutstandingStatementScreen::showStatement()
         bills << line;
     }
     _bills->setLines(bills);
-    _table->setCurrentIndex(s.isLoading() ? 0 : s.rows().isEmpty() ? 1 : 2);
+    _failure->setText(QStringLiteral("The bills of %1 could not be read: %2").arg(s.selectedPartyName(), s.loadFailure()));
+    _table->setCurrentIndex(s.isLoading() ? 0 : failed ? 3 : s.rows().isEmpty() ? 1 : 2);
 }
 
 QString OutstandingStatementScreen::figures() const

@@ -52,5 +52,6 @@ private:
     QPushButton* _export = nullptr;
     QLabel* _ageing[4] = {};
     QStackedWidget* _table = nullptr;
+    QLabel* _failure = nullptr;
     StatementLinesModel* _bills = nullptr;
 };

@@ -72,10 +72,12 @@ void OutstandingStatementScreenState::_fetchLedgerStatementsForSelectedParty(int
     QList<PartyLedger::OpenBill> bills;
     try {
         bills = PartyLedger::openBills(partyCode);
+        _loadFailure.clear();
     } catch (const std::exception& error) {
-        // No other party's figures stay under this party's name.
-        qWarning().noquote() << "Outstanding statement load error:" << AppUtils::errorText(error);
-        userReport().error(AppUtils::errorText(error));
+        // No other party's figures stay under this party's name, and no balance stands for bills not read.
+        _loadFailure = AppUtils::errorText(error);
+        qWarning().noquote() << "Outstanding statement load error:" << _loadFailure;
+        userReport().error(QStringLiteral("The bills of %1 could not be read: %2").arg(_selectedPartyName, _loadFailure));
     }
     _rebuildLedgerStatementRows(bills);
 }
@@ -109,7 +111,7 @@ void OutstandingStatementScreenState::_rebuildLedgerStatementRows(const QList<Pa
 
 bool OutstandingStatementScreenState::canExport() const
 {
-    return _selectedPartyCode && !_rows.isEmpty();
+    return _selectedPartyCode && !_rows.isEmpty() && _loadFailure.isEmpty();
 }
 
 std::optional<OutstandingStatementScreenState::PrintOut> OutstandingStatementScreenState::_executePdfPrinterTaskRoutine()
@@ -130,7 +132,7 @@ std::optional<OutstandingStatementScreenState::PrintOut> OutstandingStatementScr
         return PrintOut{bytes, QStringLiteral("Outstanding_Statement_%1_%2.pdf").arg(code).arg(_clock().toMSecsSinceEpoch())};
     } catch (const std::exception& error) {
         qWarning().noquote() << "❌ PDF Generation Error:" << AppUtils::errorText(error);
-        userReport().info(QStringLiteral("Failed to Generate Outstanding Statement"));
+        userReport().error(QStringLiteral("Failed to Generate Outstanding Statement: ") + AppUtils::errorText(error));
         return std::nullopt;
     }
 }

@@ -28,6 +28,8 @@ public:
     QString selectedPartyName() const { return _selectedPartyName; }
     QString selectedAccountType() const { return _selectedAccountType; }
     double netBalance() const { return _netBalance; }
+    // Why the selected party's bills could not be read ("" when they were).
+    const QString& loadFailure() const { return _loadFailure; }
     const BillAgeing::Buckets& buckets() const { return _buckets; }
     const CompanyCurrency& currency() const { return _currency; }
 
@@ -73,6 +75,7 @@ private:
     QString _selectedPartyName;
     QString _selectedAccountType = QStringLiteral("CUSTOMER");
     double _netBalance = 0;
+    QString _loadFailure;
     BillAgeing::Buckets _buckets;
     CompanyCurrency _currency;
     std::function<QDateTime()> _clock;

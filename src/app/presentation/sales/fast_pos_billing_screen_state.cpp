@@ -4,6 +4,7 @@
 #include "data/db_inventory.h"
 #include "core/tax_regime.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/sales/sales_invoice_save_workflow.h"
 
 #include <QDebug>
 
@@ -139,8 +140,7 @@ void FastPosBillingScreenState::_executePosSaveAndPrint()
     const QList<DocumentLine> receiptLines = lines();
     QVariantMap sale;
     try {
-        const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
-        const QString regime = profile ? profile->value(QStringLiteral("tax_regime")).toString() : QString();
+        const QString regime = companyTaxPlace().regime;
         InventoryQueries::PosSalePosting posting;
         posting.basket = DocumentLine::rows(receiptLines);
         // The stock may have moved since the scans (another desk sold meanwhile): checked again as the desk checks.
@@ -155,7 +155,7 @@ void FastPosBillingScreenState::_executePosSaveAndPrint()
         posting.metrics = totals();
         posting.paymentMode = _paymentMode;
         posting.taxEnabled = isTaxEnabled();
-        posting.taxRegime = regime.isEmpty() ? QStringLiteral("INDIAN_GST") : regime;
+        posting.taxRegime = regime;
         posting.voucherDate = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
         sale = InventoryQueries::savePosSaleTransaction(posting);
     } catch (const std::exception& error) {

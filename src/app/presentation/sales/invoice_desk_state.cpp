@@ -575,8 +575,11 @@ void BillingScreenAutoState::runSearchQuery()
             if (const auto row = byId.constFind(id.toLongLong()); row != byId.constEnd())
                 _filteredProducts.append(*row);
     } catch (const std::exception& error) {
-        qWarning().noquote() << "Product search failed:" << error.what();
-        return; // the previous results stay
+        // The results of an earlier search never stand for this one.
+        const QString reason = AppUtils::errorText(error);
+        qWarning().noquote() << "Product search failed:" << reason;
+        _filteredProducts.clear();
+        userReport().error(QStringLiteral("Unable to search the products.\n") + reason);
     }
     notify(Catalogue);
 }
@@ -599,8 +602,10 @@ void BillingScreenAutoState::_resolveAlternativeItems(const QVariantMap& product
         if (!pickedListed)
             _alternateGroupItems.prepend(product);
     } catch (const std::exception& error) {
-        qDebug().noquote() << "❌ Failed to resolve alternative database items: " + QString::fromUtf8(error.what());
+        const QString reason = AppUtils::errorText(error);
+        qDebug().noquote() << "❌ Failed to resolve alternative database items: " + reason;
         _alternateGroupItems = {product};
+        userReport().error(QStringLiteral("The alternates of this product could not be read.\n") + reason);
     }
     notify(Catalogue);
 }

@@ -99,7 +99,7 @@ ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lin
     const QVariant regime = header.value(QStringLiteral("tax_regime"));
     if (!regime.isNull())
         invoice.taxRegime = regime.toString();
-    invoice.voucherNumber = textOr(header.value(QStringLiteral("voucher_number")), QStringLiteral("INV-ERR"));
+    invoice.voucherNumber = textOr(header.value(QStringLiteral("voucher_number")), QString());
     invoice.voucherDate = dateTimeOrNow(header.value(QStringLiteral("voucher_date")));
     bool partyOk = false;
     const int partyCode = textOr(header.value(QStringLiteral("party_code")), QStringLiteral("1001")).toInt(&partyOk);

@@ -12,7 +12,7 @@
 namespace {
 
 // A text of the company profile, trimmed and upper-cased; the fallback when it is missing or blank.
-QString profileText(const std::optional<QVariantMap>& profile, const QString& key, const QString& fallback)
+QString profileText(const std::optional<QVariantMap>& profile, const QString& key, const QString& fallback = {})
 {
     const QString value = profile ? profile->value(key).toString().trimmed().toUpper() : QString();
     return value.isEmpty() ? fallback : value;
@@ -55,9 +55,9 @@ SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::run()
         const QString voucherDate = storedVoucherDate(draft.invoiceDate.date(), QTime::currentTime());
         const std::optional<QVariantMap> party = partyRow(draft);
 
-        const auto profile = DatabaseHelper::instance().getCompanyProfile();
-        const QString regime = profileText(profile, QStringLiteral("tax_regime"), QStringLiteral("INDIAN_GST"));
-        const QString companyState = profileText(profile, QStringLiteral("state_region"), QStringLiteral("TAMIL NADU"));
+        const CompanyTaxPlace place = companyTaxPlace();
+        const QString& regime = place.regime;
+        const QString& companyState = place.state;
         const QString partyState = profileText(party, QStringLiteral("state_region"), companyState);
         const TaxBreakdownResult breakdown =
             TaxAccountingEngine::computeBreakdown(
@@ -146,10 +146,30 @@ SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::run()
         if ((printMode.isNull() ? QStringLiteral("PREVIEW") : printMode.toString()) != QLatin1String("POS"))
             _host.showCompletedSale(*_posted);
     } catch (const std::exception& error) {
-        reportFailure(_host, error);
+        // The invoice stands: told as saved, with what failed after it, so that nobody enters the sale again.
+        const QString text = AppUtils::errorText(error);
+        qWarning().noquote() << QStringLiteral("Sales invoice saved, then: ") + text;
+        if (_host.isShown())
+            _host.showError(QStringLiteral("Invoice %1 is saved; the completed-sale window could not open: %2")
+                                .arg(_posted->invoice.voucherNumber, text));
         return Outcome::savedWithErrors;
     }
     return Outcome::saved;
+}
+
+CompanyTaxPlace companyTaxPlace()
+{
+    const auto profile = DatabaseHelper::instance().getCompanyProfile();
+    if (!profile)
+        throw AppException(QStringLiteral("The company profile could not be read, so the sale's tax cannot be worked out."));
+    CompanyTaxPlace place{profileText(profile, QStringLiteral("tax_regime")), profileText(profile, QStringLiteral("state_region"))};
+    if (place.regime.isEmpty())
+        throw AppException(QStringLiteral("The company's tax regime could not be read: the company profile has none. "
+                                          "Set it in Configuration before making a sale."));
+    if (place.state.isEmpty() && place.regime == QLatin1String("INDIAN_GST"))
+        throw AppException(QStringLiteral("The company's state could not be read: the company profile has none. "
+                                          "Set it in Configuration before making a sale."));
+    return place;
 }
 
 QString SalesInvoiceSaveWorkflow::storedVoucherDate(const QDate& invoiceDay, const QTime& now)
@@ -182,8 +202,9 @@ SalesInvoice salesInvoicePrintRecord(const SaleDraft& draft)
     invoice.phone = text("phone");
     invoice.taxNumber = text("gstin");
     const QString state = text("state_region").trimmed();
+    // Neither the customer's nor the company's state: left blank rather than guessed.
     invoice.placeOfSupply = state.isEmpty()
-        ? profileText(DatabaseHelper::instance().getCompanyProfile(), QStringLiteral("state_region"), QStringLiteral("TAMIL NADU"))
+        ? profileText(DatabaseHelper::instance().getCompanyProfile(), QStringLiteral("state_region"))
         : state.toUpper();
     invoice.paymentMode = draft.paymentMode;
     invoice.taxEnabled = draft.taxEnabled;

@@ -500,6 +500,12 @@ void ServiceDocumentState::setPostingDate(const QDate& day)
     notify(Status);
 }
 
+void ServiceDocumentState::clearPostingDate()
+{
+    _postingDate = QDate();
+    notify(Status);
+}
+
 void ServiceDocumentState::setNumberPreview(const QString& number)
 {
     _numberPreview = number;
@@ -530,6 +536,8 @@ void ServiceDocumentState::newDocument()
     _readOnly = false;
     _posted = false;
     _narration.clear();
+    if (!_postingDate.isValid())
+        _postingDate = QDate::currentDate();
     _jobCardText = QStringLiteral("Select Target Job Card Reference...");
     if (_kind == ServiceDocumentKind::Quotation) {
         _discountType = QStringLiteral("PERCENT");

@@ -198,6 +198,9 @@ public:
     QString jobCardText() const { return _jobCardText; }
     QString narration() const { return _narration; }
     void setPostingDate(const QDate& day);
+    // No date: a reopened document whose stored date cannot be read shows none rather than the date held before.
+    // NEW takes today again.
+    void clearPostingDate();
     void setNumberPreview(const QString& number);
     void setJobCardText(const QString& text);
     void setNarration(const QString& text);

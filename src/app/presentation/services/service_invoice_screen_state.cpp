@@ -279,10 +279,7 @@ void ServiceInvoiceScreenState::_populateServiceInvoice(const QVariantMap& heade
     const QString number = text(header.value(QStringLiteral("voucher_number")));
     _document.setSaved(header.value(QStringLiteral("id")).toLongLong(), number);
     _document.setNumberPreview(number);
-    try {
-        _document.setPostingDate(AppDate::parse(header.value(QStringLiteral("voucher_date"))));
-    } catch (const std::exception&) {
-    }
+    takeStoredPostingDate(header.value(QStringLiteral("voucher_date")));
     takeStoredJob(header);
     _document.setNarration(text(header.value(QStringLiteral("narration"))));
     _refDocNumber = text(header.value(QStringLiteral("ref_doc_number")));

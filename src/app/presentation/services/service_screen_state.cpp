@@ -66,7 +66,18 @@ void ServiceScreenState::takeStoredRefDocDate(const QVariant& value)
         return;
     try {
         _refDocDate = AppDate::parse(text);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        userReport().warning(QStringLiteral("The reference date of this document could not be read: ") + AppUtils::errorText(error));
+    }
+}
+
+void ServiceScreenState::takeStoredPostingDate(const QVariant& value)
+{
+    try {
+        _document.setPostingDate(AppDate::parse(value));
+    } catch (const std::exception& error) {
+        _document.clearPostingDate();
+        userReport().warning(QStringLiteral("The date of this document could not be read: ") + AppUtils::errorText(error));
     }
 }
 
@@ -92,10 +103,7 @@ void ServiceScreenState::takeStoredDocument(qint64 id, const QVariantMap& header
     const QString number = text("voucher_number");
     _document.setSaved(id, number);
     _document.setNumberPreview(number);
-    try {
-        _document.setPostingDate(AppDate::parse(header.value(QStringLiteral("voucher_date"))));
-    } catch (const std::exception&) {
-    }
+    takeStoredPostingDate(header.value(QStringLiteral("voucher_date")));
     _document.setNarration(text("narration"));
     _refDocNumber = text("ref_doc_number");
     takeStoredRefDocDate(header.value(QStringLiteral("ref_doc_date")));

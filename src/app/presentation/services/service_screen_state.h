@@ -68,8 +68,10 @@ protected:
     // shown, or without an id, does nothing. On failure the debug line `<debugPrefix><error>` and the red
     // `<errorPrefix><error>`.
     void printStored(std::optional<qint64> documentId, const QString& debugPrefix, const QString& errorPrefix);
-    // The header's reference date from a stored row: none when blank or not a date.
+    // The header's reference date from a stored row: none when blank or not a date (a warning says so).
     void takeStoredRefDocDate(const QVariant& value);
+    // A reopened document's date from its stored row: none, with a warning, when it is not a date.
+    void takeStoredPostingDate(const QVariant& value);
     // A reopened document's discount (its type, or "PERCENT"; the stored figures as text, "0.0" when missing), lines,
     // id and number (shown as the number), date, narration and references. The totals stay computed.
     void takeStoredDocument(qint64 id, const QVariantMap& header, const QList<QVariantMap>& lines);

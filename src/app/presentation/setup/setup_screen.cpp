@@ -531,9 +531,11 @@ void SetupScreen::_syncFromState()
         delete item->widget();
         delete item;
     }
-    if (s.taxComponents.isEmpty()) {
+    if (s.taxComponents.isEmpty() && s.standardRate()) {
         _breakdownLines->addWidget(new QLabel(QStringLiteral("Applies a flat calculation at exactly %1% on items.")
-                                                  .arg(SetupScreenState::formatRate(s.standardRate()))));
+                                                  .arg(SetupScreenState::formatRate(*s.standardRate()))));
+    } else if (s.taxComponents.isEmpty()) {
+        _breakdownLines->addWidget(new QLabel(QStringLiteral("The region's standard rate could not be read.")));
     } else {
         for (const QVariantMap& component : s.taxComponents) {
             auto* line = new QHBoxLayout;

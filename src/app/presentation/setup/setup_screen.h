@@ -95,7 +95,9 @@ public:
     QString stateCaption() const;
     QString taxLabel() const;
     QString taxNumberHint() const;
-    double standardRate() const;
+    // The selected region's standard rate; none when no region is selected or its row has none.
+    std::optional<double> standardRate() const;
+    // The selected currency's symbol; "" when none is selected or its row has none.
     QString currencySymbol() const;
 
     // The fields that the primary button validates on a step (the state only when typed, the tax

@@ -88,7 +88,11 @@ void SetupScreenState::_fetchLocalizationMastersFromDb()
                     selectedCurrencyCode = QStringLiteral("INR");
         }
     } catch (const std::exception& e) {
+        // Told at once on the wizard's bar, not first at the commit.
         qDebug().noquote() << QStringLiteral("Failed to load setup parameter masters lookup: ") + errorText(e);
+        currencyMasters.clear();
+        regionMasters.clear();
+        userReport().error(QStringLiteral("The tax regions and currencies could not be read: ") + errorText(e));
     }
     isLoadingMasters = false;
     emit changed();
@@ -130,8 +134,9 @@ void SetupScreenState::_handleRegionCascadeUpdates(const std::optional<QString>&
         selectedCurrencyCode = QStringLiteral("USD");
         stateField = QStringLiteral("DELAWARE");
     } else {
-        const QString code = row ? row->value("currency_code").toString() : QString();
-        selectedCurrencyCode = code.isEmpty() ? QStringLiteral("INR") : code;
+        // The region's own currency, or none (the commit then says so) rather than another country's.
+        const QString code = row ? row->value("currency_code").toString().trimmed() : QString();
+        selectedCurrencyCode = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
         stateField.clear();
     }
     std::tie(fyStartDate, fyEndDate) = proposedFinancialYear(regime, today());
@@ -151,6 +156,7 @@ void SetupScreenState::_readTaxComponents()
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("Error fetching layout components: ") + errorText(e);
         taxComponents.clear();
+        userReport().error(QStringLiteral("The tax components of the region could not be read: ") + errorText(e));
     }
     emit changed();
 }
@@ -309,19 +315,18 @@ QString SetupScreenState::taxNumberHint() const
     return example.isEmpty() ? QString() : QStringLiteral("e.g. ") + example;
 }
 
-double SetupScreenState::standardRate() const
+std::optional<double> SetupScreenState::standardRate() const
 {
     const auto row = selectedRegion();
     if (!row || row->value("standard_rate").isNull())
-        return 18.0;
+        return std::nullopt;
     return row->value("standard_rate").toDouble();
 }
 
 QString SetupScreenState::currencySymbol() const
 {
     const auto row = selectedCurrency();
-    const QString symbol = row ? row->value("symbol").toString() : QString();
-    return symbol.isEmpty() ? QStringLiteral("₹") : symbol;
+    return row ? row->value("symbol").toString().trimmed() : QString();
 }
 
 QString SetupScreenState::formatRate(double rate)
@@ -441,17 +446,27 @@ QVariantMap SetupScreenState::buildProfileMap(const QDateTime& now) const
     if (!fyStartDate.isValid() || !fyEndDate.isValid())
         throw AppException(QStringLiteral("The financial year start and end dates must be set."));
 
-    const QString code = currency->value("currency_code").toString();
-    const QString symbol = currency->value("symbol").toString();
+    // Nothing the company's books are written in is made up: a master row that lacks it stops the commit.
+    const QString code = currency->value("currency_code").toString().trimmed();
+    const QString symbol = currency->value("symbol").toString().trimmed();
     const QVariant decimals = currency->value("decimal_places");
+    const QString incomplete = QStringLiteral("The currency master row %1 is incomplete: it has no %2.");
+    if (symbol.isEmpty())
+        throw AppException(incomplete.arg(code, QStringLiteral("symbol")));
+    if (decimals.isNull() || decimals.toString().trimmed().isEmpty())
+        throw AppException(incomplete.arg(code, QStringLiteral("decimal places")));
+    const std::optional<double> rate = standardRate();
+    if (taxEnabled && !rate)
+        throw AppException(QStringLiteral("The tax region master row %1 is incomplete: it has no standard rate.")
+                               .arg(region->value("region_code").toString()));
     return {
         {"company_name", companyNameField.trimmed().toUpper()},
         {"phone", phoneField.trimmed()},
         {"address", addressField.trimmed()},
         {"email", emailField.trimmed()},
-        {"currency_code", code.isEmpty() ? QStringLiteral("INR") : code},
-        {"currency_symbol", symbol.isEmpty() ? QStringLiteral("₹") : symbol},
-        {"decimal_places", decimals.isNull() ? 2 : decimals.toInt()},
+        {"currency_code", code},
+        {"currency_symbol", symbol},
+        {"decimal_places", decimals.toInt()},
         {"fy_start_date", fyStartDate.toString(Qt::ISODate)},
         {"fy_end_date", fyEndDate.toString(Qt::ISODate)},
         {"region_id", region->value("id")},
@@ -459,7 +474,7 @@ QVariantMap SetupScreenState::buildProfileMap(const QDateTime& now) const
         {"tax_enabled", taxEnabled ? 1 : 0},
         {"gstin", taxEnabled ? QVariant(taxNumberField.trimmed().toUpper()) : QVariant()},
         {"tax_regime", region->value("tax_regime")},
-        {"tax_rate", taxEnabled ? standardRate() : 0.0},
+        {"tax_rate", taxEnabled ? *rate : 0.0},
         {"default_markup_percent", 20.0},
         {"auto_backup_on_close", 1},
         {"backup_path", AppPaths::defaultBackupFolder()},

@@ -7,7 +7,9 @@
 #include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/shell/company_manager_parts.h"
 #include "presentation/widgets/field_message.h"
+#include "presentation/widgets/icons.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -108,16 +110,39 @@ void CompanyManagerScreen::_restoreFromBackup(const CompanyInfo& company)
             try {
                 restored = CompanyRestore::restore(company, folder, source);
             } catch (const std::exception& e) {
-                self->report(QStringLiteral("Restore"), QStringLiteral("Restore failed: "), e);
+                qWarning().noquote() << QStringLiteral("Restore error: ") + AppUtils::errorText(e);
+                self->_showRestoreOutcome(QStringLiteral("Restore Failed"),
+                                          QStringLiteral("Restore failed: ") + AppUtils::errorText(e));
                 return;
             }
             self->_loadCompanies();
-            AppUtils::toastSuccess(self, restored.safetyCopy.isEmpty()
-                                             ? QStringLiteral("%1 was restored from the backup.").arg(company.companyName)
-                                             : QStringLiteral("%1 was restored from the backup. The former file is kept as %2")
-                                                   .arg(company.companyName, restored.safetyCopy));
+            QString told = restored.safetyCopy.isEmpty()
+                ? QStringLiteral("%1 was restored from the backup.").arg(company.companyName)
+                : QStringLiteral("%1 was restored from the backup. The former file is kept as %2")
+                      .arg(company.companyName, restored.safetyCopy);
+            if (!restored.logoNote.isEmpty())
+                told += QStringLiteral("\n\n") + restored.logoNote;
+            self->_showRestoreOutcome(QStringLiteral("Company Restored"), told);
         });
         no->setFocus();
     });
     list->setFocus();
+}
+
+void CompanyManagerScreen::_showRestoreOutcome(const QString& title, const QString& text)
+{
+    // It stays until OK: what happened to the books, the logo and the safety copy is read, not glimpsed; a path
+    // without blanks wraps after its separators inside the box.
+    auto* label = new QLabel(Icons::messageHtml(text, 16));
+    label->setObjectName(QStringLiteral("restoreOutcome"));
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setStyleSheet(QStringLiteral("color: #1f2937;"));
+    QPushButton* ok = button(QStringLiteral("OK"), kPrimary);
+    OverlayDialog* dialog = dialogOf(this, dialogPanel(title, label, {ok}), 560, false, QStringLiteral("restoreOutcomeDialog"));
+    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    _dialog = dialog;
+    dialog->openWith([](int) {});
+    ok->setFocus();
 }

@@ -51,7 +51,7 @@ public:
 
 CompanyManagerScreen::CompanyManagerScreen(QWidget* parent)
     : QWidget(parent), _search(new QLineEdit), _workspace(new QStackedWidget), _spinner(new QWidget),
-      _empty(new QWidget), _scroll(new QScrollArea), _grid(new QWidget)
+      _empty(new QWidget), _failed(new QWidget), _failedText(new QLabel), _scroll(new QScrollArea), _grid(new QWidget)
 {
     setObjectName(QStringLiteral("companyManager"));
     pickFolder = [](QWidget* parent, const QString& title, const QString& start) {
@@ -128,12 +128,31 @@ CompanyManagerScreen::CompanyManagerScreen(QWidget* parent)
     emptyColumn->addWidget(addNew, 0, Qt::AlignHCenter);
     emptyColumn->addStretch();
 
+    // A failed load: its reason where the companies would be, and Refresh to try again.
+    auto* failedTitle = new QLabel(QStringLiteral("Unable to load the company list."));
+    failedTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #b91c1c;"));
+    _failedText->setObjectName(QStringLiteral("loadFailure"));
+    _failedText->setWordWrap(true);
+    _failedText->setAlignment(Qt::AlignCenter);
+    _failedText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _failedText->setStyleSheet(QStringLiteral("color: #4b5563;"));
+    _failedText->setFixedWidth(560);
+    QPushButton* retry = button(QStringLiteral("Refresh"), kPrimary);
+    retry->setObjectName(QStringLiteral("retryLoad"));
+    auto* failedColumn = new QVBoxLayout(_failed);
+    failedColumn->addStretch();
+    failedColumn->addWidget(failedTitle, 0, Qt::AlignHCenter);
+    failedColumn->addWidget(_failedText, 0, Qt::AlignHCenter);
+    failedColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    failedColumn->addStretch();
+
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidget(_grid);
     _grid->installEventFilter(this);
     _workspace->addWidget(_spinner);
     _workspace->addWidget(_empty);
+    _workspace->addWidget(_failed);
     _workspace->addWidget(_scroll);
 
     auto* column = new QVBoxLayout(this);
@@ -146,6 +165,7 @@ CompanyManagerScreen::CompanyManagerScreen(QWidget* parent)
     connect(create, &QPushButton::clicked, this, &CompanyManagerScreen::_addCompany);
     connect(addNew, &QPushButton::clicked, this, &CompanyManagerScreen::_addCompany);
     connect(refresh, &QPushButton::clicked, this, &CompanyManagerScreen::_refresh);
+    connect(retry, &QPushButton::clicked, this, &CompanyManagerScreen::_refresh);
     connect(deleted, &QPushButton::clicked, this, &CompanyManagerScreen::_showDeletedCompanies);
     setFocusProxy(_search);
     _loadCompanies();
@@ -164,9 +184,14 @@ void CompanyManagerScreen::_loadCompanies()
         _state.load();
         _error.clear();
     } catch (const std::exception& e) {
-        // The spinner stays; Refresh tries again.
+        // The spinner gives way to the reason; Refresh tries again.
         _error = AppUtils::errorText(e);
-        report(QStringLiteral("Load companies"), QStringLiteral("Unable to load the company list. "), e);
+        qWarning().noquote() << QStringLiteral("Load companies error: ") + _error;
+        qDeleteAll(_cards);
+        _cards.clear();
+        _failedText->setText(_error);
+        _failedText->setMinimumHeight(_failedText->heightForWidth(_failedText->width()));
+        _workspace->setCurrentWidget(_failed);
         return;
     }
     showCompanies();
@@ -175,7 +200,7 @@ void CompanyManagerScreen::_loadCompanies()
 void CompanyManagerScreen::_onSearchChanged()
 {
     _state.setSearchText(_search->text());
-    if (!_state.loading())
+    if (!_state.loading() && _error.isEmpty())
         showCompanies();
 }
 
@@ -225,6 +250,11 @@ QList<CompanyCard*> CompanyManagerScreen::cards() const
 bool CompanyManagerScreen::showsEmptyState() const
 {
     return _workspace->currentWidget() == _empty;
+}
+
+bool CompanyManagerScreen::showsLoadFailure() const
+{
+    return _workspace->currentWidget() == _failed;
 }
 
 bool CompanyManagerScreen::showsSpinner() const

@@ -83,6 +83,8 @@ public:
     // "Restore": a backup folder the user picks, the company of it to put back under this entry (its file checked
     // first), then the confirmation; the current file is kept as a safety copy.
     void _restoreFromBackup(const CompanyInfo& company);
+    // What a restore did or why it failed, in a dialog that stays until OK.
+    void _showRestoreOutcome(const QString& title, const QString& text);
 
     // Asks for a folder ("" when cancelled); tests put their own in.
     std::function<QString(QWidget* parent, const QString& title, const QString& start)> pickFolder;
@@ -95,6 +97,8 @@ public:
     QLineEdit* searchField() const { return _search; }
     bool showsEmptyState() const;
     bool showsSpinner() const;
+    // The failed load's page: the reason in place of the spinner, with Refresh.
+    bool showsLoadFailure() const;
     // The last failure of a load ("" after a load that worked).
     QString errorText() const { return _error; }
     // The dialog now open over the manager, if any.
@@ -117,6 +121,8 @@ private:
     QStackedWidget* _workspace;
     QWidget* _spinner;
     QWidget* _empty;
+    QWidget* _failed;
+    QLabel* _failedText;
     QScrollArea* _scroll;
     QWidget* _grid;
     QList<CompanyCard*> _cards;

@@ -17,7 +17,15 @@ using namespace CompanyManagerParts;
 void CompanyManagerState::load()
 {
     _loading = true;
-    QList<CompanyInfo> companies = RegistryDatabaseHelper::instance().getCompanies();
+    _all.clear();
+    _shown.clear();
+    QList<CompanyInfo> companies;
+    try {
+        companies = RegistryDatabaseHelper::instance().getCompanies();
+    } catch (...) {
+        _loading = false; // nothing is loading any more: the list is empty and the failure is the caller's to tell
+        throw;
+    }
     // Plain character order: names with an upper-case initial come before lower-case ones.
     std::stable_sort(companies.begin(), companies.end(),
                      [](const CompanyInfo& a, const CompanyInfo& b) { return a.companyName < b.companyName; });

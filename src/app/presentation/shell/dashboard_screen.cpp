@@ -257,7 +257,7 @@ void DashboardScreen::_syncOwnerView()
     _messageBar->showMessage(ToastType::info, QStringLiteral("Syncing Owner View..."));
     OwnerViewSyncService::sync(_state->companyName, _state->taxFlag, this, [this](const OwnerViewSyncResult& result) {
         _messageBar->timer()->setInterval(MessageBar::defaultMilliseconds);
-        _messageBar->showMessage(ToastType::info, result.message);
+        _messageBar->showMessage(result.failed ? ToastType::error : ToastType::success, result.message);
     });
 }
 

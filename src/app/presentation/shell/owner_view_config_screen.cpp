@@ -2,6 +2,7 @@
 
 #include "data/database_helper.h"
 #include "data/secret_protection.h"
+#include "presentation/framework/app_utils.h"
 #include "presentation/shell/screen_registry.h"
 #include "services/service_endpoints.h"
 #include "presentation/widgets/icons.h"
@@ -95,7 +96,7 @@ OwnerViewConfigState::Outcome OwnerViewConfigState::_save()
                                                  + QStringLiteral(" Nothing will be synchronized.");
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("Error saving Owner View configuration: %1").arg(QString::fromUtf8(e.what()));
-        outcome = {QStringLiteral("Unable to save Owner View configuration."), true};
+        outcome = {QStringLiteral("Unable to save Owner View configuration.\n") + AppUtils::errorText(e), true};
     }
     saving = false;
     emit changed();

@@ -93,10 +93,11 @@ void UpdateDownloadModal::showEvent(QShowEvent* event)
     callbacks.progress = [this](double value) { _setState([&](State& s) { s.progress = value; }); };
     callbacks.status = [this](const QString& text) { _setState([&](State& s) { s.status = text; }); };
     // Installing did not end the program: say so, so the window can be closed.
-    callbacks.completed = [this] {
-        _setState([](State& s) {
+    callbacks.completed = [this](const QString& reason) {
+        _setState([&reason](State& s) {
             s.error = true;
-            s.errorText = QStringLiteral("The update could not be installed. Quarvo goes on with its current version.");
+            s.errorText = QStringLiteral("The update could not be installed. Quarvo goes on with its current version.\n")
+                + reason;
         });
     };
     UpdateManager::instance().initializeStreamingDownloadPipeline(this, _packageUrl, _integrity, callbacks);

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -225,17 +226,47 @@ MessageBar::MessageBar(QWidget* parent, int milliseconds) : QLabel(parent)
     _timer = new QTimer(this);
     _timer->setSingleShot(true);
     _timer->setInterval(milliseconds);
-    connect(_timer, &QTimer::timeout, this, &QWidget::hide);
+    connect(_timer, &QTimer::timeout, this, [this] {
+        if (_holdsError)
+            _errorRead = true;
+        else
+            dismiss();
+    });
+}
+
+void MessageBar::dismiss()
+{
+    _holdsError = false;
+    _errorRead = false;
+    hide();
 }
 
 void MessageBar::showMessage(ToastType type, const QString& text)
 {
+    if (_holdsError && !isHidden()) {
+        // The error shown is not seen yet: the new message goes under it (once), and both stay as long as the error does.
+        if (!this->text().split(QLatin1Char('\n')).contains(text))
+            setText(this->text() + QLatin1Char('\n') + text);
+        _errorRead = false;
+        _timer->start();
+        return;
+    }
     const char* colour = type == ToastType::error ? "#dc2626" : type == ToastType::warning ? "#d97706" : "#0d9488";
     setText(text);
     setStyleSheet(QStringLiteral("QLabel { color: white; padding: 10px; font-weight: bold; background: %1; }")
                       .arg(QLatin1String(colour)));
     show();
+    _errorRead = false;
     _timer->start();
+    const bool watching = _holdsError;
+    _holdsError = type == ToastType::error;
+    if (_holdsError && !watching) {
+        QPointer<MessageBar> self(this);
+        atNextAction(this, [self] { return self && self->_errorRead; }, [self] {
+            if (self)
+                self->dismiss();
+        });
+    }
 }
 
 QString MessageBar::shownText() const

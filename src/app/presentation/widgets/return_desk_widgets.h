@@ -80,9 +80,10 @@ QWidget* box(const QString& title, QLabel* value, QWidget* parent);
 
 } // namespace ReturnDesk
 
-// The bottom message bar of a screen: one message at a time in the colour of its kind (red error, amber warning,
-// teal otherwise), hidden again after `milliseconds`. Its room (a line) is kept while it is hidden, so the
-// buttons above it never move when a message comes or goes.
+// The bottom message bar of a screen: a message in the colour of its kind (red error, amber warning, teal
+// otherwise), hidden again after `milliseconds`. An error stays until the person acts (a key or mouse press) after
+// those milliseconds, and a message that comes while an error waits is shown under it rather than in its place.
+// Its room (a line) is kept while it is hidden, so the buttons above it never move when a message comes or goes.
 class MessageBar : public QLabel {
     Q_OBJECT
 public:
@@ -94,5 +95,9 @@ public:
     QTimer* timer() const { return _timer; }
 
 private:
+    void dismiss();
+
     QTimer* _timer = nullptr;
+    bool _holdsError = false; // an error is shown and stays until it is seen
+    bool _errorRead = false;  // its time to be read has passed: the next key or mouse press hides it
 };

@@ -28,6 +28,18 @@ QWidget* busyPage(QWidget* parent)
     return page;
 }
 
+QLabel* failurePage(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("loadFailure"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setContentsMargins(40, 40, 40, 40);
+    label->setStyleSheet(QStringLiteral("color: #b91c1c; font-size: 15px; font-weight: bold;"));
+    return label;
+}
+
 QStackedWidget* busyOrPanes(QWidget* parent, std::initializer_list<std::pair<QWidget*, int>> panes)
 {
     auto* body = new QStackedWidget(parent);

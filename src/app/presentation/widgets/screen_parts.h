@@ -15,6 +15,11 @@ class QStackedWidget;
 // A page that shows only a running progress bar, for a screen's body while it loads.
 QWidget* busyPage(QWidget* parent);
 
+// A page for a screen's body whose load failed: the label (named "loadFailure") that says why, centred and
+// wrapped, where the figures would be.
+class QLabel;
+QLabel* failurePage(QWidget* parent);
+
 // A screen's body: the busy page (index 0) over a page of the given panes side by side, each with its stretch
 // (index 1). The panes are built beforehand, in the screen's tab order.
 QStackedWidget* busyOrPanes(QWidget* parent, std::initializer_list<std::pair<QWidget*, int>> panes);
