@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -254,6 +255,75 @@ TEST_F(MultiJournalScreenTest, AJournalIsEnteredSavedAndItsPrintClosedWithTheKey
     screen->accountField()->setFocus();
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(toast(), "Add at least one journal line.");
+}
+
+// A party line and a job line allocated with the keyboard alone: Tab goes from the lines to their BILL and JOB
+// buttons; in the allocations Tab goes between the amounts and Enter applies once the allocation is complete.
+TEST_F(MultiJournalScreenTest, PartyAndJobLinesAreAllocatedFromTheKeyboardAlone)
+{
+    addBill(kCustomer, "INV-1", "2026-05-01", 700, 1);
+    auto* screen = show();
+    ASSERT_NE(screen, nullptr);
+    enterLine(screen, "direct sales", "1000", 0);
+    enterLine(screen, "ravi", "600", 1);
+    enterLine(screen, "project exp", "400", 1);
+    ASSERT_EQ(screen->grid()->model()->rowCount(), 3);
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto press = [&](Qt::Key key) {
+        ASSERT_NE(focused(), nullptr);
+        QTest::keyClick(focused(), key);
+    };
+    // Offscreen, a dialog opened from an active window is not made active by itself.
+    const auto activateDialog = [](QDialog* dialog) {
+        dialog->windowHandle()->requestActivate();
+        QCoreApplication::processEvents();
+    };
+    const auto caption = [&] {
+        auto* button = qobject_cast<QPushButton*>(focused());
+        return button ? button->text() : QStringLiteral("(no button)");
+    };
+    activate();
+    screen->grid()->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(caption(), "BILL");
+
+    press(Qt::Key_Return);
+    auto* bills = screen->findChild<JournalBillAllocationDialog*>();
+    ASSERT_NE(bills, nullptr);
+    activateDialog(bills);
+    EXPECT_EQ(focused(), bills->table());
+    EXPECT_EQ(bills->table()->currentIndex(), bills->table()->model()->index(0, 4)); // the open bill's amount
+    for (const char key : {'6', '0', '0'}) // each key to whatever holds the focus as it comes
+        QTest::keyClick(focused(), key);
+    press(Qt::Key_Tab); // on to the bill's side, kept as it is
+    EXPECT_EQ(bills->table()->currentIndex(), bills->table()->model()->index(0, 5));
+    press(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(screen->state().journalLines().at(1).partyAllocations.size(), 1);
+    EXPECT_EQ(screen->state().journalLines().at(1).partyAllocations.at(0).amount, 600);
+
+    activate();
+    EXPECT_EQ(caption(), "BILL") << "the keyboard is back on the line's button";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(caption(), "JOB");
+    press(Qt::Key_Return);
+    auto* jobs = screen->findChild<JournalJobAllocationDialog*>();
+    ASSERT_NE(jobs, nullptr);
+    activateDialog(jobs);
+    press(Qt::Key_Return); // no job picked: not applied
+    EXPECT_TRUE(screen->state().journalLines().at(2).jobAllocations.isEmpty());
+    ASSERT_NE(qobject_cast<QComboBox*>(focused()), nullptr);
+    press(Qt::Key_Down); // the first job card listed, JOB-2
+    press(Qt::Key_Tab);  // the head
+    press(Qt::Key_Tab);  // the narration
+    press(Qt::Key_Tab);
+    auto* amount = qobject_cast<QLineEdit*>(focused());
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->text(), "400.00");
+    press(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(screen->state().journalLines().at(2).jobAllocations.size(), 1);
+    EXPECT_EQ(screen->state().journalLines().at(2).jobAllocations.at(0).jobId, job2);
 }
 
 // Opened over a window already on screen (as from the dashboard), the journal takes the keyboard at its first field:

@@ -23,7 +23,11 @@ TEST_F(SetupFocusOrderTest, WizardStepsAndVoucherConfigurationTabInScreenOrder)
     for (int step = 1; step <= 3; ++step) {
         SCOPED_TRACE(step);
         ASSERT_EQ(wizard.state().currentStep, step);
-        expectTabOrderFollowsScreen(&wizard);
+        // The way back to the company list comes after the step's own buttons, never right after the last field.
+        auto* companyList = wizard.findChild<QPushButton*>("companyList");
+        expectTabOrderFollowsScreen(&wizard, {companyList});
+        const QList<QWidget*> stops = tabStops(&wizard);
+        EXPECT_EQ(stops.value((stops.indexOf(primary) + 1) % stops.size()), companyList); // Tab wraps round
         if (step < 3)
             QTest::mouseClick(primary, Qt::LeftButton);
         QCoreApplication::processEvents();

@@ -3,9 +3,12 @@
 #include "core/app_exception.h"
 #include "data/sql.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/framework/app_style.h"
+#include "presentation/framework/desktop/overlay_dialog.h"
 #include "data/transaction.h"
 #include "presentation/setup/voucher_configuration.h"
 #include "support/app_fixture.h"
+#include "support/widget_helpers.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -459,6 +462,39 @@ TEST_F(VoucherConfigurationTest, TheEditorFollowsTheFilterAndClosingWithEditsAsk
     reset->click();
     EXPECT_EQ(asked, 4);
     EXPECT_FALSE(window.state().hasUnsavedChanges);
+}
+
+// In its popup, as the dashboard opens it: the keyboard starts in the search field, and Enter in a field of the editor
+// keeps what was typed (the popup's default is Save Config, never Reset or Close).
+TEST_F(VoucherConfigurationTest, ThePopupOpensOnItsSearchAndEnterInAFieldNeverResets)
+{
+    AppStyle::installButtonKeys();
+    ShownWindow shown;
+    auto* window = new VoucherConfiguration;
+    OverlayDialog popup(&shown.window, window, QSize(800, 700));
+    int closed = 0;
+    QObject::connect(window, &VoucherConfiguration::closeRequested, [&] { ++closed; });
+    QString opensOn, typed;
+    QTimer::singleShot(0, &popup, [&] {
+        QCoreApplication::processEvents();
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        opensOn = edit ? edit->placeholderText() : QStringLiteral("(not a field)");
+        window->selectVisibleRow(0);
+        for (auto* field : window->findChildren<QLineEdit*>())
+            if (field->placeholderText() == "Print Title") {
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, "Cash Voucher Slip");
+                QTest::keyClick(field, Qt::Key_Return);
+                typed = field->text();
+            }
+        popup.done(QDialog::Rejected);
+    });
+    popup.exec();
+    EXPECT_EQ(opensOn, "Search Voucher...");
+    EXPECT_EQ(typed, "Cash Voucher Slip");
+    EXPECT_EQ(window->state().text(Text::PrintTitle), "Cash Voucher Slip");
+    EXPECT_EQ(closed, 0);
 }
 
 } // namespace

@@ -64,8 +64,9 @@ inline QList<QWidget*> tabStops(QWidget* root)
 }
 
 // Checks that Tab goes through the fields under `root` (shown and laid out) as one reads them on screen:
-// row by row from the top, left to right within a row.
-inline void expectTabOrderFollowsScreen(QWidget* root)
+// row by row from the top, left to right within a row. The stops in `apart` are left out (the caller checks where
+// they come).
+inline void expectTabOrderFollowsScreen(QWidget* root, const QList<QWidget*>& apart = {})
 {
     const auto describe = [root](QWidget* w) {
         QString text = w->objectName();
@@ -76,7 +77,9 @@ inline void expectTabOrderFollowsScreen(QWidget* root)
         const QPoint at = w->mapTo(root, QPoint(0, 0));
         return QStringLiteral("%1 \"%2\" at (%3, %4)").arg(w->metaObject()->className(), text.trimmed()).arg(at.x()).arg(at.y()).toStdString();
     };
-    const QList<QWidget*> stops = tabStops(root);
+    QList<QWidget*> stops = tabStops(root);
+    for (QWidget* w : apart)
+        stops.removeAll(w);
     ASSERT_GE(stops.size(), 2);
     for (int i = 1; i < stops.size(); ++i) {
         const QRect before(stops.at(i - 1)->mapTo(root, QPoint(0, 0)), stops.at(i - 1)->size());

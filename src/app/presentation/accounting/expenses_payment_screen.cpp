@@ -1,4 +1,5 @@
 #include "presentation/accounting/expenses_payment_screen.h"
+#include "presentation/framework/key_focus.h"
 
 #include "core/number_text.h"
 #include "presentation/accounting/entry_list.h"
@@ -123,6 +124,7 @@ QWidget* ExpensesPaymentScreen::buildHistory()
     QFrame* pane = whitePane(QStringLiteral("historyPane"), this);
     auto* layout = new QVBoxLayout(pane);
     _recordNew = new QPushButton(Icons::icon(Icons::editNote, Qt::white), QStringLiteral("RECORD NEW EXPENSE"), pane);
+    KeyFocus::leaving(_recordNew);
     _recordNew->setStyleSheet(primaryButtonStyle());
     connect(_recordNew, &QPushButton::clicked, this, [this] {
         if (LeaveGuard::mayDrop(this))
@@ -206,6 +208,7 @@ QWidget* ExpensesPaymentScreen::buildCard()
 
     auto* buttons = new QHBoxLayout;
     _new = new QPushButton(Icons::icon(Icons::refresh, QColor(0x0f, 0x17, 0x2a)), QStringLiteral("NEW"), card);
+    KeyFocus::leaving(_new);
     connect(_new, &QPushButton::clicked, this, [this] {
         if (LeaveGuard::mayDrop(this))
             _state->_activateNewVoucherCreationWorkspace();

@@ -6,6 +6,7 @@
 #include "presentation/widgets/icons.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -166,6 +167,36 @@ private:
     JournalBillAllocation& _popup;
 };
 
+// The bill table worked from the keyboard: Tab goes from one cell a person fills (amount, side, a new bill's number)
+// to the next, row by row, and past the last one out of the table.
+class BillTable : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if (action != MoveNext && action != MovePrevious)
+            return QTableView::moveCursor(action, modifiers);
+        const int columns = model()->columnCount();
+        const int cells = model()->rowCount() * columns;
+        const QModelIndex current = currentIndex();
+        const int step = action == MoveNext ? 1 : -1;
+        int at = current.isValid() ? current.row() * columns + current.column() : (step > 0 ? -1 : cells);
+        for (at += step; at >= 0 && at < cells; at += step)
+            if (const QModelIndex cell = model()->index(at / columns, at % columns); cell.flags() & Qt::ItemIsEditable)
+                return cell;
+        return {};
+    }
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        QTableView::closeEditor(editor, hint);
+        // Tab in the last cell's editor: on out of the table.
+        if ((hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) && state() != EditingState)
+            focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+    }
+};
+
 } // namespace
 
 JournalBillAllocationDialog::JournalBillAllocationDialog(QWidget* parent, JournalBillAllocation& popup)
@@ -190,7 +221,7 @@ JournalBillAllocationDialog::JournalBillAllocationDialog(QWidget* parent, Journa
     layout->addLayout(lineBar);
 
     auto* model = new BillRowsModel(popup, this);
-    _table = new QTableView(this);
+    _table = new BillTable(this);
     _table->setModel(model);
     _table->setItemDelegate(new AllocationDelegate(_table));
     _table->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
@@ -220,6 +251,12 @@ JournalBillAllocationDialog::JournalBillAllocationDialog(QWidget* parent, Journa
     QPushButton* applyButton = addCancelAndAction(this, footer, QStringLiteral("APPLY ALLOCATION"));
     layout->addLayout(footer);
     connect(applyButton, &QPushButton::clicked, this, &JournalBillAllocationDialog::apply);
+    applyOnEnter(this, [this] {
+        // An amount still in its editor is taken first.
+        if (QWidget* editing = QApplication::focusWidget(); editing && _table->viewport()->isAncestorOf(editing))
+            _table->setFocus();
+        apply();
+    });
     connect(addBill, &QPushButton::clicked, this, &JournalBillAllocationDialog::addNewBill);
     _table->setFocus();
     if (model->rowCount())

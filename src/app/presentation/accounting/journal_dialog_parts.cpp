@@ -1,12 +1,14 @@
 #include "presentation/accounting/journal_dialog_parts.h"
 
 #include "presentation/accounting/voucher_screen_frame.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/icons.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,9 +38,19 @@ QVBoxLayout* titledDialog(QDialog* dialog, const QSize& size, char16_t icon, con
     close->setToolTip(QStringLiteral("Close"));
     close->setAutoRaise(true);
     QObject::connect(close, &QToolButton::clicked, dialog, &QDialog::reject);
+    KeyFocus::leaving(close);
     strip->addWidget(close);
     layout->addLayout(strip);
     return layout;
+}
+
+void applyOnEnter(QDialog* dialog, std::function<void()> apply)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), dialog);
+        enter->setContext(Qt::WindowShortcut);
+        QObject::connect(enter, &QShortcut::activated, dialog, apply);
+    }
 }
 
 QString darkButtonStyle()
@@ -49,7 +61,7 @@ QString darkButtonStyle()
 QPushButton* addCancelAndAction(QDialog* dialog, QHBoxLayout* row, const QString& action)
 {
     auto* cancel = new QPushButton(QStringLiteral("CANCEL"), dialog);
-    cancel->setAutoDefault(false);
+    KeyFocus::leaving(cancel);
     auto* button = new QPushButton(action, dialog);
     button->setAutoDefault(false);
     button->setStyleSheet(darkButtonStyle());

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 
 class QDialog;
 class QHBoxLayout;
@@ -22,6 +23,10 @@ inline const QColor kGrey(0x64, 0x74, 0x8b);
 // Makes `dialog` modal, of the given size and window title, and returns its layout with the title strip at the top: an
 // icon, the title (and a line under it), and a close button.
 QVBoxLayout* titledDialog(QDialog* dialog, const QSize& size, char16_t icon, const QString& title, const QString& subtitle = {});
+
+// Enter anywhere in the dialog runs `apply` (which refuses, saying why, while there is nothing to apply), unless a
+// button holding the focus takes it as its own press.
+void applyOnEnter(QDialog* dialog, std::function<void()> apply);
 
 // The style of a dialog's main action: dark and bold.
 QString darkButtonStyle();

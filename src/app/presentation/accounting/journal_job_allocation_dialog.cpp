@@ -100,6 +100,9 @@ JournalJobAllocationDialog::JournalJobAllocationDialog(QWidget* parent, JournalJ
     layout->addLayout(buttons);
     connect(add, &QPushButton::clicked, this, &JournalJobAllocationDialog::addRow);
     connect(applyButton, &QPushButton::clicked, this, &JournalJobAllocationDialog::apply);
+    applyOnEnter(this, [this] { apply(); });
+    _add = add;
+    _apply = applyButton;
     rebuildRows();
 }
 
@@ -124,6 +127,7 @@ void JournalJobAllocationDialog::rebuildRows()
     }
     const QString symbol = _popup.currencySymbol();
     QWidget* first = nullptr;
+    QWidget* previous = nullptr;
     for (int i = 0; i < _popup.rows.size(); ++i) {
         const JournalJobAllocation::Row& row = _popup.rows.at(i);
         const int r = i + 1;
@@ -180,6 +184,16 @@ void JournalJobAllocationDialog::rebuildRows()
         _grid->addWidget(remove, r, 5);
         if (!first)
             first = job;
+        // Tab goes along the row, then on to the next one; after the last row come the dialog's buttons.
+        for (QWidget* next : std::initializer_list<QWidget*>{job, head, narration, amount, sideChoice, remove}) {
+            if (previous)
+                QWidget::setTabOrder(previous, next);
+            previous = next;
+        }
+    }
+    if (previous) {
+        QWidget::setTabOrder(previous, _add);
+        QWidget::setTabOrder(_add, _apply);
     }
     _grid->setRowStretch(int(_popup.rows.size()) + 1, 1);
     refreshTotals();

@@ -6,6 +6,7 @@
 
 class QGridLayout;
 class QLabel;
+class QPushButton;
 class QStandardItemModel;
 
 // "JOB COST DISTRIBUTION": the shares of one journal line over job cards; the totals follow the typing, and APPLY JOB
@@ -34,4 +35,6 @@ private:
     QLabel* _status;
     QLabel* _allocated;
     QLabel* _difference;
+    QPushButton* _add = nullptr;
+    QPushButton* _apply = nullptr;
 };

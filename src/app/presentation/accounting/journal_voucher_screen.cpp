@@ -1,4 +1,5 @@
 #include "presentation/accounting/journal_voucher_screen.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/text_limit.h"
 
 #include "core/number_text.h"
@@ -203,9 +204,12 @@ void JournalVoucherScreen::save()
     _triedSave = false;
     // The form stays as saved, and busy, under the print; it starts anew when the preview closes.
     QPointer<JournalVoucherScreenState> state(_state);
-    if (!previewVoucher(this, *id, JournalVoucherScreenState::printFileName(_state->lastPostedNumber(), *id), [state] {
+    QPointer<JournalVoucherScreen> self(this);
+    if (!previewVoucher(this, *id, JournalVoucherScreenState::printFileName(_state->lastPostedNumber(), *id), [state, self] {
             if (state)
                 state->finishSave();
+            if (self) // the next voucher is typed from the top
+                KeyFocus::toFirstField(self);
         }))
         _state->finishSave();
 }

@@ -40,6 +40,9 @@ namespace {
 // Icons of the icon font that only this screen draws.
 constexpr char16_t kWorkIcon = 0xe8f9, kPdfIcon = 0xe415;
 
+// The property naming the line of a BILL or JOB button.
+constexpr char kAllocateLine[] = "journalLine";
+
 enum HistoryRole { NumberRole = Qt::UserRole + 1, DateRole, NarrationRole, CountRole, AmountRole };
 enum Column { NumberColumn, AccountColumn, NarrationColumn, DebitColumn, CreditColumn, ActionColumn, ColumnCount };
 constexpr int kAmountWidth = 150;
@@ -445,6 +448,11 @@ void MultiJournalVoucherScreen::showAmountProblem()
 void MultiJournalVoucherScreen::syncLines()
 {
     const MultiJournalVoucherScreenState& s = *_state;
+    // A line's BILL or JOB button holding the keyboard is made again below: the keyboard stays on that line's.
+    const QWidget* held = window()->focusWidget();
+    const int heldLine = held && held->property(kAllocateLine).isValid() ? held->property(kAllocateLine).toInt() : -1;
+    QWidget* tabBefore = _grid;
+    QWidget* refocus = heldLine >= 0 ? _grid : nullptr;
     _lines->removeRows(0, _lines->rowCount());
     for (int i = 0; i < s.journalLines().size(); ++i) {
         const MultiJournals::Line& line = s.journalLines().at(i);
@@ -476,13 +484,21 @@ void MultiJournalVoucherScreen::syncLines()
             allocate->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #1d4ed8; color: #1d4ed8; border-radius: 4px; padding: 2px 8px; }"));
             const bool done = party ? !line.partyAllocations.isEmpty() : !line.jobAllocations.isEmpty();
             allocate->setToolTip(done ? QStringLiteral("Allocated (Enter on the line)") : QStringLiteral("Enter on the line"));
-            allocate->setFocusPolicy(Qt::NoFocus); // the keyboard's Enter on the line does the same
+            allocate->setProperty(kAllocateLine, i);
             connect(allocate, &QPushButton::clicked, this, [this, i, party] { party ? openBillAllocation(i) : openJobAllocation(i); });
             row->addWidget(allocate);
+            // Tab goes from the lines to each line's allocation in turn, then on to the save.
+            QWidget::setTabOrder(tabBefore, allocate);
+            tabBefore = allocate;
+            if (i == heldLine)
+                refocus = allocate;
         }
         row->addStretch();
         _grid->setIndexWidget(_lines->index(i, ActionColumn), actions);
     }
+    QWidget::setTabOrder(tabBefore, _save);
+    if (refocus)
+        refocus->setFocus(Qt::OtherFocusReason);
     _gridArea->setCurrentIndex(s.journalLines().isEmpty() ? 0 : 1);
 
     const auto amount = [](QLabel* label, const QString& value) {

@@ -1,4 +1,5 @@
 #include "presentation/documents/return_desk_screen.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/text_limit.h"
 
@@ -288,6 +289,7 @@ QWidget* ReturnDeskScreen::footer()
     figure(_look.totalCaption, _total, &_totalCaption);
     footerLayout->addStretch();
     _new = new QPushButton(QStringLiteral("NEW RETURN"), footer);
+    KeyFocus::leaving(_new);
     _open = new QPushButton(QStringLiteral("OPEN"), footer);
     _print = new QPushButton(Icons::icon(Icons::print, QColor("#334155")), QStringLiteral("PRINT"), footer);
     _post = new QPushButton(_look.postText, footer);

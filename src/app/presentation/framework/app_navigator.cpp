@@ -1,16 +1,13 @@
 #include "presentation/framework/app_navigator.h"
 
+#include "presentation/framework/key_focus.h"
 #include "presentation/framework/leave_guard.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
 #include <QDialog>
 #include <QHash>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
+#include <QTimer>
 
 namespace {
 QPointer<QStackedWidget>& stackRef()
@@ -25,23 +22,9 @@ QHash<QWidget*, std::function<void()>>& returns()
     return callbacks;
 }
 
-bool isField(const QWidget* widget)
-{
-    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
-        return !line->isReadOnly() || (line->parentWidget() && qobject_cast<QComboBox*>(line->parentWidget()));
-    return qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
-           || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTextEdit*>(widget);
-}
-
-bool takesTab(const QWidget* widget, const QWidget* page)
-{
-    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isEnabled() && widget->isVisibleTo(page)
-           && page->isAncestorOf(widget);
-}
-
 // A page that has just come up takes the keyboard at the control it chose (on its construction or first show), else
-// at its first field in the tab order, else where the stack put it, else on itself: the first keys typed are not
-// lost on a title bar's button or nowhere.
+// at its first field in the tab order (else its first control that does not leave), else on itself: the first keys
+// typed are not lost on a title bar's button or nowhere.
 void focusNewPage(QWidget* page)
 {
     if (page->focusProxy()) {
@@ -54,14 +37,16 @@ void focusNewPage(QWidget* page)
         chosen->setFocus(Qt::OtherFocusReason);
         return;
     }
-    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
-        if (isField(w) && takesTab(w, page) && !w->focusProxy()) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
+    if (KeyFocus::toFirstField(page))
+        return;
     QWidget* now = QApplication::focusWidget();
-    if (!now || !page->isAncestorOf(now))
+    if (!KeyFocus::toStart(page) && (!now || !page->isAncestorOf(now)))
         page->setFocus();
+    // A page that loads after its first show (the load queued by that show) has its fields once the load is done.
+    QTimer::singleShot(0, page, [page] {
+        if (!KeyFocus::isField(page->focusWidget()))
+            KeyFocus::toFirstField(page);
+    });
 }
 
 // A page shown again takes the keyboard where it last had it (the stack puts it back), else on itself.

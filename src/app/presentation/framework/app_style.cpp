@@ -1,11 +1,14 @@
 #include "presentation/framework/app_style.h"
 
+#include "presentation/framework/key_focus.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -34,7 +37,8 @@ bool isControl(const QWidget* widget)
            || qobject_cast<const QAbstractSlider*>(widget);
 }
 
-// Enter and Return on a focused push or tool button click it. A button of a dialog that is its default answers
+// Enter and Return on a focused push or tool button click it. (The same filter keeps the keyboard off leaving
+// buttons where the program would put it: a dialog opening, a busy button turned off; see KeyFocus.) A button of a dialog that is its default answers
 // Enter itself; any other button, in a dialog or on a page, is pressed here. The filter also claims the key ahead
 // of a shortcut on Enter, so that the button the person is on wins.
 class EnterPressesButtons : public QObject {
@@ -45,6 +49,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
+                KeyFocus::settleDialog(dialog);
+            return false;
+        }
+        if (type == QEvent::FocusOut) {
+            if (watched->isWidgetType())
+                KeyFocus::focusLeft(static_cast<QWidget*>(watched));
+            return false;
+        }
         if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType())
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);

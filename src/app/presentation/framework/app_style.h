@@ -13,7 +13,7 @@ QString sheet();
 // Sets the shared style sheet on `mainWindow`, starts the focus ring and the button keys (once per application).
 void apply(QWidget* mainWindow);
 // Enter and Return press the push or tool button that has the keyboard focus, as Space does, in every window
-// (a second call does nothing).
+// (a second call does nothing); a dialog that opens without a focus of its own opens on its first field.
 void installButtonKeys();
 
 } // namespace AppStyle

@@ -1,4 +1,5 @@
 #include "presentation/jobs/job_card_screen.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/button_text.h"
 
 #include "presentation/framework/app_navigator.h"
@@ -285,7 +286,7 @@ QWidget* JobCardScreen::_buildForm()
 
     auto* buttons = new QHBoxLayout;
     _newJob = new QPushButton(QStringLiteral("NEW JOB CARD"));
-    _newJob->setAutoDefault(false);
+    KeyFocus::leaving(_newJob);
     _save = new QPushButton;
     _save->setIcon(Icons::icon(Icons::save, Qt::white));
     _save->setStyleSheet(QStringLiteral("QPushButton { background: #1d4ed8; color: white; font-weight: bold; padding: 8px 18px; }"
@@ -312,7 +313,11 @@ QWidget* JobCardScreen::_buildForm()
         if (LeaveGuard::mayDrop(this))
             _state._activateNewJobCreationWorkspace();
     });
-    connect(_save, &QPushButton::clicked, &_state, &JobCardScreenState::_commitJobCardTransaction);
+    connect(_save, &QPushButton::clicked, this, [this] {
+        _state._commitJobCardTransaction();
+        // Saved or refused, the work goes on in the form: the keyboard goes back to its title, where it opened.
+        _title->setFocus(Qt::OtherFocusReason);
+    });
     // Enter in a one-line field of the form saves it, as the button would.
     for (QLineEdit* edit : {_title, _reference, _contactPerson, _contactNumber, _remarks})
         connect(edit, &QLineEdit::returnPressed, _save, &QPushButton::click);

@@ -1,4 +1,5 @@
 #include "presentation/jobs/job_expense_payment_screen.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/text_limit.h"
 
 #include "core/number_text.h"
@@ -66,6 +67,7 @@ QWidget* JobExpensesPaymentScreen::buildHistory()
     pane->setStyleSheet(QStringLiteral("#historyPane { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
     auto* layout = new QVBoxLayout(pane);
     auto* recordNew = new QPushButton(QStringLiteral("RECORD NEW EXPENSE"));
+    KeyFocus::leaving(recordNew);
     recordNew->setIcon(Icons::icon(Icons::add, Qt::white));
     recordNew->setStyleSheet(primaryButtonStyle());
     layout->addWidget(recordNew);

@@ -1,4 +1,5 @@
 #include "presentation/jobs/material_issue_screen.h"
+#include "presentation/framework/key_focus.h"
 
 #include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
@@ -204,6 +205,7 @@ QWidget* MaterialIssueScreen::buildIssuePanel()
     layout->addWidget(_totals);
     auto* buttons = new QHBoxLayout;
     auto* fresh = new QPushButton(QStringLiteral("NEW ISSUE"));
+    KeyFocus::leaving(fresh);
     auto* print = new QPushButton(QStringLiteral("PRINT ISSUE"));
     print->setIcon(Icons::icon(Icons::print, QColor(0x33, 0x41, 0x55)));
     _post = new QPushButton(QStringLiteral("POST DISPATCH"));

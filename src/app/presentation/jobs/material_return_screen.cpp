@@ -1,4 +1,5 @@
 #include "presentation/jobs/material_return_screen.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/text_limit.h"
 
 #include "core/number_text.h"
@@ -60,6 +61,7 @@ MaterialReturnScreen::MaterialReturnScreen(QWidget* parent) : QWidget(parent)
     footer->addLayout(totals);
     footer->addStretch();
     auto* fresh = new QPushButton(QStringLiteral("NEW RETURN"));
+    KeyFocus::leaving(fresh);
     auto* open = new QPushButton(QStringLiteral("OPEN"));
     open->setIcon(Icons::icon(Icons::history, QColor(0x33, 0x41, 0x55)));
     _print = new QPushButton(QStringLiteral("PRINT"));

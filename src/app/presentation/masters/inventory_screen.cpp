@@ -1,4 +1,5 @@
 #include "presentation/masters/inventory_screen.h"
+#include "presentation/framework/key_focus.h"
 
 #include "presentation/shell/screen_registry.h"
 
@@ -101,6 +102,7 @@ InventoryScreen::InventoryScreen(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     auto* titleBar = new QHBoxLayout;
     auto* dashboard = new QPushButton(QStringLiteral("Dashboard"), this);
+    KeyFocus::leaving(dashboard);
     titleBar->addWidget(dashboard);
     titleBar->addWidget(new QLabel(QStringLiteral("Dashboard › Products Entry"), this));
     titleBar->addStretch();

@@ -1,4 +1,5 @@
 #include "presentation/masters/parties_screen.h"
+#include "presentation/framework/key_focus.h"
 
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
@@ -62,6 +63,8 @@ void PartiesScreen::showEvent(QShowEvent* event)
         return;
     _started = true;
     _state->start();
+    // A party is entered from its name: the screen opens there, not in the register's search.
+    _name->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* PartiesScreen::_buildTitleBar()
@@ -72,6 +75,7 @@ QWidget* PartiesScreen::_buildTitleBar()
     auto* layout = new QHBoxLayout(bar);
     auto* back = new QPushButton(QStringLiteral("‹ Dashboard"));
     connect(back, &QPushButton::clicked, this, [this] { AppNavigator::pop(this); });
+    KeyFocus::leaving(back);
     layout->addWidget(back);
     auto* trail = new QLabel(QStringLiteral("Dashboard  ›  <b>CUSTOMER / SUPPLIER MASTER</b>"));
     layout->addWidget(trail);

@@ -1,4 +1,5 @@
 #include "presentation/masters/parties_screen.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/text_limit.h"
 
 #include "core/tax_regime.h"
@@ -85,7 +86,9 @@ QWidget* PartiesScreen::_buildForm()
     const auto errorLabel = [] { return new FieldMessage; };
     _nameError = errorLabel();
     _nameError->setObjectName(QStringLiteral("partyNameError"));
-    grid->addWidget(caption(QStringLiteral("Party / Business Legal Name *")), 0, 0, 1, 2);
+    QLabel* nameCaption = caption(QStringLiteral("Party / Business Legal Name *"));
+    nameCaption->setBuddy(_name);
+    grid->addWidget(nameCaption, 0, 0, 1, 2);
     grid->addWidget(_name, 1, 0, 1, 2);
     grid->addWidget(_nameError, 2, 0, 1, 2);
     _phone = _denseField(QString());
@@ -151,6 +154,7 @@ QWidget* PartiesScreen::_buildForm()
         if (LeaveGuard::mayDrop(this))
             _state->_clearFormFields();
     });
+    KeyFocus::leaving(_clearButton);
     _saveButton = new QPushButton;
     _saveButton->setDefault(true);
     connect(_saveButton, &QPushButton::clicked, this, &PartiesScreen::_save);
@@ -205,6 +209,9 @@ void PartiesScreen::_save()
     _saveButton->setEnabled(false);
     _state->_commitNewPartyToDatabaseLedger();
     _saveButton->setEnabled(!_state->isSaving);
+    // The next party (or the mending of this one) is typed from its name: the keyboard goes back there, not on to
+    // the button after the save button.
+    _name->setFocus(Qt::OtherFocusReason);
 }
 
 void PartiesScreen::_refreshForm()

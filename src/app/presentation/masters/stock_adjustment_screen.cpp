@@ -1,4 +1,5 @@
 #include "presentation/masters/stock_adjustment_screen.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/text_limit.h"
 
 #include "presentation/widgets/date_picker_dialog.h"
@@ -98,6 +99,7 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
 
     auto* titleBar = new QHBoxLayout;
     auto* dashboard = new QPushButton(QStringLiteral("Dashboard"), this);
+    KeyFocus::leaving(dashboard);
     titleBar->addWidget(dashboard);
     titleBar->addWidget(new QLabel(QStringLiteral("Dashboard › STOCK ADJUSTMENT"), this));
     titleBar->addStretch();
@@ -111,6 +113,7 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
     topBar->addWidget(_numberLabel);
     topBar->addStretch();
     _new = new QPushButton(QStringLiteral("New"), this);
+    KeyFocus::leaving(_new);
     _print = new QPushButton(QStringLiteral("Print"), this);
     _save = new QPushButton(QStringLiteral("Save Control"), this);
     _save->setStyleSheet(QStringLiteral("QPushButton { background: #4f46e5; color: white; font-weight: bold; padding: 6px 14px; }"

@@ -1,5 +1,6 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/masters/units_master_screen.h"
+#include "presentation/framework/key_focus.h"
 
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/field_message.h"
@@ -210,6 +211,7 @@ UnitsMasterScreen::UnitsMasterScreen(QWidget* parent) : QWidget(parent)
     connect(_search, &QLineEdit::textChanged, &_state, &UnitsMasterScreenState::setSearchText);
     connect(newUnit, &QPushButton::clicked, this, [this] { _showUnitFormDialog(); });
     connect(close, &QToolButton::clicked, this, &UnitsMasterScreen::closeRequested);
+    KeyFocus::leaving(close);
     connect(_table, &QTableView::clicked, this, [this](const QModelIndex& index) { onCellActivated(index.row(), index.column()); });
     // Enter on a row edits it; Delete retires it.
     connect(_table, &QTableView::activated, this, [this](const QModelIndex& index) {

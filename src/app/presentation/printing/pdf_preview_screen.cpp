@@ -1,4 +1,5 @@
 #include "presentation/widgets/icons.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/printing/pdf_printing.h"
 
@@ -79,6 +80,7 @@ PdfPreviewScreen::PdfPreviewScreen(const QByteArray& bytes, const QString& fileN
                                       "#pdfPreviewBar QToolButton:disabled { color: rgba(255,255,255,80); }")
                            .arg(Icons::style(24)));
     auto* back = titleButton(bar, Icons::arrowBack, QStringLiteral("Back"));
+    KeyFocus::leaving(back);
     _zoomOut = titleButton(bar, Icons::zoomOut, QStringLiteral("Zoom Out"));
     _zoomLabel = new QLabel(bar);
     _zoomLabel->setMinimumWidth(56);

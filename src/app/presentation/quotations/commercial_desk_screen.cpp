@@ -1,4 +1,5 @@
 #include "presentation/quotations/commercial_desk_screen.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/text_limit.h"
 #include "presentation/widgets/clamped_text_delegate.h"
 
@@ -343,6 +344,7 @@ QWidget* CommercialDeskScreen::buildFoot()
     auto* buttons = new QHBoxLayout;
     const QColor ink(0x0f, 0x17, 0x2a);
     _new = new QPushButton(Icons::icon(Icons::add, ink), QStringLiteral("New"), foot);
+    KeyFocus::leaving(_new);
     _open = new QPushButton(Icons::icon(Icons::folderOpen, ink), QStringLiteral("Open"), foot);
     _print = new QPushButton(Icons::icon(Icons::print, ink), QStringLiteral("Print"), foot);
     _save = new QPushButton(foot);

@@ -1,4 +1,5 @@
 #include "presentation/reports/daily_sales_report_screen.h"
+#include "presentation/framework/key_focus.h"
 
 #include "data/pdf_financial_helper.h"
 #include "presentation/framework/app_navigator.h"
@@ -53,6 +54,7 @@ DailySalesReportScreen::DailySalesReportScreen(QWidget* parent) : QWidget(parent
     bar->setStyleSheet(QStringLiteral("#salesBar { background: #0f172a; }"));
     auto* barLayout = new QHBoxLayout(bar);
     auto* back = new QPushButton(Icons::icon(Icons::arrowBack, Qt::white), QStringLiteral("Dashboard"), bar);
+    KeyFocus::leaving(back);
     back->setStyleSheet(QStringLiteral("QPushButton { background: #ea580c; color: white; font-weight: bold; padding: 6px 12px; "
                                        "border-radius: 4px; }"));
     auto* trail = new QLabel(QStringLiteral("Dashboard  ›  <b>Daily Sales Report</b>"), bar);
@@ -87,6 +89,7 @@ DailySalesReportScreen::DailySalesReportScreen(QWidget* parent) : QWidget(parent
         return button;
     };
     _fromButton = dateButton(QStringLiteral("FROM DATE"));
+    KeyFocus::entry(_fromButton);
     _toButton = dateButton(QStringLiteral("TO DATE"));
     bandLayout->addWidget(_fromButton);
     bandLayout->addWidget(_toButton);

@@ -1,4 +1,5 @@
 #include "presentation/reports/document_viewer_screen.h"
+#include "presentation/framework/key_focus.h"
 
 #include "core/money.h"
 #include "core/number_text.h"
@@ -62,6 +63,7 @@ DocumentViewerScreen::DocumentViewerScreen(QWidget* parent) : QWidget(parent)
     const QString barButton = QStringLiteral("QPushButton { color: white; font-weight: bold; border: 1px solid #475569; "
                                              "border-radius: 4px; padding: 6px 12px; }");
     auto* back = new QPushButton(Icons::icon(Icons::arrowBack, Qt::white), QStringLiteral("Dashboard"), bar);
+    KeyFocus::leaving(back);
     back->setStyleSheet(barButton);
     auto* refreshButton = new QPushButton(Icons::icon(Icons::refresh, Qt::white), QStringLiteral("Refresh"), bar);
     refreshButton->setStyleSheet(barButton);
@@ -85,6 +87,7 @@ DocumentViewerScreen::DocumentViewerScreen(QWidget* parent) : QWidget(parent)
     auto* caption = new QLabel(QStringLiteral("Period Filter:"), page);
     caption->setStyleSheet(QStringLiteral("font-weight: bold; color: #0f172a;"));
     _fromButton = new QPushButton(Icons::icon(Icons::dateRange, QColor(0x0f, 0x17, 0x2a)), QString(), page);
+    KeyFocus::entry(_fromButton);
     _toButton = new QPushButton(Icons::icon(Icons::dateRange, QColor(0x0f, 0x17, 0x2a)), QString(), page);
     auto* run = new QPushButton(Icons::icon(Icons::tune, Qt::white), QStringLiteral("RUN FILTER"), page);
     run->setStyleSheet(QStringLiteral("QPushButton { background: #0f172a; color: white; font-weight: bold; padding: 6px 12px; "

@@ -1,4 +1,5 @@
 #include "presentation/reports/financial_cockpit_screen.h"
+#include "presentation/framework/key_focus.h"
 
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
@@ -49,6 +50,7 @@ FinancialCockpitScreen::FinancialCockpitScreen(QWidget* parent) : QWidget(parent
 
     auto* topBar = new QHBoxLayout;
     auto* back = new QPushButton(Icons::icon(Icons::arrowBack, QColor(0x0f, 0x17, 0x2a)), QStringLiteral("Dashboard"), this);
+    KeyFocus::leaving(back);
     auto* crumb = new QLabel(QStringLiteral("Dashboard › <b>FINANCIAL REPORTS</b>"), this);
     crumb->setStyleSheet(QStringLiteral("color: #475569;"));
     auto* printButton = new QPushButton(Icons::icon(Icons::print, QColor(0x25, 0x63, 0xeb)), QStringLiteral("PRINT"), this);

@@ -1,4 +1,5 @@
 #include "presentation/reports/gcc_vat_compliance_desk_screen.h"
+#include "presentation/framework/key_focus.h"
 #include "core/tax_regime.h"
 
 #include "core/number_text.h"
@@ -137,6 +138,7 @@ QWidget* GccVatComplianceDeskScreen::_buildUnsupportedRegimePanel()
     _regimeText = new QLabel(card);
     _regimeText->setStyleSheet(QStringLiteral("color: #475569;"));
     auto* back = new QPushButton(QStringLiteral("BACK TO DASHBOARD"), card);
+    KeyFocus::leaving(back);
     back->setStyleSheet(primaryButtonStyle());
     connect(back, &QPushButton::clicked, this, [this] { AppNavigator::close(this); });
     for (QWidget* w : {static_cast<QWidget*>(icon), static_cast<QWidget*>(text), static_cast<QWidget*>(_regimeText),

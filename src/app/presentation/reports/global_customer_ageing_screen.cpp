@@ -1,4 +1,5 @@
 #include "presentation/reports/global_customer_ageing_screen.h"
+#include "presentation/framework/key_focus.h"
 
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
@@ -41,6 +42,7 @@ GlobalCustomerAgingScreen::GlobalCustomerAgingScreen(QWidget* parent) : QWidget(
     bar->setStyleSheet(QStringLiteral("background: #0f172a; color: white;"));
     auto* barLayout = new QHBoxLayout(bar);
     auto* back = new QPushButton(Icons::icon(Icons::arrowBack, Qt::white), QString(), bar);
+    KeyFocus::leaving(back);
     back->setToolTip(QStringLiteral("Back"));
     back->setFlat(true);
     _title = new QLabel(bar);

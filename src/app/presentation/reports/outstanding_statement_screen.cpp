@@ -1,4 +1,5 @@
 #include "presentation/reports/outstanding_statement_screen.h"
+#include "presentation/framework/key_focus.h"
 
 #include "core/app_date.h"
 #include "core/number_text.h"
@@ -53,6 +54,7 @@ OutstandingStatementScreen::OutstandingStatementScreen(QWidget* parent) : QWidge
     topBar->setStyleSheet(QStringLiteral("background: #0f172a; color: white;"));
     auto* topLayout = new QHBoxLayout(topBar);
     auto* back = new QPushButton(Icons::icon(Icons::arrowBack, Qt::white), QStringLiteral("BACK TO DASHBOARD"), topBar);
+    KeyFocus::leaving(back);
     back->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: bold; border: 1px solid #475569; "
                                        "border-radius: 4px; padding: 6px 10px; }"));
     auto* path = new QLabel(QStringLiteral("QUARVO FINANCIAL ENGINE  ›  <b>OUTSTANDING MATRIX SUITE</b>"), topBar);

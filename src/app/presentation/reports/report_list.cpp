@@ -1,4 +1,5 @@
 #include "presentation/reports/report_list.h"
+#include "presentation/framework/key_focus.h"
 
 #include "presentation/framework/app_navigator.h"
 #include "presentation/widgets/icons.h"
@@ -140,6 +141,7 @@ QVBoxLayout* ReportPanels::page(QWidget* screen, const QString& title, const QSt
     topBar->setStyleSheet(QStringLiteral("background: #0f172a;"));
     auto* topLayout = new QHBoxLayout(topBar);
     auto* back = new QPushButton(Icons::icon(Icons::arrowBack, Qt::white), QStringLiteral("Dashboard"), topBar);
+    KeyFocus::leaving(back);
     back->setStyleSheet(backStyle);
     auto* crumb = new QLabel(QStringLiteral("Dashboard %1 <b>%2</b>").arg(Icons::html(Icons::chevronRight, 16, Qt::white), title),
                              topBar);

@@ -1,4 +1,5 @@
 #include "presentation/reports/tax_desk_parts.h"
+#include "presentation/framework/key_focus.h"
 
 #include "presentation/reports/statement_lines_model.h"
 #include "presentation/widgets/icons.h"
@@ -47,6 +48,7 @@ QWidget* periodBar(QWidget* parent, QLabel*& periodText, QLabel** badge, const s
         layout->addWidget(*badge);
     }
     auto* button = new QPushButton(Icons::icon(Icons::dateRange, kDark), QStringLiteral("CHANGE RANGE"), bar);
+    KeyFocus::entry(button); // the period is what the desk starts from
     button->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; border: 1px solid #0f172a; border-radius: 4px; "
                                          "padding: 6px 12px; background: white; } QPushButton:focus { outline: 2px solid #f59e0b; }"));
     layout->addStretch();

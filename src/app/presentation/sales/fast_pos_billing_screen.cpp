@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -198,7 +199,6 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     leftLayout->setContentsMargins(0, 0, 0, 0);
     auto* scanRow = new QHBoxLayout;
     _scan = new QLineEdit(left);
-    _scan->setPlaceholderText(QStringLiteral("Scan Barcode or Type Item Code..."));
     _scan->addAction(Icons::icon(kScanner, QColor("#475569")), QLineEdit::LeadingPosition);
     _scan->setMinimumHeight(44);
     _scan->setStyleSheet(QStringLiteral("QLineEdit { font-size: 16px; padding: 4px 8px; border: 2px solid #cbd5e1; "
@@ -299,10 +299,12 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     _body->addWidget(panels);
     layout->addWidget(_body, 1);
 
-    setTabOrder(_scan, remove);
-    setTabOrder(remove, _cash);
-    setTabOrder(_cash, _upi);
-    setTabOrder(_upi, complete);
+    // The scan field owns the keyboard: a scanner types into whatever holds the focus, so no button takes it (their
+    // F-keys serve the keyboard) and a click on one hands the keys back to the scan field.
+    for (QPushButton* button : {remove, _cash, _upi, complete}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, &FastPosBillingScreen::focusScanField);
+    }
 
     const auto shortcut = [this](Qt::Key key, auto action) {
         auto* s = new QShortcut(QKeySequence(key), this);
@@ -362,6 +364,19 @@ bool FastPosBillingScreen::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void FastPosBillingScreen::keyPressEvent(QKeyEvent* event)
+{
+    // A key that reached the page (the page or a control of it held the focus and let it pass) belongs to the scan:
+    // it goes to the scan field, so that a scanner's digits and Enter are never lost or taken for a button.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if ((enter || !event->text().isEmpty()) && _scan->isVisible() && _scan->isEnabled() && !_scan->hasFocus()) {
+        _scan->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(_scan, event);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void FastPosBillingScreen::refresh(DocumentDeskCore::Changes what)
 {
     if (what & (DocumentDeskCore::Header | DocumentDeskCore::Status))
@@ -369,6 +384,10 @@ void FastPosBillingScreen::refresh(DocumentDeskCore::Changes what)
     if (what & DocumentDeskCore::Status) {
         _body->setCurrentIndex(_state.isLoading() ? 0 : 1);
         _complete->setEnabled(!_state.loadFailed());
+        // A counter that did not load scans nothing: its field is off and says why.
+        _scan->setEnabled(!_state.loadFailed());
+        _scan->setPlaceholderText(_state.loadFailed() ? QStringLiteral("Counter not loaded: ") + _state.loadFailure()
+                                                      : QStringLiteral("Scan Barcode or Type Item Code..."));
     }
     if (what & (DocumentDeskCore::Lines | DocumentDeskCore::Header)) {
         _basketModel->reload();

@@ -14,7 +14,8 @@ class BasketModel;
 
 // The point-of-sale counter: a dark title bar with the next number; the scan field and the basket at the left;
 // the payment mode, the totals and COMPLETE & PRINT at the right. Enter in the scan field adds the product, F2
-// posts and prints the receipt (print dialog), F7 takes the last line off, F4 goes back to the scan field.
+// posts and prints the receipt (print dialog), F7 takes the last line off, F4 goes back to the scan field. The scan
+// field is the counter's only keyboard stop: every key typed on the page goes to it.
 // Messages are the shared toasts.
 class FastPosBillingScreen : public QWidget {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh(DocumentDeskCore::Changes what);

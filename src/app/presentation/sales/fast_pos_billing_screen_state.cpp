@@ -42,11 +42,13 @@ void FastPosBillingScreenState::readPosData()
             applyCompanySettings(*profile);
         setVoucherNumber(number);
         _loadFailed = false;
+        _loadFailure.clear();
     } catch (const std::exception& error) {
         // Nothing read is kept: no product to scan, no number, and no sale until a load succeeds.
         const QString reason = AppUtils::errorText(error);
         qWarning().noquote() << QStringLiteral("POS load error: ") + reason;
         _loadFailed = true;
+        _loadFailure = reason;
         setCatalogue(std::make_shared<const ProductCatalogue>());
         setVoucherNumber(QString());
         userReport().error(QStringLiteral("Unable to load the point-of-sale counter.\n") + reason);

@@ -28,6 +28,8 @@ public:
     // nothing read: no product to scan, no number, and no sale until a load succeeds (loadFailed()).
     void _loadPosData();
     bool loadFailed() const { return _loadFailed; }
+    // Why the last load failed (empty after a load that succeeded).
+    const QString& loadFailure() const { return _loadFailure; }
     // Enter in the scan field: the trimmed, lower-case text is looked up as a barcode or item code. A blank text does
     // nothing (false); otherwise the product goes into the basket or "Barcode not found" is reported, and the
     // field is cleared and focused.
@@ -69,4 +71,5 @@ private:
     QString _paymentMode = QStringLiteral("CASH");
     ReceiptPrinter _printer;
     bool _loadFailed = false;
+    QString _loadFailure;
 };

@@ -1,4 +1,5 @@
 #include "presentation/services/service_workspace_panel.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/text_limit.h"
 
 #include "core/money.h"
@@ -273,6 +274,7 @@ ServiceWorkspacePanel::ServiceWorkspacePanel(ServiceDocumentState& state, QWidge
 
     auto* buttons = new QHBoxLayout;
     _new = new QPushButton(Icons::icon(Icons::add, QColor(0x33, 0x41, 0x55), 18), QStringLiteral("NEW"), summary);
+    KeyFocus::leaving(_new);
     connect(_new, &QPushButton::clicked, this, &ServiceWorkspacePanel::newRequested);
     buttons->addWidget(_new);
     if (!labour) {

@@ -1,4 +1,5 @@
 #include "presentation/setup/configuration_factory_reset.h"
+#include "presentation/framework/key_focus.h"
 
 #include "presentation/setup/configuration_screen.h"
 #include "presentation/setup/configuration_screen_parts.h"
@@ -78,6 +79,7 @@ QWidget* ConfigurationScreen::_buildSystemMaintenanceTab()
     layout->addLayout(texts, 1);
     _wipe = new QPushButton(QStringLiteral("WIPE SYSTEM DATA"), frame);
     _wipe->setStyleSheet(redButtonStyle());
+    KeyFocus::leaving(_wipe);
     layout->addWidget(_wipe, 0, Qt::AlignVCenter);
     connect(_wipe, &QPushButton::clicked, this, &ConfigurationScreen::_showWipeDatabaseSafetyConfirmationDialog);
     return frame;

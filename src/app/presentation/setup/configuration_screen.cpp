@@ -1,4 +1,5 @@
 #include "presentation/setup/configuration_screen.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/field_message.h"
 #include "core/tax_regime.h"
 
@@ -121,6 +122,7 @@ ConfigurationScreen::ConfigurationScreen(QWidget* parent) : QWidget(parent)
     _commit = new QPushButton(QStringLiteral("COMMIT && UPDATE MASTER PROFILES"), content);
     _commit->setObjectName(QStringLiteral("commitConfiguration"));
     _commit->setStyleSheet(primaryButtonStyle());
+    KeyFocus::leaving(_discard);
     footer->addWidget(_discard);
     footer->addWidget(_commit);
     contentLayout->addLayout(footer);

@@ -209,6 +209,8 @@ QWidget* ConfigurationScreen::_buildDataSecurityTab()
     connect(_backup, &QPushButton::clicked, this, [this] {
         // The copy runs on this thread: the button says so before it starts.
         _backup->setText(QStringLiteral("BACKUP IN PROGRESS..."));
+        // The keyboard waits in the folder field, not on whatever follows the button while it is off.
+        _edits.value(Text::BackupFolder)->setFocus(Qt::OtherFocusReason);
         _backup->setEnabled(false);
         _backup->repaint();
         _state._triggerManualBackupOperation();

@@ -1,5 +1,6 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/setup/setup_screen.h"
+#include "presentation/framework/key_focus.h"
 
 #include "presentation/widgets/date_picker_dialog.h"
 
@@ -136,6 +137,7 @@ SetupScreen::SetupScreen(const QString& companyName, const QString& databaseFile
     buttons->addWidget(_back);
     buttons->addStretch();
     buttons->addWidget(_primary);
+    KeyFocus::leaving(_companyList);
     formLayout->addWidget(_buttonRow);
     row->addWidget(form, 2);
     _loading->addWidget(main);
@@ -158,6 +160,10 @@ SetupScreen::SetupScreen(const QString& companyName, const QString& databaseFile
         else
             AppNavigator::setRoot(new DashboardScreen);
     });
+
+    // From the last field Tab goes on to the step's own buttons; the way out of the wizard comes after them.
+    QWidget::setTabOrder(_back, _primary);
+    QWidget::setTabOrder(_primary, _companyList);
 
     _state._fetchLocalizationMastersFromDb();
     _fillMasterChoices();
@@ -470,7 +476,11 @@ void SetupScreen::_syncFromState()
 {
     const SetupScreenState& s = _state;
     _loading->setCurrentIndex(s.isLoadingMasters ? 0 : 1);
-    _steps->setCurrentIndex(s.isCommitting ? 0 : s.currentStep);
+    if (const int step = s.isCommitting ? 0 : s.currentStep; _steps->currentIndex() != step) {
+        _steps->setCurrentIndex(step);
+        // A step is worked from its first field, not from the button that brought it.
+        KeyFocus::toFirstField(_steps->currentWidget());
+    }
     _buttonRow->setVisible(!s.isCommitting);
     _back->setVisible(s.currentStep > 1);
     _primary->setText(s.currentStep == 3 ? QStringLiteral("FINALIZE && DEPLOY") : QStringLiteral("CONTINUE STEP"));

@@ -1,5 +1,6 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/setup/voucher_configuration.h"
+#include "presentation/framework/key_focus.h"
 
 #include "presentation/framework/leave_guard.h"
 #include "presentation/shell/screen_registry.h"
@@ -242,6 +243,8 @@ VoucherConfiguration::VoucherConfiguration(QWidget* parent)
     auto* reset = new QPushButton(QStringLiteral("Reset"));
     auto* close = new QPushButton(QStringLiteral("Close"));
     _save->setDefault(true);
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{reset, close, closeIcon})
+        KeyFocus::leaving(button);
     buttons->addStretch();
     buttons->addWidget(reset);
     buttons->addWidget(_save);

@@ -1,4 +1,5 @@
 #include "presentation/shell/owner_view_config_screen.h"
+#include "presentation/framework/key_focus.h"
 
 #include "data/database_helper.h"
 #include "data/secret_protection.h"
@@ -125,6 +126,7 @@ OwnerViewConfigScreen::OwnerViewConfigScreen(QWidget* parent)
     close->setToolTip(QStringLiteral("Close"));
     close->setStyleSheet(QStringLiteral("QToolButton { border: none; color: #475569; %1 }").arg(Icons::style(20)));
     connect(close, &QToolButton::clicked, this, &OwnerViewConfigScreen::closeRequested);
+    KeyFocus::leaving(close);
     titleRow->addWidget(close);
     root->addLayout(titleRow);
     root->addWidget(_pages, 1);

@@ -1,4 +1,5 @@
 #include "presentation/widgets/icons.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/text_limit.h"
 #include "presentation/widgets/clamped_text_delegate.h"
 #include "presentation/widgets/button_text.h"
@@ -319,6 +320,7 @@ QWidget* InvoiceDeskPane::buildTotals()
 
     auto* buttons = new QHBoxLayout;
     _new = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("NEW"), box);
+    KeyFocus::leaving(_new);
     _open = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("OPEN"), box);
     _print = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("PRINT"), box);
     _save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("SAVE"), box);

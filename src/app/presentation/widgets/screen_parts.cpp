@@ -1,6 +1,7 @@
 #include "presentation/widgets/screen_parts.h"
 
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/icons.h"
 
 #include <QHBoxLayout>
@@ -127,6 +128,7 @@ QHBoxLayout* dashboardTitleBar(QWidget* screen, const QString& title)
 {
     auto* bar = new QHBoxLayout;
     auto* dashboard = new QPushButton(Icons::icon(Icons::arrowBack, QColor(0x0f, 0x17, 0x2a)), QStringLiteral("Dashboard"), screen);
+    KeyFocus::leaving(dashboard);
     bar->addWidget(dashboard);
     auto* crumb = new QLabel(QStringLiteral("Dashboard › %1").arg(title), screen);
     crumb->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));

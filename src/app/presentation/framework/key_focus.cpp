@@ -1,0 +1,117 @@
+#include "presentation/framework/key_focus.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QVariant>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+constexpr char kLeaving[] = "quarvoLeaving";
+constexpr char kEntry[] = "quarvoEntry";
+}
+
+namespace KeyFocus {
+
+void entry(QWidget* control)
+{
+    control->setProperty(kEntry, true);
+}
+
+bool isField(const QWidget* widget)
+{
+    if (widget && widget->property(kEntry).toBool())
+        return true;
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly() || (line->parentWidget() && qobject_cast<QComboBox*>(line->parentWidget()));
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(widget))
+        return !text->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
+        return !text->isReadOnly();
+    return qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+namespace {
+
+// The first widget under `root` at which Tab stops and that `wanted` takes.
+template <typename Wanted>
+QWidget* firstStop(QWidget* root, Wanted wanted)
+{
+    for (QWidget* w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain())
+        if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(root)
+            && !w->focusProxy() && wanted(w))
+            return w;
+    return nullptr;
+}
+
+bool focus(QWidget* widget)
+{
+    if (widget)
+        widget->setFocus(Qt::TabFocusReason);
+    return widget;
+}
+
+} // namespace
+
+QWidget* firstField(QWidget* root)
+{
+    return firstStop(root, isField);
+}
+
+bool toFirstField(QWidget* root)
+{
+    return focus(firstField(root));
+}
+
+bool toStart(QWidget* root)
+{
+    return toFirstField(root) || focus(firstStop(root, [](const QWidget* w) { return !isLeaving(w); }));
+}
+
+void leaving(QAbstractButton* button)
+{
+    button->setProperty(kLeaving, true);
+    if ((button->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+        button->setFocusPolicy(Qt::TabFocus);
+    if (auto* push = qobject_cast<QPushButton*>(button)) {
+        push->setAutoDefault(false);
+        push->setDefault(false);
+    }
+}
+
+bool isLeaving(const QWidget* widget)
+{
+    return widget && widget->property(kLeaving).toBool();
+}
+
+void settleDialog(QDialog* dialog)
+{
+    const auto settle = [dialog] {
+        QWidget* focus = dialog->focusWidget();
+        if (!focus || focus == dialog || isLeaving(focus))
+            toStart(dialog);
+    };
+    settle();
+    // A dialog whose screen loads once it is made (the load queued then) has its fields after that load.
+    QTimer::singleShot(0, dialog, settle);
+}
+
+void focusLeft(QWidget* left)
+{
+    if (left->isEnabled() && left->isVisible())
+        return; // the person moved on
+    QWidget* window = left->window();
+    QTimer::singleShot(0, window, [window] {
+        QWidget* now = QApplication::focusWidget();
+        if (isLeaving(now) && now->window() == window)
+            toFirstField(window);
+    });
+}
+
+} // namespace KeyFocus

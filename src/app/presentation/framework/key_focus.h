@@ -1,0 +1,35 @@
+#pragma once
+
+class QAbstractButton;
+class QDialog;
+class QWidget;
+
+// Where the keyboard goes when the program, not the person, puts it somewhere: on the field where work starts or
+// goes on, never on a button that leaves, clears, discards, resets or deletes (Enter presses the focused button).
+namespace KeyFocus {
+
+// A control a person types or picks a value in: an editable line, a drop-down, a spin box, a text box, or a control
+// marked as an entry.
+bool isField(const QWidget* widget);
+// Marks a button that enters a value (a date or period picker) as a field: a screen may start on it.
+void entry(QWidget* control);
+// The first field under `root` at which Tab stops, in Tab order; nullptr when it has none.
+QWidget* firstField(QWidget* root);
+// Puts the keyboard on the first field under `root`; false (the focus left alone) when it has none.
+bool toFirstField(QWidget* root);
+// Puts the keyboard where work starts under `root`: its first field, else its first Tab stop that is not a leaving
+// button; false (the focus left alone) when it has neither.
+bool toStart(QWidget* root);
+
+// A button that leaves, clears, discards, resets or deletes. It is no dialog's default, so Enter in a field never
+// presses it, and a click on it leaves the keyboard where it was; Tab still stops at it.
+void leaving(QAbstractButton* button);
+bool isLeaving(const QWidget* widget);
+
+// A dialog being shown that chose no focus of its own, or a leaving button, opens on its first field.
+void settleDialog(QDialog* dialog);
+// `left` lost the keyboard: when that was because it was turned off or hidden (a button busy with its action) and Qt
+// passed the keyboard on to a leaving button, it goes to the first field of the window instead (once events run).
+void focusLeft(QWidget* left);
+
+} // namespace KeyFocus

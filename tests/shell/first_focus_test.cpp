@@ -1,0 +1,167 @@
+#include "support/trading_company.h"
+
+#include "presentation/framework/app_navigator.h"
+#include "presentation/framework/app_style.h"
+#include "presentation/framework/desktop/overlay_dialog.h"
+#include "presentation/framework/key_focus.h"
+#include "presentation/shell/screen_registry.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+class FirstFocusTest : public TradingCompanyTest {};
+
+// The captions of the buttons that leave a screen, clear its entries, discard, reset or delete.
+bool leavesOrClears(const QAbstractButton* button)
+{
+    static const QStringList captions = {"dashboard", "‹ dashboard", "back", "close", "reset", "discard modifications",
+                                         "clear form", "new", "+ new", "new return", "record new expense", "new job card",
+                                         "new issue", "delete [f7]", "wipe system data", "← company list", "back to dashboard"};
+    const QString text = button->text().remove(QLatin1Char('&')).trimmed().toLower();
+    const QString tip = button->toolTip().trimmed().toLower();
+    return captions.contains(text) || (text.isEmpty() && (tip == "back" || tip == "close")) || text == QStringLiteral("✕");
+}
+
+bool isEntryField(const QWidget* w)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly();
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w)
+           || qobject_cast<const QTextEdit*>(w);
+}
+
+// What a person can read of the widget the keyboard is on.
+QString describe(const QWidget* w)
+{
+    if (!w)
+        return QStringLiteral("(nothing)");
+    QString text;
+    if (auto* line = qobject_cast<const QLineEdit*>(w))
+        text = line->placeholderText();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        text = button->text().isEmpty() ? button->toolTip() : button->text();
+    for (const QLabel* label : w->window()->findChildren<QLabel*>())
+        if (label->buddy() == w)
+            text += QStringLiteral(" [") + label->text() + QLatin1Char(']');
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), text);
+}
+
+struct Opened {
+    QString focus;     // what holds the keyboard
+    bool onField;      // an entry field of the screen
+    bool leaves;       // a button that leaves or clears
+    QStringList defaults; // leaving buttons that are a default (Enter in a field of a dialog presses it)
+    QStringList pressedByEnter; // leaving buttons Enter in the focused field pressed
+};
+
+// Looks at the keyboard in `screen` as it stands, then presses Enter where it is.
+Opened look(QWidget* screen)
+{
+    Opened seen;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && !screen->isAncestorOf(focus) && focus != screen)
+        focus = nullptr;
+    seen.focus = describe(focus);
+    seen.onField = focus && (isEntryField(focus) || KeyFocus::isField(focus)); // a date picker button counts
+    auto* focusButton = qobject_cast<QAbstractButton*>(focus);
+    seen.leaves = focusButton && leavesOrClears(focusButton);
+    for (auto* button : screen->window()->findChildren<QPushButton*>())
+        if (leavesOrClears(button) && (button->isDefault() || button->autoDefault()))
+            seen.defaults << button->text();
+    if (seen.onField) {
+        for (auto* button : screen->window()->findChildren<QAbstractButton*>())
+            if (leavesOrClears(button))
+                QObject::connect(button, &QAbstractButton::clicked, screen,
+                                 [&seen, button] { seen.pressedByEnter << describe(button); });
+        // A window Enter opened (a picker, a form) is closed again.
+        QWidget* modal = QApplication::activeModalWidget();
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [modal] {
+            if (auto* opened = qobject_cast<QDialog*>(QApplication::activeModalWidget()); opened && opened != modal)
+                opened->done(QDialog::Rejected);
+        });
+        closer.start(0);
+        QTest::keyClick(focus, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    return seen;
+}
+
+// Every screen and popup of the dashboard opens with the keyboard on its first entry field (a screen without one on
+// a control that does not leave), no button that leaves or clears is a default, and Enter there presses none of them.
+TEST_F(FirstFocusTest, EveryScreenOpensOnItsFirstFieldAndEnterThereLeavesNothing)
+{
+    addCustomer(100001, "ANIL KUMAR");
+    addProduct("SOAP BAR", 100, 30, 42);
+    // The screens with no field to type in: their first control that does not leave.
+    // (The VAT desk of an Indian company only says it does not apply.)
+    const QStringList noField = {"FinancialCockpitScreen", "GlobalCustomerAgingScreen", "GccVatComplianceDeskScreen",
+                                 "ReleaseHistoryView", "HelpCentreView"};
+    // Where a screen's first field is not the first in its Tab order, the field it opens on.
+    const QMap<QString, QString> opensOn = {{"PartiesScreen", "Party / Business Legal Name"}};
+    QStackedWidget stack;
+    stack.resize(1280, 720);
+    AppStyle::apply(&stack);
+    AppNavigator::attach(&stack);
+    AppNavigator::setRoot(new QWidget);
+    stack.show();
+    stack.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+    for (const QString& id : ScreenRegistry::knownIds()) {
+        if (!ScreenRegistry::available(id))
+            continue;
+        SCOPED_TRACE(id.toStdString());
+        // The offscreen platform does not hand activation back to the window when a popup closes.
+        stack.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+        const ScreenRegistry::Entry how = ScreenRegistry::entry(id);
+        QWidget* screen = ScreenRegistry::create(id);
+        Opened seen;
+        if (how.popup) {
+            auto* dialog = new OverlayDialog(&stack, screen, QSize(how.width, how.height));
+            QTimer::singleShot(0, dialog, [&seen, screen, dialog] {
+                QCoreApplication::processEvents();
+                seen = look(screen);
+                if (dialog->isVisible())
+                    dialog->done(QDialog::Rejected);
+            });
+            dialog->exec();
+            delete dialog;
+        } else {
+            AppNavigator::push(screen);
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents(); // the first load, queued by the first show
+            // Offscreen, a toast the load showed takes the activation.
+            stack.windowHandle()->requestActivate();
+            QCoreApplication::processEvents();
+            seen = look(screen);
+            EXPECT_EQ(AppNavigator::top(), screen) << "Enter in " << seen.focus.toStdString() << " left the screen";
+            AppNavigator::setRoot(new QWidget);
+        }
+        if (!noField.contains(id))
+            EXPECT_TRUE(seen.onField) << "opens on " << seen.focus.toStdString();
+        EXPECT_FALSE(seen.leaves) << "opens on " << seen.focus.toStdString();
+        if (opensOn.contains(id))
+            EXPECT_TRUE(seen.focus.contains(opensOn.value(id))) << "opens on " << seen.focus.toStdString();
+        EXPECT_EQ(seen.defaults, QStringList());
+        EXPECT_EQ(seen.pressedByEnter, QStringList());
+    }
+    AppNavigator::attach(nullptr);
+}
+
+} // namespace
