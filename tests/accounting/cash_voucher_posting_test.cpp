@@ -143,7 +143,7 @@ TEST_F(CashVoucherPosting, RefusalsAndNumberingFailuresLeaveNothingWritten)
          "The bills settled do not add up to the voucher amount."},
         {"zero amount", [](auto& v) { v.amount = 0.004; v.settlements = {}; }, "The voucher amount must be greater than zero."},
         {"zero settlement", [](auto& v) { v.settlements << CashVouchers::Settlement{"", "2026-05-03", 0, -1}; },
-         "Bill : 0 on side -1 cannot be settled."},
+         "Bill : ₹ 0.00 on side -1 cannot be settled."},
         {"not a cash or bank account", [](auto& v) { v.accountCode = 4001; }, "Account 4001 is not a cash or bank account."},
         {"a supplier on a receipt", [&](auto& v) { v.partyCode = kSupplier; }, "Account 200001 is not a customer account."},
         {"no sequence", [&](auto&) { sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'CASH_RECEIPT'"); },

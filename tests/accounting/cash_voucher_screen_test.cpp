@@ -9,6 +9,7 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -136,18 +137,41 @@ TEST_F(CashVoucherScreenTest, SplitMessagesShowInTheGridAndEditsReachTheState)
     EXPECT_EQ(model->index(0, AllocationModel::Allocate).data(Qt::ToolTipRole).toString(), "Not a number");
     EXPECT_EQ(model->index(0, AllocationModel::Allocate).data(Qt::ForegroundRole).value<QColor>(), QColor(0xdc, 0x26, 0x26));
     EXPECT_EQ(screen->allocatedLabel()->text(), "TOTAL SPLIT ALLOCATED: <b>₹ 9.99</b>") << "it counts as nothing";
-    auto* amountProblem = screen->findChild<QLabel*>("amountProblem");
+    auto* amountProblem = screen->findChild<FieldMessage*>("amountProblem");
     EXPECT_FALSE(amountProblem->isVisible());
     screen->amountEdit()->selectAll();
     QTest::keyClicks(screen->amountEdit(), "2o000");
     EXPECT_TRUE(amountProblem->isVisible());
-    EXPECT_EQ(amountProblem->text(), "Not a number");
+    EXPECT_EQ(amountProblem->fullText(), "Not a number");
     EXPECT_FALSE(screen->saveButton()->isEnabled());
     screen->amountEdit()->selectAll();
     QTest::keyClicks(screen->amountEdit(), "20,000");
     EXPECT_FALSE(amountProblem->isVisible()) << "grouped digits read as a number";
     model->setData(model->index(0, AllocationModel::Allocate), "1,000.50");
-    EXPECT_EQ(model->index(0, AllocationModel::Allocate).data().toString(), "₹ 1,000.50");
+    EXPECT_EQ(model->index(0, AllocationModel::Allocate).data().toString(), "₹ 1000.50");
+}
+
+// The amount's problem has its line kept under the field: when it comes and goes, FETCH BILLS and the grid under it
+// stay where they are.
+TEST_F(CashVoucherScreenTest, TheAmountsMessageMovesNothingBelowIt)
+{
+    auto* screen = show("CashReceiptScreen");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->amountEdit()->text(), "0.00");
+    const auto at = [screen](QWidget* widget) { return QRect(widget->mapTo(screen, QPoint(0, 0)), widget->size()); };
+    const QRect fetch = at(screen->fetchButton());
+    auto* amountProblem = screen->findChild<FieldMessage*>("amountProblem");
+    ASSERT_NE(amountProblem, nullptr);
+    screen->amountEdit()->selectAll();
+    QTest::keyClicks(screen->amountEdit(), "2o000");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(amountProblem->isVisible());
+    EXPECT_EQ(at(screen->fetchButton()), fetch);
+    screen->amountEdit()->selectAll();
+    QTest::keyClicks(screen->amountEdit(), "200");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(amountProblem->isVisible());
+    EXPECT_EQ(at(screen->fetchButton()), fetch);
 }
 
 TEST_F(CashVoucherScreenTest, PaymentHistoryOpensTheSlipAndPrintsIt)

@@ -326,7 +326,7 @@ TEST_F(CashVoucherStateWithoutProfile, AmountFieldsKeepTheirInitialText)
 {
     CashReceiptScreenState receipt;
     receipt.open();
-    EXPECT_EQ(receipt.amountText(), "0.000");
+    EXPECT_EQ(receipt.amountText(), "0.00");
     EXPECT_EQ(receipt.decimalPlaces(), 2);
     CashPaymentScreenState payment;
     payment.open();

@@ -1,4 +1,5 @@
 #include "support/books_checker.h"
+#include "presentation/widgets/elided_label.h"
 #include "support/trading_company.h"
 
 #include "core/app_exception.h"
@@ -313,7 +314,7 @@ TEST_F(ClosingScreenTest, AClosingInMidYearIsWarnedOfAndAnImpossibleDateIsRefuse
     ClosingVoucherScreenState& state = screen->state();
     state.setClosingDate(QDate(2026, 12, 14));
     const QString warning = "14/12/2026 is not the last day of the financial year (31/03/2027): a closing on it closes the books in mid-year.";
-    EXPECT_EQ(screen->warningLabel()->text(), warning);
+    EXPECT_EQ(screen->warningLabel()->fullText(), warning);
     EXPECT_FALSE(screen->warningLabel()->isHidden());
     answer = false;
     screen->postButton()->click();

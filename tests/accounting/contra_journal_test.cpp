@@ -1,4 +1,5 @@
 #include "cash_voucher_fixture.h"
+#include "presentation/widgets/field_message.h"
 
 #include "data/sql.h"
 #include "presentation/framework/desktop_toast.h"
@@ -64,7 +65,7 @@ TEST_F(ContraJournalTest, FundsMoveBetweenTwoAccountsAndThePrintNamesTheVoucherI
         QTest::keyClick(screen->amountField(), Qt::Key_Backspace);
         QTest::keyClicks(screen->amountField(), typed);
         screen->save();
-        EXPECT_EQ(screen->amountMessage()->text(), message) << typed.toStdString();
+        EXPECT_EQ(screen->amountMessage()->fullText(), message) << typed.toStdString();
     }
     EXPECT_EQ(toast(), "Please select both Debit and Credit accounts to balance the journal entry.");
     choose(true, "bank");

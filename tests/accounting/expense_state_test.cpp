@@ -116,7 +116,7 @@ TEST_F(ExpenseState, ASupplierIsNeverBlockedButNeedsItsInvoiceDateAndLeavesItsBi
     EXPECT_TRUE(state.supplierPayment());
     EXPECT_EQ(state.supplierInvoiceNo(), "MS-12");
     EXPECT_EQ(state.supplierInvoiceDate(), QDate(2026, 3, 2));
-    EXPECT_EQ(state.amountText(), "90000.0");
+    EXPECT_EQ(state.amountText(), "90000.00");
     EXPECT_EQ(state.expenseHeadLabel(), "Office Rent");
     EXPECT_EQ(state.payingAccountCaption(), "METRO SUPPLY");
     EXPECT_EQ(state.voucherDate(), QDate(2026, 5, 4));

@@ -16,14 +16,14 @@ QVariantMap material(qint64 productId, double qty, double price)
     return {{"product_id", productId}, {"name", "SEAL KIT"}, {"qty", qty}, {"cost_price", price}};
 }
 
-TEST(JobLedgerFormat, AmountsBelowZeroStandInParenthesesEvenWhenTheyRoundToZero)
+TEST(JobLedgerFormat, AmountsBelowZeroStandInBracketsAsTheReportsWriteThem)
 {
     const struct {
         double value;
         int decimals;
         const char* text;
-    } cases[] = {{150, 2, "₹ 150.00"}, {-25.5, 2, "(₹ 25.50)"}, {-0.001, 2, "(₹ 0.00)"}, {0, 2, "₹ 0.00"},
-                 {-0.0, 2, "₹ 0.00"}, {1234.5678, 3, "₹ 1234.568"}, {-7.0006, 3, "(₹ 7.001)"}};
+    } cases[] = {{150, 2, "₹ 150.00"}, {-25.5, 2, "₹ (25.50)"}, {-0.001, 2, "₹ 0.00"}, {0, 2, "₹ 0.00"},
+                 {-0.0, 2, "₹ 0.00"}, {1234.5678, 3, "₹ 1234.568"}, {-7.0006, 3, "₹ (7.001)"}};
     for (const auto& c : cases)
         EXPECT_EQ(JobLedgerScreenState::formatAmount(c.value, "₹", c.decimals), QString::fromUtf8(c.text)) << c.value;
 }
@@ -70,7 +70,7 @@ TEST_F(JobLedgerTest, GroupsByHeadInReadOrderAndTheTotalIsTheNetOfEveryPosting)
     EXPECT_EQ(groups[3].subtotal, 350.25);
     const double stored = sql::scalar(db(), "SELECT SUM(amount * account_sign) FROM job_ledger WHERE job_id = ?", {job}).toDouble();
     EXPECT_DOUBLE_EQ(state.total(), stored);
-    EXPECT_EQ(state._formatAccountingAmount(state.total()), "(₹ 1149.75)");
+    EXPECT_EQ(state._formatAccountingAmount(state.total()), "₹ (1149.75)");
 
     state._filterJobsSearchQueue("jc-101");
     ASSERT_EQ(state.shownJobs().size(), 1);
@@ -92,9 +92,9 @@ TEST_F(JobLedgerTest, ScreenShowsHeadsChipsAndTheFooterAlsoForAJobWithoutPosting
     QStringList texts = screen->ledgerTexts();
     EXPECT_TRUE(texts.contains("STATEMENT CARD: JC-102"));
     EXPECT_TRUE(texts.contains("MATERIAL: ₹ 500.00"));
-    EXPECT_TRUE(texts.contains("INCOME: (₹ 2500.00)"));
-    EXPECT_TRUE(texts.contains("(₹ 250.00)"));
-    EXPECT_TRUE(texts.contains("OVERALL JOB WIP TOTAL: (₹ 1149.75)"));
+    EXPECT_TRUE(texts.contains("INCOME: ₹ (2500.00)"));
+    EXPECT_TRUE(texts.contains("₹ (250.00)"));
+    EXPECT_TRUE(texts.contains("OVERALL JOB WIP TOTAL: ₹ (1149.75)"));
 
     emit screen->jobList()->itemActivated(screen->jobList()->item(1));
     texts = screen->ledgerTexts();

@@ -1,4 +1,5 @@
 #include "support/books_checker.h"
+#include "presentation/widgets/field_message.h"
 #include "support/console_capture.h"
 #include "support/trading_company.h"
 #include "support/widget_helpers.h"
@@ -245,7 +246,7 @@ TEST_F(MaterialIssueTest, QuantityDialogKeepsItsMessageOpenAndTheScreenShowsTheT
     EXPECT_EQ(dialog.quantityField()->text(), "1");
     dialog.quantityField()->setText("3");
     dialog.addToTray();
-    EXPECT_EQ(dialog.errorText()->text(), "Exceeds stock limits.");
+    EXPECT_EQ(dialog.errorText()->fullText(), "Exceeds stock limits.");
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     dialog.quantityField()->setText("2");
     dialog.addToTray();

@@ -179,7 +179,7 @@ TEST_F(MaterialReturnTest, ScreenKeepsTheTypedFieldAndLocksAfterPosting)
     field->selectAll();
     QTest::keyClicks(field, "2");
     EXPECT_EQ(table->cellWidget(0, 2), field);  // the same field: typing is not interrupted
-    EXPECT_EQ(table->item(0, 4)->text(), "500.00"); // 2 at the cost of 250 the issue stored
+    EXPECT_EQ(table->item(0, 4)->text(), "₹ 500.00"); // 2 at the cost of 250 the issue stored
     QTest::keyClicks(field, "-");
     EXPECT_EQ(field->text(), "2");
     EXPECT_TRUE(screen->postButton()->isEnabled());

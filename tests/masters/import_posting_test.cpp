@@ -112,7 +112,7 @@ TEST_F(ProductImportTest, CellsThatCannotBeBookedAreRowErrors)
         {"Lamp,L1,,,,1,2,3,5x,", "Tax Percent \"5x\" is not a number."},
         {"Lamp,L1,,,,1,2,2000000000,5,", "Stock 2000000000 is above the largest accepted, 1000000000."},
         {"Lamp,L1,,,,1,5000,1000000000,5,",
-         "Stock value 5000000000000.00 (cost x stock) is above the largest accepted, 1000000000000."},
+         "Stock value ₹ 5000000000000.00 (cost x stock) is above the largest accepted, ₹ 1000000000000.00."},
         {"Lamp,L1,,,,2000000000000,2,3,5,", "Sale Price \"2000000000000\" is above the largest accepted, 1000000000000."},
     };
     for (const Case& c : cases)
@@ -127,7 +127,7 @@ TEST_F(ProductImportTest, CellsThatCannotBeBookedAreRowErrors)
     for (int i = 0; i < 2000; ++i)
         many += QStringLiteral("Item %1,C%1,,,,1,1,1000000000,5,\n").arg(i).toUtf8();
     EXPECT_EQ(failure(many), "PRODUCT IMPORT VALIDATION FAILED\n\n"
-                             "The stock value of the file, 2000000000000.00, is above the largest accepted, 1000000000000.");
+                             "The stock value of the file, ₹ 2000000000000.00, is above the largest accepted, ₹ 1000000000000.00.");
 }
 
 TEST_F(ProductImportTest, NoStockMeansNoStockVoucher)

@@ -21,11 +21,12 @@ TEST_F(ProductMasterTest, FormStartsFromTheCompanySettings)
         EXPECT_EQ(state->field(F::SellingPrice), c.priceText) << c.regime;
         EXPECT_EQ(state->field(F::CostRate), c.priceText) << c.regime;
     }
-    // After a save the price fields read "0.0" whatever the decimals.
+    // After a save the price fields read zero in the company's decimals again.
     fillNew("Nut", "N-1");
     state->setField(F::SellingPrice, "1");
     ASSERT_TRUE(state->_processSingleProductCreationRoutine());
-    EXPECT_EQ(state->field(F::SellingPrice), "0.0");
+    EXPECT_EQ(state->field(F::SellingPrice), "0.000");
+    EXPECT_EQ(state->field(F::CostRate), "0.000");
     EXPECT_EQ(state->field(F::TaxPercent), "5.0");
 }
 

@@ -44,6 +44,27 @@ TEST_F(PartiesScreenWidget, ADoubleClickOnSaveCreatesOneParty)
     EXPECT_TRUE(screen->nameEdit()->text().isEmpty());
 }
 
+// The bills banner that an opening balance brings keeps its room while it is hidden: typing the first digit does
+// not push SAVE away from under the pointer, nor does deleting it pull SAVE back.
+TEST_F(PartiesScreenWidget, TheOpeningBalanceBannerDoesNotMoveSave)
+{
+    ShownWindow main;
+    auto* screen = new PartiesScreen(&main.window);
+    screen->resize(1280, 720);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    QCoreApplication::processEvents();
+    const QRect saveAt(screen->saveButton()->mapTo(screen, QPoint(0, 0)), screen->saveButton()->size());
+    QTest::keyClicks(screen->openingEdit(), "1");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(screen->state().showsBillsBanner());
+    EXPECT_EQ(QRect(screen->saveButton()->mapTo(screen, QPoint(0, 0)), screen->saveButton()->size()), saveAt);
+    QTest::keyClick(screen->openingEdit(), Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen->state().showsBillsBanner());
+    EXPECT_EQ(QRect(screen->saveButton()->mapTo(screen, QPoint(0, 0)), screen->saveButton()->size()), saveAt);
+}
+
 TEST_F(PartiesScreenWidget, TheRegisterOpensDetailsAndTheEditForm)
 {
     addCustomer(100001, "DEBTOR");
@@ -54,7 +75,7 @@ TEST_F(PartiesScreenWidget, TheRegisterOpensDetailsAndTheEditForm)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
     QAbstractItemModel* model = screen->registerView()->model();
     const QModelIndex balance = model->index(0, PartyRegisterModel::BalanceColumn);
-    EXPECT_EQ(balance.data().toString(), "(₹ 20.00)");
+    EXPECT_EQ(balance.data().toString(), "₹ (20.00)");
     EXPECT_EQ(balance.data(Qt::ForegroundRole).value<QColor>(), QColor(0xc6, 0x28, 0x28));
 
     QTest::mouseClick(screen->registerView()->viewport(), Qt::LeftButton, {},

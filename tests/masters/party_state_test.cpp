@@ -55,8 +55,8 @@ TEST_F(PartyForm, AnEditChangesContactDataOnlyAndKeepsAStateTheListNoLongerOffer
     EXPECT_TRUE(edit.isEditing);
     EXPECT_EQ(edit.editedCode, 100001);
     EXPECT_EQ(edit.nameField, "ACME");
-    EXPECT_EQ(edit.openingBalanceField, "5000.0");
-    EXPECT_EQ(edit.creditLimitField, "2000.0");
+    EXPECT_EQ(edit.openingBalanceField, "5000.00");
+    EXPECT_EQ(edit.creditLimitField, "2000.00");
     EXPECT_FALSE(edit.showsBillsBanner());
     EXPECT_EQ(edit.selectedState, QString("TAMIL NADU"));
     EXPECT_EQ(edit.stateChoices().size(), 8);
@@ -140,7 +140,7 @@ TEST_F(PartyForm, TheRegisterSearchesNamesCodesPhonesAndTaxNumbers)
     EXPECT_EQ(names(), QStringList{"ALPHA"});
     state->_applySearchQueryFilterFiltering("  ");
     EXPECT_EQ(names().size(), 3);
-    EXPECT_EQ(state->registerBalanceText(-1500), "(₹ 1500.00)");
+    EXPECT_EQ(state->registerBalanceText(-1500), "₹ (1500.00)");
     EXPECT_EQ(state->registerBalanceText(0), "₹ 0.00");
 }
 

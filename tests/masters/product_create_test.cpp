@@ -31,7 +31,7 @@ TEST_F(ProductMasterTest, NewProductWithoutStockWritesOnlyTheProduct)
     EXPECT_EQ(toasts, QStringList{"Products and account entries posted Successfully!"});
     // The form is back to a new product and the list shows the new one first.
     EXPECT_TRUE(state->field(F::ProductName).isEmpty());
-    EXPECT_EQ(state->field(F::SellingPrice), "0.0");
+    EXPECT_EQ(state->field(F::SellingPrice), "0.00");
     EXPECT_EQ(state->selectedUnit(), "PCS");
     ASSERT_EQ(state->products()->shownCount(), 1);
     EXPECT_EQ(state->products()->shownRow(0).itemCode, "CAB-1");

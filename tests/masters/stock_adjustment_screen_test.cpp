@@ -1,4 +1,5 @@
 #include "adjustment_fixture.h"
+#include "presentation/widgets/return_desk_widgets.h"
 
 #include "presentation/shell/screen_registry.h"
 #include "presentation/masters/stock_adjustment_screen.h"

@@ -140,8 +140,8 @@ TEST_F(Screen, CountAndRateCellsTakeOnlyWhatTheirFilterLetsThrough)
     state->pickProduct(0, productRow(bolt));
     const struct { const char* text; bool rate; bool taken; double value; } cases[] = {
         {"12.5", true, true, 12.5}, {"1.2.3", true, false, 12.5}, {"-1", true, false, 12.5}, {".", true, false, 12.5},
-        {"12", false, true, 12},    {"", false, true, 0},         {"-5", false, false, 0},   {"7.5", false, false, 0},
-        {"abc", false, false, 0},
+        {"12", false, true, 12},    {"", false, true, 0},         {"-5", false, false, 0},   {"2.5", false, true, 2.5},
+        {"1.2.3", false, false, 2.5}, {"abc", false, false, 2.5}, {"", false, true, 0},
     };
     for (const auto& c : cases) {
         const bool taken = c.rate ? state->setCostRate(0, c.text) : state->setPhysicalCount(0, c.text);

@@ -93,7 +93,7 @@ TEST_F(KernelSteps, BillsAreSettledUpToWhatIsOpen)
     EXPECT_EQ(sql::scalar(db(), "SELECT clearing_voucher_id FROM party_outstanding_ledger WHERE id = ?", {bill}).toInt(), 42);
 
     expectRefused(books, [&](Transaction& txn) { Posting::settleBill(txn, bill, 0.01, 43); },
-                  "Bill " + QString::number(bill) + " has only 0.00 open; 0.01 cannot be cleared.");
+                  "Bill " + QString::number(bill) + " has only ₹ 0.00 open; ₹ 0.01 cannot be cleared.");
     expectRefused(books, [&](Transaction& txn) { Posting::settleBill(txn, bill, -1, 43); },
                   "Settlement of bill " + QString::number(bill) + ": amount -1 is not a valid amount.");
     expectRefused(books, [&](Transaction& txn) { Posting::settleBill(txn, 999, 1, 43); }, "Bill 999 does not exist.");

@@ -74,11 +74,11 @@ TEST_F(StockAtCostTest, JourneysThatOnceDriftedKeepTheAccountAtStockTimesCost)
              issue(p, 5);
              // Named by the product's own name, as the desk names it.
              const QString shortage = QStringLiteral("The following item(s) do not have sufficient stock:\n\n• %1\n"
-                                                     "  Required : %2\n  Available: 0.00\n  Shortage : %2\n\n")
+                                                     "  Required : %2\n  Available: 0\n  Shortage : %2\n\n")
                                           .arg(sql::scalar(db(), "SELECT name FROM products WHERE id = ?", {p}).toString());
-             expectRefused(books, [&] { issue(p, 5); }, shortage.arg("5.00"));
-             expectRefused(books, [&] { sellAtDesk(p, 1); }, shortage.arg("1.00"));
-             expectRefused(books, [&] { sellAtCounter(p, 1, 80); }, shortage.arg("1.00"));
+             expectRefused(books, [&] { issue(p, 5); }, shortage.arg("5"));
+             expectRefused(books, [&] { sellAtDesk(p, 1); }, shortage.arg("1"));
+             expectRefused(books, [&] { sellAtCounter(p, 1, 80); }, shortage.arg("1"));
          }},
         {"money through the bank keeps the instrument it moved by", [&](qint64 p) {
              EXPECT_EQ(instrumentOf(buy(p, 10, 50, "UPI")).toString(), "UPI");

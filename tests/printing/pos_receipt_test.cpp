@@ -92,10 +92,12 @@ TEST(PosReceiptTest, LeavesOutWhatTheCompanyAndSaleDoNotHave)
         EXPECT_FALSE(text.join('|').contains("VAT:"));
         EXPECT_TRUE(text.contains("Subtotal: OMR 4.500"));
         EXPECT_TRUE(text.contains("GRAND TOTAL: OMR 4.500"));
-        // The name takes two lines at most; the quantity is whole and the total has the company's decimals.
+        // The name takes two lines at most, the second ending with "…" where it is cut (two long names never print
+        // as the same whole line); the quantity is whole and the total has the company's decimals.
         const QString items = text.join('|');
         EXPECT_TRUE(items.contains("|3 4.500|")) << items.toStdString();
         EXPECT_FALSE(items.contains("PAPER")) << items.toStdString();
+        EXPECT_TRUE(items.contains(QStringLiteral("…|"))) << items.toStdString();
     }
 }
 

@@ -76,8 +76,6 @@ TEST_F(PurchaseScreenStateTest, LinesTakeTypedRealQuantitiesAndRefuseWhatIsNotAN
     state.setSearchText(" 890");
     ASSERT_EQ(state.listedProducts().size(), 1u);
     EXPECT_EQ(state.catalogue()->at(state.listedProducts()[0]).name, "OIL");
-    EXPECT_EQ(PurchaseScreenState::formatQuantity(7.0), "7");
-    EXPECT_EQ(PurchaseScreenState::formatQuantity(7.25), "7.250");
 }
 
 TEST_F(PurchaseScreenStateTest, SupplierDecidesPaymentModeAndPlaceOfSupply)

@@ -1,4 +1,5 @@
 #include "purchasing/purchase_fixture.h"
+#include "presentation/widgets/field_message.h"
 #include "support/widget_helpers.h"
 
 #include "presentation/documents/catalogue_list_model.h"
@@ -90,7 +91,7 @@ TEST_F(PurchaseScreenTest, ItemDialogSaysWhyItRefusesAQuantity)
         dialog.confirm();
         EXPECT_TRUE(dialog.isVisible()) << quantity;
         EXPECT_TRUE(dialog.refusalLabel()->isVisible()) << quantity;
-        EXPECT_EQ(dialog.refusalLabel()->text(), "Ordered Quantity (Units) must be more than 0.") << quantity;
+        EXPECT_EQ(dialog.refusalLabel()->fullText(), "Ordered Quantity (Units) must be more than 0.") << quantity;
         EXPECT_EQ(reports.last(), "Ordered Quantity (Units) must be more than 0.") << quantity;
     }
     EXPECT_TRUE(state.lines().isEmpty());

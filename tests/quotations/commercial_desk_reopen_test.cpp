@@ -53,7 +53,7 @@ TEST_F(Reopening, AStoredQuotationComesBackAsSavedAndItsUpdateKeepsTheTaxSplit)
     EXPECT_EQ(quote.narration(), "terms");
     EXPECT_EQ(quote.discountType(), "PERCENT");
     EXPECT_EQ(quote.discountPercentText(), "10.0");
-    EXPECT_EQ(quote.discountAmountText(), "30.0");
+    EXPECT_EQ(quote.discountAmountText(), "30.00");
     EXPECT_TRUE(quote.isTaxEnabled());
     ASSERT_EQ(quote.lines().size(), 2);
     EXPECT_DOUBLE_EQ(quote.lines()[0].quantity, 2.5); // a fraction saved is a fraction reopened

@@ -22,7 +22,7 @@ TEST_F(CaptureDialog, TypedFractionAddsTheLineAndARefusalKeepsTheDialogOpen)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     EXPECT_EQ(dialog->quantityField()->text(), "1");
-    EXPECT_EQ(dialog->rateField()->text(), "100.0");
+    EXPECT_EQ(dialog->rateField()->text(), "100.00");
     EXPECT_EQ(dialog->lineTotal()->text(), "₹ 100.00");
     EXPECT_EQ(dialog->width(), 410);
 

@@ -219,14 +219,14 @@ TEST_F(OutstandingTest, AgeingReportListsEveryPartyWithSignedBucketsAndPrintsThe
     EXPECT_EQ(screen.title()->text(), "AGEING REPORT - (2 ENTITIES)");
     const QList<StatementLine>& lines = screen.model()->lines();
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0].cells, QStringList({"#100001", "ASHA STORES", "(₹ 200.00)", "₹ 1000.00", "-", "-", "₹ 800.00"}));
+    EXPECT_EQ(lines[0].cells, QStringList({"#100001", "ASHA STORES", "₹ (200.00)", "₹ 1000.00", "-", "-", "₹ 800.00"}));
     EXPECT_EQ(lines[1].cells.mid(2), QStringList({"-", "-", "-", "-", "-"}));
-    EXPECT_EQ(lines[2].cells.mid(1), QStringList({"SYSTEM GRAND TOTALS", "(₹ 200.00)", "₹ 1000.00", "-", "-", "₹ 800.00"}));
+    EXPECT_EQ(lines[2].cells.mid(1), QStringList({"SYSTEM GRAND TOTALS", "₹ (200.00)", "₹ 1000.00", "-", "-", "₹ 800.00"}));
 
     screen.suppliersButton()->click();
     EXPECT_EQ(state.accountType(), "SUPPLIER");
     ASSERT_EQ(state.rows().size(), 2);
-    EXPECT_EQ(screen.model()->lines()[1].cells[5], "(₹ 500.00)");
+    EXPECT_EQ(screen.model()->lines()[1].cells[5], "₹ (500.00)");
     const auto out = state._triggerGlobalAgingPdfExport();
     ASSERT_TRUE(out);
     EXPECT_EQ(out->fileName, "Global_SUPPLIER_Aging_Report.pdf");

@@ -35,17 +35,17 @@ TEST_F(TaxDeskScreenTest, GstDeskShowsTheListWithItsTotalsLineAndTheThreeBPools)
     EXPECT_EQ(screen.tabs()->currentIndex(), 0);
     const QList<StatementLine>& lines = screen.model()->lines();
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0].cells, QStringList({"INV/1", "ASHA STORES", "33ABCDE1234F1Z5", "TAMIL NADU", "₹1000.00", "₹90.00",
-                                           "₹90.00", "₹0.00", "₹1180.00"}));
+    EXPECT_EQ(lines[0].cells, QStringList({"INV/1", "ASHA STORES", "33ABCDE1234F1Z5", "TAMIL NADU", "₹ 1000.00", "₹ 90.00",
+                                           "₹ 90.00", "₹ 0.00", "₹ 1180.00"}));
     EXPECT_NE(lines[0].cellForeground.value(2), lines[1].cellForeground.value(2)); // registered green, B2C blue-grey
-    EXPECT_EQ(lines[2].cells, QStringList({"TOTALS", "", "", "", "₹1200.00", "₹90.00", "₹90.00", "₹36.00", "₹1416.00"}));
+    EXPECT_EQ(lines[2].cells, QStringList({"TOTALS", "", "", "", "₹ 1200.00", "₹ 90.00", "₹ 90.00", "₹ 36.00", "₹ 1416.00"}));
     // Output tax and input tax credit, IGST, CGST, SGST each; the IGST credit left after IGST is shared by CGST and
     // SGST, neither having credit of its own.
-    EXPECT_EQ(screen.gstr3bFigures(), "₹36.00|₹90.00|₹90.00|₹90.00|₹0.00|₹0.00");
+    EXPECT_EQ(screen.gstr3bFigures(), "₹ 36.00|₹ 90.00|₹ 90.00|₹ 90.00|₹ 0.00|₹ 0.00");
     EXPECT_EQ(screen.setOffFigures().value(1),
-              QStringList({"Central Tax (CGST)", "₹90.00", "₹0.00", "₹27.00", "₹0.00", "₹0.00", "₹63.00", "₹0.00"}));
+              QStringList({"Central Tax (CGST)", "₹ 90.00", "₹ 0.00", "₹ 27.00", "₹ 0.00", "₹ 0.00", "₹ 63.00", "₹ 0.00"}));
     EXPECT_EQ(screen.setOffFigures().value(2),
-              QStringList({"State Tax (SGST)", "₹90.00", "₹0.00", "₹27.00", "₹0.00", "₹0.00", "₹63.00", "₹0.00"}));
+              QStringList({"State Tax (SGST)", "₹ 90.00", "₹ 0.00", "₹ 27.00", "₹ 0.00", "₹ 0.00", "₹ 63.00", "₹ 0.00"}));
     EXPECT_EQ(screen.creditNoteModel()->lines().size(), 1); // the totals line alone
 
     // Returns come off their side: a credit note to a registered party listed on its own with its invoice, the
@@ -59,12 +59,12 @@ TEST_F(TaxDeskScreenTest, GstDeskShowsTheListWithItsTotalsLineAndTheThreeBPools)
     screen.state()._loadGstComplianceMetrics();
     const QList<StatementLine>& notes = screen.creditNoteModel()->lines();
     ASSERT_EQ(notes.size(), 3);
-    EXPECT_EQ(notes[0].cells, QStringList({"SRN/1", "INV/1", "ASHA STORES", "33ABCDE1234F1Z5", "TAMIL NADU", "₹100.00", "₹9.00",
-                                           "₹9.00", "₹0.00", "₹118.00"}));
-    EXPECT_EQ(notes[1].cells, QStringList({"2 notes", "—", "Unregistered parties", "UNREGISTERED (B2C)", "TAMIL NADU", "₹30.00",
-                                           "₹0.00", "₹0.00", "₹5.40", "₹35.40"}));
-    EXPECT_EQ(notes[2].cells.mid(5), QStringList({"₹130.00", "₹9.00", "₹9.00", "₹5.40", "₹153.40"}));
-    EXPECT_EQ(screen.gstr3bFigures(), "₹30.60|₹81.00|₹81.00|₹72.00|₹0.00|₹0.00");
+    EXPECT_EQ(notes[0].cells, QStringList({"SRN/1", "INV/1", "ASHA STORES", "33ABCDE1234F1Z5", "TAMIL NADU", "₹ 100.00", "₹ 9.00",
+                                           "₹ 9.00", "₹ 0.00", "₹ 118.00"}));
+    EXPECT_EQ(notes[1].cells, QStringList({"2 notes", "—", "Unregistered parties", "UNREGISTERED (B2C)", "TAMIL NADU", "₹ 30.00",
+                                           "₹ 0.00", "₹ 0.00", "₹ 5.40", "₹ 35.40"}));
+    EXPECT_EQ(notes[2].cells.mid(5), QStringList({"₹ 130.00", "₹ 9.00", "₹ 9.00", "₹ 5.40", "₹ 153.40"}));
+    EXPECT_EQ(screen.gstr3bFigures(), "₹ 30.60|₹ 81.00|₹ 81.00|₹ 72.00|₹ 0.00|₹ 0.00");
 }
 
 // A Kerala shop's month: credit is set off across heads in the statutory order, so nothing is payable in cash and
@@ -79,19 +79,19 @@ TEST_F(TaxDeskScreenTest, Gstr3bSetsCreditOffAcrossHeadsBeforeAnythingIsPayableI
     document("PURCHASE_BILL", "INWARD", today, 15274, "PUR/2", {{"igst_total", 2330}});
 
     GstComplianceDeskScreen screen;
-    EXPECT_EQ(screen.gstr3bFigures(), "₹3690.00|₹1523.46|₹1523.45|₹2330.00|₹3918.00|₹3918.00");
+    EXPECT_EQ(screen.gstr3bFigures(), "₹ 3690.00|₹ 1523.46|₹ 1523.45|₹ 2330.00|₹ 3918.00|₹ 3918.00");
     const QList<QStringList> expected{
-        {"Integrated Tax (IGST)", "₹3690.00", "₹2330.00", "₹2330.00", "₹1360.00", "₹0.00", "₹0.00", "₹0.00"},
-        {"Central Tax (CGST)", "₹1523.46", "₹3918.00", "₹0.00", "₹1523.46", "₹0.00", "₹0.00", "₹1034.54"},
-        {"State Tax (SGST)", "₹1523.45", "₹3918.00", "₹0.00", "₹0.00", "₹1523.45", "₹0.00", "₹2394.55"},
-        {"Total", "₹6736.91", "₹10166.00", "₹2330.00", "₹2883.46", "₹1523.45", "₹0.00", "₹3429.09"}};
+        {"Integrated Tax (IGST)", "₹ 3690.00", "₹ 2330.00", "₹ 2330.00", "₹ 1360.00", "₹ 0.00", "₹ 0.00", "₹ 0.00"},
+        {"Central Tax (CGST)", "₹ 1523.46", "₹ 3918.00", "₹ 0.00", "₹ 1523.46", "₹ 0.00", "₹ 0.00", "₹ 1034.54"},
+        {"State Tax (SGST)", "₹ 1523.45", "₹ 3918.00", "₹ 0.00", "₹ 0.00", "₹ 1523.45", "₹ 0.00", "₹ 2394.55"},
+        {"Total", "₹ 6736.91", "₹ 10166.00", "₹ 2330.00", "₹ 2883.46", "₹ 1523.45", "₹ 0.00", "₹ 3429.09"}};
     EXPECT_EQ(screen.setOffFigures(), expected);
 
     const auto print = screen.state()._printGstr3bReport();
     ASSERT_TRUE(print);
     const QString text = pdfPageTexts(print->bytes).join('\n');
-    for (const char* shown : {"Payable in Cash", "CGST Credit Used", "₹1034.54", "₹2394.55",
-                              "₹3429.09", "₹1360.00"})
+    for (const char* shown : {"Payable in Cash", "CGST Credit Used", "₹ 1034.54", "₹ 2394.55",
+                              "₹ 3429.09", "₹ 1360.00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
     EXPECT_FALSE(text.contains(QStringLiteral("₹-"))) << text.toStdString();
     EXPECT_FALSE(text.contains("Net Tax Payable"));
@@ -117,14 +117,14 @@ TEST_F(TaxDeskScreenTest, Gstr3bOfAPeriodOfNotesAloneShowsNoNegativeFigure)
     };
     const Case cases[] = {
         {"debit note alone", "PURCHASE_RETURN", "OUTWARD", 1062, {{"cgst_total", 81}, {"sgst_total", 81}},
-         "₹0.00|₹81.00|₹81.00|₹0.00|₹0.00|₹0.00|Includes credit reversed by debit notes beyond the bills: IGST ₹0.00, "
-         "CGST ₹81.00, SGST ₹81.00",
-         {"Total", "₹162.00", "₹0.00", "₹0.00", "₹0.00", "₹0.00", "₹162.00", "₹0.00"},
+         "₹ 0.00|₹ 81.00|₹ 81.00|₹ 0.00|₹ 0.00|₹ 0.00|Includes credit reversed by debit notes beyond the bills: IGST ₹ 0.00, "
+         "CGST ₹ 81.00, SGST ₹ 81.00",
+         {"Total", "₹ 162.00", "₹ 0.00", "₹ 0.00", "₹ 0.00", "₹ 0.00", "₹ 162.00", "₹ 0.00"},
          "Add: credit reversed by debit notes beyond the bills"},
         {"credit note alone", "SALES_RETURN", "INWARD", 472, {{"igst_total", 72}},
-         "₹0.00|₹0.00|₹0.00|₹72.00|₹0.00|₹0.00|Includes credit from credit notes beyond the invoices: IGST ₹72.00, "
-         "CGST ₹0.00, SGST ₹0.00",
-         {"Total", "₹0.00", "₹72.00", "₹0.00", "₹0.00", "₹0.00", "₹0.00", "₹72.00"},
+         "₹ 0.00|₹ 0.00|₹ 0.00|₹ 72.00|₹ 0.00|₹ 0.00|Includes credit from credit notes beyond the invoices: IGST ₹ 72.00, "
+         "CGST ₹ 0.00, SGST ₹ 0.00",
+         {"Total", "₹ 0.00", "₹ 72.00", "₹ 0.00", "₹ 0.00", "₹ 0.00", "₹ 0.00", "₹ 72.00"},
          "Add: credit from credit notes beyond the invoices"},
     };
     for (const Case& c : cases) {

@@ -75,11 +75,11 @@ TEST(TaxReturnPeriodText, WritesTheDaysInEachForm)
 // lies just below it, and a figure that rounds to nothing carries no minus sign.
 TEST(GstDeskMoney, RoundsAsTheBooksRound)
 {
-    using S = GstComplianceDeskScreenState;
-    EXPECT_EQ(S::money(12.825), "₹12.83");
-    EXPECT_EQ(S::money(1.005), "₹1.01");
-    EXPECT_EQ(S::money(-0.001), "₹0.00");
-    EXPECT_EQ(S::money(-2394.545), "₹-2394.55");
+    const GstComplianceDeskScreenState state;
+    EXPECT_EQ(state.money(12.825), "₹ 12.83");
+    EXPECT_EQ(state.money(1.005), "₹ 1.01");
+    EXPECT_EQ(state.money(-0.001), "₹ 0.00");
+    EXPECT_EQ(state.money(-2394.545), "₹ -2394.55");
 }
 
 TEST_F(TaxReturnTest, GstDeskListsTheInvoicesWithTheirDerivedTextsAndTotals)
@@ -107,8 +107,8 @@ TEST_F(TaxReturnTest, GstDeskListsTheInvoicesWithTheirDerivedTextsAndTotals)
     const Gstr1Row& walkIn = state.gstr1Rows()[0]; // a bare day sorts before the same day's times
     using S = GstComplianceDeskScreenState;
     EXPECT_EQ(QStringList({S::invoiceNumber(registered), S::partyName(registered), S::gstinStatus(registered),
-                           S::placeOfSupply(registered), S::money(S::taxableAmount(registered))}),
-              QStringList({"INV/1", "ASHA STORES", "32ABCDE1234F1Z5", "KERALA", "₹1046.23"}));
+                           S::placeOfSupply(registered), state.money(S::taxableAmount(registered))}),
+              QStringList({"INV/1", "ASHA STORES", "32ABCDE1234F1Z5", "KERALA", "₹ 1046.23"}));
     EXPECT_EQ(QStringList({S::invoiceNumber(unnumbered), S::gstinStatus(unnumbered), S::placeOfSupply(unnumbered)}),
               QStringList({"N/A", "UNREGISTERED (B2C)", "GOA"}));
     EXPECT_EQ(QStringList({S::partyName(walkIn), S::gstinStatus(walkIn), S::placeOfSupply(walkIn)}),
@@ -117,7 +117,7 @@ TEST_F(TaxReturnTest, GstDeskListsTheInvoicesWithTheirDerivedTextsAndTotals)
     EXPECT_DOUBLE_EQ(t.taxable, 1046.2278 + 100 + 50); // VAT never subtracted
     EXPECT_DOUBLE_EQ(t.gross, 1402.5678);
     EXPECT_DOUBLE_EQ(state.gstr3bSummary().billed.igst, 90);
-    EXPECT_EQ(S::money(-12.5), "₹-12.50");
+    EXPECT_EQ(state.money(-12.5), "₹ -12.50");
     EXPECT_TRUE(reports.isEmpty());
 }
 
@@ -290,8 +290,8 @@ TEST_F(TaxReturnTest, Gstr1PdfRepeatsItsHeadingOnEveryPageAndNamesUnregisteredBu
     EXPECT_TRUE(laidOutLine(laidOut, "INV/001").contains("UNREGISTERED (B2C)")) << laidOut.toStdString();
     EXPECT_FALSE(laidOut.contains("B2C RETAIL"));
     EXPECT_EQ(all.count("Invoice-wise Outward Supplies"), 1);
-    EXPECT_TRUE(pages.last().contains("₹1080.00")); // total GST
-    EXPECT_TRUE(pages.last().contains("₹7080.00"));
+    EXPECT_TRUE(pages.last().contains("₹ 1080.00")); // total GST
+    EXPECT_TRUE(pages.last().contains("₹ 7080.00"));
     EXPECT_TRUE(pages.last().contains("No credit notes in this period."));
     EXPECT_TRUE(reports.isEmpty());
 }

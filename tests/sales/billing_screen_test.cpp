@@ -172,3 +172,30 @@ TEST_F(BillingScreenTest, DiscountCurrencyAndPercentStayBesideTheFieldWhileTypin
     EXPECT_EQ(pane->discountPrefix()->text(), "₹");
     EXPECT_EQ(pane->discountSuffix()->text(), "%");
 }
+
+// The discount row of the totals is there before a discount is typed (a dash), so the first digit typed moves neither
+// the field being typed in nor the totals.
+TEST_F(BillingScreenTest, TheFirstDigitOfADiscountMovesNothing)
+{
+    type("brake");
+    press(Qt::Key_Return);
+    ASSERT_NE(dialog(), nullptr);
+    press(Qt::Key_Return);
+    ASSERT_EQ(screen->state().lines().size(), 1);
+    InvoiceDeskPane* pane = screen->pane();
+    screen->state().setDiscountType("AMOUNT");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pane->totalsText().contains("Discount: —"));
+    const auto at = [pane](QWidget* widget) { return QRect(widget->mapTo(pane, QPoint(0, 0)), widget->size()); };
+    const QRect field = at(pane->discountField());
+    const QRect save = at(pane->saveButton());
+    pane->discountField()->setFocus();
+    QTest::keyClicks(pane->discountField(), "5");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pane->totalsText().contains("Discount: - ₹ 5.00"));
+    EXPECT_EQ(at(pane->discountField()), field);
+    EXPECT_EQ(at(pane->saveButton()), save);
+    QTest::keyClick(pane->discountField(), Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(at(pane->discountField()), field);
+}

@@ -34,10 +34,10 @@ TEST_F(InvoiceSaveTest, StockShortagesAreListedInCartOrderAndNothingIsWritten)
     ASSERT_EQ(host.shortages.size(), 1);
     EXPECT_EQ(host.shortages[0],
               "The following item(s) do not have sufficient stock:\n\n"
-              "• GEAR\n  Required : 11.00\n  Available: 10.00\n  Shortage : 1.00\n\n"
-              "• OLD PART\n  Required : 2.00\n  Available: 0.00\n  Shortage : 2.00\n  Reason   : Product not found\n\n"
-              "• BELT\n  Required : 55.00\n  Available: 50.00\n  Shortage : 5.00\n\n"
-              "• Unknown Item\n  Required : 1.00\n  Available: 0.00\n  Shortage : 1.00\n  Reason   : Invalid product reference\n\n");
+              "• GEAR\n  Required : 11\n  Available: 10\n  Shortage : 1\n\n"
+              "• OLD PART\n  Required : 2\n  Available: 0\n  Shortage : 2\n  Reason   : Product not found\n\n"
+              "• BELT\n  Required : 55\n  Available: 50\n  Shortage : 5\n\n"
+              "• Unknown Item\n  Required : 1\n  Available: 0\n  Shortage : 1\n  Reason   : Invalid product reference\n\n");
     EXPECT_FALSE(host.loading);
     EXPECT_FALSE(host.saved);
     EXPECT_TRUE(BooksChecker(db()).unchangedSince(before));

@@ -60,8 +60,8 @@ TEST_F(DeskTest, AddingALineReadsTheFieldsAndResetsTheDesk)
     EXPECT_EQ(reports, QStringList({"Line item successfully pushed to active workspace tray."}));
     EXPECT_EQ(state.costHead(), "MATERIAL"); // a run of parts needs one choice of head
     EXPECT_EQ(state.descriptionText(), "");
-    EXPECT_EQ(state.quantityText(), "1.0");
-    EXPECT_EQ(state.rateText(), "0.0");
+    EXPECT_EQ(state.quantityText(), "1");
+    EXPECT_EQ(state.rateText(), "0.00");
 
     // Zero and negative quantities are taken as they are; a rate that is no number is 0.
     compose(state, "GENERAL", "Credit", "-2", "abc");
@@ -80,7 +80,7 @@ TEST_F(DeskTest, AddingALineReadsTheFieldsAndResetsTheDesk)
 TEST_F(DeskTest, EachScreenSpeaksItsOwnMessagesAndHeads)
 {
     ServiceDocumentState& quotation = desk(ServiceDocumentKind::Quotation);
-    EXPECT_EQ(quotation.quantityText() + "/" + quotation.rateText(), "1.0/0.0");
+    EXPECT_EQ(quotation.quantityText() + "/" + quotation.rateText(), "1/0.00");
     EXPECT_FALSE(quotation.rateFollowsDecimalRule());
     EXPECT_FALSE(quotation.commitDeskLine());
     compose(quotation, "OVERHEAD", "Scope", "1", "5");
@@ -108,7 +108,7 @@ TEST_F(DeskTest, CorrectingALineWritesItBackInPlaceAndFollowsDeletions)
 
     ASSERT_TRUE(state.beginEdit(1));
     EXPECT_EQ(state.costHead(), "GENERAL"); // a line without head
-    EXPECT_EQ(state.quantityText() + " " + state.rateText(), "2.0 2.5");
+    EXPECT_EQ(state.quantityText() + " " + state.rateText(), "2 2.50");
     ASSERT_TRUE(state.beginEdit(2)); // another row: its values replace the first's
     EXPECT_EQ(state.costHead(), "LABOUR");
     EXPECT_EQ(state.remarksText(), "r");
@@ -131,7 +131,7 @@ TEST_F(DeskTest, CorrectingALineWritesItBackInPlaceAndFollowsDeletions)
     state.removeLine(0);
     EXPECT_FALSE(state.editingIndex());
     EXPECT_EQ(state.descriptionText() + "|" + state.quantityText() + "|" + state.rateText() + "|" + state.costHead(),
-              "|1.0|0.0|GENERAL");
+              "|1|0.00|GENERAL");
 
     // Cancel leaves the listed line and returns to GENERAL; replacing the list ends a correction.
     state.beginEdit(0);

@@ -244,7 +244,7 @@ TEST_F(ServiceInvoiceTest, ReopenShowsTheStoredInvoiceReadOnlyAndPrintsIt)
     EXPECT_EQ(reopened.customerName(), "ACME WORKS");
     EXPECT_EQ(document.narration(), sql::scalar(db(), "SELECT narration FROM inventory_vouchers WHERE id = ?", {id}).toString());
     EXPECT_FALSE(reopened.refDocDate());
-    EXPECT_EQ(document.discountAmountText(), "10.0");
+    EXPECT_EQ(document.discountAmountText(), "10.00");
     ASSERT_TRUE(document.storedTotals());
     EXPECT_EQ(document.totals().grandTotal, 1050.2);
     EXPECT_EQ(document.totals().cgst, 80.1);

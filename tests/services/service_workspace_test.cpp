@@ -33,24 +33,27 @@ QStringList captions(const ServiceDocumentState& state)
     return texts;
 }
 
+// The rows are a fixed set for the regime and the tax flag, a dash or a zero where a figure is absent, so that the
+// first line or the first digit of a discount does not move the fields above the totals.
 TEST(ServiceWorkspace, TotalsRowsFollowDiscountTaxFlagAndRegime)
 {
     ServiceDocumentState order(ServiceDocumentKind::DeliveryOrder);
     order.applyCompanyProfile({{"tax_enabled", 1}, {"tax_rate", 18.0}, {"tax_regime", "INDIAN_GST"}});
-    EXPECT_EQ(captions(order), QStringList({"Sub-Total Service Value: ₹ 0.00"})); // no lines: no discount, taxable or tax row
+    EXPECT_EQ(captions(order), QStringList({"Sub-Total Service Value: ₹ 0.00", "Discount: —", "Taxable Service Value: ₹ 0.00",
+                                            "CGST: ₹ 0.00", "SGST: ₹ 0.00", "IGST: ₹ 0.00"}));
     order.setLines({line(1, 1000)});
     order.setDiscountPercentText("150");
-    EXPECT_EQ(captions(order), QStringList({"Sub-Total Service Value: ₹ 1000.00", "Discount (100.00%): ₹ -1000.00",
-                                            "Taxable Service Value: ₹ 0.00"}));
+    EXPECT_EQ(captions(order), QStringList({"Sub-Total Service Value: ₹ 1000.00", "Discount (100.00%): - ₹ 1000.00",
+                                            "Taxable Service Value: ₹ 0.00", "CGST: ₹ 0.00", "SGST: ₹ 0.00", "IGST: ₹ 0.00"}));
     order.setDiscountPercentText("10");
-    EXPECT_EQ(captions(order), QStringList({"Sub-Total Service Value: ₹ 1000.00", "Discount (10.00%): ₹ -100.00",
-                                            "Taxable Service Value: ₹ 900.00", "CGST: ₹ 81.00", "SGST: ₹ 81.00"}));
+    EXPECT_EQ(captions(order), QStringList({"Sub-Total Service Value: ₹ 1000.00", "Discount (10.00%): - ₹ 100.00",
+                                            "Taxable Service Value: ₹ 900.00", "CGST: ₹ 81.00", "SGST: ₹ 81.00", "IGST: ₹ 0.00"}));
     order.setDiscountType("AMOUNT");
     order.setDiscountAmountText("50");
-    EXPECT_EQ(captions(order).at(1), "Discount: ₹ -50.00");
+    EXPECT_EQ(captions(order).at(1), "Discount: - ₹ 50.00");
     order.setDiscountType("PERCENT"); // both typed values are kept
     EXPECT_EQ(order.discountAmountText(), "50");
-    EXPECT_EQ(captions(order).at(1), "Discount (10.00%): ₹ -100.00");
+    EXPECT_EQ(captions(order).at(1), "Discount (10.00%): - ₹ 100.00");
 
     ServiceDocumentState quotation(ServiceDocumentKind::Quotation);
     ServiceDocumentState invoice(ServiceDocumentKind::Invoice);
@@ -59,10 +62,13 @@ TEST(ServiceWorkspace, TotalsRowsFollowDiscountTaxFlagAndRegime)
         state->setLines({line(2, 100)});
         state->setDiscountType("NONE");
     }
-    EXPECT_EQ(captions(quotation), QStringList({"Sub-Total Estimate Value: AED 200.00", "VAT: AED 10.00"}));
-    EXPECT_EQ(captions(invoice), QStringList({"Sub-Total Service Value: AED 200.00", "VAT (5.0%): AED 10.00"}));
+    EXPECT_EQ(captions(quotation), QStringList({"Sub-Total Estimate Value: AED 200.00", "Discount: —",
+                                                "Taxable Estimate Value: AED 200.00", "VAT: AED 10.00"}));
+    EXPECT_EQ(captions(invoice), QStringList({"Sub-Total Service Value: AED 200.00", "Discount: —",
+                                              "Taxable Service Value: AED 200.00", "VAT (5.0%): AED 10.00"}));
     invoice.setDocumentTaxFlag(false);
-    EXPECT_EQ(captions(invoice), QStringList({"Sub-Total Service Value: AED 200.00"}));
+    EXPECT_EQ(captions(invoice), QStringList({"Sub-Total Service Value: AED 200.00", "Discount: —",
+                                              "Taxable Service Value: AED 200.00"}));
     EXPECT_TRUE(captions(ServiceDocumentState(ServiceDocumentKind::Labour)).isEmpty());
 }
 
@@ -147,7 +153,7 @@ TEST(ServiceEntryDesk, RateFieldsKeepTheCompanysDecimalsAndSelectAllOnFocus)
     QTest::keyClicks(orderDesk.rateField(), "1.2345");
     EXPECT_EQ(orderDesk.rateField()->text(), "1.234");
     order.applyImportedPart({{"item_code", "X"}, {"name", "Y"}, {"selling_price", 5}});
-    EXPECT_EQ(orderDesk.rateField()->text(), "5.00");
+    EXPECT_EQ(orderDesk.rateField()->text(), "5.000");
 
     order.setCostHead("MATERIAL");
     EXPECT_TRUE(orderDesk.importPartsButton()->isEnabled());
@@ -189,7 +195,7 @@ TEST(ServiceLineEditDialog, CorrectsAnInvoiceLineAndRefusesABlankDescription)
     ServiceLine original = line(2, 12.5);
     original.costHead = "";
     ServiceLineEditDialog dialog(nullptr, original, "₹", 2, &report);
-    EXPECT_EQ(dialog.quantityField()->text() + " " + dialog.rateField()->text(), "2.0 12.5");
+    EXPECT_EQ(dialog.quantityField()->text() + " " + dialog.rateField()->text(), "2 12.50");
     EXPECT_EQ(dialog.totalLabel()->text(), "Line Total: ₹ 25.00");
     dialog.quantityField()->setText("abc");
     EXPECT_EQ(dialog.totalLabel()->text(), "Line Total: ₹ 0.00");

@@ -1,4 +1,5 @@
 #include "configuration_fixture.h"
+#include "presentation/widgets/field_message.h"
 #include "support/widget_helpers.h"
 
 #include "data/database_helper.h"
@@ -360,7 +361,7 @@ TEST_F(ConfigurationScreenTest, FactoryResetNeedsTheKeywordThenEndsTheProgram)
     QTest::keyClicks(dialog.keywordField(), "Reset");
     dialog.purgeButton()->click();
     EXPECT_EQ(dialog.result(), 0);
-    EXPECT_EQ(dialog.mismatchLabel()->text(), "Verification keyword mismatch.");
+    EXPECT_EQ(dialog.mismatchLabel()->fullText(), "Verification keyword mismatch.");
 
     screen->showTab(ConfigurationScreenTest::Tab::Backups);
     QStringList seen;

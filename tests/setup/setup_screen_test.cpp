@@ -1,4 +1,5 @@
 #include "setup_fixture.h"
+#include "presentation/widgets/field_message.h"
 
 #include "data/sql.h"
 
@@ -39,9 +40,9 @@ TEST_F(SetupScreenWidgetTest, ThreeStepsByKeyboardThenTheAfterSetupPage)
 
     // Validation happens on the button only, and shows under the field.
     QTest::mouseClick(primary, Qt::LeftButton);
-    auto* phoneError = child<QLabel>(screen, "phoneFieldError");
+    auto* phoneError = child<FieldMessage>(screen, "phoneFieldError");
     EXPECT_TRUE(phoneError->isVisible());
-    EXPECT_EQ(phoneError->text(), "Contact number required.");
+    EXPECT_EQ(phoneError->fullText(), "Contact number required.");
     EXPECT_EQ(screen.state().currentStep, 1);
 
     QTest::keyClicks(child<QLineEdit>(screen, "phoneField"), "+9199");

@@ -1,4 +1,5 @@
 #include "support/app_fixture.h"
+#include "presentation/widgets/field_message.h"
 #include "support/console_capture.h"
 #include "support/local_http_server.h"
 #include "support/network_isolation.h"
@@ -228,11 +229,11 @@ TEST_F(OwnerViewSettings, ValidationOnlyWhileOn)
     screen->enableSwitch()->click();
     QTest::keyClicks(screen->mobileField(), "   ");
     screen->saveButton()->click();
-    EXPECT_EQ(screen->mobileError()->text(), "Enter the owner mobile number");
-    EXPECT_EQ(screen->passwordError()->text(), "Enter the Owner View password");
+    EXPECT_EQ(screen->mobileError()->fullText(), "Enter the owner mobile number");
+    EXPECT_EQ(screen->passwordError()->fullText(), "Enter the Owner View password");
     QTest::keyClicks(screen->passwordField(), "12345");
     screen->saveButton()->click();
-    EXPECT_EQ(screen->passwordError()->text(), "Password must contain at least 6 characters");
+    EXPECT_EQ(screen->passwordError()->fullText(), "Password must contain at least 6 characters");
     EXPECT_FALSE(DatabaseHelper::instance().getOwnerViewConfig().has_value());
     screen->eyeButton()->click();
     EXPECT_EQ(screen->passwordField()->echoMode(), QLineEdit::Normal);

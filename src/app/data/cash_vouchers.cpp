@@ -39,7 +39,9 @@ void checkVoucher(Transaction& txn, const CashVoucher& voucher, int decimals)
     qint64 settled = 0;
     for (const Settlement& s : voucher.settlements) {
         if (Money::minor(s.amount, decimals) <= 0 || (s.side != 1 && s.side != -1))
-            throw AppException(QStringLiteral("Bill %1: %2 on side %3 cannot be settled.").arg(s.billNo).arg(s.amount).arg(s.side));
+            throw AppException(QStringLiteral("Bill %1: %2 on side %3 cannot be settled.")
+                                   .arg(s.billNo, Posting::currency(txn).amount(s.amount))
+                                   .arg(s.side));
         settled += Money::minor(s.amount, decimals) * s.side;
     }
     if (settled != Money::minor(voucher.amount, decimals) * partySide(voucher.kind))

@@ -302,9 +302,9 @@ QString shortageMessage(const QList<InvoiceStockProblem>& problems)
     QString text = QStringLiteral("The following item(s) do not have sufficient stock:\n\n");
     for (const auto& problem : problems) {
         text += QStringLiteral("• ") + (problem.name.isEmpty() ? QStringLiteral("Unknown Item") : problem.name) + QLatin1Char('\n');
-        text += QStringLiteral("  Required : ") + NumberText::fixed(problem.required, 2) + QLatin1Char('\n');
-        text += QStringLiteral("  Available: ") + NumberText::fixed(problem.available, 2) + QLatin1Char('\n');
-        text += QStringLiteral("  Shortage : ") + NumberText::fixed(problem.shortage, 2) + QLatin1Char('\n');
+        text += QStringLiteral("  Required : ") + NumberText::quantity(problem.required) + QLatin1Char('\n');
+        text += QStringLiteral("  Available: ") + NumberText::quantity(problem.available) + QLatin1Char('\n');
+        text += QStringLiteral("  Shortage : ") + NumberText::quantity(problem.shortage) + QLatin1Char('\n');
         if (problem.reason != QLatin1String("Insufficient stock"))
             text += QStringLiteral("  Reason   : ") + problem.reason + QLatin1Char('\n');
         text += QLatin1Char('\n');

@@ -292,10 +292,12 @@ QString commitServiceInvoiceTransaction(const ServiceInvoicePosting& invoice)
         const double taxTotal = Money::fromMinor(Money::minor(tax.cgst, d) + Money::minor(tax.sgst, d)
                                                      + Money::minor(tax.igst, d) + Money::minor(tax.vat, d), d);
         const bool negativeTax = tax.cgst < 0 || tax.sgst < 0 || tax.igst < 0 || tax.vat < 0;
-        if (negativeTax || !Money::same(grandTotal, income + taxTotal, d))
+        if (negativeTax || !Money::same(grandTotal, income + taxTotal, d)) {
+            const CompanyCurrency money = Posting::currency(txn);
             throw AppException(QStringLiteral("The invoice total %1 is not the service income %2 plus the tax %3; "
                                               "the invoice was not saved.")
-                                   .arg(grandTotal, 0, 'f', d).arg(income, 0, 'f', d).arg(taxTotal, 0, 'f', d));
+                                   .arg(money.amount(grandTotal), money.amount(income), money.amount(taxTotal)));
+        }
 
         const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kServiceInvoice);
         const QString date = dayOf(fields.voucherDate);

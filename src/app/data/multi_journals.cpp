@@ -29,12 +29,15 @@ QString allocationType(Transaction& txn, int code)
 }
 
 template <typename Allocation>
-void checkAllocations(const QList<Allocation>& allocations, const Line& line, int number, int d, const QString& what)
+void checkAllocations(Transaction& txn, const QList<Allocation>& allocations, const Line& line, int number, int d,
+                      const QString& what)
 {
     for (const Allocation& a : allocations) {
         if (Money::minor(a.amount, d) <= 0 || !validSign(a.accountSign))
             throw AppException(QStringLiteral("Line %1: a %2 allocation of %3 on side %4 cannot be posted.")
-                                   .arg(number).arg(what).arg(a.amount).arg(a.accountSign));
+                                   .arg(number)
+                                   .arg(what, Posting::currency(txn).amount(a.amount))
+                                   .arg(a.accountSign));
     }
     if (netMinor(allocations, d) != signedMinor(line.amount, line.accountSign, d))
         throw AppException(QStringLiteral("Line %1: the %2 allocations do not add up to the line.").arg(number).arg(what));
@@ -50,18 +53,21 @@ void checkJournal(Transaction& txn, const Journal& journal, int d)
         const Line& line = journal.lines.at(i);
         const int number = i + 1;
         if (Money::minor(line.amount, d) <= 0 || !validSign(line.accountSign))
-            throw AppException(QStringLiteral("Line %1: %2 on side %3 cannot be posted.").arg(number).arg(line.amount).arg(line.accountSign));
+            throw AppException(QStringLiteral("Line %1: %2 on side %3 cannot be posted.")
+                                   .arg(number)
+                                   .arg(Posting::currency(txn).amount(line.amount))
+                                   .arg(line.accountSign));
         (line.accountSign == 1 ? debit : credit) += Money::minor(line.amount, d);
         if (allocationType(txn, line.accountCode) == QLatin1String("PARTY") && line.partyAllocations.isEmpty())
             throw AppException(QStringLiteral("Line %1: a party line needs its bills.").arg(number));
         if (!line.partyAllocations.isEmpty())
-            checkAllocations(line.partyAllocations, line, number, d, QStringLiteral("bill"));
+            checkAllocations(txn, line.partyAllocations, line, number, d, QStringLiteral("bill"));
         for (const BillAllocation& bill : line.partyAllocations) {
             if (bill.billNo.trimmed().isEmpty())
                 throw AppException(QStringLiteral("Line %1: a bill allocation has no bill number.").arg(number));
         }
         if (!line.jobAllocations.isEmpty())
-            checkAllocations(line.jobAllocations, line, number, d, QStringLiteral("job"));
+            checkAllocations(txn, line.jobAllocations, line, number, d, QStringLiteral("job"));
         for (const JobAllocation& job : line.jobAllocations) {
             if (!jobHeads().contains(job.jobHead))
                 throw AppException(QStringLiteral("Line %1: \"%2\" is not a job head.").arg(number).arg(job.jobHead));

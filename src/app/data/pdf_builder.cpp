@@ -103,26 +103,52 @@ qreal Context::layoutText(const QString& text, const TextStyle& style, Qt::Align
     QTextOption option(Qt::Alignment(align & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     const qreal lineWidth = std::max<qreal>(0, width) * _scale;
+    const QStringList parts = text.split(QLatin1Char('\n'));
     qreal top = 0;
     int lines = 0;
-    for (const QString& part : text.split(QLatin1Char('\n'))) {
+    for (qsizetype p = 0; p < parts.size(); ++p) {
         if (maxLines > 0 && lines >= maxLines)
             break;
+        QString part = parts.at(p);
         QTextLayout layout(part, f, _device);
         layout.setTextOption(option);
         layout.setCacheEnabled(true);
-        layout.beginLayout();
+        // Lays the paragraph out up to the lines left; tells whether text is left over and where the last line
+        // laid out starts.
+        const auto layOut = [&](int& count, qreal& y, int& lastStart) {
+            count = 0;
+            y = 0;
+            lastStart = 0;
+            bool more = false;
+            layout.beginLayout();
+            for (;;) {
+                QTextLine line = layout.createLine();
+                if (!line.isValid())
+                    break;
+                if (maxLines > 0 && lines + count >= maxLines) {
+                    more = true;
+                    break;
+                }
+                line.setLineWidth(lineWidth);
+                line.setPosition(QPointF(0, y));
+                y += line.height();
+                lastStart = line.textStart();
+                ++count;
+            }
+            layout.endLayout();
+            return more;
+        };
+        int count = 0;
         qreal y = 0;
-        while (maxLines <= 0 || lines < maxLines) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(lineWidth);
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-            ++lines;
+        int lastStart = 0;
+        // A text cut at maxLines ends its last line with an ellipsis, so that a cut never passes for the whole.
+        if ((layOut(count, y, lastStart) || (maxLines > 0 && lines + count >= maxLines && p + 1 < parts.size())) && count > 0) {
+            const QString rest = (QStringList{part.mid(lastStart)} + parts.mid(p + 1)).join(QLatin1Char(' ')).trimmed();
+            part = part.left(lastStart) + QFontMetricsF(f, _device).elidedText(rest, Qt::ElideRight, lineWidth);
+            layout.setText(part);
+            layOut(count, y, lastStart);
         }
-        layout.endLayout();
+        lines += count;
         if (paragraph)
             paragraph(layout, top);
         top += y / _scale;

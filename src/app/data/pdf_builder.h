@@ -80,7 +80,8 @@ public:
     QPaintDevice* device() const { return _device; }
 
     // Lays out a text wrapped to a width (points), one QTextLayout per paragraph, and returns its height.
-    // Stops after maxLines lines when maxLines > 0. `paragraph` receives each laid-out paragraph with its
+    // Stops after maxLines lines when maxLines > 0, the last of them ending with "…" when text is left out.
+    // `paragraph` receives each laid-out paragraph with its
     // top (points, from the text's top).
     qreal layoutText(const QString& text, const TextStyle& style, Qt::Alignment align, qreal width, int maxLines,
                      const std::function<void(QTextLayout&, qreal top)>& paragraph = {}) const;

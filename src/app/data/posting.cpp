@@ -49,6 +49,14 @@ int decimals(Transaction& txn)
     return *txn.moneyDecimals;
 }
 
+CompanyCurrency currency(Transaction& txn)
+{
+    CompanyCurrency currency = CompanyCurrency::fromProfile(
+        sql::row(txn.db(), QStringLiteral("SELECT currency_symbol FROM company_profile LIMIT 1")).value_or(QVariantMap()));
+    currency.decimals = decimals(txn);
+    return currency;
+}
+
 std::optional<LatestClosing> latestClosing(const QSqlDatabase& db)
 {
     const std::optional<QVariantMap> row = sql::row(
@@ -252,9 +260,12 @@ void settleBill(Transaction& txn, qint64 billId, double amount, const QVariant& 
     const qint64 open = Money::minor(bill->value(QStringLiteral("amount")).toDouble(), d)
                       - Money::minor(bill->value(QStringLiteral("cleared")).toDouble(), d);
     const qint64 clearing = Money::minor(amount, d);
-    if (clearing > open)
+    if (clearing > open) {
+        const CompanyCurrency money = currency(txn);
         throw AppException(QStringLiteral("Bill %1 has only %2 open; %3 cannot be cleared.")
-                               .arg(billId).arg(Money::fromMinor(open, d), 0, 'f', d).arg(Money::fromMinor(clearing, d), 0, 'f', d));
+                               .arg(billId)
+                               .arg(money.amount(Money::fromMinor(open, d)), money.amount(Money::fromMinor(clearing, d))));
+    }
     const double cleared = Money::fromMinor(Money::minor(bill->value(QStringLiteral("cleared")).toDouble(), d) + clearing, d);
     sql::exec(txn.db(), QStringLiteral("UPDATE party_outstanding_ledger SET cleared_amount = ?, clearing_voucher_id = ? WHERE id = ?"),
               {cleared, clearingVoucherId, billId});

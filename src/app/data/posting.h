@@ -2,6 +2,7 @@
 
 #include "data/database_helper.h"
 #include "data/transaction.h"
+#include "core/company_currency.h"
 #include "core/tax_accounting_engine.h"
 
 #include <QDate>
@@ -38,6 +39,8 @@ auto run(Body&& body)
 // The company's money decimals (its profile's decimal places; 2 without a profile): journal and tax amounts are
 // stored rounded to them. Read once per transaction.
 int decimals(Transaction& txn);
+// The company's currency with those decimals, for the amounts a refusal names ("₹ 50.00").
+CompanyCurrency currency(Transaction& txn);
 
 // The company's latest closing journal: the CLOSING_ENTRY voucher of the latest date (of two on one day, the later
 // one). Every posting is dated after it; deleting it lifts the bar back to the closing before it, if any.

@@ -1,6 +1,7 @@
 #include "services/product_import.h"
 
 #include "core/app_exception.h"
+#include "core/company_currency.h"
 #include "data/csv_reader.h"
 #include "data/sql.h"
 #include "data/xlsx_reader.h"
@@ -290,10 +291,6 @@ QString readNumbers(const Cells& cells, ProductRecord& record)
     if (*stock > maxStockQuantity)
         return QStringLiteral("Stock %1 is above the largest accepted, %2.").arg(*stock).arg(maxStockQuantity);
     record.stockQuantity = *stock;
-    if (record.purchasePrice * double(record.stockQuantity) > maxStockValue)
-        return QStringLiteral("Stock value %1 (cost x stock) is above the largest accepted, %2.")
-            .arg(QString::number(record.purchasePrice * double(record.stockQuantity), 'f', 2),
-                 QString::number(maxStockValue, 'f', 0));
     if (QString error = amount(8, "Tax Percent", record.taxPercent); !error.isEmpty())
         return error;
     return QString();
@@ -378,9 +375,15 @@ private:
 }
 
 struct RowValidator::State {
-    explicit State(const QSqlDatabase& db) : stored(db) {}
+    explicit State(const QSqlDatabase& db)
+        : stored(db)
+        , currency(CompanyCurrency::fromProfile(
+              sql::row(db, QStringLiteral("SELECT currency_symbol, decimal_places FROM company_profile LIMIT 1")).value_or(QVariantMap())))
+    {
+    }
 
     StoredCodes stored;
+    CompanyCurrency currency; // the amounts the messages name
     ValidatedImport result;
     long double valuation = 0; // summed wider than a double, so a million rows add up to the paisa
     QStringList errors;
@@ -475,6 +478,12 @@ void RowValidator::add(RowCheck checked)
         return;
     }
     ProductRecord& record = checked.record;
+    if (record.purchasePrice * double(record.stockQuantity) > maxStockValue) {
+        reject(QStringLiteral("Row %1: Stock value %2 (cost x stock) is above the largest accepted, %3.")
+                   .arg(QString::number(record.fileRow), s.currency.amount(record.purchasePrice * double(record.stockQuantity)),
+                        s.currency.amount(maxStockValue)));
+        return;
+    }
     const auto codeOf = [&s](quint32 index) { return normalizeIdentity(s.result.records[index].itemCode()); };
     const auto barcodeOf = [&s](quint32 index) { return normalizeIdentity(s.result.records[index].barcode()); };
     const auto code = [&record] { return normalizeIdentity(record.itemCode()); };
@@ -523,7 +532,7 @@ ValidatedImport RowValidator::finish()
     if (s.errorCount == 0 && s.valuation > static_cast<long double>(maxStockValue)) {
         ++s.errorCount;
         s.errors << QStringLiteral("The stock value of the file, %1, is above the largest accepted, %2.")
-                        .arg(QString::number(double(s.valuation), 'f', 2), QString::number(maxStockValue, 'f', 0));
+                        .arg(s.currency.amount(double(s.valuation)), s.currency.amount(maxStockValue));
     }
     if (s.errorCount > 0) {
         QString text = QStringLiteral("PRODUCT IMPORT VALIDATION FAILED\n\n") + s.errors.join(u'\n');

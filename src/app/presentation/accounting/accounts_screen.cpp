@@ -4,6 +4,7 @@
 #include "presentation/accounting/entry_list.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
@@ -162,8 +163,7 @@ QWidget* AccountsScreen::buildForm()
     connect(_name, &QLineEdit::textEdited, _state, &AccountsScreenState::setNameText);
     connect(_name, &QLineEdit::returnPressed, _state, &AccountsScreenState::_saveAccountHead);
     layout->addWidget(captioned(QStringLiteral("Account Name *"), _name, form));
-    _nameError = new QLabel(form);
-    _nameError->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
+    _nameError = new FieldMessage(form);
     layout->addWidget(_nameError);
 
     _opening = new QLineEdit(form);
@@ -272,8 +272,7 @@ void AccountsScreen::syncForm()
     _subType->setEnabled(!editing);
     if (_name->text() != s.nameText())
         _name->setText(s.nameText());
-    _nameError->setText(s.nameError());
-    _nameError->setVisible(!s.nameError().isEmpty());
+    _nameError->showMessage(s.nameError());
     _openingField->setVisible(asset && !editing);
     _opening->setPlaceholderText(NumberText::fixed(0, s.decimalPlaces()));
     if (_opening->text() != s.openingText())

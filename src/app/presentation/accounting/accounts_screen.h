@@ -4,6 +4,7 @@
 #include "presentation/accounting/voucher_screen_frame.h"
 
 class EntryListArea;
+class FieldMessage;
 class QComboBox;
 class QListView;
 class QPushButton;
@@ -21,7 +22,7 @@ public:
     QComboBox* subTypeBox() const { return _subType; }
     QWidget* subTypeField() const { return _subTypeField; }
     QLineEdit* nameField() const { return _name; }
-    QLabel* nameError() const { return _nameError; }
+    FieldMessage* nameError() const { return _nameError; }
     QLineEdit* openingField() const { return _opening; }
     QWidget* openingRow() const { return _openingField; }
     QPushButton* cancelEditButton() const { return _cancelEdit; }
@@ -50,7 +51,7 @@ private:
     QWidget* _subTypeField = nullptr;
     QComboBox* _subType = nullptr;
     QLineEdit* _name = nullptr;
-    QLabel* _nameError = nullptr;
+    FieldMessage* _nameError = nullptr;
     QWidget* _openingField = nullptr;
     QLineEdit* _opening = nullptr;
     QPushButton* _cancelEdit = nullptr;

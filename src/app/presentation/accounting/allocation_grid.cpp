@@ -47,7 +47,8 @@ QVariant AllocationModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     // The split's message: the last SAVE's, or at once while the text is not a number (shown without a symbol).
     const QString splitError = row.error.isEmpty() ? CashVoucherScreenState::unreadableAmount(row.split) : row.error;
-    const QString splitShown = NumberText::read(row.split) ? QStringLiteral("%1 %2").arg(_state.currencySymbol(), row.split) : row.split;
+    const std::optional<double> split = NumberText::read(row.split);
+    const QString splitShown = split ? NumberText::money(_state.currencySymbol(), *split, _state.decimalPlaces()) : row.split;
     if (role == Qt::EditRole) {
         switch (column) {
         case Reference: return row.manualBillNo;

@@ -1,5 +1,6 @@
 #include "presentation/accounting/cash_voucher_dialogs.h"
 
+#include "core/company_currency.h"
 #include "core/number_text.h"
 #include "presentation/accounting/allocation_grid.h"
 #include "presentation/accounting/cash_voucher_screen_state.h"
@@ -85,9 +86,8 @@ void PartyPickerDialog::refill()
         auto* badge = new QStandardItem(type.isEmpty() ? _state.partyType() : type);
         badge->setForeground(QColor(0x64, 0x74, 0x8b));
         const double balance = NumberText::lenient(account.value(QStringLiteral("current_balance")));
-        const QString amount = receipt || balance >= 0
-            ? NumberText::money(_state.currencySymbol(), balance, _state.decimalPlaces())
-            : QStringLiteral("(%1)").arg(NumberText::money(_state.currencySymbol(), -balance, _state.decimalPlaces()));
+        const CompanyCurrency currency{_state.currencySymbol(), _state.decimalPlaces()};
+        const QString amount = receipt ? currency.amount(balance) : currency.bracketed(balance);
         auto* current = new QStandardItem(QStringLiteral("CURR BAL  %1").arg(amount));
         current->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (balance < 0)

@@ -1,4 +1,6 @@
 #include "presentation/accounting/cash_voucher_screen.h"
+#include "presentation/widgets/elided_button.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/text_limit.h"
 #include "presentation/widgets/button_text.h"
 
@@ -163,7 +165,7 @@ QWidget* CashVoucherScreen::buildForm()
     auto* layout = new QVBoxLayout(form);
     layout->addWidget(sectionHeading(receipt ? QStringLiteral("1. RECEIPT DETAILS") : QStringLiteral("1. PAYMENT DETAILS"), form));
 
-    _party = new QPushButton(form);
+    _party = new ElidedButton(form);
     _party->setIcon(Icons::icon(receipt ? Icons::person : Icons::storefront, QColor(0x47, 0x55, 0x69)));
     _party->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 10px; }"));
     _party->setToolTip(QStringLiteral("F2"));
@@ -230,11 +232,10 @@ QWidget* CashVoucherScreen::buildForm()
     amountLines->setContentsMargins(0, 0, 0, 0);
     amountLines->setSpacing(2);
     amountLines->addWidget(captioned(QStringLiteral("Total Amount Paid *"), amountBox, amountColumn));
-    _amountProblem = new QLabel(amountColumn);
+    _amountProblem = new FieldMessage(amountColumn);
     _amountProblem->setObjectName(QStringLiteral("amountProblem"));
-    _amountProblem->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
-    _amountProblem->hide();
-    amountLines->addWidget(_amountProblem, 0, Qt::AlignRight);
+    _amountProblem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    amountLines->addWidget(_amountProblem);
     third->addWidget(amountColumn, 1, Qt::AlignTop);
     layout->addLayout(third);
 
@@ -416,8 +417,7 @@ void CashVoucherScreen::syncTotals()
     const double remaining = s._unallocatedRemainingPool();
     _remaining->setText(QStringLiteral("REMAINING UNALLOCATED: <b>%1</b>").arg(NumberText::money(s.currencySymbol(), remaining, s.decimalPlaces())));
     _remaining->setStyleSheet(remaining == 0 ? QStringLiteral("color: #16a34a;") : QStringLiteral("color: #d97706;"));
-    _amountProblem->setText(s.amountProblem());
-    _amountProblem->setVisible(!s.amountProblem().isEmpty());
+    _amountProblem->showMessage(s.amountProblem());
     _save->setEnabled(s.canSave());
 }
 

@@ -6,6 +6,7 @@
 class AllocationModel;
 class DateField;
 class EntryListArea;
+class FieldMessage;
 class QComboBox;
 class QListView;
 class QPushButton;
@@ -72,7 +73,7 @@ private:
     QLineEdit* _narration = nullptr;
     QLineEdit* _amount = nullptr;
     QLabel* _amountSymbol = nullptr;
-    QLabel* _amountProblem = nullptr;
+    FieldMessage* _amountProblem = nullptr;
     QPushButton* _fetch = nullptr;
     QPushButton* _addRow = nullptr;
     QStackedWidget* _gridArea = nullptr;

@@ -30,8 +30,8 @@ CashVoucherScreenState::CashVoucherScreenState(Kind kind, QObject* parent)
     : QObject(parent)
     , _kind(kind)
     , _selectedPartyName(noPartyCaption())
-    , _amountText(kind == Kind::Receipt ? QStringLiteral("0.000") : QStringLiteral("0.00"))
 {
+    _amountText = NumberText::fixed(0, _decimalPlaces);
     setClock(_clock);
 }
 
@@ -298,6 +298,7 @@ void CashVoucherScreenState::_fetchUnsettledInvoices()
         row.amount = std::fabs(bill.balance);
         row.accountSign = bill.balance >= 0 ? 1 : -1;
         row.side = bill.balance >= 0 ? -1 : 1;
+        row.split = NumberText::fixed(0, _decimalPlaces);
         _allocationRows.append(row);
     }
     _allocationOpen = true;
@@ -324,6 +325,7 @@ void CashVoucherScreenState::_addNewBlankManualBillRow()
     row.billDate = now.date().toString(Qt::ISODate);
     row.manualBillDate = row.billDate;
     row.side = receipt() ? -1 : 1;
+    row.split = NumberText::fixed(0, _decimalPlaces);
     _allocationRows.append(row);
     _allocationOpen = true;
     emit rowsReset();
@@ -489,7 +491,7 @@ bool CashVoucherScreenState::_submitItemizedAllocation()
     userReport().success(receipt() ? QStringLiteral("Receipt Voucher Saved Successfully!")
                                    : QStringLiteral("Payment Voucher Saved Successfully!"));
     _narration.clear();
-    _amountText = receipt() ? QStringLiteral("0.00") : NumberText::fixed(0, _decimalPlaces);
+    _amountText = NumberText::fixed(0, _decimalPlaces);
     _selectedPartyCode.reset();
     _selectedPartyName = noPartyCaption();
     _clearDynamicRowAllocationWidgets();

@@ -24,7 +24,7 @@ struct AllocationRow {
     double amount = 0;    // open bill: the outstanding, unsigned; 0 for a manual row
     int accountSign = 1;  // open bill: 1 for a debit balance, -1 for a credit balance
     int side = -1;        // the side it is settled on: +1 Dr, -1 Cr
-    QString split = QStringLiteral("0.00"); // the amount allocated, as typed
+    QString split;                          // the amount allocated, as typed (a zero in the company's decimals at first)
     QString manualBillNo;                   // manual row: "Bill No *"
     QString manualBillDate;                 // manual row: the bill date, yyyy-MM-dd
     QString error;                          // the split's (or the manual date's) message from the last SAVE

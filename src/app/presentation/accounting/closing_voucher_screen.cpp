@@ -1,4 +1,5 @@
 #include "presentation/accounting/closing_voucher_screen.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/text_limit.h"
 
 #include "core/app_date.h"
@@ -184,10 +185,13 @@ QWidget* ClosingVoucherScreen::buildClosingPane()
     form->addWidget(captioned(QStringLiteral("Narration Remarks Memo"), _narration, pane), 2);
     form->addWidget(_retrieve, 0, Qt::AlignBottom);
     layout->addLayout(form);
-    _warning = new QLabel(pane);
-    _warning->setWordWrap(true);
-    _warning->setStyleSheet(QStringLiteral("background: #fef3c7; color: #92400e; border: 1px solid #f59e0b; border-radius: 4px; "
-                                           "padding: 6px; font-weight: bold;"));
+    // The warning keeps its two lines of room while it is hidden, so the table does not move as the date changes.
+    _warning = new ElidedLabel(QString(), pane, 2);
+    _warning->setContentsMargins(8, 6, 8, 6);
+    _warning->setStyleSheet(QStringLiteral("background: #fef3c7; color: #92400e; border-radius: 4px; font-weight: bold;"));
+    QSizePolicy keepRoom = _warning->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    _warning->setSizePolicy(keepRoom);
     _warning->hide();
     layout->addWidget(_warning);
 
@@ -276,7 +280,7 @@ void ClosingVoucherScreen::sync()
     if (_date->date() != _state->closingDate())
         _date->setDate(_state->closingDate());
     const QString warning = _state->yearEndWarning();
-    _warning->setText(warning);
+    _warning->setFullText(warning);
     _warning->setVisible(!warning.isEmpty());
     if (_narration->text() != _state->narration()) {
         _narration->setText(_state->narration());

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class DateField;
+class ElidedLabel;
 class EntryListArea;
 class QListView;
 class QPushButton;
@@ -29,7 +30,7 @@ public:
     QLineEdit* numberField() const { return _number; }
     QLineEdit* dateField() const;
     DateField* dateInput() const { return _date; }
-    QLabel* warningLabel() const { return _warning; }
+    ElidedLabel* warningLabel() const { return _warning; }
     QLineEdit* narrationField() const { return _narration; }
     QPushButton* retrieveButton() const { return _retrieve; }
     QTableView* table() const { return _table; }
@@ -54,7 +55,7 @@ private:
     ConfirmQuestion _confirm;
     QLineEdit* _number = nullptr;
     DateField* _date = nullptr;
-    QLabel* _warning = nullptr;
+    ElidedLabel* _warning = nullptr;
     QLineEdit* _narration = nullptr;
     QPushButton* _retrieve = nullptr;
     QStackedWidget* _tableArea = nullptr;

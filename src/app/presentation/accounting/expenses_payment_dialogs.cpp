@@ -1,6 +1,7 @@
 #include "presentation/accounting/expenses_payment_dialogs.h"
 
 #include "presentation/accounting/expenses_payment_screen_state.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 
 #include <QHBoxLayout>
@@ -236,9 +237,7 @@ ExpenseCategoryDialog::ExpenseCategoryDialog(QWidget* parent, const QString& ini
     });
     connect(_name, &QLineEdit::returnPressed, this, &ExpenseCategoryDialog::create);
     layout->addWidget(_name);
-    _error = new QLabel(this);
-    _error->setStyleSheet(QStringLiteral("color: #dc2626;"));
-    _error->hide();
+    _error = new FieldMessage(this);
     layout->addWidget(_error);
     auto* after = new QLabel(QStringLiteral("The new category will be selected automatically for this expense entry."), this);
     after->setWordWrap(true);
@@ -269,8 +268,7 @@ void ExpenseCategoryDialog::create()
     _name->setEnabled(true);
     _createButton->setEnabled(true);
     _createButton->setText(QStringLiteral("CREATE CATEGORY"));
-    _error->setText(result.error);
-    _error->setVisible(!result.error.isEmpty());
+    _error->showMessage(result.error);
     if (result.account) {
         _created = result.account;
         accept();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class FieldMessage;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -63,7 +64,7 @@ public:
     ExpenseCategoryDialog(QWidget* parent, const QString& initialName, std::function<Result(const QString&)> save);
 
     QLineEdit* nameField() const { return _name; }
-    QLabel* errorText() const { return _error; }
+    FieldMessage* errorText() const { return _error; }
     const std::optional<QVariantMap>& created() const { return _created; }
     void create();
 
@@ -71,6 +72,6 @@ private:
     std::function<Result(const QString&)> _save;
     std::optional<QVariantMap> _created;
     QLineEdit* _name;
-    QLabel* _error;
+    FieldMessage* _error;
     QPushButton* _createButton;
 };

@@ -8,6 +8,8 @@
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_field.h"
+#include "presentation/widgets/elided_button.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
@@ -167,7 +169,8 @@ QWidget* ExpensesPaymentScreen::buildCard()
     _expenseHead->setIcon(Icons::icon(Icons::category, QColor(0x47, 0x55, 0x69)));
     connect(_expenseHead, &QPushButton::clicked, this, [this] { openExpenseHeadPicker(); });
     layout->addWidget(captioned(QStringLiteral("Expense Category : *"), _expenseHead, card));
-    _payingAccount = pickerButton(card);
+    _payingAccount = new ElidedButton(card);
+    _payingAccount->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 10px; }"));
     _payingAccount->setIcon(Icons::icon(Icons::accountBalanceWallet, QColor(0x47, 0x55, 0x69)));
     connect(_payingAccount, &QPushButton::clicked, this, [this] { openPayingAccountPicker(); });
     layout->addWidget(captioned(QStringLiteral("Payment From : *"), _payingAccount, card));
@@ -195,8 +198,7 @@ QWidget* ExpensesPaymentScreen::buildCard()
     amountRow->addWidget(_amountSymbol);
     amountRow->addWidget(_amount, 1);
     layout->addWidget(captioned(QStringLiteral("Amount : *"), amountBox, card));
-    _amountError = new QLabel(card);
-    _amountError->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
+    _amountError = new FieldMessage(card);
     layout->addWidget(_amountError);
 
     _description = new QPlainTextEdit(card);
@@ -322,8 +324,7 @@ void ExpensesPaymentScreen::sync()
         _amount->setText(s.amountText());
     _amount->setReadOnly(viewing);
     _amount->setStyleSheet(QStringLiteral("font-weight: bold; ") + textColour);
-    _amountError->setText(s.amountError());
-    _amountError->setVisible(!s.amountError().isEmpty());
+    _amountError->showMessage(s.amountError());
     if (_description->toPlainText() != s.description())
         _description->setPlainText(s.description());
     _description->setReadOnly(viewing);

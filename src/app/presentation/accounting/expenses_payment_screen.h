@@ -5,6 +5,7 @@
 
 class DateField;
 class EntryListArea;
+class FieldMessage;
 class QListView;
 class QPlainTextEdit;
 class QPushButton;
@@ -27,7 +28,7 @@ public:
     QLineEdit* supplierInvoiceNoField() const { return _supplierInvoiceNo; }
     DateField* supplierInvoiceDateBox() const { return _supplierInvoiceDate; }
     QLineEdit* amountField() const { return _amount; }
-    QLabel* amountError() const { return _amountError; }
+    FieldMessage* amountError() const { return _amountError; }
     QPlainTextEdit* descriptionField() const { return _description; }
     QPushButton* newButton() const { return _new; }
     QPushButton* printButton() const { return _print; }
@@ -62,7 +63,7 @@ private:
     DateField* _supplierInvoiceDate = nullptr;
     QLabel* _amountSymbol = nullptr;
     QLineEdit* _amount = nullptr;
-    QLabel* _amountError = nullptr;
+    FieldMessage* _amountError = nullptr;
     QPlainTextEdit* _description = nullptr;
     QPushButton* _new = nullptr;
     QPushButton* _print = nullptr;

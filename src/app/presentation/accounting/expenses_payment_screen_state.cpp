@@ -337,8 +337,7 @@ void ExpensesPaymentScreenState::_drillDownToVoucherDetailsView(const QVariantMa
     _selectedVoucher = row;
     _entryMode = EntryMode::View;
     _amountError.clear();
-    const QVariant total = row.value(QStringLiteral("total_amount"));
-    _amountText = total.isNull() || !total.isValid() ? QStringLiteral("0.0") : NumberText::real(total.toDouble());
+    _amountText = NumberText::fixed(NumberText::lenient(row.value(QStringLiteral("total_amount"))), _decimalPlaces);
     _description = row.value(QStringLiteral("narration")).toString();
     _payingAccountCode = codeOf(row.value(QStringLiteral("asset_code")));
     _expenseHeadCode = codeOf(row.value(QStringLiteral("expense_code")));

@@ -44,7 +44,7 @@ JournalBillAllocation::JournalBillAllocation(MultiJournals::Line line, const QLi
         row.bill.balance = Money::round(bill.balance, _decimals);
         const auto found = earlier.constFind(bill.billNo.trimmed());
         const bool has = found != earlier.constEnd();
-        row.amountText = has && found->amount > 0 ? NumberText::fixed(found->amount, _decimals) : QStringLiteral("0.00");
+        row.amountText = has && found->amount > 0 ? NumberText::fixed(found->amount, _decimals) : NumberText::fixed(0, _decimals);
         row.side = has ? found->accountSign : (row.bill.balance >= 0 ? -1 : 1);
         openRows.append(row);
     }
@@ -56,6 +56,7 @@ void JournalBillAllocation::addNewBillRow()
     NewRow row;
     row.billDate = _today.toString(QStringLiteral("yyyy-MM-dd"));
     row.side = _line.accountSign == 1 ? 1 : -1;
+    row.amountText = NumberText::fixed(0, _decimals);
     newRows.append(row);
 }
 

@@ -26,7 +26,7 @@ public:
     struct NewRow {
         QString billNo;
         QString billDate;           // yyyy-MM-dd: the day the row was added
-        QString amountText = QStringLiteral("0.00");
+        QString amountText;         // a zero in the company's decimals at first
         int side = 1;
     };
 

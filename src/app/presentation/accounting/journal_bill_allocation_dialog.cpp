@@ -105,7 +105,7 @@ public:
         case SideEditRole:
             return column == Side;
         case PlaceholderRole:
-            return column == BillNo ? QStringLiteral("New bill no.") : QStringLiteral("0.00");
+            return column == BillNo ? QStringLiteral("New bill no.") : NumberText::fixed(0, d);
         case Qt::ToolTipRole:
             return column == Remove && fresh ? QStringLiteral("Remove new bill") : QVariant();
         case Qt::FontRole: {

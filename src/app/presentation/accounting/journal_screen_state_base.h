@@ -19,6 +19,15 @@ public:
 
 protected:
     explicit JournalScreenStateBase(QObject* parent) : QObject(parent) {}
+    // Takes the company's currency from its profile; an amount field still at its untouched zero is written again
+    // with the company's decimals.
+    void takeCurrency(const std::optional<QVariantMap>& profile, QString& amountText)
+    {
+        const bool untouched = amountText == _currency.figure(0);
+        _currency.take(profile);
+        if (untouched)
+            amountText = _currency.figure(0);
+    }
 
     bool _isLoading = true;
     CompanyCurrency _currency;

@@ -1,5 +1,6 @@
 #include "presentation/accounting/journal_voucher_screen.h"
 #include "presentation/framework/key_focus.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/text_limit.h"
 
 #include "core/number_text.h"
@@ -138,7 +139,7 @@ QWidget* JournalVoucherScreen::buildForm()
     connect(_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
         _state->setAmountText(text);
         if (_triedSave)
-            _amountMessage->setText(_state->amountMessage());
+            _amountMessage->showMessage(_state->amountMessage());
     });
     amountRow->addWidget(_currencyPrefix);
     amountRow->addWidget(_amount, 1);
@@ -146,8 +147,7 @@ QWidget* JournalVoucherScreen::buildForm()
     auto* amountColumn = new QVBoxLayout(amountBox);
     amountColumn->setContentsMargins(0, 0, 0, 0);
     amountColumn->addLayout(amountRow);
-    _amountMessage = new QLabel(amountBox);
-    _amountMessage->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
+    _amountMessage = new FieldMessage(amountBox);
     amountColumn->addWidget(_amountMessage);
     layout->addWidget(captioned(QStringLiteral("Voucher Amount *"), amountBox, form));
     _narration = new QLineEdit(form);
@@ -197,7 +197,7 @@ void JournalVoucherScreen::save()
     if (_state->isLoading() || !_date->commit())
         return;
     _triedSave = true;
-    _amountMessage->setText(_state->amountMessage());
+    _amountMessage->showMessage(_state->amountMessage());
     const std::optional<qint64> id = _state->_submitJournalVoucherTransaction();
     if (!id)
         return;
@@ -229,7 +229,7 @@ void JournalVoucherScreen::sync()
     if (_narration->text() != s.narration())
         _narration->setText(s.narration());
     if (!_triedSave)
-        _amountMessage->clear();
+        _amountMessage->showMessage(QString());
 
     _historyModel->removeRows(0, _historyModel->rowCount());
     for (const MultiJournals::HistoryRow& row : s.history()) {

@@ -5,6 +5,7 @@
 #include "presentation/widgets/search_pick_dialog.h"
 
 class DateField;
+class FieldMessage;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
@@ -25,7 +26,7 @@ public:
     QPushButton* debitButton() const { return _debitButton; }
     QPushButton* creditButton() const { return _creditButton; }
     QLineEdit* amountField() const { return _amount; }
-    QLabel* amountMessage() const { return _amountMessage; }
+    FieldMessage* amountMessage() const { return _amountMessage; }
     QLineEdit* narrationField() const { return _narration; }
     QPushButton* saveButton() const { return _save; }
     QTableView* historyTable() const { return _history; }
@@ -51,7 +52,7 @@ private:
     QPushButton* _creditButton = nullptr;
     QLabel* _currencyPrefix = nullptr;
     QLineEdit* _amount = nullptr;
-    QLabel* _amountMessage = nullptr;
+    FieldMessage* _amountMessage = nullptr;
     QLineEdit* _narration = nullptr;
     QPushButton* _save = nullptr;
     QStackedWidget* _historyArea = nullptr;

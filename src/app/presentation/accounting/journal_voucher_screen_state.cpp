@@ -31,7 +31,7 @@ void JournalVoucherScreenState::resetForm()
 {
     _debit = {std::nullopt, kDebitLabel};
     _credit = {std::nullopt, kCreditLabel};
-    _amountText = QStringLiteral("0.00");
+    _amountText = _currency.figure(0);
     _narration.clear();
     _voucherDate = QDate::currentDate();
 }
@@ -42,7 +42,7 @@ void JournalVoucherScreenState::_loadJournalCoreDependencies()
     emit changed();
     try {
         DatabaseHelper& helper = DatabaseHelper::instance();
-        _currency.take(DatabaseHelper::instance().getCompanyProfile());
+        takeCurrency(DatabaseHelper::instance().getCompanyProfile(), _amountText);
         _voucherNumber = helper.getNextVoucherNumberPlaceholder(QStringLiteral("JOURNAL_ENTRY"));
         QList<Account> accounts;
         sql::each(helper.database(),

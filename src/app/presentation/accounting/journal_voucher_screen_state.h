@@ -80,7 +80,7 @@ private:
     QDate _voucherDate = QDate::currentDate();
     Side _debit;
     Side _credit;
-    QString _amountText = QStringLiteral("0.00");
+    QString _amountText = _currency.figure(0);
     QString _narration;
     QList<Account> _accounts;
     QList<Account> _filtered;

@@ -26,7 +26,7 @@ void MultiJournalVoucherScreenState::_loadDependencies()
     emit formChanged();
     try {
         DatabaseHelper& helper = DatabaseHelper::instance();
-        _currency.take(DatabaseHelper::instance().getCompanyProfile());
+        takeCurrency(DatabaseHelper::instance().getCompanyProfile(), _amountText);
         _allAccounts = MultiJournals::accounts();
         _shownAccounts = _allAccounts;
         _loadHistoricalJournals();
@@ -132,7 +132,7 @@ bool MultiJournalVoucherScreenState::_addJournalLine()
     _journalLines.append(line);
     _selectedAccountCode.reset();
     _selectedAccountName = QStringLiteral("Select Account...");
-    _amountText = QStringLiteral("0.00");
+    _amountText = _currency.figure(0);
     _lineNarration.clear();
     emit linesChanged();
     emit formChanged();
@@ -252,7 +252,7 @@ void MultiJournalVoucherScreenState::_finishSave()
 {
     _journalLines.clear();
     _voucherNarration.clear();
-    _amountText = QStringLiteral("0.00");
+    _amountText = _currency.figure(0);
     _selectedAccountCode.reset();
     _selectedAccountName = QStringLiteral("Select Account...");
     _loadDependencies();

@@ -125,7 +125,7 @@ private:
     std::optional<int> _selectedAccountCode;
     QString _selectedAccountName = QStringLiteral("Select Account...");
     int _entrySide = 1;
-    QString _amountText = QStringLiteral("0.00");
+    QString _amountText = _currency.figure(0);
     QString _voucherNarration;
     QString _lineNarration;
     QList<Line> _journalLines;

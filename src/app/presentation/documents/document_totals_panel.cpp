@@ -108,15 +108,17 @@ void DocumentTotalsPanel::refresh(const QVariantMap& totals)
     const bool tax = _desk.isTaxEnabled();
     _lines[subtotalLine].first->setText(tax ? QStringLiteral("Sub-Total Excl. Tax") : QStringLiteral("Sub-Total"));
     _lines[subtotalLine].second->setText(_money(subtotal));
-    const bool showDiscount = type != QLatin1String("NONE") && discount > 0;
-    _lines[discountLine].first->setText(percent ? QStringLiteral("Discount (%1%)").arg(_desk.discountPercentText())
-                                                : QStringLiteral("Discount"));
-    _lines[discountLine].second->setText(QStringLiteral("- ") + _money(discount));
+    // The discount row stays whether a discount is typed or not (a dash without one), so that the field being
+    // typed in does not move when its first digit adds the row.
+    const bool discounted = type != QLatin1String("NONE") && discount > 0;
+    _lines[discountLine].first->setText(percent && discounted ? QStringLiteral("Discount (%1%)").arg(_desk.discountPercentText())
+                                                              : QStringLiteral("Discount"));
+    _lines[discountLine].second->setText(discounted ? QStringLiteral("- ") + _money(discount) : QStringLiteral("—"));
     _lines[taxableLine].second->setText(_money(totals.value(QStringLiteral("taxable_amount")).toDouble()));
     _lines[taxLine].first->setText(QStringLiteral("Tax Component Split (%1)").arg(_desk.taxRegime()));
     _lines[taxLine].second->setText(_money(totals.value(QStringLiteral("tax")).toDouble()));
     for (int i = subtotalLine; i <= taxLine; ++i) {
-        const bool shown = i == subtotalLine || (i == discountLine ? showDiscount : tax);
+        const bool shown = i <= discountLine || tax;
         _lines[i].first->setVisible(shown);
         _lines[i].second->setVisible(shown);
     }

@@ -29,12 +29,6 @@ namespace {
 enum LineColumn { itemColumn, rateColumn, quantityColumn, valueColumn, lineColumns };
 using namespace ReturnDesk;
 
-// A quantity as the line shows it: whole units without decimals, a fraction as it is (2, 2.5).
-QString quantityText(double qty)
-{
-    return QString::number(qty, 'g', 12);
-}
-
 QString plainNumber(double value)
 {
     return QString::number(value);
@@ -429,10 +423,10 @@ void ReturnDeskScreen::syncLines()
         const ReturnLine& line = lines.at(row);
         QString second = QStringLiteral("Tax: ") + _look.percentText(line.taxPercent) + QLatin1Char('%');
         if (line.cap)
-            second.prepend(QStringLiteral("Cap: %1 | ").arg(quantityText(*line.cap)));
+            second.prepend(QStringLiteral("Cap: %1 | ").arg(NumberText::quantity(*line.cap)));
         cell(row, itemColumn, line.name + QLatin1Char('\n') + second, Qt::AlignLeft)->setFont(bold);
         cell(row, rateColumn, _desk->money(line.rate), Qt::AlignRight);
-        cell(row, quantityColumn, quantityText(line.qty), Qt::AlignCenter)->setData(selectedRole, typed);
+        cell(row, quantityColumn, NumberText::quantity(line.qty), Qt::AlignCenter)->setData(selectedRole, typed);
         cell(row, valueColumn, _desk->money(values.value(row)), Qt::AlignRight);
     }
     if (current >= 0 && current < lines.size())

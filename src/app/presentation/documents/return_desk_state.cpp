@@ -1,6 +1,7 @@
 #include "presentation/documents/return_desk_state.h"
 
 #include "core/money.h"
+#include "core/number_text.h"
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
 #include "presentation/framework/app_utils.h"
@@ -255,7 +256,7 @@ bool ReturnDeskState::setQuantityText(int index, const QString& text)
     const double left = leftFor(index);
     const std::optional<double> qty = NumberText::read(text, 0.0);
     if (!qty || *qty < 0 || *qty > left + kQuantityTolerance) {
-        userReport().warning(QStringLiteral("Return quantity must be a number from 0 to %1.").arg(QString::number(Money::round(left, 6), 'g', 12)));
+        userReport().warning(QStringLiteral("Return quantity must be a number from 0 to %1.").arg(NumberText::quantity(left)));
         notify(Lines);
         return false;
     }

@@ -5,6 +5,8 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/elided_button.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
@@ -245,13 +247,12 @@ QWidget* JobCardScreen::_buildForm()
     grid->addWidget(captioned(QStringLiteral("Job Type"), _type, form), 0, 1);
 
     _title = new QLineEdit;
-    _titleError = new QLabel;
-    _titleError->setStyleSheet(QStringLiteral("color: #dc2626;"));
+    _titleError = new FieldMessage;
     auto* titleCell = captioned(QStringLiteral("Job Title / Description *"), _title, form);
     titleCell->layout()->addWidget(_titleError);
     grid->addWidget(titleCell, 1, 0, 1, 2);
 
-    _customer = new QPushButton;
+    _customer = new ElidedButton;
     _customer->setIcon(Icons::icon(Icons::person, QColor(QStringLiteral("#475569"))));
     _customer->setMinimumHeight(34);
     _customer->setAutoDefault(false);
@@ -381,8 +382,7 @@ void JobCardScreen::_refresh()
         _summary->setPlainText(_state.workSummary);
     _type->setCurrentText(_state.jobType);
     _status->setCurrentText(_state.status);
-    _titleError->setText(_state.titleError);
-    _titleError->setVisible(!_state.titleError.isEmpty());
+    _titleError->showMessage(_state.titleError);
 
     _customer->setText(_state.customerCode ? QStringLiteral("Selected Customer: ") + buttonText(_state.customerName)
                                            : QStringLiteral("Select Customer *"));

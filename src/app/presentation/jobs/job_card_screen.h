@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class FieldMessage;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -65,7 +66,7 @@ private:
     QLineEdit* _number = nullptr;
     QComboBox* _type = nullptr;
     QLineEdit* _title = nullptr;
-    QLabel* _titleError = nullptr;
+    FieldMessage* _titleError = nullptr;
     QPushButton* _customer = nullptr;
     QLineEdit* _reference = nullptr;
     QComboBox* _status = nullptr;

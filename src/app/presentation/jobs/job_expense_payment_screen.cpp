@@ -1,5 +1,7 @@
 #include "presentation/jobs/job_expense_payment_screen.h"
 #include "presentation/framework/key_focus.h"
+#include "presentation/widgets/elided_button.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/text_limit.h"
 
 #include "core/number_text.h"
@@ -112,7 +114,8 @@ QWidget* JobExpensesPaymentScreen::buildForm()
     _date = pickerBox();
     _date->setIcon(Icons::icon(Icons::dateRange, QColor(0x47, 0x55, 0x69)));
     layout->addWidget(captioned(QStringLiteral("Expense Date *"), _date, card));
-    _job = pickerBox();
+    _job = new ElidedButton;
+    _job->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 7px 10px; }"));
     layout->addWidget(captioned(QStringLiteral("Select Job : *"), _job, card));
     _category = new QLabel;
     _category->setStyleSheet(QStringLiteral("background: #f1f5f9; border: 1px solid #cbd5e1; border-radius: 4px; padding: 7px 10px;"));
@@ -134,11 +137,9 @@ QWidget* JobExpensesPaymentScreen::buildForm()
     _amountSymbol->setStyleSheet(QStringLiteral("font-weight: bold; color: #475569;"));
     amountLayout->addWidget(_amountSymbol);
     _amount = new QLineEdit;
-    _amount->setValidator(new DecimalTextInputFormatter(3, _amount));
     amountLayout->addWidget(_amount, 1);
     layout->addWidget(captioned(QStringLiteral("Amount : *"), amountRow, card));
-    _amountError = new QLabel;
-    _amountError->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
+    _amountError = new FieldMessage;
     layout->addWidget(_amountError);
     _narration = new QPlainTextEdit;
     TextLimit::apply(_narration, TextLimit::narration);
@@ -206,11 +207,14 @@ void JobExpensesPaymentScreen::refresh()
     _invoiceDate->setText(s.supplierInvoiceDate() ? s.supplierInvoiceDate()->toString(QStringLiteral("dd-MMM-yyyy")) : QStringLiteral("Select Date"));
     _invoiceDate->setEnabled(entry);
     _amountSymbol->setText(s.currencySymbol());
+    // The amount takes as many decimals as the company's currency has, once its profile is read.
+    const auto* rule = dynamic_cast<const DecimalTextInputFormatter*>(_amount->validator());
+    if (!rule || rule->decimals() != s.decimalPlaces())
+        _amount->setValidator(new DecimalTextInputFormatter(s.decimalPlaces(), _amount));
     if (_amount->text() != s.amountText())
         _amount->setText(s.amountText());
     _amount->setReadOnly(!entry);
-    _amountError->setText(s.amountError());
-    _amountError->setVisible(!s.amountError().isEmpty());
+    _amountError->showMessage(s.amountError());
     if (_narration->toPlainText() != s.narration()) {
         const QSignalBlocker block(_narration);
         _narration->setPlainText(s.narration());

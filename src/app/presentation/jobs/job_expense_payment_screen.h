@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class FieldMessage;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -54,7 +55,7 @@ private:
     QPushButton* _invoiceDate;
     QLineEdit* _amount;
     QLabel* _amountSymbol;
-    QLabel* _amountError;
+    FieldMessage* _amountError;
     QPlainTextEdit* _narration;
     QPushButton* _post;
     bool _started = false;

@@ -4,6 +4,7 @@
 #include "data/db_job.h"
 #include "data/sql.h"
 #include "presentation/framework/app_utils.h"
+#include "core/company_currency.h"
 #include "core/number_text.h"
 
 #include <QDebug>
@@ -13,8 +14,7 @@ JobLedgerScreenState::JobLedgerScreenState(QObject* parent) : QObject(parent) {}
 
 QString JobLedgerScreenState::formatAmount(double value, const QString& symbol, int decimals)
 {
-    const QString magnitude = NumberText::fixed(std::fabs(value), decimals);
-    return value < 0 ? QStringLiteral("(%1 %2)").arg(symbol, magnitude) : symbol + QLatin1Char(' ') + magnitude;
+    return CompanyCurrency{symbol, decimals}.bracketed(value);
 }
 
 QList<JobLedgerHeadGroup> JobLedgerScreenState::groups() const

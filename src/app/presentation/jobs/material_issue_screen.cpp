@@ -6,6 +6,8 @@
 #include "presentation/jobs/job_card_pick_dialog.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/elided_button.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
@@ -64,7 +66,7 @@ QTableWidget* plainTable(const QStringList& titles)
 
 IssueQuantityDialog::IssueQuantityDialog(MaterialIssueScreenState& state, const QVariantMap& product, QWidget* parent)
     : QDialog(parent), _state(state), _product(product), _quantity(new QLineEdit(QStringLiteral("1"), this)),
-      _error(new QLabel(this))
+      _error(new FieldMessage(this))
 {
     setWindowTitle(QStringLiteral("Issue Item: ") + product.value(QStringLiteral("name")).toString());
     auto* layout = new QVBoxLayout(this);
@@ -76,8 +78,6 @@ IssueQuantityDialog::IssueQuantityDialog(MaterialIssueScreenState& state, const 
     layout->addWidget(captioned(QStringLiteral("Quantity to Issue"), _quantity, this));
     _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _quantity->selectAll();
-    _error->setStyleSheet(QStringLiteral("color: #dc2626;"));
-    _error->hide();
     layout->addWidget(_error);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("CANCEL"), QDialogButtonBox::RejectRole);
@@ -92,8 +92,7 @@ IssueQuantityDialog::IssueQuantityDialog(MaterialIssueScreenState& state, const 
 void IssueQuantityDialog::addToTray()
 {
     const QString message = _state.addToTray(_product, _quantity->text());
-    _error->setText(message);
-    _error->setVisible(!message.isEmpty());
+    _error->showMessage(message);
     if (message.isEmpty())
         accept();
 }
@@ -190,7 +189,7 @@ QWidget* MaterialIssueScreen::buildIssuePanel()
     history->setToolTip(QStringLiteral("Historical Material Dispatches"));
     header->addWidget(history, 0, Qt::AlignBottom);
     layout->addLayout(header);
-    _job = new QPushButton;
+    _job = new ElidedButton;
     _job->setIcon(Icons::icon(Icons::engineering, QColor(0xb4, 0x53, 0x09)));
     _job->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; }"));
     layout->addWidget(_job);

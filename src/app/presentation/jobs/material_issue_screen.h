@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QWidget>
 
+class FieldMessage;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -20,14 +21,14 @@ class IssueQuantityDialog : public QDialog {
 public:
     IssueQuantityDialog(MaterialIssueScreenState& state, const QVariantMap& product, QWidget* parent);
     QLineEdit* quantityField() const { return _quantity; }
-    QLabel* errorText() const { return _error; }
+    FieldMessage* errorText() const { return _error; }
     void addToTray();
 
 private:
     MaterialIssueScreenState& _state;
     QVariantMap _product;
     QLineEdit* _quantity;
-    QLabel* _error;
+    FieldMessage* _error;
 };
 
 // "MATERIAL ISSUE": stock items issued from the store to an open job card, collected in a dispatch tray from the

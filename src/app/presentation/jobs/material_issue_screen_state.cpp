@@ -53,7 +53,7 @@ QString MaterialIssueScreenState::totalQuantityText() const
     double total = 0;
     for (const IssueLine& line : _tray)
         total += line.qty;
-    return QString::number(total, 'g', 12);
+    return NumberText::quantity(total);
 }
 
 void MaterialIssueScreenState::_bootstrapMaterialIssueEngine()

@@ -207,7 +207,7 @@ void MaterialReturnScreen::refresh()
     }
     for (int row = 0; row < lines.size(); ++row) {
         if (auto* value = _table->item(row, 4))
-            value->setText(NumberText::fixed(lines.at(row).amount, 2));
+            value->setText(_state.currency().amount(lines.at(row).amount));
         if (auto* field = qobject_cast<QLineEdit*>(_table->cellWidget(row, 2))) {
             field->setEnabled(!posted);
             // The figure taken, unless the person is typing in the field.

@@ -1,5 +1,6 @@
 #include "presentation/masters/bulk_product_import_preview.h"
 
+#include "core/company_currency.h"
 #include "core/number_text.h"
 
 #include <QDialogButtonBox>
@@ -57,8 +58,8 @@ QVariant BulkProductImportPreviewModel::data(const QModelIndex& index, int role)
     case 3: return r.barcode().toString();
     case 4: return r.alternateCode().toString();
     case 5: return NumberText::fixed(r.sellingPrice, _decimals);
-    case 6: return NumberText::fixed(r.purchasePrice, _decimals);
-    case 7: return QString::number(r.stockQuantity);
+    case 6: return CompanyCurrency{QString(), _decimals}.costFigure(r.purchasePrice);
+    case 7: return NumberText::quantity(r.stockQuantity);
     case 8: return NumberText::fixed(r.taxPercent, 2);
     case 9: return r.binLocation().toString();
     }

@@ -39,8 +39,8 @@ std::optional<double> readAmount(const QString& text, QString& error, bool whole
 
 InventoryScreenState::InventoryScreenState(QObject* parent) : QObject(parent)
 {
-    _fields[SellingPrice] = QStringLiteral("0.0");
-    _fields[CostRate] = QStringLiteral("0.0");
+    _fields[SellingPrice] = currency().figure(0);
+    _fields[CostRate] = currency().figure(0);
     _fields[StockQty] = QStringLiteral("0");
     _loadedFields = _fields;
 }
@@ -114,9 +114,9 @@ void InventoryScreenState::_loadTaxConfiguration()
             };
             _taxEnabled = profile->value(QStringLiteral("tax_enabled")).toInt() == 1;
             _taxRegime = text("tax_regime", QStringLiteral("NONE"));
-            _currencySymbol = text("currency_symbol", QStringLiteral("₹"));
-            const QVariant places = profile->value(QStringLiteral("decimal_places"));
-            _decimalPlaces = places.isNull() ? 2 : places.toInt();
+            const CompanyCurrency currency = CompanyCurrency::fromProfile(*profile);
+            _currencySymbol = currency.symbol;
+            _decimalPlaces = currency.decimals;
         }
     } catch (const std::exception& e) {
         // No currency, decimals or tax regime are made up: the form offers nothing to save until they are read.
@@ -129,8 +129,8 @@ void InventoryScreenState::_loadTaxConfiguration()
                            + reason);
         return;
     }
-    _fields[SellingPrice] = QString::number(0.0, 'f', _decimalPlaces);
-    _fields[CostRate] = QString::number(0.0, 'f', _decimalPlaces);
+    _fields[SellingPrice] = currency().figure(0);
+    _fields[CostRate] = currency().figure(0);
     _fields[TaxPercent] = presetTaxText();
     _loadedFields = _fields;
     _products.setMoneyFormat(_currencySymbol, _decimalPlaces);
@@ -197,7 +197,7 @@ void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& prod
     _fields[Barcode] = text("barcode");
     _fields[AlternateCode] = text("alternate_code");
     _fields[BinLocation] = text("bin_location");
-    const CompanyCurrency currency{_currencySymbol, _decimalPlaces};
+    const CompanyCurrency currency = this->currency();
     const auto price = [&](const char* key, bool cost) {
         const double value = NumberText::lenient(product.value(QString::fromLatin1(key)));
         return cost ? currency.costFigure(value) : currency.figure(value);
@@ -239,8 +239,8 @@ void InventoryScreenState::_clearAndResetFormState()
     _selectedUnit = _defaultUnit;
     for (Field f : {ProductName, ItemCode, HsnCode, Barcode, AlternateCode, BinLocation})
         _fields[f].clear();
-    _fields[SellingPrice] = QStringLiteral("0.0");
-    _fields[CostRate] = QStringLiteral("0.0");
+    _fields[SellingPrice] = currency().figure(0);
+    _fields[CostRate] = currency().figure(0);
     _fields[StockQty] = QStringLiteral("0");
     _fields[TaxPercent] = presetTaxText();
     _loadedFields = _fields;

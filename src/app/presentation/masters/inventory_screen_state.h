@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/company_currency.h"
 #include "data/sql.h"
 #include "services/product_import.h"
 #include "services/product_import_task.h"
@@ -37,6 +38,7 @@ public:
     bool asksHsnCode() const;
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
+    CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces}; }
     const QStringList& unitCodes() const { return _unitCodes; }
     // The drop-down's entries: the active unit codes, and the selected unit when it is not among them
     // (a retired unit that the edited product still carries).

@@ -106,10 +106,8 @@ public:
 
     // Currency symbol, a space, the value with the company's decimals.
     QString amountText(double value) const;
-    // A register balance: the amount text, or "(amount text)" for a negative balance.
+    // A register balance: the amount text, a negative one with its figure in brackets ("₹ (1500.00)").
     QString registerBalanceText(double value) const;
-    // Numbers loaded into a form field: the shortest text that reads back, always with a fractional part.
-    static QString decimalText(double value);
 
     // The save: creates a party with its opening journal and bills, or updates the edited party.
     // Returns true when something was saved.

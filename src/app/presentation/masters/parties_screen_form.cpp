@@ -146,6 +146,10 @@ QWidget* PartiesScreen::_buildForm()
     auto* mapBills = new QPushButton(QStringLiteral("MAP BILLS"));
     connect(mapBills, &QPushButton::clicked, this, [this] { _openInlineAllocationPopup(this, _state->openingAmount()); });
     bannerLayout->addWidget(mapBills);
+    // Its room is kept while it is hidden, so that typing an opening balance does not move the buttons under it.
+    QSizePolicy kept = _banner->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    _banner->setSizePolicy(kept);
     layout->addWidget(_banner);
 
     auto* buttons = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "data/database_helper.h"
 #include "data/sql.h"
 #include "core/regional_states.h"
+#include "core/company_currency.h"
 #include "core/number_text.h"
 #include "presentation/framework/state_change.h"
 #include "presentation/framework/leave_guard.h"
@@ -136,8 +137,9 @@ void PartiesScreenState::editParty(const QVariantMap& row)
         selectedState = stored;
     else
         selectedState = pickFromList(_getCurrentRegionList(), stored);
-    creditLimitField = decimalText(row.value(QStringLiteral("credit_limit")).toDouble());
-    openingBalanceField = decimalText(row.value(QStringLiteral("opening_balance")).toDouble());
+    const CompanyCurrency currency{currencySymbol, decimalPlaces};
+    creditLimitField = currency.figure(NumberText::lenient(row.value(QStringLiteral("credit_limit"))));
+    openingBalanceField = currency.figure(NumberText::lenient(row.value(QStringLiteral("opening_balance"))));
     billAllocations.clear();
     _clearFieldErrors();
     _loadedEntries = entriesNow();
@@ -242,17 +244,6 @@ QString PartiesScreenState::amountText(double value) const
 
 QString PartiesScreenState::registerBalanceText(double value) const
 {
-    if (value < 0)
-        return QLatin1Char('(') + amountText(-value) + QLatin1Char(')');
-    return amountText(value);
+    return CompanyCurrency{currencySymbol, decimalPlaces}.bracketed(value);
 }
 
-QString PartiesScreenState::decimalText(double value)
-{
-    if (!std::isfinite(value) || std::fabs(value) >= 1e21)
-        return QString::number(value, 'g', QLocale::FloatingPointShortest);
-    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')))
-        text += QStringLiteral(".0");
-    return text;
-}

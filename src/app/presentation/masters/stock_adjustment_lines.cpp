@@ -368,11 +368,11 @@ QWidget* AdjustmentLineDelegate::createEditor(QWidget* parent, const QStyleOptio
     if (column != AdjustmentLinesModel::PhysicalCount && column != AdjustmentLinesModel::Rate)
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto* edit = new QLineEdit(parent);
-    const bool decimal = column == AdjustmentLinesModel::Rate;
-    edit->setPlaceholderText(decimal ? QStringLiteral("0.00") : QStringLiteral("0"));
+    const bool rate = column == AdjustmentLinesModel::Rate;
+    edit->setPlaceholderText(rate ? NumberText::fixed(0, _state.decimalPlaces()) : QStringLiteral("0"));
     edit->setAlignment(Qt::AlignRight);
-    edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(decimal ? QStringLiteral("[0-9.]*") : QStringLiteral("[0-9]*")), edit));
+    // A count may be a fraction of its unit (a weighed item), as a rate may.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
     auto* self = const_cast<AdjustmentLineDelegate*>(this);
     connect(edit, &QLineEdit::textEdited, self, [self, edit] { emit self->commitData(edit); });
     return edit;

@@ -1,5 +1,6 @@
 #include "presentation/masters/stock_adjustment_screen.h"
 #include "presentation/framework/key_focus.h"
+#include "presentation/widgets/return_desk_widgets.h"
 #include "presentation/widgets/text_limit.h"
 
 #include "presentation/widgets/date_picker_dialog.h"
@@ -122,6 +123,11 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
     _saving->setRange(0, 0);
     _saving->setFixedWidth(60);
     _saving->setTextVisible(false);
+    // The busy bar beside Save keeps its room, so New and Print do not slide while a save runs.
+    QSizePolicy keepRoom = _saving->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    _saving->setSizePolicy(keepRoom);
+    _saving->hide();
     for (QWidget* w : {static_cast<QWidget*>(_new), static_cast<QWidget*>(_print), static_cast<QWidget*>(_save),
                        static_cast<QWidget*>(_saving)})
         topBar->addWidget(w);
@@ -177,14 +183,9 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
     body->addLayout(form, 1);
     layout->addLayout(body, 1);
 
-    _message = new QLabel(this);
-    _message->setWordWrap(true);
-    _message->hide();
+    _message = new MessageBar(this, kMessageMilliseconds);
     layout->addWidget(_message);
-    _messageTimer = new QTimer(this);
-    _messageTimer->setSingleShot(true);
-    _messageTimer->setInterval(kMessageMilliseconds);
-    connect(_messageTimer, &QTimer::timeout, _message, &QWidget::hide);
+    _messageTimer = _message->timer();
 
     const auto shortcut = [this](const QKeySequence& keys, auto slot) {
         auto* s = new QShortcut(keys, this);
@@ -327,12 +328,8 @@ void StockAdjustmentScreen::removeCurrentLine()
 
 void StockAdjustmentScreen::showMessage(const QString& text, bool isError)
 {
-    _message->setText(text);
-    _message->setStyleSheet(QStringLiteral("QLabel { color: white; padding: 10px; background: %1; }")
-                                .arg(isError ? QStringLiteral("#dc2626") : QStringLiteral("#16a34a")));
+    _message->showMessage(isError ? ToastType::error : ToastType::success, text);
     _message->setProperty("isError", isError);
-    _message->show();
-    _messageTimer->start();
 }
 
 void StockAdjustmentScreen::syncForm()
@@ -344,8 +341,7 @@ void StockAdjustmentScreen::syncForm()
     _reason->setCurrentIndex(static_cast<int>(StockAdjustmentScreenState::reasons().indexOf(_state.reason())));
     if (_narration->text() != _state.narration())
         _narration->setText(_state.narration());
-    _save->setVisible(!_state.saving());
-    _save->setEnabled(_state.canSave());
+    _save->setEnabled(_state.canSave() && !_state.saving());
     _saving->setVisible(_state.saving());
     _footerLines->setText(QStringLiteral("Active Line Counts: %1").arg(_state.activeLineCount()));
     _footerTotal->setText(QStringLiteral("Cumulative Reconciliation Balance: ") + _state.netValueText());

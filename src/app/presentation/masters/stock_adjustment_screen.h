@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class MessageBar;
 class QComboBox;
 class QLabel;
 class QListView;
@@ -34,7 +35,7 @@ public:
     QPushButton* saveButton() const { return _save; }
     QPushButton* newButton() const { return _new; }
     QPushButton* printButton() const { return _print; }
-    QLabel* messageBar() const { return _message; }
+    MessageBar* messageBar() const { return _message; }
     QTimer* messageTimer() const { return _messageTimer; }
     QLabel* footerLines() const { return _footerLines; }
     QLabel* footerTotal() const { return _footerTotal; }
@@ -78,6 +79,6 @@ private:
     QLabel* _footerLines = nullptr;
     QLabel* _footerTotal = nullptr;
     QLabel* _footerBadge = nullptr;
-    QLabel* _message = nullptr;
+    MessageBar* _message = nullptr;
     QTimer* _messageTimer = nullptr;
 };

@@ -363,14 +363,16 @@ void StockAdjustmentScreenState::setSearchText(int index, const QString& text)
 
 bool StockAdjustmentScreenState::setPhysicalCount(int index, const QString& text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
-    if (viewMode() || index < 0 || index >= _lines.size() || !_lines[index].productId || !digits.match(text).hasMatch())
+    static const QRegularExpression digitsAndStops(QStringLiteral("^[0-9.]*$"));
+    if (viewMode() || index < 0 || index >= _lines.size() || !_lines[index].productId
+        || !digitsAndStops.match(text).hasMatch())
         return false;
-    // An emptied cell counts 0; a count beyond what a double holds exactly is refused.
-    const std::optional<qint64> count = NumberText::readWhole(text, 0);
+    // An emptied cell counts 0; a weighed item is counted with its fraction (2.5); text with more than one point is
+    // refused and the count stays.
+    const std::optional<double> count = NumberText::read(text, 0.0);
     if (!count)
         return false;
-    _lines[index].physicalQty = double(*count);
+    _lines[index].physicalQty = *count;
     emit lineChanged(index);
     emit formChanged();
     return true;

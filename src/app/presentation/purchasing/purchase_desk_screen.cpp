@@ -96,9 +96,9 @@ QVariant PurchaseCartModel::data(const QModelIndex& index, int role) const
                    + (_state.taxApplies() ? QStringLiteral("Tax: %1%").arg(NumberText::real(line.taxPercent))
                                           : QStringLiteral("Tax not applicable"));
         case qtyColumn:
-            return PurchaseDeskState::formatQuantity(line.quantity);
+            return NumberText::quantity(line.quantity);
         case rateColumn:
-            return _state.money(line.cost);
+            return _state.currency().cost(line.cost);
         case totalColumn:
             return _state.money(line.cost * line.quantity);
         }

@@ -183,13 +183,6 @@ void PurchaseDeskState::setSearchText(const QString& text)
     notify(Catalogue);
 }
 
-QString PurchaseDeskState::formatQuantity(double quantity)
-{
-    if (quantity == std::trunc(quantity))
-        return QString::number(qint64(quantity));
-    return NumberText::fixed(quantity, 3);
-}
-
 void PurchaseDeskState::refilter()
 {
     const QString query = _searchText.trimmed().toLower();

@@ -34,8 +34,6 @@ public:
     const std::vector<int>& listedProducts() const { return _listed; }
     QString searchText() const { return _searchText; }
     void setSearchText(const QString& text);
-    // A quantity as the desks show it: 12 for 12.0, 2.500 for 2.5.
-    static QString formatQuantity(double quantity);
 
     // ---- Lines -------------------------------------------------------------------------------------------------
     // The minus and plus controls: one unit less (the line goes at 1 or less) or more.

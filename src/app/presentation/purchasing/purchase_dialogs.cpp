@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "presentation/purchasing/purchase_desk_state.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 
 #include <QFormLayout>
@@ -37,11 +38,8 @@ PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogText
     form->addRow(texts.quantityCaption + QStringLiteral(" *"), _quantity);
     form->addRow(texts.costCaption + QStringLiteral(" *"), _cost);
     layout->addLayout(form);
-    _refusal = new QLabel(this);
+    _refusal = new FieldMessage(this, 2);
     _refusal->setObjectName(QStringLiteral("lineRefusal"));
-    _refusal->setWordWrap(true);
-    _refusal->setStyleSheet(QStringLiteral("color: #dc2626; font-weight: bold;"));
-    _refusal->hide();
     layout->addWidget(_refusal);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -66,8 +64,7 @@ void PurchaseItemDialog::confirm()
     }
     const std::optional<QString> problem =
         PurchaseDeskState::lineProblem(_quantity->text(), _cost->text(), _texts.quantityCaption, _texts.costCaption);
-    _refusal->setText(problem.value_or(QString()));
-    _refusal->setVisible(problem.has_value());
+    _refusal->showMessage(problem.value_or(QString()));
     QLineEdit* atFault = problem && problem->startsWith(_texts.costCaption) ? _cost : _quantity;
     atFault->setFocus();
     atFault->selectAll();

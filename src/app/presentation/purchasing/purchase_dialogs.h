@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <functional>
 
+class FieldMessage;
 class PurchaseDeskState;
 class QLabel;
 class QLineEdit;
@@ -39,7 +40,7 @@ public:
     QLineEdit* quantityField() const { return _quantity; }
     QLineEdit* costField() const { return _cost; }
     // Why the last confirm was refused; hidden while there is nothing to say.
-    QLabel* refusalLabel() const { return _refusal; }
+    FieldMessage* refusalLabel() const { return _refusal; }
     void confirm();
 
 private:
@@ -47,7 +48,7 @@ private:
     CatalogueProduct _product;
     QLineEdit* _quantity;
     QLineEdit* _cost;
-    QLabel* _refusal;
+    FieldMessage* _refusal;
     PurchaseDialogTexts _texts;
 };
 

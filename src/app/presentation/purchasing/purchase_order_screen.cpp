@@ -1,6 +1,7 @@
 #include "presentation/purchasing/purchase_order_screen.h"
 
 #include "core/app_date.h"
+#include "core/number_text.h"
 #include "services/trading_print_services.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
@@ -16,7 +17,7 @@ PurchaseOrderScreen::PurchaseOrderScreen(QWidget* parent) : PurchaseDeskScreen(p
     auto* catalogue = new CatalogueListModel(
         QStringLiteral("ITEM / CODE"), [](const CatalogueProduct& product) { return product.itemCode; },
         {{QStringLiteral("STOCK"),
-          [](const CatalogueProduct& product) { return PurchaseDeskState::formatQuantity(product.stockQuantity); }},
+          [](const CatalogueProduct& product) { return NumberText::quantity(product.stockQuantity); }},
          {QStringLiteral("COST"), [this](const CatalogueProduct& product) { return _state.currency().cost(product.purchasePrice); }}});
     const PurchaseDeskFrame frame{
         QStringLiteral("PURCHASE ORDER"), QStringLiteral("Search Item Code, Item Name, Bar Code..."), QStringLiteral("orderPanel"),

@@ -1,6 +1,7 @@
 #include "presentation/purchasing/purchase_screen.h"
 
 #include "core/app_date.h"
+#include "core/number_text.h"
 #include "core/tax_regime.h"
 #include "services/trading_print_services.h"
 #include "presentation/shell/screen_registry.h"
@@ -22,7 +23,7 @@ PurchaseScreen::PurchaseScreen(QWidget* parent) : PurchaseDeskScreen(parent)
         {{QStringLiteral("COST"), [this](const CatalogueProduct& product) { return _state.currency().cost(product.purchasePrice); }},
          {QStringLiteral("STOCK"),
           [](const CatalogueProduct& product) {
-              return PurchaseDeskState::formatQuantity(product.stockQuantity) + QLatin1Char(' ')
+              return NumberText::quantity(product.stockQuantity) + QLatin1Char(' ')
                      + PurchaseDeskLook::unitText(product.unit);
           },
           true}},

@@ -25,7 +25,7 @@ QVariant CommercialCartModel::data(const QModelIndex& index, int role) const
         case itemColumn:
             return line->name + QStringLiteral("\nTax Break: ") + NumberText::real(line->taxPercent) + QLatin1Char('%');
         case qtyColumn:
-            return QVariant(line->quantity).toString() + QLatin1Char(' ') + unitText(line->unit);
+            return NumberText::quantity(line->quantity) + QLatin1Char(' ') + unitText(line->unit);
         case priceColumn:
             return _money(line->price);
         case totalColumn:

@@ -2,19 +2,12 @@
 
 #include <QColor>
 #include <QString>
-#include <cmath>
 
 // How the quotation and delivery-order desk screens write stock and units, and colour stock.
 namespace CommercialDeskLook {
 
 inline const QColor inStock{0x2e, 0x7d, 0x32};
 inline const QColor noStock{0xc6, 0x28, 0x28};
-
-// Stock as the shelves show it: the nearest whole number, halves away from zero.
-inline QString stockText(double stock)
-{
-    return QString::number(std::llround(stock));
-}
 
 inline QString unitText(const QString& unit)
 {

@@ -24,7 +24,6 @@
 
 // The desk screen redrawn from its state: the busy page, the shelves, the header card, the cart and the foot.
 
-using CommercialDeskLook::stockText;
 using CommercialDeskLook::unitText;
 
 namespace {
@@ -88,7 +87,7 @@ void CommercialDeskScreen::refreshShelf()
         const double stock = NumberText::lenient(product.value(QStringLiteral("stock_quantity")));
         QStandardItem* item = partItem(name.isEmpty() ? QStringLiteral("Unnamed Item") : name,
                                        QStringLiteral("ItemCode: %1  •  Stock: %2 %3")
-                                           .arg(code.isEmpty() ? QStringLiteral("N/A") : code, stockText(stock),
+                                           .arg(code.isEmpty() ? QStringLiteral("N/A") : code, NumberText::quantity(stock),
                                                 unitText(textOr(product, "unit"))),
                                        stock, _state->money(NumberText::lenient(product.value(QStringLiteral("selling_price")))));
         _partsModel->appendRow(item);
@@ -125,7 +124,7 @@ void CommercialDeskScreen::refreshAlternates()
         const bool active = textOr(product, "item_code") == code;
         const double stock = NumberText::lenient(product.value(QStringLiteral("stock_quantity")));
         QStandardItem* item = partItem(textOr(product, "name") + (active ? QStringLiteral("   [Active]") : QString()),
-                                       QStringLiteral("Stock: %1 %2").arg(stockText(stock), unitText(textOr(product, "unit"))),
+                                       QStringLiteral("Stock: %1 %2").arg(NumberText::quantity(stock), unitText(textOr(product, "unit"))),
                                        stock, _state->money(NumberText::lenient(product.value(QStringLiteral("selling_price")))));
         if (active) {
             QFont font;

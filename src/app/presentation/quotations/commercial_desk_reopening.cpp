@@ -14,12 +14,6 @@
 
 namespace {
 
-// A stored amount or percentage as the discount fields show it (10 as "10.0").
-QString storedNumberText(const QVariant& value)
-{
-    return NumberText::real(NumberText::lenient(value));
-}
-
 // A stored line as the desk holds it. The quantity keeps its fraction, so that an update stores what was saved.
 DocumentLine storedLine(const QVariantMap& row)
 {
@@ -44,11 +38,18 @@ double storedTax(const QVariantMap& header)
 }
 
 // What a document shown from a stored one takes over as it was stored: the narration, the discount and the lines.
-void takeStoredTerms(DocumentDeskCore::StoredDocument& document, const QVariantMap& header, const QList<QVariantMap>& lines)
+// A stored percentage as the discount field shows it (10 as "10.0").
+QString storedPercentText(const QVariant& value)
+{
+    return NumberText::real(NumberText::lenient(value));
+}
+
+void takeStoredTerms(DocumentDeskCore::StoredDocument& document, const QVariantMap& header, const QList<QVariantMap>& lines,
+                     const CompanyCurrency& currency)
 {
     document.narration = textOr(header, "narration");
     document.discountType = filledTextOr(header.value(QStringLiteral("discount_type")), QStringLiteral("NONE"));
-    document.discountAmountText = storedNumberText(header.value(QStringLiteral("discount_amount")));
+    document.discountAmountText = currency.figure(NumberText::lenient(header.value(QStringLiteral("discount_amount"))));
     for (const QVariantMap& line : lines)
         document.lines << storedLine(line);
 }
@@ -142,7 +143,7 @@ DocumentDeskCore::StoredDocument CommercialDeskState::storedDocument(const QVari
     document.refDocNumber = textOr(row, "ref_doc_number");
     const QDateTime reference = storedMoment(row.value(QStringLiteral("ref_doc_date")));
     document.refDocDate = reference.isValid() ? reference : (_kind.isQuotation ? now : QDateTime());
-    takeStoredTerms(document, row, rows);
+    takeStoredTerms(document, row, rows, currency());
     document.taxEnabled = _readSavedTaxEnabled(row);
     if (!row.value(QStringLiteral("tax_regime")).isNull())
         document.taxRegime = textOr(row, "tax_regime");
@@ -155,7 +156,7 @@ void CommercialDeskState::showFromStored(const StoredDocument& document, const Q
     _contactNumber = textOr(header, "contact_number");
     showStoredDocument(document);
     setSaved(false); // the desk is open for editing: SAVE writes it
-    setDiscountPercentText(storedNumberText(header.value(QStringLiteral("discount_percent"))));
+    setDiscountPercentText(storedPercentText(header.value(QStringLiteral("discount_percent"))));
 }
 
 bool CommercialDeskState::reopenDocument(qint64 id)
@@ -229,7 +230,7 @@ bool CommercialDeskState::_importQuotationToDeliveryOrder(qint64 quotationId)
     document.partyState = partyState();
     document.refDocNumber = textOr(row, "voucher_number");
     document.refDocDate = storedMoment(row.value(QStringLiteral("voucher_date")));
-    takeStoredTerms(document, row, quotation.lines);
+    takeStoredTerms(document, row, quotation.lines, currency());
     document.taxEnabled = isTaxEnabled(); // the desk's tax choice, not the quotation's
     document.taxRegime = taxRegime();
     showFromStored(document, row);

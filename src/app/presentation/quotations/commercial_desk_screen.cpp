@@ -37,7 +37,6 @@ QUARVO_REGISTER_SCREEN(QuotationScreenAuto);
 QUARVO_REGISTER_SCREEN(DeliveryOrderGeneralScreen);
 QUARVO_REGISTER_SCREEN(DeliveryOrderScreen);
 
-using CommercialDeskLook::stockText;
 using CommercialDeskLook::unitText;
 
 namespace {
@@ -197,7 +196,7 @@ QWidget* CommercialDeskScreen::buildCatalogue()
             [](const CatalogueProduct& product) {
                 const QString code = product.itemCode.isEmpty() ? QStringLiteral("N/A") : product.itemCode;
                 return QStringLiteral("%1   Stock : %2   Unit: %3   Tax: %4%")
-                    .arg(code, stockText(product.stockQuantity), unitText(product.unit),
+                    .arg(code, NumberText::quantity(product.stockQuantity), unitText(product.unit),
                          NumberText::real(product.taxPercent.value_or(0)));
             },
             {{QStringLiteral("PRICE"), [this](const CatalogueProduct& product) { return _state->money(product.sellingPrice); }}},

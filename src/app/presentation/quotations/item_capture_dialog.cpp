@@ -36,7 +36,7 @@ ItemCaptureDialog::ItemCaptureDialog(QWidget* parent, CommercialDeskState& state
     // Digits with one decimal point: a quantity may be a fraction of its unit.
     _quantity->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), _quantity));
     _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    _rate = new QLineEdit(NumberText::real(capture.rate), this);
+    _rate = new QLineEdit(state.currency().costFigure(capture.rate), this);
     _rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     form->addRow(state.quantityCaption(capture.unit), _quantity);
     form->addRow(state.rateCaption(), _rate);

@@ -154,8 +154,11 @@ DocumentViewerScreen::DocumentViewerScreen(QWidget* parent) : QWidget(parent)
     sheetLayout->addWidget(rule);
     _party = new QLabel(sheet);
     _party->setTextFormat(Qt::RichText);
+    // A long address or job title wraps inside the sheet instead of widening it or being clipped.
+    _party->setWordWrap(true);
     sheetLayout->addWidget(_party);
     _job = new QLabel(sheet);
+    _job->setWordWrap(true);
     _job->setStyleSheet(QStringLiteral("background: #fff7ed; color: #9a3412; padding: 6px; border-radius: 4px;"));
     sheetLayout->addWidget(_job);
     _lineStack = new QStackedWidget(sheet);

@@ -52,8 +52,7 @@ QString GlobalCustomerAgingScreenState::_formatCurrency(double amount) const
 {
     if (amount == 0)
         return QStringLiteral("-");
-    const QString text = NumberText::money(_currency.symbol, std::fabs(amount), _currency.decimals);
-    return amount < 0 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
+    return _currency.bracketed(amount);
 }
 
 std::optional<GlobalCustomerAgingScreenState::PrintOut> GlobalCustomerAgingScreenState::_triggerGlobalAgingPdfExport()

@@ -188,8 +188,8 @@ void GstComplianceDeskScreen::refresh()
 
     // Five years of invoices are a hundred thousand lines: each is made when the list shows it.
     const S::Totals t = s.totals();
-    StatementLine totals{{QStringLiteral("TOTALS"), QString(), QString(), QString(), S::money(t.taxable), S::money(t.cgst),
-                          S::money(t.sgst), S::money(t.igst), S::money(t.gross)}};
+    StatementLine totals{{QStringLiteral("TOTALS"), QString(), QString(), QString(), s.money(t.taxable), s.money(t.cgst),
+                          s.money(t.sgst), s.money(t.igst), s.money(t.gross)}};
     totals.bold = true;
     totals.background = QColor(0xe2, 0xe8, 0xf0);
     totals.cellForeground = {QColor(), QColor(), QColor(), QColor(), QColor(), QColor(), QColor(), QColor(), kDeepBlue};
@@ -199,8 +199,8 @@ void GstComplianceDeskScreen::refresh()
             return totals;
         const Gstr1Row row = rows.at(at);
         const QString status = S::gstinStatus(row);
-        StatementLine line{{S::invoiceNumber(row), S::partyName(row), status, S::placeOfSupply(row), S::money(S::taxableAmount(row)),
-                            S::money(row.cgstTotal), S::money(row.sgstTotal), S::money(row.igstTotal), S::money(row.invoiceValue)}};
+        StatementLine line{{S::invoiceNumber(row), S::partyName(row), status, S::placeOfSupply(row), _state.money(S::taxableAmount(row)),
+                            _state.money(row.cgstTotal), _state.money(row.sgstTotal), _state.money(row.igstTotal), _state.money(row.invoiceValue)}};
         line.cellForeground = {QColor(), QColor(), status.contains(QLatin1String("B2C")) ? kBlueGrey : kGreen};
         line.boldColumn = 0;
         return line;
@@ -212,15 +212,15 @@ void GstComplianceDeskScreen::refresh()
     noteLines.reserve(notes.size() + 1);
     for (const S::CreditNoteLine& note : notes) {
         StatementLine line{{note.noteNo, note.originalInvoiceNo, note.partyName, note.gstinStatus, note.placeOfSupply,
-                            S::money(note.taxable), S::money(note.cgst), S::money(note.sgst), S::money(note.igst),
-                            S::money(note.value)}};
+                            s.money(note.taxable), s.money(note.cgst), s.money(note.sgst), s.money(note.igst),
+                            s.money(note.value)}};
         line.cellForeground = {QColor(), QColor(), QColor(), note.gstinStatus.contains(QLatin1String("B2C")) ? kBlueGrey : kGreen};
         line.boldColumn = 0;
         noteLines << line;
     }
     const S::Totals back = s.creditNoteTotals();
-    StatementLine noteTotals{{QStringLiteral("TOTALS"), QString(), QString(), QString(), QString(), S::money(back.taxable),
-                              S::money(back.cgst), S::money(back.sgst), S::money(back.igst), S::money(back.gross)}};
+    StatementLine noteTotals{{QStringLiteral("TOTALS"), QString(), QString(), QString(), QString(), s.money(back.taxable),
+                              s.money(back.cgst), s.money(back.sgst), s.money(back.igst), s.money(back.gross)}};
     noteTotals.bold = true;
     noteTotals.background = QColor(0xe2, 0xe8, 0xf0);
     noteLines << noteTotals;
@@ -232,7 +232,7 @@ void GstComplianceDeskScreen::refresh()
     for (int block = 0; block < 2; ++block) {
         const double figures[] = {pools[block].igst, pools[block].cgst, pools[block].sgst};
         for (int i = 0; i < 3; ++i)
-            _gstr3b[3 * block + i]->setText(S::money(figures[i]));
+            _gstr3b[3 * block + i]->setText(s.money(figures[i]));
         _gstr3bNotes[block]->setText(notes3b[block]);
         _gstr3bNotes[block]->setVisible(!notes3b[block].isEmpty());
     }

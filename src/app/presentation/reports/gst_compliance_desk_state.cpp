@@ -90,6 +90,7 @@ void GstComplianceDeskScreenState::_loadGstComplianceMetrics()
         GstDeskFigures figures = TaxReturnQueries::gstDesk(helper.database(), _period.from, _period.to);
         _company = std::move(company);
         _decimals = currency.decimals;
+        _symbol = currency.symbol;
         _gstr1Rows = std::move(figures.invoices);
         _creditNotes = std::move(figures.creditNotes);
         _gstr3bSummary = figures.summary;
@@ -193,7 +194,7 @@ GstComplianceDeskScreenState::Gstr3bFigures GstComplianceDeskScreenState::gstr3b
 QStringList GstComplianceDeskScreenState::gstr3bNotes() const
 {
     const Gstr3bFigures f = gstr3bFigures();
-    const auto note = [](const QString& caption, const TaxComponents& excess) {
+    const auto note = [this](const QString& caption, const TaxComponents& excess) {
         return excess.gst() > 0 ? QStringLiteral("Includes %1: IGST %2, CGST %3, SGST %4")
                                       .arg(caption, money(excess.igst), money(excess.cgst), money(excess.sgst))
                                 : QString();
@@ -270,9 +271,9 @@ QString GstComplianceDeskScreenState::placeOfSupply(const Gstr1Row& row)
     return row.placeOfSupply.isNull() ? QStringLiteral("TAMIL NADU") : row.placeOfSupply.toString();
 }
 
-QString GstComplianceDeskScreenState::money(double value)
+QString GstComplianceDeskScreenState::money(double value) const
 {
-    return QStringLiteral("₹") + NumberText::fixed(value, 2);
+    return CompanyCurrency{_symbol, _decimals}.amount(value);
 }
 
 QByteArray GstComplianceDeskScreenState::gstr1Workbook() const
@@ -414,7 +415,7 @@ std::optional<GstComplianceDeskScreenState::PrintOut> GstComplianceDeskScreenSta
 QByteArray GstComplianceDeskScreenState::_generateGstr3bPdf() const
 {
     const Gstr3bFigures g = gstr3bFigures();
-    const auto amounts = [](const TaxComponents& tax) {
+    const auto amounts = [this](const TaxComponents& tax) {
         return QStringList{money(tax.igst), money(tax.cgst), money(tax.sgst), money(tax.gst())};
     };
     PdfTaxReturnHelper::Gstr3bReport report;

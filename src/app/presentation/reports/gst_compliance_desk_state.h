@@ -131,9 +131,8 @@ public:
     static QString partyName(const Gstr1Row& row);
     static QString gstinStatus(const Gstr1Row& row); // "UNREGISTERED (B2C)" without a GSTIN
     static QString placeOfSupply(const Gstr1Row& row);
-    // "₹1234.57": two decimals rounded as the books round (a half away from zero), no space or grouping, the minus
-    // sign after the symbol; a figure that rounds to nothing has none.
-    static QString money(double value);
+    // An amount in the company's currency, as every report writes it: "₹ 1234.57", "₹ -5.00".
+    QString money(double value) const;
 
 signals:
     void changed();
@@ -147,5 +146,6 @@ private:
     TaxReturnSummary _gstr3bSummary;
     QVariantMap _company;
     int _decimals = 2;
+    QString _symbol = QStringLiteral("₹");
     WorkbookSaveDialog _saveDialog;
 };

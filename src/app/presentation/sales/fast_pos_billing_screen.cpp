@@ -72,7 +72,7 @@ public:
             switch (index.column()) {
             case itemColumn: return line.name;
             case priceColumn: return _state.money(line.price);
-            case quantityColumn: return NumberText::fixed(line.quantity, 0) + QLatin1Char(' ') + line.unit;
+            case quantityColumn: return NumberText::quantity(line.quantity) + QLatin1Char(' ') + line.unit;
             default: return _state.money(line.gross());
             }
         case Qt::TextAlignmentRole:

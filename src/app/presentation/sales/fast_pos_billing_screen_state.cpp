@@ -2,6 +2,7 @@
 
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
+#include "core/number_text.h"
 #include "core/tax_regime.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/sales/sales_invoice_save_workflow.h"
@@ -84,9 +85,9 @@ void FastPosBillingScreenState::_addItemToCart(int catalogueIndex)
     const double inBasket = existing >= 0 ? lines().at(existing).quantity : 0;
     if (inBasket + 1 > product.stockQuantity + kStockTolerance) {
         userReport().error(inBasket > 0 ? QStringLiteral("Insufficient stock for %1: %2 in stock, all of it in the basket.")
-                                              .arg(product.name, QString::number(product.stockQuantity, 'g', 12))
+                                              .arg(product.name, NumberText::quantity(product.stockQuantity))
                                         : QStringLiteral("Insufficient stock for %1: %2 in stock.")
-                                              .arg(product.name, QString::number(product.stockQuantity, 'g', 12)));
+                                              .arg(product.name, NumberText::quantity(product.stockQuantity)));
         return;
     }
     if (existing >= 0) {

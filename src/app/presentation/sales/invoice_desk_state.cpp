@@ -259,8 +259,7 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
     if (increase > kTolerance && !stock.isNull() && increase > NumberText::lenient(stock) + kTolerance) {
         check.error = true;
         check.message = QStringLiteral("Cannot adjust quantity.\nAdditional quantity requested: %1\nAvailable stock: %2")
-                            .arg(QVariant(increase).toString())
-                            .arg(NumberText::fixed(NumberText::lenient(stock), 0));
+                            .arg(NumberText::quantity(increase), NumberText::quantity(NumberText::lenient(stock)));
         return check;
     }
     check.outcome = check.price >= check.cost - kTolerance ? LineCheck::accepted : LineCheck::needsLossAuthorisation;

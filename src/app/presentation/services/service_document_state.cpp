@@ -86,8 +86,8 @@ ServiceDocumentState::ServiceDocumentState(ServiceDocumentKind kind, QObject* pa
     : QObject(parent), _kind(kind), _costHead(kind == ServiceDocumentKind::Labour ? kLabour : kGeneral)
 {
     const bool quotation = kind == ServiceDocumentKind::Quotation;
-    _quantityText = quotation ? QStringLiteral("1.0") : QStringLiteral("1");
-    _rateText = quotation ? QStringLiteral("0.0") : QString();
+    _quantityText = QStringLiteral("1");
+    _rateText = blankRateText();
     recomputePreview();
     markClean();
 }
@@ -102,10 +102,13 @@ void ServiceDocumentState::applyCompanyProfile(const QVariantMap& profile)
         _taxRegime = profile.value(QStringLiteral("tax_regime")).toString();
     if (has("state_region"))
         _companyState = profile.value(QStringLiteral("state_region")).toString().toUpper().trimmed();
+    const bool blankRate = _rateText == blankRateText();
     if (has("currency_symbol"))
         _currencySymbol = profile.value(QStringLiteral("currency_symbol")).toString();
     if (has("decimal_places"))
         _decimalPlaces = std::clamp(profile.value(QStringLiteral("decimal_places")).toInt(), 0, 6);
+    if (blankRate)
+        _rateText = blankRateText();
     notify(Everything);
 }
 
@@ -113,6 +116,11 @@ void ServiceDocumentState::setTaxRegime(const QString& regime)
 {
     _taxRegime = regime;
     notify(Totals);
+}
+
+QString ServiceDocumentState::blankRateText() const
+{
+    return _kind == ServiceDocumentKind::Quotation ? currency().figure(0) : QString();
 }
 
 QString ServiceDocumentState::money(double value) const
@@ -266,8 +274,8 @@ void ServiceDocumentState::resetDeskAfterAdd()
 {
     _descriptionText.clear();
     _remarksText.clear();
-    _rateText = QStringLiteral("0.0");
-    _quantityText = QStringLiteral("1.0");
+    _rateText = currency().figure(0);
+    _quantityText = QStringLiteral("1");
     recomputePreview();
 }
 
@@ -318,8 +326,8 @@ bool ServiceDocumentState::beginEdit(int index)
     _costHead = line.costHead.isEmpty() ? kGeneral : line.costHead;
     _descriptionText = line.description;
     _remarksText = line.remarks;
-    _quantityText = NumberText::real(line.quantity);
-    _rateText = NumberText::real(line.rate);
+    _quantityText = NumberText::quantity(line.quantity);
+    _rateText = currency().costFigure(line.rate);
     recomputePreview();
     notify(Desk | Lines);
     return true;
@@ -340,7 +348,7 @@ void ServiceDocumentState::applyImportedPart(const QVariantMap& product)
         return;
     _descriptionText = text(product.value(QStringLiteral("item_code"))) + QStringLiteral(" - ")
                        + text(product.value(QStringLiteral("name")));
-    _rateText = NumberText::fixed(NumberText::lenient(product.value(QStringLiteral("selling_price"))), 2);
+    _rateText = currency().costFigure(NumberText::lenient(product.value(QStringLiteral("selling_price"))));
     recomputePreview();
     notify(Desk);
 }

@@ -149,7 +149,8 @@ public:
     // The banner's "Cancel": the correction ends, the listed line stays, the desk is reset to GENERAL.
     void cancelEdit();
     // A product picked in "Import Parts" ("item_code", "name", "selling_price"): "<item_code> - <name>" and the
-    // selling price with 2 decimals go into the desk; nothing enters the list.
+    // selling price as it is held (up to three decimals, never fewer than the company's) go into the desk; nothing
+    // enters the list.
     void applyImportedPart(const QVariantMap& product);
     // The products "Import Parts" offers; on failure the info "Unable to load products." with the error, and
     // nothing.
@@ -237,6 +238,8 @@ private:
     Entries entriesNow() const;
     void resetDeskAfterAdd();
     bool dropsStoredTotalsOnEdit() const;
+    // The rate a fresh desk shows: the quotation's zero in the company's decimals, blank elsewhere.
+    QString blankRateText() const;
 
     const ServiceDocumentKind _kind;
     QList<ServiceLine> _lines;

@@ -69,6 +69,13 @@ ServiceEntryDeskPanel::ServiceEntryDeskPanel(ServiceDocumentState& state, QWidge
     connect(cancel, &QPushButton::clicked, this, [this] { _state.cancelEdit(); });
     bannerLayout->addWidget(cancel);
     layout->addWidget(_banner);
+    // On the desks that take a listed line back for correction the banner's room is kept while it is hidden, so
+    // the entry fields stay where they are when a line is opened.
+    if (_state.kind() == ServiceDocumentKind::Quotation || _state.kind() == ServiceDocumentKind::DeliveryOrder) {
+        QSizePolicy kept = _banner->sizePolicy();
+        kept.setRetainSizeWhenHidden(true);
+        _banner->setSizePolicy(kept);
+    }
 
     auto* headRow = new QHBoxLayout;
     if (labour) {

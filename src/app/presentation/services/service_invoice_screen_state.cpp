@@ -266,7 +266,7 @@ void ServiceInvoiceScreenState::_populateServiceInvoice(const QVariantMap& heade
     const QVariant discountType = header.value(QStringLiteral("discount_type"));
     _document.setDiscountType(discountType.isNull() ? QStringLiteral("PERCENT") : discountType.toString());
     _document.setDiscountPercentText(stored("discount_percent"));
-    _document.setDiscountAmountText(stored("discount_amount"));
+    _document.setDiscountAmountText(_document.currency().figure(NumberText::lenient(header.value(QStringLiteral("discount_amount")))));
 
     QList<ServiceLine> serviceLines;
     double subtotal = 0;

@@ -1,5 +1,6 @@
 #include "presentation/services/service_line_edit_dialog.h"
 
+#include "core/company_currency.h"
 #include "core/number_text.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/widgets/screen_parts.h"
@@ -47,13 +48,13 @@ ServiceLineEditDialog::ServiceLineEditDialog(QWidget* parent, const ServiceLine&
     layout->addWidget(captioned(QStringLiteral("Description"), _description, this));
 
     auto* figures = new QHBoxLayout;
-    _quantity = new QLineEdit(NumberText::real(line.quantity), this);
+    _quantity = new QLineEdit(NumberText::quantity(line.quantity), this);
     figures->addWidget(captioned(QStringLiteral("Qty / Hours"), _quantity, this), 1);
     auto* rateBox = new QWidget(this);
     auto* rateRow = new QHBoxLayout(rateBox);
     rateRow->setContentsMargins(0, 0, 0, 0);
     rateRow->addWidget(new QLabel(_symbol + QLatin1Char(' '), rateBox));
-    _rate = new QLineEdit(NumberText::real(line.rate), rateBox);
+    _rate = new QLineEdit(CompanyCurrency{_symbol, _decimals}.costFigure(line.rate), rateBox);
     rateRow->addWidget(_rate, 1);
     figures->addWidget(captioned(QStringLiteral("Rate"), rateBox, this), 1);
     layout->addLayout(figures);

@@ -94,7 +94,7 @@ void ServiceScreenState::takeStoredDocument(qint64 id, const QVariantMap& header
     const QString discountType = text("discount_type");
     _document.setDiscountType(header.value(QStringLiteral("discount_type")).isNull() ? QStringLiteral("PERCENT") : discountType);
     _document.setDiscountPercentText(stored("discount_percent"));
-    _document.setDiscountAmountText(stored("discount_amount"));
+    _document.setDiscountAmountText(_document.currency().figure(NumberText::lenient(header.value(QStringLiteral("discount_amount")))));
     QList<ServiceLine> serviceLines;
     for (const QVariantMap& row : lines)
         serviceLines << ServiceLine::fromRow(row);

@@ -65,22 +65,22 @@ QList<ServiceTotalsRow> serviceTotalsRows(const ServiceDocumentState& state)
     QList<ServiceTotalsRow> rows;
     rows.append({quotation ? QStringLiteral("Sub-Total Estimate Value:") : QStringLiteral("Sub-Total Service Value:"),
                  state.money(totals.subtotal)});
-    if (above(totals.discount, state)) {
-        rows.append({state.discountType() == QLatin1String("PERCENT")
-                         ? QStringLiteral("Discount (%1%):").arg(NumberText::fixed(totals.discountPercent, 2))
-                         : QStringLiteral("Discount:"),
-                     state.currencySymbol() + QStringLiteral(" -") + state.amountText(totals.discount), true});
-        rows.append({quotation ? QStringLiteral("Taxable Estimate Value:") : QStringLiteral("Taxable Service Value:"),
-                     state.money(totals.taxableAmount)});
-    }
+    // A fixed set of rows for the company's regime and the document's tax flag (a dash or a zero where a figure
+    // is absent), so that the first line or the first digit of a discount does not move the fields above them.
+    const bool discounted = above(totals.discount, state);
+    rows.append({discounted && state.discountType() == QLatin1String("PERCENT")
+                     ? QStringLiteral("Discount (%1%):").arg(NumberText::fixed(totals.discountPercent, 2))
+                     : QStringLiteral("Discount:"),
+                 discounted ? QStringLiteral("- ") + state.money(totals.discount) : QStringLiteral("—"), discounted});
+    rows.append({quotation ? QStringLiteral("Taxable Estimate Value:") : QStringLiteral("Taxable Service Value:"),
+                 state.money(totals.taxableAmount)});
     if (!state.taxFlagInForce())
         return rows;
     if (state.taxRegime() == QLatin1String("INDIAN_GST")) {
         const std::pair<const char*, double> parts[] = {{"CGST:", totals.cgst}, {"SGST:", totals.sgst}, {"IGST:", totals.igst}};
         for (const auto& [caption, value] : parts)
-            if (above(value, state))
-                rows.append({QString::fromLatin1(caption), state.money(value)});
-    } else if (above(totals.vat, state)) {
+            rows.append({QString::fromLatin1(caption), state.money(value)});
+    } else {
         rows.append({quotation ? QStringLiteral("VAT:") : QStringLiteral("VAT (%1%):").arg(NumberText::real(state.taxRate())),
                      state.money(totals.vat)});
     }

@@ -3,6 +3,7 @@
 
 #include "presentation/setup/configuration_screen.h"
 #include "presentation/setup/configuration_screen_parts.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 
 #include <QFontDatabase>
@@ -35,9 +36,7 @@ FactoryResetDialog::FactoryResetDialog(QWidget* parent) : QDialog(parent)
     _keyword = new QLineEdit(this);
     _keyword->setPlaceholderText(QStringLiteral("Type RESET here..."));
     layout->addWidget(_keyword);
-    _mismatch = new QLabel(this);
-    _mismatch->setStyleSheet(QStringLiteral("color: %1;").arg(kRed));
-    _mismatch->hide();
+    _mismatch = new FieldMessage(this);
     layout->addWidget(_mismatch);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -55,8 +54,7 @@ FactoryResetDialog::FactoryResetDialog(QWidget* parent) : QDialog(parent)
             accept();
             return;
         }
-        _mismatch->setText(QStringLiteral("Verification keyword mismatch."));
-        _mismatch->show();
+        _mismatch->showMessage(QStringLiteral("Verification keyword mismatch."));
     });
     connect(_keyword, &QLineEdit::returnPressed, _purge, &QPushButton::click);
 }

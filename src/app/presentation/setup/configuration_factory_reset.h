@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class FieldMessage;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,11 +13,11 @@ class FactoryResetDialog : public QDialog {
 public:
     explicit FactoryResetDialog(QWidget* parent = nullptr);
     QLineEdit* keywordField() const { return _keyword; }
-    QLabel* mismatchLabel() const { return _mismatch; }
+    FieldMessage* mismatchLabel() const { return _mismatch; }
     QPushButton* purgeButton() const { return _purge; }
 
 private:
     QLineEdit* _keyword;
-    QLabel* _mismatch;
+    FieldMessage* _mismatch;
     QPushButton* _purge;
 };

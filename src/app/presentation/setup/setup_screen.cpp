@@ -8,6 +8,7 @@
 #include "presentation/shell/dashboard_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -256,10 +257,8 @@ SetupScreen::InputField SetupScreen::_buildInputField(Field field, const QString
     if (isNumeric)
         input.edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     input.edit->setObjectName(name);
-    input.error = new QLabel;
+    input.error = new FieldMessage;
     input.error->setObjectName(name + QStringLiteral("Error"));
-    input.error->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
-    input.error->hide();
     layout->addWidget(input.label);
     layout->addWidget(input.edit);
     layout->addWidget(input.error);
@@ -494,8 +493,7 @@ void SetupScreen::_syncFromState()
     for (auto it = _inputs.cbegin(); it != _inputs.cend(); ++it) {
         setTextKeepingCursor(it->edit, s.field(it.key()));
         const QString error = s.fieldErrors.value(it.key());
-        it->error->setText(error);
-        it->error->setVisible(!error.isEmpty());
+        it->error->showMessage(error);
         it->edit->setStyleSheet(error.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 1px solid #dc2626; }"));
     }
     _industry->setCurrentText(s.industryType);

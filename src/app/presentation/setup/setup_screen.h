@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+class FieldMessage;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -99,6 +100,8 @@ public:
     std::optional<double> standardRate() const;
     // The selected currency's symbol; "" when none is selected or its row has none.
     QString currencySymbol() const;
+    // The decimals of the currency chosen (2 while none is).
+    int currencyDecimals() const;
 
     // The fields that the primary button validates on a step (the state only when typed, the tax
     // number only when tax is on).
@@ -139,6 +142,8 @@ private:
     QStringList _openingFields;
 
     void _readTaxComponents();
+    // The opening balances still at their untouched zero (in `before` decimals) take the chosen currency's.
+    void _followCurrencyDecimals(int before);
     std::optional<QVariantMap> findRow(const QList<QVariantMap>& rows, const char* key,
                                        const std::optional<QString>& value) const;
 
@@ -165,7 +170,7 @@ private:
     struct InputField {
         QLabel* label = nullptr;
         QLineEdit* edit = nullptr;
-        QLabel* error = nullptr;
+        FieldMessage* error = nullptr;
         QWidget* box = nullptr;
     };
 

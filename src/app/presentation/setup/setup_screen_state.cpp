@@ -2,6 +2,7 @@
 #include "core/app_date.h"
 
 #include "core/app_exception.h"
+#include "core/company_currency.h"
 #include "core/app_paths.h"
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
@@ -82,10 +83,12 @@ void SetupScreenState::_fetchLocalizationMastersFromDb()
             selectedRegionCode = chosen.value("region_code").toString();
         }
         if (!currencyMasters.isEmpty()) {
+            const int before = currencyDecimals();
             selectedCurrencyCode = currencyMasters.first().value("currency_code").toString();
             for (const QVariantMap& row : currencyMasters)
                 if (row.value("currency_code").toString() == QLatin1String("INR"))
                     selectedCurrencyCode = QStringLiteral("INR");
+            _followCurrencyDecimals(before);
         }
     } catch (const std::exception& e) {
         // Told at once on the wizard's bar, not first at the commit.
@@ -121,6 +124,7 @@ void SetupScreenState::_handleRegionCascadeUpdates(const std::optional<QString>&
     const QString bank = bankNameField.trimmed();
     if (bank.isEmpty() || bank == TaxRegime::defaultBankName(QStringLiteral("INDIAN_GST")))
         bankNameField = TaxRegime::defaultBankName(regime);
+    const int before = currencyDecimals();
     if (regime == kIndianGst) {
         selectedCurrencyCode = QStringLiteral("INR");
         stateField = QStringLiteral("TAMIL NADU");
@@ -139,6 +143,7 @@ void SetupScreenState::_handleRegionCascadeUpdates(const std::optional<QString>&
         selectedCurrencyCode = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
         stateField.clear();
     }
+    _followCurrencyDecimals(before);
     std::tie(fyStartDate, fyEndDate) = proposedFinancialYear(regime, today());
     emit changed();
 
@@ -180,7 +185,26 @@ void SetupScreenState::setTaxEnabled(bool on)
 
 void SetupScreenState::selectCurrency(const QString& currencyCode)
 {
-    setAndNotify(*this, selectedCurrencyCode, currencyCode);
+    if (selectedCurrencyCode == currencyCode)
+        return;
+    const int before = currencyDecimals();
+    selectedCurrencyCode = currencyCode;
+    _followCurrencyDecimals(before);
+    emit changed();
+}
+
+int SetupScreenState::currencyDecimals() const
+{
+    const std::optional<QVariantMap> row = selectedCurrency();
+    return CompanyCurrency::fromProfile({{QStringLiteral("decimal_places"), row ? row->value("decimal_places") : QVariant()}}).decimals;
+}
+
+void SetupScreenState::_followCurrencyDecimals(int before)
+{
+    const QString untouched = NumberText::fixed(0, before);
+    for (QString* opening : {&cashOpeningField, &bankOpeningField})
+        if (*opening == untouched)
+            *opening = NumberText::fixed(0, currencyDecimals());
 }
 
 void SetupScreenState::selectState(const QString& state)

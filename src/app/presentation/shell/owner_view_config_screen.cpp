@@ -6,6 +6,7 @@
 #include "presentation/framework/app_utils.h"
 #include "presentation/shell/screen_registry.h"
 #include "services/service_endpoints.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/return_desk_widgets.h"
 #include "presentation/widgets/screen_parts.h"
@@ -107,8 +108,8 @@ OwnerViewConfigState::Outcome OwnerViewConfigState::_save()
 OwnerViewConfigScreen::OwnerViewConfigScreen(QWidget* parent)
     : QWidget(parent), dataNotice(&OwnerViewConfigScreen::_showOwnerViewDataNotice), _pages(new QStackedWidget),
       _switch(new QCheckBox(QStringLiteral("Enable Owner View"))), _mobile(new QLineEdit), _password(new QLineEdit),
-      _eye(new QToolButton), _saveButton(new QPushButton(QStringLiteral("Save"))), _mobileError(new QLabel),
-      _passwordError(new QLabel), _serviceNote(new QLabel), _messageBar(new MessageBar(this)),
+      _eye(new QToolButton), _saveButton(new QPushButton(QStringLiteral("Save"))), _mobileError(new FieldMessage),
+      _passwordError(new FieldMessage), _serviceNote(new QLabel), _messageBar(new MessageBar(this)),
       _report([this](ToastType type, const QString& message) { _messageBar->showMessage(type, message); })
 {
     _state.setUserReport(&_report);
@@ -154,8 +155,6 @@ OwnerViewConfigScreen::OwnerViewConfigScreen(QWidget* parent)
     _serviceNote->setVisible(!_state.serviceAvailable);
     column->addWidget(_serviceNote);
     column->addSpacing(8);
-    for (QLabel* error : {_mobileError, _passwordError})
-        error->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
     _mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     column->addWidget(captioned(QStringLiteral("Owner Mobile Number"), _mobile, form));
     column->addWidget(_mobileError);
@@ -210,10 +209,8 @@ void OwnerViewConfigScreen::refresh()
     _password->setPlaceholderText(_state.passwordStored ? QStringLiteral("Saved; type a new password to change it") : QString());
     _eye->setText(Icons::text(_state.passwordHidden ? Icons::visibility : Icons::visibilityOff));
     _eye->setToolTip(_state.passwordHidden ? QStringLiteral("Show password") : QStringLiteral("Hide password"));
-    _mobileError->setText(_state.mobileError);
-    _mobileError->setVisible(!_state.mobileError.isEmpty());
-    _passwordError->setText(_state.passwordError);
-    _passwordError->setVisible(!_state.passwordError.isEmpty());
+    _mobileError->showMessage(_state.mobileError);
+    _passwordError->showMessage(_state.passwordError);
     _saveButton->setEnabled(_state.canSave());
     _saveButton->setText(_state.saving ? QStringLiteral("Saving...") : QStringLiteral("Save"));
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class FieldMessage;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -83,8 +84,8 @@ public:
     QLineEdit* passwordField() const { return _password; }
     QToolButton* eyeButton() const { return _eye; }
     QPushButton* saveButton() const { return _saveButton; }
-    QLabel* mobileError() const { return _mobileError; }
-    QLabel* passwordError() const { return _passwordError; }
+    FieldMessage* mobileError() const { return _mobileError; }
+    FieldMessage* passwordError() const { return _passwordError; }
     // The note of a build without the owner-view service (hidden when there is one).
     QLabel* serviceNote() const { return _serviceNote; }
     MessageBar* messageBar() const { return _messageBar; }
@@ -105,8 +106,8 @@ private:
     QLineEdit* _password;
     QToolButton* _eye;
     QPushButton* _saveButton;
-    QLabel* _mobileError;
-    QLabel* _passwordError;
+    FieldMessage* _mobileError;
+    FieldMessage* _passwordError;
     QLabel* _serviceNote;
     MessageBar* _messageBar;
     FunctionReport _report;

@@ -2,6 +2,7 @@
 
 #include "core/app_date.h"
 #include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 
 #include <QAction>
@@ -13,7 +14,7 @@
 #include <QVBoxLayout>
 
 DateField::DateField(const QString& calendarTitle, QWidget* parent)
-    : QWidget(parent), _calendarTitle(calendarTitle), _edit(new QLineEdit(this)), _message(new QLabel(this))
+    : QWidget(parent), _calendarTitle(calendarTitle), _edit(new QLineEdit(this)), _message(new FieldMessage(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -33,9 +34,6 @@ DateField::DateField(const QString& calendarTitle, QWidget* parent)
         if (!_message->isHidden() && parse(text))
             showMessage(QString());
     });
-    _message->setStyleSheet(QStringLiteral("color: #c62828; font-size: 11px;"));
-    _message->setWordWrap(true);
-    _message->hide();
     layout->addWidget(_edit);
     layout->addWidget(_message);
     setFocusProxy(_edit);
@@ -88,13 +86,12 @@ void DateField::setReadOnly(bool readOnly)
 
 QString DateField::message() const
 {
-    return _message->isHidden() ? QString() : _message->text();
+    return _message->isHidden() ? QString() : _message->fullText();
 }
 
 void DateField::showMessage(const QString& message)
 {
-    _message->setText(message);
-    _message->setVisible(!message.isEmpty());
+    _message->showMessage(message);
 }
 
 bool DateField::commit()

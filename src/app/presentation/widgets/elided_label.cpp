@@ -11,7 +11,10 @@ QStringList clampedLines(const QString& text, const QFont& font, int width, int 
     lines = qMax(1, lines);
     QStringList shown;
     bool left = false;
-    QTextLayout layout(text, font);
+    // A line break in the text starts a new line, as it does in a plain label.
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);

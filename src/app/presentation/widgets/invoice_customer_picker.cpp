@@ -55,10 +55,9 @@ void InvoiceCustomerPicker::refill()
     for (const QVariantMap& account : std::as_const(_listed)) {
         auto* item = new QStandardItem(
             Icons::icon(Icons::person, QColor(QStringLiteral("#546e7a"))),
-            QStringLiteral("%1\nType: %2 | Balance: %3 %4")
+            QStringLiteral("%1\nType: %2 | Balance: %3")
                 .arg(account.value(QStringLiteral("name")).toString(), account.value(QStringLiteral("account_type")).toString(),
-                     _state.currencySymbol(),
-                     NumberText::real(NumberText::lenient(account.value(QStringLiteral("current_balance"))))));
+                     _state.money(NumberText::lenient(account.value(QStringLiteral("current_balance"))))));
         _model->appendRow(item);
     }
     if (!_listed.isEmpty())

@@ -1,5 +1,6 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/framework/key_focus.h"
+#include "presentation/widgets/elided_button.h"
 #include "presentation/widgets/text_limit.h"
 #include "presentation/widgets/clamped_text_delegate.h"
 #include "presentation/widgets/button_text.h"
@@ -96,7 +97,7 @@ QVariant InvoiceCartModel::data(const QModelIndex& index, int role) const
         case priceColumn:
             return _state.money(line.price);
         case qtyColumn:
-            return QVariant(line.quantity).toString() + QLatin1Char(' ') + line.unit.toUpper();
+            return NumberText::quantity(line.quantity) + QLatin1Char(' ') + line.unit.toUpper();
         case totalColumn:
             return _state.money(line.gross());
         case removeColumn:
@@ -188,7 +189,7 @@ QWidget* InvoiceDeskPane::buildHeader()
     layout->addLayout(top);
     connect(_invoiceDate, &QPushButton::clicked, this, &InvoiceDeskPane::pickInvoiceDate);
 
-    _customer = new QPushButton(header);
+    _customer = new ElidedButton(header);
     _customer->setStyleSheet(QStringLiteral("text-align: left; padding: 8px; font-weight: bold;"));
     _customer->setIcon(Icons::icon(Icons::person, QColor(QStringLiteral("#37474f"))));
     layout->addWidget(_customer);
@@ -501,13 +502,13 @@ void InvoiceDeskPane::refreshTotals()
     const bool tax = _state.isTaxEnabled();
     _subtotalLabel->setText(tax ? QStringLiteral("Sub-Total Excl. Tax") : QStringLiteral("Sub-Total"));
     _subtotalValue->setText(_state.money(subtotal));
-    const bool showDiscount = _state.discountType() != QLatin1String("NONE") && discount > 0;
-    _discountLabel->setVisible(showDiscount);
-    _discountAmount->setVisible(showDiscount);
-    _discountLabel->setText(_state.discountType() == QLatin1String("PERCENT")
+    // The discount row stays whether a discount is typed or not (a dash without one), so that the field being
+    // typed in does not move when its first digit adds the row.
+    const bool discounted = _state.discountType() != QLatin1String("NONE") && discount > 0;
+    _discountLabel->setText(discounted && _state.discountType() == QLatin1String("PERCENT")
                                 ? QStringLiteral("Discount (%1%)").arg(_state.discountPercentText())
                                 : QStringLiteral("Discount"));
-    _discountAmount->setText(QStringLiteral("- ") + _state.money(discount));
+    _discountAmount->setText(discounted ? QStringLiteral("- ") + _state.money(discount) : QStringLiteral("—"));
     for (QLabel* label : {_taxableLabel, _taxableValue, _taxLabel, _taxValue})
         label->setVisible(tax);
     _taxableValue->setText(_state.money(metrics.value(QStringLiteral("taxable_amount")).toDouble()));

@@ -52,7 +52,7 @@ BelowCostWarningDialog::BelowCostWarningDialog(QWidget* parent, const InvoiceDes
     auto* grid = new QGridLayout(box);
     const auto row = [&](int r, const QString& label, double value, bool red) {
         auto* name = new QLabel(label, box);
-        auto* amount = new QLabel(state.money(value), box);
+        auto* amount = new QLabel(state.currency().cost(value), box);
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (red) {
             name->setStyleSheet(QStringLiteral("color: #c62828; font-weight: bold;"));
@@ -168,7 +168,7 @@ QuantityAndPriceDialog::QuantityAndPriceDialog(QWidget* parent, InvoiceDeskState
 {
     quantityField()->setText(QStringLiteral("1"));
     quantityField()->selectAll();
-    priceField()->setText(NumberText::real(NumberText::lenient(product.value(QStringLiteral("selling_price")))));
+    priceField()->setText(state.currency().costFigure(NumberText::lenient(product.value(QStringLiteral("selling_price")))));
     connect(addButton(QStringLiteral("CANCEL")), &QPushButton::clicked, this, &QDialog::reject);
     auto* add = addButton(QStringLiteral("ADD TO CART TRAY"), true);
     add->setStyleSheet(QStringLiteral("background: #1565c0; color: white; padding: 6px 14px;"));
@@ -203,9 +203,9 @@ CartItemModificationDialog::CartItemModificationDialog(QWidget* parent, InvoiceD
     : LineEntryDialog(parent, state, state.lines().value(index).name, QStringLiteral("Quantity *")), _index(index)
 {
     const DocumentLine line = state.lines().value(index);
-    quantityField()->setText(QVariant(line.quantity).toString()); // an imported line's fraction shows as it is
+    quantityField()->setText(NumberText::quantity(line.quantity)); // an imported line's fraction shows as it is
     quantityField()->selectAll();
-    priceField()->setText(NumberText::real(line.price));
+    priceField()->setText(state.currency().costFigure(line.price));
     referenceField()->setText(line.reference);
     auto* remove = addButton(QStringLiteral("REMOVE ITEM"));
     remove->setStyleSheet(QStringLiteral("color: #c62828;"));

@@ -2,6 +2,7 @@
 
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
+#include "presentation/widgets/elided_label.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -41,7 +42,7 @@ VoucherLookupWindow::VoucherLookupWindow(QList<QVariantMap> initialRows, QList<L
       _toDate(QDateTime::currentDateTime()), _fromButton(plainButton(QString())), _toButton(plainButton(QString())),
       _searchField(new QLineEdit), _searchButton(plainButton(QStringLiteral("Search"))),
       _lookup(new LookupWindow(std::move(initialRows), std::move(columns), emptyText)), _footer(new QLabel),
-      _message(new QLabel), _typingPause(new QTimer(this))
+      _message(new ElidedLabel(QString(), nullptr, 2)), _typingPause(new QTimer(this))
 {
     _searchField->setPlaceholderText(QStringLiteral("Search..."));
     _searchField->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
@@ -60,9 +61,12 @@ VoucherLookupWindow::VoucherLookupWindow(QList<QVariantMap> initialRows, QList<L
     _footer->setFixedHeight(30);
     _footer->setContentsMargins(12, 0, 12, 0);
     _footer->setStyleSheet(QStringLiteral("background: #f1f3f6; color: #4b5563;"));
-    _message->setWordWrap(true);
+    // Two lines of room are kept under the footer while no message shows, so the list does not shrink when one comes.
     _message->setContentsMargins(12, 8, 12, 8);
     _message->setStyleSheet(QStringLiteral("background: #d32f2f; color: white;"));
+    QSizePolicy keepRoom = _message->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    _message->setSizePolicy(keepRoom);
     _message->hide();
 
     auto* column = new QVBoxLayout(this);
@@ -134,11 +138,11 @@ void VoucherLookupWindow::_performSearch()
             _lookup->setRows(std::move(rows));
         }
         _message->hide();
-        _message->clear();
+        _message->setFullText(QString());
     } catch (const std::exception& e) {
         if (!self)
             return;
-        _message->setText(QStringLiteral("Search failed.\n") + AppUtils::errorText(e));
+        _message->setFullText(QStringLiteral("Search failed.\n") + AppUtils::errorText(e));
         _message->show();
     }
     _searching = false;
@@ -193,13 +197,13 @@ void VoucherLookupWindow::setToDay(const QDate& day)
 void VoucherLookupWindow::takeRange(const QDateTime& from, const QDateTime& to)
 {
     if (from.date() > to.date()) {
-        _message->setText(QStringLiteral("The From date (%1) cannot be after the To date (%2). The range stays %3 to %4.")
+        _message->setFullText(QStringLiteral("The From date (%1) cannot be after the To date (%2). The range stays %3 to %4.")
                               .arg(_formatDate(from), _formatDate(to), _formatDate(_fromDate), _formatDate(_toDate)));
         _message->show();
         return;
     }
     _message->hide();
-    _message->clear();
+    _message->setFullText(QString());
     _fromDate = from;
     _toDate = to;
     updateDateButtons();
@@ -226,7 +230,7 @@ QString VoucherLookupWindow::footerText() const
 
 QString VoucherLookupWindow::messageText() const
 {
-    return _message->isHidden() ? QString() : _message->text();
+    return _message->isHidden() ? QString() : _message->fullText();
 }
 
 // Down (or Page Down) in the search field moves into the list, where Enter picks the current row.

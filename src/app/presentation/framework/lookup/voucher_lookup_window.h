@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <functional>
 
+class ElidedLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -72,6 +73,6 @@ private:
     QPushButton* _searchButton;
     LookupWindow* _lookup;
     QLabel* _footer;
-    QLabel* _message;
+    ElidedLabel* _message;
     QTimer* _typingPause;
 };

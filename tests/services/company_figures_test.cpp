@@ -1,0 +1,117 @@
+#include "core/company_currency.h"
+#include "core/number_text.h"
+#include "presentation/accounting/journal_allocations.h"
+#include "presentation/jobs/job_ledger_screen_state.h"
+#include "presentation/services/service_document_state.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A service desk of the kind in a company of the currency, as its screen has it after the profile is read.
+std::unique_ptr<ServiceDocumentState> desk(ServiceDocumentKind kind, const CompanyCurrency& currency)
+{
+    auto state = std::make_unique<ServiceDocumentState>(kind);
+    state->applyCompanyProfile({{"currency_symbol", currency.symbol}, {"decimal_places", currency.decimals}});
+    return state;
+}
+
+// The desk with one listed line taken back for correction.
+QString correcting(const CompanyCurrency& currency, double quantity, double rate, QString (ServiceDocumentState::*field)() const)
+{
+    auto state = desk(ServiceDocumentKind::DeliveryOrder, currency);
+    state->setLines({ServiceLine::fromRow({{"description", "Gasket"}, {"quantity", quantity}, {"rate", rate}, {"amount", quantity * rate}})});
+    state->beginEdit(0);
+    return ((*state).*field)();
+}
+
+QString importedRate(const CompanyCurrency& currency, double price)
+{
+    auto state = desk(ServiceDocumentKind::Invoice, currency);
+    state->setCostHead(QStringLiteral("MATERIAL"));
+    state->applyImportedPart({{"item_code", "G1"}, {"name", "Gasket"}, {"selling_price", price}});
+    return state->rateText();
+}
+
+QString untouchedAllocation(const CompanyCurrency& currency)
+{
+    MultiJournals::Line line;
+    line.amount = 10;
+    PartyLedger::OpenBill bill;
+    bill.billNo = QStringLiteral("INV-1");
+    bill.balance = 10;
+    const JournalBillAllocation allocation(line, {bill}, currency.symbol, currency.decimals, QDate(2026, 12, 16));
+    return allocation.openRows.first().amountText + QLatin1Char('|') + allocation.newRows.first().amountText;
+}
+
+} // namespace
+
+// What a person reads for a figure, in an Indian company (₹, 2 decimals) and an Omani one (RO, 3): amounts in the
+// company's form, costs with the decimals they are held with, quantities as people write them, whichever screen
+// writes them.
+TEST(CompanyFigures, EveryScreenWritesFiguresInTheCompanysForm)
+{
+    const CompanyCurrency india{QStringLiteral("₹"), 2};
+    const CompanyCurrency oman{QStringLiteral("RO"), 3};
+    using Text = std::function<QString(const CompanyCurrency&)>;
+    const struct {
+        const char* what;
+        Text text;
+        const char* inIndia;
+        const char* inOman;
+    } cases[] = {
+        {"an amount of zero", [](const CompanyCurrency& c) { return c.amount(0); }, "₹ 0.00", "RO 0.000"},
+        {"a field's zero", [](const CompanyCurrency& c) { return c.figure(0); }, "0.00", "0.000"},
+        {"a cost of 123.457", [](const CompanyCurrency& c) { return c.cost(123.457); }, "₹ 123.457", "RO 123.457"},
+        {"a cost field of 123.457", [](const CompanyCurrency& c) { return c.costFigure(123.457); }, "123.457", "123.457"},
+        {"a cost field of 43.2", [](const CompanyCurrency& c) { return c.costFigure(43.2); }, "43.20", "43.200"},
+        {"a negative balance", [](const CompanyCurrency& c) { return c.bracketed(-150); }, "₹ (150.00)", "RO (150.000)"},
+        {"2.5 units", [](const CompanyCurrency&) { return NumberText::quantity(2.5); }, "2.5", "2.5"},
+        {"3 units", [](const CompanyCurrency&) { return NumberText::quantity(3); }, "3", "3"},
+        {"zero units", [](const CompanyCurrency&) { return NumberText::quantity(0); }, "0", "0"},
+        {"the job ledger's negative amount",
+         [](const CompanyCurrency& c) { return JobLedgerScreenState::formatAmount(-150, c.symbol, c.decimals); }, "₹ (150.00)",
+         "RO (150.000)"},
+        {"the service quotation's fresh rate",
+         [](const CompanyCurrency& c) { return desk(ServiceDocumentKind::Quotation, c)->rateText(); }, "0.00", "0.000"},
+        {"the service desk's fresh quantity",
+         [](const CompanyCurrency& c) { return desk(ServiceDocumentKind::Quotation, c)->quantityText(); }, "1", "1"},
+        {"a service line of 2.5 units taken back",
+         [](const CompanyCurrency& c) { return correcting(c, 2.5, 43.2, &ServiceDocumentState::quantityText); }, "2.5", "2.5"},
+        {"a service line of 3 units taken back",
+         [](const CompanyCurrency& c) { return correcting(c, 3, 43.2, &ServiceDocumentState::quantityText); }, "3", "3"},
+        {"a service line's rate taken back",
+         [](const CompanyCurrency& c) { return correcting(c, 3, 43.2, &ServiceDocumentState::rateText); }, "43.20", "43.200"},
+        {"a part of 123.457 imported", [](const CompanyCurrency& c) { return importedRate(c, 123.457); }, "123.457", "123.457"},
+        {"a part of zero imported", [](const CompanyCurrency& c) { return importedRate(c, 0); }, "0.00", "0.000"},
+        {"a journal's untouched bill allocation", untouchedAllocation, "0.00|0.00", "0.000|0.000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.text(india), QString::fromUtf8(c.inIndia)) << c.what;
+        EXPECT_EQ(c.text(oman), QString::fromUtf8(c.inOman)) << c.what;
+    }
+}
+
+// Import Parts puts the part's price into the rate as it is held, and ADD stores it so: RO 7.312 is not 7.310, nor is
+// ₹ 99.995 100.00.
+TEST(CompanyFigures, ImportPartsKeepsThePartsPrice)
+{
+    const struct {
+        CompanyCurrency currency;
+        double price;
+        const char* shown;
+    } cases[] = {{{QStringLiteral("RO"), 3}, 7.312, "7.312"}, {{QStringLiteral("₹"), 2}, 99.995, "99.995"}};
+    for (const auto& c : cases) {
+        for (ServiceDocumentKind kind : {ServiceDocumentKind::Quotation, ServiceDocumentKind::DeliveryOrder, ServiceDocumentKind::Invoice}) {
+            auto state = desk(kind, c.currency);
+            ASSERT_TRUE(state->setCostHead(QStringLiteral("MATERIAL")));
+            state->applyImportedPart({{"item_code", "P7"}, {"name", "Seal"}, {"selling_price", c.price}});
+            EXPECT_EQ(state->rateText(), QString::fromUtf8(c.shown));
+            ASSERT_TRUE(state->commitDeskLine());
+            EXPECT_DOUBLE_EQ(state->lines().last().rate, c.price) << c.shown;
+            EXPECT_DOUBLE_EQ(state->lines().last().amount, c.price);
+        }
+    }
+}
