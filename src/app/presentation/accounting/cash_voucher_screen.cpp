@@ -219,7 +219,7 @@ QWidget* CashVoucherScreen::buildForm()
     _amount->setAlignment(Qt::AlignRight);
     _amount->setStyleSheet(QStringLiteral("font-weight: bold;"));
     connect(_amount, &QLineEdit::textEdited, _state, &CashVoucherScreenState::setAmountText);
-    third->addWidget(captioned(QStringLiteral("General Narration Remarks Memo"), _narration, form), 3);
+    third->addWidget(captioned(QStringLiteral("General Narration Remarks Memo"), _narration, form), 3, Qt::AlignTop);
     auto* amountBox = new QWidget(form);
     auto* amountRow = new QHBoxLayout(amountBox);
     amountRow->setContentsMargins(0, 0, 0, 0);

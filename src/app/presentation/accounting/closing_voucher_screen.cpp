@@ -180,10 +180,12 @@ QWidget* ClosingVoucherScreen::buildClosingPane()
     _retrieve = new QPushButton(Icons::icon(Icons::search, Qt::white), QStringLiteral("RETRIEVE JOURNAL"), pane);
     _retrieve->setStyleSheet(QStringLiteral("QPushButton { background: #1d4ed8; color: white; font-weight: bold; padding: 6px 14px; }"));
     connect(_retrieve, &QPushButton::clicked, _state, &ClosingVoucherScreenState::_retrieveJournalData);
-    form->addWidget(captioned(QStringLiteral("Closing JV Number"), _number, pane), 1);
-    form->addWidget(captioned(QStringLiteral("Closing On Date"), _date, pane), 1);
-    form->addWidget(captioned(QStringLiteral("Narration Remarks Memo"), _narration, pane), 2);
-    form->addWidget(_retrieve, 0, Qt::AlignBottom);
+    // The row's fields stand at its top, beside the date's field and not its message line under it; the button
+    // under a blank caption, level with them.
+    form->addWidget(captioned(QStringLiteral("Closing JV Number"), _number, pane), 1, Qt::AlignTop);
+    form->addWidget(captioned(QStringLiteral("Closing On Date"), _date, pane), 1, Qt::AlignTop);
+    form->addWidget(captioned(QStringLiteral("Narration Remarks Memo"), _narration, pane), 2, Qt::AlignTop);
+    form->addWidget(captioned(QStringLiteral(" "), _retrieve, pane), 0, Qt::AlignTop);
     layout->addLayout(form);
     // The warning keeps its two lines of room while it is hidden, so the table does not move as the date changes.
     _warning = new ElidedLabel(QString(), pane, 2);

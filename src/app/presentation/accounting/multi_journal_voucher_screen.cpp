@@ -167,6 +167,7 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     _number->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #0f172a;"));
     numberBox->addWidget(numberCaption);
     numberBox->addWidget(_number);
+    numberBox->addStretch(); // at the top, level with the date's caption over the date's message line
     header->addLayout(numberBox);
     header->addStretch();
     _date = new DateField(QStringLiteral("Voucher Date"), form);
