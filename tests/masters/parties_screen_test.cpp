@@ -17,7 +17,7 @@ TEST_F(PartiesScreenWidget, ADoubleClickOnSaveCreatesOneParty)
 {
     ShownWindow main;
     auto* screen = new PartiesScreen(&main.window);
-    screen->resize(1200, 760);
+    screen->resize(1280, 720);
     screen->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
     EXPECT_EQ(screen->stateBox()->currentText(), "TAMIL NADU");
@@ -37,32 +37,24 @@ TEST_F(PartiesScreenWidget, ADoubleClickOnSaveCreatesOneParty)
     EXPECT_TRUE(message->isHidden());
     QCoreApplication::processEvents();
     EXPECT_EQ(phone->mapTo(screen, QPoint(0, 0)), phoneAt);
+
+    // So has the bills banner that an opening balance brings: its first digit does not push SAVE away from under
+    // the pointer, nor does deleting it pull SAVE back.
+    const auto saveAt = [screen] { return QRect(screen->saveButton()->mapTo(screen, QPoint(0, 0)), screen->saveButton()->size()); };
+    const QRect save = saveAt();
+    QTest::keyClicks(screen->openingEdit(), "1");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(screen->state().showsBillsBanner());
+    EXPECT_EQ(saveAt(), save);
+    QTest::keyClick(screen->openingEdit(), Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen->state().showsBillsBanner());
+    EXPECT_EQ(saveAt(), save);
     QTest::mouseDClick(screen->saveButton(), Qt::LeftButton);
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     EXPECT_EQ(partyCount(), 1);
     EXPECT_EQ(screen->registerView()->model()->rowCount(), 1);
     EXPECT_TRUE(screen->nameEdit()->text().isEmpty());
-}
-
-// The bills banner that an opening balance brings keeps its room while it is hidden: typing the first digit does
-// not push SAVE away from under the pointer, nor does deleting it pull SAVE back.
-TEST_F(PartiesScreenWidget, TheOpeningBalanceBannerDoesNotMoveSave)
-{
-    ShownWindow main;
-    auto* screen = new PartiesScreen(&main.window);
-    screen->resize(1280, 720);
-    screen->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
-    QCoreApplication::processEvents();
-    const QRect saveAt(screen->saveButton()->mapTo(screen, QPoint(0, 0)), screen->saveButton()->size());
-    QTest::keyClicks(screen->openingEdit(), "1");
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(screen->state().showsBillsBanner());
-    EXPECT_EQ(QRect(screen->saveButton()->mapTo(screen, QPoint(0, 0)), screen->saveButton()->size()), saveAt);
-    QTest::keyClick(screen->openingEdit(), Qt::Key_Backspace);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(screen->state().showsBillsBanner());
-    EXPECT_EQ(QRect(screen->saveButton()->mapTo(screen, QPoint(0, 0)), screen->saveButton()->size()), saveAt);
 }
 
 TEST_F(PartiesScreenWidget, TheRegisterOpensDetailsAndTheEditForm)
