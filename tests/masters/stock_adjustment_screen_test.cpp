@@ -175,7 +175,10 @@ TEST_F(ScreenWidget, SaveStaysClosedFromSaveUntilNew)
     QTest::mouseClick(screen->printButton(), Qt::LeftButton);
     EXPECT_EQ(screen->messageBar()->text(), "Save the adjustment first: a voucher is printed once it is posted");
     EXPECT_TRUE(screen->messageBar()->property("isError").toBool());
+    // The screen's message bar keeps an error past its time until the person acts.
     fireTimer(screen->messageTimer());
+    EXPECT_FALSE(screen->messageBar()->isHidden());
+    QTest::keyClick(screen, Qt::Key_Shift);
     EXPECT_TRUE(screen->messageBar()->isHidden());
 
     state.setReason("Damaged goods");
