@@ -8,6 +8,7 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/return_desk_widgets.h"
 
 namespace {
 
@@ -209,3 +210,35 @@ TEST_F(DashboardScreenTest, SwitchCompanyReturnsToTheManager)
 }
 
 } // namespace
+
+TEST_F(DashboardScreenTest, AMessageOfTwoLinesMovesNeitherTheSidebarNorTheTiles)
+{
+    stack.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QToolButton* exit = nullptr;
+    for (auto* button : dashboard->findChildren<QToolButton*>())
+        if (button->toolTip() == "Exit Application" || button->text().contains("Exit Application"))
+            exit = button;
+    ASSERT_NE(exit, nullptr);
+    ASSERT_FALSE(dashboard->tileCards().isEmpty());
+    QWidget* lastTile = dashboard->tileCards().last();
+    const QRect exitBefore(exit->mapTo(dashboard, QPoint(0, 0)), exit->size());
+    const QRect tileBefore(lastTile->mapTo(dashboard, QPoint(0, 0)), lastTile->size());
+
+    sql::exec(db(), "ALTER TABLE chart_of_accounts RENAME TO chart_of_accounts_gone");
+    dashboard->state()._calculateBusinessMetrics();
+    QCoreApplication::processEvents();
+
+    MessageBar* bar = dashboard->messageBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->shownText().contains('\n')) << bar->shownText().toStdString();
+    EXPECT_GE(bar->height(), 2 * bar->fontMetrics().lineSpacing());
+    EXPECT_EQ(QRect(exit->mapTo(dashboard, QPoint(0, 0)), exit->size()), exitBefore);
+    EXPECT_EQ(QRect(lastTile->mapTo(dashboard, QPoint(0, 0)), lastTile->size()), tileBefore);
+    // The bar lies over the foot of the content, beside the sidebar and above the footer, whole.
+    EXPECT_GE(bar->geometry().left(), exitBefore.right());
+    EXPECT_LE(bar->geometry().bottom(), dashboard->height() - 26);
+    EXPECT_GE(bar->geometry().top(), 0);
+    sql::exec(db(), "ALTER TABLE chart_of_accounts_gone RENAME TO chart_of_accounts");
+}

@@ -15,10 +15,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace DashboardParts;
 
@@ -40,7 +43,7 @@ QPushButton* barButton(const QString& text)
 DashboardScreen::DashboardScreen(QWidget* parent)
     : QWidget(parent), _state(new DashboardScreenState(this)), _report([this](ToastType type, const QString& message) {
           if (_messageBar)
-              _messageBar->showMessage(type, message);
+              _showMessage(type, message);
       })
 {
     setObjectName(QStringLiteral("DashboardScreen"));
@@ -69,9 +72,10 @@ DashboardScreen::DashboardScreen(QWidget* parent)
     mainLayout->addWidget(_buildContent(), 1);
     _body->addWidget(main);
     root->addWidget(_body, 1);
-    _messageBar = new MessageBar(this);
-    root->addWidget(_messageBar);
     root->addWidget(_buildBottomStatusFooter());
+    // The message bar floats over the foot of the content, so a message of any length moves neither the sidebar
+    // nor the tiles.
+    _messageBar = new MessageBar(this);
 
     connect(_state, &DashboardScreenState::changed, this, &DashboardScreen::refresh);
     _state->setUserReport(&_report);
@@ -151,6 +155,7 @@ QWidget* DashboardScreen::_buildSummaryScorecard(const QColor& color, const QStr
 QWidget* DashboardScreen::_buildContent()
 {
     auto* content = new QWidget;
+    _content = content;
     content->setObjectName(QStringLiteral("dashboardContent"));
     content->setStyleSheet(QStringLiteral("#dashboardContent { background: #f1f5f9; }"));
     auto* column = new QVBoxLayout(content);
@@ -174,6 +179,26 @@ QWidget* DashboardScreen::_buildContent()
     lower->addWidget(_lowStock, 3);
     column->addLayout(lower, 1);
     return content;
+}
+
+void DashboardScreen::_showMessage(ToastType type, const QString& message)
+{
+    _messageBar->showMessage(type, message);
+    _placeMessageBar();
+}
+
+void DashboardScreen::_placeMessageBar()
+{
+    const QRect area(_content->mapTo(this, QPoint(0, 0)), _content->size());
+    const int height = std::max(_messageBar->minimumHeight(), _messageBar->heightForWidth(area.width()));
+    _messageBar->setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
+    _messageBar->raise();
+}
+
+void DashboardScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _placeMessageBar();
 }
 
 QWidget* DashboardScreen::_buildBottomStatusFooter()
@@ -254,10 +279,10 @@ void DashboardScreen::_syncOwnerView()
 {
     // The button stays enabled: each press starts a sync of its own.
     _messageBar->timer()->setInterval(2000);
-    _messageBar->showMessage(ToastType::info, QStringLiteral("Syncing Owner View..."));
+    _showMessage(ToastType::info, QStringLiteral("Syncing Owner View..."));
     OwnerViewSyncService::sync(_state->companyName, _state->taxFlag, this, [this](const OwnerViewSyncResult& result) {
         _messageBar->timer()->setInterval(MessageBar::defaultMilliseconds);
-        _messageBar->showMessage(result.failed ? ToastType::error : ToastType::success, result.message);
+        _showMessage(result.failed ? ToastType::error : ToastType::success, result.message);
     });
 }
 

@@ -132,7 +132,13 @@ public:
     QLabel* lowStockCount() const;
     QList<QLabel*> scorecardValues() const { return _scoreValues; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Shows a message in the bar over the foot of the content.
+    void _showMessage(ToastType type, const QString& message);
+    void _placeMessageBar();
     QWidget* _buildAppBar();
     QWidget* _buildSidebarRail();
     QToolButton* _buildSidebarItem(const QString& category, const QString& icon, const QString& label);
@@ -157,6 +163,7 @@ private:
     MessageBar* _messageBar = nullptr;
     QPushButton* _config = nullptr;
     QStackedWidget* _body = nullptr;
+    QWidget* _content = nullptr;
     QFrame* _sidebar = nullptr;
     QList<QPair<QString, QToolButton*>> _sidebarItems;
     QList<QToolButton*> _sidebarButtons;
