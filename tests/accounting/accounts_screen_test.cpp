@@ -85,7 +85,8 @@ TEST_F(AccountsScreenTest, RefusalsWriteNothing)
     const auto full = books.snapshot();
     EXPECT_FALSE(create("ASSETS", "Float", "10"));
     EXPECT_EQ(errors, QStringList({"An account with this name already exists.", "Opening balance cannot be negative.",
-                                   "Enter the opening balance as a number.", "Error executing data entry processing loop."}));
+                                   "Enter the opening balance as a number.",
+                                   "Account not created.\nNo account code is left in the range 1100 to 1999."}));
     EXPECT_TRUE(books.unchangedSince(full));
     EXPECT_TRUE(successes.isEmpty());
 }

@@ -255,7 +255,7 @@ TEST_F(CashVoucherState, FailuresKeepTheEntryAndWriteNothing)
     sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'CASH_RECEIPT'");
     const auto before = books.snapshot();
     EXPECT_FALSE(state->_submitItemizedAllocation());
-    EXPECT_EQ(reports, QStringList({"Saving Receipt Voucher encountered an Error"}));
+    EXPECT_EQ(reports, QStringList({"Receipt not saved.\nVoucher sequence not configured for CASH_RECEIPT"}));
     EXPECT_TRUE(books.unchangedSince(before));
     EXPECT_EQ(state->amountText(), "100");
     EXPECT_EQ(state->allocationRows().size(), 1);
@@ -276,7 +276,7 @@ TEST_F(CashVoucherState, FailuresKeepTheEntryAndWriteNothing)
     payment->setAmountText("60");
     payment->setSplit(0, "60");
     EXPECT_FALSE(payment->_submitItemizedAllocation());
-    EXPECT_EQ(reports.last(), "Voucher Number Generation encountered an Eroor");
+    EXPECT_EQ(reports.last(), "Payment not saved.\nVoucher sequence not configured for CASH_PAYMENT");
     EXPECT_TRUE(books.unchangedSince(withoutNumbering));
 }
 

@@ -142,7 +142,7 @@ TEST_F(ClosedBooksTest, ACashContraOrJournalCannotTakeCashBelowZero)
     contra.chooseAccount(false, account(kCash));
     contra.setAmountText("100000");
     EXPECT_FALSE(contra._submitJournalVoucherTransaction());
-    EXPECT_EQ(reports.last(), "Voucher execution anomaly encountered: Transaction Blocked: ₹ 100000.00 out of Cash-in-Hand exceeds its "
+    EXPECT_EQ(reports.last(), "Journal entry not saved.\nTransaction Blocked: ₹ 100000.00 out of Cash-in-Hand exceeds its "
                               "available balance (₹ 0.00). Cash in hand cannot go below zero.");
     EXPECT_FALSE(contra.isLoading());
 }

@@ -371,7 +371,7 @@ TEST_F(ClosingScreenTest, AFailedPostKeepsTheLinesAndSaysSo)
     screen->retrieveButton()->click();
     sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'CLOSING_JV'");
     screen->postButton()->click();
-    EXPECT_EQ(toast(), "Posting failed for Closing JV..");
+    EXPECT_EQ(toast(), "The closing journal was not posted.\nVoucher sequence not configured for CLOSING_JV");
     EXPECT_EQ(screen->table()->model()->rowCount(), 1);
     EXPECT_TRUE(screen->postButton()->isEnabled());
 }

@@ -142,7 +142,7 @@ TEST_F(ExpenseState, InlineHeadsTakeTheNextCodeAndRefuseNamesInUse)
     EXPECT_EQ(state.saveExpenseCategory("payroll ADJUSTMENT").error, "\"Payroll Adjustment\" already exists.");
     sql::insert(db(), "chart_of_accounts", {{"code", 5999}, {"name", "Last"}, {"parent_header", "EXPENSES"}, {"account_type", "GENERAL_EXPENSE"}});
     ConsoleCapture console;
-    EXPECT_EQ(state.saveExpenseCategory("Fuel").error, "Unable to create the expense category. Please try again.");
+    EXPECT_EQ(state.saveExpenseCategory("Fuel").error, "Unable to create the expense category.\nNo account code is left in the range 5100 to 5999.");
     EXPECT_TRUE(ConsoleCapture::lines().join("\n").contains("Inline expense category creation failed: "));
     EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM chart_of_accounts WHERE name = 'Fuel'").toInt(), 0);
 }
@@ -172,7 +172,8 @@ TEST_F(ExpenseState, ACompanyWithoutTheExpenseSequenceLoadsNothing)
     ConsoleCapture console;
     fresh._bootstrapExpensesManagementEngine();
     EXPECT_FALSE(fresh.isLoading());
-    EXPECT_EQ(fresh.badgeText(), "PREVIEW: EXP-0000");
+    EXPECT_EQ(fresh.badgeText(), "");
+    EXPECT_TRUE(fresh.loadFailed());
     EXPECT_TRUE(fresh.expenseHeads().isEmpty());
     EXPECT_TRUE(fresh.payingAccounts().isEmpty());
     EXPECT_TRUE(ConsoleCapture::lines().join("\n").contains("Expense Engine Initialization failure: "));

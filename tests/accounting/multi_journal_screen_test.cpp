@@ -431,4 +431,51 @@ TEST_F(MultiJournalScreenTest, LeavingWithUnsavedLinesAsksFirst)
     EXPECT_EQ(AppNavigator::depth(), 1);
 }
 
+// A journal dated before the financial year's start (01/04/2026) asks before it is saved, saying it would be numbered
+// and counted in the current year; No, the safe answer, saves nothing and keeps the lines. A date in the year asks
+// nothing.
+TEST_F(MultiJournalScreenTest, AJournalDatedBeforeTheYearAsksBeforeItIsSaved)
+{
+    auto* screen = show();
+    QStringList asked;
+    bool answer = false;
+    screen->setDateQuestion([&](QWidget*, const QString& title, const QString& text, const QString& yes) {
+        asked << title + '|' + text + '|' + yes;
+        return answer;
+    });
+    MultiJournalVoucherScreenState& state = screen->state();
+    const auto enterLines = [&] {
+        for (const auto& [code, side] : {std::pair(kCash, 1), std::pair(kSales, -1)}) {
+            for (const auto& account : state.allAccounts())
+                if (account.code == code)
+                    state.selectAccount(account);
+            state.setAmountText("250");
+            state.setEntrySide(side);
+            ASSERT_TRUE(state._addJournalLine());
+        }
+    };
+    const auto journals = [this] { return sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = 'JOURNAL_ENTRY'").toInt(); };
+    enterLines();
+    state.setVoucherDate(QDate(2026, 3, 15));
+    screen->saveButton()->click();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], "Date Before the Financial Year|15/03/2026 is before the start of the financial year (01/04/2026).\n\n"
+                        "The voucher will be numbered and counted in the current year. Post it anyway?|Yes");
+    EXPECT_EQ(journals(), 0);
+    EXPECT_EQ(state.journalLines().size(), 2);
+
+    answer = true;
+    screen->saveButton()->click();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(journals(), 1);
+    AppNavigator::close(AppNavigator::top()); // the print preview
+
+    // In the year: saved without a question.
+    enterLines();
+    state.setVoucherDate(QDate(2026, 4, 1));
+    screen->saveButton()->click();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(journals(), 2);
+}
+
 } // namespace

@@ -4,16 +4,26 @@
 
 #include "data/sql.h"
 #include "presentation/accounting/accounts_screen_state.h"
+#include "presentation/accounting/cash_voucher_screen_state.h"
 #include "presentation/accounting/closing_voucher_screen_state.h"
+#include "presentation/accounting/expenses_payment_screen_state.h"
+#include "presentation/accounting/journal_voucher_screen_state.h"
 #include "presentation/accounting/multi_journal_voucher_screen_state.h"
+#include "presentation/accounting/voucher_audit_screen_state.h"
 #include "presentation/documents/document_history.h"
 #include "presentation/framework/user_report.h"
+#include "presentation/jobs/job_card_screen_state.h"
+#include "presentation/jobs/job_expense_payment_screen_state.h"
 #include "presentation/jobs/job_ledger_screen_state.h"
 #include "presentation/jobs/material_issue_screen_state.h"
 #include "presentation/jobs/material_return_screen_state.h"
 #include "presentation/jobs/service_charges_screen_state.h"
 #include "presentation/masters/inventory_screen_state.h"
+#include "presentation/masters/parties_screen.h"
+#include "presentation/masters/stock_adjustment_screen_state.h"
+#include "presentation/masters/units_master_screen_state.h"
 #include "presentation/purchasing/purchase_order_screen_state.h"
+#include "presentation/purchasing/purchase_return_screen_state.h"
 #include "presentation/purchasing/purchase_screen_state.h"
 #include "presentation/quotations/commercial_desk_state.h"
 #include "presentation/sales/invoice_desk_state.h"
@@ -350,7 +360,7 @@ TEST_F(LoadFailure, JobServiceAndMasterScreensTellEachFailureOnceAndHoldNothingT
              screen.setUserReport(&report);
              breakIt();
              screen._loadClosingCoreDependencies();
-             return Shown{screen.isLoading(), false, screen.numberText()};
+             return Shown{screen.isLoading(), !screen.loadFailed() || !screen.pastClosings().isEmpty(), screen.numberText()};
          }},
     };
     for (const auto& c : cases) {
@@ -363,6 +373,166 @@ TEST_F(LoadFailure, JobServiceAndMasterScreensTellEachFailureOnceAndHoldNothingT
         EXPECT_FALSE(shown.committable);
         EXPECT_EQ(shown.number, QString());
         ASSERT_EQ(reports.size(), 1);
+        EXPECT_EQ(reports[0].first, ToastType::error);
+        EXPECT_TRUE(reports[0].second.contains(c.reason)) << reports[0].second.toStdString();
+    }
+}
+
+// What a voucher, job or master screen shows after it loaded once and then failed to load again.
+struct Reloaded {
+    bool busy = true;
+    bool committable = true; // SAVE / POST would run, or a list, pick or figure of the earlier load is still on show
+    QString number;          // the number shown before posting
+    QString currency;        // the currency symbol amounts are written with
+    QString inlineMessage;   // the failure as the screen shows it in place of its list, for a screen without reports
+};
+
+// Each screen is loaded once over the company as set up, then its load fails (a table renamed away, a numbering row
+// missing): the failure is told once with its reason, the busy state ends, and nothing of the first load stays on
+// show: no list, pick or number, no amount in a currency, nothing SAVE or POST could commit over what did not load.
+TEST_F(LoadFailure, VoucherJobAndMasterScreensKeepNothingOfAnEarlierLoadWhenTheNextFails)
+{
+    addCustomer(100001, "ACME WORKS");
+    sql::insert(db(), "job_card", {{"job_no", "JC-1"}, {"job_title", "PUMP"}, {"job_date", "2026-05-01"}, {"customer_code", 100001}, {"status", "OPEN"}});
+    addProduct("GEAR", 5, 10, 20);
+    const auto away = [this](const char* table) {
+        return [this, table] { sql::exec(db(), QStringLiteral("ALTER TABLE %1 RENAME TO away").arg(table)); };
+    };
+    const auto noNumbering = [this](const char* type) {
+        return [this, type] { sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = ?", {QString::fromLatin1(type)}); };
+    };
+    using BreakIt = std::function<void()>;
+    const struct {
+        const char* name;
+        BreakIt breakIt;
+        QString reason;
+        std::function<Reloaded(UserReport&, const BreakIt&)> run;
+    } cases[] = {
+        {"contra journal", noNumbering("JOURNAL_ENTRY"), "Voucher sequence not configured for JOURNAL_ENTRY",
+         [](UserReport& report, const BreakIt& breakIt) {
+             JournalVoucherScreenState screen;
+             screen.setUserReport(&report);
+             screen._loadJournalCoreDependencies();
+             breakIt();
+             screen._loadJournalCoreDependencies();
+             return Reloaded{screen.isLoading(), !screen.loadFailed() || !screen.accounts().isEmpty(), screen.voucherNumber(),
+                             screen.currencySymbol()};
+         }},
+        {"receipt entry", away("company_profile"), "no such table: company_profile",
+         [](UserReport& report, const BreakIt& breakIt) {
+             CashReceiptScreenState screen;
+             screen.setUserReport(&report);
+             screen.open();
+             breakIt();
+             screen._loadCoreDependencies();
+             return Reloaded{screen.isLoading(),
+                             !screen.loadFailed() || !screen.cashBankAccounts().isEmpty() || !screen.partyAccounts().isEmpty(),
+                             QString(), screen.currencySymbol()};
+         }},
+        {"expense entry", noNumbering("EXPENSES"), "Voucher sequence not configured for EXPENSES",
+         [](UserReport& report, const BreakIt& breakIt) {
+             ExpensesPaymentScreenState screen;
+             screen.setUserReport(&report);
+             screen._bootstrapExpensesManagementEngine();
+             breakIt();
+             screen._bootstrapExpensesManagementEngine();
+             return Reloaded{screen.isLoading(),
+                             !screen.loadFailed() || !screen.expenseHeads().isEmpty() || !screen.payingAccounts().isEmpty(),
+                             screen.nextNumberPreview() + screen.badgeText(), screen.currencySymbol()};
+         }},
+        {"closing journal", away("company_profile"), "no such table: company_profile",
+         [](UserReport& report, const BreakIt& breakIt) {
+             ClosingVoucherScreenState screen;
+             screen.setUserReport(&report);
+             screen._loadClosingCoreDependencies();
+             breakIt();
+             screen._loadClosingCoreDependencies();
+             return Reloaded{screen.isLoading(), !screen.loadFailed(), screen.numberText(), screen.currencySymbol()};
+         }},
+        {"voucher audit", away("company_profile"), "no such table: company_profile",
+         [](UserReport&, const BreakIt& breakIt) {
+             VoucherAuditScreenState screen;
+             screen._bootstrapServiceChargesEngine();
+             breakIt();
+             screen._bootstrapServiceChargesEngine();
+             return Reloaded{false, screen.headers()->rowCount() > 0, QString(), screen.currencySymbol(),
+                             screen.headerError()};
+         }},
+        {"job card", noNumbering("JOB_CARD"), "Voucher sequence not configured for JOB_CARD",
+         [](UserReport& report, const BreakIt& breakIt) {
+             JobCardScreenState screen;
+             screen.setUserReport(&report);
+             screen._bootstrapJobCardEngine();
+             breakIt();
+             screen._bootstrapJobCardEngine();
+             return Reloaded{screen.busy, !screen.loadFailed || !screen.jobCards.isEmpty() || !screen.customers.isEmpty(),
+                             screen.nextNumberPreview + screen.jobNumber, QString()};
+         }},
+        {"job expenses", away("job_card"), "no such table: job_card",
+         [](UserReport& report, const BreakIt& breakIt) {
+             JobExpensesPaymentScreenState screen;
+             screen.setUserReport(&report);
+             screen._bootstrapExpensesManagementEngine();
+             breakIt();
+             screen._bootstrapExpensesManagementEngine();
+             return Reloaded{screen.isBusy(), !screen.loadFailed() || !screen.jobs().isEmpty() || !screen.accounts().isEmpty(),
+                             screen.previewNumber(), screen.currencySymbol()};
+         }},
+        {"customers and suppliers", away("company_profile"), "no such table: company_profile",
+         [](UserReport& report, const BreakIt& breakIt) {
+             PartiesScreenState screen;
+             screen.setUserReport(&report);
+             screen._loadCompanyTaxRegimeContext();
+             breakIt();
+             screen._loadCompanyTaxRegimeContext();
+             return Reloaded{screen.isContextLoading, screen.contextError.isEmpty() || screen.selectedState || !screen.taxRegime.isEmpty(),
+                             QString(), screen.currencySymbol};
+         }},
+        {"stock adjustment", noNumbering("STOCK_ADJUSTMENT"), "Voucher sequence not configured for STOCK_ADJUSTMENT",
+         [](UserReport& report, const BreakIt& breakIt) {
+             StockAdjustmentScreenState screen;
+             screen.setUserReport(&report);
+             screen._initScreen();
+             breakIt();
+             screen._doNew();
+             return Reloaded{screen.historyLoading(), screen.canSave() || screen.products()->size() > 0, screen.voucherNumber(),
+                             screen.currencySymbol() + screen.netValueText()};
+         }},
+        {"units", away("units_master"), "no such table: units_master",
+         [](UserReport& report, const BreakIt& breakIt) {
+             UnitsMasterScreenState screen;
+             screen.setUserReport(&report);
+             screen._loadUnits();
+             breakIt();
+             screen._loadUnits();
+             return Reloaded{screen.loading(), !screen.allUnits().isEmpty(), QString(), QString()};
+         }},
+        {"debit note", noNumbering("PURCHASE_RETURN"), "Voucher sequence not configured for PURCHASE_RETURN",
+         [](UserReport& report, const BreakIt& breakIt) {
+             PurchaseReturnScreenState screen;
+             screen.setUserReport(&report);
+             screen._loadCoreReturnDirectoryData();
+             breakIt();
+             screen._loadCoreReturnDirectoryData();
+             return Reloaded{screen.isLoading(), !screen.allAccounts().isEmpty(), screen.voucherNumber(), QString()};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db().transaction());
+        reports.clear();
+        const Reloaded shown = c.run(report, c.breakIt);
+        db().rollback();
+        EXPECT_FALSE(shown.busy);
+        EXPECT_FALSE(shown.committable);
+        EXPECT_EQ(shown.number, QString());
+        EXPECT_EQ(shown.currency, QString());
+        if (reports.isEmpty()) {
+            EXPECT_TRUE(shown.inlineMessage.contains(c.reason)) << shown.inlineMessage.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(shown.inlineMessage.isEmpty());
+        ASSERT_EQ(reports.size(), 1) << reports.last().second.toStdString();
         EXPECT_EQ(reports[0].first, ToastType::error);
         EXPECT_TRUE(reports[0].second.contains(c.reason)) << reports[0].second.toStdString();
     }

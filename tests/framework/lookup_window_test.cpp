@@ -91,7 +91,7 @@ TEST(LookupWindow, SearchGetsTheRangeAndTrimmedTextAndReplacesTheRows)
     fail = true;
     window._performSearch();
     EXPECT_EQ(window.messageText(), "Search failed.\ndisk is gone");
-    EXPECT_EQ(window.lookup()->shownCount(), 3);
+    EXPECT_EQ(window.lookup()->shownCount(), 0); // the earlier search's rows never stand for this one
     EXPECT_FALSE(window.searching());
 }
 
@@ -180,6 +180,8 @@ protected:
                     return int(found(filter.text).size());
                 },
                 [this](const LookupFilter& filter, const QVariantMap& after, int limit) {
+                    if (failPage && !after.isEmpty())
+                        throw AppException("disk is gone");
                     texts << filter.text;
                     filters << filter;
                     const QList<QVariantMap> rows = found(filter.text);
@@ -196,6 +198,7 @@ protected:
     QList<LookupFilter> filters;
     int counts = 0;
     bool fail = false;
+    bool failPage = false; // a further page cannot be read
 };
 
 TEST_F(PagedLookupWindow, OpensOnTheFirstPageAndReadsTheNextOnesAsTheListScrolls)
@@ -210,6 +213,27 @@ TEST_F(PagedLookupWindow, OpensOnTheFirstPageAndReadsTheNextOnesAsTheListScrolls
     for (int i = 0; i < 450; ++i)
         ASSERT_EQ(window.lookup()->shownRow(i)["id"], 450 - i) << i; // no row skipped or read twice
     EXPECT_EQ(texts, QStringList({"", "", ""}));
+}
+
+// A further page that cannot be read ends the list where it is and says so under it, with what was read of what
+// the search found and why; the list does not pass for the whole result.
+TEST_F(PagedLookupWindow, AFurtherPageThatCannotBeReadIsToldUnderTheList)
+{
+    VoucherLookupWindow window(pages(), kColumns);
+    EXPECT_EQ(window.lookup()->pageNote(), "");
+    failPage = true;
+    QAbstractItemModel* model = window.lookup()->table()->model();
+    ASSERT_TRUE(model->canFetchMore({}));
+    model->fetchMore({});
+    EXPECT_FALSE(model->canFetchMore({}));
+    EXPECT_EQ(window.lookup()->shownCount(), LookupTableModel::kPage);
+    EXPECT_EQ(window.lookup()->pageNote(), "Only 200 of 450 read: disk is gone");
+    EXPECT_EQ(window.footerText(), "Showing 450 record(s)");
+
+    failPage = false;
+    window._performSearch(); // a new search reads again from the first page
+    EXPECT_EQ(window.lookup()->pageNote(), "");
+    EXPECT_TRUE(model->canFetchMore({}));
 }
 
 TEST_F(PagedLookupWindow, TypingSearchesEveryPageAfterAPauseAndEnterAtOnce)
@@ -232,8 +256,8 @@ TEST_F(PagedLookupWindow, TypingSearchesEveryPageAfterAPauseAndEnterAtOnce)
     fail = true;
     window._performSearch();
     EXPECT_EQ(window.messageText(), "Search failed.\ndisk is gone");
-    EXPECT_EQ(window.lookup()->shownRow(0)["id"], 1); // the rows stay
-    EXPECT_EQ(window.footerText(), "Showing 1 record(s)");
+    EXPECT_EQ(window.lookup()->shownCount(), 0); // the earlier search's rows never stand for this one
+    EXPECT_EQ(window.footerText(), "Showing 0 record(s)");
 }
 
 // The range opens on the days the list holds, every search carries it, and a picked day searches at once.

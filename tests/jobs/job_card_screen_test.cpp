@@ -167,7 +167,7 @@ TEST_F(JobCardScreenTest, UpdatesTheLoadedJobWhateverRowIsHighlighted)
     EXPECT_FALSE(state.highlightedId.has_value());
 }
 
-TEST_F(JobCardScreenTest, AFailedSaveKeepsTheFormAndAFailedLoadKeepsTheList)
+TEST_F(JobCardScreenTest, AFailedSaveKeepsTheFormAndAFailedLoadShowsNothingItDidNotRead)
 {
     addJob("JOB/26-27/0001", "Pump overhaul", "2026-05-01", 100001);
     state._bootstrapJobCardEngine();
@@ -182,8 +182,11 @@ TEST_F(JobCardScreenTest, AFailedSaveKeepsTheFormAndAFailedLoadKeepsTheList)
     ConsoleCapture console;
     state._bootstrapJobCardEngine();
     EXPECT_EQ(console.lines(), QStringList({"Job Engine Initialization failure: Voucher sequence not configured for JOB_CARD"}));
-    EXPECT_EQ(state.jobCards.size(), 1);
-    EXPECT_EQ(state.nextNumberPreview, "JOB/26-27/0001");
+    EXPECT_EQ(reports.last(), "Unable to load the job cards.\nVoucher sequence not configured for JOB_CARD");
+    EXPECT_TRUE(state.jobCards.isEmpty());
+    EXPECT_EQ(state.nextNumberPreview, ""); // no number is made up
+    EXPECT_TRUE(state.loadFailed);
+    EXPECT_FALSE(state._commitJobCardTransaction());
     EXPECT_FALSE(state.busy);
 }
 

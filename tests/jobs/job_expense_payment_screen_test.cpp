@@ -125,7 +125,7 @@ TEST_F(JobExpenseTest, ASupplierIsNeverHeldToItsBalanceButNeedsTheInvoiceDateAnd
     EXPECT_EQ(state.expenseAccountName(), "Project Expense");
 }
 
-TEST_F(JobExpenseTest, AFailedLoadKeepsWhatWasShownAndAFailedPostKeepsTheForm)
+TEST_F(JobExpenseTest, AFailedLoadShowsNothingItDidNotReadAndAFailedPostKeepsTheForm)
 {
     sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'JOB_EXPENSE'");
     JobExpensesPaymentScreenState fresh;
@@ -133,7 +133,8 @@ TEST_F(JobExpenseTest, AFailedLoadKeepsWhatWasShownAndAFailedPostKeepsTheForm)
     fresh._bootstrapExpensesManagementEngine();
     EXPECT_FALSE(fresh.isBusy());
     EXPECT_TRUE(fresh.accounts().isEmpty());
-    EXPECT_EQ(fresh.previewNumber(), "EXP-0000");
+    EXPECT_EQ(fresh.previewNumber(), "");
+    EXPECT_TRUE(fresh.loadFailed());
     ASSERT_FALSE(console.lines().isEmpty());
     EXPECT_TRUE(console.lines().last().startsWith("Expense Engine Initialization failure: "));
 

@@ -6,6 +6,7 @@
 
 #include "data/sql.h"
 #include "presentation/jobs/material_issue_screen.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -246,7 +247,7 @@ TEST_F(MaterialIssueTest, QuantityDialogKeepsItsMessageOpenAndTheScreenShowsTheT
     EXPECT_EQ(dialog.quantityField()->text(), "1");
     dialog.quantityField()->setText("3");
     dialog.addToTray();
-    EXPECT_EQ(dialog.errorText()->fullText(), "Exceeds stock limits.");
+    EXPECT_EQ(dialog.quantityMessage()->fullText(), "Exceeds stock limits.");
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     dialog.quantityField()->setText("2");
     dialog.addToTray();

@@ -60,7 +60,7 @@ TEST_F(MaterialReturnTest, LinkingAnIssueOffersWhatIsLeftOfItAndQuantitiesStayWi
     ASSERT_EQ(state.lines().size(), 2);  // the fully returned nuts are not offered
     EXPECT_EQ(state.lines()[0].itemCode, "SK-1");
     EXPECT_EQ(state.lines()[0].unit, "SET");
-    EXPECT_EQ(state.lines()[1].itemCode, "SKU");
+    EXPECT_EQ(state.lines()[1].itemCode, ""); // not stored: blank, not made up
     EXPECT_EQ(state.lines()[1].maxAllowed, 10);
     EXPECT_EQ(state.total(), 4 * 250 + 10 * 40); // at the cost the issue stored, not the selling prices
     EXPECT_TRUE(state.canPost());
@@ -144,11 +144,14 @@ TEST_F(MaterialReturnTest, ASavedReturnReopensReadOnlyAndIssuesAreSearchedByText
 
     sql::exec(db(), "DELETE FROM job_card");
     state._loadHistoricalReturnToWorkspace(saved);
-    EXPECT_EQ(state.jobNumber(), "N/A");
-    EXPECT_EQ(state.jobLabel(), "Standalone Reversal Context");
+    EXPECT_EQ(state.jobNumber(), ""); // a job card since deleted is shown blank, not made up
+    EXPECT_EQ(state.jobLabel(), "");
     EXPECT_TRUE(state.canPrint());
-    state._loadHistoricalReturnToWorkspace(99999);  // unknown: nothing changes
+    reports.clear();
+    state._loadHistoricalReturnToWorkspace(99999); // unknown: said, and nothing changes
     EXPECT_EQ(state.returnNumber(), "MR/26-27/0001");
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].second, "Material return not found: it may have been deleted.");
 
     sql::insert(db(), "job_card", {{"id", job}, {"job_no", "JC-101"}, {"job_title", "PUMP OVERHAUL"}, {"job_date", "2026-05-01"}, {"customer_code", 100001}});
     EXPECT_EQ(state.issueRows(QDate(2026, 5, 10), QDate(2026, 5, 10), " pump ")->size(), 1);

@@ -88,6 +88,7 @@ TEST_F(ProductMasterTest, AlternateLinkTakesItemCodeElseBarcode)
 
 TEST_F(ProductMasterTest, ScreenFiltersItsTableAndEditsTheChosenLine)
 {
+    setProfile(false, "NONE"); // amounts are written in the currency of the company's profile
     fillNew("Hammer", "H-1", "", "2", "10");
     ASSERT_TRUE(state->_processSingleProductCreationRoutine());
     fillNew("Chisel", "C-1");

@@ -92,8 +92,8 @@ TEST_F(PartyForm, TheCompanysRegimeAndStateChooseTheListAndThePreselection)
     const QList<Case> cases = {
         {"UAE_VAT", "dubai ", 7, "DUBAI"},
         {"OMAN_VAT", "KERALA", 11, "AD DAKHILIYAH"},
-        {"INDIAN_GST", QVariant(QMetaType(QMetaType::QString)), 36, "TAMIL NADU"},
-        {"INDIAN_GST", "", 36, "ANDAMAN & NICOBAR ISLANDS"},
+        {"INDIAN_GST", QVariant(QMetaType(QMetaType::QString)), 36, nullptr}, // no state of its own: none is taken for it
+        {"INDIAN_GST", "", 36, nullptr},
         {"uae_vat", "DUBAI", 36, "ANDAMAN & NICOBAR ISLANDS"},
     };
     for (const Case& c : cases) {
@@ -104,19 +104,41 @@ TEST_F(PartyForm, TheCompanysRegimeAndStateChooseTheListAndThePreselection)
         fresh.start();
         EXPECT_FALSE(fresh.isContextLoading);
         EXPECT_EQ(fresh._getCurrentRegionList().size(), c.listSize);
-        EXPECT_EQ(fresh.selectedState, QString(c.preselected));
+        EXPECT_EQ(fresh.selectedState, c.preselected ? std::optional<QString>(c.preselected) : std::nullopt);
     }
 
-    // Without a profile: the Indian list and nothing preselected until the form is cleared.
-    sql::exec(db(), "DELETE FROM company_profile");
-    PartiesScreenState bare;
-    bare.start();
-    EXPECT_FALSE(bare.isContextLoading);
-    EXPECT_EQ(bare._getCurrentRegionList().size(), 36);
-    EXPECT_FALSE(bare.selectedState);
-    EXPECT_EQ(bare.amountText(12.5), "₹ 12.50");
-    bare._clearFormFields();
-    EXPECT_EQ(bare.selectedState, QString("TAMIL NADU"));
+    // Without a profile, or one without a regime: told, no regime, state or currency taken for them, and nothing saved.
+    const struct {
+        const char* name;
+        const char* statement;
+        QString reason;
+        const char* amount; // 12.5 as the screen writes it: in the profile's currency, none without a profile
+    } unread[] = {
+        {"no regime", "UPDATE company_profile SET tax_regime = NULL", "The company profile names no tax regime.", "₹ 12.50"},
+        {"no profile", "DELETE FROM company_profile", "The company profile is missing.", "12.50"},
+        {"profile unreadable", "ALTER TABLE company_profile RENAME TO away", "no such table: company_profile", "12.50"},
+    };
+    for (const auto& c : unread) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db().transaction());
+        sql::exec(db(), c.statement);
+        QStringList told;
+        FunctionReport tell([&](ToastType, const QString& message) { told << message; });
+        PartiesScreenState bare;
+        bare.setUserReport(&tell);
+        bare.start();
+        bare._clearFormFields();
+        bare.nameField = "ACME";
+        EXPECT_FALSE(bare._commitNewPartyToDatabaseLedger());
+        db().rollback();
+        EXPECT_FALSE(bare.isContextLoading);
+        EXPECT_FALSE(bare.selectedState);
+        EXPECT_EQ(bare.taxRegime, "");
+        EXPECT_EQ(bare.amountText(12.5), QString::fromUtf8(c.amount));
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told[0], "Unable to read the company's tax regime and state: parties cannot be saved.\n" + c.reason);
+    }
+    EXPECT_EQ(partyCount(), 0);
 }
 
 TEST_F(PartyForm, TheRegisterSearchesNamesCodesPhonesAndTaxNumbers)

@@ -87,9 +87,17 @@ TEST_F(JobPostingsTest, LabourChargeCostsTheJobAndOwesTheWorkers)
 {
     sql::exec(db(), "UPDATE voucher_sequences SET prefix = 'LAB', last_counter = 6, padding_length = 4 WHERE voucher_type = 'LABOUR'");
     BooksChecker books(db());
-    const QList<QVariantMap> lines{
+    QList<QVariantMap> lines{
         {{"cost_head", "LABOUR"}, {"description", "Strip and clean"}, {"quantity", 3}, {"rate", 500}, {"amount", 1500}},
         {{"cost_head", "LABOUR"}, {"description", "Inspection"}, {"quantity", 1}, {"rate", 0}, {"amount", "n/a"}, {"remarks", "free"}}};
+    // A figure that is no number refuses the charge, naming the line; it is never stored or totalled as 0.
+    expectRefused(books, [&] { JobQueries::commitLabourChargeTransaction("  ", lines, "JC-101", day); },
+                  "Invalid amount on line 2 (Inspection): \"n/a\".");
+    lines[1]["amount"] = 0;
+    lines[1]["rate"] = "free";
+    expectRefused(books, [&] { JobQueries::commitLabourChargeTransaction("  ", lines, "JC-101", day); },
+                  "Invalid rate on line 2 (Inspection): \"free\".");
+    lines[1]["rate"] = 0;
     const QString number = JobQueries::commitLabourChargeTransaction("  ", lines, "JC-101", day);
     EXPECT_EQ(number, "LAB/" + yearLabel() + "/0007");
     EXPECT_EQ(counter("LABOUR"), 7);

@@ -52,14 +52,15 @@ TEST_F(PurchaseScreenStateTest, LinesTakeTypedRealQuantitiesAndRefuseWhatIsNotAN
     EXPECT_EQ(state.lines().size(), 2);
     EXPECT_DOUBLE_EQ(state.lines()[0].quantity, 5);
     EXPECT_DOUBLE_EQ(state.lines()[0].cost, 12);
-    // Unreadable text, a quantity of 0 or below and a cost below 0 are refused with the reason (the dialog stays
-    // open) and change nothing.
+    // Unreadable text and a quantity or cost of 0 or below are refused with the reason (the dialog stays open) and
+    // change nothing.
     const std::pair<const char*, const char*> refused[][2] = {
         {{"two", "11"}, {"Incoming Quantity (Units) must be a number.", nullptr}},
-        {{"2", "11,5"}, {"Incoming Cost Rate Per Unit must be a number of 0 or more.", nullptr}},
+        {{"2", "11,5"}, {"Incoming Cost Rate Per Unit must be a number.", nullptr}},
         {{"0", "11"}, {"Incoming Quantity (Units) must be more than 0.", nullptr}},
         {{"-2", "11"}, {"Incoming Quantity (Units) must be more than 0.", nullptr}},
-        {{"2", "-1"}, {"Incoming Cost Rate Per Unit must be a number of 0 or more.", nullptr}},
+        {{"2", "-1"}, {"Incoming Cost Rate Per Unit must be more than 0.", nullptr}},
+        {{"2", "0"}, {"Incoming Cost Rate Per Unit must be more than 0.", nullptr}},
     };
     for (const auto& [typed, said] : refused) {
         EXPECT_FALSE(state._addItemToPurchaseCart(product(oil), typed.first, typed.second)) << typed.first;

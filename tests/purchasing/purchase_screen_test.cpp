@@ -6,6 +6,7 @@
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/documents/document_history.h"
 #include "presentation/purchasing/purchase_dialogs.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_screen.h"
 
@@ -90,8 +91,8 @@ TEST_F(PurchaseScreenTest, ItemDialogSaysWhyItRefusesAQuantity)
         dialog.quantityField()->setText(quantity);
         dialog.confirm();
         EXPECT_TRUE(dialog.isVisible()) << quantity;
-        EXPECT_TRUE(dialog.refusalLabel()->isVisible()) << quantity;
-        EXPECT_EQ(dialog.refusalLabel()->fullText(), "Ordered Quantity (Units) must be more than 0.") << quantity;
+        EXPECT_TRUE(dialog.quantityMessage()->isVisible()) << quantity;
+        EXPECT_EQ(dialog.quantityMessage()->fullText(), "Ordered Quantity (Units) must be more than 0.") << quantity;
         EXPECT_EQ(reports.last(), "Ordered Quantity (Units) must be more than 0.") << quantity;
     }
     EXPECT_TRUE(state.lines().isEmpty());

@@ -46,10 +46,8 @@ TEST_F(Lines, RefusedQuantitiesAndRatesChangeNothingAndEachDeskSaysItsWay)
         SCOPED_TRACE(std::string(quantity) + " × " + rate);
         reports.clear();
         EXPECT_FALSE(quote._addCapturedLine(product(gear), quantity, rate));
-        EXPECT_TRUE(reports.isEmpty()); // the quotation's dialog shows its own message bar
         EXPECT_FALSE(order._addCapturedLine(product(gear), quantity, rate));
-        EXPECT_EQ(reports, QStringList{"Please enter a positive value to Qty and Rate"});
-        EXPECT_EQ(reportTypes.last(), ToastType::info);
+        EXPECT_TRUE(reports.isEmpty()); // the capture dialog says why under the field
     }
     EXPECT_TRUE(quote.lines().isEmpty());
     EXPECT_TRUE(order.lines().isEmpty());

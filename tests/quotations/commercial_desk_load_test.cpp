@@ -30,7 +30,7 @@ TEST_F(Loading, SettingsComeFromAProfileWithDecimalsAndAFailingLoadOnlyEndsTheLo
     QuotationScreenState defaults;
     open(defaults);
     EXPECT_EQ(defaults.decimalPlaces(), 2);
-    EXPECT_EQ(defaults.currencySymbol(), "₹");
+    EXPECT_EQ(defaults.currencySymbol(), ""); // no currency is made up
     EXPECT_EQ(defaults.taxRegime(), "INDIAN_GST");
     EXPECT_FALSE(defaults.isTaxEnabled());
 

@@ -3,7 +3,7 @@
 #include "support/widget_helpers.h"
 
 #include "presentation/quotations/item_capture_dialog.h"
-#include "presentation/widgets/return_desk_widgets.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -38,7 +38,8 @@ TEST_F(CaptureDialog, TypedFractionAddsTheLineAndARefusalKeepsTheDialogOpen)
     dialog->rateField()->setText("0");
     dialog->addButton()->click();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->messageBar()->shownText(), "Please enter valid positive values.");
+    EXPECT_EQ(dialog->priceMessage()->fullText(), "Please enter valid positive values.");
+    EXPECT_TRUE(dialog->quantityMessage()->fullText().isEmpty());
     EXPECT_TRUE(quote.lines().isEmpty());
 
     QPointer<ItemCaptureDialog> alive(dialog);

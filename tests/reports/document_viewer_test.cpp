@@ -34,14 +34,20 @@ TEST_F(DocumentViewerTest, PeriodKeepsWholeDaysDropsUndatedKeepsUnreadableAndPag
     ASSERT_TRUE(state.selectedDocument());
     EXPECT_EQ(state.selectedDocument()->voucherNumber.toString(), "UNREADABLE");
 
-    // A start after the end lists only what has no readable day.
+    // A From after the To is refused with the reason; the period and its list stay.
+    QStringList told;
+    FunctionReport report([&](ToastType, const QString& message) { told << message; });
+    state.setUserReport(&report);
     state.setPeriodStart(QDate(2026, 12, 14));
-    EXPECT_EQ(numbers(state), QStringList({"UNREADABLE"}));
+    EXPECT_EQ(told, QStringList({"The From date 14/12/2026 is after the To date 13/12/2026."}));
+    EXPECT_EQ(state.periodStart(), QDate(2026, 11, 13));
+    EXPECT_EQ(numbers(state), QStringList({"UNREADABLE", "END", "START"}));
 
     // Pages of 200 over the day 14 December, newest first, the next one read on demand.
     for (int i = 0; i < DocumentViewerScreenState::pageSize + 5; ++i)
         document("STOCK_ADJUSTMENT", "INWARD", "2026-12-14", 0, QStringLiteral("ADJ/%1").arg(i));
     state.setPeriodEnd(QDate(2026, 12, 14));
+    state.setPeriodStart(QDate(2026, 12, 14));
     EXPECT_EQ(state.shownDocuments().size(), DocumentViewerScreenState::pageSize);
     EXPECT_TRUE(state.hasMore());
     EXPECT_EQ(state.shownDocuments().first().voucherNumber.toString(), "ADJ/204");

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         ReportBooksTest::SetUp();
-        sql::exec(db(), "INSERT INTO company_profile (company_name, phone, fy_start_date) VALUES ('ASHA TRADERS', '1', '2026-04-01')");
+        sql::exec(db(), "UPDATE company_profile SET company_name = 'ASHA TRADERS', fy_start_date = '2026-04-01'");
         addAccount(4101, "SALES ACCOUNT", "INCOME", "GENERAL");
         journal("JV/1", "2026-03-31T18:00:00.000", {{1001, 1000, 1}, {4101, 1000, -1}});
         journal("JV/2", "2026-04-01", {{1001, 500, 1}, {4101, 500, -1}});
@@ -170,6 +170,11 @@ TEST_F(GeneralLedgerTest, PrintsEveryLineOfThePeriodAndRefusesAnEmptyStatement)
     EXPECT_FALSE(state._printLedgerStatementDocument());
     state._fetchAndGenerateLedgerStatementReport(3002); // no lines, nothing brought forward
     EXPECT_FALSE(state._printLedgerStatementDocument());
+    state.setPeriodDate(true, QDate(2026, 5, 1)); // after the To: refused, and the period stays
+    EXPECT_EQ(messages.last(), "The From date 01/05/2026 is after the To date 30/04/2026.");
+    EXPECT_EQ(state.periodStart(), QDate(2026, 4, 1));
+    messages.removeLast();
+    state.setPeriodDate(false, QDate(2026, 5, 31));
     state.setPeriodDate(true, QDate(2026, 5, 1)); // cash: a balance brought forward, no line
     state._fetchAndGenerateLedgerStatementReport(1001);
     EXPECT_EQ(state.statement()->openingBalance, -500.0);
@@ -181,7 +186,6 @@ TEST_F(GeneralLedgerTest, PrintsEveryLineOfThePeriodAndRefusesAnEmptyStatement)
     for (int i = 1; i <= 600; ++i)
         journal(QStringLiteral("SL/%1").arg(i, 3, 10, QLatin1Char('0')), "2026-05-02", {{4101, 1, -1}, {1001, 1, 1}});
     sql::exec(db(), "UPDATE chart_of_accounts SET name = 'SALES ACCOUNT: A/B' WHERE code = 4101");
-    state.setPeriodDate(false, QDate(2026, 5, 31));
     state._fetchAndGenerateLedgerStatementReport(4101);
     LedgerLinesModel* lines = state.postings();
     ASSERT_EQ(lines->rowCount(), 600);

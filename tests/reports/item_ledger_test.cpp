@@ -101,7 +101,7 @@ TEST_F(ItemLedgerTest, ASameDayReturnFollowsTheInvoiceItReturns)
 
 TEST_F(ItemLedgerTest, FindsProductsByAnyPartOfNameCodeOrBarcodeAndFollowsTheOneChosen)
 {
-    sql::exec(db(), "INSERT INTO company_profile (company_name, phone, currency_symbol, decimal_places) VALUES ('X', '1', 'OMR', 3)");
+    sql::exec(db(), "UPDATE company_profile SET company_name = 'X', currency_symbol = 'OMR', decimal_places = 3");
     const qint64 bolt = stocked("BOLT", "SKU-77", "8901234");
     const qint64 twin = stocked("BOLT", "SKU-78", "555");
     stocked("WASHER", "WS-1", "777");

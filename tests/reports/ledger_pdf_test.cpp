@@ -35,9 +35,9 @@ TEST_F(LedgerPdfTest, BalancesStandOnTheirSideAndTotalsAreAlwaysAmounts)
         const char* closingCells;
         const char* totals;
     } cases[] = {
-        {"nothing brought forward", {}, 0, -500, 0, 0, "- -", "- ₹ 500.00", "₹ 0.00 ₹ 0.00"},
-        {"debit", {}, 1000, 1000, 0, 0, "₹ 1000.00 -", "₹ 1000.00 -", "₹ 0.00 ₹ 0.00"},
-        {"credit", {}, -250.5, 0, 250.5, 0, "- ₹ 250.50", "- -", "₹ 250.50 ₹ 0.00"},
+        {"nothing brought forward", {{"currency_symbol", "₹"}}, 0, -500, 0, 0, "- -", "- ₹ 500.00", "₹ 0.00 ₹ 0.00"},
+        {"debit", {{"currency_symbol", "₹"}}, 1000, 1000, 0, 0, "₹ 1000.00 -", "₹ 1000.00 -", "₹ 0.00 ₹ 0.00"},
+        {"credit", {{"currency_symbol", "₹"}}, -250.5, 0, 250.5, 0, "- ₹ 250.50", "- -", "₹ 250.50 ₹ 0.00"},
         {"three decimals", {{"currency_symbol", "OMR"}, {"decimal_places", 3}}, 12, 12, 0, 1.5, "OMR 12.000 -",
          "OMR 12.000 -", "OMR 0.000 OMR 1.500"},
     };
@@ -63,7 +63,7 @@ TEST_F(LedgerPdfTest, LinesPrintTheirStoredDayAndFlowOverPages)
     for (int i = 0; i < 120; ++i)
         lines << posting(QStringLiteral("RC/%1").arg(i), "2026-04-07", 1, 1, "Counter receipt");
     const QStringList pages = pdfPageTexts(PdfFinancialHelper::generateGeneralLedgerPdf(
-        1001, "CASH", {}, QDate(2026, 4, 1), lines, QDate(2026, 4, 30), 179.75, 0, 40.25, 220));
+        1001, "CASH", {{"currency_symbol", "₹"}}, QDate(2026, 4, 1), lines, QDate(2026, 4, 30), 179.75, 0, 40.25, 220));
     ASSERT_GE(pages.size(), 2);
     const QString text = pages.join(' ').replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
     EXPECT_TRUE(text.contains("2026-04-05 JV/1 Opening cash ₹ 100.00 -"));

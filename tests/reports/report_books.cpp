@@ -3,6 +3,12 @@
 #include "data/posting.h"
 #include "data/sql.h"
 
+void ReportBooksTest::SetUp()
+{
+    CompanyTest::SetUp();
+    sql::exec(db(), QStringLiteral("INSERT INTO company_profile (company_name, phone, state_region) VALUES ('TEST TRADERS', '1', NULL)"));
+}
+
 void ReportBooksTest::addAccount(int code, const QString& name, const QString& header, const QString& type)
 {
     sql::insert(db(), QStringLiteral("chart_of_accounts"),

@@ -7,7 +7,8 @@
 #include <QVariant>
 
 // A company whose books the report tests write directly: accounts, journals through the posting kernel, and
-// stock documents as stored rows.
+// stock documents as stored rows. Its profile row holds a name, no state and the schema's other defaults (₹, 2
+// decimals).
 class ReportBooksTest : public CompanyTest {
 public:
     struct JournalLine {
@@ -17,6 +18,7 @@ public:
     };
 
 protected:
+    void SetUp() override;
     void addAccount(int code, const QString& name, const QString& header, const QString& type);
     // A journal of the lines under that number and stored date text; returns the header id.
     qint64 journal(const QString& number, const QString& date, const QList<JournalLine>& lines);

@@ -91,7 +91,7 @@ TEST_F(ReportFrameTest, StatementsPrintTheirRowsAndResults)
     EXPECT_TRUE(trial.contains("CONSOLIDATED TRIAL BALANCE TOTALS"));
 
     const QString profit = pdfPageTexts(PdfFinancialHelper::generateProfitAndLossPdf(
-                                            {}, {account(4001, "SALES", -1000)},
+                                            {{"currency_symbol", "₹"}}, {account(4001, "SALES", -1000)},
                                             {account(5001, "FREIGHT INWARD", 300, "COST_OF_SALES"), account(5101, "RENT", 100, "GENERAL_EXPENSE")},
                                             -1000, 300, -700, 100, -600))
                                .join('\n');

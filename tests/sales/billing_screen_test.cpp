@@ -3,6 +3,7 @@
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/sales/billing_screen.h"
 #include "presentation/widgets/invoice_desk_pane.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
 #include "support/widget_helpers.h"
 
@@ -71,8 +72,7 @@ TEST_F(BillingScreenTest, CashierEntersAndTotalsAnInvoiceWithTheKeyboard)
     ASSERT_NE(dialog(), nullptr);
     type("abc");
     press(Qt::Key_Return);
-    ASSERT_NE(DesktopToast::current(), nullptr);
-    EXPECT_EQ(DesktopToast::current()->message(), "Please enter a valid quantity greater than 0");
+    EXPECT_EQ(dialog()->quantityMessage()->fullText(), "Please enter a valid quantity greater than 0"); // under the field
     EXPECT_EQ(screen->state().lines().size(), 1);
     dialog()->quantityField()->selectAll();
     type("2");

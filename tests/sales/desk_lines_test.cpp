@@ -149,7 +149,7 @@ TEST_F(DeskLinesTest, PriceBelowCostAsksForAuthorisation)
     } cases[] = {
         {"100", Check::accepted, 100},              // exactly the cost
         {"99.99", Check::needsLossAuthorisation, 99.99},
-        {"-5", Check::refused, -5},                 // a negative price can never be saved
+        {"-5", Check::refused, -5},                 // a price not above 0 is refused under its field
         {"", Check::accepted, 150},                 // empty: the selling price
     };
     for (const auto& c : cases) {
@@ -157,7 +157,10 @@ TEST_F(DeskLinesTest, PriceBelowCostAsksForAuthorisation)
         const Check check = state.checkNewLine(product, "1", c.price, {});
         EXPECT_EQ(check.outcome, c.outcome);
         EXPECT_DOUBLE_EQ(check.price, c.price_);
-        EXPECT_DOUBLE_EQ(check.cost, 100);
+        if (c.outcome == Check::refused)
+            EXPECT_EQ(check.field, Check::priceField);
+        else
+            EXPECT_DOUBLE_EQ(check.cost, 100);
     }
     // Not authorised: nothing reaches the cart; authorised: the line is added at that price.
     add("1", "90");
@@ -189,7 +192,8 @@ TEST_F(DeskLinesTest, LineUpdateChecksQuantityPriceAndAddedStock)
         {"5", "1,250", Check::accepted, "", 5, 1250},
         {"0", "", Check::refused, "Please enter a valid quantity greater than 0.", 0, 150},
         {"-2", "", Check::refused, "Please enter a valid quantity greater than 0.", -2, 150},
-        {"5", "-1", Check::refused, "Selling price cannot be negative.", 5, -1},
+        {"5", "-1", Check::refused, "Selling price must be above 0.", 5, -1},
+        {"5", "0", Check::refused, "Selling price must be above 0.", 5, 0},
         {"5", "99.99", Check::needsLossAuthorisation, "", 5, 99.99},
         {"2", "100", Check::accepted, "", 2, 100},
     };

@@ -39,7 +39,7 @@ TEST_F(DeskLoadTest, MissingSettingsAndBankAccountFallBack)
     EXPECT_EQ(state.upiAccountName(), "Default Bank / UPI Settlement Account");
     EXPECT_FALSE(state.isTaxEnabled());
     EXPECT_EQ(state.decimalPlaces(), 2);
-    EXPECT_EQ(state.money(3), "₹ 3.00");
+    EXPECT_EQ(state.money(3), "3.00"); // no currency the profile does not name
 }
 
 TEST_F(DeskLoadTest, AFailingLoadIsReportedAndLeavesNothingToSaveUntilALoadSucceeds)

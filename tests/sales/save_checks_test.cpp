@@ -82,7 +82,7 @@ TEST_F(InvoiceSaveTest, CreditLimitWarnsOnlyAboveTheLimitAndPostsWhenAuthorised)
         ASSERT_EQ(host.creditDialogs.size(), c.dialog ? 1 : 0);
         if (c.dialog) {
             EXPECT_NEAR(host.creditDialogs[0].projectedBalance, 1000.01, 1e-9);
-            EXPECT_EQ(CreditLimitWarningDialog::excessText(host.creditDialogs[0], CompanyCurrency{}), "Credit limit will be exceeded by ₹ 0.01.");
+            EXPECT_EQ(CreditLimitWarningDialog::excessText(host.creditDialogs[0], CompanyCurrency{"₹", 2}), "Credit limit will be exceeded by ₹ 0.01.");
         }
         EXPECT_EQ(invoiceCount(), invoices + (c.outcome == Outcome::saved ? 1 : 0));
         EXPECT_FALSE(host.loading);
@@ -175,7 +175,7 @@ TEST_F(InvoiceSaveTest, AFailureAfterTheInvoiceIsStoredIsToldAsSaved)
 TEST(CreditLimitWarning, AuthorisesOnlyOnItsButton)
 {
     const CreditLimitCheckResult check{1000, 900, 150.5, 1050.5};
-    EXPECT_EQ(CreditLimitWarningDialog::excessText(check, CompanyCurrency{}), "Credit limit will be exceeded by ₹ 50.50.");
+    EXPECT_EQ(CreditLimitWarningDialog::excessText(check, CompanyCurrency{"₹", 2}), "Credit limit will be exceeded by ₹ 50.50.");
     EXPECT_EQ(CreditLimitWarningDialog::excessText(check, CompanyCurrency{"OMR", 3}), "Credit limit will be exceeded by OMR 50.500.");
     struct Case {
         const char* what;

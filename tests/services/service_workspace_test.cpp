@@ -38,7 +38,7 @@ QStringList captions(const ServiceDocumentState& state)
 TEST(ServiceWorkspace, TotalsRowsFollowDiscountTaxFlagAndRegime)
 {
     ServiceDocumentState order(ServiceDocumentKind::DeliveryOrder);
-    order.applyCompanyProfile({{"tax_enabled", 1}, {"tax_rate", 18.0}, {"tax_regime", "INDIAN_GST"}});
+    order.applyCompanyProfile({{"tax_enabled", 1}, {"tax_rate", 18.0}, {"tax_regime", "INDIAN_GST"}, {"currency_symbol", "₹"}});
     EXPECT_EQ(captions(order), QStringList({"Sub-Total Service Value: ₹ 0.00", "Discount: —", "Taxable Service Value: ₹ 0.00",
                                             "CGST: ₹ 0.00", "SGST: ₹ 0.00", "IGST: ₹ 0.00"}));
     order.setLines({line(1, 1000)});
@@ -121,6 +121,7 @@ TEST(ServiceWorkspace, ButtonsFollowTheDocumentsState)
     EXPECT_EQ(orderPanel.linesView()->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xfe, 0xf3, 0xc7));
 
     ServiceDocumentState labour(ServiceDocumentKind::Labour);
+    labour.applyCompanyProfile({{"currency_symbol", "₹"}});
     ServiceWorkspacePanel labourPanel(labour);
     labour.setLines({ServiceLine::fromRow({{"cost_head", "LABOUR"}, {"description", "a"}, {"quantity", 1.5}, {"amount", 150}}),
                      ServiceLine::fromRow({{"cost_head", "LABOUR"}, {"description", "b"}, {"quantity", 2.5}, {"amount", 250}})});
@@ -135,6 +136,7 @@ TEST(ServiceWorkspace, ButtonsFollowTheDocumentsState)
 TEST(ServiceEntryDesk, RateFieldsKeepTheCompanysDecimalsAndSelectAllOnFocus)
 {
     ServiceDocumentState order(ServiceDocumentKind::DeliveryOrder);
+    order.applyCompanyProfile({{"currency_symbol", "₹"}});
     ServiceEntryDeskPanel orderDesk(order);
     ServiceDocumentState quotation(ServiceDocumentKind::Quotation);
     ServiceEntryDeskPanel quotationDesk(quotation);
@@ -199,19 +201,20 @@ TEST(ServiceLineEditDialog, CorrectsAnInvoiceLineAndRefusesABlankDescription)
     EXPECT_EQ(dialog.totalLabel()->text(), "Line Total: ₹ 25.00");
     dialog.quantityField()->setText("abc");
     EXPECT_EQ(dialog.totalLabel()->text(), "Line Total: ₹ 0.00");
+    dialog.quantityField()->setText("2");
     dialog.descriptionField()->setPlainText(" \n ");
     dialog.confirm();
     EXPECT_EQ(reports, QStringList({"Description is required."}));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     dialog.descriptionField()->setPlainText("  Overhaul ");
-    dialog.quantityField()->clear();
+    dialog.quantityField()->setText("3");
     dialog.confirm();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const ServiceLine corrected = dialog.line();
     EXPECT_EQ(corrected.costHead, "GENERAL");
     EXPECT_EQ(corrected.description, "Overhaul");
-    EXPECT_DOUBLE_EQ(corrected.quantity, 0);
-    EXPECT_DOUBLE_EQ(corrected.amount, 0);
+    EXPECT_DOUBLE_EQ(corrected.quantity, 3);
+    EXPECT_DOUBLE_EQ(corrected.amount, 37.5);
 }
 
 } // namespace

@@ -8,7 +8,8 @@ void ConfigurationTest::SetUp()
 {
     SetupWizardTest::SetUp();
     saveProfile();
-    // As the setup wizard leaves it: its bank is the default settlement bank.
+    // As the setup wizard leaves it: its bank is the default settlement bank (set here by hand; the wizard's own
+    // commit is checked in setup_commit_test).
     sql::exec(db(), "UPDATE company_profile SET default_bank_code = ?", {DatabaseHelper::setupBankAccount});
     RegistryDatabaseHelper::instance().markSetupCompleted(QStringLiteral("test.db"));
     state.setUserReport(&_report);

@@ -236,7 +236,9 @@ TEST_F(ConfigurationScreenTest, EscapeClosesAnOpenDropDownOnlyAndLeavingWithEdit
 TEST_F(ConfigurationScreenTest, EditsAreCommittedAndThePageCloses)
 {
     ASSERT_TRUE(field("Company / Shop Name *")->isVisible()) << "the form shows once loaded";
-    EXPECT_FALSE(shownMessage("Select the default settlement bank")) << "the wizard's bank is the settlement bank";
+    // The fixture gives the company a settlement bank, as the wizard leaves it (the wizard itself is checked by
+    // TheWizardsBankIsTheDefaultSettlementBankOfTheConfiguration): a company with one is not asked for one.
+    EXPECT_FALSE(shownMessage("Select the default settlement bank")) << "a company with a settlement bank is asked for one";
     // A company without a settlement bank is asked for one as the page opens, under the choice, with the reason.
     AppNavigator::close(screen);
     sql::exec(db(), "UPDATE company_profile SET default_bank_code = 0");

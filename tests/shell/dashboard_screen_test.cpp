@@ -18,6 +18,7 @@ protected:
     void SetUp() override
     {
         CompanyTest::SetUp();
+        sql::insert(db(), "company_profile", {{"company_name", "X"}, {"phone", "1"}}); // rupees, as the schema has it
         sql::insert(db(), "chart_of_accounts", {{"code", 1101}, {"name", "Cust"}, {"parent_header", "ASSETS"},
                                                 {"account_type", "CUSTOMER"}, {"current_balance", 100.0}});
         for (const char* id : {"InventoryScreen", "UnitsMasterScreen", "PartiesScreen"})

@@ -164,24 +164,25 @@ TEST_F(DashboardFiguresTest, MissingProfileAndFiguresShowZeros)
     QStringList values;
     for (const Scorecard& c : state.scorecards())
         values << c.value;
-    EXPECT_EQ(values, QStringList({"₹ 0.00", "₹ 0.00", "₹ 0.00", "₹ 0.00"}));
+    EXPECT_EQ(values, QStringList({"", "", "", ""})); // no amount in a currency the company may not keep
     EXPECT_EQ(state.industryType, "GENERAL");
     EXPECT_EQ(state.taxRegime, "INDIAN_GST");
     ASSERT_EQ(state.lowStockRows.size(), 2);
     EXPECT_EQ(state.lowStockRows[0]["name"].toString(), "Borax");
 
-    // A profile row without values keeps the defaults.
+    // A profile row without values keeps the defaults, and names no currency.
     sql::exec(db(), "INSERT INTO company_profile (company_name, phone, currency_symbol, decimal_places, tax_regime, "
                     "industry_type) VALUES ('X', '1', NULL, NULL, NULL, NULL)");
     state._calculateBusinessMetrics();
     EXPECT_EQ(state.currency.decimals, 2);
-    EXPECT_EQ(state.currency.symbol, "₹");
+    EXPECT_EQ(state.currency.symbol, "");
     EXPECT_EQ(state.taxRegime, "INDIAN_GST");
 }
 
 
 TEST_F(DashboardFiguresTest, FailedStepIsToldAndMarkedNotAvailableAndEndsLoading)
 {
+    sql::insert(db(), "company_profile", {{"company_name", "X"}, {"phone", "1"}}); // rupees, as the schema has it
     account(1101, "CUSTOMER", 10);
     DashboardScreenState state;
     QStringList errors;

@@ -27,6 +27,13 @@ QString AppDate::format(const QVariant& value)
     return parse(value).toString(display);
 }
 
+std::optional<QString> periodRefusal(const QDate& from, const QDate& to)
+{
+    if (!from.isValid() || !to.isValid() || from <= to)
+        return std::nullopt;
+    return QStringLiteral("The From date %1 is after the To date %2.").arg(AppDate::format(from), AppDate::format(to));
+}
+
 QString isoDateTimeText(const QDateTime& value)
 {
     return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));

@@ -18,6 +18,10 @@ public:
     static QDate parse(const QVariant& value);
 };
 
+// Why a period cannot run from `from` to `to` ("The From date 05/05/2026 is after the To date 01/05/2026."), or
+// nothing when it can.
+std::optional<QString> periodRefusal(const QDate& from, const QDate& to);
+
 // Local date-time as ISO-8601 text without a zone, with milliseconds.
 QString isoDateTimeText(const QDateTime& value);
 // Reads such a text (or any ISO-8601 date-time; microseconds are cut to milliseconds); nothing when it is not one.

@@ -8,19 +8,21 @@
 #include <optional>
 
 // The currency the open company writes its amounts in: the one way every screen, dialog and print turns an
-// amount into text. The symbol and decimals come from the company profile; "₹" and 2 stand for a value the
-// profile leaves out (a blank symbol, decimals that are no whole number from 0 to 6).
+// amount into text. The symbol and decimals come from the company profile. Until a profile with a symbol is read
+// there is no currency: an amount is written as nothing, never in a currency the company may not keep; 2 decimals
+// stand for decimals the profile leaves out (no whole number from 0 to 6).
 struct CompanyCurrency {
-    QString symbol = QStringLiteral("₹");
+    QString symbol;
     int decimals = Money::defaultDecimals;
+
+    // Whether the company's currency has been read: amounts are written only then.
+    bool known() const { return !symbol.isEmpty(); }
 
     // The currency of a profile row (`currency_symbol`, `decimal_places`).
     static CompanyCurrency fromProfile(const QVariantMap& profile)
     {
         CompanyCurrency currency;
-        const QString s = profile.value(QStringLiteral("currency_symbol")).toString().trimmed();
-        if (!s.isEmpty())
-            currency.symbol = s;
+        currency.symbol = profile.value(QStringLiteral("currency_symbol")).toString().trimmed();
         bool whole = false;
         const int places = profile.value(QStringLiteral("decimal_places")).toString().toInt(&whole);
         if (whole && places >= 0 && places <= 6)
@@ -28,19 +30,19 @@ struct CompanyCurrency {
         return currency;
     }
 
-    // Takes the profile's currency; without a profile the values held stay.
-    void take(const std::optional<QVariantMap>& profile)
-    {
-        if (profile)
-            *this = fromProfile(*profile);
-    }
+    // The currency of a profile that may be missing: none without one.
+    static CompanyCurrency of(const std::optional<QVariantMap>& profile) { return profile ? fromProfile(*profile) : CompanyCurrency(); }
+    // Takes the profile's currency; without a profile there is none.
+    void take(const std::optional<QVariantMap>& profile) { *this = of(profile); }
 
-    // "<symbol> <value with the decimals>": "AED 12.50", "OMR 7.312".
-    QString amount(double value) const { return NumberText::money(symbol, value, decimals); }
+    // "<symbol> <value with the decimals>": "AED 12.50", "OMR 7.312"; nothing while the currency is not known.
+    QString amount(double value) const { return known() ? NumberText::money(symbol, value, decimals) : QString(); }
     // An amount set against its section, as reports show it on screen and in print: a negative one in brackets,
     // "₹ (672.00)"; one that rounds to nothing has none.
     QString bracketed(double value) const
     {
+        if (!known())
+            return {};
         const QString digits = NumberText::fixed(std::fabs(value), decimals);
         return symbol + QLatin1Char(' ') + (Money::minor(value, decimals) < 0 ? QLatin1Char('(') + digits + QLatin1Char(')') : digits);
     }
@@ -48,7 +50,7 @@ struct CompanyCurrency {
     QString figure(double value) const { return NumberText::fixed(value, decimals); }
     // A cost with the decimals it is held with, from the currency's up to three: 210 → "₹ 210.00",
     // 123.457 → "₹ 123.457" (a cost held with more decimals shows three).
-    QString cost(double value) const { return NumberText::money(symbol, value, costDecimals(value)); }
+    QString cost(double value) const { return known() ? NumberText::money(symbol, value, costDecimals(value)) : QString(); }
     // The cost alone, as an entry field shows it: "123.457".
     QString costFigure(double value) const { return NumberText::fixed(value, costDecimals(value)); }
     int costDecimals(double value) const

@@ -45,7 +45,7 @@ QString fixed(double value, int decimals)
 
 QString money(const QString& symbol, double value, int decimals)
 {
-    return symbol + QLatin1Char(' ') + fixed(value, decimals);
+    return symbol.isEmpty() ? fixed(value, decimals) : symbol + QLatin1Char(' ') + fixed(value, decimals);
 }
 
 QString real(double value)

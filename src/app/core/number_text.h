@@ -13,7 +13,7 @@ namespace NumberText {
 // a half away from zero (0.125 → "0.13", 1.005 → "1.01").
 // A result that rounds to zero never carries a minus sign.
 QString fixed(double value, int decimals);
-// An amount with the company's currency symbol: "<symbol> <fixed(value, decimals)>" ("₹ 1062.00").
+// An amount with the company's currency symbol: "<symbol> <fixed(value, decimals)>" ("₹ 1062.00"); the figure alone without one.
 QString money(const QString& symbol, double value, int decimals);
 // The shortest form that reads back to the same value, with a fractional part always shown: 3 → "3.0",
 // 2.5 → "2.5".

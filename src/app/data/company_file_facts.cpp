@@ -66,8 +66,9 @@ CompanyFileFacts facts(const QString& databaseFile)
             facts.fyEnd = dateOf(profile->value(QStringLiteral("fy_end_date")));
             facts.taxRegime = profile->value(QStringLiteral("tax_regime")).toString();
         }
-    } catch (const std::exception&) {
-        // A file that cannot be read shows its size and no profile.
+    } catch (const std::exception& error) {
+        // A file that cannot be read shows its size, no profile and why.
+        facts.readError = QString::fromUtf8(error.what());
     }
     return facts;
 }

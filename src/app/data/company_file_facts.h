@@ -14,6 +14,7 @@ struct CompanyFileFacts {
     std::optional<QDate> fyStart;
     std::optional<QDate> fyEnd;
     QString taxRegime;
+    QString readError;                // why the file's profile could not be read; empty when it was
 
     // "1 KB"-style size with one decimal above a megabyte.
     static QString sizeText(qint64 bytes);

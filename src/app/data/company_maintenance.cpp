@@ -211,9 +211,11 @@ QString CompanyMaintenance::createBackup(const QString& destination, const QDate
         }
         if (QFileInfo(registryCopy).size() <= 0)
             throw AppException(QStringLiteral("Registry backup verification failed."));
-    } catch (...) {
-        if (!QDir(backup).removeRecursively())
+    } catch (const std::exception& error) {
+        if (!QDir(backup).removeRecursively()) {
             qDebug().noquote() << QStringLiteral("Backup cleanup failed: could not remove ") + backup;
+            throw AppException(QString::fromUtf8(error.what()) + QStringLiteral("\nThe incomplete backup at %1 could not be removed.").arg(backup));
+        }
         throw;
     }
     return backup;
@@ -229,11 +231,14 @@ void CompanyMaintenance::factoryReset()
     registry.updateCompanySetupStatus(companyId);
     try {
         DatabaseHelper::instance().wipeAndReinitializeDatabase();
-    } catch (...) {
+    } catch (const std::exception& wipe) {
         try {
             registry.setCompanySetupStatus(companyId, former);
         } catch (const std::exception& e) {
             qDebug().noquote() << QStringLiteral("Could not restore the setup status: ") + QString::fromUtf8(e.what());
+            throw AppException(QString::fromUtf8(wipe.what())
+                               + QStringLiteral("\nThe company could not be marked as set up again (%1): it will open in the setup wizard.")
+                                     .arg(QString::fromUtf8(e.what())));
         }
         throw;
     }

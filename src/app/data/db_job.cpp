@@ -300,8 +300,8 @@ QString commitLabourChargeTransaction(const QString& narration, const QList<QVar
         const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, QStringLiteral("LABOUR"));
         const QString date = voucherDate.toString(Qt::ISODate);
         double total = 0;
-        for (const QVariantMap& line : lines)
-            total += numberOr(line.value(QStringLiteral("amount")), 0);
+        for (int i = 0; i < lines.size(); ++i)
+            total += serviceFigure(lines.at(i), "amount", i + 1, 0);
         const QString stored = labourNarration(narration, jobNumber);
         const qint64 voucherId = Posting::insertInventoryVoucher(
             txn, jobDocument(number, QStringLiteral("LABOUR"), job, date, total, QStringLiteral("CREDIT"),

@@ -21,24 +21,33 @@ QString textOf(const QVariant& value)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-double numberOr(const QVariant& value, double fallback)
+double serviceFigure(const QVariantMap& line, const char* key, int lineNumber, double missing)
 {
+    const QVariant value = line.value(QLatin1String(key));
+    if (value.isNull())
+        return missing;
     bool ok = false;
     const double number = value.toDouble(&ok);
-    return ok && std::isfinite(number) ? number : fallback;
+    if (!ok || !std::isfinite(number))
+        throw AppException(QStringLiteral("Invalid %1 on line %2 (%3): \"%4\".")
+                               .arg(QLatin1String(key))
+                               .arg(lineNumber)
+                               .arg(line.value(QStringLiteral("description")).toString(), value.toString()));
+    return number;
 }
 
 void insertServiceLines(Transaction& txn, qint64 voucherId, const QList<QVariantMap>& lines)
 {
-    const auto required = [](const QVariant& value, const QVariant& stored) { return value.isNull() ? QVariant() : stored; };
-    for (const QVariantMap& line : lines) {
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariantMap& line = lines.at(i);
         const QVariant amount = line.value(QStringLiteral("amount"));
         sql::insertRow(txn.db(),
                        QStringLiteral("INSERT INTO service_voucher_items (voucher_id, cost_head, description, quantity, rate, "
                                       "amount, remarks) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                        {voucherId, line.value(QStringLiteral("cost_head")), line.value(QStringLiteral("description")),
-                        numberOr(line.value(QStringLiteral("quantity")), 0), numberOr(line.value(QStringLiteral("rate")), 0),
-                        required(amount, numberOr(amount, 0)), textOf(line.value(QStringLiteral("remarks")))});
+                        serviceFigure(line, "quantity", i + 1, 0), serviceFigure(line, "rate", i + 1, 0),
+                        amount.isNull() ? QVariant() : QVariant(serviceFigure(line, "amount", i + 1, 0)),
+                        textOf(line.value(QStringLiteral("remarks")))});
     }
 }
 

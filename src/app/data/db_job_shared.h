@@ -21,11 +21,12 @@ JobCard jobCardByNumber(Transaction& txn, const QString& jobNumber);
 // A text column's value: never null (an absent value is the empty text).
 QString textOf(const QVariant& value);
 
-// The value as a finite number, else the fallback.
-double numberOr(const QVariant& value, double fallback);
+// A figure of a service line (`quantity`, `rate`, `amount`) as a finite number; `missing` when the line has none.
+// Anything else refuses the posting: "Invalid <key> on line <n> (<description>): "<value>"".
+double serviceFigure(const QVariantMap& line, const char* key, int lineNumber, double missing);
 
 // Writes a document's service lines in order. Cost head, description and amount are stored as given (missing ones
-// are refused by the table); a figure that is no number is stored as 0, a missing remark as the empty text.
+// are refused by the table); a figure that is no number refuses the posting, a missing remark is the empty text.
 void insertServiceLines(Transaction& txn, qint64 voucherId, const QList<QVariantMap>& lines);
 
 } // namespace JobQueries::detail

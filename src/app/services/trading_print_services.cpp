@@ -167,19 +167,15 @@ void putReturnLines(TradingInputs& in, const Note& note)
 
 std::optional<QVariantMap> defaultBankForPrinting()
 {
-    try {
-        const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
-        const QVariant code = profile ? profile->value(QStringLiteral("default_bank_code")) : QVariant();
-        if (code.isNull() || code.toLongLong() == 0)
-            return std::nullopt;
-        return sql::row(DatabaseHelper::instance().database(),
-                        QStringLiteral("SELECT * FROM company_bank_accounts WHERE account_code = ? AND is_default = 1 "
-                                       "ORDER BY id LIMIT 1"),
-                        {code.toString()});
-    } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("Print Engine Bank Fetch Fault Trace: ") + QString::fromUtf8(error.what());
+    // A failed read throws: the print is refused with the reason rather than made without the bank block.
+    const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
+    const QVariant code = profile ? profile->value(QStringLiteral("default_bank_code")) : QVariant();
+    if (code.isNull() || code.toLongLong() == 0)
         return std::nullopt;
-    }
+    return sql::row(DatabaseHelper::instance().database(),
+                    QStringLiteral("SELECT * FROM company_bank_accounts WHERE account_code = ? AND is_default = 1 "
+                                   "ORDER BY id LIMIT 1"),
+                    {code.toString()});
 }
 
 std::optional<QByteArray> InvoicePrintService::printSalesInvoice(const SalesInvoice& invoice)

@@ -20,7 +20,7 @@ struct SalesReturnVoucher;
 // Create one service per print.
 
 // The company's default bank account: the company_bank_accounts row named by the profile's
-// default_bank_code that is also flagged is_default = 1; nothing otherwise or when the read fails.
+// default_bank_code that is also flagged is_default = 1; nothing otherwise. A failed read throws.
 std::optional<QVariantMap> defaultBankForPrinting();
 
 // What the seven services share: the reason the last print returned nothing.

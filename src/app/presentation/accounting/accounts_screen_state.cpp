@@ -1,5 +1,6 @@
 #include "presentation/accounting/accounts_screen_state.h"
 
+#include "core/company_currency.h"
 #include "data/account_heads.h"
 #include "core/app_exception.h"
 #include "data/database_helper.h"
@@ -11,8 +12,6 @@
 #include <QDebug>
 
 namespace {
-
-const QString kFailed = QStringLiteral("Error executing data entry processing loop.");
 
 QString groupOf(const QVariantMap& head)
 {
@@ -118,12 +117,9 @@ bool AccountsScreenState::_refreshAccounts()
     try {
         DatabaseHelper& helper = DatabaseHelper::instance();
         const QList<QVariantMap> heads = helper.getAllFinanceChartOfAccounts();
-        if (const auto profile = helper.getCompanyProfile()) {
-            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
-            const QVariant places = profile->value(QStringLiteral("decimal_places"));
-            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
-            _decimalPlaces = places.isNull() ? Money::defaultDecimals : places.toInt();
-        }
+        const CompanyCurrency currency = CompanyCurrency::of(helper.getCompanyProfile());
+        _currencySymbol = currency.symbol;
+        _decimalPlaces = currency.decimals;
         _heads = heads;
     } catch (const std::exception& error) {
         // The list shows no head rather than heads it could not read again; the form is left as it was.
@@ -204,7 +200,7 @@ bool AccountsScreenState::_saveAccountHead()
             AccountHeads::renameHead(*_editingCode, name);
         } catch (const AppException& e) {
             qDebug().noquote() << "Account rename failed: " + e.message();
-            userReport().error(kFailed);
+            userReport().error(QStringLiteral("Account not renamed.\n") + e.message());
             return false;
         }
         _clearFormSessionState();
@@ -231,7 +227,7 @@ bool AccountsScreenState::_saveAccountHead()
         code = AccountHeads::createHead({name, _parentHeader, _accountType, Money::round(*opening, _decimalPlaces)});
     } catch (const AppException& e) {
         qDebug().noquote() << "Account head creation failed: " + e.message();
-        userReport().error(kFailed);
+        userReport().error(QStringLiteral("Account not created.\n") + e.message());
         return false;
     }
     _clearFormSessionState();

@@ -80,6 +80,6 @@ private:
     QString _nameError;
     QString _parentHeader = QStringLiteral("ASSETS");
     QString _accountType = QStringLiteral("BANK");
-    QString _currencySymbol = QStringLiteral("₹");
+    QString _currencySymbol;
     int _decimalPlaces = 2;
 };

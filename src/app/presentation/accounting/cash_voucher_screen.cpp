@@ -359,7 +359,8 @@ void CashVoucherScreen::save()
 {
     // Dates still being typed are taken first; one that is no date stops the save with its message.
     if (!_save->isEnabled() || !_voucherDate->commit()
-        || (!_state->_isCashPaymentMode() && !_instrumentDate->edit()->text().trimmed().isEmpty() && !_instrumentDate->commit()))
+        || (!_state->_isCashPaymentMode() && !_instrumentDate->edit()->text().trimmed().isEmpty() && !_instrumentDate->commit())
+        || !dateAccepted(_state->voucherDate()))
         return;
     _state->_submitItemizedAllocation();
 }

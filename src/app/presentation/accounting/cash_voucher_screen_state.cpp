@@ -2,6 +2,7 @@
 
 #include "core/app_date.h"
 #include "core/app_exception.h"
+#include "core/company_currency.h"
 #include "data/database_helper.h"
 #include "data/posting.h"
 #include "data/party_ledger.h"
@@ -105,7 +106,7 @@ double CashVoucherScreenState::_unallocatedRemainingPool() const
 
 bool CashVoucherScreenState::canSave() const
 {
-    return _allocationOpen && !_saving && !_isLoading && Money::minor(_topLevelTotalPaymentAmount(), _decimalPlaces) > 0
+    return _allocationOpen && !_saving && !_isLoading && !_loadFailed && Money::minor(_topLevelTotalPaymentAmount(), _decimalPlaces) > 0
         && remainingMinor() == 0;
 }
 
@@ -146,16 +147,30 @@ void CashVoucherScreenState::_loadCoreDependencies()
             if (!_cashBankCode)
                 _cashBankCode = accountCode(_cashBankAccounts.first());
         }
-        if (profile) {
-            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
-            const QVariant places = profile->value(QStringLiteral("decimal_places"));
-            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
-            _decimalPlaces = places.isNull() ? Money::defaultDecimals : places.toInt();
+        const CompanyCurrency currency = CompanyCurrency::of(profile);
+        _currencySymbol = currency.symbol;
+        _decimalPlaces = currency.decimals;
+        if (profile)
             _amountText = NumberText::fixed(0, _decimalPlaces);
-        }
+        _loadFailed = false;
     } catch (const AppException& e) {
+        // Nothing read is kept: no account, party, bill or past voucher, no currency, and SAVE off until a load
+        // succeeds.
         qWarning().noquote() << "Cash voucher load error:" << e.message();
-        userReport().error(e.message());
+        _loadFailed = true;
+        _pastVouchers.clear();
+        _pastVoucherCount = 0;
+        _cashBankAccounts.clear();
+        _cashBankCode.reset();
+        _partyAccounts.clear();
+        _filteredPartyAccounts.clear();
+        _selectedPartyCode.reset();
+        _selectedPartyName = noPartyCaption();
+        _allocationRows.clear();
+        _allocationOpen = false;
+        _currencySymbol.clear();
+        userReport().error(QStringLiteral("Unable to load the %1 entry.\n").arg(receipt() ? QStringLiteral("receipt") : QStringLiteral("payment"))
+                           + e.message());
     }
     _isLoading = false;
     emit historyChanged();
@@ -286,7 +301,7 @@ void CashVoucherScreenState::_fetchUnsettledInvoices()
         bills = PartyLedger::openBills(*_selectedPartyCode);
     } catch (const AppException& e) {
         qWarning().noquote() << "Open bills load error:" << e.message();
-        userReport().error(e.message());
+        userReport().error(QStringLiteral("The open bills of %1 could not be read.\n").arg(_selectedPartyName) + e.message());
         return;
     }
     _clearDynamicRowAllocationWidgets();
@@ -471,7 +486,7 @@ bool CashVoucherScreenState::_submitItemizedAllocation()
                 return false;
         } catch (const AppException& e) {
             qWarning().noquote() << "Payment balance check error:" << e.message();
-            userReport().error(QStringLiteral("Voucher Number Generation encountered an Eroor"));
+            userReport().error(QStringLiteral("Payment not saved: the balance of the paying account could not be read.\n") + e.message());
             return false;
         }
     }
@@ -483,8 +498,7 @@ bool CashVoucherScreenState::_submitItemizedAllocation()
         qWarning().noquote() << "Cash voucher posting error:" << e.message();
         _saving = false;
         emit formChanged();
-        userReport().error(receipt() ? QStringLiteral("Saving Receipt Voucher encountered an Error")
-                                     : QStringLiteral("Voucher Number Generation encountered an Eroor"));
+        userReport().error((receipt() ? QStringLiteral("Receipt not saved.\n") : QStringLiteral("Payment not saved.\n")) + e.message());
         return false;
     }
     _saving = false;

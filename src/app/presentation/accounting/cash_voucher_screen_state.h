@@ -100,6 +100,8 @@ public:
     double _unallocatedRemainingPool() const;
     // SAVE is open once the grid is ready, the total is above 0 and nothing is left to allocate, while no save runs.
     bool canSave() const;
+    // The last load failed: nothing it would have read is shown, and nothing is saved until a load succeeds.
+    bool loadFailed() const { return _loadFailed; }
 
     // Opening: the voucher date's text, then the load.
     void open();
@@ -160,6 +162,7 @@ private:
     Kind _kind;
     std::function<QDateTime()> _clock = [] { return QDateTime::currentDateTime(); };
     bool _isLoading = true;
+    bool _loadFailed = false;
     bool _allocationOpen = false;
     bool _saving = false;
     QList<QVariantMap> _partyAccounts;
@@ -178,7 +181,7 @@ private:
     QString _instrumentBank;
     std::optional<QDate> _instrumentDate;
     std::optional<QString> _instrumentType = QStringLiteral("CHEQUE");
-    QString _currencySymbol = QStringLiteral("₹");
+    QString _currencySymbol;
     int _decimalPlaces = 2;
     QDate _voucherDate;
     QString _voucherDateText;

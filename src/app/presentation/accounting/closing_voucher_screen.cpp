@@ -299,7 +299,7 @@ void ClosingVoucherScreen::sync()
     }
     _tableArea->setCurrentIndex(_state->closingLines().isEmpty() ? 0 : 1);
     _result->setText(_state->resultText());
-    _post->setEnabled(!_state->closingLines().isEmpty() && !_state->isLoading());
+    _post->setEnabled(!_state->closingLines().isEmpty() && !_state->isLoading() && !_state->loadFailed());
 
     _pastArea->model()->clear();
     for (const FinanceQueries::PastClosing& closing : _state->pastClosings()) {

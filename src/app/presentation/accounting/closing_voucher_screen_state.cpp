@@ -29,29 +29,27 @@ void ClosingVoucherScreenState::_loadClosingCoreDependencies()
     _isLoading = true;
     emit changed();
     try {
-        _currency.take(DatabaseHelper::instance().getCompanyProfile());
-        _pastClosings = FinanceQueries::getPastClosingVouchersLog();
         const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
+        _currency.take(profile);
+        _pastClosings = FinanceQueries::getPastClosingVouchersLog();
         const QVariant yearStart = profile ? profile->value(QStringLiteral("fy_start_date")) : QVariant();
         _yearStart = yearStart.isNull() ? QDate() : QDate::fromString(yearStart.toString().left(10), Qt::ISODate);
+        _numberText = DatabaseHelper::instance().getNextVoucherNumberPlaceholder(QStringLiteral("CLOSING_JV"));
+        _loadFailed = false;
     } catch (const AppException& e) {
+        // Nothing read is kept: no past closing, no number, no balances and no currency, and POST off until a load
+        // succeeds.
         qWarning().noquote() << "Closing journal load error:" << e.message();
+        _loadFailed = true;
+        _pastClosings.clear();
+        _yearStart = QDate();
+        _numberText.clear();
+        _closingLines.clear();
+        _netProfit = 0;
+        _currency = {};
         userReport().error(QStringLiteral("Unable to load the closing journals.\n") + e.message());
     }
-    _generateNextJvNumber();
     _isLoading = false;
-    emit changed();
-}
-
-void ClosingVoucherScreenState::_generateNextJvNumber()
-{
-    try {
-        _numberText = DatabaseHelper::instance().getNextVoucherNumberPlaceholder(QStringLiteral("CLOSING_JV"));
-    } catch (const AppException& e) {
-        // No number is made up: none is shown, and the post takes its own number (or says why it cannot).
-        _numberText.clear();
-        userReport().error(QStringLiteral("The next closing journal number could not be read.\n") + e.message());
-    }
     emit changed();
 }
 
@@ -87,7 +85,7 @@ void ClosingVoucherScreenState::refreshPreview()
     double netProfit = 0;
     std::optional<QList<ClosingLine>> lines;
     // A date in the closed books has nothing to close: its balances were closed by the later closing journal.
-    if (!closedDateRefusal())
+    if (!_loadFailed && !closedDateRefusal())
         lines = readBalances(&netProfit);
     _closingLines = lines.value_or(QList<ClosingLine>());
     _netProfit = lines ? netProfit : 0;
@@ -124,6 +122,8 @@ void ClosingVoucherScreenState::setNarration(const QString& text)
 
 void ClosingVoucherScreenState::_retrieveJournalData()
 {
+    if (_loadFailed)
+        return;
     if (const std::optional<QString> refusal = closedDateRefusal()) {
         _closingLines.clear();
         _netProfit = 0;
@@ -157,7 +157,7 @@ QString ClosingVoucherScreenState::postConfirmation() const
 
 bool ClosingVoucherScreenState::_postClosingJournalVoucher()
 {
-    if (_isLoading)
+    if (_isLoading || _loadFailed)
         return false;
     if (const std::optional<QString> refusal = closedDateRefusal()) {
         userReport().error(*refusal);
@@ -202,7 +202,7 @@ bool ClosingVoucherScreenState::_postClosingJournalVoucher()
         qWarning().noquote() << "Closing journal post error:" << e.message();
         _isLoading = false;
         emit changed();
-        userReport().error(QStringLiteral("Posting failed for Closing JV.."));
+        userReport().error(QStringLiteral("The closing journal was not posted.\n") + e.message());
         return false;
     }
     _postedNarration = _narration;
@@ -218,7 +218,7 @@ QList<FinanceQueries::ClosingSlipLine> ClosingVoucherScreenState::slipLines(qint
         return FinanceQueries::closingSlipLines(headerId);
     } catch (const AppException& e) {
         qWarning().noquote() << "Closing slip error:" << e.message();
-        userReport().error(QStringLiteral("Unable to read the closing journal."));
+        userReport().error(QStringLiteral("Unable to read the closing journal.\n") + e.message());
         return {};
     }
 }
@@ -229,7 +229,7 @@ bool ClosingVoucherScreenState::deleteClosing(qint64 headerId)
         FinanceQueries::deleteClosingJournalVoucher(headerId);
     } catch (const AppException& e) {
         qWarning().noquote() << "Closing journal delete error:" << e.message();
-        userReport().error(QStringLiteral("Deleting Closing JV failed..."));
+        userReport().error(QStringLiteral("The closing journal was not deleted.\n") + e.message());
         return false;
     }
     userReport().success(QStringLiteral("Closing Journal Voucher Deleted Successfully!"));

@@ -33,10 +33,10 @@ public:
 
     // Opening: today as the closing date, then the load.
     void initState();
-    // The company's currency and decimals, the stored closing journals and the next number.
+    // The company's currency and decimals, the stored closing journals and the next CLOSING_JV number. A failed
+    // load shows none of them, reads no balances and leaves POST off until a load succeeds.
     void _loadClosingCoreDependencies();
-    // The next CLOSING_JV number; when it cannot be read none is shown and the reason is reported.
-    void _generateNextJvNumber();
+    bool loadFailed() const { return _loadFailed; }
     // A new closing date reads the balances of the new day, so a journal is never dated one day with the balances of
     // another. A post and a deletion read them again too: the table always shows what the books hold.
     void setClosingDate(const QDate& date);
@@ -66,6 +66,7 @@ private:
     std::optional<QList<ClosingLine>> readBalances(double* netProfit);
     void refreshPreview();
 
+    bool _loadFailed = false;
     QDate _yearStart; // the first day of the company's financial year (invalid when unknown)
     QDate _closingDate = QDate::currentDate();
     QString _dateText;

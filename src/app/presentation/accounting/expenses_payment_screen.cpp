@@ -276,7 +276,8 @@ void ExpensesPaymentScreen::post()
 {
     // Dates still being typed are taken first; one that is no date stops the post with its message.
     if (!_save->isEnabled() || !_voucherDate->commit() || (_state->supplierPayment() && !_supplierInvoiceDate->edit()->text().trimmed().isEmpty()
-                                                            && !_supplierInvoiceDate->commit()))
+                                                            && !_supplierInvoiceDate->commit())
+        || !dateAccepted(_state->voucherDate()))
         return;
     _state->_commitExpenseTransactionToLedger();
 }
@@ -333,7 +334,7 @@ void ExpensesPaymentScreen::sync()
     _print->setEnabled(viewing && !loading);
     _save->setText(viewing ? QStringLiteral("ENTRY LOCKED") : QStringLiteral("POST EXPENSE"));
     _save->setIcon(Icons::icon(viewing ? Icons::lock : Icons::verifiedUser, Qt::white));
-    _save->setEnabled(!viewing && !loading);
+    _save->setEnabled(!viewing && !loading && !s.loadFailed());
 }
 
 void ExpensesPaymentScreen::syncHistory()

@@ -1,5 +1,7 @@
 #include "presentation/accounting/expenses_payment_screen_state.h"
 
+#include "core/company_currency.h"
+
 #include "data/account_heads.h"
 #include "core/app_exception.h"
 #include "data/database_helper.h"
@@ -130,7 +132,7 @@ QString ExpensesPaymentScreenState::badgeText() const
 {
     if (viewing() && _selectedVoucher)
         return QStringLiteral("SAVED: ") + _selectedVoucher->value(QStringLiteral("voucher_number")).toString();
-    return QStringLiteral("PREVIEW: ") + _nextNumberPreview;
+    return _nextNumberPreview.isEmpty() ? QString() : QStringLiteral("PREVIEW: ") + _nextNumberPreview;
 }
 
 void ExpensesPaymentScreenState::_bootstrapExpensesManagementEngine()
@@ -152,16 +154,28 @@ void ExpensesPaymentScreenState::_bootstrapExpensesManagementEngine()
         for (const QVariantMap& account : accounts)
             if (isExpenseHead(account))
                 _expenseHeads << account;
-        if (_currencySymbol == QStringLiteral("₹") && profile) {
-            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
-            const QVariant places = profile->value(QStringLiteral("decimal_places"));
-            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
-            _decimalPlaces = places.isNull() ? Money::defaultDecimals : places.toInt();
-        }
+        const CompanyCurrency currency = CompanyCurrency::of(profile);
+        _currencySymbol = currency.symbol;
+        _decimalPlaces = currency.decimals;
         if (!_payingAccounts.isEmpty() && !_payingAccountCode)
             _payingAccountCode = codeOf(_payingAccounts.first().value(QStringLiteral("code")));
+        _loadFailed = false;
     } catch (const AppException& e) {
+        // Nothing read is kept: no number, no head or paying account to pick, no history and no currency, and POST
+        // off until a load succeeds.
         qDebug().noquote() << "Expense Engine Initialization failure: " + e.message();
+        _loadFailed = true;
+        _nextNumberPreview.clear();
+        _historyRows.clear();
+        _payingAccounts.clear();
+        _expenseHeads.clear();
+        _currencySymbol.clear();
+        if (!viewing()) {
+            _expenseHeadCode.reset();
+            _expenseHeadLabel.clear();
+            _payingAccountCode.reset();
+        }
+        userReport().error(QStringLiteral("Unable to load the expense screen.\n") + e.message());
     }
     _isLoading = false;
     emit changed();
@@ -244,7 +258,7 @@ ExpensesPaymentScreenState::NewHeadResult ExpensesPaymentScreenState::saveExpens
                 QString()};
     } catch (const AppException& e) {
         qDebug().noquote() << "Inline expense category creation failed: " + e.message();
-        return {std::nullopt, QStringLiteral("Unable to create the expense category. Please try again.")};
+        return {std::nullopt, QStringLiteral("Unable to create the expense category.\n") + e.message()};
     }
 }
 
@@ -256,7 +270,7 @@ void ExpensesPaymentScreenState::takeNewExpenseHead(const QVariantMap& account)
 
 bool ExpensesPaymentScreenState::_commitExpenseTransactionToLedger()
 {
-    if (_isLoading || viewing())
+    if (_isLoading || _loadFailed || viewing())
         return false;
     const std::optional<double> amount = postableAmount(_amountText, _decimalPlaces, _amountError);
     emit changed();

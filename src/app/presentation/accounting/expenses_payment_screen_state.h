@@ -72,9 +72,10 @@ public:
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
 
-    // The load: all accounts, the paying accounts, the profile, the history and the next number. A failure leaves
-    // every list as it was (debug line only).
+    // The load: all accounts, the paying accounts, the profile, the history and the next number. A failure is told
+    // with its reason and shows none of them; POST stays off until a load succeeds.
     void _bootstrapExpensesManagementEngine();
+    bool loadFailed() const { return _loadFailed; }
 
     void setVoucherDate(const QDate& date);
     void setSupplierInvoiceDate(const QDate& date);
@@ -117,6 +118,7 @@ private:
 
     std::function<QDateTime()> _clock = [] { return QDateTime::currentDateTime(); };
     bool _isLoading = true;
+    bool _loadFailed = false;
     EntryMode _entryMode = EntryMode::New;
     QList<QVariantMap> _expenseHeads;
     QList<QVariantMap> _payingAccounts;
@@ -132,7 +134,7 @@ private:
     QString _amountText;
     QString _description;
     QString _amountError;
-    QString _nextNumberPreview = QStringLiteral("EXP-0000");
-    QString _currencySymbol = QStringLiteral("₹");
+    QString _nextNumberPreview;
+    QString _currencySymbol;
     int _decimalPlaces = 2;
 };

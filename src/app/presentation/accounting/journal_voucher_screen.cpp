@@ -194,7 +194,7 @@ QDialog* JournalVoucherScreen::openAuditSlip(int row)
 void JournalVoucherScreen::save()
 {
     // A date still being typed is taken first; one that is no date stops the save with its message.
-    if (_state->isLoading() || !_date->commit())
+    if (_state->isLoading() || !_date->commit() || !dateAccepted(_state->voucherDate()))
         return;
     _triedSave = true;
     _amountMessage->showMessage(_state->amountMessage());
@@ -221,6 +221,7 @@ void JournalVoucherScreen::sync()
     if (_date->date() != s.voucherDate())
         _date->setDate(s.voucherDate());
     _number->setText(s.voucherNumber());
+    _save->setEnabled(!s.loadFailed());
     _debitButton->setText(s.debit().label);
     _creditButton->setText(s.credit().label);
     _currencyPrefix->setText(s.currencySymbol() + QLatin1Char(' '));

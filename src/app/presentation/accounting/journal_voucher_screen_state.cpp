@@ -60,8 +60,19 @@ void JournalVoucherScreenState::_loadJournalCoreDependencies()
                       history.end());
         std::sort(history.begin(), history.end(), [](const auto& a, const auto& b) { return a.id > b.id; });
         _history = history;
+        _loadFailed = false;
     } catch (const AppException& e) {
-        userReport().info(QStringLiteral("Database Load Error: ") + e.message());
+        // Nothing read is kept: no number, no account to pick, no history and no currency, and SAVE off until a
+        // load succeeds.
+        _loadFailed = true;
+        _voucherNumber.clear();
+        _accounts.clear();
+        _filtered.clear();
+        _history.clear();
+        _currency = {};
+        _debit = {std::nullopt, kDebitLabel};
+        _credit = {std::nullopt, kCreditLabel};
+        userReport().error(QStringLiteral("Unable to load the journal voucher screen.\n") + e.message());
     }
     _isLoading = false;
     emit changed();
@@ -118,7 +129,7 @@ QString JournalVoucherScreenState::amountMessage() const
 
 std::optional<qint64> JournalVoucherScreenState::_submitJournalVoucherTransaction()
 {
-    if (_isLoading || !amountMessage().isEmpty())
+    if (_isLoading || _loadFailed || !amountMessage().isEmpty())
         return std::nullopt;
     if (!_debit.code || !_credit.code) {
         userReport().info(QStringLiteral("Please select both Debit and Credit accounts to balance the journal entry."));
@@ -143,7 +154,7 @@ std::optional<qint64> JournalVoucherScreenState::_submitJournalVoucherTransactio
     } catch (const AppException& e) {
         _isLoading = false;
         emit changed();
-        userReport().info(QStringLiteral("Voucher execution anomaly encountered: ") + e.message());
+        userReport().error(QStringLiteral("Journal entry not saved.\n") + e.message());
         return std::nullopt;
     }
 }

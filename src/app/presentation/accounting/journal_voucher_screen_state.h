@@ -31,6 +31,8 @@ public:
     explicit JournalVoucherScreenState(QObject* parent = nullptr);
 
     QString voucherNumber() const { return _voucherNumber; }
+    // The last load failed: nothing it would have read is shown, and SAVE stays off until a load succeeds.
+    bool loadFailed() const { return _loadFailed; }
     QDate voucherDate() const { return _voucherDate; }
     const Side& debit() const { return _debit; }
     const Side& credit() const { return _credit; }
@@ -77,6 +79,7 @@ private:
 
     QString _voucherNumber;
     QString _lastPostedNumber;
+    bool _loadFailed = false;
     QDate _voucherDate = QDate::currentDate();
     Side _debit;
     Side _credit;

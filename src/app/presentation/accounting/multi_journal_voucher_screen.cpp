@@ -399,7 +399,7 @@ QListView* MultiJournalVoucherScreen::historyView() const
 void MultiJournalVoucherScreen::save()
 {
     // A date still being typed is taken first; one that is no date stops the save with its message.
-    if (!_save->isEnabled() || !_date->commit())
+    if (!_save->isEnabled() || !_date->commit() || !dateAccepted(_state->voucherDate()))
         return;
     const std::optional<qint64> id = _state->_saveJournalVoucher();
     if (!id)

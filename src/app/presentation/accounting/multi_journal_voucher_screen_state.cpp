@@ -271,7 +271,7 @@ std::unique_ptr<JournalBillAllocation> MultiJournalVoucherScreenState::_openBill
         bills = PartyLedger::openBills(line.accountCode, PartyLedger::BillDate::Latest);
     } catch (const AppException& e) {
         qWarning().noquote() << "Fetch party bills error:" << e.message();
-        userReport().info(QStringLiteral("Unable to fetch party bills."));
+        userReport().error(QStringLiteral("Unable to fetch party bills.\n") + e.message());
         return nullptr;
     }
     auto popup = std::make_unique<JournalBillAllocation>(line, bills, _currency.symbol, _currency.decimals, _clock().date());
@@ -288,7 +288,7 @@ std::unique_ptr<JournalJobAllocation> MultiJournalVoucherScreenState::_openJobAl
         jobCards = JobQueries::getAllJobCards();
     } catch (const AppException& e) {
         qWarning().noquote() << "Load job cards error:" << e.message();
-        userReport().info(QStringLiteral("Unable to load job cards."));
+        userReport().error(QStringLiteral("Unable to load job cards.\n") + e.message());
         return nullptr;
     }
     if (jobCards.isEmpty()) {
@@ -360,7 +360,7 @@ std::optional<MultiJournalVoucherScreenState::OpenedJournal> MultiJournalVoucher
         return OpenedJournal{*header, MultiJournals::detailLines(id)};
     } catch (const AppException& e) {
         qWarning().noquote() << "Historical journal open error:" << e.message();
-        userReport().info(QStringLiteral("Unable to open the journal voucher."));
+        userReport().error(QStringLiteral("Unable to open the journal voucher.\n") + e.message());
         return std::nullopt;
     }
 }

@@ -1,6 +1,7 @@
 #include "presentation/accounting/voucher_audit_screen_state.h"
 
 #include "core/app_exception.h"
+#include "core/company_currency.h"
 #include "data/database_helper.h"
 #include "core/money.h"
 #include "core/number_text.h"
@@ -9,16 +10,22 @@
 
 void VoucherAuditHeaderModel::reload(const QString& search)
 {
-    beginResetModel();
     _search = search;
-    _rows.clear();
-    _count = 0;
-    endResetModel();
+    clear();
     const int count = VoucherAudit::countHeaders(search);
     const QList<VoucherAudit::Header> first = VoucherAudit::headers(search, std::nullopt, kPage);
     beginResetModel();
     _count = count;
     _rows = first;
+    endResetModel();
+}
+
+void VoucherAuditHeaderModel::clear()
+{
+    beginResetModel();
+    _rows.clear();
+    _count = 0;
+    _pageFailed = false;
     endResetModel();
 }
 
@@ -51,7 +58,7 @@ QVariant VoucherAuditHeaderModel::data(const QModelIndex& index, int role) const
 
 bool VoucherAuditHeaderModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && _rows.size() < _count;
+    return !parent.isValid() && !_pageFailed && _rows.size() < _count;
 }
 
 void VoucherAuditHeaderModel::fetchMore(const QModelIndex& parent)
@@ -63,6 +70,8 @@ void VoucherAuditHeaderModel::fetchMore(const QModelIndex& parent)
         page = VoucherAudit::headers(_search, _rows.last().id, kPage);
     } catch (const AppException& e) {
         qWarning().noquote() << "Voucher audit page error:" << e.message();
+        _pageFailed = true;
+        emit pageFailed(e.message());
         return;
     }
     if (page.isEmpty()) {
@@ -77,6 +86,10 @@ void VoucherAuditHeaderModel::fetchMore(const QModelIndex& parent)
 VoucherAuditScreenState::VoucherAuditScreenState(QObject* parent)
     : QObject(parent), _headers(new VoucherAuditHeaderModel(this))
 {
+    connect(_headers, &VoucherAuditHeaderModel::pageFailed, this, [this](const QString& reason) {
+        _headerError = QStringLiteral("Unable to read more vouchers: ") + reason;
+        emit headersChanged();
+    });
 }
 
 QString VoucherAuditScreenState::money(double amount) const
@@ -87,15 +100,18 @@ QString VoucherAuditScreenState::money(double amount) const
 void VoucherAuditScreenState::_bootstrapServiceChargesEngine()
 {
     try {
-        if (const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile()) {
-            const QString symbol = profile->value(QStringLiteral("currency_symbol")).toString().trimmed();
-            _currencySymbol = symbol.isEmpty() ? QStringLiteral("₹") : symbol;
-            bool ok = false;
-            const int places = profile->value(QStringLiteral("decimal_places")).toString().toInt(&ok);
-            _decimalPlaces = ok ? places : Money::defaultDecimals;
-        }
+        const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
+        const CompanyCurrency currency = CompanyCurrency::of(profile);
+        _currencySymbol = currency.symbol;
+        _decimalPlaces = currency.decimals;
     } catch (const AppException& e) {
+        // No list is shown that looks like "no vouchers": the pane says why there is none.
         qWarning().noquote() << "Voucher Audit bootstrap error:" << e.message();
+        _currencySymbol.clear();
+        clearSelection();
+        _headers->clear();
+        _headerError = QStringLiteral("Unable to read the company profile: ") + e.message();
+        emit headersChanged();
         return;
     }
     clearSelection();
@@ -108,6 +124,7 @@ void VoucherAuditScreenState::reloadHeaders()
         _headers->reload(_searchQuery);
         _headerError.clear();
     } catch (const AppException& e) {
+        _headers->clear();
         _headerError = QStringLiteral("SQL Error: ") + e.message();
     }
     emit headersChanged();

@@ -24,12 +24,19 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
+    // The next page; a failed read ends the list (nothing more is fetched until a reload) and is told by pageFailed.
     void fetchMore(const QModelIndex& parent) override;
+    // No rows and no count, as after a read that failed.
+    void clear();
+
+signals:
+    void pageFailed(const QString& reason);
 
 private:
     QString _search;
     QList<VoucherAudit::Header> _rows;
     int _count = 0;
+    bool _pageFailed = false;
 };
 
 // State of the voucher audit explorer: the company's currency, the header list and its search, the picked voucher
@@ -41,7 +48,8 @@ public:
 
     VoucherAuditHeaderModel* headers() const { return _headers; }
     QString searchQuery() const { return _searchQuery; }
-    // Empty, or "SQL Error: ..." when the header list could not be read.
+    // Empty, or "SQL Error: ..." when the header list could not be read ("Unable to read the company profile: ...",
+    // "Unable to read more vouchers: ..." when the load or a further page failed; the list is then not shown).
     QString headerError() const { return _headerError; }
     std::optional<qint64> selectedHeaderId() const { return _selectedHeaderId; }
     QString selectedVoucherNumber() const { return _selectedVoucherNumber; }
@@ -79,6 +87,6 @@ private:
     QString _lineError;
     double _debitTotal = 0;
     double _creditTotal = 0;
-    QString _currencySymbol = QStringLiteral("₹");
+    QString _currencySymbol;
     int _decimalPlaces = 2;
 };

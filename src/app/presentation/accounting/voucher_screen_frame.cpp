@@ -1,6 +1,7 @@
 #include "presentation/accounting/voucher_screen_frame.h"
 
-#include "presentation/widgets/screen_parts.h"
+#include "core/app_date.h"
+#include "data/database_helper.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -26,6 +27,26 @@ void VoucherScreenFrame::layOutPanes(ReportsToUser& state, std::initializer_list
     for (const auto& [pane, stretch] : panes)
         columns->addWidget(pane, stretch);
     _layout->addLayout(columns, 1);
+}
+
+bool VoucherScreenFrame::dateAccepted(const QDate& date)
+{
+    QDate yearStart;
+    try {
+        const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
+        const QVariant start = profile ? profile->value(QStringLiteral("fy_start_date")) : QVariant();
+        if (!start.isNull())
+            yearStart = AppDate::parse(start);
+    } catch (const std::exception&) {
+        return true;
+    }
+    if (!yearStart.isValid() || !date.isValid() || date >= yearStart)
+        return true;
+    return _askDate(this, QStringLiteral("Date Before the Financial Year"),
+                    QStringLiteral("%1 is before the start of the financial year (%2).\n\nThe voucher will be numbered and "
+                                   "counted in the current year. Post it anyway?")
+                        .arg(AppDate::format(date), AppDate::format(yearStart)),
+                    QStringLiteral("Yes"));
 }
 
 void VoucherScreenFrame::addPickerKey(const QKeySequence& keys, QWidget* field, std::function<void()> open)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/framework/user_report.h"
+#include "presentation/widgets/screen_parts.h"
 
 #include <QWidget>
 #include <functional>
@@ -21,6 +22,8 @@ class VoucherScreenFrame : public QWidget {
 public:
     // The busy page (index 0) over the panes (index 1); none for a screen laid out without a busy page.
     QStackedWidget* body() const { return _body; }
+    // The question before a voucher dated before the financial year's start is posted (tests answer for the user).
+    void setDateQuestion(ConfirmQuestion ask) { _askDate = std::move(ask); }
 
 protected:
     // Starts with the title bar (first in the tab order).
@@ -29,6 +32,10 @@ protected:
     // Lays the panes out under the title bar (built beforehand, in the screen's tab order), side by side with their
     // stretches, over a busy page in body() or, without `busy`, on their own. The state reports through the toasts.
     void layOutPanes(ReportsToUser& state, std::initializer_list<std::pair<QWidget*, int>> panes, bool busy = true);
+    // Before a voucher dated `date` is posted: when the date lies before the start of the company's financial year,
+    // asks whether to post it anyway, saying it will be numbered and counted in the current year; "No", the default,
+    // posts nothing. True to go on (a year start that cannot be read asks nothing: the posting says what fails).
+    bool dateAccepted(const QDate& date);
     // A key of the screen that opens a picker: it acts only while the picker's field is enabled.
     void addPickerKey(const QKeySequence& keys, QWidget* field, std::function<void()> open);
 
@@ -41,6 +48,9 @@ protected:
 
 private:
     QVBoxLayout* _layout;
+    ConfirmQuestion _askDate = [](QWidget* parent, const QString& title, const QString& text, const QString& yes) {
+        return askYesOr(parent, title, text, yes, QStringLiteral("No"));
+    };
     bool _opened = false;
 };
 

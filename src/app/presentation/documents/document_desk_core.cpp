@@ -32,7 +32,7 @@ std::optional<double> DocumentDeskCore::typedReal(const QString& text)
 void DocumentDeskCore::applyCompanySettings(const QVariantMap& profile)
 {
     _isTaxEnabled = profile.value(QStringLiteral("tax_enabled"), 0).toInt() == 1;
-    _currencySymbol = textOr(profile.value(QStringLiteral("currency_symbol")), QStringLiteral("₹"));
+    _currencySymbol = profile.value(QStringLiteral("currency_symbol")).toString().trimmed(); // none: no made-up currency
     const QVariant decimals = profile.value(QStringLiteral("decimal_places"));
     _decimalPlaces = decimals.isNull() ? 2 : std::clamp(decimals.toInt(), 0, 6);
     _taxRegime = textOr(profile.value(QStringLiteral("tax_regime")), QStringLiteral("INDIAN_GST"));

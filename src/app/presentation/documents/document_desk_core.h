@@ -204,7 +204,7 @@ private:
     std::optional<StoredTotals> _storedTotals;
     bool _isTaxEnabled = false;
     QString _taxRegime = QStringLiteral("INDIAN_GST");
-    QString _currencySymbol = QStringLiteral("₹");
+    QString _currencySymbol;
     int _decimalPlaces = 2;
     QString _companyState;
 };

@@ -35,12 +35,6 @@ QString moneyModeOf(const QVariantMap& account)
 ReturnDeskState::ReturnDeskState(ReturnSide side, QObject* parent)
     : DocumentDeskCore(sideText(side, "SALES_RETURN", "PURCHASE_RETURN"), true, parent), _side(side)
 {
-    setVoucherNumber(pendingNumber());
-}
-
-QString ReturnDeskState::pendingNumber() const
-{
-    return sideText(_side, "SRN-PENDING", "PRN-PENDING");
 }
 
 QString ReturnDeskState::partyName() const
@@ -59,18 +53,6 @@ bool ReturnDeskState::isPartyKind(const QString& kind) const
 
 // ---- Load, accounts, documents ------------------------------------------------------------------------------------
 
-QString ReturnDeskState::previewNumber() const
-{
-    if (isSalesSide())
-        return readNumberPreview();
-    try {
-        return readNumberPreview();
-    } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Sequence lookup fallback handling: ") + AppUtils::errorText(error);
-        return pendingNumber();
-    }
-}
-
 void ReturnDeskState::_loadCoreReturnDirectoryData()
 {
     setLoading(true);
@@ -78,7 +60,7 @@ void ReturnDeskState::_loadCoreReturnDirectoryData()
         DatabaseHelper& helper = DatabaseHelper::instance();
         const QList<QVariantMap> accounts = helper.getAllChartOfAccounts();
         const std::optional<QVariantMap> profile = helper.getCompanyProfile();
-        setVoucherNumber(previewNumber());
+        setVoucherNumber(readNumberPreview());
         // Tax counts as on unless the profile turns it off.
         QVariantMap settings = profile.value_or(QVariantMap());
         if (settings.value(QStringLiteral("tax_enabled")).isNull())
@@ -95,8 +77,11 @@ void ReturnDeskState::_loadCoreReturnDirectoryData()
     } catch (const std::exception& error) {
         const QString reason = AppUtils::errorText(error);
         qWarning().noquote() << QStringLiteral("Return Bootstrap Exception: ") + reason;
-        // Nothing read is kept: no account to pick, so no return can be posted on what did not load.
+        // Nothing read is kept: no number, no account, document or line, so no return can be posted on what did
+        // not load.
+        setVoucherNumber(QString());
         _allAccounts.clear();
+        clearPick();
         _performAccountFiltering();
         setLoading(false);
         userReport().error(sideText(_side, "Unable to load the sales return screen.\n", "Unable to load the purchase return screen.\n")
@@ -155,6 +140,15 @@ void ReturnDeskState::readInvoicesOf(int code)
     }
 }
 
+void ReturnDeskState::clearPick()
+{
+    _selectedAccount.reset();
+    _selectedInvoice.reset();
+    _returnable.reset();
+    _returnLines.clear();
+    _invoices.clear();
+}
+
 void ReturnDeskState::_handleAccountSelection(const QVariantMap& account)
 {
     if (isReadOnly())
@@ -204,6 +198,11 @@ void ReturnDeskState::_handleInvoiceSelectionAndPopulate(const QVariantMap& invo
     } catch (const std::exception& error) {
         const QString reason = AppUtils::errorText(error);
         qWarning().noquote() << QStringLiteral("Error population line sets: ") + reason;
+        // The document picked before is no longer picked: no return is posted against it after this failed pick.
+        _selectedInvoice.reset();
+        _returnable.reset();
+        _returnLines.clear();
+        notify(Lines | Totals | Status);
         setLoading(false);
         userReport().error(sideText(_side, "Unable to load the lines of this invoice.\n", "Unable to load the lines of this bill.\n")
                            + reason);
@@ -462,7 +461,7 @@ bool ReturnDeskState::reopenNote(qint64 voucherId)
             const QDateTime date = QDateTime::fromString(note->value(QStringLiteral("voucher_date")).toString(), Qt::ISODate);
             if (date.isValid())
                 setVoucherDate(date.date());
-            setVoucherNumber(filledTextOr(note->value(QStringLiteral("voucher_number")), pendingNumber()));
+            setVoucherNumber(note->value(QStringLiteral("voucher_number")).toString());
             setSaved(true);
             notify(Everything);
             shown = true;
@@ -470,10 +469,7 @@ bool ReturnDeskState::reopenNote(qint64 voucherId)
     } catch (const std::exception& error) {
         const QString reason = AppUtils::errorText(error);
         qWarning().noquote() << QStringLiteral("Failed historical note workspace translation: ") + reason;
-        if (isSalesSide())
-            userReport().error(QStringLiteral("Failed to read and bind historical items row matrices."));
-        else
-            userReport().error(QStringLiteral("Unable to open this debit note.\n") + reason);
+        userReport().error(sideText(_side, "Unable to open this credit note.\n", "Unable to open this debit note.\n") + reason);
     }
     setLoading(false);
     return shown;

@@ -150,8 +150,8 @@ protected:
 
 private:
     bool isSalesSide() const { return _side == ReturnSide::Sales; }
-    QString pendingNumber() const;
-    QString previewNumber() const;
+    // No account, document or line picked, and no document of an account read.
+    void clearPick();
     bool isPartyKind(const QString& kind) const;
     QHash<qint64, double> quantities() const;
     SalesReturnRefund::Refund currentRefund() const;

@@ -247,6 +247,7 @@ QWidget* JobCardScreen::_buildForm()
     grid->addWidget(captioned(QStringLiteral("Job Type"), _type, form), 0, 1);
 
     _title = new QLineEdit;
+    _title->setMaxLength(JobCardScreenState::titleMaxLength);
     _titleError = new FieldMessage;
     auto* titleCell = captioned(QStringLiteral("Job Title / Description *"), _title, form);
     titleCell->layout()->addWidget(_titleError);
@@ -369,7 +370,8 @@ void JobCardScreen::_refresh()
 
     const bool newJob = _state.newJobMode;
     _heading->setText(Icons::messageHtml(newJob ? QStringLiteral("📝 NEW JOB CARD") : QStringLiteral("🔍 PREVIEW / UPDATE CURRENT JOB"), 16));
-    _badge->setText(newJob ? QStringLiteral("NEXT JOB#: ") + _state.nextNumberPreview : QStringLiteral("SAVED JOB#: ") + _state.jobNumber);
+    _badge->setText(newJob ? (_state.nextNumberPreview.isEmpty() ? QString() : QStringLiteral("NEXT JOB#: ") + _state.nextNumberPreview)
+                           : QStringLiteral("SAVED JOB#: ") + _state.jobNumber);
     _badge->setStyleSheet(QStringLiteral("font-weight: bold; padding: 4px 10px; border-radius: 4px; color: white; background: %1;")
                               .arg(newJob ? QStringLiteral("#4f46e5") : QStringLiteral("#0f766e")));
     setTextKeepingCursor(_number, _state.jobNumber);
@@ -394,7 +396,7 @@ void JobCardScreen::_refresh()
                                                : QStringLiteral("Not Specified"));
     _completion->setStyleSheet(_state.completionDate ? QString() : QStringLiteral("color: #94a3b8;"));
     _save->setText(newJob ? QStringLiteral("SAVE JOB") : QStringLiteral("UPDATE JOB"));
-    _save->setEnabled(!_state.saving);
+    _save->setEnabled(!_state.saving && !_state.loadFailed);
 }
 
 QUARVO_REGISTER_SCREEN(JobCardScreen);

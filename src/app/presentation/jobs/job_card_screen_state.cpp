@@ -35,8 +35,18 @@ void JobCardScreenState::_bootstrapJobCardEngine()
         nextNumberPreview = preview;
         if (newJobMode)
             jobNumber = preview;
+        loadFailed = false;
     } catch (const std::exception& e) {
-        qDebug().noquote() << "Job Engine Initialization failure:" << AppUtils::errorText(e);
+        // Nothing read is kept: no job card, customer or number, and SAVE off until a load succeeds.
+        const QString reason = AppUtils::errorText(e);
+        qDebug().noquote() << "Job Engine Initialization failure:" << reason;
+        loadFailed = true;
+        jobCards.clear();
+        customers.clear();
+        nextNumberPreview.clear();
+        if (newJobMode)
+            jobNumber.clear();
+        userReport().error(QStringLiteral("Unable to load the job cards.\n") + reason);
     }
     busy = false;
     emit changed();
@@ -203,9 +213,11 @@ QVariantMap JobCardScreenState::record() const
 
 bool JobCardScreenState::_commitJobCardTransaction()
 {
-    if (saving)
+    if (saving || loadFailed)
         return false;
-    titleError = jobTitle.trimmed().isEmpty() ? QStringLiteral("Operational objective required.") : QString();
+    titleError = jobTitle.trimmed().isEmpty()           ? QStringLiteral("Operational objective required.")
+        : jobTitle.trimmed().size() > titleMaxLength ? QStringLiteral("At most %1 characters.").arg(titleMaxLength)
+                                                     : QString();
     if (!titleError.isEmpty()) {
         emit changed();
         return false;

@@ -23,9 +23,10 @@ public:
 
     // Loading.
     bool busy = true;
+    bool loadFailed = false;            // nothing of the last load is shown, and SAVE is off until a load succeeds
     QList<QVariantMap> jobCards;        // newest job_date first
     QList<QVariantMap> customers;       // customer accounts by name
-    QString nextNumberPreview = QStringLiteral("JOB-2026-0001");
+    QString nextNumberPreview;          // empty when it could not be read
 
     // List.
     QString listSearch;                 // lower-cased and trimmed
@@ -48,9 +49,10 @@ public:
     QString jobType = QStringLiteral("SERVICE");
     QString status = QStringLiteral("OPEN");
     QString titleError;                 // "Operational objective required." after a save without a title
+    static constexpr int titleMaxLength = 100; // the title field stops there
     bool saving = false;                // a save runs: its button is disabled
 
-    // Reads the job cards, the customers and the next number; a failure keeps what was shown.
+    // Reads the job cards, the customers and the next number; a failure is told with its reason and shows none of them.
     void _bootstrapJobCardEngine();
     // The job cards the search lets through, in list order.
     QList<QVariantMap> shownJobCards() const;

@@ -189,7 +189,7 @@ void JobExpensesPaymentScreen::refresh()
     const bool entry = s.entryMode();
     _heading->setText(entry ? QStringLiteral("📝 POST JOB EXPENSE") : QStringLiteral("🔍 VIEW VOUCHER ACCOUNT TRACE"));
     _heading->setText(Icons::messageHtml(_heading->text(), 16));
-    _tag->setText(entry ? QStringLiteral("PREVIEW: ") + s.previewNumber()
+    _tag->setText(entry ? (s.previewNumber().isEmpty() ? QString() : QStringLiteral("PREVIEW: ") + s.previewNumber())
                         : QStringLiteral("SAVED: ") + s.shownVoucher().value_or(QVariantMap()).value(QStringLiteral("voucher_number")).toString());
     _tag->setStyleSheet(QStringLiteral("font-family: monospace; font-size: 11px; font-weight: bold; padding: 2px 8px; border-radius: 8px; ") +
                         (entry ? QStringLiteral("background: #e0e7ff; color: #3730a3;") : QStringLiteral("background: #ccfbf1; color: #0f766e;")));
@@ -222,7 +222,7 @@ void JobExpensesPaymentScreen::refresh()
     _narration->setReadOnly(!entry);
     _post->setText(entry ? QStringLiteral("POST JOB EXPENSE") : QStringLiteral("EXPENSE ENTRY VERIFIED && LOCKED"));
     _post->setIcon(entry ? QIcon() : Icons::icon(Icons::lock, Qt::white));
-    _post->setEnabled(entry && !s.isBusy());
+    _post->setEnabled(entry && !s.isBusy() && !s.loadFailed());
 
     _history->clear();
     const QList<QVariantMap>& rows = s.history();

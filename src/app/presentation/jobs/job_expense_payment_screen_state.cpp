@@ -67,13 +67,28 @@ void JobExpensesPaymentScreenState::_bootstrapExpensesManagementEngine()
         _jobId.reset();
         _jobNumber.clear();
         _jobLabel.clear();
-        if (profile) {
-            const CompanyCurrency currency = CompanyCurrency::fromProfile(*profile);
-            _currencySymbol = currency.symbol;
-            _decimalPlaces = currency.decimals;
-        }
+        const CompanyCurrency currency = CompanyCurrency::of(profile);
+        _currencySymbol = currency.symbol;
+        _decimalPlaces = currency.decimals;
+        _loadFailed = false;
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("Expense Engine Initialization failure: ") + AppUtils::errorText(error);
+        // Nothing read is kept: no number, job card, paying account, history or currency, and POST off until a load
+        // succeeds.
+        const QString reason = AppUtils::errorText(error);
+        qDebug().noquote() << QStringLiteral("Expense Engine Initialization failure: ") + reason;
+        _loadFailed = true;
+        _previewNumber.clear();
+        _jobs.clear();
+        _history.clear();
+        _accounts.clear();
+        _paymentCode.reset();
+        _jobId.reset();
+        _jobNumber.clear();
+        _jobLabel.clear();
+        _currencySymbol.clear();
+        setBusy(false);
+        userReport().error(QStringLiteral("Unable to load the job expenses screen.\n") + reason);
+        return;
     }
     setBusy(false);
 }
@@ -167,7 +182,7 @@ void JobExpensesPaymentScreenState::setSupplierInvoiceDate(const QDate& day)
 
 bool JobExpensesPaymentScreenState::_commitExpenseTransactionToLedger()
 {
-    if (_busy || !_entryMode)
+    if (_busy || _loadFailed || !_entryMode)
         return false;
     const std::optional<double> amount = ExpensesPaymentScreenState::postableAmount(_amountText, _decimalPlaces, _amountError);
     emit changed();

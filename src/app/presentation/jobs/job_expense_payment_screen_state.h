@@ -20,6 +20,8 @@ public:
     explicit JobExpensesPaymentScreenState(QObject* parent = nullptr);
 
     bool isBusy() const { return _busy; }
+    // The last load failed: nothing it would have read is shown, and POST stays off until a load succeeds.
+    bool loadFailed() const { return _loadFailed; }
     bool entryMode() const { return _entryMode; }
     const QList<QVariantMap>& accounts() const { return _accounts; }
     const QList<QVariantMap>& jobs() const { return _jobs; }
@@ -76,6 +78,7 @@ private:
     std::optional<QVariantMap> paymentAccount() const;
 
     bool _busy = true;
+    bool _loadFailed = false;
     bool _entryMode = true;
     QList<QVariantMap> _accounts;
     QList<QVariantMap> _jobs;
@@ -93,7 +96,7 @@ private:
     QString _amountText;
     QString _narration;
     QString _amountError;
-    QString _previewNumber = QStringLiteral("EXP-0000");
-    QString _currencySymbol = QStringLiteral("₹");
+    QString _previewNumber;
+    QString _currencySymbol;
     int _decimalPlaces = 2;
 };

@@ -1,5 +1,6 @@
 #include "presentation/jobs/job_ledger_screen_state.h"
 
+#include "core/company_currency.h"
 #include "data/database_helper.h"
 #include "data/db_job.h"
 #include "data/sql.h"
@@ -49,12 +50,9 @@ void JobLedgerScreenState::_bootstrapLedgerScreen()
         const auto profile = database.getCompanyProfile();
         _jobs = _shown = jobs;
         _selected = jobs.isEmpty() ? std::nullopt : std::optional(jobs.first());
-        if (profile) {
-            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
-            const QVariant decimals = profile->value(QStringLiteral("decimal_places"));
-            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
-            _decimalPlaces = decimals.isNull() ? 2 : decimals.toInt();
-        }
+        const CompanyCurrency currency = CompanyCurrency::of(profile);
+        _currencySymbol = currency.symbol;
+        _decimalPlaces = currency.decimals;
         if (_selected)
             _hydrateLedgerForJob(_selected->value(QStringLiteral("id")).toLongLong());
         else

@@ -70,6 +70,6 @@ private:
     std::optional<QVariantMap> _selected;
     QList<JobLedgerRow> _rows;
     bool _ledgerRead = true;
-    QString _currencySymbol = QStringLiteral("₹");
+    QString _currencySymbol;
     int _decimalPlaces = 2;
 };

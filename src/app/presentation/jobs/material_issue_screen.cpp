@@ -1,5 +1,6 @@
 #include "presentation/jobs/material_issue_screen.h"
 #include "presentation/framework/key_focus.h"
+#include "presentation/widgets/field_message.h"
 
 #include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
@@ -78,6 +79,7 @@ IssueQuantityDialog::IssueQuantityDialog(MaterialIssueScreenState& state, const 
     layout->addWidget(captioned(QStringLiteral("Quantity to Issue"), _quantity, this));
     _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _quantity->selectAll();
+    _error->setObjectName(QStringLiteral("quantityMessage"));
     layout->addWidget(_error);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("CANCEL"), QDialogButtonBox::RejectRole);
@@ -93,8 +95,12 @@ void IssueQuantityDialog::addToTray()
 {
     const QString message = _state.addToTray(_product, _quantity->text());
     _error->showMessage(message);
-    if (message.isEmpty())
+    if (message.isEmpty()) {
         accept();
+        return;
+    }
+    _quantity->setFocus();
+    _quantity->selectAll();
 }
 
 MaterialIssueScreen::MaterialIssueScreen(QWidget* parent) : QWidget(parent)

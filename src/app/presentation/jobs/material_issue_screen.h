@@ -21,7 +21,8 @@ class IssueQuantityDialog : public QDialog {
 public:
     IssueQuantityDialog(MaterialIssueScreenState& state, const QVariantMap& product, QWidget* parent);
     QLineEdit* quantityField() const { return _quantity; }
-    FieldMessage* errorText() const { return _error; }
+    // Why the quantity was refused, under its field.
+    FieldMessage* quantityMessage() const { return _error; }
     void addToTray();
 
 private:

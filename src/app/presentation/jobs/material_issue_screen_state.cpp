@@ -129,7 +129,9 @@ void MaterialIssueScreenState::_resolveAlternativeItems(const QVariantMap& produ
             const qint64 id = product.value(QStringLiteral("id")).toLongLong();
             if (std::none_of(rows.begin(), rows.end(), [id](const QVariantMap& row) { return row.value(QStringLiteral("id")).toLongLong() == id; }))
                 group.prepend(product);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            // Only the product picked stands for its group, and the person is told why the others are missing.
+            userReport().error(QStringLiteral("The alternates of this product could not be read.\n") + AppUtils::errorText(error));
         }
     }
     _alternateGroup = group;
@@ -308,9 +310,8 @@ void MaterialIssueScreenState::reloadIssue(const QVariantMap& issue)
         const QList<QVariantMap> items = JobQueries::getMaterialIssueVoucherLines(id);
         QList<IssueLine> lines;
         for (const QVariantMap& item : items) {
-            const QVariant unit = item.value(QStringLiteral("line_unit"));
             lines << IssueLine{item.value(QStringLiteral("product_id")).toLongLong(), text(item, "item_code"), text(item, "item_name"),
-                               unit.toString().trimmed().isEmpty() ? QStringLiteral("PCS") : unit.toString(),
+                               text(item, "line_unit"),
                                NumberText::lenient(item.value(QStringLiteral("quantity"))),
                                NumberText::lenient(item.value(QStringLiteral("cost_rate")))};
         }
@@ -325,7 +326,7 @@ void MaterialIssueScreenState::reloadIssue(const QVariantMap& issue)
         if (day.isValid())
             _issueDate = QDateTime(day, QTime(0, 0));
     } catch (const std::exception& error) {
-        userReport().error(QStringLiteral("Failed to reload the Voucher : ") + AppUtils::errorText(error));
+        userReport().error(QStringLiteral("Unable to open this material issue.\n") + AppUtils::errorText(error));
     }
     setBusy(false);
 }

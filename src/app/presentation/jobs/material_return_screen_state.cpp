@@ -12,6 +12,13 @@
 
 namespace {
 
+// "<job no> | <job title>", or the job number alone when the card has no title.
+QString labelOfJob(const QString& number, const QVariant& title)
+{
+    const QString text = title.toString().trimmed();
+    return text.isEmpty() ? number : number + QStringLiteral(" | ") + text;
+}
+
 } // namespace
 
 MaterialReturnScreenState::MaterialReturnScreenState(QObject* parent) : QObject(parent) {}
@@ -93,7 +100,7 @@ void MaterialReturnScreenState::linkIssue(const QVariantMap& issue)
         _sourceIssueId = id;
         _sourceIssueNumber = issue.value(QStringLiteral("voucher_number")).toString();
         _jobNumber = issue.value(QStringLiteral("job_no")).toString();
-        _jobLabel = *_jobNumber + QStringLiteral(" | ") + filledTextOr(issue.value(QStringLiteral("job_title")), QStringLiteral("Operational Project"));
+        _jobLabel = labelOfJob(*_jobNumber, issue.value(QStringLiteral("job_title")));
         _customerCode = issue.value(QStringLiteral("customer_code")).toLongLong();
         _lines.clear();
         for (const QVariantMap& item : items) {
@@ -101,13 +108,12 @@ void MaterialReturnScreenState::linkIssue(const QVariantMap& issue)
             if (left <= 0)
                 continue;
             const double rate = NumberText::lenient(item.value(QStringLiteral("rate")));
-            _lines << MaterialReturnLine{item.value(QStringLiteral("product_id")).toLongLong(),
-                                 filledTextOr(item.value(QStringLiteral("item_code")), QStringLiteral("SKU")),
-                                 filledTextOr(item.value(QStringLiteral("name")), QStringLiteral("Component SKU")),
-                                 filledTextOr(item.value(QStringLiteral("unit")), QStringLiteral("PCS")), left, left, rate, left * rate};
+            _lines << MaterialReturnLine{item.value(QStringLiteral("product_id")).toLongLong(), item.value(QStringLiteral("item_code")).toString(),
+                                 item.value(QStringLiteral("name")).toString(), item.value(QStringLiteral("unit")).toString(), left, left, rate,
+                                 left * rate};
         }
     } catch (const std::exception& error) {
-        userReport().error(QStringLiteral("Failed parsing Material Issue item details: ") + AppUtils::errorText(error));
+        userReport().error(QStringLiteral("Unable to read the items of this material issue.\n") + AppUtils::errorText(error));
     }
     setBusy(false);
 }
@@ -213,41 +219,37 @@ void MaterialReturnScreenState::_loadHistoricalReturnToWorkspace(qint64 returnId
                                      {returnId});
         if (!stored) {
             setBusy(false);
+            userReport().error(QStringLiteral("Material return not found: it may have been deleted."));
             return;
         }
         const QList<QVariantMap> items = sql::rows(
             db, QStringLiteral("SELECT i.*, p.item_code, p.name AS product_name, COALESCE(i.unit, p.unit) AS unit FROM inventory_voucher_items i "
                                "LEFT JOIN products p ON p.id = i.product_id WHERE i.voucher_id = ? ORDER BY i.id"),
             {returnId});
-        std::optional<QVariantMap> job, issue;
-        try {
-            job = sql::row(db, QStringLiteral("SELECT * FROM job_card WHERE id = ?"), {stored->value(QStringLiteral("job_id"))});
-            issue = sql::row(db, QStringLiteral("SELECT voucher_number FROM inventory_vouchers WHERE id = ?"),
-                             {stored->value(QStringLiteral("parent_voucher_id"))});
-        } catch (const std::exception&) {
-        }
+        // The job card and the issue are read with the return: when they cannot be, the return is not opened. What
+        // is not stored (a job card or issue since deleted, a blank number or date) is shown blank, never made up.
+        const std::optional<QVariantMap> job =
+            sql::row(db, QStringLiteral("SELECT * FROM job_card WHERE id = ?"), {stored->value(QStringLiteral("job_id"))});
+        const std::optional<QVariantMap> issue = sql::row(db, QStringLiteral("SELECT voucher_number FROM inventory_vouchers WHERE id = ?"),
+                                                          {stored->value(QStringLiteral("parent_voucher_id"))});
         _posted = true;
         const QVariant parent = stored->value(QStringLiteral("parent_voucher_id"));
         _sourceIssueId = parent.isNull() ? std::nullopt : std::optional<qint64>(parent.toLongLong());
-        _sourceIssueNumber = issue ? issue->value(QStringLiteral("voucher_number")).toString() : QStringLiteral("MR-001");
-        _jobNumber = job ? filledTextOr(job->value(QStringLiteral("job_no")), QStringLiteral("N/A")) : QStringLiteral("N/A");
-        _jobLabel = job ? *_jobNumber + QStringLiteral(" | ") + filledTextOr(job->value(QStringLiteral("job_title")), QStringLiteral("Project Context"))
-                        : QStringLiteral("Standalone Reversal Context");
+        _sourceIssueNumber = issue ? issue->value(QStringLiteral("voucher_number")).toString() : QString();
+        _jobNumber = job ? job->value(QStringLiteral("job_no")).toString() : QString();
+        _jobLabel = job ? labelOfJob(*_jobNumber, job->value(QStringLiteral("job_title"))) : QString();
         _customerCode = job ? job->value(QStringLiteral("customer_code")).toLongLong() : 0;
-        _returnNumber = filledTextOr(stored->value(QStringLiteral("voucher_number")), QStringLiteral("MR-ERR"));
-        const QDateTime date = QDateTime::fromString(stored->value(QStringLiteral("voucher_date")).toString(), Qt::ISODate);
-        _returnDate = date.isValid() ? date : QDateTime::currentDateTime();
+        _returnNumber = stored->value(QStringLiteral("voucher_number")).toString();
+        _returnDate = QDateTime::fromString(stored->value(QStringLiteral("voucher_date")).toString(), Qt::ISODate);
         _narration = stored->value(QStringLiteral("narration")).toString();
         _lines.clear();
         for (const QVariantMap& item : items) {
             const double quantity = NumberText::lenient(item.value(QStringLiteral("quantity")));
             const double rate = NumberText::lenient(item.value(QStringLiteral("rate")));
             _lines << MaterialReturnLine{item.value(QStringLiteral("product_id")).toLongLong(),
-                                 filledTextOr(item.value(QStringLiteral("item_code")), QStringLiteral("SKU")),
-                                 filledTextOr(item.value(QStringLiteral("item_name")),
-                                        filledTextOr(item.value(QStringLiteral("product_name")), QStringLiteral("Component SKU"))),
-                                 filledTextOr(item.value(QStringLiteral("unit")), QStringLiteral("PCS")), quantity, quantity, rate,
-                                 quantity * rate};
+                                 item.value(QStringLiteral("item_code")).toString(),
+                                 filledTextOr(item.value(QStringLiteral("item_name")), item.value(QStringLiteral("product_name")).toString()),
+                                 item.value(QStringLiteral("unit")).toString(), quantity, quantity, rate, quantity * rate};
         }
     } catch (const std::exception& error) {
         const QString reason = AppUtils::errorText(error);

@@ -125,7 +125,7 @@ private:
     std::array<QString, FieldCount> _loadedFields; // the fields as the form was filled or emptied
     QMap<int, QString> _errors;
     std::optional<qint64> _editingId;
-    QString _currencySymbol = QStringLiteral("₹");
+    QString _currencySymbol;
     int _decimalPlaces = 2;
     ProductListModel _products;
     ProductImportTask* _import = nullptr; // the running import (a child of this state)

@@ -61,11 +61,12 @@ public:
     bool isSaving = false;              // a save is running: the save button is disabled
 
     // Tax context of the company.
-    QString taxRegime = QStringLiteral("INDIAN_GST");
-    QString currencySymbol = QStringLiteral("₹");
+    QString taxRegime;
+    QString currencySymbol;
     int decimalPlaces = 2;
-    QString companyState = QStringLiteral("TAMIL NADU");
+    QString companyState;
     bool isContextLoading = true;
+    QString contextError; // why the company's regime could not be read: nothing is saved while it is set
 
     int currentTab = CreateTab;
 

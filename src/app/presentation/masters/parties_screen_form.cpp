@@ -212,7 +212,7 @@ void PartiesScreen::_save()
     // The button stays disabled while the save runs, so a double click creates one party.
     _saveButton->setEnabled(false);
     _state->_commitNewPartyToDatabaseLedger();
-    _saveButton->setEnabled(!_state->isSaving);
+    _saveButton->setEnabled(!_state->isSaving && _state->contextError.isEmpty());
     // The next party (or the mending of this one) is typed from its name: the keyboard goes back there, not on to
     // the button after the save button.
     _name->setFocus(Qt::OtherFocusReason);
@@ -276,5 +276,5 @@ void PartiesScreen::_refreshForm()
     _saveButton->setText(s.isEditing ? QStringLiteral("UPDATE PARTY DETAILS") : QStringLiteral("EXECUTE && SAVE ACCOUNT"));
     _saveButton->setStyleSheet(s.isEditing ? QStringLiteral("QPushButton { background: #ef6c00; color: white; padding: 6px 14px; }")
                                      : QStringLiteral("QPushButton { background: #263238; color: white; padding: 6px 14px; }"));
-    _saveButton->setEnabled(!s.isSaving);
+    _saveButton->setEnabled(!s.isSaving && s.contextError.isEmpty());
 }

@@ -62,7 +62,7 @@ bool PartiesScreenState::_validateForm()
 
 bool PartiesScreenState::_commitNewPartyToDatabaseLedger()
 {
-    if (isSaving)
+    if (isSaving || isContextLoading || !contextError.isEmpty())
         return false;
     if (!_validateForm()) {
         emit changed();

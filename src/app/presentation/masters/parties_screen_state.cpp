@@ -5,6 +5,7 @@
 #include "core/regional_states.h"
 #include "core/company_currency.h"
 #include "core/number_text.h"
+#include "presentation/framework/app_utils.h"
 #include "presentation/framework/state_change.h"
 #include "presentation/framework/leave_guard.h"
 
@@ -77,11 +78,10 @@ void PartiesScreenState::_resetForm()
     for (QString* field : {&nameField, &phoneField, &taxNumberField, &addressField, &emailField, &creditLimitField,
                            &openingBalanceField})
         field->clear();
-    selectedState = pickFromList(_getCurrentRegionList(), companyState.trimmed().toUpper());
     billAllocations.clear();
     _clearFieldErrors();
     _loadedEntries = entriesNow();
-    emit changed();
+    _sanitizeStateSelection();
 }
 
 QStringList PartiesScreenState::entriesNow() const
@@ -191,30 +191,41 @@ QStringList PartiesScreenState::stateChoices() const
 
 void PartiesScreenState::_loadCompanyTaxRegimeContext()
 {
+    // A party's state and tax number are checked against the company's regime and state: without them nothing is
+    // taken for them, the state stays unpicked and SAVE off until they are read.
+    contextError.clear();
     try {
         const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
-        if (profile) {
-            const auto valueOr = [&](const char* column, const QVariant& fallback) {
-                const QVariant value = profile->value(QLatin1String(column));
-                return value.isNull() ? fallback : value;
-            };
-            taxRegime = valueOr("tax_regime", QStringLiteral("INDIAN_GST")).toString();
-            currencySymbol = valueOr("currency_symbol", QStringLiteral("₹")).toString();
-            decimalPlaces = valueOr("decimal_places", 2).toInt();
-            companyState = valueOr("state_region", QStringLiteral("TAMIL NADU")).toString().trimmed().toUpper();
-            isContextLoading = false;
-            _sanitizeStateSelection();
-        }
+        const CompanyCurrency currency = CompanyCurrency::of(profile);
+        taxRegime = profile ? profile->value(QStringLiteral("tax_regime")).toString().trimmed() : QString();
+        currencySymbol = currency.symbol;
+        decimalPlaces = currency.decimals;
+        companyState = profile ? profile->value(QStringLiteral("state_region")).toString().trimmed().toUpper() : QString();
+        if (!profile)
+            contextError = QStringLiteral("The company profile is missing.");
+        else if (taxRegime.isEmpty())
+            contextError = QStringLiteral("The company profile names no tax regime.");
     } catch (const std::exception& error) {
         qDebug().noquote() << "Error fetching company profile context:" << error.what();
+        currencySymbol.clear();
+        contextError = AppUtils::errorText(error);
     }
     isContextLoading = false;
+    if (contextError.isEmpty()) {
+        _sanitizeStateSelection();
+        return;
+    }
+    taxRegime.clear();
+    companyState.clear();
+    selectedState.reset();
+    userReport().error(QStringLiteral("Unable to read the company's tax regime and state: parties cannot be saved.\n") + contextError);
     emit changed();
 }
 
 void PartiesScreenState::_sanitizeStateSelection()
 {
-    selectedState = pickFromList(_getCurrentRegionList(), companyState.trimmed().toUpper());
+    // A company without a state of its own offers none: the person picks the party's.
+    selectedState = companyState.isEmpty() ? std::nullopt : pickFromList(_getCurrentRegionList(), companyState.trimmed().toUpper());
     emit changed();
 }
 

@@ -43,7 +43,7 @@ private:
     CatalogueSearch _search{ProductCatalogue::Fields::NameAndCodes};
     std::vector<int> _shown; // catalogue indices, newest first
     QString _query;
-    QString _currencySymbol = QStringLiteral("₹");
+    QString _currencySymbol;
     int _decimalPlaces = 2;
     std::optional<qint64> _editingId;
 };

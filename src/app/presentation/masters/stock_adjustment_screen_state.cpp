@@ -1,5 +1,7 @@
 #include "presentation/masters/stock_adjustment_screen_state.h"
 
+#include "core/company_currency.h"
+
 #include "core/app_date.h"
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
@@ -95,58 +97,39 @@ QDate StockAdjustmentScreenState::pickerDate() const
 void StockAdjustmentScreenState::_initScreen()
 {
     _workingDate = _clock().toString(Qt::ISODateWithMs);
-    _loadNextVoucherNo();
-    _loadHistory();
-    _loadProducts();
-    _loadCoreReturnDirectoryData();
+    _load();
     _addBlankLine();
 }
 
-void StockAdjustmentScreenState::_loadNextVoucherNo()
-{
-    try {
-        _voucherNumber = DatabaseHelper::instance().getNextVoucherNumberPlaceholder(kStockAdjustment);
-    } catch (const std::exception& e) {
-        _toast(QStringLiteral("Next voucher number not available: ") + AppUtils::errorText(e), true);
-    }
-    _dateFieldText = displayDate(_workingDate);
-    emit formChanged();
-}
-
-void StockAdjustmentScreenState::_loadHistory()
+void StockAdjustmentScreenState::_load()
 {
     _historyLoading = true;
     emit historyChanged();
     try {
-        _history = InventoryQueries::getStockAdjustmentVouchers();
+        DatabaseHelper& helper = DatabaseHelper::instance();
+        QString number = helper.getNextVoucherNumberPlaceholder(kStockAdjustment);
+        QList<QVariantMap> history = InventoryQueries::getStockAdjustmentVouchers();
+        ProductCatalogue::Shared products = ProductCatalogue::load(helper.database());
+        const std::optional<QVariantMap> profile = helper.getCompanyProfile();
+        const CompanyCurrency currency = CompanyCurrency::of(profile);
+        _voucherNumber = std::move(number);
+        _history = std::move(history);
+        _products = std::move(products);
+        _currencySymbol = currency.symbol;
+        _decimalPlaces = currency.decimals;
+        _loadFailed = false;
     } catch (const std::exception& e) {
-        _toast(QStringLiteral("History not available: ") + AppUtils::errorText(e), true);
+        // Nothing read is kept: no number, history, product or currency, and SAVE off until a load succeeds.
+        _loadFailed = true;
+        _voucherNumber.clear();
+        _history.clear();
+        _products = std::make_shared<const ProductCatalogue>();
+        _currencySymbol.clear();
+        _toast(QStringLiteral("Unable to load the stock adjustment screen.\n") + AppUtils::errorText(e), true);
     }
     _historyLoading = false;
+    _dateFieldText = displayDate(_workingDate);
     emit historyChanged();
-}
-
-void StockAdjustmentScreenState::_loadProducts()
-{
-    try {
-        _products = ProductCatalogue::load(DatabaseHelper::instance().database());
-    } catch (const std::exception& e) {
-        _toast(QStringLiteral("Products not available: ") + AppUtils::errorText(e), true);
-    }
-}
-
-void StockAdjustmentScreenState::_loadCoreReturnDirectoryData()
-{
-    try {
-        if (const auto profile = DatabaseHelper::instance().getCompanyProfile()) {
-            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
-            const QVariant places = profile->value(QStringLiteral("decimal_places"));
-            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
-            _decimalPlaces = places.isNull() ? 2 : places.toInt();
-        }
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("Return Bootstrap Exception: ") + AppUtils::errorText(e);
-    }
     emit formChanged();
 }
 
@@ -191,17 +174,15 @@ void StockAdjustmentScreenState::_loadVoucher(qint64 voucherId, const QString& v
 
 void StockAdjustmentScreenState::_doNew()
 {
-    _loadNextVoucherNo();
     _viewedVoucherId.reset();
     _posted = false;
     _postedVoucherId.reset();
     _postedNumber.clear();
     _reason.clear();
     _narration.clear();
-    _workingDate = _clock().date().toString(Qt::ISODate);
-    _dateFieldText = displayDate(_workingDate); // shown as every other date; stored as yyyy-MM-dd
+    _workingDate = _clock().date().toString(Qt::ISODate); // shown as every other date; stored as yyyy-MM-dd
     _lines.clear();
-    emit historyChanged();
+    _load();
     _addBlankLine();
 }
 
@@ -253,20 +234,20 @@ void StockAdjustmentScreenState::_doSave()
     _posted = true;
     _postedNumber = number;
     _toast(QStringLiteral("%1 saved — %2 line(s) posted").arg(number).arg(posted));
+    // One message for what could not be read again, and no list kept that the save has made stale.
     try {
         _history = InventoryQueries::getStockAdjustmentVouchers();
         for (const QVariantMap& row : std::as_const(_history))
             if (row.value(QStringLiteral("voucher_number")).toString() == number)
                 _postedVoucherId = row.value(QStringLiteral("id")).toLongLong();
-        emit historyChanged();
-    } catch (const std::exception& e) {
-        _toast(QStringLiteral("%1 is saved, but the history could not be read again: ").arg(number) + AppUtils::errorText(e), true);
-    }
-    try {
         _products = ProductCatalogue::load(DatabaseHelper::instance().database());
     } catch (const std::exception& e) {
-        _toast(QStringLiteral("%1 is saved, but the products could not be read again: ").arg(number) + AppUtils::errorText(e), true);
+        _history.clear();
+        _products = std::make_shared<const ProductCatalogue>();
+        _loadFailed = true;
+        _toast(QStringLiteral("%1 is saved, but the history and products could not be read again: ").arg(number) + AppUtils::errorText(e), true);
     }
+    emit historyChanged();
     setSaving(false);
 }
 
@@ -292,6 +273,8 @@ double StockAdjustmentScreenState::_totalValue() const
 
 QString StockAdjustmentScreenState::netValueText() const
 {
+    if (_currencySymbol.isEmpty())
+        return {}; // no amount in a currency that was not read
     const double net = _totalValue();
     const QString direction = PdfStockAdjustment::direction(net, _decimalPlaces);
     return NumberText::money(_currencySymbol, std::fabs(net), _decimalPlaces)

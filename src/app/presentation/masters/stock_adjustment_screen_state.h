@@ -71,7 +71,9 @@ public:
     bool historyLoading() const { return _historyLoading; }
     bool saving() const { return _saving; }
     // Save is open in entry mode, while no save runs, and not again after a successful save until New.
-    bool canSave() const { return !viewMode() && !_saving && !_posted; }
+    bool canSave() const { return !viewMode() && !_saving && !_posted && !_loadFailed; }
+    // The last load failed: nothing it would have read is shown, and SAVE stays off until a load succeeds.
+    bool loadFailed() const { return _loadFailed; }
     // A save succeeded and New has not been pressed since.
     bool posted() const { return _posted; }
     // The lines with a product and the typed narration of an adjustment not saved (see LeaveGuard::entries).
@@ -92,10 +94,9 @@ public:
     QDate pickerDate() const;
 
     void _initScreen();
-    void _loadNextVoucherNo();
-    void _loadHistory();
-    void _loadProducts();
-    void _loadCoreReturnDirectoryData();
+    // The next number, the history, the products and the company's currency, read together: a failure is told once
+    // with its reason and shows none of them.
+    void _load();
     void _loadVoucher(qint64 voucherId, const QString& voucherNumber, const QString& voucherDate, const QString& narration);
     void _doNew();
     void _doSave();
@@ -146,12 +147,13 @@ private:
     QString _reason;
     QString _workingDate;
     int _decimalPlaces = 2;
-    QString _currencySymbol = QStringLiteral("₹");
+    QString _currencySymbol;
     QList<AdjustmentLine> _lines;
     QList<QVariantMap> _history;
     ProductCatalogue::Shared _products = std::make_shared<const ProductCatalogue>();
     std::optional<qint64> _viewedVoucherId;
     bool _historyLoading = false;
+    bool _loadFailed = false;
     bool _saving = false;
     bool _posted = false; // a save succeeded; Save stays closed until New
     std::optional<qint64> _postedVoucherId; // the voucher that save posted

@@ -156,6 +156,7 @@ private:
 
 UnitsMasterScreen::UnitsMasterScreen(QWidget* parent) : QWidget(parent)
 {
+    _state.setUserReport(&_toasts);
     auto* layout = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("Units Master"), this);

@@ -32,6 +32,7 @@ private:
     void refresh();
 
     UnitsMasterScreenState _state;
+    ToastReport _toasts{this};
     QLabel* _count;
     QLineEdit* _search;
     QStackedWidget* _body;

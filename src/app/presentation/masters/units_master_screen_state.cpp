@@ -26,7 +26,11 @@ void UnitsMasterScreenState::_loadUnits()
         _allUnits = InventoryQueries::getActiveUnits();
         _shownUnits = _allUnits;
     } catch (const AppException& e) {
+        // No unit list stands for the one that could not be read.
         qWarning().noquote() << "ERROR :" << e.message();
+        _allUnits.clear();
+        _shownUnits.clear();
+        userReport().error(QStringLiteral("Unable to load the units.\n") + e.message());
     }
     _loading = false;
     emit changed();
@@ -100,6 +104,7 @@ bool UnitsMasterScreenState::retireUnit(const sql::Row& unit)
         InventoryQueries::deactivateUnit(unit.value(QStringLiteral("id")).toLongLong());
     } catch (const AppException& e) {
         qWarning().noquote() << "ERROR :" << e.message();
+        userReport().error(QStringLiteral("Unit not deleted.\n") + e.message());
         return false;
     }
     _loadUnits();

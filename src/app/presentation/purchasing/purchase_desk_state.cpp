@@ -201,8 +201,10 @@ std::optional<QString> PurchaseDeskState::lineProblem(const QString& quantityTex
     if (*quantity <= 0)
         return quantityCaption + QStringLiteral(" must be more than 0.");
     const std::optional<double> cost = NumberText::read(costText.trimmed());
-    if (!cost || *cost < 0)
-        return costCaption + QStringLiteral(" must be a number of 0 or more.");
+    if (!cost)
+        return costCaption + QStringLiteral(" must be a number.");
+    if (*cost <= 0)
+        return costCaption + QStringLiteral(" must be more than 0.");
     return std::nullopt;
 }
 

@@ -58,7 +58,7 @@ public:
     PurchaseTotals purchaseFigures() const;
 
     // Why a typed quantity and cost cannot make a line, named by their captions, or nothing when they can: a text
-    // that is not a number, a quantity of 0 or below, a cost below 0.
+    // that is not a number, a quantity or cost of 0 or below.
     static std::optional<QString> lineProblem(const QString& quantityText, const QString& costText,
                                               const QString& quantityCaption, const QString& costCaption);
 

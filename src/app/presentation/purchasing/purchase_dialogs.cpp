@@ -35,12 +35,15 @@ PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogText
     _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _cost = new QLineEdit(currency.costFigure(product.purchasePrice), this);
     _cost->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    _quantityMessage = new FieldMessage(this);
+    _quantityMessage->setObjectName(QStringLiteral("quantityMessage"));
+    _costMessage = new FieldMessage(this);
+    _costMessage->setObjectName(QStringLiteral("priceMessage"));
     form->addRow(texts.quantityCaption + QStringLiteral(" *"), _quantity);
+    form->addRow(QString(), _quantityMessage);
     form->addRow(texts.costCaption + QStringLiteral(" *"), _cost);
+    form->addRow(QString(), _costMessage);
     layout->addLayout(form);
-    _refusal = new FieldMessage(this, 2);
-    _refusal->setObjectName(QStringLiteral("lineRefusal"));
-    layout->addWidget(_refusal);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("CANCEL"), this);
@@ -64,8 +67,10 @@ void PurchaseItemDialog::confirm()
     }
     const std::optional<QString> problem =
         PurchaseDeskState::lineProblem(_quantity->text(), _cost->text(), _texts.quantityCaption, _texts.costCaption);
-    _refusal->showMessage(problem.value_or(QString()));
-    QLineEdit* atFault = problem && problem->startsWith(_texts.costCaption) ? _cost : _quantity;
+    const bool costAtFault = problem && problem->startsWith(_texts.costCaption);
+    _quantityMessage->showMessage(problem && !costAtFault ? *problem : QString());
+    _costMessage->showMessage(costAtFault ? *problem : QString());
+    QLineEdit* atFault = costAtFault ? _cost : _quantity;
     atFault->setFocus();
     atFault->selectAll();
 }

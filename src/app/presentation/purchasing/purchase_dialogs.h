@@ -28,8 +28,8 @@ struct PurchaseDialogTexts {
 
 // The add-item dialog: "Item: <name>", the quantity and cost (the product's purchase price to start with);
 // confirm hands both texts to the desk, which puts the line into the cart and closes the dialog, or refuses them
-// (a text that is not a number, a quantity of 0 or below, a cost below 0): the dialog then stays open and says why
-// under its fields.
+// (a text that is not a number, a quantity or cost of 0 or below): the dialog then stays open and says why under the
+// field at fault.
 class PurchaseItemDialog : public QDialog {
     Q_OBJECT
 public:
@@ -39,8 +39,9 @@ public:
                        const CompanyCurrency& currency, Add add);
     QLineEdit* quantityField() const { return _quantity; }
     QLineEdit* costField() const { return _cost; }
-    // Why the last confirm was refused; hidden while there is nothing to say.
-    FieldMessage* refusalLabel() const { return _refusal; }
+    // Why the last confirm was refused, under the field at fault; hidden while there is nothing to say.
+    FieldMessage* quantityMessage() const { return _quantityMessage; }
+    FieldMessage* priceMessage() const { return _costMessage; }
     void confirm();
 
 private:
@@ -48,7 +49,8 @@ private:
     CatalogueProduct _product;
     QLineEdit* _quantity;
     QLineEdit* _cost;
-    FieldMessage* _refusal;
+    FieldMessage* _quantityMessage;
+    FieldMessage* _costMessage;
     PurchaseDialogTexts _texts;
 };
 

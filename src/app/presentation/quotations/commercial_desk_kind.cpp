@@ -18,7 +18,6 @@ CommercialDeskKind commercialKind(bool quotation, bool spareParts)
     kind.rateCaption = title + QStringLiteral(" Unit Rate");
     if (quotation && spareParts)
         kind.amountDecimals = 2;
-    kind.rejectionInDialog = quotation;
     kind.rejection = quotation ? QStringLiteral("Please enter valid positive values.")
                                : QStringLiteral("Please enter a positive value to Qty and Rate");
     kind.noCustomer = quotation ? QStringLiteral("Please link a customer account code first.")

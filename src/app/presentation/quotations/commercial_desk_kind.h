@@ -15,7 +15,6 @@ struct CommercialDeskKind {
     QString rateCaption;       // the capture dialog's rate label, before " (<symbol>) *"
     std::optional<int> amountDecimals; // the capture dialog's line total, the cart's amounts and the foot's: these
                                        // decimals, else the company's
-    bool rejectionInDialog = true; // a quantity or rate refused: the dialog's message bar, else an info toast
     QString rejection;
     ToastType noCustomerType = ToastType::error;
     QString noCustomer;

@@ -295,11 +295,8 @@ bool CommercialDeskState::_addCapturedLine(const QVariantMap& product, const QSt
 {
     const double quantity = typedReal(quantityText).value_or(0);
     const double rate = typedReal(rateText).value_or(0);
-    if (!(quantity > 0) || !(rate > 0)) {
-        if (!_kind.rejectionInDialog)
-            userReport().info(_kind.rejection);
-        return false;
-    }
+    if (!(quantity > 0) || !(rate > 0))
+        return false; // the capture dialog says why under the field at fault
     const CaptureProduct capture = captureProduct(product);
     const int index = lineOfProduct(capture.id);
     DocumentLine line = index >= 0 ? lines()[index] : newLine(capture);

@@ -2,7 +2,7 @@
 
 #include "core/number_text.h"
 #include "presentation/quotations/commercial_desk_state.h"
-#include "presentation/widgets/return_desk_widgets.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -38,8 +38,14 @@ ItemCaptureDialog::ItemCaptureDialog(QWidget* parent, CommercialDeskState& state
     _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _rate = new QLineEdit(state.currency().costFigure(capture.rate), this);
     _rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    _quantityMessage = new FieldMessage(this);
+    _quantityMessage->setObjectName(QStringLiteral("quantityMessage"));
+    _rateMessage = new FieldMessage(this);
+    _rateMessage->setObjectName(QStringLiteral("priceMessage"));
     form->addRow(state.quantityCaption(capture.unit), _quantity);
+    form->addRow(QString(), _quantityMessage);
     form->addRow(state.rateCaption(), _rate);
+    form->addRow(QString(), _rateMessage);
     layout->addLayout(form);
 
     auto* box = new QFrame(this);
@@ -55,9 +61,6 @@ ItemCaptureDialog::ItemCaptureDialog(QWidget* parent, CommercialDeskState& state
     connect(_quantity, &QLineEdit::textChanged, this, refreshTotal);
     connect(_rate, &QLineEdit::textChanged, this, refreshTotal);
     refreshTotal();
-
-    _messageBar = new MessageBar(this);
-    layout->addWidget(_messageBar);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -81,8 +84,14 @@ void ItemCaptureDialog::addToCart()
         accept();
         return;
     }
-    if (_state.kind().rejectionInDialog)
-        _messageBar->showMessage(ToastType::error, _state.kind().rejection);
+    // The quantity when it is not above 0, else the rate.
+    const std::optional<double> quantity = NumberText::read(_quantity->text());
+    const bool quantityAtFault = !quantity || !(*quantity > 0);
+    _quantityMessage->showMessage(quantityAtFault ? _state.kind().rejection : QString());
+    _rateMessage->showMessage(quantityAtFault ? QString() : _state.kind().rejection);
+    QLineEdit* atFault = quantityAtFault ? _quantity : _rate;
+    atFault->setFocus();
+    atFault->selectAll();
 }
 
 void _showItemCaptureDialog(QWidget* parent, CommercialDeskState& state, const QVariantMap& product)

@@ -4,15 +4,15 @@
 #include <QVariantMap>
 
 class CommercialDeskState;
-class MessageBar;
+class FieldMessage;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The item capture dialog of the quotation and delivery-order desks: the quantity (a real number) and unit rate of
 // one product, with the line total as typed. "ADD TO CART TRAY" puts the line into the desk's cart through its
-// state and closes; a refused quantity or rate keeps the dialog open with its fields (the quotation desks show why
-// in the dialog's message bar, the delivery-order desks in a toast). Enter adds nothing; Escape and "CANCEL" close.
+// state and closes; a refused quantity or rate keeps the dialog open with its fields and says why under the field at
+// fault. Enter adds nothing; Escape and "CANCEL" close.
 class ItemCaptureDialog : public QDialog {
     Q_OBJECT
 public:
@@ -20,7 +20,8 @@ public:
     QLineEdit* quantityField() const { return _quantity; }
     QLineEdit* rateField() const { return _rate; }
     QLabel* lineTotal() const { return _lineTotal; }
-    MessageBar* messageBar() const { return _messageBar; }
+    FieldMessage* quantityMessage() const { return _quantityMessage; }
+    FieldMessage* priceMessage() const { return _rateMessage; }
     QPushButton* addButton() const { return _add; }
     void addToCart();
 
@@ -30,7 +31,8 @@ private:
     QLineEdit* _quantity;
     QLineEdit* _rate;
     QLabel* _lineTotal;
-    MessageBar* _messageBar;
+    FieldMessage* _quantityMessage;
+    FieldMessage* _rateMessage;
     QPushButton* _add;
 };
 

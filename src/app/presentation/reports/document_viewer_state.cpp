@@ -1,5 +1,6 @@
 #include "presentation/reports/document_viewer_state.h"
 
+#include "core/app_date.h"
 #include "data/database_helper.h"
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
@@ -88,12 +89,20 @@ void DocumentViewerScreenState::fetchMore()
 
 void DocumentViewerScreenState::setPeriodStart(const QDate& day)
 {
+    if (const std::optional<QString> refusal = periodRefusal(day, _end)) {
+        userReport().error(*refusal);
+        return;
+    }
     _start = day;
     _applyTimelineChronologicalRangeFilters();
 }
 
 void DocumentViewerScreenState::setPeriodEnd(const QDate& day)
 {
+    if (const std::optional<QString> refusal = periodRefusal(_start, day)) {
+        userReport().error(*refusal);
+        return;
+    }
     _end = day;
     _applyTimelineChronologicalRangeFilters();
 }

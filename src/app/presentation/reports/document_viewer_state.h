@@ -38,6 +38,7 @@ public:
     void _applyTimelineChronologicalRangeFilters();
     // The next page of the period, when there is one; a failed read is reported and ends the list.
     void fetchMore();
+    // A picked From or To; one that would put the From after the To is refused with the reason and changes nothing.
     void setPeriodStart(const QDate& day);
     void setPeriodEnd(const QDate& day);
     // The document shown with its lines, party account (none for a walk-in sale) and job card; a failed read is

@@ -66,7 +66,7 @@ signals:
 private:
     bool _isLoading = true;
     FinancialStatements _statements;
-    QString _currencySymbol = QStringLiteral("₹");
+    QString _currencySymbol;
     int _decimalPlaces = 2;
     int _selectedTab = TrialBalance;
     QString _loadFailure;

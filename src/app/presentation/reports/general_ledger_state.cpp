@@ -38,7 +38,7 @@ void GeneralLedgerScreenState::_loadInitializationDependencies()
         if (const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile()) {
             const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
             const QVariant decimals = profile->value(QStringLiteral("decimal_places"));
-            _currencySymbol = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
+            _currencySymbol = symbol.toString().trimmed(); // none: amounts are not shown in a made-up currency
             _decimalPlaces = decimals.isNull() ? Money::defaultDecimals : decimals.toInt();
             // Without a financial-year start the period keeps starting on the first of the month.
             if (const QVariant yearStart = profile->value(QStringLiteral("fy_start_date")); !yearStart.isNull())
@@ -92,6 +92,10 @@ void GeneralLedgerScreenState::_fetchAndGenerateLedgerStatementReport(int code)
 
 void GeneralLedgerScreenState::setPeriodDate(bool start, const QDate& date)
 {
+    if (const std::optional<QString> refusal = start ? periodRefusal(date, _periodEnd) : periodRefusal(_periodStart, date)) {
+        userReport().error(*refusal);
+        return;
+    }
     (start ? _periodStart : _periodEnd) = date;
     emit changed();
     if (_selectedCode)

@@ -43,6 +43,7 @@ public:
     // data: <error>" and keeps the statement held before, selected again with its own account.
     void _fetchAndGenerateLedgerStatementReport(int code);
     // A picked date: the period start or end becomes that day, and the selected account's statement is read again.
+    // A From after the To is refused with the reason and changes nothing.
     void setPeriodDate(bool start, const QDate& date);
 
     // "<symbol> <value with the decimals>".
@@ -74,6 +75,6 @@ private:
     bool _pageFailed = false; // a page read failed; the statement goes once the event loop turns
     LedgerLinesModel _postings;
     QString _searchText;
-    QString _currencySymbol = QStringLiteral("₹");
+    QString _currencySymbol;
     int _decimalPlaces = 2;
 };

@@ -39,7 +39,7 @@ private:
     const QList<LedgerPosting>& page(int index) const;
 
     std::optional<LedgerSummary> _statement;
-    QString _currencySymbol = QStringLiteral("₹");
+    QString _currencySymbol;
     int _decimalPlaces = 2;
     std::function<void(const QString&)> _failure;
     mutable std::map<int, QList<LedgerPosting>> _pages;

@@ -36,6 +36,7 @@ std::optional<int> parseWhole(const QString& text, std::optional<qint64> whenBla
 }
 
 const QString kUnreadablePrice = QStringLiteral("Please enter a valid selling price.");
+const QString kPriceNotAboveZero = QStringLiteral("Selling price must be above 0.");
 
 bool isCashOrBank(const std::optional<int>& code)
 {
@@ -164,11 +165,13 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
     check.price = price.value_or(0);
     check.reference = referenceText.trimmed();
     if (check.quantity <= 0) {
+        check.field = LineCheck::quantityField;
         check.message = QStringLiteral("Please enter a valid quantity greater than 0");
         return check;
     }
-    if (!price) {
-        check.message = kUnreadablePrice;
+    if (!price || *price <= 0) {
+        check.field = LineCheck::priceField;
+        check.message = price ? kPriceNotAboveZero : kUnreadablePrice;
         return check;
     }
 
@@ -191,6 +194,7 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
     if (total > balance + kTolerance) {
         const QDate day = voucherDate().date();
         check.error = true;
+        check.field = LineCheck::quantityField;
         check.message = QStringLiteral("BACKDATED STOCK VIOLATION!\n• Current live stock is: %1\n• Available stock on "
                                        "%2-%3-%4 was only: %5\nYou cannot sell %6 units on this date.")
                             .arg(NumberText::quantity(NumberText::lenient(product.value(QStringLiteral("stock_quantity")))))
@@ -202,11 +206,6 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
     }
 
     check.cost = NumberText::lenient(product.value(QStringLiteral("purchase_price")));
-    // A negative price could be authorised as a loss but never saved: refuse it here, as an edited line does.
-    if (check.price < 0) {
-        check.message = QStringLiteral("Selling price cannot be negative.");
-        return check;
-    }
     check.outcome = check.price >= check.cost - kTolerance ? LineCheck::accepted : LineCheck::needsLossAuthorisation;
     return check;
 }
@@ -228,15 +227,13 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
     check.price = price.value_or(0);
     check.reference = referenceText.trimmed();
     if (check.quantity <= 0) {
+        check.field = LineCheck::quantityField;
         check.message = QStringLiteral("Please enter a valid quantity greater than 0.");
         return check;
     }
-    if (!price) {
-        check.message = kUnreadablePrice;
-        return check;
-    }
-    if (check.price < 0) {
-        check.message = QStringLiteral("Selling price cannot be negative.");
+    if (!price || *price <= 0) {
+        check.field = LineCheck::priceField;
+        check.message = price ? kPriceNotAboveZero : kUnreadablePrice;
         return check;
     }
 
@@ -258,6 +255,7 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
     const double increase = check.quantity - oldQuantity;
     if (increase > kTolerance && !stock.isNull() && increase > NumberText::lenient(stock) + kTolerance) {
         check.error = true;
+        check.field = LineCheck::quantityField;
         check.message = QStringLiteral("Cannot adjust quantity.\nAdditional quantity requested: %1\nAvailable stock: %2")
                             .arg(NumberText::quantity(increase), NumberText::quantity(NumberText::lenient(stock)));
         return check;

@@ -59,7 +59,10 @@ public:
     // The outcome of checking what a line dialog's fields ask for.
     struct LineCheck {
         enum Outcome { refused, needsLossAuthorisation, accepted };
+        // The field a refusal is about (its message shows under it), or none.
+        enum Field { noField, quantityField, priceField };
         Outcome outcome = refused;
+        Field field = noField;
         bool error = false;  // refusal shown as an error (else as information)
         QString message;     // refusal text
         double quantity = 0; // a whole number typed; an imported line's fraction is kept while it is not changed

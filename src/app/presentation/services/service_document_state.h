@@ -260,7 +260,7 @@ private:
     double _taxRate = 18.0;
     QString _taxRegime = QStringLiteral("INDIAN_GST");
     QString _companyState = QStringLiteral("TAMIL NADU");
-    QString _currencySymbol = QStringLiteral("₹");
+    QString _currencySymbol;
     int _decimalPlaces = 2;
     // document
     QList<QVariantMap> _customers;

@@ -3,6 +3,7 @@
 #include "core/company_currency.h"
 #include "core/number_text.h"
 #include "presentation/framework/user_report.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/screen_parts.h"
 
 #include <QComboBox>
@@ -49,14 +50,22 @@ ServiceLineEditDialog::ServiceLineEditDialog(QWidget* parent, const ServiceLine&
 
     auto* figures = new QHBoxLayout;
     _quantity = new QLineEdit(NumberText::quantity(line.quantity), this);
-    figures->addWidget(captioned(QStringLiteral("Qty / Hours"), _quantity, this), 1);
+    _quantityMessage = new FieldMessage(this);
+    _quantityMessage->setObjectName(QStringLiteral("quantityMessage"));
+    _rateMessage = new FieldMessage(this);
+    _rateMessage->setObjectName(QStringLiteral("priceMessage"));
+    auto* quantityCell = captioned(QStringLiteral("Qty / Hours"), _quantity, this);
+    quantityCell->layout()->addWidget(_quantityMessage);
+    figures->addWidget(quantityCell, 1);
     auto* rateBox = new QWidget(this);
     auto* rateRow = new QHBoxLayout(rateBox);
     rateRow->setContentsMargins(0, 0, 0, 0);
     rateRow->addWidget(new QLabel(_symbol + QLatin1Char(' '), rateBox));
     _rate = new QLineEdit(CompanyCurrency{_symbol, _decimals}.costFigure(line.rate), rateBox);
     rateRow->addWidget(_rate, 1);
-    figures->addWidget(captioned(QStringLiteral("Rate"), rateBox, this), 1);
+    auto* rateCell = captioned(QStringLiteral("Rate"), rateBox, this);
+    rateCell->layout()->addWidget(_rateMessage);
+    figures->addWidget(rateCell, 1);
     layout->addLayout(figures);
     _remarks = textField(2, line.remarks, this);
     layout->addWidget(captioned(QStringLiteral("Remarks"), _remarks, this));
@@ -98,6 +107,20 @@ void ServiceLineEditDialog::refreshTotal()
 
 void ServiceLineEditDialog::confirm()
 {
+    const auto aboveZero = [](const QLineEdit* field) {
+        const std::optional<double> value = NumberText::read(field->text());
+        return value && *value > 0;
+    };
+    const bool quantityRead = aboveZero(_quantity);
+    const bool rateRead = aboveZero(_rate);
+    _quantityMessage->showMessage(quantityRead ? QString() : QStringLiteral("Enter a quantity above 0."));
+    _rateMessage->showMessage(rateRead ? QString() : QStringLiteral("Enter a rate above 0."));
+    if (!quantityRead || !rateRead) {
+        QLineEdit* atFault = quantityRead ? _rate : _quantity;
+        atFault->setFocus();
+        atFault->selectAll();
+        return;
+    }
     if (_description->toPlainText().trimmed().isEmpty()) {
         if (_report)
             _report->warning(QStringLiteral("Description is required."));

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <optional>
 
+class FieldMessage;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -12,19 +13,23 @@ class QPlainTextEdit;
 class UserReport;
 
 // "Edit Service Invoice Line": a listed invoice line corrected in a dialog (cost head, description, quantity, rate,
-// remarks), its line total following every keystroke. "UPDATE LINE" refuses a blank description ("Description is
-// required." reported); "CANCEL", Escape or closing the window change nothing.
+// remarks), its line total following every keystroke. "UPDATE LINE" refuses a quantity or rate that is not a number
+// above 0 (said under the field) and a blank description ("Description is required." reported); "CANCEL", Escape or
+// closing the window change nothing.
 class ServiceLineEditDialog : public QDialog {
     Q_OBJECT
 public:
     ServiceLineEditDialog(QWidget* parent, const ServiceLine& line, const QString& currencySymbol, int decimals,
                           UserReport* report);
-    // The corrected line: figures that are no number count 0, texts trimmed; the delivery order it came from stays.
+    // The corrected line: figures that are no number count 0 (UPDATE LINE refuses them), texts trimmed; the delivery
+    // order it came from stays.
     ServiceLine line() const;
     void confirm();
 
     QLineEdit* quantityField() const { return _quantity; }
     QLineEdit* rateField() const { return _rate; }
+    FieldMessage* quantityMessage() const { return _quantityMessage; }
+    FieldMessage* priceMessage() const { return _rateMessage; }
     QPlainTextEdit* descriptionField() const { return _description; }
     QLabel* totalLabel() const { return _total; }
 
@@ -43,6 +48,8 @@ private:
     QPlainTextEdit* _description;
     QLineEdit* _quantity;
     QLineEdit* _rate;
+    FieldMessage* _quantityMessage;
+    FieldMessage* _rateMessage;
     QPlainTextEdit* _remarks;
     QLabel* _total;
 };

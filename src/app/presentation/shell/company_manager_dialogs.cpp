@@ -247,7 +247,9 @@ void CompanyManagerScreen::_showCompanyProperties(const CompanyInfo& company)
 {
     // The figures come from the company's own file; what it cannot tell is said, not left as a placeholder.
     const CompanyFileFacts facts = CompanyFile::facts(company.databaseFile);
-    const QString notSetUp = facts.fileFound ? QStringLiteral("Not set up yet") : QStringLiteral("Database file not found");
+    const QString notSetUp = !facts.fileFound              ? QStringLiteral("Database file not found")
+                             : !facts.readError.isEmpty() ? QStringLiteral("This company file could not be read: ") + facts.readError
+                                                          : QStringLiteral("Not set up yet");
     const QString year = facts.fyStart && facts.fyEnd
                              ? QStringLiteral("%1 - %2").arg(AppDate::format(*facts.fyStart), AppDate::format(*facts.fyEnd))
                              : notSetUp;

@@ -4,6 +4,7 @@
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
 #include "presentation/sales/invoice_desk_state.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -124,8 +125,14 @@ LineEntryDialog::LineEntryDialog(QWidget* parent, InvoiceDeskState& state, const
     _counter->setStyleSheet(QStringLiteral("color: #78909c; font-size: 10px;"));
     connect(_reference, &QLineEdit::textChanged, this,
             [this](const QString& text) { _counter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(kReferenceLength)); });
+    _quantityMessage = new FieldMessage(this);
+    _quantityMessage->setObjectName(QStringLiteral("quantityMessage"));
+    _priceMessage = new FieldMessage(this, 2);
+    _priceMessage->setObjectName(QStringLiteral("priceMessage"));
     form->addRow(quantityLabel, _quantity);
+    form->addRow(QString(), _quantityMessage);
     form->addRow(QStringLiteral("Selling Unit Price (%1) *").arg(state.currencySymbol()), _price);
+    form->addRow(QString(), _priceMessage);
     form->addRow(QStringLiteral("Reference / Serial No. (Optional)"), _reference);
     form->addRow(QString(), _counter);
     layout->addLayout(form);
@@ -147,8 +154,16 @@ QPushButton* LineEntryDialog::addButton(const QString& text, bool isDefault)
     return button;
 }
 
-void LineEntryDialog::showRefusal(bool error, const QString& message)
+void LineEntryDialog::showRefusal(int field, bool error, const QString& message)
 {
+    _quantityMessage->showMessage(field == InvoiceDeskState::LineCheck::quantityField ? message : QString());
+    _priceMessage->showMessage(field == InvoiceDeskState::LineCheck::priceField ? message : QString());
+    if (field != InvoiceDeskState::LineCheck::noField) {
+        QLineEdit* atFault = field == InvoiceDeskState::LineCheck::quantityField ? _quantity : _price;
+        atFault->setFocus();
+        atFault->selectAll();
+        return;
+    }
     // A refusal is never silent: one that gives no reason still says the line was not taken.
     if (message.isEmpty()) {
         AppUtils::toastError(this, QStringLiteral("The line was not taken."));
@@ -179,7 +194,7 @@ void QuantityAndPriceDialog::addToCart()
 {
     const auto check = _state.checkNewLine(_product, quantityField()->text(), priceField()->text(), referenceField()->text());
     if (check.outcome == InvoiceDeskState::LineCheck::refused) {
-        showRefusal(check.error, check.message);
+        showRefusal(check.field, check.error, check.message);
         return;
     }
     const auto commit = [this, check](const QString& reference) {
@@ -225,7 +240,7 @@ void CartItemModificationDialog::updateLine()
 {
     const auto check = _state.checkLineUpdate(_index, quantityField()->text(), priceField()->text(), referenceField()->text());
     if (check.outcome == InvoiceDeskState::LineCheck::refused) {
-        showRefusal(check.error, check.message);
+        showRefusal(check.field, check.error, check.message);
         return;
     }
     const auto apply = [this, check] {

@@ -4,13 +4,15 @@
 #include <QVariantMap>
 #include <functional>
 
+class FieldMessage;
 class InvoiceDeskState;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The line dialogs of both invoice desks. Each is a modal dialog over the desk that changes the desk's cart
-// only through its state; refusals are shown as toasts and leave the dialog open with its fields as typed.
+// only through its state; a refusal leaves the dialog open with its fields as typed and says why under the field it
+// is about (as a toast when it is about no field, such as a stock that could not be read).
 
 // "Gross Margin Loss Alert": asks before a line is sold below its purchase cost. `onAuthorise` runs after
 // "AUTHORIZE LOSS" has closed the alert; "CANCEL" (or Escape) only closes it.
@@ -36,13 +38,15 @@ public:
     QLineEdit* quantityField() const { return _quantity; }
     QLineEdit* priceField() const { return _price; }
     QLineEdit* referenceField() const { return _reference; }
+    FieldMessage* quantityMessage() const { return _quantityMessage; }
+    FieldMessage* priceMessage() const { return _priceMessage; }
 
 protected:
     LineEntryDialog(QWidget* parent, InvoiceDeskState& state, const QString& itemName, const QString& quantityLabel);
     // Buttons are added left to right; the last one added with `isDefault` answers Enter.
     QPushButton* addButton(const QString& text, bool isDefault = false);
-    // Shows a refusal as the toast of its kind (none when the message is empty).
-    void showRefusal(bool error, const QString& message);
+    // Shows a refusal under its field, else as the toast of its kind; either way the line was not taken.
+    void showRefusal(int field, bool error, const QString& message);
 
     InvoiceDeskState& _state;
 
@@ -50,6 +54,8 @@ private:
     QLineEdit* _quantity;
     QLineEdit* _price;
     QLineEdit* _reference;
+    FieldMessage* _quantityMessage;
+    FieldMessage* _priceMessage;
     QLabel* _counter;
     QWidget* _buttons;
 };

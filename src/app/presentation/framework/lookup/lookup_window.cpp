@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QStackedLayout>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -50,6 +51,7 @@ void LookupTableModel::setRows(QList<QVariantMap> rows)
     _rows = std::move(rows);
     _pages = {};
     _total = 0;
+    _pageError.clear();
     _haystacks.clear();
     endResetModel();
 }
@@ -63,13 +65,14 @@ void LookupTableModel::setPages(LookupPages pages, const LookupFilter& filter)
     _pages = std::move(pages);
     _filter = filter;
     _total = qMax(total, int(_rows.size()));
+    _pageError.clear();
     _haystacks.clear();
     endResetModel();
 }
 
 bool LookupTableModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && paged() && !_rows.isEmpty() && _rows.size() < _total;
+    return !parent.isValid() && paged() && _pageError.isEmpty() && !_rows.isEmpty() && _rows.size() < _total;
 }
 
 void LookupTableModel::fetchMore(const QModelIndex& parent)
@@ -80,10 +83,13 @@ void LookupTableModel::fetchMore(const QModelIndex& parent)
     try {
         page = _pages.read(_filter, _rows.last(), kPage);
     } catch (const std::exception& error) {
-        qWarning().noquote() << "Lookup page error:" << AppUtils::errorText(error);
+        _pageError = AppUtils::errorText(error);
+        qWarning().noquote() << "Lookup page error:" << _pageError;
+        emit pageFailed(_pageError);
+        return;
     }
     if (page.isEmpty()) {
-        _total = int(_rows.size()); // the rows changed under the list, or the read failed
+        _total = int(_rows.size()); // the rows changed under the list
         return;
     }
     beginInsertRows({}, int(_rows.size()), int(_rows.size() + page.size()) - 1);
@@ -177,7 +183,8 @@ bool LookupFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&) cons
 LookupWindow::LookupWindow(QList<QVariantMap> rows, QList<LookupColumn> columns, const QString& emptyText,
                            QWidget* parent)
     : QWidget(parent), _model(new LookupTableModel(std::move(columns), this)), _filter(new LookupFilterModel(this)),
-      _table(new QTableView), _empty(new QLabel(emptyText)), _stack(new QStackedLayout(this))
+      _table(new QTableView), _empty(new QLabel(emptyText)), _pageNote(new QLabel), _listPage(new QWidget),
+      _stack(new QStackedLayout(this))
 {
     _filter->setSourceModel(_model);
     _table->setModel(_filter);
@@ -204,8 +211,18 @@ LookupWindow::LookupWindow(QList<QVariantMap> rows, QList<LookupColumn> columns,
         " border-bottom: 1px solid #d6d9de; padding-left: 8px; padding-right: 8px; }"));
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setStyleSheet(QStringLiteral("color: #8a8f98;"));
-    _stack->addWidget(_table);
+    _pageNote->setObjectName(QStringLiteral("lookupPageNote"));
+    _pageNote->setWordWrap(true);
+    _pageNote->setStyleSheet(QStringLiteral("color: #dc2626; padding: 4px 8px;"));
+    _pageNote->hide();
+    auto* list = new QVBoxLayout(_listPage);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    list->addWidget(_table, 1);
+    list->addWidget(_pageNote);
+    _stack->addWidget(_listPage);
     _stack->addWidget(_empty);
+    connect(_model, &LookupTableModel::pageFailed, this, &LookupWindow::refresh);
     connect(_table, &QTableView::clicked, this, &LookupWindow::pick);
     connect(_table, &QTableView::activated, this, &LookupWindow::pick);
     setRows(std::move(rows));
@@ -253,6 +270,13 @@ QVariantMap LookupWindow::shownRow(int index) const
     return _filter->index(index, 0).data(Qt::UserRole).toMap();
 }
 
+QString LookupWindow::pageNote() const
+{
+    if (_model->pageError().isEmpty())
+        return {};
+    return QStringLiteral("Only %1 of %2 read: %3").arg(_model->rows().size()).arg(_model->total()).arg(_model->pageError());
+}
+
 QString LookupWindow::emptyText() const
 {
     return _empty->text();
@@ -266,7 +290,9 @@ bool LookupWindow::showsEmptyText() const
 void LookupWindow::refresh()
 {
     const int count = shownCount();
-    _stack->setCurrentWidget(count == 0 ? static_cast<QWidget*>(_empty) : _table);
+    _stack->setCurrentWidget(count == 0 ? _empty : _listPage);
+    _pageNote->setText(pageNote());
+    _pageNote->setVisible(!_pageNote->text().isEmpty());
     if (count > 0 && !_table->currentIndex().isValid())
         _table->setCurrentIndex(_filter->index(0, 0));
     emit shownCountChanged(recordCount());

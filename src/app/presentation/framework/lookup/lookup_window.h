@@ -57,7 +57,14 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
+    // The next page; a failed read ends the list where it is (the total stays what the search finds) and is told
+    // by pageFailed.
     void fetchMore(const QModelIndex& parent) override;
+    // Why the last further page could not be read; empty when none failed since the rows were set.
+    QString pageError() const { return _pageError; }
+
+signals:
+    void pageFailed(const QString& reason);
 
 private:
     QList<LookupColumn> _columns;
@@ -65,6 +72,7 @@ private:
     LookupPages _pages;
     LookupFilter _filter;
     int _total = 0;
+    QString _pageError;
     mutable QStringList _haystacks;
 };
 
@@ -107,6 +115,8 @@ public:
     QTableView* table() const { return _table; }
     QString emptyText() const;
     bool showsEmptyText() const;
+    // The line under the list after a further page failed: "Only N of M read: <reason>"; empty otherwise.
+    QString pageNote() const;
 
     // Writes one cell's value for its column kind; null gives "".
     static QString _formatValue(const QVariant& value, LookupColumnType type, int decimals = 2);
@@ -129,6 +139,8 @@ private:
     LookupFilterModel* _filter;
     QTableView* _table;
     QLabel* _empty;
+    QLabel* _pageNote;
+    QWidget* _listPage;
     QStackedLayout* _stack;
     bool _picked = false;
 };

@@ -142,6 +142,7 @@ void VoucherLookupWindow::_performSearch()
     } catch (const std::exception& e) {
         if (!self)
             return;
+        _lookup->setRows({}); // the results of an earlier search never stand for this one
         _message->setFullText(QStringLiteral("Search failed.\n") + AppUtils::errorText(e));
         _message->show();
     }

@@ -1,0 +1,152 @@
+// Every line dialog refuses a quantity or price that is not a number above 0 under the field it is about, stays
+// open with what was typed, and takes nothing into its document.
+#include "support/trading_company.h"
+#include "support/widget_helpers.h"
+
+#include "data/sql.h"
+#include "presentation/jobs/material_issue_screen.h"
+#include "presentation/jobs/material_issue_screen_state.h"
+#include "presentation/purchasing/purchase_dialogs.h"
+#include "presentation/purchasing/purchase_order_screen_state.h"
+#include "presentation/quotations/commercial_desk_state.h"
+#include "presentation/quotations/item_capture_dialog.h"
+#include "presentation/sales/invoice_desk_state.h"
+#include "presentation/services/service_line_edit_dialog.h"
+#include "presentation/widgets/field_message.h"
+#include "presentation/widgets/invoice_line_dialogs.h"
+
+#include <QLineEdit>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A line dialog as the table drives it: its fields, the messages under them, its confirm and the lines of its
+// document.
+struct LineDialog {
+    QDialog* dialog = nullptr;
+    QLineEdit* quantity = nullptr;
+    QLineEdit* price = nullptr; // none: the dialog has no price
+    FieldMessage* quantityMessage = nullptr;
+    FieldMessage* priceMessage = nullptr;
+    std::function<void()> confirm;
+    std::function<int()> lines;
+};
+
+class LineDialogRefusal : public TradingCompanyTest {
+protected:
+    QList<QPair<ToastType, QString>> reports;
+    FunctionReport report{[this](ToastType type, const QString& message) { reports.append({type, message}); }};
+};
+
+TEST_F(LineDialogRefusal, EveryLineDialogSaysUnderTheFieldWhyAQuantityOrPriceIsRefused)
+{
+    const qint64 gear = addProduct("GEAR", 5, 10, 20);
+    const QVariantMap gearRow = sql::row(db(), "SELECT * FROM products WHERE id = ?", {gear}).value();
+    ShownWindow shown;
+
+    BillingScreenState invoice;
+    invoice.setUserReport(&report);
+    invoice._loadBillingScreenData();
+    PurchaseOrderScreenState order;
+    order.setUserReport(&report);
+    order._loadPurchaseOrderDependencies();
+    MaterialIssueScreenState issue;
+    issue.setUserReport(&report);
+    QuotationScreenState quotation;
+    quotation.setUserReport(&report);
+    quotation._loadMasterAndHistoryData();
+    ServiceLine serviceLine;
+    serviceLine.description = "Overhaul";
+    serviceLine.quantity = 2;
+    serviceLine.rate = 12.5;
+    ServiceLine edited;
+
+    const struct {
+        const char* name;
+        std::function<LineDialog()> open;
+    } dialogs[] = {
+        {"sales: add to cart",
+         [&] {
+             auto* dialog = new QuantityAndPriceDialog(&shown.window, invoice, invoice.catalogue()->row(0));
+             return LineDialog{dialog, dialog->quantityField(), dialog->priceField(), dialog->quantityMessage(), dialog->priceMessage(),
+                               [dialog] { dialog->addToCart(); }, [&] { return int(invoice.lines().size()); }};
+         }},
+        {"sales: change a cart line",
+         [&] {
+             invoice._handleManualClearAndNewSession();
+             invoice._commitItemToCartTray(invoice.catalogue()->row(0), -1, 1, QString(), 20);
+             auto* dialog = new CartItemModificationDialog(&shown.window, invoice, 0);
+             return LineDialog{dialog, dialog->quantityField(), dialog->priceField(), dialog->quantityMessage(), dialog->priceMessage(),
+                               [dialog] { dialog->updateLine(); },
+                               [&] { return int(invoice.lines().size()) * 1000 + int(invoice.lines().value(0).quantity); }};
+         }},
+        {"purchase order: add an item",
+         [&] {
+             auto* dialog = new PurchaseItemDialog(&shown.window, {"Ordered Quantity (Units)", "Estimated Rate Per Unit", "ADD TO ORDER", {}, {}, {}},
+                                                   order.catalogue()->at(0), order.currency(),
+                                                   [&](const CatalogueProduct& item, const QString& quantity, const QString& rate) {
+                                                       return order._addItemToOrderCart(item, quantity, rate);
+                                                   });
+             return LineDialog{dialog, dialog->quantityField(), dialog->costField(), dialog->quantityMessage(), dialog->priceMessage(),
+                               [dialog] { dialog->confirm(); }, [&] { return int(order.lines().size()); }};
+         }},
+        {"material issue: quantity to issue",
+         [&] {
+             auto* dialog = new IssueQuantityDialog(issue, gearRow, &shown.window);
+             return LineDialog{dialog, dialog->quantityField(), nullptr, dialog->quantityMessage(), nullptr,
+                               [dialog] { dialog->addToTray(); }, [&] { return int(issue.tray().size()); }};
+         }},
+        {"quotation: item capture",
+         [&] {
+             auto* dialog = new ItemCaptureDialog(&shown.window, quotation, gearRow);
+             return LineDialog{dialog, dialog->quantityField(), dialog->rateField(), dialog->quantityMessage(), dialog->priceMessage(),
+                               [dialog] { dialog->addToCart(); }, [&] { return int(quotation.lines().size()); }};
+         }},
+        {"service invoice: edit a line",
+         [&] {
+             auto* dialog = new ServiceLineEditDialog(&shown.window, serviceLine, "₹", 2, &report);
+             QObject::connect(dialog, &QDialog::accepted, dialog, [&edited, dialog] { edited = dialog->line(); });
+             return LineDialog{dialog, dialog->quantityField(), dialog->rateField(), dialog->quantityMessage(), dialog->priceMessage(),
+                               [dialog] { dialog->confirm(); }, [&] { return int(edited.quantity); }};
+         }},
+    };
+    const struct {
+        const char* quantity;
+        const char* price;
+        bool priceAtFault;
+    } typed[] = {
+        {"-5", "20", false}, {"0", "20", false}, {"abc", "20", false},
+        {"1", "-1", true},   {"1", "0", true},   {"1", "x", true},
+    };
+    for (const auto& d : dialogs) {
+        for (const auto& t : typed) {
+            SCOPED_TRACE(std::string(d.name) + ": " + t.quantity + " at " + t.price);
+            const LineDialog line = d.open();
+            if (t.priceAtFault && !line.price) {
+                delete line.dialog;
+                continue;
+            }
+            std::unique_ptr<QDialog> owner(line.dialog);
+            line.dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+            line.dialog->show();
+            const int before = line.lines();
+            line.quantity->setText(QString::fromLatin1(t.quantity));
+            if (line.price)
+                line.price->setText(QString::fromLatin1(t.price));
+            line.confirm();
+            EXPECT_NE(line.dialog->result(), QDialog::Accepted);
+            EXPECT_TRUE(line.dialog->isVisible());
+            EXPECT_EQ(line.lines(), before);
+            FieldMessage* said = t.priceAtFault ? line.priceMessage : line.quantityMessage;
+            FieldMessage* quiet = t.priceAtFault ? line.quantityMessage : line.priceMessage;
+            EXPECT_FALSE(said->fullText().isEmpty());
+            EXPECT_TRUE(said->isVisible());
+            if (quiet)
+                EXPECT_TRUE(quiet->fullText().isEmpty()) << quiet->fullText().toStdString();
+            EXPECT_EQ(line.quantity->text(), QString::fromLatin1(t.quantity)); // what was typed stays
+        }
+    }
+}
+
+} // namespace
