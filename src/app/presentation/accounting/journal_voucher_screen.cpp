@@ -160,7 +160,8 @@ QWidget* JournalVoucherScreen::buildForm()
     _save = new QPushButton(Icons::icon(Icons::save, Qt::white), QStringLiteral("EXECUTE && SAVE GENERAL JOURNAL ENTRY"), form);
     _save->setToolTip(QStringLiteral("Ctrl+S"));
     _save->setMinimumHeight(40);
-    _save->setStyleSheet(QStringLiteral("QPushButton { background: #1d4ed8; color: white; font-weight: bold; }"));
+    _save->setStyleSheet(QStringLiteral("QPushButton { background: #1d4ed8; color: white; font-weight: bold; }"
+                                        "QPushButton:disabled { background: #94a3b8; }"));
     connect(_save, &QPushButton::clicked, this, &JournalVoucherScreen::save);
     layout->addWidget(_save);
     QWidget::setTabOrder(_date->edit(), _debitButton);

@@ -274,7 +274,8 @@ void PartiesScreen::_refreshForm()
     }
     _clearButton->setText(s.isEditing ? QStringLiteral("CANCEL EDIT") : QStringLiteral("CLEAR FORM"));
     _saveButton->setText(s.isEditing ? QStringLiteral("UPDATE PARTY DETAILS") : QStringLiteral("EXECUTE && SAVE ACCOUNT"));
-    _saveButton->setStyleSheet(s.isEditing ? QStringLiteral("QPushButton { background: #ef6c00; color: white; padding: 6px 14px; }")
-                                     : QStringLiteral("QPushButton { background: #263238; color: white; padding: 6px 14px; }"));
+    _saveButton->setStyleSheet((s.isEditing ? QStringLiteral("QPushButton { background: #ef6c00; color: white; padding: 6px 14px; }")
+                                            : QStringLiteral("QPushButton { background: #263238; color: white; padding: 6px 14px; }"))
+                               + QStringLiteral("QPushButton:disabled { background: #94a3b8; }"));
     _saveButton->setEnabled(!s.isSaving && s.contextError.isEmpty());
 }
