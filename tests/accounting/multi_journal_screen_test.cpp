@@ -72,6 +72,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
     }
     QString toast() const { return DesktopToast::current() ? DesktopToast::current()->message() : QString(); }
+    // Two lines through the state: cash debited and sales credited 250 each.
+    static void addCashSaleLines(MultiJournalVoucherScreenState& state)
+    {
+        for (const auto& [code, side] : {std::pair(kCash, 1), std::pair(kSales, -1)}) {
+            for (const auto& account : state.allAccounts())
+                if (account.code == code)
+                    state.selectAccount(account);
+            state.setAmountText("250");
+            state.setEntrySide(side);
+            ASSERT_TRUE(state._addJournalLine());
+        }
+    }
     QStackedWidget stack;
 };
 
@@ -408,14 +420,7 @@ TEST_F(MultiJournalScreenTest, LeavingWithUnsavedLinesAsksFirst)
             dashboard = button;
     ASSERT_NE(dashboard, nullptr);
     MultiJournalVoucherScreenState& state = screen->state();
-    for (const auto& [code, side] : {std::pair(kCash, 1), std::pair(kSales, -1)}) {
-        for (const auto& account : state.allAccounts())
-            if (account.code == code)
-                state.selectAccount(account);
-        state.setAmountText("250");
-        state.setEntrySide(side);
-        ASSERT_TRUE(state._addJournalLine());
-    }
+    addCashSaleLines(state);
 
     EXPECT_EQ(answering([&] { dashboard->click(); }), "2 lines not saved will be lost.");
     EXPECT_EQ(AppNavigator::top(), screen) << "kept on Enter";
@@ -444,18 +449,8 @@ TEST_F(MultiJournalScreenTest, AJournalDatedBeforeTheYearAsksBeforeItIsSaved)
         return answer;
     });
     MultiJournalVoucherScreenState& state = screen->state();
-    const auto enterLines = [&] {
-        for (const auto& [code, side] : {std::pair(kCash, 1), std::pair(kSales, -1)}) {
-            for (const auto& account : state.allAccounts())
-                if (account.code == code)
-                    state.selectAccount(account);
-            state.setAmountText("250");
-            state.setEntrySide(side);
-            ASSERT_TRUE(state._addJournalLine());
-        }
-    };
     const auto journals = [this] { return sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = 'JOURNAL_ENTRY'").toInt(); };
-    enterLines();
+    addCashSaleLines(state);
     state.setVoucherDate(QDate(2026, 3, 15));
     screen->saveButton()->click();
     ASSERT_EQ(asked.size(), 1);
@@ -471,7 +466,7 @@ TEST_F(MultiJournalScreenTest, AJournalDatedBeforeTheYearAsksBeforeItIsSaved)
     AppNavigator::close(AppNavigator::top()); // the print preview
 
     // In the year: saved without a question.
-    enterLines();
+    addCashSaleLines(state);
     state.setVoucherDate(QDate(2026, 4, 1));
     screen->saveButton()->click();
     EXPECT_EQ(asked.size(), 2);

@@ -125,6 +125,24 @@ struct Breakage {
 
 class LoadFailure : public TradingCompanyTest {
 protected:
+    // A customer with an open job card, and a product in stock: what the job, service and master screens list.
+    void addJobAndProduct()
+    {
+        addCustomer(100001, "ACME WORKS");
+        sql::insert(db(), "job_card",
+                    {{"job_no", "JC-1"}, {"job_title", "PUMP"}, {"job_date", "2026-05-01"}, {"customer_code", 100001}, {"status", "OPEN"}});
+        addProduct("GEAR", 5, 10, 20);
+    }
+    // Breakages: a table renamed away, a numbering row missing.
+    std::function<void()> away(const char* table)
+    {
+        return [this, table] { sql::exec(db(), QStringLiteral("ALTER TABLE %1 RENAME TO away").arg(table)); };
+    }
+    std::function<void()> noNumbering(const char* type)
+    {
+        return [this, type] { sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = ?", {QString::fromLatin1(type)}); };
+    }
+
     QList<QPair<ToastType, QString>> reports;
     FunctionReport report{[this](ToastType type, const QString& message) { reports.append({type, message}); }};
 };
@@ -264,15 +282,7 @@ Shown serviceScreen(UserReport& report, const std::function<void()>& breakIt)
 // not be read again is not shown at its old value.
 TEST_F(LoadFailure, JobServiceAndMasterScreensTellEachFailureOnceAndHoldNothingToCommit)
 {
-    addCustomer(100001, "ACME WORKS");
-    sql::insert(db(), "job_card", {{"job_no", "JC-1"}, {"job_title", "PUMP"}, {"job_date", "2026-05-01"}, {"customer_code", 100001}, {"status", "OPEN"}});
-    addProduct("GEAR", 5, 10, 20);
-    const auto away = [this](const char* table) {
-        return [this, table] { sql::exec(db(), QStringLiteral("ALTER TABLE %1 RENAME TO away").arg(table)); };
-    };
-    const auto noNumbering = [this](const char* type) {
-        return [this, type] { sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = ?", {QString::fromLatin1(type)}); };
-    };
+    addJobAndProduct();
     const struct {
         const char* name;
         std::function<void()> breakIt;
@@ -392,15 +402,7 @@ struct Reloaded {
 // show: no list, pick or number, no amount in a currency, nothing SAVE or POST could commit over what did not load.
 TEST_F(LoadFailure, VoucherJobAndMasterScreensKeepNothingOfAnEarlierLoadWhenTheNextFails)
 {
-    addCustomer(100001, "ACME WORKS");
-    sql::insert(db(), "job_card", {{"job_no", "JC-1"}, {"job_title", "PUMP"}, {"job_date", "2026-05-01"}, {"customer_code", 100001}, {"status", "OPEN"}});
-    addProduct("GEAR", 5, 10, 20);
-    const auto away = [this](const char* table) {
-        return [this, table] { sql::exec(db(), QStringLiteral("ALTER TABLE %1 RENAME TO away").arg(table)); };
-    };
-    const auto noNumbering = [this](const char* type) {
-        return [this, type] { sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = ?", {QString::fromLatin1(type)}); };
-    };
+    addJobAndProduct();
     using BreakIt = std::function<void()>;
     const struct {
         const char* name;
