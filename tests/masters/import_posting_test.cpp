@@ -103,6 +103,7 @@ TEST_F(ProductImportTest, ShortRowsUnreadableNumbersAndNegativeStockAreRowErrors
 // nothing of the file is stored.
 TEST_F(ProductImportTest, CellsThatCannotBeBookedAreRowErrors)
 {
+    sql::insert(db(), "company_profile", {{"company_name", "X"}, {"phone", "1"}}); // amounts named in rupees, the schema's
     struct Case { const char* row; const char* error; };
     const QList<Case> cases = {
         {"Lamp,L1,,,,-1,2,3,5,", "Sale Price cannot be negative."},
