@@ -1,6 +1,7 @@
 // SAVE, PRINT, NEW and OPEN on the general invoice desk.
 #include "save_fixture.h"
 #include "support/pdf_text.h"
+#include "support/widget_helpers.h"
 
 #include "core/money.h"
 #include "data/sql.h"
@@ -135,6 +136,40 @@ TEST_F(DeskSaveTest, OpenReloadsAPickedInvoiceIntoTheSavedView)
     EXPECT_FALSE(desk->pane()->saveButton()->isEnabled());
     ASSERT_TRUE(desk->actions()->storedInvoice());
     EXPECT_NEAR(desk->actions()->storedInvoice()->discountAmount, 20, 1e-9);
+}
+
+// A stored invoice picked over a desk holding unsaved lines asks first; Enter on the question keeps the lines.
+TEST_F(DeskSaveTest, OpeningAStoredInvoiceOverUnsavedLinesAsksFirst)
+{
+    InvoiceDeskState& state = desk->state();
+    addToCart("GEAR", 2, 100);
+    desk->pane()->saveButton()->click();
+    for (auto* dialog : stack.findChildren<CompletedSaleDialog*>())
+        dialog->close();
+    const QString number = state.voucherNumber();
+    desk->pane()->newButton()->click();
+    addToCart("BELT", 1, 25);
+    const auto pick = [&](const QString& press) {
+        for (QPushButton* button : desk->findChildren<QPushButton*>())
+            if (button->text() == "OPEN")
+                button->click();
+        auto* lookup = stack.window()->findChild<VoucherLookupWindow*>();
+        EXPECT_NE(lookup, nullptr);
+        if (!lookup)
+            return QString();
+        lookup->searchField()->setText(number.toLower());
+        QTest::keyClick(lookup->searchField(), Qt::Key_Down);
+        return answering([&] { QTest::keyClick(lookup->lookup()->table(), Qt::Key_Return); }, press);
+    };
+
+    EXPECT_EQ(pick(QString()).toStdString(), "1 line not saved will be lost.");
+    EXPECT_FALSE(state.isSaved());
+    ASSERT_EQ(state.lines().size(), 1);
+    EXPECT_EQ(state.lines().at(0).name, "BELT");
+
+    pick(QStringLiteral("DISCARD"));
+    EXPECT_TRUE(state.isSaved());
+    EXPECT_EQ(state.voucherNumber(), number);
 }
 
 TEST_F(DeskSaveTest, AReprintAfterOpenEqualsThePrintAfterSave)

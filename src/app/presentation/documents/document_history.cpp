@@ -4,10 +4,12 @@
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/framework/lookup/voucher_lookup_window.h"
 #include "presentation/framework/user_report.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QStyle>
 
 namespace {
@@ -73,8 +75,10 @@ void open(QWidget* screen, const DocumentHistoryOptions& options, const QString&
     }
     auto* window = new VoucherLookupWindow(history, columns(options, decimalPlaces));
     window->lookup()->setRowDelegate(new DocumentHistoryTile(options, currencySymbol, decimalPlaces));
-    DesktopWindowManager::show(screen, options.title, window, 900, 550, [onPicked = std::move(onPicked)](const QVariant& result) {
-        if (result.isValid() && onPicked)
+    QPointer<QWidget> alive(screen);
+    DesktopWindowManager::show(screen, options.title, window, 900, 550, [alive, onPicked = std::move(onPicked)](const QVariant& result) {
+        // The document picked takes the desk's place: entries not saved there are asked about first.
+        if (result.isValid() && onPicked && alive && LeaveGuard::mayDrop(alive))
             onPicked(result.toMap().value(QStringLiteral("id")).toLongLong());
     });
 }

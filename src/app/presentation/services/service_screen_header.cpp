@@ -1,6 +1,7 @@
 #include "presentation/services/service_screen_header.h"
 
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/services/service_document_layout.h"
 #include "presentation/services/service_history.h"
 #include "presentation/services/service_screen_state.h"
@@ -117,7 +118,8 @@ void openServiceHistory(QWidget* screen, const ServiceScreenState& state, const 
     QPointer<QWidget> alive(screen);
     ServiceHistory::open(screen, state.voucherType(), view.title, columns, document.currencySymbol(), document.decimalPlaces(),
                          [alive, load = std::move(load)](qint64 id) {
-                             if (alive)
+                             // The document picked takes the desk's place: entries not saved are asked about first.
+                             if (alive && LeaveGuard::mayDrop(alive))
                                  load(id);
                          }, view.conversionStatus);
 }
