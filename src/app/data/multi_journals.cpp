@@ -105,6 +105,17 @@ void checkCashCovers(Transaction& txn, const Journal& journal, int d)
     }
 }
 
+// The date of an open bill of the party: that of the row that raised it (its first). Empty when the party has no
+// such bill.
+QString billDateOf(Transaction& txn, int partyCode, const QString& billNo)
+{
+    return sql::scalar(txn.db(),
+                       QStringLiteral("SELECT bill_date FROM party_outstanding_ledger WHERE party_code = ? AND bill_no = ? "
+                                      "ORDER BY id LIMIT 1"),
+                       {partyCode, billNo})
+        .toString();
+}
+
 } // namespace
 
 const QStringList& jobHeads()
@@ -139,7 +150,9 @@ Posted post(const Journal& journal)
                 row.voucherNumber = posted.voucherNumber;
                 row.partyCode = line.accountCode;
                 row.billNo = bill.billNo.trimmed();
-                row.billDate = journal.voucherDate;
+                // A bill settled keeps its own date; a new bill is raised by the journal, on its date.
+                const QString billDate = bill.isNewBill ? QString() : billDateOf(txn, line.accountCode, row.billNo);
+                row.billDate = billDate.isEmpty() ? journal.voucherDate : billDate;
                 row.amount = Money::round(bill.amount, d);
                 row.accountSign = bill.accountSign;
                 row.voucherLineId = lineId;
