@@ -65,8 +65,9 @@ qint64 netMinor(const QList<Allocation>& allocations, int decimals)
     return net;
 }
 
-// Posts the journal in one transaction: the next JOURNAL_ENTRY number, the voucher_headers row, one voucher_lines row
-// per line moving its account's running balance, one party_outstanding_ledger row per bill allocation (with the bill's
+// Posts the journal in one transaction: the next JOURNAL_ENTRY number, the voucher_headers row (its instrument "BANK"
+// when a line names a bank account, else "CASH" when one names a cash account, else none), one voucher_lines row per
+// line moving its account's running balance, one party_outstanding_ledger row per bill allocation (with the bill's
 // own number and date, the date of the row that raised it; a new bill is raised on the journal's date) and one
 // job_ledger row per job allocation, each tied to the header and to its line. Refused before anything stays
 // written (AppException): no line; a line that is not above 0 in minor units or has a side other than ±1; debits
