@@ -80,8 +80,9 @@ TEST_F(CashVoucherPosting, PaymentDebitsTheSupplierAndKeepsThePayingAccountAsIns
     EXPECT_EQ(posted.voucherNumber, "PAY/26-27/0001");
     const auto header = sql::row(db(), "SELECT * FROM voucher_headers WHERE id = ?", {posted.headerId}).value();
     EXPECT_EQ(header["voucher_type"].toString(), "PAYMENT");
-    // A cash account stores no instrument; a payment keeps its paying account's code as the instrument bank.
-    EXPECT_TRUE(header["instrument_type"].isNull());
+    // A cash account stores "CASH" and none of the instrument typed; a payment keeps its paying account's code as the
+    // instrument bank.
+    EXPECT_EQ(header["instrument_type"].toString(), "CASH");
     EXPECT_EQ(header["instrument_no"].toString(), "");
     EXPECT_FALSE(header["instrument_no"].isNull());
     EXPECT_TRUE(header["instrument_date"].isNull());
@@ -94,13 +95,13 @@ TEST_F(CashVoucherPosting, PaymentDebitsTheSupplierAndKeepsThePayingAccountAsIns
     EXPECT_TRUE(books.booksAreSound());
 }
 
-TEST_F(CashVoucherPosting, ReceiptIntoCashStoresNoInstrument)
+TEST_F(CashVoucherPosting, ReceiptIntoCashStoresCashAndNoneOfTheInstrumentTyped)
 {
     auto v = voucher(Kind::Receipt, 40, {{"", "2026-05-03", 40, -1}});
     v.accountCode = kCash;
     const auto posted = CashVouchers::post(v);
     const auto header = sql::row(db(), "SELECT * FROM voucher_headers WHERE id = ?", {posted.headerId}).value();
-    EXPECT_TRUE(header["instrument_type"].isNull());
+    EXPECT_EQ(header["instrument_type"].toString(), "CASH");
     EXPECT_TRUE(header["instrument_date"].isNull());
     EXPECT_EQ(header["instrument_no"].toString(), "");
     EXPECT_EQ(header["instrument_bank"].toString(), "");

@@ -202,7 +202,7 @@ TEST_F(CashVoucherScreenTest, PaymentHistoryOpensTheSlipAndPrintsIt)
     slip->close();
 
     slip = qobject_cast<VoucherDetailDialog*>(screen->openVoucherDetails(0));
-    EXPECT_EQ(slip->detailLines().at(4), "Instrument Details: - | No:  | Date: ");
+    EXPECT_EQ(slip->detailLines().at(4), "Instrument Details: CASH | No:  | Date: ");
     EXPECT_EQ(slip->detailLines().at(5), "Narration: --");
     EXPECT_EQ(slip->bills()->model()->index(0, 0).data().toString(), QStringLiteral("ADVANCE-PAY/26-27/0002-1"));
     slip->print();

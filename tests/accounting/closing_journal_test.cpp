@@ -79,7 +79,7 @@ TEST_F(ClosingJournalTest, ProfitIsClosedToRetainedEarningsAndDeletingReopensThe
     EXPECT_EQ(posted.voucherNumber, "CJV/26-27/0001");
     const auto header = sql::row(db(), "SELECT * FROM voucher_headers WHERE id = ?", {posted.headerId}).value();
     EXPECT_EQ(header["voucher_type"].toString(), "CLOSING_ENTRY");
-    EXPECT_EQ(header["instrument_type"].toString(), "SYSTEM");
+    EXPECT_TRUE(header["instrument_type"].isNull()); // no money moves
     EXPECT_EQ(header["voucher_date"].toString(), "2027-03-31");
     const sql::Rows lines = linesOf(posted.headerId);
     ASSERT_EQ(lines.size(), 3);

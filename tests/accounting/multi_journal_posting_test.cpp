@@ -4,6 +4,8 @@
 #include "data/db_job.h"
 #include "data/party_ledger.h"
 #include "data/sql.h"
+#include "services/voucher_print_service.h"
+#include "support/pdf_text.h"
 
 #include <functional>
 
@@ -55,17 +57,19 @@ TEST_F(MultiJournalPosting, SaveWritesLinesBalancesAndLedgerRowsLinkedToTheirLin
         EXPECT_EQ(bill["voucher_line_id"].toLongLong(), lines[1]["id"].toLongLong());
         EXPECT_EQ(bill["party_code"].toInt(), kCustomer);
         EXPECT_EQ(bill["voucher_number"].toString(), posted.voucherNumber);
-        EXPECT_EQ(bill["bill_date"].toString(), "2026-06-10"); // the voucher's date, for old and new bills alike
         EXPECT_EQ(bill["cleared_amount"].toDouble(), 0.0);
         EXPECT_EQ(bill["account_sign"].toInt(), -1);
     }
-    // INV-1 keeps 500 open; its latest date is now the journal's.
+    // The bill settled keeps its own date; the new bill is raised on the journal's.
+    EXPECT_EQ(bills[0]["bill_date"].toString(), "2026-01-02");
+    EXPECT_EQ(bills[1]["bill_date"].toString(), "2026-06-10");
+    // INV-1 keeps 500 open, still of its own date.
     const auto open = PartyLedger::openBills(kCustomer, PartyLedger::BillDate::Latest);
     ASSERT_EQ(open.size(), 2);
-    EXPECT_EQ(open[0].billNo, "ADV-7");
-    EXPECT_EQ(open[1].billNo, "INV-1");
-    EXPECT_EQ(open[1].billDate, "2026-06-10");
-    EXPECT_EQ(open[1].balance, 500);
+    EXPECT_EQ(open[0].billNo, "INV-1");
+    EXPECT_EQ(open[0].billDate, "2026-01-02");
+    EXPECT_EQ(open[0].balance, 500);
+    EXPECT_EQ(open[1].billNo, "ADV-7");
 
     const auto jobs = sql::rows(db(), "SELECT * FROM job_ledger WHERE voucher_id = ? ORDER BY id", {posted.headerId});
     ASSERT_EQ(jobs.size(), 2);
@@ -84,6 +88,31 @@ TEST_F(MultiJournalPosting, SaveWritesLinesBalancesAndLedgerRowsLinkedToTheirLin
     }
     EXPECT_EQ(journalCounter(), 1);
     EXPECT_TRUE(books.booksAreSound());
+}
+
+// A journal of 16/12 that settles a customer's bill of 15/12 stores and prints the bill as it is: its number and its
+// date; the journal's date is the settlement's. The date the screen carried (a later row's) is not the bill's.
+TEST_F(MultiJournalPosting, AllocationRowKeepsItsBillsNumberAndDate)
+{
+    addBill(kCustomer, "INV-15", "2026-12-15", 900, 1);
+    sql::insert(db(), "party_outstanding_ledger", {{"voucher_number", "REC-1"}, {"party_code", kCustomer}, {"bill_no", "INV-15"},
+                                                   {"bill_date", "2026-12-15T18:00:00"}, {"amount", 100}, {"account_sign", -1}});
+    Journal journal;
+    journal.voucherDate = "2026-12-16";
+    Line party = line(kCustomer, 300, -1);
+    party.partyAllocations = {{"INV-15", "2026-12-15T18:00:00", 300, -1, false}};
+    journal.lines = {line(kSales, 300, 1), party};
+    const Posted posted = post(journal);
+
+    const auto bill = sql::row(db(), "SELECT bill_no, bill_date FROM party_outstanding_ledger WHERE clearing_voucher_id = ?",
+                               {posted.headerId}).value();
+    EXPECT_EQ(bill["bill_no"].toString(), "INV-15");
+    EXPECT_EQ(bill["bill_date"].toString(), "2026-12-15");
+    const auto pdf = VoucherPrintService::generateVoucherPdfById(posted.headerId);
+    ASSERT_TRUE(pdf);
+    const QString printed = laidOutLine(pdfLaidOutText(*pdf), "INV-15");
+    EXPECT_TRUE(printed.contains("2026-12-15")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("2026-12-16")) << printed.toStdString();
 }
 
 TEST_F(MultiJournalPosting, RefusesWhatWouldLeaveTheBooksOrLedgersWrongAndWritesNothing)

@@ -70,7 +70,7 @@ TEST_F(CompanyProfile, OpeningBalancesGiveOneBalancedOpeningJournal)
     const auto header = sql::row(db(), "SELECT * FROM voucher_headers WHERE voucher_number = 'JV/OP-BAL/0001'");
     ASSERT_TRUE(header);
     EXPECT_EQ(header->value("voucher_type").toString(), "JOURNAL");
-    EXPECT_EQ(header->value("instrument_type").toString(), "CASH");
+    EXPECT_TRUE(header->value("instrument_type").isNull()); // opening balances: no money moved
     EXPECT_TRUE(header->value("voucher_date").toString().contains('T'));
     EXPECT_EQ(count(db(), "SELECT SUM(last_counter) FROM voucher_sequences"), 0) << "the opening journal takes no number";
 }

@@ -196,6 +196,27 @@ TEST_F(ProductImportTest, PostsProductsOpeningStockAndItsValue)
     EXPECT_DOUBLE_EQ(balance(3001), -60);
 }
 
+// Each imported product's stock is booked at its own value in minor units and keeps that value per unit as its cost:
+// ten products of 3 at 0.333 book 10.00, 1.00 each, and hold 10.00 at cost (not 9.99 booked, nor 9.99 held).
+TEST_F(ProductImportTest, EachProductsStockIsBookedAtItsOwnValue)
+{
+    QByteArray csv;
+    for (int i = 0; i < 10; ++i)
+        csv += QStringLiteral("Bolt %1,B%1,,,,1,0.333,3\n").arg(i).toUtf8();
+    csv += "Nut,N1,,,,1,0.1,3\n";
+    const ValidatedImport validated = validateRows(db(), rows(csv));
+    EXPECT_DOUBLE_EQ(validated.stockValuation, 10.3);
+    const PostedImport posted = import(csv);
+    EXPECT_DOUBLE_EQ(balance(1003), 10.3);
+    const double atCost = sql::scalar(db(), QStringLiteral("SELECT SUM(stock_quantity * purchase_price) FROM products")).toDouble();
+    EXPECT_NEAR(atCost, 10.3, 1e-9);
+    EXPECT_NEAR(sql::scalar(db(), QStringLiteral("SELECT purchase_price FROM products WHERE item_code = 'B0'")).toDouble(), 1.0 / 3, 1e-12);
+    // A cost that gives its value already stays as typed.
+    EXPECT_EQ(sql::scalar(db(), QStringLiteral("SELECT purchase_price FROM products WHERE item_code = 'N1'")).toDouble(), 0.1);
+    EXPECT_DOUBLE_EQ(sql::scalar(db(), QStringLiteral("SELECT total_amount FROM inventory_vouchers WHERE id = ?"),
+                                 {posted.inventoryVoucherId}).toDouble(), 10.3);
+}
+
 TEST_F(ProductImportTest, StockWithoutValueWritesNoJournal)
 {
     const PostedImport posted = import("Cement,C1\nTile,T1,,,,1,0,7\n");

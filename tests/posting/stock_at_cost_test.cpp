@@ -2,10 +2,12 @@
 #include "stock_moves.h"
 
 #include "core/app_exception.h"
+#include "core/money.h"
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
 #include "data/db_job.h"
 #include "data/sql.h"
+#include "services/product_master_service.h"
 
 #include <functional>
 
@@ -158,6 +160,41 @@ TEST_F(StockAtCostTest, StockAccountIsStockOnHandAtCostAfterEveryJourney)
 
 // An issue takes the goods out at their cost, never their selling price: the stock account, the job's cost, the
 // journal and the item ledger all show it. A return gives back what its issue booked, at the issue's cost rate.
+// A new product's opening stock is booked at quantity × cost in minor units, and its cost becomes that value per unit:
+// ten products of 3 at 0.333 book 1.00 each, and their stock at cost is 10.00 with them, not 9.99.
+TEST_F(StockAtCostTest, OpeningStockOfNewProductsKeepsTheCostTheBooksHold)
+{
+    BooksChecker books(db());
+    books.assumeNoOpeningStock(); // every product's stock comes from its opening-stock voucher
+    struct Opening {
+        double stock;
+        double cost;
+    };
+    QList<Opening> openings(10, {3, 0.333});
+    openings += {{7, 1.4285}, {0.5, 2.675}, {3, 0.005}, {9, 10.0 / 3}, {1.25, 0.1}};
+    for (int i = 0; i < openings.size(); ++i) {
+        ProductDraft draft;
+        draft.name = QStringLiteral("OPENING %1").arg(i);
+        draft.itemCode = QStringLiteral("OP-%1").arg(i);
+        draft.stock = openings[i].stock;
+        draft.cost = openings[i].cost;
+        const qint64 product = ProductMasterService::createProduct(db(), draft, QDate(2026, 5, 2), 1778000000000 + i);
+        const double booked = Money::round(openings[i].stock * openings[i].cost, 2);
+        EXPECT_NEAR(stock(product) * cost(product), booked, 1e-9) << draft.name.toStdString();
+        EXPECT_NEAR(sql::scalar(db(), "SELECT total_amount FROM inventory_vouchers WHERE id = (SELECT MAX(id) FROM inventory_vouchers)")
+                        .toDouble(),
+                    booked, 1e-9);
+    }
+    EXPECT_NEAR(balance(1003), 10 + 10.0 + 1.34 + 0.02 + 30 + 0.13, 1e-9);
+    EXPECT_EQ(stockAccountDrift(), 0);
+    EXPECT_TRUE(books.booksAreSound());
+    // What the books hold for them leaves with them: selling everything leaves the stock account at nothing.
+    for (const sql::Row& product : sql::rows(db(), "SELECT id, stock_quantity FROM products"))
+        sellAtDesk(product.value("id").toLongLong(), product.value("stock_quantity").toDouble());
+    EXPECT_NEAR(balance(1003), 0, 1e-9);
+    EXPECT_EQ(stockAccountDrift(), 0);
+}
+
 TEST_F(StockAtCostTest, IssueAndReturnAreValuedAtTheCostTheIssueStored)
 {
     const qint64 pads = addProduct("BRAKE PADS", 0, 0, 320, 5);

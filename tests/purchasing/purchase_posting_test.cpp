@@ -85,14 +85,35 @@ TEST_F(PurchasePostingTest, CreditBillFromAnotherStateRowByRow)
     EXPECT_DOUBLE_EQ(payable["cleared_amount"].toDouble(), 0);
 
     // Moving-average cost: the value held over the stock, unrounded, so stock × cost is what the stock account holds
-    // (OIL: 47.50 / 4.5 = 10.5555…); the selling price by the 12.5 % markup to 3 decimals (OIL: 11.875).
-    const QList<QList<double>> products{{double(gear), 20, 55, 61.875}, {double(belt), 5, 42.5, 47.813},
-                                        {double(oil), 4.5, 47.5 / 4.5, 11.875}};
+    // (OIL: 47.50 / 4.5 = 10.5555…); the selling price by the 12.5 % markup in paise (OIL: 11.875 to 11.88).
+    const QList<QList<double>> products{{double(gear), 20, 55, 61.88}, {double(belt), 5, 42.5, 47.81},
+                                        {double(oil), 4.5, 47.5 / 4.5, 11.88}};
     for (const auto& p : products) {
         const QVariantMap row = productRow(qint64(p[0]));
         EXPECT_DOUBLE_EQ(row["stock_quantity"].toDouble(), p[1]) << row["name"].toString().toStdString();
         EXPECT_DOUBLE_EQ(row["purchase_price"].toDouble(), p[2]) << row["name"].toString().toStdString();
         EXPECT_DOUBLE_EQ(row["selling_price"].toDouble(), p[3]) << row["name"].toString().toStdString();
+    }
+}
+
+// A purchase re-prices its products in the company's minor units, rounded as money rounds: a price shown is the price
+// a sale multiplies (a calculator's 3 × 101.11 = 303.33, never 3 × 101.106 = 303.32 shown as 303.32 from 101.11).
+TEST_F(PurchasePostingTest, SellingPricesAreSetInTheCompanysMinorUnits)
+{
+    sql::exec(db(), "UPDATE company_profile SET default_markup_percent = 20");
+    struct Case {
+        int decimals;
+        double cost;
+        double price;
+    };
+    const QList<Case> cases = {{2, 84.255, 101.11}, {2, 42.5, 51}, {2, 0.333, 0.4}, {2, 1.0375, 1.25},
+                               {3, 84.255, 101.106}, {3, 0.333, 0.4}, {3, 1.035, 1.242}, {3, 0.0104, 0.012}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 decimals, cost %2").arg(c.decimals).arg(c.cost).toStdString());
+        sql::exec(db(), "UPDATE company_profile SET decimal_places = ?", {c.decimals});
+        const qint64 led = addProduct("LED9", 0, 0, 0, 0);
+        executePurchaseAndAddStock(bill({line(led, "LED9", 1, c.cost, 0)}, "CASH", std::nullopt, 1001, false));
+        EXPECT_DOUBLE_EQ(productRow(led)["selling_price"].toDouble(), c.price);
     }
 }
 

@@ -81,7 +81,7 @@ Posted post(const CashVoucher& voucher)
             txn.db(), QStringLiteral("voucher_headers"),
             {{"voucher_number", posted.voucherNumber}, {"voucher_date", voucher.voucherDate},
              {"voucher_type", voucherType(voucher.kind)}, {"narration", text(voucher.narration.trimmed())},
-             {"instrument_type", cash ? QVariant(QMetaType::fromType<QString>()) : voucher.instrumentType},
+             {"instrument_type", cash ? QVariant(QStringLiteral("CASH")) : voucher.instrumentType},
              {"instrument_no", text(cash ? QString() : voucher.instrumentNo.trimmed())},
              {"instrument_date", cash ? QVariant(QMetaType::fromType<QString>()) : voucher.instrumentDate},
              {"instrument_bank", text(bank)}});

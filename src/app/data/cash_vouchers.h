@@ -36,7 +36,7 @@ struct CashVoucher {
     double amount = 0;        // above 0
     QString voucherDate;      // yyyy-MM-dd
     QString narration;
-    // The instrument as entered; a cash account stores none of it (type and date NULL, number and bank empty).
+    // The instrument as entered; a cash account stores none of it (type "CASH", date NULL, number and bank empty).
     QVariant instrumentType;
     QString instrumentNo;
     QVariant instrumentDate;  // yyyy-MM-dd or null

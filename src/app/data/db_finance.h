@@ -79,8 +79,8 @@ struct ClosingSlipLine {
 // stored with a time of day on that day counts) do not net to zero, in code order.
 QList<NominalBalance> getNominalBalancesForClosing(const QDate& closingDate);
 
-// Posts the closing journal (type CLOSING_ENTRY, instrument SYSTEM, numbered from CLOSING_JV inside the
-// transaction): every line on the other side of its balance, and the difference, the period's profit (credit)
+// Posts the closing journal (type CLOSING_ENTRY, without an instrument as no money moves, numbered from CLOSING_JV
+// inside the transaction): every line on the other side of its balance, and the difference, the period's profit (credit)
 // or loss (debit), to retained earnings 3002, worked out from the lines' own amounts in minor units so the
 // journal always balances. Running balances move as for every journal. Returns the header id and number.
 // Refused, writing nothing (AppException): a date on or before the latest closing's (Posting::requireOpenDate),

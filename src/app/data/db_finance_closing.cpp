@@ -78,8 +78,7 @@ PostedClosing postClosingJournalVoucher(const QList<ClosingLine>& lines, const Q
         PostedClosing posted;
         posted.voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, QStringLiteral("CLOSING_JV"));
         posted.headerId = Posting::insertJournalHeader(txn, posted.voucherNumber, closingDate.toString(Qt::ISODate),
-                                                       QString::fromLatin1(kClosingType), narration, QVariant(),
-                                                       QVariant(QStringLiteral("SYSTEM")));
+                                                       QString::fromLatin1(kClosingType), narration);
         qint64 balanceMinor = 0; // the net of the balances closed: debit balances less credit balances
         for (const ClosingLine& line : lines) {
             const qint64 minor = Money::minor(line.amount, decimals);

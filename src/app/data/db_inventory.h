@@ -181,8 +181,9 @@ struct PurchaseBillPosting {
 // lines, the journal (stock 1003 and input tax 1004-1007 debited; the supplier credited with a payable bill for
 // CREDIT with a supplier, else the paying account), raises each product's stock, its lines coming in at their cost
 // (StockCost: the purchase price becomes the moving-average cost, stored as the item's cost rate), sets its selling
-// price to that cost plus the company's default markup (to 3 decimals), and marks the imported order converted. Figures as purchaseTotals works them out. Refused before anything is
-// written: no lines, a line without a product, or a quantity, cost or rate that is missing, not a number or below
+// price to that cost plus the company's default markup (in the company's minor units, rounded as money rounds), and
+// marks the imported order converted. Figures as purchaseTotals works them out. Refused before anything is written:
+// no lines, a line without a product, or a quantity, cost or rate that is missing, not a number or below
 // 0 (a quantity of 0 included), an unknown product. Returns the voucher number taken.
 QString executePurchaseAndAddStock(const PurchaseBillPosting& bill);
 

@@ -18,7 +18,6 @@ const QString kPurchaseOrder = QStringLiteral("PURCHASE_ORDER");
 constexpr int kCashAccount = 1001;
 constexpr double kDefaultMarkupPercent = 20;
 constexpr double kDefaultPurchaseTaxPercent = 18;
-constexpr int kPriceDecimals = 3;
 
 struct BillLine {
     qint64 productId;
@@ -153,7 +152,7 @@ QString executePurchaseAndAddStock(const PurchaseBillPosting& bill)
             Posting::insertStockItem(txn, voucherId, {line.productId, line.name, line.qty, line.cost, +1, *line.taxPercent,
                                                       totals.lineTax.at(i), newCost, QVariant()});
             sql::exec(txn.db(), QStringLiteral("UPDATE products SET selling_price = ? WHERE id = ?"),
-                      {Money::round(newCost * (1 + markup / 100), kPriceDecimals), line.productId});
+                      {Money::round(newCost * (1 + markup / 100), decimals), line.productId});
         }
         StockCost::postDifference(txn, headerId, leftoverUnits);
 

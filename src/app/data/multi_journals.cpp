@@ -105,6 +105,33 @@ void checkCashCovers(Transaction& txn, const Journal& journal, int d)
     }
 }
 
+// How the journal's money moved: through a bank ("BANK") when a line names a bank account, else through cash ("CASH")
+// when one names a cash account; nothing when no line names either (no money moved).
+QVariant instrumentOf(Transaction& txn, const Journal& journal)
+{
+    QVariant instrument = Posting::noInstrument();
+    for (const Line& line : journal.lines) {
+        const QVariant through = Posting::instrumentOf(txn, line.accountCode);
+        if (through.isNull())
+            continue;
+        if (through.toString() != QLatin1String("CASH"))
+            return through;
+        instrument = through;
+    }
+    return instrument;
+}
+
+// The date of an open bill of the party: that of the row that raised it (its first). Empty when the party has no
+// such bill.
+QString billDateOf(Transaction& txn, int partyCode, const QString& billNo)
+{
+    return sql::scalar(txn.db(),
+                       QStringLiteral("SELECT bill_date FROM party_outstanding_ledger WHERE party_code = ? AND bill_no = ? "
+                                      "ORDER BY id LIMIT 1"),
+                       {partyCode, billNo})
+        .toString();
+}
+
 } // namespace
 
 const QStringList& jobHeads()
@@ -130,7 +157,8 @@ Posted post(const Journal& journal)
         posted.voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kJournalType);
         const QString narration = journal.narration.trimmed();
         posted.headerId = Posting::insertJournalHeader(txn, posted.voucherNumber, journal.voucherDate, kJournalType,
-                                                       narration.isEmpty() ? QStringLiteral("Multi-line journal entry") : narration);
+                                                       narration.isEmpty() ? QStringLiteral("Multi-line journal entry") : narration,
+                                                       QVariant(), instrumentOf(txn, journal));
         for (const Line& line : journal.lines) {
             const qint64 lineId = Posting::postJournalLine(txn, posted.headerId, line.accountCode, line.amount,
                                                            line.accountSign, 0.0, QVariant(), line.narration.trimmed());
@@ -139,7 +167,9 @@ Posted post(const Journal& journal)
                 row.voucherNumber = posted.voucherNumber;
                 row.partyCode = line.accountCode;
                 row.billNo = bill.billNo.trimmed();
-                row.billDate = journal.voucherDate;
+                // A bill settled keeps its own date; a new bill is raised by the journal, on its date.
+                const QString billDate = bill.isNewBill ? QString() : billDateOf(txn, line.accountCode, row.billNo);
+                row.billDate = billDate.isEmpty() ? journal.voucherDate : billDate;
                 row.amount = Money::round(bill.amount, d);
                 row.accountSign = bill.accountSign;
                 row.voucherLineId = lineId;

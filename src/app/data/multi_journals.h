@@ -13,7 +13,7 @@ namespace MultiJournals {
 // One bill a party line falls on: an open bill of the party ledger or a new bill.
 struct BillAllocation {
     QString billNo;
-    QString billDate;     // the open bill's latest date, or the day the new bill was entered (not posted)
+    QString billDate;     // the open bill's latest date, or the day the new bill was entered (neither is posted)
     double amount = 0;    // above 0
     int accountSign = 1;  // the side of the party ledger row: +1 Dr, -1 Cr
     bool isNewBill = false;
@@ -65,8 +65,10 @@ qint64 netMinor(const QList<Allocation>& allocations, int decimals)
     return net;
 }
 
-// Posts the journal in one transaction: the next JOURNAL_ENTRY number, the voucher_headers row, one voucher_lines
-// row per line moving its account's running balance, one party_outstanding_ledger row per bill allocation and one
+// Posts the journal in one transaction: the next JOURNAL_ENTRY number, the voucher_headers row (its instrument "BANK"
+// when a line names a bank account, else "CASH" when one names a cash account, else none), one voucher_lines row per
+// line moving its account's running balance, one party_outstanding_ledger row per bill allocation (with the bill's
+// own number and date, the date of the row that raised it; a new bill is raised on the journal's date) and one
 // job_ledger row per job allocation, each tied to the header and to its line. Refused before anything stays
 // written (AppException): no line; a line that is not above 0 in minor units or has a side other than ±1; debits
 // and credits that are not both above 0 or differ in minor units; a line on a PARTY account without allocations;

@@ -1,8 +1,12 @@
 #include "data/opening_stock_posting.h"
 
+#include "core/money.h"
 #include "data/posting.h"
 #include "data/sql.h"
 #include "data/stock_cost.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace OpeningStockPosting {
 namespace {
@@ -23,6 +27,15 @@ Numbers clockNumbers(const QSqlDatabase& db, const QString& inventoryPrefix, con
             && !numberTaken(db, QStringLiteral("voucher_headers"), numbers.journal))
             return numbers;
     }
+}
+
+Booked booked(double quantity, double cost, int decimals)
+{
+    const double value = Money::fromMinor(Money::minor(quantity * cost, decimals), decimals);
+    // A cost that gives the value already stays as typed (0.1 rather than 0.3 / 3 in binary).
+    if (!(quantity > 0) || std::abs(quantity * cost - value) <= 1e-9 * std::max(1.0, std::abs(value)))
+        return {value, cost};
+    return {value, value / quantity};
 }
 
 qint64 insertOpeningVoucher(Transaction& txn, const QString& number, const QString& date, double total)
@@ -72,8 +85,11 @@ void postNewProduct(Transaction& txn, const Line& line, const QDate& date, qint6
 {
     const Numbers numbers = clockNumbers(txn.db(), QStringLiteral("IV-OP-"), QStringLiteral("JV/OP-"), epochMs);
     const QString postingDate = date.toString(QStringLiteral("yyyy-MM-dd"));
-    const double value = line.cost * line.quantity;
-    insertOpeningLine(txn, insertOpeningVoucher(txn, numbers.inventoryVoucher, postingDate, value), line);
+    const auto [value, cost] = booked(line.quantity, line.cost, Posting::decimals(txn));
+    sql::exec(txn.db(), QStringLiteral("UPDATE products SET purchase_price = ? WHERE id = ?"), {cost, line.productId});
+    Line stocked = line;
+    stocked.cost = cost;
+    insertOpeningLine(txn, insertOpeningVoucher(txn, numbers.inventoryVoucher, postingDate, value), stocked);
     postValueJournal(txn, numbers.journal, postingDate,
                      QStringLiteral("Opening stock valuation assigned for new single catalog listing: ") + line.itemName,
                      value, line.quantity);

@@ -21,6 +21,15 @@ struct Numbers {
 // suffix is tried, so the pair is unique within the company.
 Numbers clockNumbers(const QSqlDatabase& db, const QString& inventoryPrefix, const QString& journalPrefix, qint64 epochMs);
 
+// Stock brought in as opening stock: its value, quantity × cost in the company's minor units rounded as money rounds,
+// and the cost the product keeps for it, that value per unit (the cost as given when it already is), so stock × cost
+// is what the stock account holds for the product, as for goods a purchase brings in.
+struct Booked {
+    double value = 0;
+    double cost = 0;
+};
+Booked booked(double quantity, double cost, int decimals);
+
 struct Line {
     qint64 productId = 0;
     QString itemName;
@@ -41,8 +50,9 @@ void insertOpeningLinesFrom(Transaction& txn, qint64 voucherId, qint64 firstProd
 qint64 postValueJournal(Transaction& txn, const QString& number, const QString& date, const QString& narration,
                         double value, double quantity);
 
-// Posts the opening stock of one new product dated `date`: inventory voucher "IV-OP-…", its stock line,
-// journal "JV/OP-…" (1003 debit, 3001 credit, value = quantity × cost) and the two running balances.
+// Posts the opening stock of one new product (quantity above 0) dated `date`: inventory voucher "IV-OP-…", its stock
+// line, journal "JV/OP-…" (1003 debit, 3001 credit, value = quantity × cost in the company's minor units) and the two
+// running balances. The product's cost becomes the booked cost (booked()).
 void postNewProduct(Transaction& txn, const Line& line, const QDate& date, qint64 epochMs);
 
 } // namespace OpeningStockPosting

@@ -94,19 +94,14 @@ void requireOpenDate(Transaction& txn, const QString& voucherDate)
 
 qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const QString& voucherDate,
                            const QString& voucherType, const QString& narration, const QVariant& jobId,
-                           const std::optional<QVariant>& instrumentType)
+                           const QVariant& instrumentType)
 {
     requireOpenDate(txn, voucherDate);
-    const qint64 id =
-        instrumentType
-            ? sql::insertRow(txn.db(),
-                             QStringLiteral("INSERT INTO voucher_headers (voucher_number, voucher_date, voucher_type, narration, "
-                                            "job_id, instrument_type) VALUES (?, ?, ?, ?, ?, ?)"),
-                             {voucherNumber, voucherDate, voucherType, narration, jobId, *instrumentType})
-            : sql::insertRow(txn.db(),
-                             QStringLiteral("INSERT INTO voucher_headers (voucher_number, voucher_date, voucher_type, narration, "
-                                            "job_id) VALUES (?, ?, ?, ?, ?)"),
-                             {voucherNumber, voucherDate, voucherType, narration, jobId});
+    const qint64 id = sql::insertRow(txn.db(),
+                                     QStringLiteral("INSERT INTO voucher_headers (voucher_number, voucher_date, voucher_type, "
+                                                    "narration, job_id, instrument_type) VALUES (?, ?, ?, ?, ?, ?)"),
+                                     {voucherNumber, voucherDate, voucherType, narration, jobId,
+                                      instrumentType.isValid() ? instrumentType : noInstrument()});
     // A closing journal closes the books up to its date: the days found open before it are read again.
     if (voucherType == QLatin1String("CLOSING_ENTRY"))
         txn.openDay.clear();

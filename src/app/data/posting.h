@@ -59,19 +59,21 @@ std::optional<QString> closedDateRefusal(const QSqlDatabase& db, const QString& 
 // transaction has already found open is not read again).
 void requireOpenDate(Transaction& txn, const QString& voucherDate);
 
-// Inserts the voucher_headers row of a posting's journal (charged to a job card when a job id is given) and returns
-// its id. The instrument, when given (null included), is stored in instrument_type; without one the column keeps
-// its default. Refused (requireOpenDate) when the date lies in the books a closing journal has closed.
-qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const QString& voucherDate,
-                           const QString& voucherType, const QString& narration, const QVariant& jobId = QVariant(),
-                           const std::optional<QVariant>& instrumentType = std::nullopt);
-
 // How money moved through the cash or bank account a posting pays from or receives into, for instrument_type:
 // "CASH" for a cash account, the instrument picked (when given) or "BANK" for any other account that holds money
 // (a bank account); nothing (null) for an account that holds none (a party credited or debited).
 QVariant instrumentOf(Transaction& txn, int accountCode, const QString& picked = QString());
-// The instrument of a posting through which no money moved (null).
+// The instrument of a posting through which no money moved (null): goods moved, stock counted, a journal without
+// cash or bank, a closing, opening balances, a document on credit.
 QVariant noInstrument();
+
+// Inserts the voucher_headers row of a posting's journal (charged to a job card when a job id is given) and returns
+// its id. instrument_type holds how money moved (instrumentOf) and nothing else: a posting through which none moved
+// stores null, never the column's default. Refused (requireOpenDate) when the date lies in the books a closing
+// journal has closed.
+qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const QString& voucherDate,
+                           const QString& voucherType, const QString& narration, const QVariant& jobId = QVariant(),
+                           const QVariant& instrumentType = noInstrument());
 
 // Writes one journal line (amount 0 or more, rounded to the company's decimals; sign +1 debit, -1 credit; the party
 // it concerns, when there is one, in party_link_code; the line's own narration, when it has one) and adds the rounded amount × sign to the account's

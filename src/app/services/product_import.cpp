@@ -3,6 +3,7 @@
 #include "core/app_exception.h"
 #include "core/company_currency.h"
 #include "data/csv_reader.h"
+#include "data/database_helper.h"
 #include "data/sql.h"
 #include "data/xlsx_reader.h"
 #include "core/money.h"
@@ -379,13 +380,15 @@ struct RowValidator::State {
         : stored(db)
         , currency(CompanyCurrency::fromProfile(
               sql::row(db, QStringLiteral("SELECT currency_symbol, decimal_places FROM company_profile LIMIT 1")).value_or(QVariantMap())))
+        , decimals(DatabaseHelper::companyDecimals(db))
     {
     }
 
     StoredCodes stored;
     CompanyCurrency currency; // the amounts the messages name
+    int decimals;             // the money decimals stock is booked in, as the posting books it
     ValidatedImport result;
-    long double valuation = 0; // summed wider than a double, so a million rows add up to the paisa
+    long double valuation = 0; // in minor units, summed wider than a double: a million rows add up exactly
     QStringList errors;
     qint64 errorCount = 0;
     FirstRows firstCode;
@@ -522,17 +525,19 @@ void RowValidator::add(RowCheck checked)
         s.firstBarcode.insert(checked.barcodeHash, barcodeKey, index);
     // Each stock is at most maxStockQuantity and a file holds at most maxFileRows rows: the total cannot overflow.
     s.result.totalStock += record.stockQuantity;
-    s.valuation += static_cast<long double>(record.purchasePrice) * static_cast<long double>(record.stockQuantity);
+    // Each product's stock is booked at its own value in minor units (OpeningStockPosting::booked).
+    s.valuation += static_cast<long double>(Money::minor(double(record.stockQuantity) * record.purchasePrice, s.decimals));
     s.result.records.push_back(std::move(record));
 }
 
 ValidatedImport RowValidator::finish()
 {
     State& s = *_state;
-    if (s.errorCount == 0 && s.valuation > static_cast<long double>(maxStockValue)) {
+    const long double valuation = s.valuation / std::pow(10.0L, s.decimals);
+    if (s.errorCount == 0 && valuation > static_cast<long double>(maxStockValue)) {
         ++s.errorCount;
         s.errors << QStringLiteral("The stock value of the file, %1, is above the largest accepted, %2.")
-                        .arg(s.currency.amount(double(s.valuation)), s.currency.amount(maxStockValue));
+                        .arg(s.currency.amount(double(valuation)), s.currency.amount(maxStockValue));
     }
     if (s.errorCount > 0) {
         QString text = QStringLiteral("PRODUCT IMPORT VALIDATION FAILED\n\n") + s.errors.join(u'\n');
@@ -540,7 +545,7 @@ ValidatedImport RowValidator::finish()
             text += QStringLiteral("\n...and %1 more errors.").arg(s.errorCount - maxListedErrors);
         throw AppException(text);
     }
-    s.result.stockValuation = double(s.valuation);
+    s.result.stockValuation = Money::fromMinor(qint64(s.valuation), s.decimals);
     s.result.records.shrink_to_fit();
     return std::move(s.result);
 }

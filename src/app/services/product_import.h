@@ -80,7 +80,7 @@ inline constexpr qint64 maxFileRows = 1'048'576;
 struct ValidatedImport {
     std::vector<ProductRecord> records;
     qint64 totalStock = 0;
-    double stockValuation = 0; // sum of cost x stock
+    double stockValuation = 0; // the sum of each product's cost x stock in the company's minor units, as booked
 };
 
 inline constexpr int maxListedErrors = 100;

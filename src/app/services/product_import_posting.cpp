@@ -1,5 +1,6 @@
 #include "services/product_import_posting.h"
 
+#include "data/database_helper.h"
 #include "data/direct_sqlite.h"
 #include "data/opening_stock_posting.h"
 #include "data/sql.h"
@@ -18,6 +19,7 @@ constexpr qsizetype productsPerStatement = 64;
 PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTime& now, const Watch& watch)
 {
     const QSqlDatabase& db = txn.db();
+    const int decimals = DatabaseHelper::companyDecimals(db);
     const OpeningStockPosting::Numbers numbers = OpeningStockPosting::clockNumbers(
         db, QStringLiteral("IV-BLK-"), QStringLiteral("JV/BLK-STOCK/"), now.toMSecsSinceEpoch());
     const QString date = now.date().toString(Qt::ISODate);
@@ -65,7 +67,8 @@ PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTi
             bindText(3, 3, true);
             bindText(4, 4, true);
             insert.bind(at + 5, record.sellingPrice);
-            insert.bind(at + 6, record.purchasePrice);
+            // A product with stock keeps the cost its stock is booked at.
+            insert.bind(at + 6, OpeningStockPosting::booked(double(record.stockQuantity), record.purchasePrice, decimals).cost);
             insert.bind(at + 7, double(record.stockQuantity));
             insert.bind(at + 8, record.taxPercent);
             bindText(9, 5, true);
