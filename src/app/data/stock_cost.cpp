@@ -23,16 +23,20 @@ struct Held {
     QString name; // the product's own name
 };
 
-// The product's stock, cost and name as they stand in the transaction; none when there is no such product.
-std::optional<Held> read(Transaction& txn, qint64 productId)
+// The products' stock, cost and name as they stand in the transaction, in one statement; a product that does not
+// exist is not among them.
+QHash<qint64, Held> read(Transaction& txn, const QVariantList& productIds)
 {
-    const auto row = sql::row(txn.db(), QStringLiteral("SELECT COALESCE(stock_quantity, 0) AS stock, "
-                                                       "COALESCE(purchase_price, 0) AS cost, name FROM products WHERE id = ?"),
-                              {productId});
-    if (!row)
-        return std::nullopt;
-    return Held{row->value(QStringLiteral("stock")).toDouble(), std::max(0.0, row->value(QStringLiteral("cost")).toDouble()),
-                row->value(QStringLiteral("name")).toString()};
+    QHash<qint64, Held> products;
+    if (productIds.isEmpty())
+        return products;
+    const QString marks = QStringLiteral("?,").repeated(productIds.size()).chopped(1);
+    for (const QVariantList& row : sql::valueRows(txn.db(),
+                                                  QStringLiteral("SELECT id, COALESCE(stock_quantity, 0), COALESCE(purchase_price, 0), "
+                                                                 "name FROM products WHERE id IN (%1)").arg(marks),
+                                                  productIds))
+        products.insert(row.at(0).toLongLong(), {row.at(1).toDouble(), std::max(0.0, row.at(2).toDouble()), row.at(3).toString()});
+    return products;
 }
 
 AppException noSuchProduct(qint64 productId, const QString& name)
@@ -42,10 +46,10 @@ AppException noSuchProduct(qint64 productId, const QString& name)
 
 Held held(Transaction& txn, qint64 productId, const QString& name)
 {
-    std::optional<Held> product = read(txn, productId);
-    if (!product)
+    const QHash<qint64, Held> products = read(txn, {productId});
+    if (products.isEmpty())
         throw noSuchProduct(productId, name);
-    return *product;
+    return products.begin().value();
 }
 
 void store(Transaction& txn, qint64 productId, double movement, double cost)
@@ -91,24 +95,31 @@ Moved takeOut(Transaction& txn, qint64 productId, double quantity, const QString
 
 QList<Moved> takeOut(Transaction& txn, const QList<Outgoing>& lines)
 {
-    // Every product as it stands, read once, with what its lines take of it together.
+    // Every product as it stands, all read in one statement, with what its lines take of it together.
     struct Product {
         std::optional<Held> held;
         double demand = 0;
         const Outgoing* first = nullptr; // its first line with a quantity
     };
     QHash<qint64, Product> products;
+    QVariantList ids;
+    for (const Outgoing& line : lines)
+        if (!products.contains(line.productId)) {
+            products.insert(line.productId, {});
+            ids << line.productId;
+        }
+    const QHash<qint64, Held> found = read(txn, ids);
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        products[it.key()].held = it.value();
     QList<qint64> demanded; // in the order of their first line with a quantity
     for (const Outgoing& line : lines) {
-        auto product = products.find(line.productId);
-        if (product == products.end())
-            product = products.insert(line.productId, {read(txn, line.productId)});
+        Product& product = products[line.productId];
         if (line.quantity > 0) {
-            if (!product->first) {
-                product->first = &line;
+            if (!product.first) {
+                product.first = &line;
                 demanded << line.productId;
             }
-            product->demand += line.quantity;
+            product.demand += line.quantity;
         }
     }
     QList<InventoryQueries::InvoiceStockProblem> shortages;

@@ -37,8 +37,8 @@ struct Outgoing {
     double quantity = 0; // 0 or more
     QString name;        // the line's name
 };
-// Takes every line out of stock as takeOut does, in line order, reading each product once: a sale, or an issue to a
-// job. Checked before anything is written: the quantities of one product's lines count together against its stock,
+// Takes every line out of stock as takeOut does, in line order, reading every product once, all in one statement: a
+// sale, or an issue to a job. Checked before anything is written: the quantities of one product's lines count together against its stock,
 // and when any product's stock falls short the shortage message the sales desk shows is thrown, naming every short
 // product (by its own name, the line's when it has none) in the order the products first appear. After that, a
 // product that does not exist is refused as takeOut refuses it. Returns the movements in line order.
