@@ -23,20 +23,24 @@
 
 // Sales invoice posting: invoices of 10 lines (cash, UPI and credit customers; GST within and across states;
 // discounts of both kinds) posted one transaction each as the save does, against the floor: the same rows written by bare
-// prepared statements in as many transactions. On disk with the program's own journal settings, and in memory.
-// Both sides get their figures before the clock starts: the desk has worked out and shown the invoice's figures
-// before its save, and the floor's rows are worked out in advance. The clock times the saves alone; the
-// thread's CPU time is kept beside it, a steadier ratio on a busy machine.
-// The two sides take turns, a round of invoices each, into two files side by side, the side that starts changing from
-// round to round: a disk whose flushes slow down or speed up over the run, or a machine that gets busier, weighs on both
-// sides alike, where two runs one after the other would each see a different disk.
+// prepared statements in as many transactions. The floor reads, inside each transaction, every line's product stock
+// and cost once (one prepared statement), as any posting at moving-average cost must: the goods leave at the cost
+// that stands when they are posted. A second floor writes the same rows reading nothing, the writes alone; the
+// summary gives the program's ratio to both. On disk with the program's own journal settings, and in memory.
+// All sides get their figures before the clock starts: the desk has worked out and shown the invoice's figures
+// before its save, and the floors' rows are worked out in advance (their costs too). The clock times the saves alone;
+// the thread's CPU time is kept beside it, a steadier ratio on a busy machine.
+// The sides take turns, a round of invoices each, into files side by side, the side that starts changing from round
+// to round: a disk whose flushes slow down or speed up over the run, or a machine that gets busier, weighs on all
+// sides alike, where runs one after the other would each see a different disk.
 namespace {
 
 using BenchCompany::Invoice;
 using BenchCompany::figures;
 
 enum class Storage { Disk, Memory };
-enum class Side { Program, Floor };
+enum class Side { Program, Floor, WritesOnly };
+constexpr int kSides = 3;
 
 struct Rate {
     double perSecond = 0;
@@ -44,7 +48,7 @@ struct Rate {
     double cpuSeconds = 0;
     double instructions = 0; // 0 where the kernel does not let the thread count them
 };
-Rate rates[2][2]; // [storage][side]
+Rate rates[2][kSides]; // [storage][side]
 constexpr int kRound = 25; // invoices a side posts in its turn
 
 // Everything the floor writes for one invoice, worked out before the clock starts.
@@ -97,7 +101,9 @@ QList<FloorInvoice> floorInvoices(const QList<Invoice>& invoices)
     return result;
 }
 
-void postBare(const QSqlDatabase& db, const QList<FloorInvoice>& invoices)
+// Posts the invoices by bare statements; `readStock`: reading each line's product stock and cost first, as the floor
+// does (the writes-only floor does not).
+void postBare(const QSqlDatabase& db, const QList<FloorInvoice>& invoices, bool readStock)
 {
     const auto prepare = [&db](const char* statement) {
         QSqlQuery q(db);
@@ -113,6 +119,7 @@ void postBare(const QSqlDatabase& db, const QList<FloorInvoice>& invoices)
     QSqlQuery header = prepare("INSERT INTO voucher_headers (voucher_number, voucher_date, voucher_type, narration) VALUES (?, ?, 'SALES_INVOICE', ?)");
     QSqlQuery line = prepare("INSERT INTO voucher_lines (header_id, account_code, amount, account_sign, quantity) VALUES (?, ?, ?, ?, 0.0)");
     QSqlQuery balance = prepare("UPDATE chart_of_accounts SET current_balance = current_balance + ? WHERE code = ?");
+    QSqlQuery held = prepare("SELECT stock_quantity, purchase_price FROM products WHERE id = ?");
     QSqlQuery stock = prepare("UPDATE products SET stock_quantity = stock_quantity + ? WHERE id = ?");
     QSqlQuery bill = prepare("INSERT INTO party_outstanding_ledger (party_code, bill_no, bill_date, amount, account_sign, cleared_amount) "
                              "VALUES (?, ?, ?, ?, 1, ?)");
@@ -126,6 +133,13 @@ void postBare(const QSqlDatabase& db, const QList<FloorInvoice>& invoices)
     };
     for (const FloorInvoice& f : invoices) {
         run(begin, {});
+        if (readStock)
+            for (const QVariantList& i : f.items) {
+                run(held, {i.at(0)});
+                if (!held.next() || held.value(0).toDouble() < i.at(2).toDouble() || held.value(1).toDouble() < 0)
+                    qFatal("floor product short or missing");
+                held.finish();
+            }
         run(voucher, {f.number, f.party, date, f.grandTotal, f.mode, QString(), "2026-05-10", "bench", f.tax.cgst, f.tax.sgst,
                       f.tax.igst, f.tax.vat});
         const qint64 voucherId = voucher.lastInsertId().toLongLong();
@@ -213,8 +227,10 @@ void BM_SalesInvoicePosting(benchmark::State& state, Storage storage)
     QTemporaryDir folder(folderFor(storage) + QStringLiteral("/quarvo-bench-XXXXXX"));
     const QString programFile = QStringLiteral("bench.db");
     const QString floorFile = QStringLiteral("floor.db");
+    const QString writesOnlyFile = QStringLiteral("writes-only.db");
     BenchCompany::create(folder.path(), programFile);
     BenchCompany::create(folder.path(), floorFile);
+    BenchCompany::create(folder.path(), writesOnlyFile);
     const QString programPath = QDir(folder.path()).filePath(QStringLiteral("Companies/") + programFile);
     const QList<FloorInvoice> floor = floorInvoices(invoices);
     QList<InventoryQueries::SalesInvoicePosting> postings;
@@ -224,10 +240,12 @@ void BM_SalesInvoicePosting(benchmark::State& state, Storage storage)
     DatabaseHelper::instance().openCompanyDatabase(0, programFile);
     QSqlDatabase bare = SqliteStore::open(QDir(folder.path()).filePath(QStringLiteral("Companies/") + floorFile),
                                           QStringLiteral("floor"), DatabaseHelper::schemaVersion, {}, {});
+    QSqlDatabase writesOnly = SqliteStore::open(QDir(folder.path()).filePath(QStringLiteral("Companies/") + writesOnlyFile),
+                                                QStringLiteral("writes-only"), DatabaseHelper::schemaVersion, {}, {});
 
     Rate* side = rates[int(storage)];
-    for (Side s : {Side::Program, Side::Floor})
-        side[int(s)] = {};
+    for (int s = 0; s < kSides; ++s)
+        side[s] = {};
     InstructionCounter counter;
     const auto measure = [&counter](Rate& rate, const std::function<void()>& post) {
         counter.start();
@@ -248,27 +266,26 @@ void BM_SalesInvoicePosting(benchmark::State& state, Storage storage)
     }
     for (auto _ : state) {
         for (qsizetype round = 0; round < programRounds.size(); ++round) {
-            const auto program = [&] {
-                measure(side[int(Side::Program)], [&] { BenchCompany::postThroughProgram(programRounds.at(round)); });
+            const std::function<void()> turns[kSides] = {
+                [&] { measure(side[int(Side::Program)], [&] { BenchCompany::postThroughProgram(programRounds.at(round)); }); },
+                [&] { measure(side[int(Side::Floor)], [&] { postBare(bare, floorRounds.at(round), true); }); },
+                [&] { measure(side[int(Side::WritesOnly)], [&] { postBare(writesOnly, floorRounds.at(round), false); }); },
             };
-            const auto bareSide = [&] { measure(side[int(Side::Floor)], [&] { postBare(bare, floorRounds.at(round)); }); };
-            if (round % 2) {
-                bareSide();
-                program();
-            } else {
-                program();
-                bareSide();
-            }
+            for (int turn = 0; turn < kSides; ++turn)
+                turns[(round + turn) % kSides]();
         }
     }
-    for (Side s : {Side::Program, Side::Floor})
-        side[int(s)].perSecond = side[int(s)].seconds > 0 ? count / side[int(s)].seconds : 0;
+    for (int s = 0; s < kSides; ++s)
+        side[s].perSecond = side[s].seconds > 0 ? count / side[s].seconds : 0;
     state.counters["program_invoices_per_s"] = benchmark::Counter(side[int(Side::Program)].perSecond);
     state.counters["floor_invoices_per_s"] = benchmark::Counter(side[int(Side::Floor)].perSecond);
+    state.counters["writes_only_invoices_per_s"] = benchmark::Counter(side[int(Side::WritesOnly)].perSecond);
 
     DatabaseHelper::instance().closeCurrentDatabase();
     bare = QSqlDatabase();
+    writesOnly = QSqlDatabase();
     SqliteStore::close(QStringLiteral("floor"));
+    SqliteStore::close(QStringLiteral("writes-only"));
     if (storage == Storage::Disk && !benchOptions().keep.isEmpty()) {
         QFile::remove(benchOptions().keep);
         if (!QFile::copy(programPath, benchOptions().keep))
@@ -292,34 +309,27 @@ void registerBenchmarks(const BenchOptions& options)
 
 QString summary()
 {
-    const auto ratio = [](Storage s) {
+    // The program against one floor: its ratio, the CPU's and the instructions' where both sides could count them.
+    const auto against = [](Storage s, Side floorSide) {
         const Rate& program = rates[int(s)][int(Side::Program)];
-        const Rate& floor = rates[int(s)][int(Side::Floor)];
-        return program.perSecond > 0 ? floor.perSecond / program.perSecond : 0.0;
-    };
-    const auto cpuRatio = [](Storage s) {
-        const Rate& program = rates[int(s)][int(Side::Program)];
-        const Rate& floor = rates[int(s)][int(Side::Floor)];
-        return floor.cpuSeconds > 0 ? program.cpuSeconds / floor.cpuSeconds : 0.0;
-    };
-    // The instructions' ratio where both sides could count them.
-    const auto costs = [&cpuRatio](Storage s) {
-        const Rate& program = rates[int(s)][int(Side::Program)];
-        const Rate& floor = rates[int(s)][int(Side::Floor)];
-        QString text = QStringLiteral("CPU %1x").arg(cpuRatio(s), 0, 'f', 2);
+        const Rate& floor = rates[int(s)][int(floorSide)];
+        QString text = QStringLiteral("%1x %2, CPU %3x")
+                           .arg(program.perSecond > 0 ? floor.perSecond / program.perSecond : 0.0, 0, 'f', 2)
+                           .arg(floorSide == Side::Floor ? QStringLiteral("floor") : QStringLiteral("writes-only floor"))
+                           .arg(floor.cpuSeconds > 0 ? program.cpuSeconds / floor.cpuSeconds : 0.0, 0, 'f', 2);
         if (program.instructions > 0 && floor.instructions > 0)
             text += QStringLiteral(", instructions %1x").arg(program.instructions / floor.instructions, 0, 'f', 2);
         return text;
     };
+    const auto figures = [&against](Storage s) {
+        return QStringLiteral("%1 invoices/s %2 (%3; %4)")
+            .arg(qRound64(rates[int(s)][int(Side::Program)].perSecond))
+            .arg(s == Storage::Disk ? QStringLiteral("on disk") : QStringLiteral("in memory"))
+            .arg(against(s, Side::Floor), against(s, Side::WritesOnly));
+    };
     if (rates[0][0].perSecond <= 0 && rates[1][0].perSecond <= 0)
         return {};
-    return QStringLiteral("posting: %1 invoices/s on disk (%2x floor, %3), %4 invoices/s in memory (%5x floor, %6)")
-        .arg(qRound64(rates[int(Storage::Disk)][int(Side::Program)].perSecond))
-        .arg(ratio(Storage::Disk), 0, 'f', 2)
-        .arg(costs(Storage::Disk))
-        .arg(qRound64(rates[int(Storage::Memory)][int(Side::Program)].perSecond))
-        .arg(ratio(Storage::Memory), 0, 'f', 2)
-        .arg(costs(Storage::Memory));
+    return QStringLiteral("posting: %1, %2").arg(figures(Storage::Disk), figures(Storage::Memory));
 }
 
 [[maybe_unused]] const int registered = addMeasurement({registerBenchmarks, summary});

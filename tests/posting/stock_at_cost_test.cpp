@@ -158,6 +158,40 @@ TEST_F(StockAtCostTest, StockAccountIsStockOnHandAtCostAfterEveryJourney)
     EXPECT_TRUE(books.booksAreSound());
 }
 
+// Each desk that takes goods out checks the whole document against the stock inside its posting: the lines of one
+// product count together, every short product is named at once by its own name, in the order it first appears, and
+// nothing is written.
+TEST_F(StockAtCostTest, APostingShortOfSeveralProductsNamesThemAllAndWritesNothing)
+{
+    const qint64 gear = addProduct("GEAR", 10, 50, 320, 5);
+    const qint64 belt = addProduct("BELT", 5, 40, 320, 5);
+    const qint64 nut = addProduct("NUT", 1, 2, 320, 5);
+    BooksChecker books(db());
+    books.rememberOpeningStock();
+    const qint64 driftBefore = stockAccountDrift();
+    const QList<QVariantMap> cart{cartLine(gear, "PART", 6, 320, 5), cartLine(belt, "PART", 5, 320, 5),
+                                  cartLine(nut, "PART", 3, 320, 5), cartLine(gear, "PART", 5, 320, 5)};
+    const QString shortage = "The following item(s) do not have sufficient stock:\n\n"
+                             "• GEAR\n  Required : 11\n  Available: 10\n  Shortage : 1\n\n"
+                             "• NUT\n  Required : 3\n  Available: 1\n  Shortage : 2\n\n";
+    expectRefused(books, [&] { sell(cart, "CREDIT", 100001); }, shortage);
+    expectRefused(books, [&] { sellAtCounter(cart); }, shortage);
+    // An issue has each product on one line.
+    expectRefused(books, [&] {
+        JobQueries::commitMaterialIssueTransaction({{{"product_id", gear}, {"name", "PART"}, {"qty", 11}},
+                                                    {{"product_id", belt}, {"name", "PART"}, {"qty", 5}},
+                                                    {{"product_id", nut}, {"name", "PART"}, {"qty", 3}}},
+                                                   "", QDate(2026, 5, 12), "JC-101");
+    }, shortage);
+
+    // A basket the stock covers to the last unit goes.
+    sellAtCounter({cartLine(gear, "PART", 6, 320, 5), cartLine(belt, "PART", 5, 320, 5), cartLine(gear, "PART", 4, 320, 5)});
+    EXPECT_EQ(stock(gear), 0);
+    EXPECT_EQ(stock(belt), 0);
+    EXPECT_EQ(stockAccountDrift(), driftBefore);
+    EXPECT_TRUE(books.booksAreSound());
+}
+
 // An issue takes the goods out at their cost, never their selling price: the stock account, the job's cost, the
 // journal and the item ledger all show it. A return gives back what its issue booked, at the issue's cost rate.
 // A new product's opening stock is booked at quantity × cost in minor units, and its cost becomes that value per unit:

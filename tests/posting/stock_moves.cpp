@@ -68,9 +68,14 @@ qint64 StockMovesTest::sellAtDesk(qint64 product, double qty)
 
 qint64 StockMovesTest::sellAtCounter(qint64 product, double qty, double costWhenLoaded)
 {
+    return sellAtCounter({cartLine(product, "PART", qty, 320, 5, costWhenLoaded)});
+}
+
+qint64 StockMovesTest::sellAtCounter(const QList<QVariantMap>& basket)
+{
     const QString regime = sql::scalar(db(), "SELECT tax_regime FROM company_profile").toString();
     InventoryQueries::PosSalePosting sale;
-    sale.basket = {cartLine(product, "PART", qty, 320, 5, costWhenLoaded)};
+    sale.basket = basket;
     sale.metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(sale.basket, true, TaxAccountingEngine::chargeOf(false, regime),
                                                                      "NONE", 0, 0, DatabaseHelper::companyDecimals(db()));
     sale.paymentMode = "CASH";

@@ -27,6 +27,7 @@ protected:
     qint64 sellAtDesk(qint64 product, double qty);
     // Sold at the counter with the basket as the counter filled it when it loaded: its cost then.
     qint64 sellAtCounter(qint64 product, double qty, double costWhenLoaded);
+    qint64 sellAtCounter(const QList<QVariantMap>& basket);
     void creditBack(qint64 invoice, qint64 product, double qty, int refundAccount = 0);
     void sendBack(qint64 bill, qint64 product, double qty);
     // Counted as the adjustment screen posts it: the rate as typed (the screen proposes the product's cost).

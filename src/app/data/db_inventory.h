@@ -112,10 +112,6 @@ struct InvoiceCostAndStock {
 InvoiceCostAndStock prepareInvoiceCostAndStock(const QList<QVariantMap>& cart);
 // The problems as the user is told them: each product with what is required, available and short.
 QString shortageMessage(const QList<InvoiceStockProblem>& problems);
-// Inside a posting: throws AppException with the shortage message when the lines ("id", "name", "qty") need more
-// of any product than its stock holds now (the lines of one product counted together). Products that do not exist
-// are left to the posting, which names them.
-void requireStockFor(const QList<QVariantMap>& lines);
 
 // A stored sales invoice for reopening: its inventory_vouchers row, and its item rows (in stored order) with
 // the product's current name and unit as "item_prod_name" and "item_prod_unit".

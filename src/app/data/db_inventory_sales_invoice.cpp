@@ -78,6 +78,10 @@ template <typename Narration>
 QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journalNarration)
 {
     const QList<CartLine> cart = readCart(invoice.cartLines);
+    QList<StockCost::Outgoing> goods;
+    goods.reserve(cart.size());
+    for (const CartLine& line : cart)
+        goods.append({line.productId, line.qty, line.name});
     const QVariantList metricLines = invoice.metrics.value(QStringLiteral("lines")).toList();
     const auto metricOf = [&metricLines](int i, const QString& key) {
         return i < metricLines.size() ? metricLines.at(i).toMap().value(key).toDouble() : 0.0;
@@ -109,16 +113,14 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
         const double netRevenue = amount(revenueUnits);
         const double grandTotal = amount(revenueUnits + units(tax));
 
-        // The goods leave at their cost as it stands now, whatever the screen read when it was filled; a line
+        // The goods leave at their cost as it stands now, whatever the screen read when it was filled; a cart
         // the stock cannot cover is refused as the desk refuses it, and nothing is written.
-        requireStockFor(invoice.cartLines);
-        QList<StockCost::Moved> moved;
+        const QList<StockCost::Moved> moved = StockCost::takeOut(txn, goods);
         qint64 costUnits = 0;
         qint64 leftoverUnits = 0;
-        for (const CartLine& line : cart) {
-            moved << StockCost::takeOut(txn, line.productId, line.qty, line.name);
-            costUnits += moved.last().value;
-            leftoverUnits += moved.last().leftover(-1);
+        for (const StockCost::Moved& line : moved) {
+            costUnits += line.value;
+            leftoverUnits += line.leftover(-1);
         }
 
         const QVariant partyCode = invoice.partyCode ? QVariant(*invoice.partyCode) : QVariant();
@@ -310,16 +312,6 @@ QString shortageMessage(const QList<InvoiceStockProblem>& problems)
         text += QLatin1Char('\n');
     }
     return text;
-}
-
-void requireStockFor(const QList<QVariantMap>& lines)
-{
-    QList<InvoiceStockProblem> shortages;
-    for (const InvoiceStockProblem& problem : prepareInvoiceCostAndStock(lines).insufficientStockItems)
-        if (problem.reason == QLatin1String("Insufficient stock"))
-            shortages << problem;
-    if (!shortages.isEmpty())
-        throw AppException(shortageMessage(shortages));
 }
 
 std::optional<QVariantMap> getInventoryVoucher(qint64 voucherId)

@@ -3,7 +3,6 @@
 
 #include "core/app_exception.h"
 #include "data/database_helper.h"
-#include "data/db_inventory.h"
 #include "data/posting.h"
 #include "data/sql.h"
 #include "data/stock_cost.h"
@@ -186,26 +185,27 @@ QString postMaterialMovement(Transaction& txn, const Movement& movement, const Q
 {
     const JobCard job = jobCardByNumber(txn, jobNumber);
     QList<MaterialLine> items = materialLines(txn, lines);
-    if (returnedIssue) {
+    // An issue takes the goods out at their cost now, as a sale does, its stock checked here, in the posting,
+    // against what it holds now (the screen's figure may be old); a return brings them back at the cost its issue
+    // stored, and the average takes them in.
+    if (returnedIssue)
         checkAndValueReturn(txn, items, returnedIssue, job);
-    } else {
-        // Stock is checked here, in the posting, against what it holds now; the screen's figure may be old.
-        QList<QVariantMap> demand;
+    QList<StockCost::Moved> moved;
+    if (movement.stockMultiplier > 0) {
         for (const MaterialLine& line : items)
-            demand.append({{QStringLiteral("id"), line.productId}, {QStringLiteral("name"), line.name}, {QStringLiteral("qty"), line.qty}});
-        InventoryQueries::requireStockFor(demand);
+            moved << StockCost::bringIn(txn, line.productId, line.qty, line.cost, line.name);
+    } else {
+        QList<StockCost::Outgoing> goods;
+        for (const MaterialLine& line : items)
+            goods.append({line.productId, line.qty, line.name});
+        moved = StockCost::takeOut(txn, goods);
     }
-    // An issue takes the goods out at their cost now, as a sale does; a return brings them back at the cost its
-    // issue stored, and the average takes them in.
     qint64 valueUnits = 0;
     qint64 leftoverUnits = 0;
-    for (MaterialLine& line : items) {
-        const StockCost::Moved moved = movement.stockMultiplier > 0
-            ? StockCost::bringIn(txn, line.productId, line.qty, line.cost, line.name)
-            : StockCost::takeOut(txn, line.productId, line.qty, line.name);
-        line.cost = moved.costRate;
-        valueUnits += moved.value;
-        leftoverUnits += moved.leftover(movement.stockMultiplier);
+    for (int i = 0; i < items.size(); ++i) {
+        items[i].cost = moved.at(i).costRate;
+        valueUnits += moved.at(i).value;
+        leftoverUnits += moved.at(i).leftover(movement.stockMultiplier);
     }
     const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, movement.type);
     const QString date = voucherDate.toString(Qt::ISODate);

@@ -101,6 +101,22 @@ Rows rows(const QSqlDatabase& db, const QString& statement, const QVariantList& 
     return readAll(run(db, statement, binds), -1);
 }
 
+QList<QVariantList> valueRows(const QSqlDatabase& db, const QString& statement, const QVariantList& binds)
+{
+    QSqlQuery& query = run(db, statement, binds);
+    QList<QVariantList> result;
+    const int columns = query.record().count();
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.append(query.value(c));
+        result.append(std::move(row));
+    }
+    query.finish();
+    return result;
+}
+
 void each(const QSqlDatabase& db, const QString& statement, const QVariantList& binds,
           const std::function<void(const QSqlQuery& row)>& row)
 {

@@ -26,6 +26,9 @@ int exec(const QSqlDatabase& db, const QString& statement, const QVariantList& b
 bool tryExec(const QSqlDatabase& db, const QString& statement, QSqlError& error);
 // Runs a statement and returns every row as a map of column name to value.
 Rows rows(const QSqlDatabase& db, const QString& statement, const QVariantList& binds = {});
+// Runs a statement and returns every row as its values in column order: for a statement run often, its columns
+// known to the caller.
+QList<QVariantList> valueRows(const QSqlDatabase& db, const QString& statement, const QVariantList& binds = {});
 // The first row, if any.
 std::optional<Row> row(const QSqlDatabase& db, const QString& statement, const QVariantList& binds = {});
 // The first column of the first row; an invalid QVariant when there is no row.

@@ -3,10 +3,13 @@
 #include "core/app_exception.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "data/db_inventory.h"
 #include "data/posting.h"
 #include "data/sql.h"
 
+#include <QHash>
 #include <cmath>
+#include <optional>
 
 namespace StockCost {
 namespace {
@@ -17,16 +20,36 @@ constexpr double kNone = 1e-9;
 struct Held {
     double stock = 0;
     double cost = 0;
+    QString name; // the product's own name
 };
+
+// The products' stock, cost and name as they stand in the transaction, in one statement; a product that does not
+// exist is not among them.
+QHash<qint64, Held> read(Transaction& txn, const QVariantList& productIds)
+{
+    QHash<qint64, Held> products;
+    if (productIds.isEmpty())
+        return products;
+    const QString marks = QStringLiteral("?,").repeated(productIds.size()).chopped(1);
+    for (const QVariantList& row : sql::valueRows(txn.db(),
+                                                  QStringLiteral("SELECT id, COALESCE(stock_quantity, 0), COALESCE(purchase_price, 0), "
+                                                                 "name FROM products WHERE id IN (%1)").arg(marks),
+                                                  productIds))
+        products.insert(row.at(0).toLongLong(), {row.at(1).toDouble(), std::max(0.0, row.at(2).toDouble()), row.at(3).toString()});
+    return products;
+}
+
+AppException noSuchProduct(qint64 productId, const QString& name)
+{
+    return AppException(QStringLiteral("Product %1 (%2) does not exist.").arg(productId).arg(name));
+}
 
 Held held(Transaction& txn, qint64 productId, const QString& name)
 {
-    const auto row = sql::row(txn.db(), QStringLiteral("SELECT COALESCE(stock_quantity, 0) AS stock, "
-                                                       "COALESCE(purchase_price, 0) AS cost FROM products WHERE id = ?"),
-                              {productId});
-    if (!row)
-        throw AppException(QStringLiteral("Product %1 (%2) does not exist.").arg(productId).arg(name));
-    return {row->value(QStringLiteral("stock")).toDouble(), std::max(0.0, row->value(QStringLiteral("cost")).toDouble())};
+    const QHash<qint64, Held> products = read(txn, {productId});
+    if (products.isEmpty())
+        throw noSuchProduct(productId, name);
+    return products.begin().value();
 }
 
 void store(Transaction& txn, qint64 productId, double movement, double cost)
@@ -35,23 +58,20 @@ void store(Transaction& txn, qint64 productId, double movement, double cost)
               {movement, cost, productId});
 }
 
-} // namespace
-
-Moved takeOut(Transaction& txn, qint64 productId, double quantity, const QString& name)
+// Takes `quantity` out of the product as `held` holds it, stores the product as it is left and leaves `held` so.
+Moved leave(Transaction& txn, qint64 productId, Held& held, double quantity, const QString& name, int d)
 {
-    const int d = Posting::decimals(txn);
-    const Held before = held(txn, productId, name);
     if (!(quantity > 0))
-        return {before.cost, 0, 0, before.cost};
-    const double staying = before.stock - quantity;
+        return {held.cost, 0, 0, held.cost};
+    const double staying = held.stock - quantity;
     if (staying < -kNone)
         throw AppException(QStringLiteral("Insufficient stock for \"%1\".\n\nAvailable Stock : %2\nRequired : %3")
-                               .arg(name, NumberText::quantity(before.stock), NumberText::quantity(quantity)));
-    const qint64 valueBefore = Money::minor(before.stock * before.cost, d);
-    Moved moved{before.cost, Money::minor(quantity * before.cost, d), 0, before.cost};
+                               .arg(name, NumberText::quantity(held.stock), NumberText::quantity(quantity)));
+    const qint64 valueBefore = Money::minor(held.stock * held.cost, d);
+    Moved moved{held.cost, Money::minor(quantity * held.cost, d), 0, held.cost};
     // What stays holds the rest of the value; its cost is that value per unit, so stock × cost stays the value.
     qint64 valueAfter = 0;
-    double cost = before.cost;
+    double cost = held.cost;
     if (staying > kNone) {
         valueAfter = std::max<qint64>(0, valueBefore - moved.value);
         cost = Money::fromMinor(valueAfter, d) / staying;
@@ -59,6 +79,67 @@ Moved takeOut(Transaction& txn, qint64 productId, double quantity, const QString
     moved.account = valueAfter - valueBefore;
     moved.costAfter = cost;
     store(txn, productId, -quantity, cost);
+    held.stock = staying;
+    held.cost = cost;
+    return moved;
+}
+
+} // namespace
+
+Moved takeOut(Transaction& txn, qint64 productId, double quantity, const QString& name)
+{
+    const int d = Posting::decimals(txn);
+    Held before = held(txn, productId, name);
+    return leave(txn, productId, before, quantity, name, d);
+}
+
+QList<Moved> takeOut(Transaction& txn, const QList<Outgoing>& lines)
+{
+    // Every product as it stands, all read in one statement, with what its lines take of it together.
+    struct Product {
+        std::optional<Held> held;
+        double demand = 0;
+        const Outgoing* first = nullptr; // its first line with a quantity
+    };
+    QHash<qint64, Product> products;
+    QVariantList ids;
+    for (const Outgoing& line : lines)
+        if (!products.contains(line.productId)) {
+            products.insert(line.productId, {});
+            ids << line.productId;
+        }
+    const QHash<qint64, Held> found = read(txn, ids);
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        products[it.key()].held = it.value();
+    QList<qint64> demanded; // in the order of their first line with a quantity
+    for (const Outgoing& line : lines) {
+        Product& product = products[line.productId];
+        if (line.quantity > 0) {
+            if (!product.first) {
+                product.first = &line;
+                demanded << line.productId;
+            }
+            product.demand += line.quantity;
+        }
+    }
+    QList<InventoryQueries::InvoiceStockProblem> shortages;
+    for (const qint64 id : demanded) {
+        const Product& product = products[id];
+        if (product.held && product.demand > product.held->stock + kNone)
+            shortages.append({product.held->name.isEmpty() ? product.first->name : product.held->name, product.demand,
+                              product.held->stock, product.demand - product.held->stock, QStringLiteral("Insufficient stock")});
+    }
+    if (!shortages.isEmpty())
+        throw AppException(InventoryQueries::shortageMessage(shortages));
+    for (const Outgoing& line : lines)
+        if (!products[line.productId].held)
+            throw noSuchProduct(line.productId, line.name);
+
+    const int d = Posting::decimals(txn);
+    QList<Moved> moved;
+    moved.reserve(lines.size());
+    for (const Outgoing& line : lines)
+        moved << leave(txn, line.productId, *products[line.productId].held, line.quantity, line.name, d);
     return moved;
 }
 

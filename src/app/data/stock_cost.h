@@ -2,6 +2,7 @@
 
 #include "data/transaction.h"
 
+#include <QList>
 #include <QString>
 
 // Stock carried at its moving-average cost. Every posting that moves goods does it through here, inside its own
@@ -29,6 +30,19 @@ struct Moved {
 // spread over the units that stay (the cost moves by less than a minor unit per unit); when none stay the cost is
 // kept. Throws, naming the product, when there is no such product or the stock would fall below zero.
 Moved takeOut(Transaction& txn, qint64 productId, double quantity, const QString& name);
+
+// One line of goods leaving stock.
+struct Outgoing {
+    qint64 productId = 0;
+    double quantity = 0; // 0 or more
+    QString name;        // the line's name
+};
+// Takes every line out of stock as takeOut does, in line order, reading every product once, all in one statement: a
+// sale, or an issue to a job. Checked before anything is written: the quantities of one product's lines count together against its stock,
+// and when any product's stock falls short the shortage message the sales desk shows is thrown, naming every short
+// product (by its own name, the line's when it has none) in the order the products first appear. After that, a
+// product that does not exist is refused as takeOut refuses it. Returns the movements in line order.
+QList<Moved> takeOut(Transaction& txn, const QList<Outgoing>& lines);
 
 // Brings `quantity` (above 0) of the product into stock at `rate` (0 or more) per unit, valued at quantity × rate
 // in the company's minor units: the cost becomes the value held after it divided by the stock. Stock below zero
