@@ -38,10 +38,11 @@ struct Outgoing {
     QString name;        // the line's name
 };
 // Takes every line out of stock as takeOut does, in line order, reading every product once, all in one statement: a
-// sale, or an issue to a job. Checked before anything is written: the quantities of one product's lines count together against its stock,
-// and when any product's stock falls short the shortage message the sales desk shows is thrown, naming every short
-// product (by its own name, the line's when it has none) in the order the products first appear. After that, a
-// product that does not exist is refused as takeOut refuses it. Returns the movements in line order.
+// sale, or an issue to a job. Checked before anything is written: the quantities of one product's lines count
+// together against its stock, and when any product's stock falls short the shortage message the sales desk shows is
+// thrown, naming every short product (by its own name, the line's when it has none) in the order the products first
+// appear. After that, a product that does not exist is refused as takeOut refuses it. Returns the movements in line
+// order.
 QList<Moved> takeOut(Transaction& txn, const QList<Outgoing>& lines);
 
 // Brings `quantity` (above 0) of the product into stock at `rate` (0 or more) per unit, valued at quantity × rate
