@@ -15,7 +15,9 @@
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 
@@ -134,7 +136,19 @@ TEST_F(LineDialogRefusal, EveryLineDialogSaysUnderTheFieldWhyAQuantityOrPriceIsR
             line.quantity->setText(QString::fromLatin1(t.quantity));
             if (line.price)
                 line.price->setText(QString::fromLatin1(t.price));
+            // Where the fields and buttons stand: a message coming under a field moves none of them.
+            const auto places = [&line] {
+                QList<QRect> at;
+                for (QWidget* widget : line.dialog->findChildren<QWidget*>())
+                    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPushButton*>(widget))
+                        at << QRect(widget->mapTo(line.dialog, QPoint(0, 0)), widget->size());
+                return at;
+            };
+            QCoreApplication::processEvents();
+            const QList<QRect> placed = places();
             line.confirm();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(places(), placed);
             EXPECT_NE(line.dialog->result(), QDialog::Accepted);
             EXPECT_TRUE(line.dialog->isVisible());
             EXPECT_EQ(line.lines(), before);

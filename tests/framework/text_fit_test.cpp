@@ -67,6 +67,11 @@ TEST(ClampedText, AnElidedLabelKeepsItsHeightAndTellsTheWholeText)
     EXPECT_TRUE(label->isCut());
     EXPECT_EQ(label->toolTip(), kLongName);
     EXPECT_EQ(label->text().count('\n'), 1);
+
+    // Lines of a message beyond the label's own run on in its last line: none is drawn half out of sight.
+    label->setFullText("SHORT STOCK!\n• Live stock: 100\n• On the date: 0");
+    EXPECT_EQ(label->text(), "SHORT STOCK!\n• Live stock: 100 • On the date: 0");
+    EXPECT_FALSE(label->isCut());
 }
 
 // A name field stops at its limit and says so.

@@ -40,9 +40,9 @@ PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogText
     _costMessage = new FieldMessage(this);
     _costMessage->setObjectName(QStringLiteral("priceMessage"));
     form->addRow(texts.quantityCaption + QStringLiteral(" *"), _quantity);
-    form->addRow(QString(), _quantityMessage);
+    form->addRow(QString(), _quantityMessage->inRow());
     form->addRow(texts.costCaption + QStringLiteral(" *"), _cost);
-    form->addRow(QString(), _costMessage);
+    form->addRow(QString(), _costMessage->inRow());
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

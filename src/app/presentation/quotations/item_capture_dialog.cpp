@@ -43,9 +43,9 @@ ItemCaptureDialog::ItemCaptureDialog(QWidget* parent, CommercialDeskState& state
     _rateMessage = new FieldMessage(this);
     _rateMessage->setObjectName(QStringLiteral("priceMessage"));
     form->addRow(state.quantityCaption(capture.unit), _quantity);
-    form->addRow(QString(), _quantityMessage);
+    form->addRow(QString(), _quantityMessage->inRow());
     form->addRow(state.rateCaption(), _rate);
-    form->addRow(QString(), _rateMessage);
+    form->addRow(QString(), _rateMessage->inRow());
     layout->addLayout(form);
 
     auto* box = new QFrame(this);

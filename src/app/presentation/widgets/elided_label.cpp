@@ -22,7 +22,8 @@ QStringList clampedLines(const QString& text, const QFont& font, int width, int 
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         if (shown.size() + 1 == lines) {
-            const QString rest = text.mid(line.textStart()).trimmed();
+            // The last line holds the rest of the text, its line breaks read as spaces.
+            const QString rest = text.mid(line.textStart()).trimmed().replace(QLatin1Char('\n'), QLatin1Char(' '));
             const QString last = metrics.elidedText(rest, Qt::ElideRight, width);
             left = last != rest;
             shown << last;

@@ -10,4 +10,7 @@ public:
     explicit FieldMessage(QWidget* parent = nullptr, int lines = 1);
     // Shows the message; an empty one hides the line and keeps its room.
     void showMessage(const QString& message);
+    // The message in a holder of its own, for a form row: a form layout drops a hidden row, room and all, where the
+    // holder stays and keeps it.
+    QWidget* inRow();
 };

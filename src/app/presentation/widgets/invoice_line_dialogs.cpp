@@ -125,14 +125,15 @@ LineEntryDialog::LineEntryDialog(QWidget* parent, InvoiceDeskState& state, const
     _counter->setStyleSheet(QStringLiteral("color: #78909c; font-size: 10px;"));
     connect(_reference, &QLineEdit::textChanged, this,
             [this](const QString& text) { _counter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(kReferenceLength)); });
-    _quantityMessage = new FieldMessage(this);
+    // A stock refusal names the stock now and on the invoice's date: three lines.
+    _quantityMessage = new FieldMessage(this, 3);
     _quantityMessage->setObjectName(QStringLiteral("quantityMessage"));
     _priceMessage = new FieldMessage(this, 2);
     _priceMessage->setObjectName(QStringLiteral("priceMessage"));
     form->addRow(quantityLabel, _quantity);
-    form->addRow(QString(), _quantityMessage);
+    form->addRow(QString(), _quantityMessage->inRow());
     form->addRow(QStringLiteral("Selling Unit Price (%1) *").arg(state.currencySymbol()), _price);
-    form->addRow(QString(), _priceMessage);
+    form->addRow(QString(), _priceMessage->inRow());
     form->addRow(QStringLiteral("Reference / Serial No. (Optional)"), _reference);
     form->addRow(QString(), _counter);
     layout->addLayout(form);
