@@ -54,6 +54,7 @@ TEST_F(Reopening, AStoredQuotationComesBackAsSavedAndItsUpdateKeepsTheTaxSplit)
     EXPECT_EQ(quote.discountType(), "PERCENT");
     EXPECT_EQ(quote.discountPercentText(), "10.0");
     EXPECT_EQ(quote.discountAmountText(), "30.00");
+    EXPECT_EQ(quote.unsavedEntries(), QString()) << "reopened as stored: leaving it loses nothing";
     EXPECT_TRUE(quote.isTaxEnabled());
     ASSERT_EQ(quote.lines().size(), 2);
     EXPECT_DOUBLE_EQ(quote.lines()[0].quantity, 2.5); // a fraction saved is a fraction reopened
@@ -167,6 +168,7 @@ TEST_F(Reopening, ImportCopiesTheCustomersOpenQuotationIntoANewOrder)
     EXPECT_EQ(order.contactPerson(), "RAVI");
     EXPECT_EQ(order.discountType(), "PERCENT");
     EXPECT_EQ(order.discountPercentText(), "10.0");
+    EXPECT_EQ(order.unsavedEntries(), "2 lines and the typed details") << "an imported order is not saved yet";
     ASSERT_EQ(order.lines().size(), 2);
     EXPECT_DOUBLE_EQ(order.lines()[0].quantity, 2.5);
     EXPECT_FALSE(order.storedTotals()); // worked out afresh

@@ -275,7 +275,21 @@ void DocumentDeskCore::setSaved(bool saved)
 
 void DocumentDeskCore::showStoredDocument(const StoredDocument& document)
 {
+    takeDocument(document);
     _isSaved = true;
+    markClean();
+    notify(Everything);
+}
+
+void DocumentDeskCore::showImportedDocument(const StoredDocument& document)
+{
+    takeDocument(document);
+    _isSaved = false;
+    notify(Everything);
+}
+
+void DocumentDeskCore::takeDocument(const StoredDocument& document)
+{
     _storedTotals = document.totals;
     _isTaxEnabled = document.taxEnabled;
     if (document.taxRegime)
@@ -289,11 +303,9 @@ void DocumentDeskCore::showStoredDocument(const StoredDocument& document)
     _refDocDate = document.refDocDate;
     _narration = document.narration;
     _discountType = document.discountType;
-    _discountPercentText.clear();
+    _discountPercentText = document.discountPercentText;
     _discountAmountText = document.discountAmountText;
     _lines = document.lines;
-    markClean();
-    notify(Everything);
 }
 
 void DocumentDeskCore::clearDocument()

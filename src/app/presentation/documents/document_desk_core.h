@@ -59,7 +59,8 @@ public:
         QString refDocNumber;
         QDateTime refDocDate;
         QString narration;
-        QString discountType;       // the percent text is left empty: a stored discount is an amount
+        QString discountType;
+        QString discountPercentText; // as the field shows it; empty where the stored discount is an amount only
         QString discountAmountText;
         QList<DocumentLine> lines;
         bool taxEnabled = false;
@@ -153,6 +154,8 @@ public:
     void setSaved(bool saved);
     // Shows a stored document in the saved state (whatever the desk showed before).
     void showStoredDocument(const StoredDocument& document);
+    // Shows a document taken from a stored one (an import) as new entries, not yet saved.
+    void showImportedDocument(const StoredDocument& document);
     // NEW: an empty, unsaved document dated now, without party, references, narration or discount.
     void clearDocument();
     // What was entered since the document was cleared, saved or reopened ("2 lines", "2 lines and the typed
@@ -171,6 +174,8 @@ protected:
     static std::optional<double> typedReal(const QString& text);
 
 private:
+    // Takes the document's entries, figures and header onto the desk.
+    void takeDocument(const StoredDocument& document);
     // The entries of the desk as they stood when it was last cleared, saved or reopened.
     struct Entries {
         QList<DocumentLine> lines;

@@ -49,6 +49,7 @@ void takeStoredTerms(DocumentDeskCore::StoredDocument& document, const QVariantM
 {
     document.narration = textOr(header, "narration");
     document.discountType = filledTextOr(header.value(QStringLiteral("discount_type")), QStringLiteral("NONE"));
+    document.discountPercentText = storedPercentText(header.value(QStringLiteral("discount_percent")));
     document.discountAmountText = currency.figure(NumberText::lenient(header.value(QStringLiteral("discount_amount"))));
     for (const QVariantMap& line : lines)
         document.lines << storedLine(line);
@@ -150,13 +151,16 @@ DocumentDeskCore::StoredDocument CommercialDeskState::storedDocument(const QVari
     return document;
 }
 
-void CommercialDeskState::showFromStored(const StoredDocument& document, const QVariantMap& header)
+void CommercialDeskState::showFromStored(const StoredDocument& document, const QVariantMap& header, bool imported)
 {
     _contactPerson = textOr(header, "contact_person");
     _contactNumber = textOr(header, "contact_number");
+    if (imported) {
+        showImportedDocument(document);
+        return;
+    }
     showStoredDocument(document);
     setSaved(false); // the desk is open for editing: SAVE writes it
-    setDiscountPercentText(storedPercentText(header.value(QStringLiteral("discount_percent"))));
 }
 
 bool CommercialDeskState::reopenDocument(qint64 id)
@@ -184,7 +188,7 @@ bool CommercialDeskState::reopenDocument(qint64 id)
         const QVariant parent = row.value(QStringLiteral("parent_voucher_id"));
         _importedQuotationId = parent.isNull() ? std::nullopt : std::optional<qint64>(parent.toLongLong());
     }
-    showFromStored(document, row); // OPEN is for editing: the next save rewrites the document
+    showFromStored(document, row, false); // OPEN is for editing: the next save rewrites the document
     setHistoricalSnapshot(row);
     return true;
 }
@@ -233,7 +237,7 @@ bool CommercialDeskState::_importQuotationToDeliveryOrder(qint64 quotationId)
     takeStoredTerms(document, row, quotation.lines, currency());
     document.taxEnabled = isTaxEnabled(); // the desk's tax choice, not the quotation's
     document.taxRegime = taxRegime();
-    showFromStored(document, row);
+    showFromStored(document, row, true);
     setStoredTotals(std::nullopt); // the order's figures are worked out afresh from the copied lines
     try {
         setVoucherNumber(readNumberPreview());

@@ -172,7 +172,8 @@ private:
     // document is gone.
     StoredRows readStored(qint64 id, const QString& missing) const;
     // Shows a document made from a stored header (its contact, its discount percentage) for editing.
-    void showFromStored(const StoredDocument& document, const QVariantMap& header);
+    // A stored document on the desk: reopened (as stored, open for editing) or imported (new entries, not saved).
+    void showFromStored(const StoredDocument& document, const QVariantMap& header, bool imported);
     // The stored tax and total of a document header (the total worked out from the lines when none is stored).
     StoredTotals snapshotTotals(const QVariantMap& header) const;
     // The account row of a customer code (none when it is not among the customers).
