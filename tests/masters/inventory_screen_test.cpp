@@ -2,8 +2,12 @@
 #include "product_master_fixture.h"
 
 #include "presentation/masters/inventory_screen.h"
+#include "support/widget_helpers.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 using F = InventoryScreenState;
 
@@ -107,4 +111,35 @@ TEST_F(ProductMasterTest, ScreenFiltersItsTableAndEditsTheChosenLine)
     EXPECT_TRUE(screen.fieldEdit(F::CostRate)->isReadOnly());
     EXPECT_EQ(screen.saveButton()->text(), "UPDATE PRODUCT");
     EXPECT_TRUE(table->model()->index(1, 0).data(Qt::BackgroundRole).isValid());
+}
+
+// Another product loaded for editing, or CANCEL EDIT, over a changed form asks first; Enter keeps the change.
+TEST_F(ProductMasterTest, LoadingOrCancellingOverUnsavedEntriesAsksFirst)
+{
+    setProfile(false, "NONE");
+    fillNew("Hammer", "H-1");
+    ASSERT_TRUE(state->_processSingleProductCreationRoutine());
+    fillNew("Chisel", "C-1");
+    ASSERT_TRUE(state->_processSingleProductCreationRoutine());
+
+    InventoryScreen screen;
+    screen.show();
+    QTableView* table = screen.table();
+    emit table->activated(table->model()->index(1, 0));
+    ASSERT_EQ(screen.fieldEdit(F::ItemCode)->text(), "H-1");
+    QTest::keyClicks(screen.fieldEdit(F::ProductName), " Claw");
+    QPushButton* cancel = nullptr;
+    for (QPushButton* button : screen.findChildren<QPushButton*>())
+        if (button->text() == "CANCEL EDIT")
+            cancel = button;
+    ASSERT_NE(cancel, nullptr);
+
+    EXPECT_FALSE(answering([&] { emit table->activated(table->model()->index(0, 0)); }).isEmpty());
+    EXPECT_FALSE(answering([&] { cancel->click(); }).isEmpty());
+    EXPECT_EQ(screen.fieldEdit(F::ProductName)->text(), "HAMMER Claw");
+    EXPECT_EQ(screen.fieldEdit(F::ItemCode)->text(), "H-1");
+
+    answering([&] { emit table->activated(table->model()->index(0, 0)); }, "DISCARD");
+    EXPECT_EQ(screen.fieldEdit(F::ItemCode)->text(), "C-1");
+    EXPECT_EQ(answering([&] { cancel->click(); }), QString()) << "nothing changed: nothing to ask";
 }

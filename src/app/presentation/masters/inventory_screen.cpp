@@ -189,7 +189,10 @@ QWidget* InventoryScreen::buildForm()
     headingRow->addStretch();
     headingRow->addWidget(_cancelEdit);
     layout->addLayout(headingRow);
-    connect(_cancelEdit, &QPushButton::clicked, &_state, &InventoryScreenState::_clearAndResetFormState);
+    connect(_cancelEdit, &QPushButton::clicked, this, [this] {
+        if (LeaveGuard::mayDrop(this))
+            _state._clearAndResetFormState();
+    });
 
     auto* fields = new QWidget(pane);
     auto* form = new QVBoxLayout(fields);
@@ -283,8 +286,9 @@ QWidget* InventoryScreen::buildList()
     _listArea->addWidget(empty);
     layout->addWidget(_listArea, 1);
 
+    // The product picked takes the form's place: entries not saved there are asked about first.
     const auto edit = [this](const QModelIndex& index) {
-        if (index.isValid())
+        if (index.isValid() && LeaveGuard::mayDrop(this))
             _state.editProduct(_state.products()->shownRow(index.row()).id);
     };
     connect(_table, &QTableView::clicked, this, [edit](const QModelIndex& index) {

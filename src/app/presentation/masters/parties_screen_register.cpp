@@ -1,5 +1,6 @@
 #include "presentation/masters/parties_screen.h"
 
+#include "presentation/framework/leave_guard.h"
 #include "presentation/masters/parties_screen_parts.h"
 #include "presentation/widgets/icons.h"
 
@@ -158,7 +159,7 @@ QWidget* PartiesScreen::_buildRegister()
     auto* edit = new QShortcut(QKeySequence(Qt::Key_F2), _registerView, nullptr, nullptr, Qt::WidgetShortcut);
     connect(edit, &QShortcut::activated, this, [this] {
         const QModelIndex index = _registerView->currentIndex();
-        if (index.isValid())
+        if (index.isValid() && LeaveGuard::mayDrop(this))
             _state->editParty(_state->shownParties.at(index.row()));
     });
     layout->addWidget(_registerView, 1);
@@ -174,8 +175,11 @@ void PartiesScreen::_activateRow(const QModelIndex& index)
     if (!index.isValid() || index.row() >= _state->shownParties.size())
         return;
     const QVariantMap row = _state->shownParties.at(index.row());
-    if (index.column() == PartyRegisterModel::EditColumn)
-        _state->editParty(row);
-    else
+    // The party picked for editing takes the form's place: entries not saved there are asked about first.
+    if (index.column() == PartyRegisterModel::EditColumn) {
+        if (LeaveGuard::mayDrop(this))
+            _state->editParty(row);
+    } else {
         _state->selectParty(row);
+    }
 }
