@@ -1,8 +1,8 @@
 #include "services/product_import_posting.h"
 
-#include "data/database_helper.h"
 #include "data/direct_sqlite.h"
 #include "data/opening_stock_posting.h"
+#include "data/posting.h"
 #include "data/sql.h"
 #include "data/transaction.h"
 
@@ -19,7 +19,7 @@ constexpr qsizetype productsPerStatement = 64;
 PostedImport post(Transaction& txn, const ValidatedImport& import, const QDateTime& now, const Watch& watch)
 {
     const QSqlDatabase& db = txn.db();
-    const int decimals = DatabaseHelper::companyDecimals(db);
+    const int decimals = Posting::decimals(txn);
     const OpeningStockPosting::Numbers numbers = OpeningStockPosting::clockNumbers(
         db, QStringLiteral("IV-BLK-"), QStringLiteral("JV/BLK-STOCK/"), now.toMSecsSinceEpoch());
     const QString date = now.date().toString(Qt::ISODate);
