@@ -714,7 +714,7 @@ TEST_F(LoadFailure, EveryPostingDeskAndPrintReadsTheProfileOneWay)
         } else {
             ASSERT_TRUE(pdf) << print.failure().toStdString();
             const QString text = pdfLaidOutText(*pdf);
-            EXPECT_TRUE(text.contains(QString::fromUtf8(p.amount))) << text.toStdString();
+            EXPECT_TRUE(laidOutLine(text, "Net Payable Total").contains(QString::fromUtf8(p.amount))) << text.toStdString();
             if (QString::fromUtf8(p.amount).front() != QChar(0x20b9)) {
                 EXPECT_FALSE(text.contains(QChar(0x20b9))) << "no made-up symbol";
             }

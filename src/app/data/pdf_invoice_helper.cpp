@@ -393,23 +393,24 @@ pdf::BlockPtr PdfInvoiceHelper::_buildSummaryRow(const QString& label, const QSt
 
 pdf::BlockPtr PdfInvoiceHelper::_buildTotals(const PrintedTradingValues& values)
 {
-    const CompanyCurrency currency{values.currencySymbol, values.decimals};
-    QList<pdf::BlockPtr> rows = {_buildSummaryRow(QStringLiteral("Gross Subtotal"), currency.amount(values.gross))};
+    // The company's symbol when it has one; a profile without one prints the figures alone.
+    const auto money = [&values](double value) { return NumberText::money(values.currencySymbol, value, values.decimals); };
+    QList<pdf::BlockPtr> rows = {_buildSummaryRow(QStringLiteral("Gross Subtotal"), money(values.gross))};
     if (values.discount > 0)
-        rows << _buildSummaryRow(QStringLiteral("Discount"), QStringLiteral("- ") + currency.amount(values.discount));
+        rows << _buildSummaryRow(QStringLiteral("Discount"), QStringLiteral("- ") + money(values.discount));
     if (values.hasTax) {
-        rows << _buildSummaryRow(QStringLiteral("Taxable Value"), currency.amount(values.taxableValue));
+        rows << _buildSummaryRow(QStringLiteral("Taxable Value"), money(values.taxableValue));
         if (values.vatLayout) {
-            rows << _buildSummaryRow(QStringLiteral("VAT"), currency.amount(values.split.vat));
+            rows << _buildSummaryRow(QStringLiteral("VAT"), money(values.split.vat));
         } else if (values.interState) {
-            rows << _buildSummaryRow(QStringLiteral("IGST"), currency.amount(values.tax));
+            rows << _buildSummaryRow(QStringLiteral("IGST"), money(values.tax));
         } else {
-            rows << _buildSummaryRow(QStringLiteral("CGST"), currency.amount(values.split.cgst));
-            rows << _buildSummaryRow(QStringLiteral("SGST"), currency.amount(values.split.sgst));
+            rows << _buildSummaryRow(QStringLiteral("CGST"), money(values.split.cgst));
+            rows << _buildSummaryRow(QStringLiteral("SGST"), money(values.split.sgst));
         }
     }
     rows << pdf::rule({0.5, kLightGrey});
-    rows << _buildSummaryRow(QStringLiteral("Net Payable Total"), currency.amount(values.netPayable), true, kInk);
+    rows << _buildSummaryRow(QStringLiteral("Net Payable Total"), money(values.netPayable), true, kInk);
     return pdf::column(rows);
 }
 
