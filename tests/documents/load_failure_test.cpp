@@ -569,6 +569,15 @@ TEST_F(LoadFailure, EveryPostingDeskAndPrintReadsTheProfileOneWay)
         }
         return QString();
     };
+    // One gear for the customer on a quotation or delivery order desk, saved.
+    const auto commercial = [&](auto& desk, const auto& save) {
+        desk.setUserReport(&report);
+        if (!desk._loadMasterAndHistoryData())
+            return told();
+        desk.linkCustomer(sql::row(db(), "SELECT * FROM chart_of_accounts WHERE code = 100001").value());
+        desk._addCapturedLine(sql::row(db(), "SELECT * FROM products WHERE id = ?", {gear}).value(), "1", "100");
+        return save(desk) ? QString() : told();
+    };
     const struct {
         const char* name;
         std::function<QString()> post; // what it told; empty when it posted
@@ -599,22 +608,12 @@ TEST_F(LoadFailure, EveryPostingDeskAndPrintReadsTheProfileOneWay)
         {"quotation",
          [&] {
              QuotationScreenState desk;
-             desk.setUserReport(&report);
-             if (!desk._loadMasterAndHistoryData())
-                 return told();
-             desk.linkCustomer(sql::row(db(), "SELECT * FROM chart_of_accounts WHERE code = 100001").value());
-             desk._addCapturedLine(sql::row(db(), "SELECT * FROM products WHERE id = ?", {gear}).value(), "1", "100");
-             return desk._processSaveOrUpdateQuotation() ? QString() : told();
+             return commercial(desk, [](QuotationScreenState& d) { return d._processSaveOrUpdateQuotation(); });
          }},
         {"delivery order",
          [&] {
              DeliveryOrderGeneralScreenState desk;
-             desk.setUserReport(&report);
-             if (!desk._loadMasterAndHistoryData())
-                 return told();
-             desk.linkCustomer(sql::row(db(), "SELECT * FROM chart_of_accounts WHERE code = 100001").value());
-             desk._addCapturedLine(sql::row(db(), "SELECT * FROM products WHERE id = ?", {gear}).value(), "1", "100");
-             return desk._processSaveOrUpdateDeliveryOrder() ? QString() : told();
+             return commercial(desk, [](DeliveryOrderGeneralScreenState& d) { return d._processSaveOrUpdateDeliveryOrder(); });
          }},
         {"service quotation",
          [&] {

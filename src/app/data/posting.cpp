@@ -36,7 +36,7 @@ template <typename What>
 void requireAmountAndSign(double amount, int sign, const What& what)
 {
     if (!std::isfinite(amount) || amount < 0)
-        throw AppException(QStringLiteral("%1: amount %2 is not a valid amount.").arg(what(), NumberText::real(amount)));
+        throw AppException(QStringLiteral("%1: amount %2 is not a valid amount.").arg(what(), NumberText::quantity(amount)));
     if (sign != 1 && sign != -1)
         throw AppException(QStringLiteral("%1: sign %2 must be +1 or -1.").arg(what()).arg(sign));
 }
