@@ -15,6 +15,7 @@
 #include "presentation/setup/setup_screen.h"
 #include "presentation/widgets/company_card.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -23,8 +24,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+
+#include <unistd.h>
 
 namespace {
 
@@ -288,6 +293,93 @@ TEST_F(CompanyManager, ALockLeftOpenOnAnotherComputerIsTakenOverOnlyAfterConfirm
     EXPECT_EQ(DatabaseHelper::instance().openCompanyId(), *shared.id);
     EXPECT_EQ(AppNavigator::top()->objectName(), "dashboard");
     EXPECT_TRUE(lockFile().startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+}
+
+// A company whose lock names a process of this computer that runs but cannot be checked (here, a lock file that
+// names no program) is not refused for good: the manager says the holder could not be checked and asks, with Cancel
+// focused, so that Enter leaves the company closed and the lock as it was; "Open Anyway" takes the lock over.
+TEST_F(CompanyManager, ALockWhoseHolderCannotBeCheckedIsTakenOverOnlyAfterConfirmation)
+{
+    const CompanyInfo shared = storedCompany("Shared Co", "COMPLETED");
+    const QString lockPath = CompanyFileLock::lockPath(companyFilePath(shared.databaseFile));
+    const qint64 process = QCoreApplication::applicationPid();
+    const QByteArray unchecked = QByteArray::number(process) + "\n\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    const auto lockFile = [&] {
+        QFile file(lockPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        QFile file(lockPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(unchecked);
+    }
+    CompanyManagerScreen* manager = showManager();
+
+    cardOf(manager, "Shared Co")->openButton()->click();
+    ASSERT_NE(manager->openDialog(), nullptr);
+    const QLabel* question = manager->openDialog()->findChild<QLabel*>("takeOverQuestion");
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->text().contains(QStringLiteral("the program holding it could not be checked: process %1.").arg(process)))
+        << question->text().toStdString();
+    EXPECT_TRUE(question->text().contains("two programs will write to the same company file at once")) << question->text().toStdString();
+    EXPECT_TRUE(question->text().endsWith("Open Shared Co here anyway?")) << question->text().toStdString();
+    QWidget* window = manager->openDialog()->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->text(), "Cancel");
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_FALSE(manager->openDialog() && manager->openDialog()->isVisible());
+    EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
+    EXPECT_EQ(AppNavigator::top(), manager);
+    EXPECT_EQ(lockFile(), unchecked);
+
+    cardOf(manager, "Shared Co")->openButton()->click();
+    clickButton(manager->openDialog(), "Open Anyway");
+    EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection());
+    EXPECT_EQ(DatabaseHelper::instance().openCompanyId(), *shared.id);
+    EXPECT_EQ(AppNavigator::top()->objectName(), "dashboard");
+}
+
+// A company whose file has a second name (a hard link) is shown as refused, with the reason, and is not opened,
+// renamed or read, whatever its lock says; its neighbours are untouched.
+TEST_F(CompanyManager, ACompanyFileWithASecondNameIsShownAsRefusedAndNotOpened)
+{
+    const CompanyInfo linked = storedCompany("Linked Co", "COMPLETED");
+    storedCompany("Plain Co", "COMPLETED");
+    const QString file = companyFilePath(linked.databaseFile);
+    QTemporaryDir elsewhere;
+    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(elsewhere.filePath("copy.db")).constData()) != 0)
+        GTEST_SKIP() << "this file system has no hard links";
+    {
+        // A lock left by a program on another computer: the refusal comes first, with no question asked.
+        QFile lock(CompanyFileLock::lockPath(file));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write("4242\nquarvo.exe\nOFFICE-PC\n");
+    }
+    const QString reason = "This company file has another name on this computer (a hard link), which can damage it. "
+                           "Keep one name: copy the file instead of linking it.";
+    CompanyManagerScreen* manager = showManager();
+    EXPECT_EQ(cardOf(manager, "Linked Co")->refusal(), "Refused: " + reason);
+    EXPECT_EQ(cardOf(manager, "Plain Co")->refusal(), "");
+
+    cardOf(manager, "Linked Co")->openButton()->click();
+    EXPECT_EQ(manager->openDialog(), nullptr);
+    EXPECT_EQ(toastText(), "Unable to open the company. " + reason);
+    EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
+    EXPECT_EQ(AppNavigator::top(), manager);
+
+    manager->_renameCompany(cardOf(manager, "Linked Co")->company());
+    manager->openDialog()->findChild<QLineEdit*>("companyNameField")->setText("Renamed Co");
+    clickButton(manager->openDialog(), "Save");
+    EXPECT_EQ(toastText(), "Unable to rename the company. " + reason);
+    EXPECT_TRUE(registryRow("Renamed Co").isEmpty()) << "the registry keeps the name the file holds";
+
+    manager->_showCompanyProperties(cardOf(manager, "Linked Co")->company());
+    const QLabel* year = manager->openDialog()->findChild<QLabel*>("property:Financial Year");
+    ASSERT_NE(year, nullptr);
+    EXPECT_EQ(year->text(), reason);
 }
 
 TEST_F(CompanyManager, MenuRenamesMakesDefaultAndDeletesWithoutRemovingAnything)

@@ -248,6 +248,7 @@ void CompanyManagerScreen::_showCompanyProperties(const CompanyInfo& company)
     // The figures come from the company's own file; what it cannot tell is said, not left as a placeholder.
     const CompanyFileFacts facts = CompanyFile::facts(company.databaseFile);
     const QString notSetUp = !facts.fileFound              ? QStringLiteral("Database file not found")
+                             : !facts.refused.isEmpty()   ? facts.refused
                              : !facts.readError.isEmpty() ? QStringLiteral("This company file could not be read: ") + facts.readError
                                                           : QStringLiteral("Not set up yet");
     const QString year = facts.fyStart && facts.fyEnd
@@ -287,10 +288,15 @@ void CompanyManagerScreen::_showCompanyProperties(const CompanyInfo& company)
     close->setFocus();
 }
 
-void CompanyManagerScreen::_confirmTakeOver(const CompanyInfo& company, const CompanyLockHolder& holder)
+void CompanyManagerScreen::_confirmTakeOver(const CompanyInfo& company, const CompanyFileLock::Status& lock)
 {
+    const CompanyLockHolder& holder = lock.holder;
     QString risk;
-    if (holder.onThisComputer)
+    if (lock.state == CompanyFileLock::State::Unchecked)
+        risk = QStringLiteral("If it is still open there, two programs will write to the same company file at once, which "
+                              "can damage the file and lose entries made in either. Open it here only when no other "
+                              "Quarvo has this company open on this computer, under any user.");
+    else if (holder.onThisComputer)
         risk = QStringLiteral("Nothing else has the company open now, but an entry that was being saved when it ended may "
                               "not have been kept: look over the last entries once the company is open.");
     else if (holder.processId > 0)
@@ -303,7 +309,7 @@ void CompanyManagerScreen::_confirmTakeOver(const CompanyInfo& company, const Co
                               "once, which can damage the file and lose entries made in either.");
     const auto [dialog, cancel] = confirmation(
         this, QStringLiteral("Company Not Closed"),
-        QStringLiteral("%1\n\n%2\n\nOpen %3 here anyway?").arg(CompanyFileLock::leftOpenText(holder), risk, company.companyName),
+        QStringLiteral("%1\n\n%2\n\nOpen %3 here anyway?").arg(CompanyFileLock::takeOverText(lock), risk, company.companyName),
         QStringLiteral("takeOverQuestion"), QStringLiteral("Open Anyway"), 500, QStringLiteral("takeOverCompanyDialog"));
     _dialog = dialog;
     QPointer<CompanyManagerScreen> self(this);

@@ -210,6 +210,7 @@ void CompanyManagerScreen::showCompanies()
     _cards.clear();
     for (const CompanyInfo& company : _state.shownCompanies()) {
         auto* card = new CompanyCard(company, _grid);
+        card->setRefusal(_state.refusalOf(company));
         connect(card, &CompanyCard::openRequested, this, [this, company] { _openCompany(company); });
         connect(card, &CompanyCard::menuRequested, this,
                 [this, company](const QPoint& at) { _showCompanyMenu(company, at); });
@@ -269,8 +270,8 @@ OverlayDialog* CompanyManagerScreen::openDialog() const
 
 void CompanyManagerScreen::_openCompany(const CompanyInfo& company)
 {
-    if (const std::optional<CompanyLockHolder> holder = _state.leftOpenBy(company)) {
-        _confirmTakeOver(company, *holder);
+    if (const std::optional<CompanyFileLock::Status> lock = _state.lockToTakeOver(company)) {
+        _confirmTakeOver(company, *lock);
         return;
     }
     enterCompany(company, std::nullopt);
