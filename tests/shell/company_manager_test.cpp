@@ -15,7 +15,6 @@
 #include "presentation/setup/setup_screen.h"
 #include "presentation/widgets/company_card.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -323,13 +322,13 @@ TEST_F(CompanyManager, ALockWhoseHolderCannotBeCheckedIsTakenOverOnlyAfterConfir
         << question->text().toStdString();
     EXPECT_TRUE(question->text().contains("two programs will write to the same company file at once")) << question->text().toStdString();
     EXPECT_TRUE(question->text().endsWith("Open Shared Co here anyway?")) << question->text().toStdString();
-    QWidget* window = manager->openDialog()->window();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    // Enter presses the focused button: Cancel, and no button of the dialog is its default.
+    auto* focused = qobject_cast<QPushButton*>(manager->openDialog()->focusWidget());
     ASSERT_NE(focused, nullptr);
     EXPECT_EQ(focused->text(), "Cancel");
-    QTest::keyClick(focused, Qt::Key_Return);
+    for (const QPushButton* button : manager->openDialog()->findChildren<QPushButton*>())
+        EXPECT_FALSE(button->isDefault()) << button->text().toStdString();
+    focused->click();
     EXPECT_FALSE(manager->openDialog() && manager->openDialog()->isVisible());
     EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
     EXPECT_EQ(AppNavigator::top(), manager);
@@ -361,7 +360,8 @@ TEST_F(CompanyManager, ACompanyFileWithASecondNameIsShownAsRefusedAndNotOpened)
     const QString reason = "This company file has another name on this computer (a hard link), which can damage it. "
                            "Keep one name: copy the file instead of linking it.";
     CompanyManagerScreen* manager = showManager();
-    EXPECT_EQ(cardOf(manager, "Linked Co")->refusal(), "Refused: " + reason);
+    EXPECT_EQ(cardOf(manager, "Linked Co")->refusal(), "Refused: hard link");
+    EXPECT_EQ(cardOf(manager, "Linked Co")->toolTip(), reason);
     EXPECT_EQ(cardOf(manager, "Plain Co")->refusal(), "");
 
     cardOf(manager, "Linked Co")->openButton()->click();
@@ -378,8 +378,14 @@ TEST_F(CompanyManager, ACompanyFileWithASecondNameIsShownAsRefusedAndNotOpened)
 
     manager->_showCompanyProperties(cardOf(manager, "Linked Co")->company());
     const QLabel* year = manager->openDialog()->findChild<QLabel*>("property:Financial Year");
+    const QLabel* refused = manager->openDialog()->findChild<QLabel*>("propertiesRefusal");
     ASSERT_NE(year, nullptr);
-    EXPECT_EQ(year->text(), reason);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(year->text(), "Not read: the file is refused");
+    EXPECT_EQ(refused->text(), reason);
+    // The whole reason shows: the dialog, grown to its full size, is as high as its wrapped lines need.
+    manager->openDialog()->setPanelScale(1.0);
+    EXPECT_GE(refused->height(), refused->heightForWidth(refused->width()));
 }
 
 TEST_F(CompanyManager, MenuRenamesMakesDefaultAndDeletesWithoutRemovingAnything)

@@ -248,7 +248,7 @@ void CompanyManagerScreen::_showCompanyProperties(const CompanyInfo& company)
     // The figures come from the company's own file; what it cannot tell is said, not left as a placeholder.
     const CompanyFileFacts facts = CompanyFile::facts(company.databaseFile);
     const QString notSetUp = !facts.fileFound              ? QStringLiteral("Database file not found")
-                             : !facts.refused.isEmpty()   ? facts.refused
+                             : !facts.refused.isEmpty()   ? QStringLiteral("Not read: the file is refused")
                              : !facts.readError.isEmpty() ? QStringLiteral("This company file could not be read: ") + facts.readError
                                                           : QStringLiteral("Not set up yet");
     const QString year = facts.fyStart && facts.fyEnd
@@ -270,14 +270,23 @@ void CompanyManagerScreen::_showCompanyProperties(const CompanyInfo& company)
         {QStringLiteral("Default"), company.isDefault ? QStringLiteral("Yes") : QStringLiteral("No")},
     };
     auto* body = new QWidget;
-    auto* grid = new QGridLayout(body);
-    grid->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QGridLayout;
+    column->addLayout(grid);
     for (int i = 0; i < rows.size(); ++i) {
         grid->addWidget(propertyLabel(rows[i].first), i, 0);
         auto* value = new QLabel(rows[i].second);
         value->setObjectName(QStringLiteral("property:") + rows[i].first);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(value, i, 1);
+    }
+    // Why the file is refused, and what to do, once and whole under the figures it keeps from being read.
+    if (!facts.refused.isEmpty()) {
+        QLabel* refused = wrapped(facts.refused, QStringLiteral("color: #c62828;"));
+        refused->setObjectName(QStringLiteral("propertiesRefusal"));
+        column->addSpacing(8);
+        column->addWidget(refused);
     }
     QPushButton* close = button(QStringLiteral("Close"), kPrimary);
     OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Company Properties"), body, {close}), 450, true,
@@ -293,7 +302,7 @@ void CompanyManagerScreen::_confirmTakeOver(const CompanyInfo& company, const Co
     const CompanyLockHolder& holder = lock.holder;
     QString risk;
     if (lock.state == CompanyFileLock::State::Unchecked)
-        risk = QStringLiteral("If it is still open there, two programs will write to the same company file at once, which "
+        risk = QStringLiteral("If Quarvo still has it open, two programs will write to the same company file at once, which "
                               "can damage the file and lose entries made in either. Open it here only when no other "
                               "Quarvo has this company open on this computer, under any user.");
     else if (holder.onThisComputer)

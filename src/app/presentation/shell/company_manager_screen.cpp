@@ -210,7 +210,8 @@ void CompanyManagerScreen::showCompanies()
     _cards.clear();
     for (const CompanyInfo& company : _state.shownCompanies()) {
         auto* card = new CompanyCard(company, _grid);
-        card->setRefusal(_state.refusalOf(company));
+        if (const std::optional<CompanyManagerState::Refusal> refusal = _state.refusalOf(company))
+            card->setRefusal(refusal->summary, refusal->reason);
         connect(card, &CompanyCard::openRequested, this, [this, company] { _openCompany(company); });
         connect(card, &CompanyCard::menuRequested, this,
                 [this, company](const QPoint& at) { _showCompanyMenu(company, at); });

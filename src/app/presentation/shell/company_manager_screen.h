@@ -33,8 +33,12 @@ public:
     // program here that has ended) or one whose holder cannot be checked; none when the file is free, open in a
     // running program here, or refused (refusalOf). Opening such a company takes the person's word.
     std::optional<CompanyFileLock::Status> lockToTakeOver(const CompanyInfo& company) const;
-    // Why the company's file is refused (it has another name), as the last load found; "" when it is not.
-    QString refusalOf(const CompanyInfo& company) const;
+    // Why the company's file is refused, as the last load found: a few words for its card and the whole reason.
+    struct Refusal {
+        QString summary;
+        QString reason;
+    };
+    std::optional<Refusal> refusalOf(const CompanyInfo& company) const;
     // Stamps the last open, then opens the company's database: every way into a company (the card, the menu, a
     // new company on its way to the setup wizard) comes through here. A finished company whose file is gone is
     // refused, so that an empty file never stands in for its books. A lock left open by `takeOverFrom` is taken over.
@@ -53,7 +57,7 @@ public:
 private:
     QList<CompanyInfo> _all;
     QList<CompanyInfo> _shown;
-    QHash<QString, QString> _refusals; // database file -> why it is refused
+    QHash<QString, Refusal> _refusals; // by database file
     bool _loading = true;
 };
 

@@ -32,7 +32,7 @@ void CompanyManagerState::load()
     _refusals.clear();
     for (const CompanyInfo& company : companies)
         if (CompanyFileLock::hasOtherNames(CompanyFile::path(company.databaseFile)))
-            _refusals.insert(company.databaseFile, CompanyFileLock::otherNamesText());
+            _refusals.insert(company.databaseFile, {QStringLiteral("hard link"), CompanyFileLock::otherNamesText()});
     _all = companies;
     _shown = companies;
     _loading = false;
@@ -86,9 +86,10 @@ std::optional<CompanyFileLock::Status> CompanyManagerState::lockToTakeOver(const
     return status;
 }
 
-QString CompanyManagerState::refusalOf(const CompanyInfo& company) const
+std::optional<CompanyManagerState::Refusal> CompanyManagerState::refusalOf(const CompanyInfo& company) const
 {
-    return _refusals.value(company.databaseFile);
+    const auto found = _refusals.constFind(company.databaseFile);
+    return found == _refusals.cend() ? std::nullopt : std::optional(*found);
 }
 
 void CompanyManagerState::openCompany(const CompanyInfo& company, const std::optional<CompanyLockHolder>& takeOverFrom)

@@ -105,13 +105,15 @@ QString CompanyCard::lastVisitedText() const
     return _lastVisited->fullText();
 }
 
-void CompanyCard::setRefusal(const QString& reason)
+void CompanyCard::setRefusal(const QString& summary, const QString& reason)
 {
-    _refusal->setFullText(reason.isEmpty() ? QString() : QStringLiteral("Refused: ") + reason);
-    _refusal->setVisible(!reason.isEmpty());
-    _warning->setVisible(!reason.isEmpty());
-    _lastVisited->setVisible(reason.isEmpty());
-    _history->setVisible(reason.isEmpty());
+    _refusal->setFullText(QStringLiteral("Refused: ") + summary);
+    _refusal->show();
+    _warning->show();
+    _lastVisited->hide();
+    _history->hide();
+    // The line is short; the whole reason shows wherever the pointer rests on the card.
+    setToolTip(reason);
 }
 
 QString CompanyCard::refusal() const

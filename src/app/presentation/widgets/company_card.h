@@ -21,9 +21,9 @@ public:
     // The star shown for the default company only.
     bool showsDefaultStar() const;
     QString lastVisitedText() const;
-    // Marks the company as refused (its file will not be opened) with the reason: "Refused: <reason>" in red in place
-    // of the last visit, the whole line in its tooltip when it is cut. An empty reason shows the last visit again.
-    void setRefusal(const QString& reason);
+    // Marks the company as refused (its file will not be opened): "Refused: <summary>" in red in place of the last
+    // visit, the whole reason the card's tooltip.
+    void setRefusal(const QString& summary, const QString& reason);
     // The refusal line ("" for a company that is not refused).
     QString refusal() const;
     // The name as shown (over two lines, cut with "…" only when it does not fit) and its tooltip (the whole name when
