@@ -183,29 +183,47 @@ TEST_F(CompanyFileGuardTest, AProgramWhoseFileWasReplacedStillHoldsItsLock)
 #endif
 
 // A lock left open (by Quarvo on another computer, by a program here that has ended, or a lock file that names no
-// one) is described as it is; the company opens only when the opener takes over that same lock, which then names
-// this program and is its owner's alone.
-TEST_F(CompanyFileGuardTest, ALockLeftOpenIsDescribedAndTakenOverOnlyWhenAskedTo)
+// one), or one naming a process of this computer that runs but cannot be checked (a lock file that names no program;
+// process 1 where it is another user's, whose program is not named to this one), is described as it is, never taken
+// for a running program; the company opens only when the opener takes over that same lock, which then names this
+// program and is its owner's alone.
+TEST_F(CompanyFileGuardTest, ALockLeftOpenOrUncheckedIsDescribedAndTakenOverOnlyWhenAskedTo)
 {
     DatabaseHelper::instance().closeCurrentDatabase();
     const qint64 endedId = endedProcessId();
     ASSERT_GT(endedId, 0);
     const QString here = QSysInfo::machineHostName();
-    const struct Case {
+    const qint64 self = QCoreApplication::applicationPid();
+    const auto unchecked = [&](qint64 process) {
+        return QStringLiteral("This company is marked as open on %1 (this computer) by Quarvo, but the program holding it "
+                              "could not be checked: process %2.")
+            .arg(here)
+            .arg(process);
+    };
+    struct Case {
         const char* kind;
         QByteArray lockFile;
+        CompanyFileLock::State state;
         QString says;
-    } cases[] = {
-        {"another computer", "4242\nquarvo.exe\nOFFICE-PC\n",
+    };
+    QList<Case> cases = {
+        {"another computer", "4242\nquarvo.exe\nOFFICE-PC\n", CompanyFileLock::State::LeftOpen,
          "This company was last opened on OFFICE-PC by Quarvo and was not closed there. Quarvo may still have it open on "
          "OFFICE-PC, or it ended there without closing it"},
         {"an ended program here", QStringLiteral("%1\nquarvo\n%2\n").arg(endedId).arg(here).toUtf8(),
+         CompanyFileLock::State::LeftOpen,
          QStringLiteral("This company was last opened on %1 (this computer) by Quarvo and was not closed there: Quarvo "
                         "ended without closing it (its process %2 no longer runs).")
              .arg(here)
              .arg(endedId)},
-        {"no one", "", "This company is marked as open, but its lock file does not say by which program or on which computer."},
+        {"no one", "", CompanyFileLock::State::LeftOpen,
+         "This company is marked as open, but its lock file does not say by which program or on which computer."},
+        {"no program", QStringLiteral("%1\n\n%2\n").arg(self).arg(here).toUtf8(), CompanyFileLock::State::Unchecked,
+         unchecked(self)},
     };
+    if (::geteuid() != 0)
+        cases.append({"another user's process", QStringLiteral("1\nquarvo\n%1\n").arg(here).toUtf8(),
+                      CompanyFileLock::State::Unchecked, unchecked(1)});
     const QString lockPath = CompanyFileLock::lockPath(companyFile());
     const auto lockFile = [&] {
         QFile file(lockPath);
@@ -218,9 +236,9 @@ TEST_F(CompanyFileGuardTest, ALockLeftOpenIsDescribedAndTakenOverOnlyWhenAskedTo
         file.close();
 
         const CompanyFileLock::Status status = CompanyFileLock::status(companyFile());
-        EXPECT_EQ(status.state, CompanyFileLock::State::LeftOpen) << c.kind;
+        EXPECT_EQ(status.state, c.state) << c.kind;
         EXPECT_FALSE(CompanyFileLock::isLocked(companyFile())) << c.kind;
-        EXPECT_TRUE(CompanyFileLock::leftOpenText(status.holder).startsWith(c.says)) << c.kind;
+        EXPECT_TRUE(CompanyFileLock::takeOverText(status).startsWith(c.says)) << c.kind;
         // Without the opener's word, or with it for another holder, nothing opens and the lock stays as it was.
         CompanyLockHolder other = status.holder;
         other.processId += 1;
@@ -371,58 +389,6 @@ TEST_F(CompanyFileGuardTest, TheStateShownAndTheLockTakenAgree)
             EXPECT_TRUE(e.message().startsWith("This company is open in another Quarvo window")) << e.message().toStdString();
         }
         QFile::remove(lockPath);
-    }
-}
-
-// A lock file naming a process of this computer that runs but cannot be checked (another user's, whose program is not
-// named to this one, or one the lock file names no program of) is told as such, not as a running program: the company
-// opens only when the opener takes over that same lock, and the lock stays as it was until then.
-TEST_F(CompanyFileGuardTest, ALockWhoseHolderCannotBeCheckedIsDescribedAndTakenOverOnlyWhenAskedTo)
-{
-    DatabaseHelper::instance().closeCurrentDatabase();
-    const QString here = QSysInfo::machineHostName();
-    QList<std::pair<qint64, QByteArray>> lockFiles = {
-        {QCoreApplication::applicationPid(), QStringLiteral("%1\n\n%2\n").arg(QCoreApplication::applicationPid()).arg(here).toUtf8()},
-    };
-    if (::geteuid() != 0)
-        lockFiles.append({1, QStringLiteral("1\nquarvo\n%1\n").arg(here).toUtf8()});
-    const QString lockPath = CompanyFileLock::lockPath(companyFile());
-    const auto lockFile = [&] {
-        QFile file(lockPath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    for (const auto& [process, written] : lockFiles) {
-        QFile file(lockPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(written);
-        file.close();
-
-        const CompanyFileLock::Status status = CompanyFileLock::status(companyFile());
-        EXPECT_EQ(status.state, CompanyFileLock::State::Unchecked) << written.toStdString();
-        const QString told = CompanyFileLock::takeOverText(status);
-        EXPECT_TRUE(told.startsWith(QStringLiteral("This company is marked as open on %1 (this computer) by Quarvo, but the "
-                                                   "program holding it could not be checked: process %2.")
-                                        .arg(here)
-                                        .arg(process)))
-            << told.toStdString();
-        CompanyLockHolder other = status.holder;
-        other.processId += 1;
-        for (const std::optional<CompanyLockHolder>& word : {std::optional<CompanyLockHolder>(), std::optional(other)}) {
-            try {
-                DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"), word);
-                ADD_FAILURE() << written.toStdString() << ": opened without taking the lock over";
-            } catch (const AppException& e) {
-                EXPECT_EQ(e.message(), told);
-            }
-            EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
-            EXPECT_EQ(lockFile(), written);
-        }
-        DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"), status.holder);
-        EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection());
-        EXPECT_EQ(CompanyFileLock::status(companyFile()).state, CompanyFileLock::State::OpenHere);
-        EXPECT_TRUE(lockFile().startsWith(QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
-                                          QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + "\n"));
-        DatabaseHelper::instance().closeCurrentDatabase();
     }
 }
 

@@ -262,7 +262,7 @@ struct StreamLimits {
 // missing between two rows as a row without cells); each row as wide as its own last used column within the column
 // limit, the cells past it only measured. Nothing but the row being read is held. Returns the bytes it unpacked.
 qint64 streamSheet(unzFile zip, const QString& part, const QStringList& shared, const StreamLimits& limits,
-                 const std::function<void(QStringList& row, const RowReach& reach)>& onRow)
+                   const std::function<void(QStringList& row, const RowReach& reach)>& onRow)
 {
     const int columnLimit = limits.columns;
     std::vector<int> numberColumns;
