@@ -2,9 +2,9 @@
 
 #include "core/app_exception.h"
 #include "core/app_paths.h"
+#include "data/company_file_facts.h"
 #include "data/company_file_lock.h"
 #include "data/company_maintenance.h"
-#include "data/file_identity_lock.h"
 #include "data/database_helper.h"
 #include "data/posting.h"
 #include "data/registry_database_helper.h"
@@ -13,6 +13,7 @@
 #include "data/sqlite_store.h"
 #include "data/transaction.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -181,29 +183,47 @@ TEST_F(CompanyFileGuardTest, AProgramWhoseFileWasReplacedStillHoldsItsLock)
 #endif
 
 // A lock left open (by Quarvo on another computer, by a program here that has ended, or a lock file that names no
-// one) is described as it is; the company opens only when the opener takes over that same lock, which then names
-// this program and is its owner's alone.
-TEST_F(CompanyFileGuardTest, ALockLeftOpenIsDescribedAndTakenOverOnlyWhenAskedTo)
+// one), or one naming a process of this computer that runs but cannot be checked (a lock file that names no program;
+// process 1 where it is another user's, whose program is not named to this one), is described as it is, never taken
+// for a running program; the company opens only when the opener takes over that same lock, which then names this
+// program and is its owner's alone.
+TEST_F(CompanyFileGuardTest, ALockLeftOpenOrUncheckedIsDescribedAndTakenOverOnlyWhenAskedTo)
 {
     DatabaseHelper::instance().closeCurrentDatabase();
     const qint64 endedId = endedProcessId();
     ASSERT_GT(endedId, 0);
     const QString here = QSysInfo::machineHostName();
-    const struct Case {
+    const qint64 self = QCoreApplication::applicationPid();
+    const auto unchecked = [&](qint64 process) {
+        return QStringLiteral("This company is marked as open on %1 (this computer) by Quarvo, but the program holding it "
+                              "could not be checked: process %2.")
+            .arg(here)
+            .arg(process);
+    };
+    struct Case {
         const char* kind;
         QByteArray lockFile;
+        CompanyFileLock::State state;
         QString says;
-    } cases[] = {
-        {"another computer", "4242\nquarvo.exe\nOFFICE-PC\n",
+    };
+    QList<Case> cases = {
+        {"another computer", "4242\nquarvo.exe\nOFFICE-PC\n", CompanyFileLock::State::LeftOpen,
          "This company was last opened on OFFICE-PC by Quarvo and was not closed there. Quarvo may still have it open on "
          "OFFICE-PC, or it ended there without closing it"},
         {"an ended program here", QStringLiteral("%1\nquarvo\n%2\n").arg(endedId).arg(here).toUtf8(),
+         CompanyFileLock::State::LeftOpen,
          QStringLiteral("This company was last opened on %1 (this computer) by Quarvo and was not closed there: Quarvo "
                         "ended without closing it (its process %2 no longer runs).")
              .arg(here)
              .arg(endedId)},
-        {"no one", "", "This company is marked as open, but its lock file does not say by which program or on which computer."},
+        {"no one", "", CompanyFileLock::State::LeftOpen,
+         "This company is marked as open, but its lock file does not say by which program or on which computer."},
+        {"no program", QStringLiteral("%1\n\n%2\n").arg(self).arg(here).toUtf8(), CompanyFileLock::State::Unchecked,
+         unchecked(self)},
     };
+    if (::geteuid() != 0)
+        cases.append({"another user's process", QStringLiteral("1\nquarvo\n%1\n").arg(here).toUtf8(),
+                      CompanyFileLock::State::Unchecked, unchecked(1)});
     const QString lockPath = CompanyFileLock::lockPath(companyFile());
     const auto lockFile = [&] {
         QFile file(lockPath);
@@ -216,9 +236,9 @@ TEST_F(CompanyFileGuardTest, ALockLeftOpenIsDescribedAndTakenOverOnlyWhenAskedTo
         file.close();
 
         const CompanyFileLock::Status status = CompanyFileLock::status(companyFile());
-        EXPECT_EQ(status.state, CompanyFileLock::State::LeftOpen) << c.kind;
+        EXPECT_EQ(status.state, c.state) << c.kind;
         EXPECT_FALSE(CompanyFileLock::isLocked(companyFile())) << c.kind;
-        EXPECT_TRUE(CompanyFileLock::leftOpenText(status.holder).startsWith(c.says)) << c.kind;
+        EXPECT_TRUE(CompanyFileLock::takeOverText(status).startsWith(c.says)) << c.kind;
         // Without the opener's word, or with it for another holder, nothing opens and the lock stays as it was.
         CompanyLockHolder other = status.holder;
         other.processId += 1;
@@ -271,63 +291,73 @@ TEST_F(CompanyFileGuardTest, EveryPathToTheFileSharesItsLock)
     EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection());
 }
 
-// Two names of one company file (a hard link in another folder), whichever opens it first: the other name is refused
-// in this program, and another program meets the file's own lock through either name (it holds the file through one
-// name, this program is refused through the other); once the holder lets go, it opens.
-TEST_F(CompanyFileGuardTest, EveryNameOfTheFileMeetsTheSameLock)
+// A company file with a second name (a hard link beside it, as another company of the list) is refused wherever a
+// company is opened, whichever name is used: to post, to read its details, to rename it, to back it up. Nothing is
+// written to it or beside either name. Once the second name is gone, it opens again.
+TEST_F(CompanyFileGuardTest, ACompanyFileWithASecondNameIsRefusedEverywhereWithNothingWritten)
 {
+    saveProfile();
     DatabaseHelper::instance().closeCurrentDatabase();
-    const QString elsewhere = QDir(supportFolder()).filePath(QStringLiteral("Elsewhere"));
-    ASSERT_TRUE(QDir().mkpath(elsewhere));
-    const QString linked = QDir(elsewhere).filePath(QStringLiteral("test.db"));
+    RegistryDatabaseHelper::instance().database();
+    const QString linked = companyFilePath(QStringLiteral("other.db"));
     if (::link(QFile::encodeName(companyFile()).constData(), QFile::encodeName(linked).constData()) != 0)
         GTEST_SKIP() << "this file system has no hard links";
-    const QString kRefused = QStringLiteral("This company is open in another Quarvo window. Close it there first, then "
-                                            "open it here.");
-    const auto refusal = [](const QString& path) {
+    const QString kRefused = QStringLiteral("This company file has another name on this computer (a hard link), which "
+                                            "can damage it. Keep one name: copy the file instead of linking it.");
+    const QDir companies(QFileInfo(companyFile()).absolutePath());
+    // What the folder holds: every file's name, size, permissions and content.
+    const auto snapshot = [&] {
+        QStringList files;
+        for (const QFileInfo& entry : companies.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            QFile file(entry.filePath());
+            file.open(QIODevice::ReadOnly);
+            files << QStringLiteral("%1 %2 %3 %4")
+                         .arg(entry.fileName())
+                         .arg(entry.size())
+                         .arg(int(entry.permissions()), 0, 16)
+                         .arg(QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex()));
+        }
+        return files;
+    };
+    const QStringList before = snapshot();
+    ASSERT_EQ(before.size(), 2) << before.join('\n').toStdString(); // the file under its two names, no log, no lock
+    const auto refusal = [](const std::function<void()>& action) {
         try {
-            CompanyFileLock lock(path);
+            action();
         } catch (const AppException& e) {
             return e.message();
         }
-        return QStringLiteral("(taken)");
+        return QStringLiteral("(done)");
     };
-    for (const auto& [first, second] : {std::pair(companyFile(), linked), std::pair(linked, companyFile())}) {
-        {
-            const CompanyFileLock held(first);
-            EXPECT_EQ(CompanyFileLock::status(second).state, CompanyFileLock::State::OpenHere);
-            EXPECT_EQ(refusal(second), kRefused);
-        }
-        {
-            FileIdentityLock otherProgram;
-            ASSERT_EQ(otherProgram.tryLock(QFileInfo(first).filesystemAbsoluteFilePath()), FileIdentityLock::Result::Taken);
-            EXPECT_EQ(CompanyFileLock::status(second).state, CompanyFileLock::State::OpenElsewhere);
-            EXPECT_TRUE(CompanyFileLock::isLocked(second));
-            EXPECT_EQ(refusal(second), kRefused);
-            EXPECT_FALSE(QFileInfo::exists(CompanyFileLock::lockPath(second))) << "a refused lock leaves nothing";
-        }
-        EXPECT_EQ(CompanyFileLock::status(second).state, CompanyFileLock::State::Free);
-        EXPECT_EQ(refusal(second), "(taken)");
+    for (const QString& name : {QStringLiteral("test.db"), QStringLiteral("other.db")}) {
+        const QString path = companyFilePath(name);
+        EXPECT_TRUE(CompanyFileLock::hasOtherNames(path));
+        EXPECT_EQ(refusal([&] { CompanyFileLock lock(path); }), kRefused) << name.toStdString();
+        EXPECT_EQ(refusal([&] { DatabaseHelper::instance().openCompanyDatabase(1, name); }), kRefused) << name.toStdString();
+        EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
+        const CompanyFileFacts facts = CompanyFile::facts(name);
+        EXPECT_TRUE(facts.fileFound);
+        EXPECT_FALSE(facts.hasProfile) << "nothing of the file is read";
+        EXPECT_EQ(facts.refused, kRefused);
+        EXPECT_EQ(refusal([&] { CompanyFile::storeProfileName(name, QStringLiteral("Renamed")); }), kRefused);
     }
-    // The program's own open goes through the same lock.
-    FileIdentityLock otherProgram;
-    ASSERT_EQ(otherProgram.tryLock(QFileInfo(linked).filesystemAbsoluteFilePath()), FileIdentityLock::Result::Taken);
-    try {
-        DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"));
-        ADD_FAILURE() << "opened a company file another program holds through its other name";
-    } catch (const AppException& e) {
-        EXPECT_EQ(e.message(), kRefused);
-    }
-    EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
-    otherProgram.unlock();
+    QTemporaryDir destination;
+    EXPECT_TRUE(refusal([&] { CompanyMaintenance::createBackup(destination.path()); }).endsWith(": " + kRefused));
+    EXPECT_EQ(QDir(destination.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << "no half-made backup";
+    EXPECT_EQ(snapshot(), before);
+
+    ASSERT_TRUE(QFile::remove(linked));
+    EXPECT_FALSE(CompanyFileLock::hasOtherNames(companyFile()));
     DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"));
-    EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection());
+    EXPECT_EQ(sql::scalar(db(), "SELECT company_name FROM company_profile").toString(), "TEST TRADERS");
+    EXPECT_EQ(CompanyFile::facts(QStringLiteral("test.db")).refused, QString());
 }
 
-// "Is the holder still running?" has one answer: whatever a lock file names (a process of this computer that cannot
-// be looked at, such as process 1, one that has ended, this very process, another computer's), the state shown and
-// the taking agree. A holder shown as running refuses the company even to an opener who would take it over; one
-// shown as left open is taken over with the opener's word.
+// "Is the holder still running?" has one answer: whatever a lock file names (process 1, which another user's program
+// or another program runs, one that has ended, this very process, under its program's name or none, another
+// computer's), the state shown and the taking agree. A holder shown as running refuses the company even to an opener
+// who would take it over; one shown as left open, or as one that cannot be checked, is taken over with the opener's
+// word.
 TEST_F(CompanyFileGuardTest, TheStateShownAndTheLockTakenAgree)
 {
     DatabaseHelper::instance().closeCurrentDatabase();
@@ -339,6 +369,7 @@ TEST_F(CompanyFileGuardTest, TheStateShownAndTheLockTakenAgree)
         QStringLiteral("1\nquarvo\n%1\n").arg(here).toUtf8(),
         QStringLiteral("%1\nquarvo\n%2\n").arg(endedId).arg(here).toUtf8(),
         QStringLiteral("%1\n%2\n%3\n").arg(QCoreApplication::applicationPid()).arg(self, here).toUtf8(),
+        QStringLiteral("%1\n\n%2\n").arg(QCoreApplication::applicationPid()).arg(here).toUtf8(),
         "4242\nquarvo.exe\nOFFICE-PC\n",
     };
     const QString lockPath = CompanyFileLock::lockPath(companyFile());
@@ -351,7 +382,8 @@ TEST_F(CompanyFileGuardTest, TheStateShownAndTheLockTakenAgree)
         ASSERT_NE(shown.state, CompanyFileLock::State::Free) << lockFile.toStdString();
         try {
             const CompanyFileLock taken(companyFile(), shown.holder);
-            EXPECT_EQ(shown.state, CompanyFileLock::State::LeftOpen) << lockFile.toStdString() << ": taken over a running holder";
+            EXPECT_TRUE(shown.state == CompanyFileLock::State::LeftOpen || shown.state == CompanyFileLock::State::Unchecked)
+                << lockFile.toStdString() << ": taken over a running holder";
         } catch (const AppException& e) {
             EXPECT_EQ(shown.state, CompanyFileLock::State::OpenElsewhere) << lockFile.toStdString() << ": " << e.message().toStdString();
             EXPECT_TRUE(e.message().startsWith("This company is open in another Quarvo window")) << e.message().toStdString();

@@ -1,6 +1,7 @@
 #include "data/company_file_lock.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,34 +93,72 @@ TEST(CompanyQuit, AProgramToldToEndBySignalClosesItsCompanyAndExitsWithZero)
     }
 }
 
-// One company file with two names (a hard link in another folder): while one program posts through one name, a second
-// program is refused through the other, whichever name the first used; once the first has quit, the second opens it.
-TEST(CompanyQuit, ASecondProgramIsRefusedThroughTheFilesOtherName)
+// A program posting through a company file is killed (a power cut): its last postings are in the log beside the name
+// it used. A second name of the file (a hard link in another folder) would show none of them and write over them: the
+// file is refused through either name, with nothing written beside either, its log left as the crash left it. Once
+// the second name is gone, the lock left is taken over through the first and every posting is there, whole.
+TEST(CompanyQuit, AFileWithASecondNameIsRefusedThroughEitherNameAfterACrash)
 {
     QTemporaryDir one, two;
-    ASSERT_TRUE(QDir(one.path()).mkpath(QStringLiteral("Companies")) && QDir(two.path()).mkpath(QStringLiteral("Companies")));
+    ASSERT_TRUE(QDir(two.path()).mkpath(QStringLiteral("Companies")));
     const QString first = one.filePath(QStringLiteral("Companies/quit.db"));
     const QString second = two.filePath(QStringLiteral("Companies/quit.db"));
-    QFile(first).open(QIODevice::WriteOnly);
+    QProcess killed;
+    startProbe(killed, one.path(), QStringLiteral("signal"));
+    ASSERT_EQ(readyLine(killed), "ready\n") << killed.readAllStandardError().toStdString();
+    const qint64 killedId = killed.processId();
+    ::kill(pid_t(killedId), SIGKILL);
+    ASSERT_TRUE(killed.waitForFinished(60000));
+    ASSERT_TRUE(QFileInfo::exists(first + "-wal"));
     if (::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()) != 0)
         GTEST_SKIP() << "this file system has no hard links";
-    for (const auto& [holding, refused] : {std::pair(one.path(), two.path()), std::pair(two.path(), one.path())}) {
-        QProcess holder;
-        startProbe(holder, holding, QStringLiteral("signal"));
-        ASSERT_EQ(readyLine(holder), "ready\n") << holder.readAllStandardError().toStdString();
-        QProcess second;
-        startProbe(second, refused, QStringLiteral("return"));
-        ASSERT_TRUE(second.waitForFinished(60000));
-        EXPECT_EQ(second.exitCode(), 1);
-        EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()),
-                  "FAILED: This company is open in another Quarvo window. Close it there first, then open it here.\n");
-        ::kill(pid_t(holder.processId()), SIGTERM);
-        ASSERT_TRUE(holder.waitForFinished(60000));
-        EXPECT_EQ(holder.exitCode(), 0);
 
-        startProbe(second, refused, QStringLiteral("return"));
-        ASSERT_TRUE(second.waitForFinished(60000));
-        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardOutput().toStdString();
+    // Both Companies folders: every file's name, size and content.
+    const auto snapshot = [&] {
+        QStringList files;
+        for (const QString& folder : {one.path(), two.path()}) {
+            for (const QFileInfo& entry : QDir(QDir(folder).filePath(QStringLiteral("Companies"))).entryInfoList(QDir::Files, QDir::Name)) {
+                QFile file(entry.filePath());
+                file.open(QIODevice::ReadOnly);
+                files << entry.filePath() + ' ' + QString::number(entry.size()) + ' '
+                        + QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
+            }
+        }
+        return files;
+    };
+    const QStringList before = snapshot();
+    for (const QString& folder : {two.path(), one.path()}) {
+        QProcess refused;
+        startProbe(refused, folder, QStringLiteral("return"));
+        ASSERT_TRUE(refused.waitForFinished(60000));
+        EXPECT_EQ(refused.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(refused.readAllStandardOutput()),
+                  "FAILED: This company file has another name on this computer (a hard link), which can damage it. Keep "
+                  "one name: copy the file instead of linking it.\n");
+    }
+    EXPECT_EQ(snapshot(), before);
+
+    ASSERT_TRUE(QFile::remove(second));
+    const CompanyFileLock::Status left = CompanyFileLock::status(first);
+    ASSERT_EQ(left.state, CompanyFileLock::State::LeftOpen);
+    EXPECT_EQ(left.holder.processId, killedId);
+    {
+        const CompanyFileLock taken(first, left.holder);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("after"));
+            db.setDatabaseName(first);
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next());
+            EXPECT_EQ(query.value(0).toString(), "ok");
+            ASSERT_TRUE(query.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = "
+                                                  "'JOURNAL_ENTRY'), (SELECT last_counter FROM voucher_sequences WHERE "
+                                                  "voucher_type = 'JOURNAL_ENTRY')"))
+                        && query.next());
+            EXPECT_GE(query.value(0).toInt(), 1);
+            EXPECT_EQ(query.value(0).toInt(), query.value(1).toInt());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("after"));
     }
 }
 

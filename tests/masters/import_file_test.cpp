@@ -228,6 +228,34 @@ TEST_F(XlsxReaderTest, RefusesBrokenAndHostileFiles)
     EXPECT_EQ(failure(workbookWithSheet("bomb.xlsx", bomb), true), "The Excel workbook is too large to import.");
 }
 
+// A workbook of a few kilobytes whose sheet entries all name one sheet reaching the last column (XFD): the reader that
+// holds every sheet bounds the sheets together, so it is refused once their grids pass the bound, not at every
+// sheet's own; entries of a small sheet are read, each as its own sheet.
+TEST_F(XlsxReaderTest, SheetEntriesNamingOneWideSheetAreBoundedTogether)
+{
+    const auto workbook = [this](const char* name, int entries, int rows) {
+        QByteArray sheets, sheet = "<worksheet><sheetData>";
+        for (int i = 1; i <= entries; ++i)
+            sheets += "<sheet name=\"S" + QByteArray::number(i) + "\" r:id=\"rId1\"/>";
+        for (int row = 1; row <= rows; ++row)
+            sheet += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"XFD" + QByteArray::number(row) + "\"><v>1</v></c></row>";
+        return writeZip(name, {{"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets>" + sheets + "</sheets></workbook>"},
+                               {"xl/_rels/workbook.xml.rels",
+                                "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+                               {"xl/worksheets/sheet1.xml", sheet + "</sheetData></worksheet>"}});
+    };
+    // 300 rows of 16,384 cells each stay within the bound alone; four of them do not.
+    ASSERT_LT(300 * qint64(XlsxReader::maxColumns), XlsxReader::maxGridCells);
+    ASSERT_GT(4 * 300 * qint64(XlsxReader::maxColumns), XlsxReader::maxGridCells);
+    EXPECT_EQ(failure(workbook("four.xlsx", 4, 300), true), "The Excel workbook is too large to import.");
+    EXPECT_EQ(failure(workbook("forty.xlsx", 40, 300), true), "The Excel workbook is too large to import.");
+    const std::vector<XlsxReader::Sheet> small = XlsxReader::readWorkbook(workbook("small.xlsx", 3, 2));
+    ASSERT_EQ(small.size(), 3u);
+    EXPECT_EQ(small[2].name, "S3");
+    EXPECT_EQ(small[2].rows.size(), 2u);
+    EXPECT_EQ(small[2].rows[1].size(), XlsxReader::maxColumns);
+}
+
 // A file of a few kilobytes whose cells all use one long shared string: what the cells would hold is counted while
 // reading, so it is refused before it grows.
 TEST_F(XlsxReaderTest, SharedStringsCountAtEveryCellThatUsesThem)

@@ -23,8 +23,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+
+#include <unistd.h>
 
 namespace {
 
@@ -247,47 +251,120 @@ TEST_F(CompanyManager, ADamagedOrMissingCompanyFileShowsTheErrorAndStaysListed)
     EXPECT_EQ(sql::scalar(RegistryDatabaseHelper::instance().database(), "SELECT SUM(is_active) FROM companies").toInt(), 2);
 }
 
-// A company whose lock was left open on another computer: the manager says so and what opening it risks; Cancel
-// leaves it closed and the lock as it was, "Open Anyway" takes the lock over and goes in.
-TEST_F(CompanyManager, ALockLeftOpenOnAnotherComputerIsTakenOverOnlyAfterConfirmation)
+// A company whose lock was left open on another computer, or names a process of this computer that runs but cannot be
+// checked (here, a lock file that names no program): the manager says which, and what opening it risks, with Cancel
+// focused and no default button, so that Enter leaves the company closed and the lock as it was; "Open Anyway" takes
+// the lock over and goes in.
+TEST_F(CompanyManager, ALockLeftOpenOrWhoseHolderCannotBeCheckedIsTakenOverOnlyAfterConfirmation)
 {
-    const CompanyInfo shared = storedCompany("Shared Co", "COMPLETED");
-    const QString lockPath = CompanyFileLock::lockPath(companyFilePath(shared.databaseFile));
-    const QByteArray leftThere = "4242\nquarvo.exe\nOFFICE-PC\n";
-    const auto lockFile = [&] {
-        QFile file(lockPath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const qint64 self = QCoreApplication::applicationPid();
+    const struct Case {
+        const char* company;
+        QByteArray lockFile;
+        QString says;
+        QString risk;
+    } cases[] = {
+        {"Shared Co", "4242\nquarvo.exe\nOFFICE-PC\n",
+         "This company was last opened on OFFICE-PC by Quarvo and was not closed there.",
+         "can damage the file and lose entries made on either computer"},
+        {"Unchecked Co", QByteArray::number(self) + "\n\n" + QSysInfo::machineHostName().toUtf8() + "\n",
+         QStringLiteral("This company is marked as open on %1 (this computer) by Quarvo, but the program holding it could "
+                        "not be checked: process %2.")
+             .arg(QSysInfo::machineHostName())
+             .arg(self),
+         "Open it here only when no other Quarvo has this company open on this computer"},
     };
-    {
-        QFile file(lockPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(leftThere);
-    }
-    CompanyManagerScreen* manager = showManager();
+    for (const Case& c : cases) {
+        const CompanyInfo company = storedCompany(c.company, "COMPLETED");
+        const QString lockPath = CompanyFileLock::lockPath(companyFilePath(company.databaseFile));
+        const auto lockFile = [&] {
+            QFile file(lockPath);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        {
+            QFile file(lockPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.lockFile);
+        }
+        CompanyManagerScreen* manager = showManager();
 
-    cardOf(manager, "Shared Co")->openButton()->click();
-    ASSERT_NE(manager->openDialog(), nullptr);
-    const QLabel* question = manager->openDialog()->findChild<QLabel*>("takeOverQuestion");
-    ASSERT_NE(question, nullptr);
-    EXPECT_TRUE(question->text().startsWith("This company was last opened on OFFICE-PC by Quarvo and was not closed there."))
-        << question->text().toStdString();
-    EXPECT_TRUE(question->text().contains("can damage the file and lose entries made on either computer"))
-        << question->text().toStdString();
-    EXPECT_TRUE(question->text().endsWith("Open Shared Co here anyway?")) << question->text().toStdString();
-    // The whole text shows: the dialog, grown to its full size, is as high as its wrapped lines need.
-    manager->openDialog()->setPanelScale(1.0);
-    EXPECT_GE(question->height(), question->heightForWidth(question->width()));
-    clickButton(manager->openDialog(), "Cancel");
+        cardOf(manager, c.company)->openButton()->click();
+        ASSERT_NE(manager->openDialog(), nullptr) << c.company;
+        const QLabel* question = manager->openDialog()->findChild<QLabel*>("takeOverQuestion");
+        ASSERT_NE(question, nullptr);
+        EXPECT_TRUE(question->text().startsWith(c.says)) << question->text().toStdString();
+        EXPECT_TRUE(question->text().contains(c.risk)) << question->text().toStdString();
+        EXPECT_TRUE(question->text().endsWith(QStringLiteral("Open %1 here anyway?").arg(c.company))) << question->text().toStdString();
+        // The whole text shows: the dialog, grown to its full size, is as high as its wrapped lines need.
+        manager->openDialog()->setPanelScale(1.0);
+        EXPECT_GE(question->height(), question->heightForWidth(question->width()));
+        // Enter presses the focused button: Cancel, and no button of the dialog is its default.
+        auto* focused = qobject_cast<QPushButton*>(manager->openDialog()->focusWidget());
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->text(), "Cancel");
+        for (const QPushButton* button : manager->openDialog()->findChildren<QPushButton*>())
+            EXPECT_FALSE(button->isDefault()) << button->text().toStdString();
+        focused->click();
+        EXPECT_FALSE(manager->openDialog() && manager->openDialog()->isVisible());
+        EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
+        EXPECT_EQ(AppNavigator::top(), manager);
+        EXPECT_EQ(lockFile(), c.lockFile);
+
+        cardOf(manager, c.company)->openButton()->click();
+        clickButton(manager->openDialog(), "Open Anyway");
+        EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection());
+        EXPECT_EQ(DatabaseHelper::instance().openCompanyId(), *company.id);
+        EXPECT_EQ(AppNavigator::top()->objectName(), "dashboard");
+        EXPECT_TRUE(lockFile().startsWith(QByteArray::number(self) + '\n'));
+        DatabaseHelper::instance().closeCurrentDatabase();
+    }
+}
+
+// A company whose file has a second name (a hard link) is shown as refused, with the reason, and is not opened,
+// renamed or read, whatever its lock says; its neighbours are untouched.
+TEST_F(CompanyManager, ACompanyFileWithASecondNameIsShownAsRefusedAndNotOpened)
+{
+    const CompanyInfo linked = storedCompany("Linked Co", "COMPLETED");
+    storedCompany("Plain Co", "COMPLETED");
+    const QString file = companyFilePath(linked.databaseFile);
+    QTemporaryDir elsewhere;
+    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(elsewhere.filePath("copy.db")).constData()) != 0)
+        GTEST_SKIP() << "this file system has no hard links";
+    {
+        // A lock left by a program on another computer: the refusal comes first, with no question asked.
+        QFile lock(CompanyFileLock::lockPath(file));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write("4242\nquarvo.exe\nOFFICE-PC\n");
+    }
+    const QString reason = "This company file has another name on this computer (a hard link), which can damage it. "
+                           "Keep one name: copy the file instead of linking it.";
+    CompanyManagerScreen* manager = showManager();
+    EXPECT_EQ(cardOf(manager, "Linked Co")->refusal(), "Refused: hard link");
+    EXPECT_EQ(cardOf(manager, "Linked Co")->toolTip(), reason);
+    EXPECT_EQ(cardOf(manager, "Plain Co")->refusal(), "");
+
+    cardOf(manager, "Linked Co")->openButton()->click();
+    EXPECT_EQ(manager->openDialog(), nullptr);
+    EXPECT_EQ(toastText(), "Unable to open the company. " + reason);
     EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
     EXPECT_EQ(AppNavigator::top(), manager);
-    EXPECT_EQ(lockFile(), leftThere);
 
-    cardOf(manager, "Shared Co")->openButton()->click();
-    clickButton(manager->openDialog(), "Open Anyway");
-    EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection());
-    EXPECT_EQ(DatabaseHelper::instance().openCompanyId(), *shared.id);
-    EXPECT_EQ(AppNavigator::top()->objectName(), "dashboard");
-    EXPECT_TRUE(lockFile().startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+    manager->_renameCompany(cardOf(manager, "Linked Co")->company());
+    manager->openDialog()->findChild<QLineEdit*>("companyNameField")->setText("Renamed Co");
+    clickButton(manager->openDialog(), "Save");
+    EXPECT_EQ(toastText(), "Unable to rename the company. " + reason);
+    EXPECT_TRUE(registryRow("Renamed Co").isEmpty()) << "the registry keeps the name the file holds";
+
+    manager->_showCompanyProperties(cardOf(manager, "Linked Co")->company());
+    const QLabel* year = manager->openDialog()->findChild<QLabel*>("property:Financial Year");
+    const QLabel* refused = manager->openDialog()->findChild<QLabel*>("propertiesRefusal");
+    ASSERT_NE(year, nullptr);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(year->text(), "Not read: the file is refused");
+    EXPECT_EQ(refused->text(), reason);
+    // The whole reason shows: the dialog, grown to its full size, is as high as its wrapped lines need.
+    manager->openDialog()->setPanelScale(1.0);
+    EXPECT_GE(refused->height(), refused->heightForWidth(refused->width()));
 }
 
 TEST_F(CompanyManager, MenuRenamesMakesDefaultAndDeletesWithoutRemovingAnything)

@@ -66,7 +66,11 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QPushButton>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -124,7 +128,7 @@ QWidget* serviceDeskPage(const QString& which)
 // Not a check: shows one screen of a trading company in a 1280 x 720 window for a person, or for
 // scripts/screenshots, to look at. Runs only when QUARVO_SHOWCASE names the screen: "manager", "managercreate" (its
 // Create New Company dialog), "managerrestore", "managerconfirm" and "managerrestored" (its Restore from a fresh backup: the
-// choice, the confirmation and what the restore did), "managerfailed" (a company list that cannot be read), "managerlock" (opening a company whose lock was left open on another computer), "setup" (the setup wizard's first step checked, the phone mended since), "dashboard"
+// choice, the confirmation and what the restore did), "managerfailed" (a company list that cannot be read), "managerlock" (opening a company whose lock was left open on another computer), "managerunchecked" (opening one whose lock names a process that cannot be checked), "managerlinked" (a company whose file has a second name, its Open tried; "managerlinkedprops": its properties), "setup" (the setup wizard's first step checked, the phone mended since), "dashboard"
 // ("dashboardfinance" and "dashboardinventory" with that category picked), "salecomplete" (the completed-sale
 // dialog of a credit sale to a customer with a long name),
 // "product", "sales", "receipt", "payment", "financial", "outstanding", "ageing", "daily", "documents", "ledger" (the
@@ -229,8 +233,10 @@ TEST_F(ShowcaseTest, ShowScreen)
     QTemporaryDir backups;
     const bool restoring = which == QStringLiteral("managerrestore") || which == QStringLiteral("managerconfirm")
         || which == QStringLiteral("managerrestored");
-    const bool leftOpen = which == QStringLiteral("managerlock");
-    if (restoring || leftOpen) {
+    const bool unchecked = which == QStringLiteral("managerunchecked");
+    const bool linked = which == QStringLiteral("managerlinked") || which == QStringLiteral("managerlinkedprops");
+    const bool leftOpen = which == QStringLiteral("managerlock") || unchecked;
+    if (restoring || leftOpen || linked) {
         // The open company as the company list holds it.
         CompanyInfo listed;
         listed.companyUuid = QStringLiteral("showcase");
@@ -242,8 +248,15 @@ TEST_F(ShowcaseTest, ShowScreen)
     // "managerfailed": the company list cannot be read.
     if (which == QStringLiteral("managerfailed"))
         sql::exec(RegistryDatabaseHelper::instance().database(), "ALTER TABLE companies RENAME TO companies_gone");
+    // "managerlinked": the company's file has a second name (a hard link) in another folder.
+    QTemporaryDir elsewhere;
+    if (linked) {
+        DatabaseHelper::instance().closeCurrentDatabase();
+        const QString file = companyFilePath(DatabaseHelper::instance().selectedFileName());
+        ::link(QFile::encodeName(file).constData(), QFile::encodeName(elsewhere.filePath(QStringLiteral("copy.db"))).constData());
+    }
     if (which == QStringLiteral("manager") || which == QStringLiteral("managercreate") || which == QStringLiteral("managerfailed")
-        || restoring || leftOpen)
+        || restoring || leftOpen || linked)
         AppNavigator::setRoot(new CompanyManagerScreen);
     else
         AppNavigator::setRoot(new DashboardScreen);
@@ -520,7 +533,7 @@ TEST_F(ShowcaseTest, ShowScreen)
     stack.show();
     showUpdateShowcase(which, &stack);
     // The pop-up opens once the screen is up, as a person would open it.
-    QTimer::singleShot(500, qApp, [this, which, &quote, &stack, &backups, restoring, leftOpen] {
+    QTimer::singleShot(500, qApp, [this, which, &quote, &stack, &backups, restoring, leftOpen, unchecked, linked] {
         if (which == QStringLiteral("capture"))
             _showItemCaptureDialog(&stack, quote, quote.catalogue()->row(0));
         if (which == QStringLiteral("dashboardfinance") || which == QStringLiteral("dashboardinventory"))
@@ -562,9 +575,19 @@ TEST_F(ShowcaseTest, ShowScreen)
                     DatabaseHelper::instance().closeCurrentDatabase();
                     QFile lock(CompanyFileLock::lockPath(companyFilePath(DatabaseHelper::instance().selectedFileName())));
                     if (lock.open(QIODevice::WriteOnly))
-                        lock.write("4242\nquarvo.exe\nOFFICE-PC\n");
+                        lock.write(unchecked ? QByteArray::number(QCoreApplication::applicationPid()) + "\n\n"
+                                                   + QSysInfo::machineHostName().toUtf8() + "\n"
+                                             : QByteArray("4242\nquarvo.exe\nOFFICE-PC\n"));
                     lock.close();
                     manager->_openCompany(manager->cards().first()->company());
+                }
+                for (CompanyCard* card : linked ? manager->cards() : QList<CompanyCard*>()) {
+                    if (card->refusal().isEmpty())
+                        continue;
+                    if (which == QStringLiteral("managerlinkedprops"))
+                        manager->_showCompanyProperties(card->company());
+                    else
+                        card->openButton()->click();
                 }
                 if (!restoring || manager->cards().isEmpty())
                     continue;

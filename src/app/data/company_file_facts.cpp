@@ -2,6 +2,7 @@
 
 #include "core/app_exception.h"
 #include "core/app_paths.h"
+#include "data/company_file_lock.h"
 #include "data/database_helper.h"
 #include "data/side_connection.h"
 #include "data/sql.h"
@@ -51,6 +52,10 @@ CompanyFileFacts facts(const QString& databaseFile)
         return facts;
     facts.fileFound = true;
     facts.sizeBytes = info.size() + QFileInfo(file + QStringLiteral("-wal")).size();
+    if (CompanyFileLock::hasOtherNames(file)) {
+        facts.refused = CompanyFileLock::otherNamesText();
+        return facts;
+    }
     try {
         std::optional<QVariantMap> profile;
         if (isOpenCompany(databaseFile)) {
@@ -76,11 +81,12 @@ CompanyFileFacts facts(const QString& databaseFile)
 void storeProfileName(const QString& databaseFile, const QString& name)
 {
     const QVariantMap fields{{QStringLiteral("company_name"), name.trimmed().toUpper()}};
+    const QString file = path(databaseFile);
+    CompanyFileLock::refuseOtherNames(file);
     if (isOpenCompany(databaseFile)) {
         DatabaseHelper::instance().updateCompanyProfileFields(fields);
         return;
     }
-    const QString file = path(databaseFile);
     if (databaseFile.isEmpty() || !QFileInfo(file).isFile())
         return;
     SideConnection side(file, false);

@@ -15,6 +15,7 @@ struct CompanyFileFacts {
     std::optional<QDate> fyEnd;
     QString taxRegime;
     QString readError;                // why the file's profile could not be read; empty when it was
+    QString refused;                  // why the file is refused and left unread (it has another name); empty when not
 
     // "1 KB"-style size with one decimal above a megabyte.
     static QString sizeText(qint64 bytes);
@@ -24,11 +25,12 @@ namespace CompanyFile {
 
 // The file's path in the Companies folder of the application-support folder.
 QString path(const QString& databaseFile);
-// Reads the facts; a file that is missing or cannot be read gives fileFound or hasProfile false (never throws).
+// Reads the facts; a file that is missing or cannot be read gives fileFound or hasProfile false (never throws). A
+// file of more than one name is not opened: its facts say why (refused).
 CompanyFileFacts facts(const QString& databaseFile);
 // Stores the name (in capitals, as the configuration stores it) in the company's profile, through the open
 // connection when the company is open. Nothing happens when the file or its profile is missing. Throws
-// AppException when the write fails.
+// AppException when the write fails, and before it when the file has another name.
 void storeProfileName(const QString& databaseFile, const QString& name);
 
 } // namespace CompanyFile

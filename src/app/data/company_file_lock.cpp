@@ -18,6 +18,8 @@ namespace {
 
 const QString kOpenElsewhere = QStringLiteral("This company is open in another Quarvo window. Close it there first, then "
                                               "open it here.");
+const QString kOtherNames = QStringLiteral("This company file has another name on this computer (a hard link), which can "
+                                           "damage it. Keep one name: copy the file instead of linking it.");
 
 // A company file this program holds: its canonical path and, once it exists, its identity.
 struct Held {
@@ -92,17 +94,36 @@ std::optional<CompanyLockHolder> namedHolder(const QString& key)
 }
 
 // The one answer to "is the holder still running?", for status() and for taking the lock alike: the file's own lock
-// is held, or the lock file names a process of this computer that runs (one that cannot be looked at counts as
-// running). A lock file whose holder does not run was left open.
+// is held, or the lock file names a process of this computer that runs as the program it names. A lock file whose
+// holder does not run was left open; one whose process runs but cannot be checked is told as such.
 CompanyFileLock::Status judge(FileIdentityLock::Holder file, const std::optional<CompanyLockHolder>& named)
 {
     if (file == FileIdentityLock::Holder::Another)
         return {CompanyFileLock::State::OpenElsewhere, named.value_or(CompanyLockHolder{})};
     if (!named)
         return {};
-    const bool running = named->processId > 0 && named->onThisComputer
-        && LocalProcess::isRunning(named->processId, named->program.toStdString());
-    return {running ? CompanyFileLock::State::OpenElsewhere : CompanyFileLock::State::LeftOpen, *named};
+    if (named->processId <= 0 || !named->onThisComputer)
+        return {CompanyFileLock::State::LeftOpen, *named};
+    switch (LocalProcess::stateOf(named->processId, named->program.toStdString())) {
+    case LocalProcess::State::Running:
+        return {CompanyFileLock::State::OpenElsewhere, *named};
+    case LocalProcess::State::Unchecked:
+        return {CompanyFileLock::State::Unchecked, *named};
+    case LocalProcess::State::Ended:
+        break;
+    }
+    return {CompanyFileLock::State::LeftOpen, *named};
+}
+
+// The program's name as a person knows it: "Quarvo" for this program under any of its file names.
+QString programName(const CompanyLockHolder& holder)
+{
+    QString program = holder.program;
+    if (program.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+        program.chop(4);
+    if (program.isEmpty() || program.compare(QStringLiteral("quarvo"), Qt::CaseInsensitive) == 0)
+        program = QStringLiteral("Quarvo");
+    return program;
 }
 
 AppException cannotLock(const QString& path)
@@ -120,6 +141,7 @@ QString CompanyFileLock::lockPath(const QString& companyFilePath)
 CompanyFileLock::CompanyFileLock(const QString& companyFilePath, const std::optional<CompanyLockHolder>& takeOverFrom)
     : _key(key(companyFilePath)), _file(std::make_unique<FileIdentityLock>())
 {
+    refuseOtherNames(companyFilePath);
     const std::filesystem::path file = systemPath(companyFilePath);
     const std::optional<FileIdentityLock::Identity> identity = FileIdentityLock::identityOf(file);
     if (isHeldHere(_key, identity))
@@ -136,9 +158,9 @@ CompanyFileLock::CompanyFileLock(const QString& companyFilePath, const std::opti
     const Status found = judge(identity ? FileIdentityLock::Holder::None : FileIdentityLock::Holder::Unknown, namedHolder(_key));
     if (found.state == State::OpenElsewhere)
         throw AppException(kOpenElsewhere);
-    if (found.state == State::LeftOpen) {
+    if (found.state == State::LeftOpen || found.state == State::Unchecked) {
         if (takeOverFrom != found.holder)
-            throw AppException(leftOpenText(found.holder));
+            throw AppException(takeOverText(found));
         if (!QFile::remove(lockFile) && QFileInfo::exists(lockFile))
             throw AppException(QStringLiteral("The lock left on this company could not be removed (%1). Check that its folder "
                                               "can be written to, then open the company again.")
@@ -203,11 +225,7 @@ QString CompanyFileLock::leftOpenText(const CompanyLockHolder& holder)
     if (holder.processId <= 0)
         return QStringLiteral("This company is marked as open, but its lock file does not say by which program or on "
                               "which computer.");
-    QString program = holder.program;
-    if (program.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
-        program.chop(4);
-    if (program.isEmpty() || program.compare(QStringLiteral("quarvo"), Qt::CaseInsensitive) == 0)
-        program = QStringLiteral("Quarvo");
+    const QString program = programName(holder);
     const QString computer = holder.computer.isEmpty() ? QSysInfo::machineHostName() : holder.computer;
     if (holder.onThisComputer)
         return QStringLiteral("This company was last opened on %1 (this computer) by %2 and was not closed there: %2 "
@@ -218,4 +236,32 @@ QString CompanyFileLock::leftOpenText(const CompanyLockHolder& holder)
                           "open on %1, or it ended there without closing it (a crash, a power cut or a lost network "
                           "connection); this computer cannot tell which.")
         .arg(computer, program);
+}
+
+QString CompanyFileLock::takeOverText(const Status& status)
+{
+    if (status.state != State::Unchecked)
+        return leftOpenText(status.holder);
+    const QString computer = status.holder.computer.isEmpty() ? QSysInfo::machineHostName() : status.holder.computer;
+    return QStringLiteral("This company is marked as open on %1 (this computer) by %2, but the program holding it could "
+                          "not be checked: process %3. It may be %2 still working in the company, under another user, "
+                          "or another program that was given the same process number after %2 ended.")
+        .arg(computer, programName(status.holder))
+        .arg(status.holder.processId);
+}
+
+bool CompanyFileLock::hasOtherNames(const QString& companyFilePath)
+{
+    return FileIdentityLock::linkCountOf(systemPath(companyFilePath)).value_or(1) > 1;
+}
+
+QString CompanyFileLock::otherNamesText()
+{
+    return kOtherNames;
+}
+
+void CompanyFileLock::refuseOtherNames(const QString& companyFilePath)
+{
+    if (hasOtherNames(companyFilePath))
+        throw AppException(kOtherNames);
 }

@@ -22,7 +22,11 @@ struct CompanyLockHolder {
 // - "<company file>.lock" beside the file its canonical path leads to, naming the process and the computer that
 //   hold the company (its owner's alone, like the company file); one left behind says the company was not closed.
 // "Is the holder still running?" has one answer, asked alike by status() and by taking the lock: the file's lock is
-// held, or the lock file names a process of this computer that runs (or that cannot be looked at).
+// held, or the lock file names a process of this computer that runs as the program it names; one that runs but
+// cannot be checked is neither taken for running nor for ended: the person decides, as for another computer's lock.
+// A company file with more than one name (a hard link) is refused outright: SQLite keeps a file's log beside the name
+// it was opened by, so what a crash left in the log of one name is missing through the other, and replayed over
+// what was written through it once the first name opens again. No lock can make two names safe after a crash.
 class CompanyFileLock {
 public:
     enum class State {
@@ -30,16 +34,19 @@ public:
         OpenHere,      // held by this program
         OpenElsewhere, // held by a program that runs on this computer
         LeftOpen,      // left by a program on another computer, or by one on this computer that has ended
+        Unchecked,     // named by a process of this computer that runs but cannot be checked: whether it is the
+                       // program named is not told (another user's process, or a lock file that names no program)
     };
     struct Status {
         State state = State::Free;
-        CompanyLockHolder holder; // for OpenElsewhere and LeftOpen
+        CompanyLockHolder holder; // for OpenElsewhere, LeftOpen and Unchecked
     };
 
     // Takes the lock of the company file at the path. Throws AppException saying that the company is open in another
-    // Quarvo window when this program or another running here holds it (through any name of the file), and
-    // describing the holder (leftOpenText) when the lock was left open; such a lock is taken over when `takeOverFrom`
-    // names that same holder. A file not made yet is held by its lock file alone.
+    // Quarvo window when this program or another running here holds it (through any name of the file), describing
+    // the holder (takeOverText) when the lock was left open or its holder cannot be checked, and saying why
+    // (otherNamesText) when the file has another name; a lock left open or unchecked is taken over when
+    // `takeOverFrom` names that same holder. A file not made yet is held by its lock file alone.
     explicit CompanyFileLock(const QString& companyFilePath, const std::optional<CompanyLockHolder>& takeOverFrom = {});
     ~CompanyFileLock();
     CompanyFileLock(const CompanyFileLock&) = delete;
@@ -52,6 +59,16 @@ public:
     static QString lockPath(const QString& companyFilePath);
     // What a lock left open says: "This company was last opened on OFFICE-PC by Quarvo and was not closed there: …".
     static QString leftOpenText(const CompanyLockHolder& holder);
+    // What a lock that may be taken over says (LeftOpen: leftOpenText; Unchecked: that its holder could not be
+    // checked).
+    static QString takeOverText(const Status& status);
+
+    // Whether the company file at the path has another name on this computer (more than one hard link).
+    static bool hasOtherNames(const QString& companyFilePath);
+    // Why such a file is refused, and what to do.
+    static QString otherNamesText();
+    // Throws AppException(otherNamesText()) when the company file at the path has another name.
+    static void refuseOtherNames(const QString& companyFilePath);
 
     // Lets go of the company file itself, which is about to be replaced; the lock file stays and keeps other programs
     // out until this lock goes.

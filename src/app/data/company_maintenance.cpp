@@ -2,6 +2,7 @@
 
 #include "core/app_exception.h"
 #include "core/owner_only_files.h"
+#include "data/company_file_lock.h"
 #include "data/database_helper.h"
 #include "data/registry_database_helper.h"
 #include "core/app_paths.h"
@@ -162,6 +163,11 @@ void CompanyMaintenance::copyDirectoryRecursive(const QString& source, const QSt
             if (QFileInfo::exists(destination) && !QFile::remove(destination))
                 throw AppException(QStringLiteral("Could not replace the file ") + destination);
             if (entry.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0) {
+                // A company file of two names is not opened, not even to copy it (SQLite would take in, and
+                // checkpoint into it, the log its other name left).
+                if (CompanyFileLock::hasOtherNames(entry.filePath()))
+                    throw AppException(QStringLiteral("Could not copy %1: %2")
+                                           .arg(QDir::toNativeSeparators(entry.filePath()), CompanyFileLock::otherNamesText()));
                 copyDatabase(entry.filePath(), destination);
                 continue;
             }

@@ -23,7 +23,8 @@ public:
     static void copyDatabase(const QString& source, const QString& target);
     // Copies the folder's files and sub-folders into the target folder: SQLite databases (".db") through
     // copyDatabase, their log files and the locks of open companies left out, other files as they are, links
-    // skipped; every copy is readable by its owner only. The first failure throws.
+    // skipped; every copy is readable by its owner only. The first failure throws; a database of more than one name
+    // (a hard link) is refused unopened.
     static void copyDirectoryRecursive(const QString& source, const QString& target);
 
     // Wipes the open company back to its seed rows and marks it for the setup wizard. The registry row is set to

@@ -53,6 +53,8 @@ QSqlDatabase DatabaseHelper::_initDB(const std::optional<CompanyLockHolder>& tak
     const QString path = QDir(folder).filePath(_selectedFileName);
     qDebug().noquote() << QStringLiteral("Opening Company Database : ") + path;
     companyLock().reset();
+    // A file of two names is refused before anything, its permissions included, is touched.
+    CompanyFileLock::refuseOtherNames(path);
     // A new company's file is made (empty, its owner's alone) before it is locked, so that the lock is held on the
     // file itself from the start.
     OwnerOnlyFiles::prepare(path);

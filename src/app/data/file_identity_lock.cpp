@@ -79,4 +79,12 @@ std::optional<FileIdentityLock::Identity> FileIdentityLock::identityOf(const std
     return Identity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
 }
 
+std::optional<std::uint64_t> FileIdentityLock::linkCountOf(const std::filesystem::path& file)
+{
+    struct stat info{};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return std::uint64_t(info.st_nlink);
+}
+
 #endif // _WIN32

@@ -39,6 +39,9 @@ public:
     static Holder holderOf(const std::filesystem::path& file);
     // The file's identity; nothing when there is no such file.
     static std::optional<Identity> identityOf(const std::filesystem::path& file);
+    // How many names (hard links) the file has; nothing when there is no such file, it is a folder, or the system
+    // does not tell. A symbolic link is followed: it is no name of the file.
+    static std::optional<std::uint64_t> linkCountOf(const std::filesystem::path& file);
 
 private:
     static constexpr std::intptr_t kNone = -1;

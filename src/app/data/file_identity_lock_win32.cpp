@@ -77,17 +77,35 @@ FileIdentityLock::Holder FileIdentityLock::holderOf(const std::filesystem::path&
     return holder;
 }
 
-std::optional<FileIdentityLock::Identity> FileIdentityLock::identityOf(const std::filesystem::path& file)
+namespace {
+
+// What the system says of the file behind the path (opened without access to its content); false when it cannot.
+bool informationOf(const std::filesystem::path& file, BY_HANDLE_FILE_INFORMATION& info)
 {
     const HANDLE handle = openFile(file, 0);
     if (handle == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info{};
+        return false;
     const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
     ::CloseHandle(handle);
-    if (!known)
+    return known;
+}
+
+} // namespace
+
+std::optional<FileIdentityLock::Identity> FileIdentityLock::identityOf(const std::filesystem::path& file)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!informationOf(file, info))
         return std::nullopt;
     return Identity{info.dwVolumeSerialNumber, (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::optional<std::uint64_t> FileIdentityLock::linkCountOf(const std::filesystem::path& file)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!informationOf(file, info))
+        return std::nullopt;
+    return info.nNumberOfLinks;
 }
 
 #endif // _WIN32

@@ -255,13 +255,14 @@ struct StreamLimits {
     int columns = 0;       // cells past this are only measured
     qint64 unpacked = 0;   // the most the part may unpack to
     std::vector<int>* numberColumns = nullptr; // receives the columns of the row handed over that hold numbers
+    TextBudget* text = nullptr; // the budget its text counts against, shared with other sheets (its own when none)
 };
 
 // Walks a worksheet's part as it is unpacked, piece by piece, handing each row to `onRow` in sheet order (a row
 // missing between two rows as a row without cells); each row as wide as its own last used column within the column
-// limit, the cells past it only measured. Nothing but the row being read is held.
-void streamSheet(unzFile zip, const QString& part, const QStringList& shared, const StreamLimits& limits,
-                 const std::function<void(QStringList& row, const RowReach& reach)>& onRow)
+// limit, the cells past it only measured. Nothing but the row being read is held. Returns the bytes it unpacked.
+qint64 streamSheet(unzFile zip, const QString& part, const QStringList& shared, const StreamLimits& limits,
+                   const std::function<void(QStringList& row, const RowReach& reach)>& onRow)
 {
     const int columnLimit = limits.columns;
     std::vector<int> numberColumns;
@@ -269,7 +270,7 @@ void streamSheet(unzFile zip, const QString& part, const QStringList& shared, co
     if (wanted.startsWith(u'/'))
         wanted.remove(0, 1);
     if (unzLocateFile(zip, wanted.toUtf8().constData(), 0) != UNZ_OK)
-        return;
+        return 0;
     if (unzOpenCurrentFile(zip) != UNZ_OK)
         throw notAWorkbook();
     const auto closeEntry = qScopeGuard([zip] { unzCloseCurrentFile(zip); });
@@ -277,7 +278,8 @@ void streamSheet(unzFile zip, const QString& part, const QStringList& shared, co
     qint64 unpacked = 0;
     bool exhausted = false;
     char buffer[256 * 1024];
-    TextBudget budget;
+    TextBudget ownBudget;
+    TextBudget& budget = limits.text ? *limits.text : ownBudget;
     int depth = 0;
     qint64 row = -1;       // the sheet row being read (0-based)
     qint64 emitted = 0;    // rows handed over so far
@@ -410,6 +412,7 @@ void streamSheet(unzFile zip, const QString& part, const QStringList& shared, co
         }
     }
     closeRow();
+    return unpacked;
 }
 
 }
@@ -435,15 +438,20 @@ std::vector<Sheet> readWorkbook(const QString& path)
     auto* handle = static_cast<unzFile>(zip.get());
     const QStringList shared = sharedStrings(handle);
     std::vector<Sheet> sheets;
+    // The limits hold for the sheets together: a workbook may list one sheet part under many entries.
+    TextBudget text;
+    qint64 unpacked = 0;
+    qint64 cells = 0; // the grids of the sheets read before, padded out
     for (const auto& [name, part] : sheetPaths(handle)) {
         Sheet sheet{name, {}, {}};
         std::vector<int> numbers;
         qsizetype width = 0;
-        streamSheet(handle, part, shared, {maxColumns, maxPartBytes, &numbers}, [&](QStringList& row, const RowReach&) {
+        const StreamLimits limits{maxColumns, maxPartBytes - unpacked, &numbers, &text};
+        unpacked += streamSheet(handle, part, shared, limits, [&](QStringList& row, const RowReach&) {
             width = std::max(width, row.size());
             // The grid is held whole: bounded by its cells as it grows, padded out to its width once read.
-            if (qint64(sheet.rows.size() + 1) * width > maxGridCells)
-                throw AppException(QStringLiteral("The Excel worksheet is too large to import."));
+            if (cells + qint64(sheet.rows.size() + 1) * width > maxGridCells)
+                throw cells == 0 ? AppException(QStringLiteral("The Excel worksheet is too large to import.")) : tooLarge();
             for (const int column : numbers)
                 sheet.numbers.insert({int(sheet.rows.size()), column});
             sheet.rows.push_back(std::move(row));
@@ -451,6 +459,7 @@ std::vector<Sheet> readWorkbook(const QString& path)
         });
         for (QStringList& row : sheet.rows)
             row.resize(width);
+        cells += qint64(sheet.rows.size()) * width;
         sheets.push_back(std::move(sheet));
     }
     return sheets;

@@ -47,8 +47,9 @@ struct Sheet {
     std::vector<QStringList> rows;
     QSet<std::pair<int, int>> numbers;
 };
-// Every worksheet of a workbook in the workbook's order, read as readRows reads; each sheet unpacks to at most
-// maxPartBytes and its grid holds at most maxGridCells cells, refused as soon as it grows past them.
+// Every worksheet of a workbook in the workbook's order, read as readRows reads. The limits hold for the whole
+// workbook, however many of its entries name one sheet: the sheets together unpack to at most maxPartBytes, decode
+// at most maxTextChars and their grids hold at most maxGridCells cells, refused as soon as they grow past them.
 std::vector<Sheet> readWorkbook(const QString& path);
 
 }

@@ -248,6 +248,7 @@ void CompanyManagerScreen::_showCompanyProperties(const CompanyInfo& company)
     // The figures come from the company's own file; what it cannot tell is said, not left as a placeholder.
     const CompanyFileFacts facts = CompanyFile::facts(company.databaseFile);
     const QString notSetUp = !facts.fileFound              ? QStringLiteral("Database file not found")
+                             : !facts.refused.isEmpty()   ? QStringLiteral("Not read: the file is refused")
                              : !facts.readError.isEmpty() ? QStringLiteral("This company file could not be read: ") + facts.readError
                                                           : QStringLiteral("Not set up yet");
     const QString year = facts.fyStart && facts.fyEnd
@@ -269,14 +270,23 @@ void CompanyManagerScreen::_showCompanyProperties(const CompanyInfo& company)
         {QStringLiteral("Default"), company.isDefault ? QStringLiteral("Yes") : QStringLiteral("No")},
     };
     auto* body = new QWidget;
-    auto* grid = new QGridLayout(body);
-    grid->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QGridLayout;
+    column->addLayout(grid);
     for (int i = 0; i < rows.size(); ++i) {
         grid->addWidget(propertyLabel(rows[i].first), i, 0);
         auto* value = new QLabel(rows[i].second);
         value->setObjectName(QStringLiteral("property:") + rows[i].first);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(value, i, 1);
+    }
+    // Why the file is refused, and what to do, once and whole under the figures it keeps from being read.
+    if (!facts.refused.isEmpty()) {
+        QLabel* refused = wrapped(facts.refused, QStringLiteral("color: #c62828;"));
+        refused->setObjectName(QStringLiteral("propertiesRefusal"));
+        column->addSpacing(8);
+        column->addWidget(refused);
     }
     QPushButton* close = button(QStringLiteral("Close"), kPrimary);
     OverlayDialog* dialog = dialogOf(this, dialogPanel(QStringLiteral("Company Properties"), body, {close}), 450, true,
@@ -287,10 +297,15 @@ void CompanyManagerScreen::_showCompanyProperties(const CompanyInfo& company)
     close->setFocus();
 }
 
-void CompanyManagerScreen::_confirmTakeOver(const CompanyInfo& company, const CompanyLockHolder& holder)
+void CompanyManagerScreen::_confirmTakeOver(const CompanyInfo& company, const CompanyFileLock::Status& lock)
 {
+    const CompanyLockHolder& holder = lock.holder;
     QString risk;
-    if (holder.onThisComputer)
+    if (lock.state == CompanyFileLock::State::Unchecked)
+        risk = QStringLiteral("If Quarvo still has it open, two programs will write to the same company file at once, which "
+                              "can damage the file and lose entries made in either. Open it here only when no other "
+                              "Quarvo has this company open on this computer, under any user.");
+    else if (holder.onThisComputer)
         risk = QStringLiteral("Nothing else has the company open now, but an entry that was being saved when it ended may "
                               "not have been kept: look over the last entries once the company is open.");
     else if (holder.processId > 0)
@@ -303,7 +318,7 @@ void CompanyManagerScreen::_confirmTakeOver(const CompanyInfo& company, const Co
                               "once, which can damage the file and lose entries made in either.");
     const auto [dialog, cancel] = confirmation(
         this, QStringLiteral("Company Not Closed"),
-        QStringLiteral("%1\n\n%2\n\nOpen %3 here anyway?").arg(CompanyFileLock::leftOpenText(holder), risk, company.companyName),
+        QStringLiteral("%1\n\n%2\n\nOpen %3 here anyway?").arg(CompanyFileLock::takeOverText(lock), risk, company.companyName),
         QStringLiteral("takeOverQuestion"), QStringLiteral("Open Anyway"), 500, QStringLiteral("takeOverCompanyDialog"));
     _dialog = dialog;
     QPointer<CompanyManagerScreen> self(this);

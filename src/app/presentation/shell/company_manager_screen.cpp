@@ -210,6 +210,8 @@ void CompanyManagerScreen::showCompanies()
     _cards.clear();
     for (const CompanyInfo& company : _state.shownCompanies()) {
         auto* card = new CompanyCard(company, _grid);
+        if (const std::optional<CompanyManagerState::Refusal> refusal = _state.refusalOf(company))
+            card->setRefusal(refusal->summary, refusal->reason);
         connect(card, &CompanyCard::openRequested, this, [this, company] { _openCompany(company); });
         connect(card, &CompanyCard::menuRequested, this,
                 [this, company](const QPoint& at) { _showCompanyMenu(company, at); });
@@ -269,8 +271,8 @@ OverlayDialog* CompanyManagerScreen::openDialog() const
 
 void CompanyManagerScreen::_openCompany(const CompanyInfo& company)
 {
-    if (const std::optional<CompanyLockHolder> holder = _state.leftOpenBy(company)) {
-        _confirmTakeOver(company, *holder);
+    if (const std::optional<CompanyFileLock::Status> lock = _state.lockToTakeOver(company)) {
+        _confirmTakeOver(company, *lock);
         return;
     }
     enterCompany(company, std::nullopt);

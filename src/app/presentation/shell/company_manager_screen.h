@@ -3,6 +3,7 @@
 #include "data/company_file_lock.h"
 #include "model/company_info_model.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -28,15 +29,23 @@ public:
     // Registers a new company under `name` (trimmed, not blank) and opens (creates) its database.
     // Nothing (and nothing stored) when a company of that name exists, deleted ones and any letter case included.
     std::optional<CompanyInfo> createCompany(const QString& name);
-    // The program that left the company's file lock open (on another computer, or one here that has ended); none
-    // when the file is free or open in a running program here. Opening such a company takes the person's word.
-    std::optional<CompanyLockHolder> leftOpenBy(const CompanyInfo& company) const;
+    // The lock on the company's file that opening it would take over: one left open (on another computer, or by a
+    // program here that has ended) or one whose holder cannot be checked; none when the file is free, open in a
+    // running program here, or refused (refusalOf). Opening such a company takes the person's word.
+    std::optional<CompanyFileLock::Status> lockToTakeOver(const CompanyInfo& company) const;
+    // Why the company's file is refused, as the last load found: a few words for its card and the whole reason.
+    struct Refusal {
+        QString summary;
+        QString reason;
+    };
+    std::optional<Refusal> refusalOf(const CompanyInfo& company) const;
     // Stamps the last open, then opens the company's database: every way into a company (the card, the menu, a
     // new company on its way to the setup wizard) comes through here. A finished company whose file is gone is
     // refused, so that an empty file never stands in for its books. A lock left open by `takeOverFrom` is taken over.
     void openCompany(const CompanyInfo& company, const std::optional<CompanyLockHolder>& takeOverFrom = {});
     // Renames the company in the registry and in its own file's profile (the name its documents print).
-    // Throws AppException("Enter the company name.") for a blank name.
+    // Throws AppException("Enter the company name.") for a blank name, and refuses a file of another name before
+    // anything is renamed.
     void renameCompany(const CompanyInfo& company, const QString& name);
     // Lists a deleted company again. Throws AppException when its database file is gone.
     void restoreCompany(const CompanyInfo& company);
@@ -48,6 +57,7 @@ public:
 private:
     QList<CompanyInfo> _all;
     QList<CompanyInfo> _shown;
+    QHash<QString, Refusal> _refusals; // by database file
     bool _loading = true;
 };
 
@@ -64,10 +74,12 @@ public:
     void _addCompany();
     // Creates the company, opens its database and shows the setup wizard above the manager.
     void _createCompany(const QString& name);
-    // Opens the company; first asks before taking over a lock left open (_confirmTakeOver).
+    // Opens the company; first asks before taking over a lock left open or one whose holder cannot be checked
+    // (_confirmTakeOver).
     void _openCompany(const CompanyInfo& company);
-    // Says who left the company's lock open and what opening it anyway risks; "Open Anyway" takes the lock over.
-    void _confirmTakeOver(const CompanyInfo& company, const CompanyLockHolder& holder);
+    // Says who holds the company's lock, as far as can be told, and what opening it anyway risks; "Open Anyway" takes
+    // the lock over, Cancel (the focused button) leaves it.
+    void _confirmTakeOver(const CompanyInfo& company, const CompanyFileLock::Status& lock);
     // The company menu at `globalPos`; returned so that it can be driven without a pointer.
     QMenu* _showCompanyMenu(const CompanyInfo& company, const QPoint& globalPos);
     void _renameCompany(const CompanyInfo& company);

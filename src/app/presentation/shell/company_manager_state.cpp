@@ -29,6 +29,10 @@ void CompanyManagerState::load()
     // Plain character order: names with an upper-case initial come before lower-case ones.
     std::stable_sort(companies.begin(), companies.end(),
                      [](const CompanyInfo& a, const CompanyInfo& b) { return a.companyName < b.companyName; });
+    _refusals.clear();
+    for (const CompanyInfo& company : companies)
+        if (CompanyFileLock::hasOtherNames(CompanyFile::path(company.databaseFile)))
+            _refusals.insert(company.databaseFile, {QStringLiteral("hard link"), CompanyFileLock::otherNamesText()});
     _all = companies;
     _shown = companies;
     _loading = false;
@@ -70,12 +74,22 @@ std::optional<CompanyInfo> CompanyManagerState::createCompany(const QString& nam
     return company;
 }
 
-std::optional<CompanyLockHolder> CompanyManagerState::leftOpenBy(const CompanyInfo& company) const
+std::optional<CompanyFileLock::Status> CompanyManagerState::lockToTakeOver(const CompanyInfo& company) const
 {
-    const CompanyFileLock::Status status = CompanyFileLock::status(CompanyFile::path(company.databaseFile));
-    if (status.state != CompanyFileLock::State::LeftOpen)
+    const QString file = CompanyFile::path(company.databaseFile);
+    // A file of two names is refused whatever its lock says: nothing to take over.
+    if (CompanyFileLock::hasOtherNames(file))
         return std::nullopt;
-    return status.holder;
+    const CompanyFileLock::Status status = CompanyFileLock::status(file);
+    if (status.state != CompanyFileLock::State::LeftOpen && status.state != CompanyFileLock::State::Unchecked)
+        return std::nullopt;
+    return status;
+}
+
+std::optional<CompanyManagerState::Refusal> CompanyManagerState::refusalOf(const CompanyInfo& company) const
+{
+    const auto found = _refusals.constFind(company.databaseFile);
+    return found == _refusals.cend() ? std::nullopt : std::optional(*found);
 }
 
 void CompanyManagerState::openCompany(const CompanyInfo& company, const std::optional<CompanyLockHolder>& takeOverFrom)
@@ -94,6 +108,8 @@ void CompanyManagerState::renameCompany(const CompanyInfo& company, const QStrin
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         throw AppException(kNameRequired);
+    // The registry and the file's profile keep one name: neither is renamed when the file is refused.
+    CompanyFileLock::refuseOtherNames(CompanyFile::path(company.databaseFile));
     RegistryDatabaseHelper::instance().renameCompany(company.id.value_or(0), trimmed);
     CompanyFile::storeProfileName(company.databaseFile, trimmed);
 }

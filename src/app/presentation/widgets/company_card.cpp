@@ -40,6 +40,7 @@ QPixmap avatar(const QString& name)
 CompanyCard::CompanyCard(const CompanyInfo& company, QWidget* parent)
     : QFrame(parent), _company(company), _name(new ElidedLabel(company.companyName, nullptr, 2)), _star(new QLabel(Icons::text(Icons::star))),
       _lastVisited(new ElidedLabel(QStringLiteral("Last Visited : ") + company.lastOpenedText())),
+      _refusal(new ElidedLabel), _history(new QLabel), _warning(new QLabel(Icons::text(Icons::warning))),
       _open(new QPushButton(QStringLiteral("Open"))), _shadow(new QGraphicsDropShadowEffect(this))
 {
     setObjectName(QStringLiteral("companyCard"));
@@ -73,12 +74,18 @@ CompanyCard::CompanyCard(const CompanyInfo& company, QWidget* parent)
     auto* divider = new QFrame;
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background: #eceff3; border: none;"));
-    auto* history = new QLabel;
-    history->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(14, 14));
+    _history->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(14, 14));
     _lastVisited->setStyleSheet(QStringLiteral("color: #6b7280;"));
+    _refusal->setObjectName(QStringLiteral("companyRefusal"));
+    _refusal->setStyleSheet(QStringLiteral("color: #c62828;"));
+    _refusal->hide();
+    _warning->setStyleSheet(QStringLiteral("color: #c62828; ") + Icons::style(16));
+    _warning->hide();
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(history);
+    bottom->addWidget(_history);
+    bottom->addWidget(_warning);
     bottom->addWidget(_lastVisited, 1);
+    bottom->addWidget(_refusal, 1);
     bottom->addWidget(_open);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
@@ -96,6 +103,22 @@ bool CompanyCard::showsDefaultStar() const
 QString CompanyCard::lastVisitedText() const
 {
     return _lastVisited->fullText();
+}
+
+void CompanyCard::setRefusal(const QString& summary, const QString& reason)
+{
+    _refusal->setFullText(QStringLiteral("Refused: ") + summary);
+    _refusal->show();
+    _warning->show();
+    _lastVisited->hide();
+    _history->hide();
+    // The line is short; the whole reason shows wherever the pointer rests on the card.
+    setToolTip(reason);
+}
+
+QString CompanyCard::refusal() const
+{
+    return _refusal->fullText();
 }
 
 void CompanyCard::contextMenuEvent(QContextMenuEvent* event)
