@@ -91,10 +91,11 @@ TEST_F(MultiJournalPosting, SaveWritesLinesBalancesAndLedgerRowsLinkedToTheirLin
 }
 
 // A journal of 16/12 that settles a customer's bill of 15/12 stores and prints the bill as it is: its number and its
-// date; the journal's date is the settlement's. The date the screen carried (a later row's) is not the bill's.
+// date, stored as the day (the invoice's row holds its date-time) and printed in the company's date form; the
+// journal's date is the settlement's. The date the screen carried (a later row's) is not the bill's.
 TEST_F(MultiJournalPosting, AllocationRowKeepsItsBillsNumberAndDate)
 {
-    addBill(kCustomer, "INV-15", "2026-12-15", 900, 1);
+    addBill(kCustomer, "INV-15", "2026-12-15T18:05:04.000", 900, 1);
     sql::insert(db(), "party_outstanding_ledger", {{"voucher_number", "REC-1"}, {"party_code", kCustomer}, {"bill_no", "INV-15"},
                                                    {"bill_date", "2026-12-15T18:00:00"}, {"amount", 100}, {"account_sign", -1}});
     Journal journal;
@@ -111,8 +112,9 @@ TEST_F(MultiJournalPosting, AllocationRowKeepsItsBillsNumberAndDate)
     const auto pdf = VoucherPrintService::generateVoucherPdfById(posted.headerId);
     ASSERT_TRUE(pdf);
     const QString printed = laidOutLine(pdfLaidOutText(*pdf), "INV-15");
-    EXPECT_TRUE(printed.contains("2026-12-15")) << printed.toStdString();
-    EXPECT_FALSE(printed.contains("2026-12-16")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("15/12/2026")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("2026-12")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("16/12/2026")) << printed.toStdString();
 }
 
 TEST_F(MultiJournalPosting, RefusesWhatWouldLeaveTheBooksOrLedgersWrongAndWritesNothing)

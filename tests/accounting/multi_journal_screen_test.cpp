@@ -471,6 +471,19 @@ TEST_F(MultiJournalScreenTest, AJournalDatedBeforeTheYearAsksBeforeItIsSaved)
     screen->saveButton()->click();
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(journals(), 2);
+    AppNavigator::close(AppNavigator::top()); // the print preview
+
+    // A financial year that cannot be read is not passed over unseen: the question says why the date cannot be
+    // checked, and No saves nothing.
+    sql::exec(db(), "UPDATE company_profile SET fy_start_date = 'first of April'");
+    addCashSaleLines(state);
+    answer = false;
+    screen->saveButton()->click();
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_TRUE(asked[2].startsWith("Financial Year Not Read|The financial year could not be read: Invalid date format: "
+                                    "\"first of April\"\n\nWhether 01/04/2026 falls before its start cannot be checked."))
+        << asked[2].toStdString();
+    EXPECT_EQ(journals(), 2);
 }
 
 } // namespace

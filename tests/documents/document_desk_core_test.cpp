@@ -1,5 +1,6 @@
 // The document desk core without widgets or a company: totals, place of supply, the read-only guard and the
 // parts each change names.
+#include "core/app_exception.h"
 #include "presentation/documents/document_desk_core.h"
 
 #include <QSignalSpy>
@@ -24,7 +25,7 @@ DocumentLine line(qint64 id, double quantity, double price, double taxPercent)
 // 2 × 100.00 at 18 % and 0.5 × 100.00 at 5 % (subtotal 250.00), tax on.
 void fill(Core& core)
 {
-    core.applyCompanySettings({{"tax_enabled", 1}, {"tax_regime", "INDIAN_GST"}, {"state_region", "Tamil Nadu"}});
+    core.applyCompanySettings(QVariantMap{{"tax_enabled", 1}, {"tax_regime", "INDIAN_GST"}, {"state_region", "Tamil Nadu"}});
     core.addLine(line(1, 2, 100, 18));
     core.addLine(line(2, 0.5, 100, 5));
 }
@@ -91,16 +92,20 @@ TEST(DocumentDeskCore, PlaceOfSupplyFollowsTheOneRule)
         {"INDIAN_GST", "Tamil Nadu", "KERALA", true},
         {"INDIAN_GST", "Tamil Nadu", " tamil nadu ", false},
         {"INDIAN_GST", "Tamil Nadu", "", false},   // no state: the company's own
-        {"INDIAN_GST", "", "TAMIL NADU", false},   // a company without a state is in the default state
         {"UAE_VAT", "DUBAI", "SHARJAH", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.regime) + "/" + c.company + "/" + c.party);
         Core core(QStringLiteral("SALES_INVOICE"), true);
-        core.applyCompanySettings({{"tax_regime", c.regime}, {"state_region", c.company}});
+        core.applyCompanySettings(QVariantMap{{"tax_regime", c.regime}, {"state_region", c.company}});
         core.setParty(100001, QStringLiteral("A"), QString::fromLatin1(c.party));
         EXPECT_EQ(core.isInterState(), c.interState);
     }
+    // A GST company of no state is put in none: its desk saves nothing until the state is read.
+    Core stateless(QStringLiteral("SALES_INVOICE"), true);
+    stateless.applyCompanySettings(QVariantMap{{"tax_regime", "INDIAN_GST"}, {"state_region", " "}});
+    EXPECT_EQ(stateless.companyState(), "");
+    EXPECT_THROW(stateless.companyTaxPlace(), AppException);
 }
 
 TEST(DocumentDeskCore, ASavedDocumentRefusesEveryChangeOnlyOnADeskThatLocksIt)

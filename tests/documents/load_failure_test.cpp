@@ -2,7 +2,14 @@
 // committed: each kind of failing read (the numbering row, the company profile, the accounts) over each screen.
 #include "support/trading_company.h"
 
+#include "data/db_inventory.h"
+#include "data/pdf_invoice_helper.h"
+#include "data/pdf_voucher_helper.h"
 #include "data/sql.h"
+#include "model/sales_invoice_model.h"
+#include "services/trading_print_services.h"
+#include "support/books_checker.h"
+#include "support/pdf_text.h"
 #include "presentation/accounting/accounts_screen_state.h"
 #include "presentation/accounting/cash_voucher_screen_state.h"
 #include "presentation/accounting/closing_voucher_screen_state.h"
@@ -538,6 +545,188 @@ TEST_F(LoadFailure, VoucherJobAndMasterScreensKeepNothingOfAnEarlierLoadWhenTheN
         EXPECT_EQ(reports[0].first, ToastType::error);
         EXPECT_TRUE(reports[0].second.contains(c.reason)) << reports[0].second.toStdString();
     }
+}
+
+// One profile, read one way by every posting, desk and print: a profile that cannot be read, or names no regime, or
+// under GST no state, refuses each posting and print with the reason; a blank symbol or decimals stored as text give
+// the same figures everywhere (no made-up symbol, 2 decimals).
+TEST_F(LoadFailure, EveryPostingDeskAndPrintReadsTheProfileOneWay)
+{
+    addCustomer(100001, "ACME WORKS");
+    sql::insert(db(), "chart_of_accounts", {{"code", 200001}, {"name", "CHENNAI WHOLESALE"}, {"parent_header", "LIABILITIES"},
+                                            {"account_type", "SUPPLIER"}, {"current_balance", 0.0}, {"state_region", "TAMIL NADU"}});
+    const qint64 gear = addProduct("GEAR", 50, 40, 100, 18);
+    const QVariantMap profile = sql::row(db(), "SELECT * FROM company_profile").value();
+    BooksChecker books(db());
+
+    // Each posting returns what it told: empty when it went through.
+    const auto told = [this] { return reports.isEmpty() ? QString() : reports.last().second; };
+    const auto refusalOf = [](const std::function<void()>& post) {
+        try {
+            post();
+        } catch (const AppException& error) {
+            return error.message();
+        }
+        return QString();
+    };
+    // One gear for the customer on a quotation or delivery order desk, saved.
+    const auto commercial = [&](auto& desk, const auto& save) {
+        desk.setUserReport(&report);
+        if (!desk._loadMasterAndHistoryData())
+            return told();
+        desk.linkCustomer(sql::row(db(), "SELECT * FROM chart_of_accounts WHERE code = 100001").value());
+        desk._addCapturedLine(sql::row(db(), "SELECT * FROM products WHERE id = ?", {gear}).value(), "1", "100");
+        return save(desk) ? QString() : told();
+    };
+    const struct {
+        const char* name;
+        std::function<QString()> post; // what it told; empty when it posted
+    } postings[] = {
+        {"purchase bill",
+         [&] {
+             return refusalOf([&] {
+                 InventoryQueries::PurchaseBillPosting bill;
+                 bill.lines = {{{"id", gear}, {"name", "GEAR"}, {"qty", 1}, {"cost", 40}}};
+                 bill.paymentMode = "CASH";
+                 bill.payingAccountCode = 1001;
+                 bill.partyCode = 200001;
+                 bill.billDate = bill.voucherDate = "2026-05-05";
+                 bill.supplierBillNumber = "SB-1";
+                 InventoryQueries::executePurchaseAndAddStock(bill);
+             });
+         }},
+        {"purchase order",
+         [&] {
+             PurchaseOrderScreenState desk;
+             desk.setUserReport(&report);
+             if (!desk._loadPurchaseOrderDependencies())
+                 return told();
+             desk._addItemToOrderCart(desk.catalogue()->at(*desk.catalogue()->indexOf(gear)), "1", "40");
+             desk.chooseSupplier(desk.supplierRow(200001).value());
+             return desk._submitPurchaseOrder() ? QString() : told();
+         }},
+        {"quotation",
+         [&] {
+             QuotationScreenState desk;
+             return commercial(desk, [](QuotationScreenState& d) { return d._processSaveOrUpdateQuotation(); });
+         }},
+        {"delivery order",
+         [&] {
+             DeliveryOrderGeneralScreenState desk;
+             return commercial(desk, [](DeliveryOrderGeneralScreenState& d) { return d._processSaveOrUpdateDeliveryOrder(); });
+         }},
+        {"service quotation",
+         [&] {
+             ServiceQuotationScreenState desk;
+             desk.setUserReport(&report);
+             desk._bootstrapServiceQuotationEngine();
+             if (desk.document().loadFailed())
+                 return told();
+             desk.document().setDescriptionText("Hull survey");
+             desk.document().setQuantityText("1");
+             desk.document().setRateText("100");
+             desk.document().commitDeskLine();
+             for (const QVariantMap& row : desk.customers())
+                 if (row.value("code").toInt() == 100001)
+                     desk.selectCustomer(row);
+             return desk._commitServiceQuotationTransaction() ? QString() : told();
+         }},
+        {"sales return",
+         [&] {
+             SalesReturnScreenState desk;
+             desk.setUserReport(&report);
+             desk._loadCoreReturnDirectoryData();
+             return desk.allAccounts().isEmpty() ? told() : refusalOf([&] { desk.companyTaxPlace(); });
+         }},
+        {"purchase return",
+         [&] {
+             PurchaseReturnScreenState desk;
+             desk.setUserReport(&report);
+             desk._loadCoreReturnDirectoryData();
+             return desk.allAccounts().isEmpty() ? told() : refusalOf([&] { desk.companyTaxPlace(); });
+         }},
+    };
+
+    // What an amount of 1234.5 reads in each place the profile is read for money.
+    const auto amounts = [&](const std::optional<QVariantMap>& row) {
+        const QVariantMap company = row.value_or(QVariantMap());
+        QuotationScreenState quote;
+        quote.applyCompanySettings(row);
+        ServiceInvoiceScreenState service;
+        service.document().applyCompanyProfile(row);
+        // A posting's (the profile's symbol with the decimals it rounds to), the trading and service desks', and the
+        // voucher print's.
+        return QStringList{NumberText::money(CompanyCurrency::of(row).symbol, 1234.5, DatabaseHelper::companyDecimals(db())),
+                           quote.money(1234.5), service.document().money(1234.5), PdfVoucherHelper::_formatAmount(company, 1234.5)};
+    };
+
+    const struct {
+        const char* name;
+        const char* change;
+        const char* reason; // empty: every posting goes through
+        const char* amount; // how 1234.5 reads everywhere
+    } profiles[] = {
+        {"unreadable", "DELETE FROM company_profile", "Company profile not found.", ""},
+        {"no regime", "UPDATE company_profile SET tax_regime = ''", "The company's tax regime could not be read", "₹ 1234.50"},
+        {"no state", "UPDATE company_profile SET state_region = NULL", "The company's state could not be read", "₹ 1234.50"},
+        {"blank symbol", "UPDATE company_profile SET currency_symbol = ''", "", "1234.50"},
+        {"text decimals", "UPDATE company_profile SET decimal_places = 'two'", "", "₹ 1234.50"},
+    };
+    for (const auto& p : profiles) {
+        SCOPED_TRACE(p.name);
+        sql::exec(db(), p.change);
+        const QString reason = QString::fromUtf8(p.reason);
+        for (const auto& posting : postings) {
+            SCOPED_TRACE(posting.name);
+            reports.clear();
+            const auto before = books.snapshot();
+            const QString said = posting.post();
+            if (reason.isEmpty()) {
+                EXPECT_EQ(said, QString()) << said.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(said.contains(reason)) << said.toStdString();
+            EXPECT_TRUE(books.unchangedSince(before));
+        }
+
+        // The printed invoice: refused with the reason, or its amounts as the screens write them.
+        SalesInvoice invoice;
+        invoice.voucherNumber = "INV/26-27/0099";
+        invoice.voucherDate = QDateTime(QDate(2026, 5, 5), QTime(10, 0));
+        invoice.customerName = "ACME WORKS";
+        invoice.paymentMode = "CASH";
+        InvoiceItem item;
+        item.productId = gear;
+        item.name = "GEAR";
+        item.sellingPrice = 1234.5;
+        item.quantity = 1;
+        item.unit = "PCS";
+        invoice.lines = {item};
+        InvoicePrintService print;
+        const std::optional<QByteArray> pdf = print.printSalesInvoice(invoice);
+        const std::optional<QVariantMap> row = sql::row(db(), "SELECT * FROM company_profile");
+        if (!reason.isEmpty()) {
+            EXPECT_FALSE(pdf);
+            if (row) {
+                EXPECT_TRUE(print.failure().contains(reason)) << print.failure().toStdString();
+            }
+        } else {
+            ASSERT_TRUE(pdf) << print.failure().toStdString();
+            const QString text = pdfLaidOutText(*pdf);
+            EXPECT_TRUE(laidOutLine(text, "Net Payable Total").contains(QString::fromUtf8(p.amount))) << text.toStdString();
+            if (QString::fromUtf8(p.amount).front() != QChar(0x20b9)) {
+                EXPECT_FALSE(text.contains(QChar(0x20b9))) << "no made-up symbol";
+            }
+        }
+        if (row) {
+            const QStringList read = amounts(row);
+            EXPECT_EQ(read, QStringList(read.size(), QString::fromUtf8(p.amount)));
+        }
+
+        sql::exec(db(), "DELETE FROM company_profile");
+        sql::insert(db(), "company_profile", profile);
+    }
+    EXPECT_TRUE(books.booksAreSound());
 }
 
 } // namespace

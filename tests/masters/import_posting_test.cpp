@@ -114,7 +114,8 @@ TEST_F(ProductImportTest, CellsThatCannotBeBookedAreRowErrors)
         {"Lamp,L1,,,,1,2,2000000000,5,", "Stock 2000000000 is above the largest accepted, 1000000000."},
         {"Lamp,L1,,,,1,5000,1000000000,5,",
          "Stock value ₹ 5000000000000.00 (cost x stock) is above the largest accepted, ₹ 1000000000000.00."},
-        {"Lamp,L1,,,,2000000000000,2,3,5,", "Sale Price \"2000000000000\" is above the largest accepted, 1000000000000."},
+        {"Lamp,L1,,,,2000000000000,2,3,5,", "Sale Price \"2000000000000\" is above the largest accepted, ₹ 1000000000000.00."},
+        {"Lamp,L1,,,,1,2,3,2000000000000,", "Tax Percent \"2000000000000\" is above the largest accepted, 1000000000000 %."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(failure(QByteArray(c.row) + "\nGood,G1,,,,1,2,10,5,\n"),

@@ -23,6 +23,7 @@ PosReceipt sample()
     receipt.grandTotal = 156.9;
     receipt.taxEnabled = true;
     receipt.paymentMode = "UPI";
+    receipt.currencySymbol = "₹"; // the company's, as the counter hands it over
     return receipt;
 }
 

@@ -66,14 +66,17 @@ TEST(PrintedTradingValues, DerivedFiguresByRegimePlaceOfSupplyDiscountsAndRates)
         {"UAE VAT: one VAT amount whatever the place", "UAE_VAT", "DUBAI", "ABU DHABI", none, {line(200, 1, 5)}, 0,
          "ABU DHABI", false, 200, 10, 200, 210, 0, 0, 0, 10, "TAX INVOICE"},
         {"numbers read leniently from text", "OMAN_VAT", none, none, none,
-         {{{"price", "50"}, {"qty", "2"}, {"tax_percent", "5"}, {"discount_amount", "x"}}}, 0, "TAMIL NADU", false,
+         {{{"price", "50"}, {"qty", "2"}, {"tax_percent", "5"}, {"discount_amount", "x"}}}, 0, "", false,
          100, 5, 100, 105, 0, 0, 0, 5, "TAX INVOICE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // A GST company of no state of the case's own is in Tamil Nadu; a VAT company may name none.
         QVariantMap company{{"tax_regime", c.regime}};
         if (!c.companyState.isNull())
             company.insert("state_region", c.companyState);
+        else if (c.regime == "INDIAN_GST")
+            company.insert("state_region", "TAMIL NADU");
         QVariantMap header{{"voucher_number", "INV/26-27/0001"}, {"voucher_date", "2026-04-05T10:00:00.000"},
                            {"discount_amount", c.headerDiscount}};
         if (!c.headerPlace.isNull())
@@ -108,7 +111,8 @@ TEST(PrintedTradingValues, AStoredDocumentPrintsItsStoredTaxes)
     };
     const QVariantMap header{{"discount_amount", 26.96}, {"cgst_total", 0.0}, {"sgst_total", 0.0}, {"igst_total", 56.54},
                              {"vat_total", 0.0}};
-    const PrintedTradingValues v = PdfInvoiceHelper::deriveValues(items, {{"state_region", "TAMIL NADU"}}, header, {}, configuration());
+    const PrintedTradingValues v =
+        PdfInvoiceHelper::deriveValues(items, {{"tax_regime", "INDIAN_GST"}, {"state_region", "TAMIL NADU"}}, header, {}, configuration());
     EXPECT_TRUE(v.interState);
     EXPECT_DOUBLE_EQ(v.tax, 56.54);
     EXPECT_DOUBLE_EQ(v.split.igst, 56.54);
@@ -119,19 +123,20 @@ TEST(PrintedTradingValues, AStoredDocumentPrintsItsStoredTaxes)
 
 TEST(PrintedTradingValues, HeaderDefaultsAndTexts)
 {
+    const QVariantMap company{{"tax_regime", "UAE_VAT"}};
     const PrintedTradingValues v = PdfInvoiceHelper::deriveValues(
-        {}, {}, {{"voucher_number", ""}, {"voucher_date", "2026-04-05 14:30:00"}, {"payment_mode", "upi"}}, {},
+        {}, company, {{"voucher_number", ""}, {"voucher_date", "2026-04-05 14:30:00"}, {"payment_mode", "upi"}}, {},
         VoucherConfigurationModel{});
     EXPECT_EQ(v.documentNumber, "N/A");
     EXPECT_EQ(v.documentDate, "05/04/2026");
     EXPECT_EQ(v.paymentMode, "UPI");
-    EXPECT_EQ(v.currencySymbol, QStringLiteral("₹"));
+    EXPECT_EQ(v.currencySymbol, QString()); // none in the profile: none printed, never a made-up one
     EXPECT_EQ(v.decimals, 2);
     EXPECT_EQ(v.companyName, "QUARVO ENTERPRISE");
     EXPECT_EQ(v.partyCaption, "PARTY DETAILS");
     EXPECT_EQ(v.title, "");
 
-    const PrintedTradingValues now = PdfInvoiceHelper::deriveValues({}, {}, {}, {}, VoucherConfigurationModel{});
+    const PrintedTradingValues now = PdfInvoiceHelper::deriveValues({}, company, {}, {}, VoucherConfigurationModel{});
     EXPECT_EQ(now.paymentMode, "CASH");
     EXPECT_EQ(now.documentDate, QDate::currentDate().toString("dd/MM/yyyy"));
 }
@@ -139,10 +144,15 @@ TEST(PrintedTradingValues, HeaderDefaultsAndTexts)
 TEST(PrintedTradingValues, UnreadableInputsFailTheDocument)
 {
     const VoucherConfigurationModel c;
-    EXPECT_THROW(PdfInvoiceHelper::deriveValues({}, {{"decimal_places", "2"}}, {}, {}, c), AppException);
-    EXPECT_THROW(PdfInvoiceHelper::deriveValues({}, {{"currency_symbol", 5}}, {}, {}, c), AppException);
-    EXPECT_THROW(PdfInvoiceHelper::deriveValues({}, {}, {{"voucher_date", "tomorrow"}}, {}, c), AppException);
-    EXPECT_THROW(PdfInvoiceHelper::deriveValues({{{"name", 42}}}, {}, {}, {}, c), AppException);
+    const QVariantMap company{{"tax_regime", "OMAN_VAT"}};
+    EXPECT_THROW(PdfInvoiceHelper::deriveValues({}, company, {{"voucher_date", "tomorrow"}}, {}, c), AppException);
+    EXPECT_THROW(PdfInvoiceHelper::deriveValues({{{"name", 42}}}, company, {}, {}, c), AppException);
+    // A company of no regime, or under GST of no state, prints nothing under a regime or from a state nobody read.
+    EXPECT_THROW(PdfInvoiceHelper::deriveValues({}, {}, {}, {}, c), AppException);
+    EXPECT_THROW(PdfInvoiceHelper::deriveValues({}, {{"tax_regime", "INDIAN_GST"}}, {}, {}, c), AppException);
+    // Decimals stored as text read as every screen reads them.
+    EXPECT_EQ(PdfInvoiceHelper::deriveValues({}, {{"tax_regime", "OMAN_VAT"}, {"decimal_places", "3"}}, {}, {}, c).decimals, 3);
+    EXPECT_EQ(PdfInvoiceHelper::deriveValues({}, {{"tax_regime", "OMAN_VAT"}, {"decimal_places", "two"}}, {}, {}, c).decimals, 2);
 }
 
 TEST(PrintedTradingValues, UpiPaymentTextEncodesPayeeAndNote)

@@ -134,12 +134,14 @@ TEST_F(VoucherPrintTest, JournalGridShowsDebitsCreditsAllocationsAndTotals)
                                      {"voucher_id", id}, {"voucher_line_id", expense}, {"job_head", "overhead"},
                                      {"amount", 12.5}, {"account_sign", 1}});
     bill(expense, "B-9", "not a date", 12.5, 1);
+    bill(expense, "B-10", "2026-12-15T18:05:04.000", 2.5, 1); // a bill stored with its invoice's date-time
 
     const QString pdf = text(VoucherPrintService::generateVoucherPdfById(id));
     for (const char* expected : {"JOURNAL VOUCHER", "Line Narration", "Site visit", "Project Expenses", "OMR 12.500",
                                  "OMR 500.000", "JOB ALLOCATION", "JOB/0007", "Pump overhaul", "OVERHEAD",
-                                 "BILL ALLOCATION", "not a date", "TOTAL"})
+                                 "BILL ALLOCATION", "not a date", "15/12/2026", "TOTAL"})
         EXPECT_TRUE(pdf.contains(QString::fromUtf8(expected))) << expected << "\n" << pdf.toStdString();
+    EXPECT_FALSE(pdf.contains("2026-12-15")) << pdf.toStdString();
     // A zero line shows no amount; the totals row shows both sums.
     EXPECT_EQ(pdf.count("OMR 500.000"), 2);
     EXPECT_FALSE(pdf.contains("OMR 0.000"));

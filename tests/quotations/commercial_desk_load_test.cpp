@@ -25,14 +25,14 @@ TEST_F(Loading, SettingsComeFromAProfileWithDecimalsAndAFailingLoadOnlyEndsTheLo
     EXPECT_EQ(quote.catalogue()->size(), 2);
     EXPECT_FALSE(quote.voucherNumber().isEmpty());
 
-    // A profile without decimal places: the defaults stay, whatever else it holds.
+    // A profile without decimal places is read as every desk reads it: 2 decimals, and the rest as it holds it.
     sql::exec(db(), "UPDATE company_profile SET decimal_places = NULL");
     QuotationScreenState defaults;
     open(defaults);
     EXPECT_EQ(defaults.decimalPlaces(), 2);
-    EXPECT_EQ(defaults.currencySymbol(), ""); // no currency is made up
-    EXPECT_EQ(defaults.taxRegime(), "INDIAN_GST");
-    EXPECT_FALSE(defaults.isTaxEnabled());
+    EXPECT_EQ(defaults.currencySymbol(), "$");
+    EXPECT_EQ(defaults.taxRegime(), "OMAN_VAT");
+    EXPECT_TRUE(defaults.isTaxEnabled());
 
     // No numbering for quotations: the desk opens empty and the console says why.
     sql::exec(db(), "DELETE FROM voucher_sequences WHERE voucher_type = 'QUOTATION'");

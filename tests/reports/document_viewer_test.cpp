@@ -175,7 +175,8 @@ TEST_F(DocumentViewerTest, PartiesAreNamedByTheirKind)
 }
 
 // A sale paid into the cash or a bank account at once has no buyer of its own: the viewer and the sales history
-// name it "Walk-In Customer", never the ledger that took the money, and show how the money moved.
+// name it "Walk-In Customer", never the ledger that took the money, and show the payment mode the sale stored (a
+// counter sale is billed to the cash account whether it was settled in cash or by UPI).
 TEST_F(DocumentViewerTest, SalesPaidIntoCashOrBankAreWalkInSalesShowingHowTheMoneyMoved)
 {
     saveProfile();
@@ -188,7 +189,7 @@ TEST_F(DocumentViewerTest, SalesPaidIntoCashOrBankAreWalkInSalesShowingHowTheMon
         int account;
         const char* stored;
         const char* shown;
-    } cases[] = {{"INV/1", 1001, "CASH", "CASH"}, {"INV/2", 1010, "UPI", "UPI"}, {"INV/3", 1010, "CASH", "BANK"}};
+    } cases[] = {{"INV/1", 1001, "CASH", "CASH"}, {"INV/2", 1010, "UPI", "UPI"}, {"INV/3", 1001, "UPI", "UPI"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         sql::exec(db(), "DELETE FROM inventory_vouchers");

@@ -150,7 +150,7 @@ TEST_F(TaxDeskScreenTest, Gstr3bOfAPeriodOfNotesAloneShowsNoNegativeFigure)
 
 TEST_F(TaxDeskScreenTest, VatDeskColoursTheNetByItsSideAndTurnsAwayOtherRegimes)
 {
-    sql::exec(db(), "UPDATE company_profile SET tax_regime = 'UAE_VAT', currency_symbol = NULL");
+    sql::exec(db(), "UPDATE company_profile SET tax_regime = 'UAE_VAT', currency_symbol = 'د.إ'");
     document("SALES_INVOICE", "OUTWARD", today + "T10:00:00.000", 105, "INV/1", {{"vat_total", 5}});
     document("PURCHASE_BILL", "INWARD", today, 210, "PUR/1", {{"vat_total", 10}});
     {

@@ -73,13 +73,17 @@ TEST(TaxReturnPeriodText, WritesTheDaysInEachForm)
 
 // The desk's figures round as the workbook and the books do: a decimal half goes up even where its binary value
 // lies just below it, and a figure that rounds to nothing carries no minus sign.
-TEST(GstDeskMoney, RoundsAsTheBooksRound)
+TEST_F(TaxReturnTest, GstDeskMoneyRoundsAsTheBooksRound)
 {
-    const GstComplianceDeskScreenState state;
+    GstComplianceDeskScreenState state;
+    state.setUserReport(&report);
+    state._loadGstComplianceMetrics();
     EXPECT_EQ(state.money(12.825), "₹ 12.83");
     EXPECT_EQ(state.money(1.005), "₹ 1.01");
     EXPECT_EQ(state.money(-0.001), "₹ 0.00");
     EXPECT_EQ(state.money(-2394.545), "₹ -2394.55");
+    // Until the profile is read there is no currency, so no amount in a made-up one.
+    EXPECT_EQ(GstComplianceDeskScreenState().money(12.825), "");
 }
 
 TEST_F(TaxReturnTest, GstDeskListsTheInvoicesWithTheirDerivedTextsAndTotals)
@@ -298,7 +302,7 @@ TEST_F(TaxReturnTest, Gstr1PdfRepeatsItsHeadingOnEveryPageAndNamesUnregisteredBu
 
 TEST_F(TaxReturnTest, VatDeskNetsOutputVatAgainstTheVatOfPurchaseBills)
 {
-    regime("UAE_VAT");
+    regime("UAE_VAT", "د.إ");
     document("SALES_INVOICE", "OUTWARD", "2026-12-02T11:00:00.000", 105, "INV/1", {{"vat_total", 5}, {"tax_regime", "UAE_VAT"}});
     document("SALES_INVOICE", "OUTWARD", "2026-12-03T11:00:00.000", 4, "INV/2", {{"vat_total", 6}, {"tax_regime", "UAE_VAT"}});
     document("PURCHASE_BILL", "INWARD", "2026-12-01", 231, "PUR/1", {{"vat_total", 11}, {"tax_regime", "UAE_VAT"}});
@@ -323,17 +327,16 @@ TEST_F(TaxReturnTest, VatDeskNetsOutputVatAgainstTheVatOfPurchaseBills)
         bool supported;
         const char* country;
         const char* authority;
-        const char* symbol;
-    } cases[] = {{"oman_vat", true, "Oman", "OTA", "ر.ع."}, {"UAE_VAT", true, "UAE", "FTA", "د.إ"},
-                 {" UAE_VAT", false, "UAE", "FTA", "د.إ"},   {"INDIAN_GST", false, "UAE", "FTA", "د.إ"}};
+    } cases[] = {{"oman_vat", true, "Oman", "OTA"}, {"UAE_VAT", true, "UAE", "FTA"},
+                 {" UAE_VAT", true, "UAE", "FTA"}, {"INDIAN_GST", false, "UAE", "FTA"}};
     for (const auto& c : cases) {
         regime(c.regime);
         state._loadVatComplianceMetrics();
         EXPECT_EQ(state.isSupported(), c.supported) << c.regime;
-        EXPECT_EQ(state.taxRegime(), QString(c.regime).toUpper()) << c.regime;
+        EXPECT_EQ(state.taxRegime(), QString(c.regime).trimmed().toUpper()) << c.regime;
         EXPECT_EQ(state._countryName(), c.country) << c.regime;
         EXPECT_EQ(state._authorityName(), c.authority) << c.regime;
-        EXPECT_EQ(state.currencySymbol(), QString::fromUtf8(c.symbol)) << c.regime;
+        EXPECT_EQ(state.currencySymbol(), QString()) << c.regime; // the profile names none: none is made up
         EXPECT_EQ(state.salesRows().size(), c.supported ? 2 : 0) << c.regime;
     }
     EXPECT_TRUE(reports.isEmpty());
@@ -341,7 +344,7 @@ TEST_F(TaxReturnTest, VatDeskNetsOutputVatAgainstTheVatOfPurchaseBills)
 
 TEST_F(TaxReturnTest, VatWorkbookAndPdfCarryTheReturnInTheCompanysCurrency)
 {
-    regime("OMAN_VAT", QVariant(), 3);
+    regime("OMAN_VAT", "ر.ع.", 3);
     sql::exec(db(), "UPDATE company_profile SET gstin = 'OM1100012345'");
     addAccount(100001, "AL NOOR LLC", "ASSETS", "CUSTOMER");
     sql::exec(db(), "UPDATE chart_of_accounts SET gstin = 'OM1100223344', state_region = 'MUSCAT' WHERE code = 100001");

@@ -15,6 +15,7 @@ PostedSale sale(const QString& regime, bool taxOn, double subtotal, double cgst,
     PostedSale s;
     s.invoice.taxRegime = regime;
     s.invoice.taxEnabled = taxOn;
+    s.invoice.currencySymbol = "₹";
     s.totalCost = totalCost;
     const double taxes = cgst + sgst + igst + vat;
     s.completedSale = {{"voucher_number", "INV/25-26/0007"}, {"total_amount", subtotal + (taxOn ? taxes : 0)},
@@ -85,6 +86,13 @@ TEST_F(InvoiceSaveTest, CompletedSaleOfASavedInvoicePrintsItAsPosted)
     EXPECT_EQ(record.narration, "counter sale");
     ASSERT_EQ(record.lines.size(), 1);
     EXPECT_EQ(record.lines[0].quantity, 10);
+    // Every later print of the sale (PRINT on the desk, and on the invoice reopened from history) names the same
+    // buyer as the first one.
+    for (const int upiOrCash : {1001, 1002}) {
+        SaleDraft reprinted = workflow.posted()->invoice;
+        reprinted.partyCode = upiOrCash;
+        EXPECT_EQ(salesInvoicePrintRecord(reprinted).customerName, "CASH CUSTOMER") << upiOrCash;
+    }
 
     // Print Invoice opens the preview as a page; the dialog waits beneath it and comes back when it closes.
     QStackedWidget stack;

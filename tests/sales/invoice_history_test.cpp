@@ -49,25 +49,29 @@ TEST(InvoiceHistory, TheDocumentDiscountIsRebuiltFromTheStoredFigures)
     EXPECT_DOUBLE_EQ(invoice.gross, 1070); // untruncated quantities
 }
 
-TEST(InvoiceHistory, MissingStoredValuesTakeTheirDefaults)
+// What the invoice does not store is shown as none, never made up: no party, mode, date, name, unit or tax rate.
+TEST(InvoiceHistory, MissingStoredValuesShowAsNone)
 {
     QVariantMap bare = header(100, 0, 0, QVariant());
-    for (const char* key : {"party_code", "payment_mode", "voucher_number", "tax_regime"})
+    for (const char* key : {"party_code", "payment_mode", "voucher_number", "tax_regime", "ref_doc_date"})
         bare.remove(key);
+    bare["voucher_date"] = "13/12/2026";
     QVariantMap deleted = item(1, 100, QVariant());
     deleted.remove("item_prod_name");
     deleted.remove("item_prod_unit");
     deleted["item_name"] = QVariant();
     const ReopenedInvoice invoice = rebuild(bare, {deleted}, {}, 2);
     EXPECT_FALSE(invoice.taxEnabled);
-    EXPECT_EQ(invoice.partyCode, 1001);
+    EXPECT_FALSE(invoice.partyCode);
     EXPECT_EQ(invoice.partyLabel, "Walk-In Customer");
-    EXPECT_EQ(invoice.paymentMode, "CASH");
+    EXPECT_EQ(invoice.paymentMode, "");
     EXPECT_EQ(invoice.voucherNumber, ""); // no number made up for one not stored
+    EXPECT_FALSE(invoice.voucherDate.isValid()); // an unreadable date is not today
+    EXPECT_FALSE(invoice.refDocDate.isValid());
     EXPECT_FALSE(invoice.taxRegime);
-    EXPECT_EQ(invoice.cart[0]["name"], "Product Line");
-    EXPECT_EQ(invoice.cart[0]["unit"], "PCS");
-    EXPECT_DOUBLE_EQ(invoice.cart[0]["tax_percent"].toDouble(), 18);
+    EXPECT_EQ(invoice.cart[0]["name"], "");
+    EXPECT_EQ(invoice.cart[0]["unit"], "");
+    EXPECT_DOUBLE_EQ(invoice.cart[0]["tax_percent"].toDouble(), 0);
 
     EXPECT_TRUE(storedTaxFlag(QVariant(), 0.5));
     EXPECT_FALSE(storedTaxFlag(QVariant(), 0.0000005));

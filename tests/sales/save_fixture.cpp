@@ -18,6 +18,7 @@ void InvoiceSaveTest::SetUp()
     host.current.voucherNumber = DatabaseHelper::instance().getNextVoucherNumberPlaceholder("SALES_INVOICE");
     host.current.taxEnabled = true;
     host.current.taxRegime = "INDIAN_GST";
+    host.current.currencySymbol = "₹"; // the company's, as the desk read it
 }
 
 QVariantMap InvoiceSaveTest::line(qint64 productId, const QString& name, double qty, double price, double taxPercent)

@@ -14,7 +14,7 @@ namespace {
 std::unique_ptr<ServiceDocumentState> desk(ServiceDocumentKind kind, const CompanyCurrency& currency)
 {
     auto state = std::make_unique<ServiceDocumentState>(kind);
-    state->applyCompanyProfile({{"currency_symbol", currency.symbol}, {"decimal_places", currency.decimals}});
+    state->applyCompanyProfile(QVariantMap{{"currency_symbol", currency.symbol}, {"decimal_places", currency.decimals}});
     return state;
 }
 

@@ -71,7 +71,7 @@ TEST_P(ServiceTotalsTable, DiscountTaxableValueSplitAndNet)
 {
     const TotalsCase& c = GetParam();
     ServiceDocumentState state(ServiceDocumentKind::DeliveryOrder);
-    state.applyCompanyProfile({{"tax_enabled", c.taxOn ? 1 : 0}, {"tax_rate", c.rate}, {"tax_regime", c.regime},
+    state.applyCompanyProfile(QVariantMap{{"tax_enabled", c.taxOn ? 1 : 0}, {"tax_rate", c.rate}, {"tax_regime", c.regime},
                                {"state_region", "Tamil Nadu "}, {"decimal_places", c.decimals}});
     if (c.customerState.isValid()) {
         state.setCustomers({{{"code", 100001}, {"state_region", c.customerState}}});
@@ -150,7 +150,7 @@ TEST(ServiceTotals, StoredFiguresShowUntilTheLinesOrTheDiscountChange)
 TEST(ServiceTotals, TaxFlagOfTheDocumentOverridesTheCompanys)
 {
     ServiceDocumentState state(ServiceDocumentKind::Quotation);
-    state.applyCompanyProfile({{"tax_enabled", 1}});
+    state.applyCompanyProfile(QVariantMap{{"tax_enabled", 1}, {"tax_rate", 18.0}});
     state.setLines({line(1, 100)});
     EXPECT_DOUBLE_EQ(state.totals().grandTotal, 118);
     state.setDocumentTaxFlag(false);

@@ -38,7 +38,7 @@ QStringList captions(const ServiceDocumentState& state)
 TEST(ServiceWorkspace, TotalsRowsFollowDiscountTaxFlagAndRegime)
 {
     ServiceDocumentState order(ServiceDocumentKind::DeliveryOrder);
-    order.applyCompanyProfile({{"tax_enabled", 1}, {"tax_rate", 18.0}, {"tax_regime", "INDIAN_GST"}, {"currency_symbol", "₹"}});
+    order.applyCompanyProfile(QVariantMap{{"tax_enabled", 1}, {"tax_rate", 18.0}, {"tax_regime", "INDIAN_GST"}, {"currency_symbol", "₹"}});
     EXPECT_EQ(captions(order), QStringList({"Sub-Total Service Value: ₹ 0.00", "Discount: —", "Taxable Service Value: ₹ 0.00",
                                             "CGST: ₹ 0.00", "SGST: ₹ 0.00", "IGST: ₹ 0.00"}));
     order.setLines({line(1, 1000)});
@@ -58,7 +58,7 @@ TEST(ServiceWorkspace, TotalsRowsFollowDiscountTaxFlagAndRegime)
     ServiceDocumentState quotation(ServiceDocumentKind::Quotation);
     ServiceDocumentState invoice(ServiceDocumentKind::Invoice);
     for (ServiceDocumentState* state : {&quotation, &invoice}) {
-        state->applyCompanyProfile({{"tax_enabled", 1}, {"tax_rate", 5.0}, {"tax_regime", "UAE_VAT"}, {"currency_symbol", "AED"}});
+        state->applyCompanyProfile(QVariantMap{{"tax_enabled", 1}, {"tax_rate", 5.0}, {"tax_regime", "UAE_VAT"}, {"currency_symbol", "AED"}});
         state->setLines({line(2, 100)});
         state->setDiscountType("NONE");
     }
@@ -121,7 +121,7 @@ TEST(ServiceWorkspace, ButtonsFollowTheDocumentsState)
     EXPECT_EQ(orderPanel.linesView()->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xfe, 0xf3, 0xc7));
 
     ServiceDocumentState labour(ServiceDocumentKind::Labour);
-    labour.applyCompanyProfile({{"currency_symbol", "₹"}});
+    labour.applyCompanyProfile(QVariantMap{{"currency_symbol", "₹"}});
     ServiceWorkspacePanel labourPanel(labour);
     labour.setLines({ServiceLine::fromRow({{"cost_head", "LABOUR"}, {"description", "a"}, {"quantity", 1.5}, {"amount", 150}}),
                      ServiceLine::fromRow({{"cost_head", "LABOUR"}, {"description", "b"}, {"quantity", 2.5}, {"amount", 250}})});
@@ -136,7 +136,7 @@ TEST(ServiceWorkspace, ButtonsFollowTheDocumentsState)
 TEST(ServiceEntryDesk, RateFieldsKeepTheCompanysDecimalsAndSelectAllOnFocus)
 {
     ServiceDocumentState order(ServiceDocumentKind::DeliveryOrder);
-    order.applyCompanyProfile({{"currency_symbol", "₹"}});
+    order.applyCompanyProfile(QVariantMap{{"currency_symbol", "₹"}});
     ServiceEntryDeskPanel orderDesk(order);
     ServiceDocumentState quotation(ServiceDocumentKind::Quotation);
     ServiceEntryDeskPanel quotationDesk(quotation);
@@ -150,7 +150,7 @@ TEST(ServiceEntryDesk, RateFieldsKeepTheCompanysDecimalsAndSelectAllOnFocus)
     EXPECT_EQ(orderDesk.lineTotalLabel()->text(), "₹ 12.50"); // quantity "1"
 
     // The rule follows the company's decimals once the profile is read; text set by the program is not vetted.
-    order.applyCompanyProfile({{"decimal_places", 3}});
+    order.applyCompanyProfile(QVariantMap{{"decimal_places", 3}});
     orderDesk.rateField()->clear();
     QTest::keyClicks(orderDesk.rateField(), "1.2345");
     EXPECT_EQ(orderDesk.rateField()->text(), "1.234");

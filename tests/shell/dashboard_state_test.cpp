@@ -166,7 +166,7 @@ TEST_F(DashboardFiguresTest, MissingProfileAndFiguresShowZeros)
         values << c.value;
     EXPECT_EQ(values, QStringList({"", "", "", ""})); // no amount in a currency the company may not keep
     EXPECT_EQ(state.industryType, "GENERAL");
-    EXPECT_EQ(state.taxRegime, "INDIAN_GST");
+    EXPECT_EQ(state.taxRegime, ""); // no regime read: no regime's returns offered
     ASSERT_EQ(state.lowStockRows.size(), 2);
     EXPECT_EQ(state.lowStockRows[0]["name"].toString(), "Borax");
 
@@ -176,7 +176,7 @@ TEST_F(DashboardFiguresTest, MissingProfileAndFiguresShowZeros)
     state._calculateBusinessMetrics();
     EXPECT_EQ(state.currency.decimals, 2);
     EXPECT_EQ(state.currency.symbol, "");
-    EXPECT_EQ(state.taxRegime, "INDIAN_GST");
+    EXPECT_EQ(state.taxRegime, "");
 }
 
 

@@ -19,6 +19,13 @@ QDate AppDate::parse(const QVariant& value)
     throw AppException(QStringLiteral("Invalid date format: \"%1\"").arg(value.toString()));
 }
 
+QString AppDate::isoDay(const QVariant& value)
+{
+    if (const auto parsed = parseIsoDateTime(value))
+        return parsed->date().toString(Qt::ISODate);
+    return value.toString();
+}
+
 QString AppDate::format(const QVariant& value)
 {
     if (value.isNull())

@@ -16,6 +16,8 @@ public:
     static QString format(const QVariant& value);
     // The date of such a value; throws AppException for null or a text that is not an ISO-8601 date.
     static QDate parse(const QVariant& value);
+    // The date of such a value as stored for a day, "yyyy-MM-dd"; a text that is no date stays as it is.
+    static QString isoDay(const QVariant& value);
 };
 
 // Why a period cannot run from `from` to `to` ("The From date 05/05/2026 is after the To date 01/05/2026."), or

@@ -23,11 +23,15 @@ struct CompanyCurrency {
     {
         CompanyCurrency currency;
         currency.symbol = profile.value(QStringLiteral("currency_symbol")).toString().trimmed();
-        bool whole = false;
-        const int places = profile.value(QStringLiteral("decimal_places")).toString().toInt(&whole);
-        if (whole && places >= 0 && places <= 6)
-            currency.decimals = places;
+        currency.decimals = decimalsOf(profile.value(QStringLiteral("decimal_places")));
         return currency;
+    }
+    // The decimals a stored `decimal_places` gives: a whole number from 0 to 6, else (blank, text, out of range) 2.
+    static int decimalsOf(const QVariant& decimalPlaces)
+    {
+        bool whole = false;
+        const int places = decimalPlaces.toString().trimmed().toInt(&whole);
+        return whole && places >= 0 && places <= 6 ? places : Money::defaultDecimals;
     }
 
     // The currency of a profile that may be missing: none without one.

@@ -1,5 +1,6 @@
 #include "data/cash_vouchers.h"
 
+#include "core/app_date.h"
 #include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/posting.h"
@@ -93,7 +94,9 @@ Posted post(const CashVoucher& voucher)
             const Settlement& s = voucher.settlements.at(i);
             const double amount = Money::round(s.amount, d);
             const QString billNo = s.billNo.isEmpty() ? QStringLiteral("ADVANCE-%1-%2").arg(posted.voucherNumber).arg(i + 1) : s.billNo;
-            Posting::insertPartyBill(txn, {posted.voucherNumber, voucher.partyCode, billNo, s.billDate, amount, s.side, amount, partyLine},
+            // A bill is settled on its day: an invoice's stored date-time is kept as its date.
+            Posting::insertPartyBill(txn, {posted.voucherNumber, voucher.partyCode, billNo, AppDate::isoDay(s.billDate), amount, s.side,
+                                           amount, partyLine},
                                      posted.headerId);
         }
         return posted;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/company_tax_place.h"
 #include "data/company_file_lock.h"
 #include "data/report_rows.h"
 #include "model/credit_limit_check_result.h"
@@ -126,8 +127,11 @@ public:
     std::optional<QVariantMap> getCompanyProfile();
     // The company's money decimals: its profile's decimal places, 2 without a profile.
     static int companyDecimals(const QSqlDatabase& db);
-    // The money decimals a profile's stored decimal places stand for (null: none stored).
+    // The money decimals a profile's stored decimal places stand for (CompanyCurrency::decimalsOf).
     static int decimalsOf(const QVariant& decimalPlaces);
+    // The company's tax regime and state as its profile holds them; throws with the reason when they cannot be read
+    // (CompanyTaxPlace::fromProfile).
+    CompanyTaxPlace companyTaxPlace();
     // The bank account saveCompanyProfile writes (the setup wizard's bank).
     static constexpr int setupBankAccount = 1002;
     // Writes the profile row (key 1), the cash, bank and capital accounts with their opening balances and

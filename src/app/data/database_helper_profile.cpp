@@ -1,5 +1,6 @@
 #include "data/database_helper.h"
 #include "core/company_currency.h"
+#include "core/company_tax_place.h"
 
 #include "core/app_date.h"
 #include "core/app_exception.h"
@@ -92,7 +93,12 @@ int DatabaseHelper::companyDecimals(const QSqlDatabase& db)
 
 int DatabaseHelper::decimalsOf(const QVariant& decimalPlaces)
 {
-    return decimalPlaces.isNull() ? Money::defaultDecimals : std::clamp(decimalPlaces.toInt(), 0, 6);
+    return CompanyCurrency::decimalsOf(decimalPlaces);
+}
+
+CompanyTaxPlace DatabaseHelper::companyTaxPlace()
+{
+    return CompanyTaxPlace::fromProfile(getCompanyProfile());
 }
 
 void DatabaseHelper::saveCompanyProfile(const QString& bankAccountName, const QVariantMap& profile, double bankOpening,

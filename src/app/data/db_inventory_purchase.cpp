@@ -80,9 +80,10 @@ QString executePurchaseAndAddStock(const PurchaseBillPosting& bill)
         const QString supplierBillNo = bill.supplierBillNumber.trimmed();
         const QString billNo = supplierBillNo.isEmpty() ? voucherNumber : supplierBillNo;
 
-        const QString regime = profileValue(txn, QStringLiteral("tax_regime"), QStringLiteral("INDIAN_GST")).toString();
-        const QString companyState =
-            profileValue(txn, QStringLiteral("state_region"), QStringLiteral("TAMIL NADU")).toString().trimmed().toUpper();
+        // Refused with the reason when the company's regime, or under GST its state, cannot be read.
+        const CompanyTaxPlace place = Posting::taxPlace(txn);
+        const QString& regime = place.regime;
+        const QString& companyState = place.state;
         QString partyState;
         if (bill.partyCode)
             partyState = sql::scalar(txn.db(), QStringLiteral("SELECT state_region FROM chart_of_accounts WHERE code = ?"),

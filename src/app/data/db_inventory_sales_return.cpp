@@ -1,6 +1,7 @@
 #include "data/db_inventory.h"
 
 #include "core/app_exception.h"
+#include "core/number_text.h"
 #include "data/posting.h"
 #include "data/return_note_posting.h"
 #include "data/returnable_document.h"
@@ -39,8 +40,8 @@ void requireReturnable(const ReturnableSale& sale, const QHash<qint64, double>& 
             throw AppException(QStringLiteral("Product %1 is not on %2.").arg(it.key()).arg(number));
         if (it.value() > product->left() + SalesReturnRefund::kQuantityTolerance)
             throw AppException(QStringLiteral("Only %1 of %2 can still be returned against %3; %4 asked.")
-                                   .arg(QString::number(Money::round(product->left(), 6), 'g', 12), product->name, number,
-                                        QString::number(it.value(), 'g', 12)));
+                                   .arg(NumberText::quantity(product->left()), product->name, number,
+                                        NumberText::quantity(it.value())));
     }
     if (!any)
         throw AppException(QStringLiteral("Verification Error: Returns cart payload count must be greater than zero."));

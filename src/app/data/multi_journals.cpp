@@ -1,5 +1,6 @@
 #include "data/multi_journals.h"
 
+#include "core/app_date.h"
 #include "core/app_exception.h"
 #include "core/number_text.h"
 #include "data/database_helper.h"
@@ -95,12 +96,11 @@ void checkCashCovers(Transaction& txn, const Journal& journal, int d)
             continue;
         const double outflow = Money::fromMinor(-it.value(), d);
         if (const std::optional<double> balance = FinanceQueries::uncoveredOutflow(txn.db(), it.key(), outflow)) {
-            const QVariant symbol = sql::scalar(txn.db(), QStringLiteral("SELECT currency_symbol FROM company_profile LIMIT 1"));
-            const QString currency = symbol.isNull() ? QStringLiteral("₹") : symbol.toString();
+            const CompanyCurrency currency = Posting::currency(txn);
             throw AppException(QStringLiteral("Transaction Blocked: %1 out of %2 exceeds its available balance (%3). Cash in hand "
                                               "cannot go below zero.")
-                                   .arg(NumberText::money(currency, outflow, d), account->value(QStringLiteral("name")).toString(),
-                                        NumberText::money(currency, *balance, d)));
+                                   .arg(NumberText::money(currency.symbol, outflow, d), account->value(QStringLiteral("name")).toString(),
+                                        NumberText::money(currency.symbol, *balance, d)));
         }
     }
 }
@@ -169,7 +169,7 @@ Posted post(const Journal& journal)
                 row.billNo = bill.billNo.trimmed();
                 // A bill settled keeps its own date; a new bill is raised by the journal, on its date.
                 const QString billDate = bill.isNewBill ? QString() : billDateOf(txn, line.accountCode, row.billNo);
-                row.billDate = billDate.isEmpty() ? journal.voucherDate : billDate;
+                row.billDate = AppDate::isoDay(billDate.isEmpty() ? journal.voucherDate : billDate);
                 row.amount = Money::round(bill.amount, d);
                 row.accountSign = bill.accountSign;
                 row.voucherLineId = lineId;

@@ -4,6 +4,7 @@
 #include "core/app_exception.h"
 #include "core/app_paths.h"
 #include "core/company_currency.h"
+#include "core/company_tax_place.h"
 #include "core/money.h"
 #include "core/number_text.h"
 #include "core/regional_states.h"
@@ -49,24 +50,6 @@ QString companyText(const QVariantMap& company, const char* key, const QString& 
     return value.toString();
 }
 
-int companyDecimals(const QVariantMap& company)
-{
-    const QVariant value = company.value(QStringLiteral("decimal_places"));
-    if (isAbsent(value))
-        return 2;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return std::max(0, value.toInt());
-    default:
-        throw AppException(QStringLiteral("Company value decimal_places is not a whole number."));
-    }
-}
-
 // The first of the values that is not blank, trimmed and upper-cased.
 QString firstState(const QVariantList& candidates, const QString& fallback)
 {
@@ -94,10 +77,13 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
                                                     const VoucherConfigurationModel& configuration)
 {
     PrintedTradingValues v;
-    v.currencySymbol = companyText(company, "currency_symbol", QStringLiteral("₹"));
-    v.decimals = companyDecimals(company);
-    const QString regime = companyText(company, "tax_regime", QStringLiteral("INDIAN_GST"));
-    v.taxRegime = regime.trimmed().toUpper();
+    // The company's currency, regime and state as every posting reads them: no made-up symbol, and no document
+    // printed under a regime or from a state nobody read.
+    const CompanyCurrency currency = CompanyCurrency::fromProfile(company);
+    v.currencySymbol = currency.symbol;
+    v.decimals = currency.decimals;
+    const CompanyTaxPlace place = CompanyTaxPlace::fromProfile(company);
+    v.taxRegime = place.regime;
     v.vatLayout = isVatRegime(v.taxRegime);
     v.companyName = companyText(company, "company_name", QStringLiteral("QUARVO ENTERPRISE"));
     v.companyAddress = companyText(company, "address", QStringLiteral("Quarvo Solutions Inc."));
@@ -116,7 +102,7 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
 
     // A blank place of supply counts as none: the document is then supplied in the company's own state, as the
     // posting decides it.
-    v.companyState = firstState({company.value(QStringLiteral("state_region"))}, QStringLiteral("TAMIL NADU"));
+    v.companyState = place.state;
     v.placeOfSupply = firstState({header.value(QStringLiteral("placeOfSupply")), party.value(QStringLiteral("placeOfSupply"))},
                                  v.companyState);
     v.interState = TaxAccountingEngine::isInterState(v.taxRegime, v.companyState, v.placeOfSupply);
@@ -407,23 +393,24 @@ pdf::BlockPtr PdfInvoiceHelper::_buildSummaryRow(const QString& label, const QSt
 
 pdf::BlockPtr PdfInvoiceHelper::_buildTotals(const PrintedTradingValues& values)
 {
-    const CompanyCurrency currency{values.currencySymbol, values.decimals};
-    QList<pdf::BlockPtr> rows = {_buildSummaryRow(QStringLiteral("Gross Subtotal"), currency.amount(values.gross))};
+    // The company's symbol when it has one; a profile without one prints the figures alone.
+    const auto money = [&values](double value) { return NumberText::money(values.currencySymbol, value, values.decimals); };
+    QList<pdf::BlockPtr> rows = {_buildSummaryRow(QStringLiteral("Gross Subtotal"), money(values.gross))};
     if (values.discount > 0)
-        rows << _buildSummaryRow(QStringLiteral("Discount"), QStringLiteral("- ") + currency.amount(values.discount));
+        rows << _buildSummaryRow(QStringLiteral("Discount"), QStringLiteral("- ") + money(values.discount));
     if (values.hasTax) {
-        rows << _buildSummaryRow(QStringLiteral("Taxable Value"), currency.amount(values.taxableValue));
+        rows << _buildSummaryRow(QStringLiteral("Taxable Value"), money(values.taxableValue));
         if (values.vatLayout) {
-            rows << _buildSummaryRow(QStringLiteral("VAT"), currency.amount(values.split.vat));
+            rows << _buildSummaryRow(QStringLiteral("VAT"), money(values.split.vat));
         } else if (values.interState) {
-            rows << _buildSummaryRow(QStringLiteral("IGST"), currency.amount(values.tax));
+            rows << _buildSummaryRow(QStringLiteral("IGST"), money(values.tax));
         } else {
-            rows << _buildSummaryRow(QStringLiteral("CGST"), currency.amount(values.split.cgst));
-            rows << _buildSummaryRow(QStringLiteral("SGST"), currency.amount(values.split.sgst));
+            rows << _buildSummaryRow(QStringLiteral("CGST"), money(values.split.cgst));
+            rows << _buildSummaryRow(QStringLiteral("SGST"), money(values.split.sgst));
         }
     }
     rows << pdf::rule({0.5, kLightGrey});
-    rows << _buildSummaryRow(QStringLiteral("Net Payable Total"), currency.amount(values.netPayable), true, kInk);
+    rows << _buildSummaryRow(QStringLiteral("Net Payable Total"), money(values.netPayable), true, kInk);
     return pdf::column(rows);
 }
 

@@ -25,7 +25,7 @@ struct PosReceipt {
     double tax = 0;
     TaxBreakdownResult taxSplit; // the tax as the books hold it: CGST and SGST, IGST, or VAT
     double grandTotal = 0;
-    QString currencySymbol = QStringLiteral("₹");
+    QString currencySymbol; // the company's; amounts carry no symbol without one
     int decimals = 2;
     bool taxEnabled = false; // the tax rows are printed only with tax enabled, each component only above 0
     QString paymentMode;

@@ -2,6 +2,7 @@
 
 #include "core/app_date.h"
 #include "core/app_exception.h"
+#include "core/company_currency.h"
 #include "core/number_text.h"
 #include "core/stored_text.h"
 #include "model/service_invoice_model.h"
@@ -63,16 +64,15 @@ QByteArray ServiceInvoicePdfHelper::generatePdf(const ServiceInvoice& document, 
     printed.voucherType = type; // the document printed names the standard title
     const QString title = printed.titleFor(hasTax);
     const QString partyCaption = configuration.partyLabel.value_or(QStringLiteral("Customer Detail"));
+    const CompanyCurrency currency = CompanyCurrency::fromProfile(company);
+    const int decimals = currency.decimals;
+    const QString symbol = currency.symbol; // none when the profile has none: no made-up currency
     bool ok = false;
-    int decimals = textOr(company, "decimal_places", QString()).trimmed().toInt(&ok);
-    if (!ok || decimals < 0)
-        decimals = 2;
-    const QString symbol = textOr(company, "currency_symbol", QStringLiteral("₹"));
     double taxRate = textOr(company, "tax_rate", QString()).trimmed().toDouble(&ok);
     if (!ok)
         taxRate = 0;
     const QString companyName = textOr(company, "company_name", QStringLiteral("QUARVO ENTERPRISE"));
-    const QString regime = textOr(company, "tax_regime", QStringLiteral("INDIAN_GST")).toUpper();
+    const QString regime = textOr(company, "tax_regime").trimmed().toUpper();
     const bool gulf = regime == QLatin1String("UAE_VAT") || regime == QLatin1String("OMAN_VAT");
     const QColor accent = !quotation && hasTax ? kNavy : kBlue;
     const auto money = [&](double value) { return NumberText::money(symbol, value, decimals); };

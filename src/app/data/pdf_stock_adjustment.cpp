@@ -54,10 +54,9 @@ QString direction(double netValue, int decimals)
 
 QByteArray build(const QVariantMap& company, const VoucherConfigurationModel& configuration, const StockAdjustmentPrint& voucher)
 {
-    const int decimals = company.value(QStringLiteral("decimal_places")).isNull()
-                             ? Money::defaultDecimals
-                             : company.value(QStringLiteral("decimal_places")).toInt();
-    const QString symbol = textOr(company, "currency_symbol", QStringLiteral("₹"));
+    const CompanyCurrency currency = CompanyCurrency::fromProfile(company);
+    const int decimals = currency.decimals;
+    const QString symbol = currency.symbol; // none when the profile has none: no made-up currency
     const QString printTitle = trimmed(configuration.printTitle);
     const QString title = printTitle.isEmpty() ? QStringLiteral("STOCK ADJUSTMENT VOUCHER") : printTitle;
 

@@ -2,6 +2,7 @@
 
 #include "core/app_date.h"
 #include "core/app_exception.h"
+#include "core/company_currency.h"
 #include "core/number_text.h"
 #include "model/voucher_configuration_model.h"
 
@@ -43,13 +44,6 @@ QString firstText(const QVariantMap& map, std::initializer_list<const char*> key
             return value.toString();
     }
     return {};
-}
-
-int decimalsOf(const QVariantMap& company)
-{
-    bool ok = false;
-    const int decimals = company.value(QStringLiteral("decimal_places")).toString().trimmed().toInt(&ok);
-    return ok && decimals >= 0 ? decimals : 2;
 }
 
 // A line's or allocation's sign: 1 is a debit, anything else a credit. An absent or unreadable sign counts
@@ -153,8 +147,9 @@ pdf::TableColumn share(qreal flex)
 
 QString PdfVoucherHelper::_formatAmount(const QVariantMap& company, double value)
 {
-    const QString symbol = firstText(company, {"currency_symbol"});
-    return NumberText::money(symbol.isEmpty() ? QStringLiteral("₹") : symbol, value, decimalsOf(company));
+    // The company's currency; no symbol when the profile has none, never a made-up one.
+    const CompanyCurrency currency = CompanyCurrency::fromProfile(company);
+    return NumberText::money(currency.symbol, value, currency.decimals);
 }
 
 QByteArray PdfVoucherHelper::generateVoucherPdf(const QVariantMap& company,
@@ -443,7 +438,7 @@ QList<pdf::BlockPtr> PdfVoucherHelper::_buildAccountingVoucherBody(const QVarian
                                         kShade};
             for (const QVariantMap& bill : bills)
                 table.rows << pdf::TableRow{{_cell(trimmed(bill.value(QStringLiteral("bill_no")))),
-                                             _cell(trimmed(bill.value(QStringLiteral("bill_date")))),
+                                             _cell(billDate(bill.value(QStringLiteral("bill_date")))),
                                              _cell(trimmed(bill.value(QStringLiteral("narration")))),
                                              _cell(drCr(bill), right),
                                              _cell(_formatAmount(company, amountOf(bill)), right)}};

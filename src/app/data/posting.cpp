@@ -2,6 +2,7 @@
 
 #include "core/app_date.h"
 #include "core/app_exception.h"
+#include "core/number_text.h"
 #include "data/sql.h"
 #include "core/money.h"
 
@@ -35,7 +36,7 @@ template <typename What>
 void requireAmountAndSign(double amount, int sign, const What& what)
 {
     if (!std::isfinite(amount) || amount < 0)
-        throw AppException(QStringLiteral("%1: amount %2 is not a valid amount.").arg(what()).arg(amount));
+        throw AppException(QStringLiteral("%1: amount %2 is not a valid amount.").arg(what(), NumberText::quantity(amount)));
     if (sign != 1 && sign != -1)
         throw AppException(QStringLiteral("%1: sign %2 must be +1 or -1.").arg(what()).arg(sign));
 }
@@ -55,6 +56,12 @@ CompanyCurrency currency(Transaction& txn)
         sql::row(txn.db(), QStringLiteral("SELECT currency_symbol FROM company_profile LIMIT 1")).value_or(QVariantMap()));
     currency.decimals = decimals(txn);
     return currency;
+}
+
+CompanyTaxPlace taxPlace(Transaction& txn)
+{
+    return CompanyTaxPlace::fromProfile(
+        sql::row(txn.db(), QStringLiteral("SELECT tax_regime, state_region FROM company_profile LIMIT 1")));
 }
 
 std::optional<LatestClosing> latestClosing(const QSqlDatabase& db)

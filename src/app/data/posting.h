@@ -41,6 +41,8 @@ auto run(Body&& body)
 int decimals(Transaction& txn);
 // The company's currency with those decimals, for the amounts a refusal names ("₹ 50.00").
 CompanyCurrency currency(Transaction& txn);
+// The company's tax regime and state, read inside the posting; throws with the reason when they cannot be read.
+CompanyTaxPlace taxPlace(Transaction& txn);
 
 // The company's latest closing journal: the CLOSING_ENTRY voucher of the latest date (of two on one day, the later
 // one). Every posting is dated after it; deleting it lifts the bar back to the closing before it, if any.

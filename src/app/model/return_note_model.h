@@ -23,14 +23,14 @@ struct ReturnNoteItem {
 
 // What every printed return note carries, filled by its return screen.
 struct ReturnNoteRecord {
-    QString voucherNumber;     // "SRN-TEMP" / "PRN-TEMP" before the return is saved
+    QString voucherNumber;     // the stored note's number
     QDateTime voucherDate;     // the date on the screen
     std::optional<qint64> partyCode;
     QString partyName;         // "Walk-In Customer" / "Vendor Supplier" when missing
     QString address;           // "N/A" when missing
     QString phone;             // "N/A" when missing
     QString taxNumber;         // "N/A" when missing
-    QString state;             // "TAMIL NADU" when missing
+    QString state;             // blank when the party has none
     QString paymentMode;       // the refund mode
     bool taxEnabled = false;
     // A stored note prints its stored figures: the lines' discount shares and taxes, their sum as the discount, and

@@ -258,8 +258,9 @@ QVariant ProductRecord::optional(int i) const
 namespace ProductImport {
 namespace {
 
-// Reads the four number cells into the record; the message of the first that cannot be taken, else empty text.
-QString readNumbers(const Cells& cells, ProductRecord& record)
+// Reads the four number cells into the record; the message of the first that cannot be taken, else empty text. A
+// price beyond the limit is named in the company's currency, a tax percent as a percentage.
+QString readNumbers(const Cells& cells, ProductRecord& record, const CompanyCurrency& currency)
 {
     const auto cell = [&cells](int column) { return cells[size_t(column)]; };
     const auto notANumber = [&cell](int column, const char* caption) {
@@ -267,21 +268,24 @@ QString readNumbers(const Cells& cells, ProductRecord& record)
     };
     // A price or rate below 0 would be stored as the product form never stores one; a price beyond any stock value
     // is a slip of the keyboard.
-    const auto amount = [&](int column, const char* caption, double& into) -> QString {
+    const auto amount = [&](int column, const char* caption, double& into, bool money) -> QString {
         const std::optional<double> value = numberOf(cell(column));
         if (!value || !std::isfinite(*value))
             return notANumber(column, caption);
         if (*value < 0)
             return QStringLiteral("%1 cannot be negative.").arg(QLatin1String(caption));
-        if (*value > maxStockValue)
-            return QStringLiteral("%1 \"%2\" is above the largest accepted, %3.")
-                .arg(QLatin1String(caption), cell(column).toString(), QString::number(maxStockValue, 'f', 0));
+        if (*value > maxStockValue) {
+            const QString largest = !money ? QString::number(maxStockValue, 'f', 0) + QStringLiteral(" %")
+                                  : currency.known() ? currency.amount(maxStockValue)
+                                                     : currency.figure(maxStockValue);
+            return QStringLiteral("%1 \"%2\" is above the largest accepted, %3.").arg(QLatin1String(caption), cell(column).toString(), largest);
+        }
         into = *value;
         return QString();
     };
-    if (QString error = amount(5, "Sale Price", record.sellingPrice); !error.isEmpty())
+    if (QString error = amount(5, "Sale Price", record.sellingPrice, true); !error.isEmpty())
         return error;
-    if (QString error = amount(6, "Cost Price", record.purchasePrice); !error.isEmpty())
+    if (QString error = amount(6, "Cost Price", record.purchasePrice, true); !error.isEmpty())
         return error;
     const std::optional<qint64> stock = wholeNumberOf(cell(7));
     if (!stock)
@@ -292,7 +296,7 @@ QString readNumbers(const Cells& cells, ProductRecord& record)
     if (*stock > maxStockQuantity)
         return QStringLiteral("Stock %1 is above the largest accepted, %2.").arg(*stock).arg(maxStockQuantity);
     record.stockQuantity = *stock;
-    if (QString error = amount(8, "Tax Percent", record.taxPercent); !error.isEmpty())
+    if (QString error = amount(8, "Tax Percent", record.taxPercent, false); !error.isEmpty())
         return error;
     return QString();
 }
@@ -399,6 +403,11 @@ RowValidator::RowValidator(const QSqlDatabase& db) : _state(std::make_unique<Sta
 
 RowValidator::~RowValidator() = default;
 
+const CompanyCurrency& RowValidator::currency() const
+{
+    return _state->currency;
+}
+
 namespace {
 
 // The text upper-cased as QString::toUpper does it, into `buffer` (which keeps its room from call to call): ASCII
@@ -425,7 +434,7 @@ quint64 codeHash(QStringView normalised)
 }
 
 // A row's cleaned cells checked on their own, as checkRow checks them.
-RowCheck checkCells(const Cells& c, int n, int cellCount, int headerCells)
+RowCheck checkCells(const Cells& c, int n, int cellCount, int headerCells, const CompanyCurrency& currency)
 {
     RowCheck checked;
     // A row short of a cell would be read shifted into the wrong columns.
@@ -444,7 +453,7 @@ RowCheck checkCells(const Cells& c, int n, int cellCount, int headerCells)
     }
     ProductRecord& record = checked.record;
     record.fileRow = n;
-    const QString numberError = readNumbers(c, record);
+    const QString numberError = readNumbers(c, record, currency);
     if (!numberError.isEmpty()) {
         checked.rejection = QStringLiteral("Row %1: ").arg(n) + numberError;
         return checked;
@@ -460,12 +469,12 @@ RowCheck checkCells(const Cells& c, int n, int cellCount, int headerCells)
 
 } // namespace
 
-RowCheck checkRow(const MappedRow& row)
+RowCheck checkRow(const MappedRow& row, const CompanyCurrency& currency)
 {
     Cells cells;
     for (int i = 0; i < columnCount && i < row.cells.size(); ++i)
         cells[size_t(i)] = row.cells.at(i);
-    return checkCells(cells, row.fileRow, row.cellCount, row.headerCells);
+    return checkCells(cells, row.fileRow, row.cellCount, row.headerCells, currency);
 }
 
 void RowValidator::add(RowCheck checked)
@@ -592,7 +601,7 @@ ValidatedImport prepareImport(const QSqlDatabase& db, const QString& path, bool 
                                    .arg(reach->width));
         if (mapped) {
             mappedAny = true;
-            validator.add(checkCells(mapped->first, fileRow, mapped->second, headerCells));
+            validator.add(checkCells(mapped->first, fileRow, mapped->second, headerCells, validator.currency()));
         }
     };
     if (workbook) {

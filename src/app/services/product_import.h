@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_exception.h"
+#include "core/company_currency.h"
 
 #include <QByteArray>
 #include <QString>
@@ -124,7 +125,8 @@ struct RowCheck {
     quint64 codeHash = 0;
     quint64 barcodeHash = 0; // when the record has a barcode
 };
-RowCheck checkRow(const MappedRow& row);
+// Amounts a rejection names are in `currency`.
+RowCheck checkRow(const MappedRow& row, const CompanyCurrency& currency);
 
 // Checks rows one at a time, in file order, keeping the accepted records and the messages of the rejected rows:
 // as many cells as the header row, name, item code, numbers that read (prices and tax rate not negative, stock a
@@ -134,12 +136,14 @@ class RowValidator {
 public:
     explicit RowValidator(const QSqlDatabase& db);
     ~RowValidator();
-    void add(const MappedRow& row) { add(checkRow(row)); }
+    void add(const MappedRow& row) { add(checkRow(row, currency())); }
     // A row already checked on its own, in file order.
     void add(RowCheck checked);
     // The records and totals; any rejected row fails the whole import with "PRODUCT IMPORT VALIDATION FAILED" and
     // the list of row messages.
     ValidatedImport finish();
+    // The company's currency, as the messages name amounts.
+    const CompanyCurrency& currency() const;
 
 private:
     struct State;

@@ -2,6 +2,7 @@
 
 #include "core/app_date.h"
 #include "data/database_helper.h"
+#include "presentation/framework/app_utils.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -37,8 +38,13 @@ bool VoucherScreenFrame::dateAccepted(const QDate& date)
         const QVariant start = profile ? profile->value(QStringLiteral("fy_start_date")) : QVariant();
         if (!start.isNull())
             yearStart = AppDate::parse(start);
-    } catch (const std::exception&) {
-        return true;
+    } catch (const std::exception& error) {
+        // The date cannot be checked: the person decides, knowing why.
+        return _askDate(this, QStringLiteral("Financial Year Not Read"),
+                        QStringLiteral("The financial year could not be read: %1\n\nWhether %2 falls before its start cannot be "
+                                       "checked. Post it anyway?")
+                            .arg(AppUtils::errorText(error), AppDate::format(date)),
+                        QStringLiteral("Yes"));
     }
     if (!yearStart.isValid() || !date.isValid() || date >= yearStart)
         return true;

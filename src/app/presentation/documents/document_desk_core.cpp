@@ -2,6 +2,7 @@
 
 #include "presentation/framework/leave_guard.h"
 
+#include "core/app_exception.h"
 #include "core/money.h"
 
 #include "data/database_helper.h"
@@ -29,17 +30,25 @@ std::optional<double> DocumentDeskCore::typedReal(const QString& text)
 
 // ---- Company settings and number preview -------------------------------------------------------------------
 
-void DocumentDeskCore::applyCompanySettings(const QVariantMap& profile)
+void DocumentDeskCore::applyCompanySettings(const std::optional<QVariantMap>& profile)
 {
-    _isTaxEnabled = profile.value(QStringLiteral("tax_enabled"), 0).toInt() == 1;
-    _currencySymbol = profile.value(QStringLiteral("currency_symbol")).toString().trimmed(); // none: no made-up currency
-    const QVariant decimals = profile.value(QStringLiteral("decimal_places"));
-    _decimalPlaces = decimals.isNull() ? 2 : std::clamp(decimals.toInt(), 0, 6);
-    _taxRegime = textOr(profile.value(QStringLiteral("tax_regime")), QStringLiteral("INDIAN_GST"));
-    // A company without a state is taken to be in the default state, as the save and the print take it.
-    const QString state = profile.value(QStringLiteral("state_region")).toString().trimmed();
-    _companyState = state.isEmpty() ? QStringLiteral("TAMIL NADU") : state;
+    _isTaxEnabled = profile && profile->value(QStringLiteral("tax_enabled"), 0).toInt() == 1;
+    const CompanyCurrency currency = CompanyCurrency::of(profile);
+    _currencySymbol = currency.symbol;
+    _decimalPlaces = currency.decimals;
+    // The regime and state as the profile holds them; where the postings cannot read them, no save.
+    _taxPlaceProblem = CompanyTaxPlace::problem(profile);
+    _companyPlace = CompanyTaxPlace::asStored(profile);
+    _taxRegime = _companyPlace.regime;
+    _companyState = _companyPlace.state;
     notify(Everything);
+}
+
+CompanyTaxPlace DocumentDeskCore::companyTaxPlace() const
+{
+    if (!_taxPlaceProblem.isEmpty())
+        throw AppException(_taxPlaceProblem);
+    return _companyPlace;
 }
 
 QString DocumentDeskCore::money(double amount) const

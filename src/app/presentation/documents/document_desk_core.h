@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/company_currency.h"
+#include "core/company_tax_place.h"
 #include "presentation/documents/document_line.h"
 
 #include <QDateTime>
@@ -71,9 +72,13 @@ public:
     DocumentDeskCore(QString voucherType, bool lockWhenSaved, QObject* parent = nullptr);
 
     // ---- Company settings and number preview -----------------------------------------------------------------
-    // Takes tax_enabled, tax_regime, currency_symbol, decimal_places (0–6, default 2) and state_region of a
-    // company_profile row.
-    void applyCompanySettings(const QVariantMap& profile);
+    // Takes tax_enabled, the currency (CompanyCurrency::fromProfile) and the tax regime and state
+    // (CompanyTaxPlace::fromProfile) of the company_profile row; without a row there is no currency, no tax and no
+    // place. Where the regime or state cannot be read every save is refused with why.
+    void applyCompanySettings(const std::optional<QVariantMap>& profile);
+    // The company's tax regime and state as the profile gave them; throws AppException with the reason they could
+    // not be read (every save and post of a desk asks for them first).
+    CompanyTaxPlace companyTaxPlace() const;
     bool isTaxEnabled() const { return _isTaxEnabled; }
     QString taxRegime() const { return _taxRegime; }
     QString currencySymbol() const { return _currencySymbol; }
@@ -208,7 +213,9 @@ private:
     QString _discountAmountText;
     std::optional<StoredTotals> _storedTotals;
     bool _isTaxEnabled = false;
-    QString _taxRegime = QStringLiteral("INDIAN_GST");
+    QString _taxRegime;
+    CompanyTaxPlace _companyPlace;
+    QString _taxPlaceProblem = CompanyTaxPlace::problem(std::nullopt);
     QString _currencySymbol;
     int _decimalPlaces = 2;
     QString _companyState;

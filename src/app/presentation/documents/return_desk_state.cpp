@@ -62,9 +62,9 @@ void ReturnDeskState::_loadCoreReturnDirectoryData()
         const std::optional<QVariantMap> profile = helper.getCompanyProfile();
         setVoucherNumber(readNumberPreview());
         // Tax counts as on unless the profile turns it off.
-        QVariantMap settings = profile.value_or(QVariantMap());
-        if (settings.value(QStringLiteral("tax_enabled")).isNull())
-            settings.insert(QStringLiteral("tax_enabled"), 1);
+        std::optional<QVariantMap> settings = profile;
+        if (settings && settings->value(QStringLiteral("tax_enabled")).isNull())
+            settings->insert(QStringLiteral("tax_enabled"), 1);
         applyCompanySettings(settings);
         _companyTaxEnabled = isTaxEnabled();
         _allAccounts.clear();
@@ -487,7 +487,7 @@ bool ReturnDeskState::fillPrintRecord(ReturnNoteRecord& record) const
     const std::optional<QVariantMap> note = InventoryQueries::getInventoryVoucher(*_savedNoteId);
     if (!note)
         return false;
-    record.voucherNumber = filledTextOr(voucherNumber(), sideText(_side, "SRN-TEMP", "PRN-TEMP"));
+    record.voucherNumber = filledTextOr(voucherNumber(), textOr(*note, "voucher_number")); // the stored note's own
     record.voucherDate = voucherDate();
     const QVariantMap account = _selectedAccount.value_or(QVariantMap());
     if (_selectedAccount)
@@ -496,7 +496,8 @@ bool ReturnDeskState::fillPrintRecord(ReturnNoteRecord& record) const
     record.address = filledTextOr(account.value(QStringLiteral("address")), QStringLiteral("N/A"));
     record.phone = filledTextOr(account.value(QStringLiteral("phone")), QStringLiteral("N/A"));
     record.taxNumber = filledTextOr(account.value(QStringLiteral("gstin")), QStringLiteral("N/A"));
-    record.state = filledTextOr(account.value(QStringLiteral("state_region")), QStringLiteral("TAMIL NADU"));
+    // The party's state; blank when it has none (the print then names the company's own), never a guessed one.
+    record.state = textOr(account.value(QStringLiteral("state_region"))).trimmed();
     record.paymentMode = _paymentMode;
     record.taxEnabled = showsTax();
     // A stored note prints what was posted: the lines' discount shares and taxes, the stored split.

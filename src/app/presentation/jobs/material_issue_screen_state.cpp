@@ -23,8 +23,7 @@ QString text(const QVariantMap& row, const char* key)
 
 QString MaterialIssueScreenState::unitOf(const QVariantMap& product)
 {
-    const QVariant unit = product.value(QStringLiteral("unit"));
-    return unit.isNull() ? QStringLiteral("PCS") : unit.toString();
+    return product.value(QStringLiteral("unit")).toString().trimmed();
 }
 
 MaterialIssueScreenState::MaterialIssueScreenState(QObject* parent) : QObject(parent)

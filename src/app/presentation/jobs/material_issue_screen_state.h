@@ -89,7 +89,7 @@ public:
     QString unsavedEntries() const { return LeaveGuard::entries(isPosted() ? 0 : _tray.size(), false); }
 
     static QList<QVariantMap> postingRows(const QList<IssueLine>& lines);
-    // A product's unit, "PCS" when it has none.
+    // A product's unit as stored; blank when it has none (no unit is made up).
     static QString unitOf(const QVariantMap& product);
 
 signals:

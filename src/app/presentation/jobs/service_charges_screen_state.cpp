@@ -30,8 +30,7 @@ void ServiceChargesScreenState::_bootstrapServiceChargesEngine()
         const auto profile = database.getCompanyProfile();
         const QList<QVariantMap> jobs = sql::rows(database.database(), QStringLiteral("SELECT * FROM job_card ORDER BY job_no DESC"));
         const QString preview = database.getNextVoucherNumberPlaceholder(QStringLiteral("LABOUR"));
-        if (profile)
-            _document.applyCompanyProfile(*profile);
+        _document.applyCompanyProfile(profile);
         _document.setRateText(NumberText::fixed(0, _document.decimalPlaces()));
         _jobList = jobs;
         _document.setNumberPreview(preview);

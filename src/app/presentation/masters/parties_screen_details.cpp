@@ -113,6 +113,6 @@ void PartiesScreen::_refreshDetails()
                                      : QStringLiteral("font-family: monospace;"));
     show(_detailPhone, "phone", QStringLiteral("NOT AVAILABLE"));
     show(_detailEmail, "email", QStringLiteral("NOT SET"));
-    show(_detailState, "state_region", QStringLiteral("TAMIL NADU"));
+    show(_detailState, "state_region", QStringLiteral("NOT SET"));
     show(_detailAddress, "address", QStringLiteral("NO ADDRESS LOGGED WITHIN SYSTEM RECORD"));
 }

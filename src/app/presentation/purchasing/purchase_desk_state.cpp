@@ -73,10 +73,8 @@ void PurchaseDeskState::loadDesk()
         if (textOr(account, "account_type") == QLatin1String("SUPPLIER"))
             _suppliers << account;
     setVoucherNumber(preview);
-    if (profile) {
-        applyCompanySettings(*profile);
-        _taxApplies = isTaxEnabled();
-    }
+    applyCompanySettings(profile);
+    _taxApplies = isTaxEnabled();
 }
 
 bool PurchaseDeskState::loadDeskReporting(const QString& what, const std::function<void()>& more,

@@ -67,9 +67,10 @@ bool PurchaseOrderScreenState::_submitPurchaseOrder()
     }
     const SaveRunning saving(*this);
     try {
+        const CompanyTaxPlace place = companyTaxPlace(); // refused with the reason when it cannot be read
         const PurchaseTotals totals = purchaseFigures();
         const qint64 orderId = InventoryQueries::executeDocumentVoucher(
-            !taxApplies(), postingLines(), *selectedPartyCode(), taxRegime(), voucherDate().date().toString(Qt::ISODate),
+            !taxApplies(), postingLines(), *selectedPartyCode(), place.regime, voucherDate().date().toString(Qt::ISODate),
             totals.tax.cgst, totals.tax.igst, totals.tax.sgst, totals.grandTotal, totals.tax.vat,
             _expectedDelivery.date().toString(Qt::ISODate));
         // The number the order was stored under (another order saved since the preview moves it on).

@@ -21,6 +21,7 @@ void PurchaseReturnScreenState::_commitPurchaseReturnToLedger()
         return;
     setLoading(true);
     try {
+        companyTaxPlace(); // refused with the reason when the company's regime or state cannot be read
         auto debit = posting<InventoryQueries::PurchaseReturnPosting>();
         debit.billId = selectedInvoice()->value(QStringLiteral("id")).toLongLong();
         keepPosted(InventoryQueries::executePurchaseReturnAndSubtractStock(debit));

@@ -57,6 +57,7 @@ bool CommercialDeskState::saveDocument()
         setLoading(false);
     });
     try {
+        companyTaxPlace(); // refused with the reason when the company's regime or state cannot be read
         const QVariantMap figures = engineTotals();
         const double tax = figures.value(QStringLiteral("tax")).toDouble();
         CommercialDocuments::Document document;

@@ -81,8 +81,7 @@ bool CommercialDeskState::_loadMasterAndHistoryData()
     }
     _loadFailed = false;
     setVoucherNumber(number);
-    if (profile && !textOr(*profile, "decimal_places").isEmpty())
-        applyCompanySettings(*profile);
+    applyCompanySettings(profile);
     _customers.clear();
     for (const QVariantMap& account : accounts)
         if (textOr(account, "account_type") == QLatin1String("CUSTOMER"))

@@ -198,12 +198,8 @@ bool DocumentViewerScreenState::isWalkInSale(const DocumentArchive::Document& do
 
 QString DocumentViewerScreenState::paymentShown(const DocumentArchive::Document& document)
 {
-    const QString stored = textOr(document.paymentMode, QStringLiteral("CASH")).trimmed().toUpper();
-    if (document.partyAccountType == QLatin1String("CASH"))
-        return QStringLiteral("CASH");
-    if (document.partyAccountType == QLatin1String("BANK"))
-        return stored == QLatin1String("UPI") ? stored : QStringLiteral("BANK");
-    return stored;
+    // As the document stored it: a counter sale billed to the cash account and settled by UPI shows UPI.
+    return textOr(document.paymentMode, QStringLiteral("CASH")).trimmed().toUpper();
 }
 
 QString DocumentViewerScreenState::partyCaption(PartyKind kind)

@@ -63,8 +63,7 @@ public:
     // The party as the list and the sheet name it, in capitals: the account's name, else "WALK-IN CUSTOMER" (a
     // walk-in sale) or "SUPPLIER"; "OPENING STOCK", "STOCK ADJUSTMENT" or "JOB LABOUR" for a document of no party.
     static QString listedParty(const DocumentArchive::Document& document);
-    // How the money of a document moved, in capitals: "CASH" when its party is the cash account, "UPI" or "BANK"
-    // when a bank account (UPI as the sale was settled), else its payment mode as stored ("CASH" when none).
+    // How the money of a document moved: its payment mode as stored, in capitals ("CASH" when none).
     static QString paymentShown(const DocumentArchive::Document& document);
     // The sheet's caption over the party: "BILL TO:" for a customer, "BILL FROM:" for a supplier.
     static QString partyCaption(PartyKind kind);
@@ -90,7 +89,7 @@ private:
     std::optional<DocumentArchive::Document> _selected;
     DocumentArchive::Details _details;
     CompanyCurrency _currency;
-    QString _taxRegime = QStringLiteral("INDIAN_GST");
+    QString _taxRegime;
     QString _companyName;
     QString _companyState;
 };

@@ -26,16 +26,12 @@ void GccVatComplianceDeskScreenState::_loadVatComplianceMetrics()
         if (!profile)
             throw AppException(QStringLiteral("The company profile could not be read."));
         _company = *profile;
-        if (profile) {
-            const QVariant regime = profile->value(QStringLiteral("tax_regime"));
-            _taxRegime = regime.isNull() ? QStringLiteral("UAE_VAT") : regime.toString().toUpper();
-            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
-            _currencySymbol = symbol.isNull() ? _defaultCurrencyForRegime(_taxRegime) : symbol.toString();
-            CompanyCurrency currency;
-            currency.decimals = _decimalPlaces;
-            currency.take(DatabaseHelper::instance().getCompanyProfile());
-            _decimalPlaces = currency.decimals;
-        }
+        // The regime and currency as the profile holds them: a profile that names no regime is no VAT company, and
+        // one without a symbol shows amounts without one.
+        _taxRegime = profile->value(QStringLiteral("tax_regime")).toString().trimmed().toUpper();
+        const CompanyCurrency currency = CompanyCurrency::fromProfile(*profile);
+        _currencySymbol = currency.symbol;
+        _decimalPlaces = currency.decimals;
         _isSupported = _taxRegime == QLatin1String("UAE_VAT") || _taxRegime == QLatin1String("OMAN_VAT");
         if (_isSupported) {
             DatabaseHelper& helper = DatabaseHelper::instance();
@@ -83,11 +79,6 @@ QString GccVatComplianceDeskScreenState::_countryName() const
 QString GccVatComplianceDeskScreenState::_currencyCode() const
 {
     return _taxRegime == QLatin1String("OMAN_VAT") ? QStringLiteral("OMR") : QStringLiteral("AED");
-}
-
-QString GccVatComplianceDeskScreenState::_defaultCurrencyForRegime(const QString& regime)
-{
-    return regime == QLatin1String("OMAN_VAT") ? QStringLiteral("ر.ع.") : QStringLiteral("د.إ");
 }
 
 double GccVatComplianceDeskScreenState::_readTaxable(const Gstr1Row& row)

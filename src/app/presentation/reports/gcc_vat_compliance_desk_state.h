@@ -43,7 +43,6 @@ public:
     QString _authorityName() const;  // "OTA" for Oman, else "FTA"
     QString _countryName() const;    // "Oman" or "UAE"
     QString _currencyCode() const;   // "OMR" or "AED"
-    static QString _defaultCurrencyForRegime(const QString& regime);
 
     // What a listed document shows: gross, VAT, taxable (gross less VAT, never below 0), each taken away (below 0)
     // for a credit note; rate (the standard 5 %: the invoice list carries no rate), TRN, customer and place of

@@ -1,6 +1,7 @@
 #include "presentation/reports/general_ledger_state.h"
 
 #include "core/app_date.h"
+#include "core/company_currency.h"
 #include "data/database_helper.h"
 #include "data/db_finance.h"
 #include "data/pdf_financial_helper.h"
@@ -36,10 +37,9 @@ void GeneralLedgerScreenState::_loadInitializationDependencies()
 {
     try {
         if (const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile()) {
-            const QVariant symbol = profile->value(QStringLiteral("currency_symbol"));
-            const QVariant decimals = profile->value(QStringLiteral("decimal_places"));
-            _currencySymbol = symbol.toString().trimmed(); // none: amounts are not shown in a made-up currency
-            _decimalPlaces = decimals.isNull() ? Money::defaultDecimals : decimals.toInt();
+            const CompanyCurrency currency = CompanyCurrency::fromProfile(*profile); // none: no made-up currency
+            _currencySymbol = currency.symbol;
+            _decimalPlaces = currency.decimals;
             // Without a financial-year start the period keeps starting on the first of the month.
             if (const QVariant yearStart = profile->value(QStringLiteral("fy_start_date")); !yearStart.isNull())
                 _periodStart = AppDate::parse(yearStart);

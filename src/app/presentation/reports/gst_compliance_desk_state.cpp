@@ -268,7 +268,8 @@ QString GstComplianceDeskScreenState::gstinStatus(const Gstr1Row& row)
 
 QString GstComplianceDeskScreenState::placeOfSupply(const Gstr1Row& row)
 {
-    return row.placeOfSupply.isNull() ? QStringLiteral("TAMIL NADU") : row.placeOfSupply.toString();
+    // The party's state, else (as the query reads it) the company's own; blank when neither names one, never guessed.
+    return textOr(row.placeOfSupply);
 }
 
 QString GstComplianceDeskScreenState::money(double value) const

@@ -16,7 +16,7 @@
 // figures (output tax net of credit notes, input tax credit net of debit notes, the credit set off against the tax
 // and what is left payable in cash or carried forward), and the GSTR-1 workbook and the GSTR-1 and GSTR-3B PDFs
 // made from what is held. Reads only; every amount on the desk and
-// in the PDFs is written with "₹", the workbook's in the company's decimals.
+// in the PDFs is written in the company's currency, the workbook's in the company's decimals.
 class GstComplianceDeskScreenState : public QObject, public ReportsToUser {
     Q_OBJECT
 public:
@@ -146,6 +146,6 @@ private:
     TaxReturnSummary _gstr3bSummary;
     QVariantMap _company;
     int _decimals = 2;
-    QString _symbol = QStringLiteral("₹");
+    QString _symbol; // the company's, once read: no made-up currency
     WorkbookSaveDialog _saveDialog;
 };

@@ -116,7 +116,7 @@ SalesInvoice CompletedSaleSummary::printRecord() const
     SalesInvoice invoice = salesInvoicePrintRecord(_sale.invoice);
     const QVariantMap party = SalesInvoiceSaveWorkflow::partyRow(_sale.invoice).value_or(QVariantMap());
     const QString name = party.value(QStringLiteral("name")).toString();
-    invoice.customerName = name.isEmpty() ? QStringLiteral("CASH CUSTOMER") : name;
+    invoice.customerName = name.isEmpty() ? walkInBuyer : name;
     invoice.placeOfSupply = party.value(QStringLiteral("state_region")).toString();
     invoice.discountAmount = amount(_sale.completedSale, "discount_amount");
     return invoice;

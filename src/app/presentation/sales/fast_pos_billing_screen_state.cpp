@@ -38,9 +38,7 @@ void FastPosBillingScreenState::readPosData()
         const QString number = readNumberPreview();
         setCatalogue(std::move(products));
         _companyProfile = profile.value_or(QVariantMap());
-        // Without a profile, tax, currency and decimals keep what they were.
-        if (profile)
-            applyCompanySettings(*profile);
+        applyCompanySettings(profile);
         setVoucherNumber(number);
         _loadFailed = false;
         _loadFailure.clear();
@@ -143,7 +141,7 @@ void FastPosBillingScreenState::_executePosSaveAndPrint()
     const QList<DocumentLine> receiptLines = lines();
     QVariantMap sale;
     try {
-        const QString regime = companyTaxPlace().regime;
+        const QString regime = DatabaseHelper::instance().companyTaxPlace().regime;
         InventoryQueries::PosSalePosting posting;
         posting.basket = DocumentLine::rows(receiptLines);
         // The stock may have moved since the scans (another desk sold meanwhile): checked again as the desk checks.

@@ -129,8 +129,7 @@ void InvoiceDeskState::_loadBillingScreenData()
 
     setVoucherNumber(number);
     linkParty(cashAccountCode, kWalkInName, kCash);
-    if (profile)
-        applyCompanySettings(*profile);
+    applyCompanySettings(profile);
     markClean(); // the walk-in customer is the fresh desk's, not an entry
     setLoading(false);
     notify(Catalogue);

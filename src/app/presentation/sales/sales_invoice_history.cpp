@@ -14,12 +14,13 @@ QString textOr(const QVariant& value, const QString& fallback)
     return value.isNull() ? fallback : value.toString();
 }
 
-QDateTime dateTimeOrNow(const QVariant& value)
+// The stored date-time; none (an invalid one, shown blank) when nothing readable is stored, never today.
+QDateTime storedDateTime(const QVariant& value)
 {
     QDateTime parsed = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
     if (!parsed.isValid())
         parsed = QDateTime(QDate::fromString(value.toString(), Qt::ISODate), QTime(0, 0));
-    return parsed.isValid() ? parsed : QDateTime::currentDateTime();
+    return parsed;
 }
 
 } // namespace
@@ -83,11 +84,11 @@ ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lin
             name = line.value(QStringLiteral("item_prod_name")).toString();
         const QVariant taxRate = line.value(QStringLiteral("tax_rate"));
         invoice.cart.append({{QStringLiteral("id"), line.value(QStringLiteral("product_id"))},
-                             {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Product Line") : name},
+                             {QStringLiteral("name"), name},
                              {QStringLiteral("qty"), quantity},
-                             {QStringLiteral("unit"), textOr(line.value(QStringLiteral("item_prod_unit")), QStringLiteral("PCS"))},
+                             {QStringLiteral("unit"), textOr(line.value(QStringLiteral("item_prod_unit")), QString())},
                              {QStringLiteral("price"), rate},
-                             {QStringLiteral("tax_percent"), taxRate.isNull() ? 18.0 : NumberText::lenient(taxRate)},
+                             {QStringLiteral("tax_percent"), NumberText::lenient(taxRate)},
                              {QStringLiteral("item_reference"), textOr(line.value(QStringLiteral("item_reference")), QString())},
                              {QStringLiteral("cost_rate"), NumberText::lenient(line.value(QStringLiteral("cost_rate")))}});
     }
@@ -100,14 +101,15 @@ ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lin
     if (!regime.isNull())
         invoice.taxRegime = regime.toString();
     invoice.voucherNumber = textOr(header.value(QStringLiteral("voucher_number")), QString());
-    invoice.voucherDate = dateTimeOrNow(header.value(QStringLiteral("voucher_date")));
+    // What the invoice stores, and nothing in place of what it does not: no date of today, no party, no mode.
+    invoice.voucherDate = storedDateTime(header.value(QStringLiteral("voucher_date")));
     bool partyOk = false;
-    const int partyCode = textOr(header.value(QStringLiteral("party_code")), QStringLiteral("1001")).toInt(&partyOk);
+    const int partyCode = header.value(QStringLiteral("party_code")).toString().toInt(&partyOk);
     if (partyOk)
         invoice.partyCode = partyCode;
-    invoice.paymentMode = textOr(header.value(QStringLiteral("payment_mode")), QStringLiteral("CASH"));
+    invoice.paymentMode = textOr(header.value(QStringLiteral("payment_mode")), QString());
     invoice.refDocNumber = textOr(header.value(QStringLiteral("ref_doc_number")), QString());
-    invoice.refDocDate = dateTimeOrNow(header.value(QStringLiteral("ref_doc_date")));
+    invoice.refDocDate = storedDateTime(header.value(QStringLiteral("ref_doc_date")));
     invoice.narration = textOr(header.value(QStringLiteral("narration")), QString());
     if (invoice.discount > 0.000001) {
         invoice.discountType = QStringLiteral("AMOUNT");

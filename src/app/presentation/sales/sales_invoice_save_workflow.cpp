@@ -55,7 +55,7 @@ SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::run()
         const QString voucherDate = storedVoucherDate(draft.invoiceDate.date(), QTime::currentTime());
         const std::optional<QVariantMap> party = partyRow(draft);
 
-        const CompanyTaxPlace place = companyTaxPlace();
+        const CompanyTaxPlace place = DatabaseHelper::instance().companyTaxPlace();
         const QString& regime = place.regime;
         const QString& companyState = place.state;
         const QString partyState = profileText(party, QStringLiteral("state_region"), companyState);
@@ -157,21 +157,6 @@ SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::run()
     return Outcome::saved;
 }
 
-CompanyTaxPlace companyTaxPlace()
-{
-    const auto profile = DatabaseHelper::instance().getCompanyProfile();
-    if (!profile)
-        throw AppException(QStringLiteral("The company profile could not be read, so the sale's tax cannot be worked out."));
-    CompanyTaxPlace place{profileText(profile, QStringLiteral("tax_regime")), profileText(profile, QStringLiteral("state_region"))};
-    if (place.regime.isEmpty())
-        throw AppException(QStringLiteral("The company's tax regime could not be read: the company profile has none. "
-                                          "Set it in Configuration before making a sale."));
-    if (place.state.isEmpty() && place.regime == QLatin1String("INDIAN_GST"))
-        throw AppException(QStringLiteral("The company's state could not be read: the company profile has none. "
-                                          "Set it in Configuration before making a sale."));
-    return place;
-}
-
 QString SalesInvoiceSaveWorkflow::storedVoucherDate(const QDate& invoiceDay, const QTime& now)
 {
     return QDateTime(invoiceDay, QTime(now.hour(), now.minute(), now.second())).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.000"));
@@ -196,8 +181,9 @@ SalesInvoice salesInvoicePrintRecord(const SaleDraft& draft)
     invoice.voucherDate = draft.invoiceDate;
     if (draft.partyCode)
         invoice.partyCode = *draft.partyCode;
-    // A sale to no customer account (paid into the cash or a bank account) is printed as the reopened one shows it.
-    invoice.customerName = party.contains(QStringLiteral("name")) ? text("name") : QStringLiteral("Walk-In Customer");
+    // A sale to no customer account (paid into the cash or a bank account) names its buyer as every print of it
+    // does, the first one included.
+    invoice.customerName = party.contains(QStringLiteral("name")) ? text("name") : walkInBuyer;
     invoice.address = text("address");
     invoice.phone = text("phone");
     invoice.taxNumber = text("gstin");

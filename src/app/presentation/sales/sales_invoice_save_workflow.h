@@ -29,7 +29,7 @@ struct SaleDraft {
     QString taxRegime;
     QString discountType;
     QString discountPercentText;
-    QString currencySymbol = QStringLiteral("₹");
+    QString currencySymbol;           // none until the company's is read: no made-up currency
     int decimalPlaces = 2;
     QList<qint64> importedDeliveryOrderIds;
     qint64 inventoryVoucherId = 0;    // the stored invoice (saved or reopened); 0 while it is not stored
@@ -106,16 +106,9 @@ private:
     std::optional<PostedSale> _posted;
 };
 
-// The company's tax regime and state as its profile holds them, trimmed and in capitals, for a sale's posting.
-// Throws with the reason when the profile cannot be read, has no regime, or (under Indian GST) no state: a sale
-// is never posted under a regime or from a state nobody read.
-struct CompanyTaxPlace {
-    QString regime;
-    QString state;
-};
-CompanyTaxPlace companyTaxPlace();
-
 // The print record of PRINT on the desk: the invoice as the draft holds it. The place of supply is the customer's
 // state, else the company's own, else blank. A stored invoice (inventoryVoucherId set) prints its stored lines, discount and
 // tax split, so every print of it shows what was posted.
 SalesInvoice salesInvoicePrintRecord(const SaleDraft& draft);
+// The buyer every print of a sale to no customer account names, first print and reprint alike.
+inline const QString walkInBuyer = QStringLiteral("CASH CUSTOMER");

@@ -30,6 +30,7 @@ void SalesReturnScreenState::_commitSalesReturnToLedger()
                 return;
             }
         }
+        companyTaxPlace(); // refused with the reason when the company's regime or state cannot be read
         auto sale = posting<InventoryQueries::SalesReturnPosting>();
         sale.invoiceId = selectedInvoice()->value(QStringLiteral("id")).toLongLong();
         keepPosted(InventoryQueries::executeSalesReturnAndAddStock(sale));

@@ -92,24 +92,33 @@ ServiceDocumentState::ServiceDocumentState(ServiceDocumentKind kind, QObject* pa
     markClean();
 }
 
-void ServiceDocumentState::applyCompanyProfile(const QVariantMap& profile)
+void ServiceDocumentState::applyCompanyProfile(const std::optional<QVariantMap>& profile)
 {
-    const auto has = [&profile](const char* key) { return !profile.value(QLatin1String(key)).isNull(); };
-    _companyTaxEnabled = profile.value(QStringLiteral("tax_enabled")).toInt() == 1;
-    if (has("tax_rate"))
-        _taxRate = NumberText::lenient(profile.value(QStringLiteral("tax_rate")));
-    if (has("tax_regime"))
-        _taxRegime = profile.value(QStringLiteral("tax_regime")).toString();
-    if (has("state_region"))
-        _companyState = profile.value(QStringLiteral("state_region")).toString().toUpper().trimmed();
+    _companyTaxEnabled = profile && profile->value(QStringLiteral("tax_enabled")).toInt() == 1;
+    const QVariant rate = profile ? profile->value(QStringLiteral("tax_rate")) : QVariant();
+    _taxRate = rate.isNull() ? std::nullopt : NumberText::read(rate.toString());
+    // The regime and state as the profile holds them; where the postings cannot read them, no save.
+    _taxPlaceProblem = CompanyTaxPlace::problem(profile);
+    const CompanyTaxPlace place = CompanyTaxPlace::asStored(profile);
+    _taxRegime = place.regime;
+    _companyState = place.state;
     const bool blankRate = _rateText == blankRateText();
-    if (has("currency_symbol"))
-        _currencySymbol = profile.value(QStringLiteral("currency_symbol")).toString();
-    if (has("decimal_places"))
-        _decimalPlaces = std::clamp(profile.value(QStringLiteral("decimal_places")).toInt(), 0, 6);
+    const CompanyCurrency currency = CompanyCurrency::of(profile);
+    _currencySymbol = currency.symbol;
+    _decimalPlaces = currency.decimals;
     if (blankRate)
         _rateText = blankRateText();
     notify(Everything);
+}
+
+CompanyTaxPlace ServiceDocumentState::companyTaxPlace() const
+{
+    if (!_taxPlaceProblem.isEmpty())
+        throw AppException(_taxPlaceProblem);
+    if (taxFlagInForce() && !_taxRate)
+        throw AppException(QStringLiteral("The company's tax rate could not be read: the company profile has none. "
+                                          "Set it in Configuration first."));
+    return {_taxRegime, _companyState};
 }
 
 void ServiceDocumentState::setTaxRegime(const QString& regime)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/company_currency.h"
+#include "core/company_tax_place.h"
 #include "presentation/framework/user_report.h"
 
 #include <QDate>
@@ -83,11 +84,16 @@ public:
     ServiceDocumentKind kind() const { return _kind; }
 
     // ---- Company settings --------------------------------------------------------------------------------------
-    // Takes tax_enabled, tax_rate, tax_regime, state_region, currency_symbol and decimal_places of a company_profile
-    // row; what the row lacks keeps its default (tax off, 18.0, INDIAN_GST, TAMIL NADU, ₹, 2).
-    void applyCompanyProfile(const QVariantMap& profile);
+    // Takes tax_enabled, tax_rate, the currency (CompanyCurrency::fromProfile) and the tax regime and state
+    // (CompanyTaxPlace::fromProfile) of the company_profile row; without a row there is no currency, tax or place.
+    // What the profile lacks is not made up: the desk keeps none, and companyTaxPlace() refuses the save with why.
+    void applyCompanyProfile(const std::optional<QVariantMap>& profile);
+    // The company's regime and state as the profile gave them; throws AppException with the reason when they, or
+    // the tax rate of a taxed document, could not be read (every save asks for them first).
+    CompanyTaxPlace companyTaxPlace() const;
     bool companyTaxEnabled() const { return _companyTaxEnabled; }
-    double taxRate() const { return _taxRate; }
+    // The company's tax rate; 0 while none is read.
+    double taxRate() const { return _taxRate.value_or(0); }
     QString taxRegime() const { return _taxRegime; }
     // A reopened invoice's own regime (which tax rows its stored figures show under); the next load resets it.
     void setTaxRegime(const QString& regime);
@@ -176,7 +182,7 @@ public:
     // The totals of a subtotal at a tax rate with the document discount, the tax flag in force and the customer's
     // place of supply, through the tax engine's rounding; stored totals as the kind uses them.
     ServiceTotals calculateServiceTaxBreakdownMetrics(double subtotal, double taxRate) const;
-    ServiceTotals totals() const { return calculateServiceTaxBreakdownMetrics(subtotal(), _taxRate); }
+    ServiceTotals totals() const { return calculateServiceTaxBreakdownMetrics(subtotal(), taxRate()); }
     // Labour: the hours of the LABOUR lines summed, fractions kept (1.5 + 2 = 3.5).
     double billableHours() const;
 
@@ -257,9 +263,10 @@ private:
     QString _discountAmountText = QStringLiteral("0");
     // company settings
     bool _companyTaxEnabled = false;
-    double _taxRate = 18.0;
-    QString _taxRegime = QStringLiteral("INDIAN_GST");
-    QString _companyState = QStringLiteral("TAMIL NADU");
+    std::optional<double> _taxRate;
+    QString _taxRegime;
+    QString _companyState;
+    QString _taxPlaceProblem = CompanyTaxPlace::problem(std::nullopt);
     QString _currencySymbol;
     int _decimalPlaces = 2;
     // document

@@ -128,6 +128,7 @@ ServiceTotals ServiceScreenState::storedTotals(const QVariantMap& header, double
 
 JobQueries::ServiceDocumentFields ServiceScreenState::documentFields(int partyCode, const ServiceTotals& totals) const
 {
+    _document.companyTaxPlace(); // refused with the reason when the company's tax cannot be read
     JobQueries::ServiceDocumentFields fields;
     fields.partyCode = partyCode;
     fields.voucherDate = QDateTime(_document.postingDate(), QTime::currentTime());
@@ -161,8 +162,7 @@ void ServiceScreenState::loadCompany(bool withJobs, bool keepNumber)
             sql::rows(database.database(), QStringLiteral("SELECT * FROM chart_of_accounts WHERE account_type = ? ORDER BY name ASC"),
                       {QStringLiteral("CUSTOMER")});
         const QString preview = database.getNextVoucherNumberPlaceholder(_voucherType);
-        if (profile)
-            _document.applyCompanyProfile(*profile);
+        _document.applyCompanyProfile(profile);
         _document.setRateText(NumberText::fixed(0, _document.decimalPlaces()));
         if (withJobs)
             _jobList = jobs;

@@ -482,7 +482,7 @@ void ServiceWorkspacePanel::refreshTotals()
     _linesStack->setCurrentIndex(_state.lines().isEmpty() ? 1 : 0);
     if (_state.kind() == ServiceDocumentKind::Labour) {
         _loggedLines->setText(QString::number(_state.lines().size()));
-        _billableHours->setText(QStringLiteral("%1 Hrs").arg(QString::number(_state.billableHours(), 'g', 12)));
+        _billableHours->setText(QStringLiteral("%1 Hrs").arg(NumberText::quantity(_state.billableHours())));
         _grandTotal->setText(_state.money(_state.subtotal()));
         return;
     }

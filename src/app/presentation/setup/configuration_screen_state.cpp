@@ -266,7 +266,7 @@ void ConfigurationScreenState::fillFromProfile(const QVariantMap& profile)
     invoicePrintMode = shownOr(profile, "invoice_print_mode", QStringLiteral("PREVIEW"));
     industryType = shownOr(profile, "industry_type", QStringLiteral("GENERAL"));
     taxEnabled = profile.value(QStringLiteral("tax_enabled")).toInt() == 1;
-    taxRegime = shownOr(profile, "tax_regime", QStringLiteral("INDIAN_GST"));
+    taxRegime = shownOr(profile, "tax_regime", {}); // shown as stored: a profile without one shows none
     const std::optional<qint64> code = NumberText::readWhole(shownOr(profile, "default_bank_code", {}));
     selectedBankCode = code && *code != 0 ? code : std::nullopt;
     if (selectedBankCode)
@@ -411,7 +411,7 @@ QVariantMap ConfigurationScreenState::profileFields() const
 {
     const QString name = text(Text::CompanyName).trimmed().toUpper();
     const QString printer = text(Text::PosPrinter).trimmed();
-    return {
+    QVariantMap fields{
         {QStringLiteral("company_name"), name.isEmpty() ? QStringLiteral("MY QUARVO BUSINESS") : name},
         {QStringLiteral("phone"), text(Text::Phone).trimmed()},
         {QStringLiteral("address"), text(Text::Address).trimmed().toUpper()},
@@ -424,9 +424,13 @@ QVariantMap ConfigurationScreenState::profileFields() const
         {QStringLiteral("industry_type"), industryType},
         {QStringLiteral("tax_enabled"), taxEnabled ? 1 : 0},
         {QStringLiteral("default_bank_code"), selectedBankCode.value_or(0)},
-        {QStringLiteral("tax_regime"), taxRegime},
         {QStringLiteral("tax_rate"), NumberText::read(text(Text::TaxRate)).value_or(18.0)},
     };
+    // The regime is chosen at setup and only shown here: it is written back as it was read, and a profile that
+    // holds none is never given one nobody chose.
+    if (!taxRegime.isEmpty())
+        fields.insert(QStringLiteral("tax_regime"), taxRegime);
+    return fields;
 }
 
 bool ConfigurationScreenState::_saveModifiedConfigurations()

@@ -56,7 +56,7 @@ public:
     bool isSaving = false;
     bool isBackingUp = false;
     QString invoicePrintMode = QStringLiteral("PREVIEW");
-    QString taxRegime = QStringLiteral("INDIAN_GST");
+    QString taxRegime; // as the profile holds it (read-only here)
     bool taxEnabled = false;
     QString printLayout = QStringLiteral("THERMAL_80MM");
     bool silentAutoPrint = false;

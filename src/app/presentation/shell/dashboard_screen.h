@@ -67,7 +67,7 @@ public:
     CompanyCurrency currency;
     QString industryType = QStringLiteral("GENERAL");
     QString companyName;
-    QString taxRegime = QStringLiteral("INDIAN_GST");
+    QString taxRegime; // the profile's; nothing regime-specific is offered until it is read
     bool taxFlag = false;
     QString versionLabel;
     QString selectedCategory = QStringLiteral("MASTERS");

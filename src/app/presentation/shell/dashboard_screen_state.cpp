@@ -60,7 +60,7 @@ void DashboardScreenState::_calculateBusinessMetrics()
             currency = CompanyCurrency::fromProfile(*profile);
             industryType = textOr(*profile, "industry_type", QStringLiteral("GENERAL"));
             companyName = textOr(*profile, "company_name", QStringLiteral("Company Name"));
-            taxRegime = textOr(*profile, "tax_regime", QStringLiteral("INDIAN_GST"));
+            taxRegime = textOr(*profile, "tax_regime"); // none named: no regime's returns are offered
             taxFlag = profile->value(QStringLiteral("tax_enabled")).toInt() == 1;
         }
     });
