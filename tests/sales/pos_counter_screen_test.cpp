@@ -214,15 +214,15 @@ TEST_F(PosCounterScreenTest, AFailedLoadTurnsTheScanFieldOffAndSaysWhy)
     EXPECT_FALSE(screen->scanField()->isEnabled());
     EXPECT_EQ(screen->scanField()->placeholderText(), "Counter not loaded: Company profile not found.");
     // No amount that was never read: the totals show a dash, and the Tax row keeps its place.
-    QStringList amounts;
+    int dashes = 0;
+    bool taxRowShown = false;
     for (auto* l : screen->findChildren<QLabel*>()) {
         EXPECT_FALSE(l->text().contains("0.00")) << l->text().toStdString();
-        if (l->text() == "Tax Amount")
-            EXPECT_TRUE(l->isVisible());
-        if (l->text() == "—")
-            amounts << l->text();
+        taxRowShown = taxRowShown || (l->text() == "Tax Amount" && l->isVisible());
+        dashes += l->text() == "—" ? 1 : 0;
     }
-    EXPECT_EQ(amounts.size(), 3); // Subtotal, Tax Amount, GRAND TOTAL
+    EXPECT_TRUE(taxRowShown);
+    EXPECT_EQ(dashes, 3); // Subtotal, Tax Amount, GRAND TOTAL
 }
 
 // The print dialog after F2 appears a moment after the sale, when the cashier may already scan the next buyer's
