@@ -16,7 +16,9 @@ class QWidget;
 // in front of the screen (a dialog of the screen, a popup of one, or any modal window), presses nothing there: its
 // Return never reaches the dialog, the characters it typed into a field are taken back out (the field shows again
 // what it showed before), and the code goes to the screen. Keys typed at a person's pace reach the dialog as always.
-// Keys typed into the screen's own window are left alone.
+// Keys typed into the screen's own window are left alone. Keys that reach the screen's window in the instant after a
+// modal dialog is shown and before it takes the keyboard are dropped by Qt itself, before any filter sees them; a
+// scan typed then comes shortened, and is refused under the code that arrived.
 // The guard listens to the whole application while its screen is shown, and to nothing while it is hidden.
 class ScanBurstGuard : public QObject {
     Q_OBJECT
@@ -31,7 +33,7 @@ public:
     // The keys of one burst come at most this far apart (a scanner: a few ms; a person: rarely under 80 ms).
     static constexpr int burstGapMs = 50;
     // Fewer characters before Return are a person's typing.
-    static constexpr int minimumCodeLength = 3;
+    static constexpr int minimumCodeLength = 2;
 
     using CodeHandler = std::function<void(const QString& code)>;
     ScanBurstGuard(QWidget* screen, Delivery delivery, CodeHandler onCode);
