@@ -170,8 +170,9 @@ TEST_F(LineDialogRefusal, EveryLineDialogSaysUnderTheFieldWhyAQuantityOrPriceIsR
             FieldMessage* quiet = t.priceAtFault ? line.quantityMessage : line.priceMessage;
             EXPECT_FALSE(said->fullText().isEmpty());
             EXPECT_TRUE(said->isVisible());
-            if (quiet)
+            if (quiet) {
                 EXPECT_TRUE(quiet->fullText().isEmpty()) << quiet->fullText().toStdString();
+            }
             EXPECT_EQ(line.quantity->text(), QString::fromLatin1(t.quantity)); // what was typed stays
         }
     }

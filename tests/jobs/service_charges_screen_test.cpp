@@ -217,9 +217,9 @@ TEST_F(ServiceChargesTest, ALongJobTitleIsCutWithAMarkAndWholeInItsTooltip)
     const QString whole = screen->state().document().jobCardText();
     ASSERT_TRUE(whole.endsWith(title));
     const ElidedLabel* shownTitle = nullptr;
-    for (const ElidedLabel* label : screen->findChildren<ElidedLabel*>())
-        if (label->fullText() == whole)
-            shownTitle = label;
+    for (const QLabel* label : screen->findChildren<QLabel*>()) // (the label has no meta-object of its own)
+        if (auto* elided = dynamic_cast<const ElidedLabel*>(label); elided && elided->fullText() == whole)
+            shownTitle = elided;
     ASSERT_NE(shownTitle, nullptr);
     EXPECT_NE(shownTitle->text(), whole) << "too long for the card";
     EXPECT_TRUE(shownTitle->text().endsWith(QChar(0x2026))) << shownTitle->text().toStdString();

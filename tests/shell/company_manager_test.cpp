@@ -598,7 +598,7 @@ TEST_F(CompanyManager, CardNamesAreCutOnlyWhenTheyDoNotFit)
     manager->_showDeletedCompanies();
     manager->openDialog()->setPanelScale(1.0);
     QCoreApplication::processEvents();
-    const auto* listed = manager->openDialog()->findChild<ElidedLabel*>("deletedName:" + whole);
+    const auto* listed = dynamic_cast<const ElidedLabel*>(manager->openDialog()->findChild<QLabel*>("deletedName:" + whole));
     expectCutWithMark(listed);
     EXPECT_NE(listed->text(), whole) << "too long for the list: cut";
 }
