@@ -182,7 +182,9 @@ TEST_F(FinancialCockpitTest, PrintOpensThePreviewOverTheCockpit)
     AppNavigator::pop(preview);
     QCoreApplication::processEvents();
     // Back from the preview, the keyboard is on the report again, not on "Dashboard".
-    EXPECT_EQ(stack.focusWidget(), printButton) << (stack.focusWidget() ? stack.focusWidget()->metaObject()->className() : "nothing");
+    auto* keyboard = qobject_cast<QPushButton*>(stack.focusWidget());
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard, printButton) << keyboard->text().toStdString();
     AppNavigator::attach(nullptr);
 }
 

@@ -54,7 +54,7 @@ void focusNewPage(QWidget* page)
 void focusPageAgain(QWidget* page)
 {
     QWidget* now = QApplication::focusWidget();
-    if (now && (now == page || page->isAncestorOf(now)))
+    if (now && (now == page || page->isAncestorOf(now)) && !KeyFocus::isLeaving(now))
         return;
     if (QWidget* last = page->focusWidget();
         last && last != page && last->isVisible() && last->isEnabled() && !KeyFocus::isLeaving(last))
