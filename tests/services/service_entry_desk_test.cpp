@@ -36,10 +36,14 @@ protected:
     }
 
     QStringList reports;
+    QList<ToastType> kinds; // the kind of each report
 
 private:
     std::unique_ptr<ServiceDocumentState> _state;
-    FunctionReport _report{[this](ToastType, const QString& message) { reports << message; }};
+    FunctionReport _report{[this](ToastType type, const QString& message) {
+        reports << message;
+        kinds << type;
+    }};
 };
 
 TEST_F(DeskTest, AddingALineReadsTheFieldsAndResetsTheDesk)
@@ -221,6 +225,7 @@ TEST_F(ImportPartsTest, PickedPartFillsTheDeskLenientlyAndTheSearchFindsCodeOrNa
     sql::exec(db(), "DROP TABLE products");
     EXPECT_FALSE(state.loadImportParts());
     EXPECT_EQ(reports, QStringList({"Unable to load products.\nno such table: products"}));
+    EXPECT_EQ(kinds, QList<ToastType>({ToastType::error})) << "a failure stays until the person has seen it";
 }
 
 } // namespace
