@@ -36,14 +36,10 @@ protected:
     }
 
     QStringList reports;
-    QList<ToastType> kinds; // the kind of each report
 
 private:
     std::unique_ptr<ServiceDocumentState> _state;
-    FunctionReport _report{[this](ToastType type, const QString& message) {
-        reports << message;
-        kinds << type;
-    }};
+    FunctionReport _report{[this](ToastType, const QString& message) { reports << message; }};
 };
 
 TEST_F(DeskTest, AddingALineReadsTheFieldsAndResetsTheDesk)
@@ -194,7 +190,11 @@ TEST_F(ImportPartsTest, PickedPartFillsTheDeskLenientlyAndTheSearchFindsCodeOrNa
                     "(NULL, 'Air filter', 'free', 40, 0), ('OIL-5', '', 'x', 10, 0)");
     ServiceDocumentState state(ServiceDocumentKind::Quotation);
     QStringList reports;
-    FunctionReport report([&](ToastType, const QString& message) { reports << message; });
+    QList<ToastType> kinds;
+    FunctionReport report([&](ToastType type, const QString& message) {
+        reports << message;
+        kinds << type;
+    });
     state.setUserReport(&report);
     const QList<QVariantMap> parts = state.loadImportParts().value();
     EXPECT_EQ(column(parts, "name"), QStringList({"", "Air filter", "Brake Pad Set", "Front brake disc"}));
