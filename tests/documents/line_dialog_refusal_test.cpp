@@ -4,6 +4,7 @@
 #include "support/widget_helpers.h"
 
 #include "data/sql.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/jobs/material_issue_screen.h"
 #include "presentation/jobs/material_issue_screen_state.h"
 #include "presentation/purchasing/purchase_dialogs.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
+#include <gmock/gmock.h>
 #include <memory>
 
 namespace {
@@ -132,6 +134,18 @@ TEST_F(LineDialogRefusal, EveryLineDialogSaysUnderTheFieldWhyAQuantityOrPriceIsR
             std::unique_ptr<QDialog> owner(line.dialog);
             line.dialog->setAttribute(Qt::WA_DeleteOnClose, false);
             line.dialog->show();
+            if (&t == &typed[0]) {
+                // Tab from the last field reaches the button that takes the line, never CANCEL or REMOVE ITEM.
+                const QList<QWidget*> stops = tabStops(line.dialog);
+                qsizetype last = -1;
+                for (qsizetype i = 0; i < stops.size(); ++i)
+                    if (KeyFocus::isField(stops[i]))
+                        last = i;
+                auto* next = qobject_cast<QAbstractButton*>(stops.value(last + 1));
+                ASSERT_NE(next, nullptr);
+                EXPECT_FALSE(KeyFocus::isLeaving(next)) << next->text().toStdString();
+                EXPECT_THAT(next->text().toStdString(), ::testing::Not(::testing::AnyOf("CANCEL", "REMOVE ITEM")));
+            }
             const int before = line.lines();
             line.quantity->setText(QString::fromLatin1(t.quantity));
             if (line.price)
@@ -156,11 +170,35 @@ TEST_F(LineDialogRefusal, EveryLineDialogSaysUnderTheFieldWhyAQuantityOrPriceIsR
             FieldMessage* quiet = t.priceAtFault ? line.quantityMessage : line.priceMessage;
             EXPECT_FALSE(said->fullText().isEmpty());
             EXPECT_TRUE(said->isVisible());
-            if (quiet)
+            if (quiet) {
                 EXPECT_TRUE(quiet->fullText().isEmpty()) << quiet->fullText().toStdString();
+            }
             EXPECT_EQ(line.quantity->text(), QString::fromLatin1(t.quantity)); // what was typed stays
         }
     }
+}
+
+// The sales line dialog shows an item's whole name, wrapped at words: "… 500 ML" and "… 1000 ML" stay apart.
+TEST_F(LineDialogRefusal, TheSalesLineDialogShowsTheWholeItemName)
+{
+    const QString name = "PREMIUM GRADE SYNTHETIC ENGINE OIL FOR HEAVY COMMERCIAL VEHICLES 1000 ML";
+    addProduct(name, 5, 10, 20);
+    ShownWindow shown;
+    BillingScreenState invoice;
+    invoice.setUserReport(&report);
+    invoice._loadBillingScreenData();
+    QuantityAndPriceDialog dialog(&shown.window, invoice, invoice.catalogue()->row(0));
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QLabel* title = nullptr;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text() == "Item: " + name)
+            title = label;
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->wordWrap());
+    EXPECT_GE(title->height(), title->heightForWidth(title->width())) << "every line of the name shows";
+    EXPECT_EQ(title->toolTip(), name);
 }
 
 } // namespace

@@ -428,7 +428,7 @@ TEST_F(LoadFailure, VoucherJobAndMasterScreensKeepNothingOfAnEarlierLoadWhenTheN
              breakIt();
              screen._loadJournalCoreDependencies();
              return Reloaded{screen.isLoading(), !screen.loadFailed() || !screen.accounts().isEmpty(), screen.voucherNumber(),
-                             screen.currencySymbol()};
+                             screen.currencySymbol(), {}};
          }},
         {"receipt entry", away("company_profile"), "no such table: company_profile",
          [](UserReport& report, const BreakIt& breakIt) {
@@ -439,7 +439,7 @@ TEST_F(LoadFailure, VoucherJobAndMasterScreensKeepNothingOfAnEarlierLoadWhenTheN
              screen._loadCoreDependencies();
              return Reloaded{screen.isLoading(),
                              !screen.loadFailed() || !screen.cashBankAccounts().isEmpty() || !screen.partyAccounts().isEmpty(),
-                             QString(), screen.currencySymbol()};
+                             QString(), screen.currencySymbol(), {}};
          }},
         {"expense entry", noNumbering("EXPENSES"), "Voucher sequence not configured for EXPENSES",
          [](UserReport& report, const BreakIt& breakIt) {
@@ -450,7 +450,7 @@ TEST_F(LoadFailure, VoucherJobAndMasterScreensKeepNothingOfAnEarlierLoadWhenTheN
              screen._bootstrapExpensesManagementEngine();
              return Reloaded{screen.isLoading(),
                              !screen.loadFailed() || !screen.expenseHeads().isEmpty() || !screen.payingAccounts().isEmpty(),
-                             screen.nextNumberPreview() + screen.badgeText(), screen.currencySymbol()};
+                             screen.nextNumberPreview() + screen.badgeText(), screen.currencySymbol(), {}};
          }},
         {"closing journal", away("company_profile"), "no such table: company_profile",
          [](UserReport& report, const BreakIt& breakIt) {
@@ -459,7 +459,7 @@ TEST_F(LoadFailure, VoucherJobAndMasterScreensKeepNothingOfAnEarlierLoadWhenTheN
              screen._loadClosingCoreDependencies();
              breakIt();
              screen._loadClosingCoreDependencies();
-             return Reloaded{screen.isLoading(), !screen.loadFailed(), screen.numberText(), screen.currencySymbol()};
+             return Reloaded{screen.isLoading(), !screen.loadFailed(), screen.numberText(), screen.currencySymbol(), {}};
          }},
         {"voucher audit", away("company_profile"), "no such table: company_profile",
          [](UserReport&, const BreakIt& breakIt) {
@@ -478,7 +478,7 @@ TEST_F(LoadFailure, VoucherJobAndMasterScreensKeepNothingOfAnEarlierLoadWhenTheN
              breakIt();
              screen._bootstrapJobCardEngine();
              return Reloaded{screen.busy, !screen.loadFailed || !screen.jobCards.isEmpty() || !screen.customers.isEmpty(),
-                             screen.nextNumberPreview + screen.jobNumber, QString()};
+                             screen.nextNumberPreview + screen.jobNumber, QString(), {}};
          }},
         {"job expenses", away("job_card"), "no such table: job_card",
          [](UserReport& report, const BreakIt& breakIt) {
@@ -488,7 +488,7 @@ TEST_F(LoadFailure, VoucherJobAndMasterScreensKeepNothingOfAnEarlierLoadWhenTheN
              breakIt();
              screen._bootstrapExpensesManagementEngine();
              return Reloaded{screen.isBusy(), !screen.loadFailed() || !screen.jobs().isEmpty() || !screen.accounts().isEmpty(),
-                             screen.previewNumber(), screen.currencySymbol()};
+                             screen.previewNumber(), screen.currencySymbol(), {}};
          }},
         {"customers and suppliers", away("company_profile"), "no such table: company_profile",
          [](UserReport& report, const BreakIt& breakIt) {
@@ -498,7 +498,7 @@ TEST_F(LoadFailure, VoucherJobAndMasterScreensKeepNothingOfAnEarlierLoadWhenTheN
              breakIt();
              screen._loadCompanyTaxRegimeContext();
              return Reloaded{screen.isContextLoading, screen.contextError.isEmpty() || screen.selectedState || !screen.taxRegime.isEmpty(),
-                             QString(), screen.currencySymbol};
+                             QString(), screen.currencySymbol, {}};
          }},
         {"stock adjustment", noNumbering("STOCK_ADJUSTMENT"), "Voucher sequence not configured for STOCK_ADJUSTMENT",
          [](UserReport& report, const BreakIt& breakIt) {
@@ -508,7 +508,7 @@ TEST_F(LoadFailure, VoucherJobAndMasterScreensKeepNothingOfAnEarlierLoadWhenTheN
              breakIt();
              screen._doNew();
              return Reloaded{screen.historyLoading(), screen.canSave() || screen.products()->size() > 0, screen.voucherNumber(),
-                             screen.currencySymbol() + screen.netValueText()};
+                             screen.currencySymbol() + screen.netValueText(), {}};
          }},
         {"units", away("units_master"), "no such table: units_master",
          [](UserReport& report, const BreakIt& breakIt) {
@@ -517,7 +517,7 @@ TEST_F(LoadFailure, VoucherJobAndMasterScreensKeepNothingOfAnEarlierLoadWhenTheN
              screen._loadUnits();
              breakIt();
              screen._loadUnits();
-             return Reloaded{screen.loading(), !screen.allUnits().isEmpty(), QString(), QString()};
+             return Reloaded{screen.loading(), !screen.allUnits().isEmpty(), QString(), QString(), {}};
          }},
         {"debit note", noNumbering("PURCHASE_RETURN"), "Voucher sequence not configured for PURCHASE_RETURN",
          [](UserReport& report, const BreakIt& breakIt) {
@@ -526,7 +526,7 @@ TEST_F(LoadFailure, VoucherJobAndMasterScreensKeepNothingOfAnEarlierLoadWhenTheN
              screen._loadCoreReturnDirectoryData();
              breakIt();
              screen._loadCoreReturnDirectoryData();
-             return Reloaded{screen.isLoading(), !screen.allAccounts().isEmpty(), screen.voucherNumber(), QString()};
+             return Reloaded{screen.isLoading(), !screen.allAccounts().isEmpty(), screen.voucherNumber(), QString(), {}};
          }},
     };
     for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 #include "presentation/printing/job_voucher_print_service.h"
 #include "presentation/jobs/job_card_pick_dialog.h"
 #include "presentation/jobs/service_charges_screen.h"
+#include "presentation/widgets/elided_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -195,6 +196,35 @@ TEST_F(ServiceChargesTest, PickerFiltersIgnoringCaseAndPicksARow)
     emit dialog.list()->itemActivated(dialog.list()->item(0));
     EXPECT_EQ(state.selectedJobNumber(), "JC-102");
     EXPECT_EQ(state.document().jobCardText(), "JC-102 | Gate");
+}
+
+// A job card's long title is cut with "…" at the end of the header's card, whole in its tooltip, never mid-word at the
+// edge.
+TEST_F(ServiceChargesTest, ALongJobTitleIsCutWithAMarkAndWholeInItsTooltip)
+{
+    const QString title = "COMPLETE ENGINE OVERHAUL AND GEARBOX REBUILD OF THE GENERATOR SET AFTER 60K SERVICE HOURS";
+    sql::insert(db(), "job_card", {{"job_no", "JC-103"}, {"job_title", title}, {"job_date", "2026-05-03"},
+                                   {"customer_code", 100001}, {"status", "OPEN"}});
+    ShownWindow shown;
+    auto* screen = new ServiceChargesScreen(&shown.window);
+    screen->resize(1200, 800);
+    screen->show();
+    QCoreApplication::processEvents();
+    for (const QVariantMap& row : screen->state().jobList())
+        if (row.value("job_no") == "JC-103")
+            screen->state().selectJob(row);
+    QCoreApplication::processEvents();
+    const QString whole = screen->state().document().jobCardText();
+    ASSERT_TRUE(whole.endsWith(title));
+    const ElidedLabel* shownTitle = nullptr;
+    for (const QLabel* label : screen->findChildren<QLabel*>()) // (the label has no meta-object of its own)
+        if (auto* elided = dynamic_cast<const ElidedLabel*>(label); elided && elided->fullText() == whole)
+            shownTitle = elided;
+    ASSERT_NE(shownTitle, nullptr);
+    EXPECT_NE(shownTitle->text(), whole) << "too long for the card";
+    EXPECT_TRUE(shownTitle->text().endsWith(QChar(0x2026))) << shownTitle->text().toStdString();
+    EXPECT_EQ(shownTitle->toolTip(), whole);
+    EXPECT_LE(shownTitle->fontMetrics().horizontalAdvance(shownTitle->text()), shownTitle->contentsRect().width());
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "support/app_fixture.h"
+#include "support/widget_helpers.h"
 
 #include "data/sql.h"
 #include "presentation/masters/inventory_screen_state.h"
 #include "presentation/masters/units_master_screen.h"
 
+#include <QDialog>
+#include <QPushButton>
 #include <QTableView>
 
 namespace {
@@ -106,4 +109,59 @@ TEST_F(UnitsMasterTest, DeletingAUnitInUseSaysHowManyProductsCarryIt)
     sql::insert(db(), "products", {{"name", "SCREWS"}, {"unit", " b10 "}, {"purchase_price", 0}, {"selling_price", 0}, {"stock_quantity", 0}});
     sql::insert(db(), "products", {{"name", "TAPE"}, {"unit", "PCS"}, {"purchase_price", 0}, {"selling_price", 0}, {"stock_quantity", 0}});
     EXPECT_TRUE(UnitsMasterScreenState::deleteQuestion(unitByCode("B10")).startsWith("\"Boxes of 10\" is the unit of 2 products."));
+}
+
+// The unit form takes its entry first on Tab (Create Unit before Cancel), and Escape or Cancel with a typed code or
+// description asks the shared question, Enter keeping the entry; nothing typed, it closes at once.
+TEST_F(UnitsMasterTest, ATypedUnitIsAskedAboutBeforeTheFormCloses)
+{
+    UnitsMasterScreen screen;
+    screen.resize(450, 650);
+    screen.show();
+    QPushButton* newUnit = nullptr;
+    for (QPushButton* button : screen.findChildren<QPushButton*>())
+        if (button->text() == "New Unit")
+            newUnit = button;
+    ASSERT_NE(newUnit, nullptr);
+
+    const auto withForm = [&](const std::function<void(QDialog*)>& act) {
+        QTimer::singleShot(0, [act] {
+            auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            act(form);
+            if (form->isVisible())
+                form->done(QDialog::Rejected); // whatever failed above, the test goes on
+        });
+        newUnit->click();
+    };
+    QString afterDescription, onEscape, onDiscard;
+    bool kept = false, closed = false;
+    withForm([&](QDialog* form) {
+        const QList<QLineEdit*> fields = form->findChildren<QLineEdit*>();
+        ASSERT_EQ(fields.size(), 2);
+        fields[0]->setText("BAG");
+        const QList<QWidget*> stops = tabStops(form);
+        const qsizetype description = stops.indexOf(fields[1]);
+        if (description >= 0 && description + 1 < stops.size())
+            if (auto* next = qobject_cast<QPushButton*>(stops[description + 1]))
+                afterDescription = next->text();
+        onEscape = answering([&] { QTest::keyClick(form, Qt::Key_Escape); });
+        kept = form->isVisible() && fields[0]->text() == "BAG";
+        onDiscard = answering([&] { QTest::keyClick(form, Qt::Key_Escape); }, "DISCARD");
+        closed = !form->isVisible();
+    });
+    EXPECT_EQ(afterDescription, "Create Unit");
+    EXPECT_EQ(onEscape, "The typed details not saved will be lost.");
+    EXPECT_TRUE(kept) << "Enter on the question keeps the form and its entry";
+    EXPECT_TRUE(closed) << "DISCARD closes it";
+    EXPECT_TRUE(unitByCode("BAG").isEmpty());
+
+    QString untouched = "not run";
+    withForm([&](QDialog* form) {
+        untouched = answering([&] { QTest::keyClick(form, Qt::Key_Escape); });
+        closed = !form->isVisible();
+    });
+    EXPECT_EQ(untouched, QString()) << "nothing typed: no question";
+    EXPECT_TRUE(closed);
 }

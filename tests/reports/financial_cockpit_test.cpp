@@ -7,6 +7,9 @@
 #include "presentation/reports/statement_lines_model.h"
 #include "support/pdf_text.h"
 
+#include <QPushButton>
+#include <QStackedWidget>
+
 namespace {
 
 class FinancialCockpitTest : public ReportBooksTest {
@@ -158,16 +161,30 @@ TEST_F(FinancialCockpitTest, PrintsTheSelectedTabUnderATimeStampedName)
 TEST_F(FinancialCockpitTest, PrintOpensThePreviewOverTheCockpit)
 {
     QStackedWidget stack;
+    stack.resize(1280, 720);
     AppNavigator::attach(&stack);
     auto* screen = new FinancialCockpitScreen;
     AppNavigator::setRoot(screen);
+    stack.show();
+    QCoreApplication::processEvents();
     screen->tabs()->setCurrentIndex(2);
     EXPECT_EQ(screen->state().selectedTab(), 2);
+    QPushButton* printButton = nullptr;
+    for (QPushButton* button : screen->findChildren<QPushButton*>())
+        if (button->text() == "PRINT")
+            printButton = button;
+    ASSERT_NE(printButton, nullptr);
+    printButton->setFocus();
     screen->print();
     auto* preview = qobject_cast<PdfPreviewScreen*>(AppNavigator::top());
     ASSERT_TRUE(preview);
     EXPECT_EQ(AppNavigator::depth(), 2);
     AppNavigator::pop(preview);
+    QCoreApplication::processEvents();
+    // Back from the preview, the keyboard is on the report again, not on "Dashboard".
+    auto* keyboard = qobject_cast<QPushButton*>(stack.focusWidget());
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard, printButton) << keyboard->text().toStdString();
     AppNavigator::attach(nullptr);
 }
 

@@ -163,6 +163,8 @@ TEST_F(BillingScreenTest, DiscountCurrencyAndPercentStayBesideTheFieldWhileTypin
         const char* type;
         bool prefix, suffix;
     } cases[] = {{"AMOUNT", true, false}, {"PERCENT", false, true}, {"NONE", false, false}};
+    // Switching the type moves and resizes the field not at all.
+    std::optional<QRect> placed;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         screen->state().setDiscountType(c.type);
@@ -172,6 +174,10 @@ TEST_F(BillingScreenTest, DiscountCurrencyAndPercentStayBesideTheFieldWhileTypin
         EXPECT_EQ(pane->discountPrefix()->isVisible(), c.prefix);
         EXPECT_EQ(pane->discountSuffix()->isVisible(), c.suffix);
         EXPECT_TRUE(pane->discountField()->placeholderText().isEmpty());
+        QCoreApplication::processEvents();
+        const QRect at(pane->discountField()->mapTo(pane, QPoint(0, 0)), pane->discountField()->size());
+        EXPECT_EQ(at, placed.value_or(at));
+        placed = at;
     }
     EXPECT_EQ(pane->discountPrefix()->text(), "₹");
     EXPECT_EQ(pane->discountSuffix()->text(), "%");

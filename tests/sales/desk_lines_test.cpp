@@ -153,6 +153,18 @@ TEST_F(DeskLinesTest, StockIsCheckedAsOfTheInvoiceDateWithTheCartCounted)
     ASSERT_TRUE(state.setInvoiceDate(QDate(2026, 5, 2)));
     EXPECT_EQ(add("15").outcome, Check::accepted);
     EXPECT_EQ(add("1").outcome, Check::refused);
+
+    // A sale of today is no backdated one: the refusal is headed as a plain shortage.
+    state.removeLine(0);
+    const QDate today = QDate::currentDate();
+    ASSERT_TRUE(state.setInvoiceDate(today));
+    check = add("16");
+    EXPECT_EQ(check.outcome, Check::refused);
+    EXPECT_EQ(check.message, QStringLiteral("INSUFFICIENT STOCK\n• Current live stock is: 15\n• Available stock on %1-%2-%3 was "
+                                            "only: 15\nYou cannot sell 16 units on this date.")
+                                 .arg(today.day())
+                                 .arg(today.month())
+                                 .arg(today.year()));
 }
 
 TEST_F(DeskLinesTest, PriceBelowCostAsksForAuthorisation)

@@ -73,10 +73,14 @@ TEST_F(SalesReturnScreenTest, KeyboardReturnAndMessageBar)
     EXPECT_TRUE(footer.contains("TOTAL CREDIT NOTE VALUE"));
     EXPECT_TRUE(footer.contains("₹ 118.00"));
 
+    // Posted from the keyboard (Tab to POST, Return): the keyboard goes on to PRINT, never to NEW RETURN.
+    button(screen, "POST CREDIT NOTE")->setFocus(Qt::TabFocusReason);
     button(screen, "POST CREDIT NOTE")->click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(screen.messageText(), "Credit Note posted successfully! Actions unlocked below.");
     EXPECT_FALSE(button(screen, "POST CREDIT NOTE")->isEnabled());
     EXPECT_TRUE(button(screen, "PRINT")->isEnabled());
+    EXPECT_EQ(screen.focusWidget(), button(screen, "PRINT"));
     EXPECT_FALSE(accounts->isEnabled());
     fireTimer(screen.messageTimer());
     EXPECT_EQ(screen.messageText(), "");

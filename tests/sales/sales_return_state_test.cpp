@@ -149,6 +149,29 @@ TEST_F(SalesReturnStateTest, PostLocksTheNoteAndPrintsWhatWasPosted)
     EXPECT_EQ(state.returnLines()[0].cap, 2);
 }
 
+// Leaving asks only for what would be lost: the quantities given and a narration typed, not the customer and the
+// invoice picked (nor the narration the pick writes); a posted note holds nothing to lose.
+TEST_F(SalesReturnStateTest, OnlyQuantitiesAndATypedNarrationAreUnsaved)
+{
+    EXPECT_EQ(state.unsavedEntries(), QString());
+    pick(100001, invoice);
+    EXPECT_EQ(state.unsavedEntries(), QString()) << "a customer and an invoice picked, every quantity 0";
+    state.increaseQuantity(1);
+    EXPECT_EQ(state.unsavedEntries(), "1 line");
+    state.decreaseQuantity(1);
+    state.setNarration("Damaged in transit");
+    EXPECT_EQ(state.unsavedEntries(), "the typed details");
+    state.setNarration("Return Ref Inward: " + invoice["voucher_number"].toString());
+    EXPECT_EQ(state.unsavedEntries(), QString());
+    state.increaseQuantity(0);
+    state._commitSalesReturnToLedger();
+    ASSERT_TRUE(state.isReadOnly());
+    EXPECT_EQ(state.unsavedEntries(), QString());
+    state._resetSalesReturnScreen();
+    state.setNarration("Typed on a new note");
+    EXPECT_EQ(state.unsavedEntries(), "the typed details");
+}
+
 // A refund of a sale paid into the bank goes from the bank: the note names no ledger as its buyer and says how the
 // money went back, when posted, printed and reopened.
 TEST_F(SalesReturnStateTest, RefundThroughTheBankIsAWalkInReturnByBank)

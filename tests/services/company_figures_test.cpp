@@ -76,6 +76,17 @@ TEST(CompanyFigures, EveryScreenWritesFiguresInTheCompanysForm)
          "RO (150.000)"},
         {"the service quotation's fresh rate",
          [](const CompanyCurrency& c) { return desk(ServiceDocumentKind::Quotation, c)->rateText(); }, "0.00", "0.000"},
+        {"the service quotation's fresh discount amount",
+         [](const CompanyCurrency& c) { return desk(ServiceDocumentKind::Quotation, c)->discountAmountText(); }, "0.00", "0.000"},
+        {"the service quotation's discount amount after NEW",
+         [](const CompanyCurrency& c) {
+             auto state = desk(ServiceDocumentKind::Quotation, c);
+             state->setDiscountType(QStringLiteral("AMOUNT"));
+             state->setDiscountAmountText(QStringLiteral("12"));
+             state->newDocument();
+             return state->discountAmountText() + QLatin1Char('|') + state->unsavedEntries();
+         },
+         "0.00|", "0.000|"},
         {"the service desk's fresh quantity",
          [](const CompanyCurrency& c) { return desk(ServiceDocumentKind::Quotation, c)->quantityText(); }, "1", "1"},
         {"a service line of 2.5 units taken back",

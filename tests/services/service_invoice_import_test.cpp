@@ -4,6 +4,7 @@
 
 #include "data/db_job.h"
 #include "data/sql.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/services/delivery_order_selection_dialog.h"
 #include "presentation/services/service_document_layout.h"
 #include "presentation/services/service_invoice_screen.h"
@@ -327,6 +328,7 @@ TEST_F(ServiceInvoiceImportTest, ImportButtonTakesOverThePickedOrdersOnce)
     // A line confirmed on the desk shows briefly; the import's message that follows stays its full time.
     screen.state().document().setDescriptionText("Typed first");
     screen.state().document().commitDeskLine();
+    screen.importButton()->setFocus(Qt::TabFocusReason); // reached with Tab, pressed with Return
     screen.importButton()->click();
     EXPECT_EQ(screen.desk()->messageBar()->text(), "1 Delivery Order(s) imported with 1 service line(s).");
     EXPECT_EQ(screen.desk()->messageBar()->timer()->interval(), MessageBar::defaultMilliseconds);
@@ -334,6 +336,10 @@ TEST_F(ServiceInvoiceImportTest, ImportButtonTakesOverThePickedOrdersOnce)
     EXPECT_EQ(screen.narrationField()->text(), "Reference Delivery Order: SDO/26-27/0001");
     EXPECT_EQ(screen.narrationField()->cursorPosition(), 0);
     EXPECT_FALSE(screen.importButton()->isEnabled());
+    // The button is off now: the keyboard goes on in the form, never to "← Dashboard".
+    QWidget* keyboard = screen.focusWidget();
+    EXPECT_TRUE(keyboard && !KeyFocus::isLeaving(keyboard) && keyboard->isEnabled())
+        << (keyboard ? keyboard->metaObject()->className() : "nothing");
 }
 
 } // namespace

@@ -78,13 +78,13 @@ TEST_F(ServiceQuotationTest, SaveStoresTheEstimateThenUpdatesItUnderItsNumber)
               QStringList({number + " 1298 1"}));
     EXPECT_TRUE(books.booksAreSound());
 
-    // NEW: an empty quotation with the discount back at "PERCENT" and "0"; PRINT needs a saved one again.
+    // NEW: an empty quotation with the discount back at "PERCENT", 0 and "0.00"; PRINT needs a saved one again.
     state.document().setDiscountType("AMOUNT");
     state.startNew();
     EXPECT_FALSE(state.document().savedId());
     EXPECT_EQ(state.customerText(), ServiceQuotationScreenState::customerPrompt);
     EXPECT_EQ(state.document().discountType(), "PERCENT");
-    EXPECT_EQ(state.document().discountAmountText(), "0");
+    EXPECT_EQ(state.document().discountAmountText(), "0.00");
     EXPECT_FALSE(state.refDocDate());
     EXPECT_EQ(state.validityText(), "");
     EXPECT_NE(state.numberDisplay(), number);

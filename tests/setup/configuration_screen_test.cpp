@@ -206,30 +206,19 @@ TEST_F(ConfigurationScreenTest, EscapeClosesAnOpenDropDownOnlyAndLeavingWithEdit
     EXPECT_EQ(AppNavigator::top(), screen) << "the page stays";
     QCoreApplication::processEvents(); // the next key press is another event
 
-    // No edits: Escape leaves at once.
-    int asked = 0;
-    bool answer = false;
-    screen->confirm = [&](QWidget*, const QString& title, const QString&, const QString&) {
-        ++asked;
-        EXPECT_EQ(title, "Unsaved Changes");
-        return answer;
-    };
+    // The shared question of every screen; Enter keeps the edits.
     QTest::keyClicks(field("Company Address"), "somewhere");
-    AppNavigator::close(screen); // what Escape on the page runs
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(AppNavigator::top(), screen) << "kept on no";
-    button("Dashboard")->click();
-    EXPECT_EQ(asked, 2);
+    const QString shared = "The typed details not saved will be lost.";
+    EXPECT_EQ(answering([&] { AppNavigator::close(screen); }), shared); // what Escape on the page runs
+    EXPECT_EQ(AppNavigator::top(), screen) << "kept on KEEP EDITING";
+    EXPECT_EQ(answering([&] { button("Dashboard")->click(); }), shared);
     EXPECT_EQ(AppNavigator::top(), screen);
-    answer = true;
-    button("Dashboard")->click();
-    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(answering([&] { button("Dashboard")->click(); }, "DISCARD"), shared);
     EXPECT_EQ(AppNavigator::depth(), 1);
     EXPECT_TRUE(profileValue("address").toString().isEmpty());
 
     reopenScreen();
-    AppNavigator::close(screen);
-    EXPECT_EQ(asked, 3) << "nothing to lose: no question";
+    EXPECT_EQ(answering([&] { AppNavigator::close(screen); }), QString()) << "nothing to lose: no question";
     EXPECT_EQ(AppNavigator::depth(), 1);
 }
 
@@ -271,11 +260,11 @@ TEST_F(ConfigurationScreenTest, DiscardAsksThenClosesWithoutWriting)
     QTest::keyClicks(field("Backup Destination Folder"), backups.path());
     button("CREATE BACKUP NOW")->click();
     ASSERT_FALSE(QDir(backups.path()).isEmpty()) << "the backup was made";
-    EXPECT_TRUE(answering([&] { button("DISCARD MODIFICATIONS")->click(); }).contains("not committed"));
+    EXPECT_EQ(answering([&] { button("DISCARD MODIFICATIONS")->click(); }), "The typed details not saved will be lost.");
     EXPECT_EQ(AppNavigator::top(), screen) << "Enter keeps the edits";
     EXPECT_EQ(field("Company Address")->text(), "somewhere");
 
-    answering([&] { button("DISCARD MODIFICATIONS")->click(); }, "DISCARD CHANGES");
+    answering([&] { button("DISCARD MODIFICATIONS")->click(); }, "DISCARD");
     EXPECT_EQ(AppNavigator::depth(), 1);
     EXPECT_TRUE(profileValue("address").toString().isEmpty());
 }

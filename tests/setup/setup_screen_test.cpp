@@ -38,8 +38,16 @@ TEST_F(SetupScreenWidgetTest, ThreeStepsByKeyboardThenTheAfterSetupPage)
     EXPECT_EQ(name->text(), "Test Traders");
     EXPECT_EQ(primary->text(), "CONTINUE STEP");
 
-    // Validation happens on the button only, and shows under the field.
+    // Validation happens on the button only, and shows under the field, moving no field.
+    const auto placeOf = [&screen](const char* field) {
+        auto* edit = child<QLineEdit>(screen, field);
+        return QRect(edit->mapTo(&screen, QPoint(0, 0)), edit->size());
+    };
+    const QRect phonePlace = placeOf("phoneField"), addressPlace = placeOf("addressField");
     QTest::mouseClick(primary, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(placeOf("phoneField"), phonePlace);
+    EXPECT_EQ(placeOf("addressField"), addressPlace);
     auto* phoneError = child<FieldMessage>(screen, "phoneFieldError");
     EXPECT_TRUE(phoneError->isVisible());
     EXPECT_EQ(phoneError->fullText(), "Contact number required.");

@@ -304,17 +304,19 @@ TEST_F(VoucherConfigurationTest, WindowMarksChangesAndAsksBeforeDroppingThem)
     EXPECT_TRUE(window.state().hasUnsavedChanges); // ticked twice: still marked
     EXPECT_TRUE(saveButton->isEnabled());
 
-    // The question's default answer keeps the edits: Enter on it drops nothing.
+    // The shared question of every screen, whose default answer keeps the edits: Enter on it drops nothing.
     const QString before = window.state().selected->voucherType;
-    QString defaultAnswer;
-    QTimer::singleShot(0, [&defaultAnswer] {
+    QString defaultAnswer, question;
+    QTimer::singleShot(0, [&defaultAnswer, &question] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             defaultAnswer = box->defaultButton() ? box->defaultButton()->text() : QString();
+            question = box->text();
             QTest::keyClick(box, Qt::Key_Return);
         }
     });
     window.selectVisibleRow(3);
-    EXPECT_EQ(defaultAnswer, "No");
+    EXPECT_EQ(question, "The typed details not saved will be lost.");
+    EXPECT_EQ(defaultAnswer, "KEEP EDITING");
     EXPECT_EQ(window.state().selected->voucherType, before);
     EXPECT_TRUE(window.state().hasUnsavedChanges);
 

@@ -9,6 +9,7 @@
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/shell/company_home.h"
 #include "presentation/shell/company_manager_screen.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/setup/configuration_screen_state.h"
@@ -576,6 +577,30 @@ TEST_F(CompanyManager, CardNamesAreCutOnlyWhenTheyDoNotFit)
     EXPECT_TRUE(longName->shownName().endsWith(QChar(0x2026))) << longName->shownName().toStdString();
     EXPECT_GT(longName->shownName().size(), 28) << "over two lines, cut at the room it has, not at a few letters";
     EXPECT_EQ(longName->nameToolTip(), longName->company().companyName);
+
+    // Its properties and the deleted companies' list cut it with "…", never mid-word at the edge, whole in the tooltip.
+    const QString whole = longName->company().companyName;
+    const auto expectCutWithMark = [&whole](const ElidedLabel* label) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text().section('\n', -1)), label->contentsRect().width());
+        if (label->text() != whole) {
+            EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+            EXPECT_EQ(label->toolTip(), whole);
+        }
+    };
+    manager->_showCompanyProperties(longName->company());
+    manager->openDialog()->setPanelScale(1.0);
+    QCoreApplication::processEvents();
+    expectCutWithMark(dynamic_cast<const ElidedLabel*>(manager->openDialog()->findChild<QLabel*>("property:Company")));
+    manager->openDialog()->done(QDialog::Rejected);
+    RegistryDatabaseHelper::instance().deleteCompany(*longName->company().id);
+    manager->_loadCompanies();
+    manager->_showDeletedCompanies();
+    manager->openDialog()->setPanelScale(1.0);
+    QCoreApplication::processEvents();
+    const auto* listed = dynamic_cast<const ElidedLabel*>(manager->openDialog()->findChild<QLabel*>("deletedName:" + whole));
+    expectCutWithMark(listed);
+    EXPECT_NE(listed->text(), whole) << "too long for the list: cut";
 }
 
 // "Backup" writes a backup folder where the user picks; "Restore" takes one, checks the chosen company's file and

@@ -153,11 +153,13 @@ TEST_F(FirstFocusTest, EveryScreenOpensOnItsFirstFieldAndEnterThereLeavesNothing
             EXPECT_EQ(AppNavigator::top(), screen) << "Enter in " << seen.focus.toStdString() << " left the screen";
             AppNavigator::setRoot(new QWidget);
         }
-        if (!noField.contains(id))
+        if (!noField.contains(id)) {
             EXPECT_TRUE(seen.onField) << "opens on " << seen.focus.toStdString();
+        }
         EXPECT_FALSE(seen.leaves) << "opens on " << seen.focus.toStdString();
-        if (opensOn.contains(id))
+        if (opensOn.contains(id)) {
             EXPECT_TRUE(seen.focus.contains(opensOn.value(id))) << "opens on " << seen.focus.toStdString();
+        }
         EXPECT_EQ(seen.defaults, QStringList());
         EXPECT_EQ(seen.pressedByEnter, QStringList());
     }

@@ -9,6 +9,7 @@
 #include "presentation/accounting/journal_voucher_screen.h"
 #include "presentation/accounting/multi_journal_voucher_screen.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/jobs/job_card_screen.h"
 #include "presentation/jobs/job_expense_payment_screen.h"
@@ -131,6 +132,7 @@ const GuardCase kCases[] = {
          state.setEntrySide(1);
          ASSERT_TRUE(state._addJournalLine());
      }},
+    {"MultiJournalVoucherScreen", [](QWidget* w, qint64) { static_cast<MultiJournalVoucherScreen*>(w)->state().setVoucherNarration("Year-end transfer"); }},
     {"JobCardScreen", [](QWidget* w, qint64) { static_cast<JobCardScreen*>(w)->state().jobTitle = "Brake overhaul"; }, "NEW JOB CARD", true},
     {"ServiceQuotationScreen", addServiceLine<ServiceQuotationScreen>, "NEW", true},
     {"ServiceDeliveryOrderScreen", addServiceLine<ServiceDeliveryOrderScreen>, "NEW", true},
@@ -203,20 +205,36 @@ TEST_F(LeaveGuardTest, EveryScreenAsksBeforeItsEntriesGoAndOnlyThen)
         QAbstractButton* dashboard = dashboardButton(screen);
         ASSERT_NE(dashboard, nullptr);
         QAbstractButton* fresh = c.newCaption ? buttonOf(screen, [&](QAbstractButton* b) { return b->text() == c.newCaption; }) : nullptr;
-        if (c.newCaption)
+        if (c.newCaption) {
             ASSERT_NE(fresh, nullptr) << c.newCaption;
+        }
         c.enter(screen, soap);
+        // After KEEP EDITING the keyboard is back where the work goes on, never on the button that asked (reached
+        // with Tab): on a field of the screen, the job card's title on the job card.
+        const auto expectBackAtWork = [&](const char* asked) {
+            QWidget* now = stack.focusWidget();
+            EXPECT_TRUE(KeyFocus::isField(now) && screen->isAncestorOf(now))
+                << asked << ": " << (now ? now->metaObject()->className() : "nothing");
+            if (auto* job = qobject_cast<JobCardScreen*>(screen)) {
+                EXPECT_EQ(now, job->titleEdit()) << asked;
+            }
+        };
 
+        dashboard->setFocus(Qt::TabFocusReason);
         EXPECT_THAT(answering([&] { dashboard->click(); }).toStdString(), ::testing::HasSubstr("not saved will be lost"));
         EXPECT_EQ(AppNavigator::top(), screen) << "Enter keeps the work";
+        expectBackAtWork("Dashboard");
         QWidget* keyboard = keyboardOf(screen);
         const QString onEscape = answering([&] { QTest::keyClick(keyboard, Qt::Key_Escape); });
         EXPECT_EQ(AppNavigator::top(), screen) << "Escape leaves nothing unasked";
-        if (c.escapeLeaves)
+        if (c.escapeLeaves) {
             EXPECT_THAT(onEscape.toStdString(), ::testing::HasSubstr("not saved will be lost"));
+        }
         if (fresh) {
+            fresh->setFocus(Qt::TabFocusReason);
             EXPECT_THAT(answering([&] { fresh->click(); }).toStdString(), ::testing::HasSubstr("not saved will be lost"))
                 << c.newCaption;
+            expectBackAtWork(c.newCaption);
         }
         bool mayQuit = true;
         EXPECT_THAT(answering([&] { mayQuit = LeaveGuard::mayQuit(); }).toStdString(), ::testing::HasSubstr("not saved will be lost"))
@@ -280,6 +298,14 @@ TEST_F(LeaveGuardTest, TheSetupWizardAsksBeforeItsTypedDetailsGo)
     EXPECT_THAT(answering([&] { companyList->click(); }).toStdString(), ::testing::HasSubstr("not saved will be lost"));
     EXPECT_EQ(AppNavigator::top(), wizard);
     wizard->state().setField(SetupScreenState::Field::Phone, QString());
+    // What the wizard fills in itself is nothing typed: the openings rewritten for the three decimals of OMR, the
+    // bank it offers dropped for a region outside India.
+    wizard->state().selectCurrency("OMR");
+    ASSERT_EQ(wizard->state().cashOpeningField, "0.000");
+    for (const QVariantMap& region : wizard->state().regionMasters)
+        if (region.value("tax_regime").toString() == "OMAN_VAT")
+            wizard->state()._handleRegionCascadeUpdates(region.value("region_code").toString());
+    EXPECT_TRUE(wizard->state().bankNameField.isEmpty());
     EXPECT_EQ(answering([&] { companyList->click(); }), QString()) << "as it opened: nothing to lose";
     EXPECT_EQ(AppNavigator::depth(), 1);
 }

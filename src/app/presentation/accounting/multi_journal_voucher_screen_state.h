@@ -72,8 +72,14 @@ public:
     bool _isPartyAccount(const Line& line) const { return _getAllocationType(line) == QLatin1String("PARTY"); }
     bool _isProjectAccount(const Line& line) const { return _getAllocationType(line) == QLatin1String("JOB"); }
 
-    // The lines entered that no save has posted yet (see LeaveGuard::entries), else empty.
-    QString unsavedEntries() const { return LeaveGuard::entries(_saving ? 0 : _journalLines.size(), false); }
+    // The lines entered and the typed voucher or line narration that no save has posted yet (see
+    // LeaveGuard::entries), else empty.
+    QString unsavedEntries() const
+    {
+        if (_saving)
+            return QString();
+        return LeaveGuard::entries(_journalLines.size(), !_voucherNarration.trimmed().isEmpty() || !_lineNarration.trimmed().isEmpty());
+    }
 
     // The first reason, in the order the save checks them, that keeps the voucher from being saved.
     std::optional<QString> saveProblem() const;

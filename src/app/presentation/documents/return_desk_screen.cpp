@@ -298,7 +298,14 @@ QWidget* ReturnDeskScreen::footer()
     });
     connect(_open, &QPushButton::clicked, this, &ReturnDeskScreen::openStoredNotes);
     connect(_print, &QPushButton::clicked, this, [this] { printNote(); });
-    connect(_post, &QPushButton::clicked, _desk.get(), &ReturnDeskState::postNote);
+    connect(_post, &QPushButton::clicked, this, [this] {
+        _desk->postNote();
+        // A posted note is printed next: the keyboard goes to PRINT, never to NEW RETURN beside the POST turned off.
+        if (_desk->isReadOnly() && _print->isEnabled())
+            _print->setFocus(Qt::OtherFocusReason);
+        else
+            KeyFocus::offLeaving(this);
+    });
     return footer;
 }
 

@@ -5,8 +5,10 @@
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QDebug>
+#include <algorithm>
 
 namespace {
 
@@ -193,7 +195,8 @@ void ReturnDeskState::_handleInvoiceSelectionAndPopulate(const QVariantMap& invo
         _selectedInvoice = invoice;
         _returnable = std::move(returnable);
         _returnLines = lines;
-        setNarration(QStringLiteral("Return Ref Inward: ") + invoice.value(QStringLiteral("voucher_number")).toString());
+        _pickedNarration = QStringLiteral("Return Ref Inward: ") + invoice.value(QStringLiteral("voucher_number")).toString();
+        setNarration(_pickedNarration);
         notify(Lines | Totals | Status);
     } catch (const std::exception& error) {
         const QString reason = AppUtils::errorText(error);
@@ -364,10 +367,20 @@ void ReturnDeskState::startNewReturn()
     _savedNoteId.reset();
     _invoices.clear();
     _accountSearchText.clear();
+    _pickedNarration.clear();
     clearDocument();
     _performAccountFiltering();
     notify(Everything);
     _loadCoreReturnDirectoryData();
+}
+
+QString ReturnDeskState::unsavedEntries() const
+{
+    if (isReadOnly())
+        return QString();
+    const auto lines = std::count_if(_returnLines.cbegin(), _returnLines.cend(), [](const ReturnLine& line) { return line.qty > 0; });
+    const QString typed = narration().trimmed();
+    return LeaveGuard::entries(lines, !typed.isEmpty() && typed != _pickedNarration);
 }
 
 // ---- Reopening and printing ------------------------------------------------------------------------------------------

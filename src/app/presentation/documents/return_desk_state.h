@@ -64,6 +64,9 @@ public:
     bool setQuantityText(int index, const QString& text);
     // NEW RETURN: an empty note under the next number.
     void startNewReturn();
+    // What leaving would lose while the note is not posted: the lines given a quantity, and a narration typed
+    // (not the one picking a document writes). Picking an account or a document alone loses nothing.
+    QString unsavedEntries() const;
 
     // POST (a credit note) or AUTHORIZE (a debit note), and whether the button takes a press.
     virtual bool canPostNote() const = 0;
@@ -169,6 +172,7 @@ private:
     std::optional<QVariantMap> _selectedInvoice;
     std::optional<SalesReturnRefund::ReturnableSale> _returnable; // the document picked, as a return sees it
     QList<ReturnLine> _returnLines;
+    QString _pickedNarration; // the narration the document's pick wrote
     QString _paymentMode = QStringLiteral("CASH");
     int _refundAccountCode = 1001;
     QString _accountSearchText;

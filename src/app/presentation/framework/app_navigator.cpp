@@ -49,15 +49,17 @@ void focusNewPage(QWidget* page)
     });
 }
 
-// A page shown again takes the keyboard where it last had it (the stack puts it back), else on itself.
+// A page shown again takes the keyboard where it last had it (the stack puts it back) unless that was a leaving
+// button, else where its work starts, else on itself.
 void focusPageAgain(QWidget* page)
 {
     QWidget* now = QApplication::focusWidget();
-    if (now && (now == page || page->isAncestorOf(now)))
+    if (now && (now == page || page->isAncestorOf(now)) && !KeyFocus::isLeaving(now))
         return;
-    if (QWidget* last = page->focusWidget(); last && last != page && last->isVisible() && last->isEnabled())
+    if (QWidget* last = page->focusWidget();
+        last && last != page && last->isVisible() && last->isEnabled() && !KeyFocus::isLeaving(last))
         last->setFocus(Qt::OtherFocusReason);
-    else
+    else if (!KeyFocus::toStart(page))
         page->setFocus();
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -100,6 +101,60 @@ void settleDialog(QDialog* dialog)
     settle();
     // A dialog whose screen loads once it is made (the load queued then) has its fields after that load.
     QTimer::singleShot(0, dialog, settle);
+}
+
+namespace {
+QPointer<QWidget> lastField;
+constexpr char kWorkField[] = "quarvoWorkField";
+
+// Inside `screen`, shown and taking the keyboard.
+bool usableIn(const QWidget* screen, const QWidget* w)
+{
+    return w && screen->isAncestorOf(w) && w->isEnabled() && w->isVisible();
+}
+} // namespace
+
+void followFields()
+{
+    static const bool following = [] {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+            if (isField(now))
+                lastField = now;
+        });
+        return true;
+    }();
+    Q_UNUSED(following);
+}
+
+void setWorkField(QWidget* screen, QWidget* field)
+{
+    screen->setProperty(kWorkField, QVariant::fromValue(static_cast<QObject*>(field)));
+}
+
+void keepWorking(QWidget* screen)
+{
+    if (!screen)
+        return;
+    if (QWidget* now = screen->window()->focusWidget(); usableIn(screen, now) && isField(now))
+        return;
+    auto* work = qobject_cast<QWidget*>(screen->property(kWorkField).value<QObject*>());
+    for (QWidget* field : {lastField.data(), work}) {
+        if (usableIn(screen, field) && isField(field)) {
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    toStart(screen);
+}
+
+void offLeaving(QWidget* screen)
+{
+    if (!screen)
+        return;
+    QWidget* now = screen->window()->focusWidget();
+    if (usableIn(screen, now) && !isLeaving(now))
+        return;
+    toStart(screen);
 }
 
 void focusLeft(QWidget* left)

@@ -26,6 +26,19 @@ bool toStart(QWidget* root);
 void leaving(QAbstractButton* button);
 bool isLeaving(const QWidget* widget);
 
+// From the first call on, the field a person last had the keyboard in is remembered (see keepWorking).
+void followFields();
+// The field of `screen` where its work goes on when the person has not been in one yet (a job card's title), in place
+// of its first field.
+void setWorkField(QWidget* screen, QWidget* field);
+// The person chose to go on with the entries of `screen` (KEEP EDITING): unless the keyboard already rests on a field
+// of it, it goes back to the field of it the person last worked in, else to its work field, else to its start.
+void keepWorking(QWidget* screen);
+// After an action of `screen` (a print, a posting, an import): when the keyboard was left on a leaving button, on a
+// control turned off or hidden, or outside the screen, it goes to where work starts in the screen (toStart); else it
+// stays.
+void offLeaving(QWidget* screen);
+
 // A dialog being shown that chose no focus of its own, or a leaving button, opens on its first field.
 void settleDialog(QDialog* dialog);
 // `left` lost the keyboard: when that was because it was turned off or hidden (a button busy with its action) and Qt

@@ -1,6 +1,7 @@
 #include "presentation/framework/leave_guard.h"
 
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/screen_parts.h"
 
 #include <QObject>
@@ -39,20 +40,28 @@ namespace LeaveGuard {
 
 void set(QWidget* screen, std::function<bool()> mayLeave)
 {
+    KeyFocus::followFields();
     for (Guard* old : guardsOf(screen, Qt::FindDirectChildrenOnly))
         delete old;
     new Guard(screen, std::move(mayLeave));
 }
 
+bool askToDrop(QWidget* screen, const QString& unsaved)
+{
+    QString what = unsaved.isEmpty() ? entries(0, true) : unsaved;
+    what[0] = what.at(0).toUpper();
+    if (askYesOr(screen, QStringLiteral("Unsaved Entries"), QStringLiteral("%1 not saved will be lost.").arg(what),
+                 QStringLiteral("DISCARD"), QStringLiteral("KEEP EDITING")))
+        return true;
+    KeyFocus::keepWorking(screen);
+    return false;
+}
+
 void watch(QWidget* screen, std::function<QString()> unsaved)
 {
     set(screen, [screen, unsaved = std::move(unsaved)] {
-        QString what = unsaved();
-        if (what.isEmpty())
-            return true;
-        what[0] = what.at(0).toUpper();
-        return askYesOr(screen, QStringLiteral("Unsaved Entries"), QStringLiteral("%1 not saved will be lost.").arg(what),
-                        QStringLiteral("DISCARD"), QStringLiteral("KEEP EDITING"));
+        const QString what = unsaved();
+        return what.isEmpty() || askToDrop(screen, what);
     });
 }
 

@@ -13,9 +13,13 @@ namespace LeaveGuard {
 // `mayLeave` answers true when the screen may go (no edits, or the user chose to drop them).
 void set(QWidget* screen, std::function<bool()> mayLeave);
 // The usual guard of a screen that holds entries: `unsaved` names what is not saved ("3 lines", see entries()), or
-// is empty when nothing is. The question says "<what> not saved will be lost."; keeping the work is its default
-// answer, so Enter on it keeps the entries.
+// is empty when nothing is. The question is askToDrop's; keeping the work is its default answer, so Enter on it
+// keeps the entries.
 void watch(QWidget* screen, std::function<QString()> unsaved);
+// The question every screen asks before its entries go: "<What> not saved will be lost." (`unsaved` as entries()
+// names it) with DISCARD and KEEP EDITING, the default. True on DISCARD; on KEEP EDITING the keyboard goes back to
+// where work goes on in `screen` (KeyFocus::keepWorking), never to the button that asked.
+bool askToDrop(QWidget* screen, const QString& unsaved);
 // Asks every guarded screen in `root` (root included); true when all may go.
 bool mayLeave(QWidget* root);
 // Asked by an action of a screen that drops its entries in place (NEW, CLEAR FORM, DISCARD, Reset): the guard of

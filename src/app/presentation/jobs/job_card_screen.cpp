@@ -143,6 +143,7 @@ JobCardScreen::JobCardScreen(QWidget* parent) : QWidget(parent)
     connect(&_state, &JobCardScreenState::changed, this, &JobCardScreen::_refresh);
     addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
     LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
+    KeyFocus::setWorkField(this, _title);
     _refresh();
 }
 

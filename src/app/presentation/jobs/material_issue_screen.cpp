@@ -82,9 +82,13 @@ IssueQuantityDialog::IssueQuantityDialog(MaterialIssueScreenState& state, const 
     _error->setObjectName(QStringLiteral("quantityMessage"));
     layout->addWidget(_error);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("CANCEL"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("CANCEL"), QDialogButtonBox::RejectRole);
     QPushButton* add = buttons->addButton(QStringLiteral("ADD TO TRAY"), QDialogButtonBox::AcceptRole);
     add->setDefault(true);
+    // Tab from the quantity goes to ADD TO TRAY first; CANCEL comes after it.
+    KeyFocus::leaving(cancel);
+    setTabOrder(_quantity, add);
+    setTabOrder(add, cancel);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, this, &IssueQuantityDialog::addToTray);

@@ -1,6 +1,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/masters/units_master_screen.h"
 #include "presentation/framework/key_focus.h"
+#include "presentation/framework/leave_guard.h"
 
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/field_message.h"
@@ -126,9 +127,26 @@ public:
         buttons->addWidget(cancel);
         buttons->addWidget(save);
         layout->addLayout(buttons);
+        KeyFocus::leaving(cancel);
+        // Tab from the last field goes to the save first; Cancel comes after it.
+        setTabOrder(_description, save);
+        setTabOrder(save, cancel);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         connect(save, &QPushButton::clicked, this, [this] { trySave(); });
+        // Cancel, Escape or the close button with a typed code or description asks before the entry goes.
+        const QString openedCode = _code->text();
+        const QString openedDescription = _description->text();
+        LeaveGuard::watch(this, [this, openedCode, openedDescription] {
+            return LeaveGuard::entries(0, _code->text().trimmed() != openedCode.trimmed()
+                                              || _description->text().trimmed() != openedDescription.trimmed());
+        });
         (unit ? _description : _code)->setFocus();
+    }
+
+    void reject() override
+    {
+        if (LeaveGuard::mayDrop(this))
+            QDialog::reject();
     }
 
 private:

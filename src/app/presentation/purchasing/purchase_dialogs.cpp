@@ -1,6 +1,7 @@
 #include "presentation/purchasing/purchase_dialogs.h"
 
 #include "core/number_text.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/purchasing/purchase_desk_state.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
@@ -54,6 +55,10 @@ PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogText
     buttons->addWidget(cancel);
     buttons->addWidget(confirmButton);
     layout->addLayout(buttons);
+    // Tab from the cost goes to the confirming button first; CANCEL comes after it.
+    KeyFocus::leaving(cancel);
+    setTabOrder(_cost, confirmButton);
+    setTabOrder(confirmButton, cancel);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirmButton, &QPushButton::clicked, this, &PurchaseItemDialog::confirm);
     _quantity->selectAll();

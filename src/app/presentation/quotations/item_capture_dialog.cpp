@@ -1,6 +1,7 @@
 #include "presentation/quotations/item_capture_dialog.h"
 
 #include "core/number_text.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/quotations/commercial_desk_state.h"
 #include "presentation/widgets/field_message.h"
 
@@ -72,6 +73,10 @@ ItemCaptureDialog::ItemCaptureDialog(QWidget* parent, CommercialDeskState& state
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
+    // Tab from the rate goes to the add button first; CANCEL comes after it.
+    KeyFocus::leaving(cancel);
+    setTabOrder(_rate, _add);
+    setTabOrder(_add, cancel);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(_add, &QPushButton::clicked, this, &ItemCaptureDialog::addToCart);
     _quantity->setFocus();

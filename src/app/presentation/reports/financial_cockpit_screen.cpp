@@ -282,6 +282,8 @@ void FinancialCockpitScreen::print()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const std::optional<FinancialCockpitScreenState::PrintOut> out = _state._triggerDirectReportPrintingPipeline();
     QGuiApplication::restoreOverrideCursor();
+    // The keyboard stays on the report (PRINT), never on "Dashboard", here and when the preview is closed.
+    KeyFocus::offLeaving(this);
     if (out)
         AppNavigator::push(new PdfPreviewScreen(out->bytes, out->fileName));
 }

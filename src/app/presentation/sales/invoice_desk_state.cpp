@@ -212,8 +212,12 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
         const QDate day = voucherDate().date();
         check.error = true;
         check.field = LineCheck::quantityField;
-        check.message = QStringLiteral("BACKDATED STOCK VIOLATION!\n• Current live stock is: %1\n• Available stock on "
-                                       "%2-%3-%4 was only: %5\nYou cannot sell %6 units on this date.")
+        // A sale dated before today is refused as backdated; one of today simply finds too little in stock.
+        const QString heading = day < QDate::currentDate() ? QStringLiteral("BACKDATED STOCK VIOLATION!")
+                                                           : QStringLiteral("INSUFFICIENT STOCK");
+        check.message = QStringLiteral("%1\n• Current live stock is: %2\n• Available stock on "
+                                       "%3-%4-%5 was only: %6\nYou cannot sell %7 units on this date.")
+                            .arg(heading)
                             .arg(NumberText::quantity(NumberText::lenient(product.value(QStringLiteral("stock_quantity")))))
                             .arg(day.day())
                             .arg(day.month())

@@ -85,9 +85,10 @@ const QStringList& ServiceDocumentState::costHeads()
 ServiceDocumentState::ServiceDocumentState(ServiceDocumentKind kind, QObject* parent)
     : QObject(parent), _kind(kind), _costHead(kind == ServiceDocumentKind::Labour ? kLabour : kGeneral)
 {
-    const bool quotation = kind == ServiceDocumentKind::Quotation;
     _quantityText = QStringLiteral("1");
     _rateText = blankRateText();
+    if (kind == ServiceDocumentKind::Quotation)
+        _discountAmountText = currency().figure(0);
     recomputePreview();
     markClean();
 }
@@ -103,11 +104,19 @@ void ServiceDocumentState::applyCompanyProfile(const std::optional<QVariantMap>&
     _taxRegime = place.regime;
     _companyState = place.state;
     const bool blankRate = _rateText == blankRateText();
+    // A quotation's untouched discount amount follows the company's decimals, as the rate does.
+    const QString untouchedDiscount = currency().figure(0);
+    const bool blankDiscount = _kind == ServiceDocumentKind::Quotation && _discountAmountText == untouchedDiscount;
+    const bool cleanDiscount = _clean.discountAmountText == untouchedDiscount;
     const CompanyCurrency currency = CompanyCurrency::of(profile);
     _currencySymbol = currency.symbol;
     _decimalPlaces = currency.decimals;
     if (blankRate)
         _rateText = blankRateText();
+    if (blankDiscount)
+        _discountAmountText = currency.figure(0);
+    if (blankDiscount && cleanDiscount)
+        _clean.discountAmountText = _discountAmountText;
     notify(Everything);
 }
 
@@ -558,7 +567,8 @@ void ServiceDocumentState::newDocument()
     _jobCardText = QStringLiteral("Select Target Job Card Reference...");
     if (_kind == ServiceDocumentKind::Quotation) {
         _discountType = QStringLiteral("PERCENT");
-        _discountPercentText = _discountAmountText = QStringLiteral("0");
+        _discountPercentText = QStringLiteral("0");
+        _discountAmountText = currency().figure(0);
     } else {
         _discountPercentText.clear();
         _discountAmountText.clear();

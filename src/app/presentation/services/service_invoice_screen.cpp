@@ -1,6 +1,7 @@
 #include "presentation/services/service_invoice_screen.h"
 #include "presentation/widgets/text_limit.h"
 
+#include "presentation/framework/key_focus.h"
 #include "presentation/sales/sales_invoice_save_dialogs.h"
 #include "presentation/services/delivery_order_selection_dialog.h"
 #include "presentation/services/service_job_card_picker.h"
@@ -23,7 +24,11 @@ ServiceInvoiceScreen::ServiceInvoiceScreen(QWidget* parent) : ServiceScreenFrame
         return DeliveryOrderSelectionDialog::pick(this, job, customer, orders, _state.document().currency());
     });
     buildFrame(_state, _buildDocumentHeader(), [this] { _openHistoricalServiceInvoiceLookup(); }, [this] { refresh(); });
-    connect(_import, &QPushButton::clicked, this, [this] { _state._showServiceDeliveryOrderImportDialog(); });
+    connect(_import, &QPushButton::clicked, this, [this] {
+        _state._showServiceDeliveryOrderImportDialog();
+        // The import button is off after an import: the keyboard goes on in the form, never to "← Dashboard".
+        KeyFocus::offLeaving(this);
+    });
 }
 
 QWidget* ServiceInvoiceScreen::_buildDocumentHeader()

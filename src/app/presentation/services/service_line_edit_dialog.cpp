@@ -2,6 +2,7 @@
 
 #include "core/company_currency.h"
 #include "core/number_text.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/screen_parts.h"
@@ -76,9 +77,13 @@ ServiceLineEditDialog::ServiceLineEditDialog(QWidget* parent, const ServiceLine&
     layout->addWidget(_total);
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("CANCEL"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("CANCEL"), QDialogButtonBox::RejectRole);
     QPushButton* update = buttons->addButton(QStringLiteral("UPDATE LINE"), QDialogButtonBox::AcceptRole);
     update->setDefault(true);
+    // Tab from the last field goes to UPDATE LINE first; CANCEL comes after it.
+    KeyFocus::leaving(cancel);
+    setTabOrder(_remarks, update);
+    setTabOrder(update, cancel);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, this, &ServiceLineEditDialog::confirm);
     layout->addWidget(buttons);

@@ -83,9 +83,9 @@ void ServiceScreenHeader::showReferences(const ServiceScreenState& state, const 
 
 void ServiceScreenHeader::showDocument(const ServiceScreenState& state, const QString& target)
 {
-    _dateValue->setText(QLocale(QLocale::English).toString(state.document().postingDate(), QStringLiteral("dd-MMM-yyyy")));
-    _numberValue->setText(state.numberDisplay());
-    _targetValue->setText(target);
+    _dateValue->setFullText(QLocale(QLocale::English).toString(state.document().postingDate(), QStringLiteral("dd-MMM-yyyy")));
+    _numberValue->setFullText(state.numberDisplay());
+    _targetValue->setFullText(target);
 }
 
 void ServiceScreenHeader::showTexts(std::initializer_list<std::pair<QLineEdit*, QString>> fields)

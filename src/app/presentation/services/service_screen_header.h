@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/framework/lookup/lookup_column.h"
+#include "presentation/widgets/elided_label.h"
 
 #include <QWidget>
 #include <functional>
@@ -30,8 +31,8 @@ public:
 
     ServiceScreenHeader(ServiceScreenFrame& screen, const Tiles& captions, std::function<void()> pickTarget);
 
-    QLabel* numberValue() const { return _numberValue; }
-    QLabel* targetValue() const { return _targetValue; }
+    ElidedLabel* numberValue() const { return _numberValue; }
+    ElidedLabel* targetValue() const { return _targetValue; }
 
     // The white-on-blue import button at the end of the tiles.
     QPushButton* addImportButton(const QString& caption);
@@ -63,9 +64,9 @@ private:
     ServiceScreenFrame& _screen;
     QVBoxLayout* _layout;
     QHBoxLayout* _tiles;
-    QLabel* _dateValue = nullptr;
-    QLabel* _numberValue = nullptr;
-    QLabel* _targetValue = nullptr;
+    ElidedLabel* _dateValue = nullptr;
+    ElidedLabel* _numberValue = nullptr;
+    ElidedLabel* _targetValue = nullptr;
     References _references{};
 };
 

@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "core/number_text.h"
 #include "presentation/services/service_document_state.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 
@@ -346,7 +347,7 @@ QLineEdit* servicePickedDateField(QWidget* parent, const QString& hint, std::fun
     return field;
 }
 
-QWidget* serviceInfoCard(QWidget* parent, char16_t icon, const QString& caption, QLabel*& value, bool pressable)
+QWidget* serviceInfoCard(QWidget* parent, char16_t icon, const QString& caption, ElidedLabel*& value, bool pressable)
 {
     QWidget* box = pressable ? static_cast<QWidget*>(new QPushButton(parent)) : new QFrame(parent);
     box->setObjectName(QStringLiteral("labourCard"));
@@ -360,7 +361,7 @@ QWidget* serviceInfoCard(QWidget* parent, char16_t icon, const QString& caption,
     auto* texts = new QVBoxLayout;
     auto* captionLabel = new QLabel(caption, box);
     captionLabel->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
-    value = new QLabel(box);
+    value = new ElidedLabel(QString(), box);
     value->setStyleSheet(QStringLiteral("font-weight: bold; color: #0f172a;"));
     texts->addWidget(captionLabel);
     texts->addWidget(value);
@@ -369,7 +370,7 @@ QWidget* serviceInfoCard(QWidget* parent, char16_t icon, const QString& caption,
         auto* chevron = new QLabel(Icons::text(Icons::chevronRight), box);
         chevron->setStyleSheet(Icons::style(20) + QStringLiteral(" color: #64748b;"));
         row->addWidget(chevron);
-        for (QLabel* label : {glyph, captionLabel, value, chevron})
+        for (QLabel* label : std::initializer_list<QLabel*>{glyph, captionLabel, value, chevron})
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     return box;
@@ -437,6 +438,12 @@ QWidget* ServiceWorkspacePanel::buildDiscountBox()
     _discountValue = new QLineEdit(valueBox);
     _discountValue->setAlignment(Qt::AlignRight);
     _discountSuffix = new QLabel(QStringLiteral("%"), valueBox);
+    // Hidden, each keeps its room: switching the discount type never moves or resizes the field.
+    for (QLabel* affix : {_discountPrefix, _discountSuffix}) {
+        QSizePolicy policy = affix->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        affix->setSizePolicy(policy);
+    }
     valueLayout->addWidget(_discountPrefix);
     valueLayout->addWidget(_discountValue, 1);
     valueLayout->addWidget(_discountSuffix);
@@ -521,7 +528,7 @@ void ServiceWorkspacePanel::refreshDiscount()
     _discountType->setCurrentIndex(index < 0 ? 0 : index);
     const bool percent = type == QLatin1String("PERCENT");
     _discountCaption->setText(percent ? QStringLiteral("Discount %") : QStringLiteral("Discount Amount"));
-    _discountPrefix->setText(type == QLatin1String("AMOUNT") ? _state.currencySymbol() + QLatin1Char(' ') : QString());
+    _discountPrefix->setText(_state.currencySymbol() + QLatin1Char(' '));
     _discountPrefix->setVisible(type == QLatin1String("AMOUNT"));
     _discountSuffix->setVisible(percent);
     const QString text = percent ? _state.discountPercentText() : _state.discountAmountText();
@@ -536,9 +543,9 @@ void ServiceWorkspacePanel::refreshStatus()
 {
     const ServiceDocumentKind kind = _state.kind();
     if (kind == ServiceDocumentKind::Labour) {
-        _dateValue->setText(QLocale(QLocale::English).toString(_state.postingDate(), QStringLiteral("dd-MMM-yyyy")));
-        _numberValue->setText(_state.numberPreview());
-        _jobValue->setText(_state.jobCardText().isEmpty() ? kNoJobCard : _state.jobCardText());
+        _dateValue->setFullText(QLocale(QLocale::English).toString(_state.postingDate(), QStringLiteral("dd-MMM-yyyy")));
+        _numberValue->setFullText(_state.numberPreview());
+        _jobValue->setFullText(_state.jobCardText().isEmpty() ? kNoJobCard : _state.jobCardText());
         if (_narration->text() != _state.narration())
             _narration->setText(_state.narration());
         _save->setText(QStringLiteral("POST CHARGES"));

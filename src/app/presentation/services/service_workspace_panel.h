@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+class ElidedLabel;
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -29,9 +31,10 @@ QList<ServiceTotalsRow> serviceTotalsRows(const ServiceDocumentState& state);
 // "QUOTATION ESTIMATE TOTAL", "NET TOTAL SERVICE DELIVERY ORDER", "NET TOTAL SERVICE INVOICE", "NET PAYABLE CHARGES".
 QString serviceGrandTotalCaption(const ServiceDocumentState& state);
 
-// A card of a service header: icon, caption and value (cut with an ellipsis); a pressable one is a QPushButton with
-// a chevron. `value` receives the label the caller fills.
-QWidget* serviceInfoCard(QWidget* parent, char16_t icon, const QString& caption, QLabel*& value, bool pressable);
+// A card of a service header: icon, caption and value (a long value, a job card's title, is cut with an ellipsis at
+// the end and whole in its tooltip); a pressable one is a QPushButton with a chevron. `value` receives the label
+// the caller fills (with setFullText).
+QWidget* serviceInfoCard(QWidget* parent, char16_t icon, const QString& caption, ElidedLabel*& value, bool pressable);
 
 // The read-only field of a header date that is picked, never typed: a click, Enter or Space calls `open`.
 QLineEdit* servicePickedDateField(QWidget* parent, const QString& hint, std::function<void()> open);
@@ -109,9 +112,9 @@ private:
     QPushButton* _save = nullptr;
     QLabel* _badge = nullptr;
     // labour
-    QLabel* _dateValue = nullptr;
-    QLabel* _numberValue = nullptr;
-    QLabel* _jobValue = nullptr;
+    ElidedLabel* _dateValue = nullptr;
+    ElidedLabel* _numberValue = nullptr;
+    ElidedLabel* _jobValue = nullptr;
     QLineEdit* _narration = nullptr;
     QLabel* _loggedLines = nullptr;
     QLabel* _billableHours = nullptr;

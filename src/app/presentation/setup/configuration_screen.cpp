@@ -140,9 +140,7 @@ ConfigurationScreen::ConfigurationScreen(QWidget* parent) : QWidget(parent)
     LeaveGuard::set(this, [this] {
         if (!_state.hasUncommittedEdits())
             return true;
-        if (!confirm(this, QStringLiteral("Unsaved Changes"),
-                     QStringLiteral("You have changes that are not committed.\n\nLeave this screen and drop them?"),
-                     QStringLiteral("DISCARD CHANGES")))
+        if (!LeaveGuard::askToDrop(this, LeaveGuard::entries(0, true)))
             return false;
         _state.discardEdits();
         return true;

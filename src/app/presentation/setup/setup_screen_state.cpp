@@ -49,8 +49,18 @@ SetupScreenState::SetupScreenState(QString companyName, QString databaseFile, QO
 
 QStringList SetupScreenState::typedFields() const
 {
-    return {companyNameField, phoneField,       emailField,    addressField,
-            taxNumberField,   cashOpeningField, bankNameField, bankOpeningField};
+    // Read as the commit reads them, so that what the wizard writes itself is no entry of the person: an opening
+    // of 0 in the chosen currency's decimals ("0.00", "0.000") or blank, and the bank it offers for the region.
+    const auto opening = [](const QString& text) {
+        const std::optional<double> value = NumberText::read(text, 0.0);
+        return value ? (*value == 0 ? QString() : QString::number(*value, 'g', 17)) : text;
+    };
+    const QString bank = bankNameField.trimmed();
+    const QString offeredBank = TaxRegime::defaultBankName(QStringLiteral("INDIAN_GST"));
+    return {companyNameField,      phoneField,
+            emailField,            addressField,
+            taxNumberField,        opening(cashOpeningField),
+            bank == offeredBank ? QString() : bank, opening(bankOpeningField)};
 }
 
 QString SetupScreenState::unsavedEntries() const

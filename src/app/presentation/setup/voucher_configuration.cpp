@@ -306,8 +306,7 @@ bool VoucherConfiguration::_confirmDiscardChanges()
 {
     if (!_state.hasUnsavedChanges)
         return true;
-    return askYesOr(this, QStringLiteral("Unsaved Changes"), QStringLiteral("You have unsaved changes.\n\nDiscard them?"),
-                      QStringLiteral("Yes"), QStringLiteral("No"));
+    return LeaveGuard::askToDrop(this, LeaveGuard::entries(0, true));
 }
 
 void VoucherConfiguration::selectVisibleRow(int row)

@@ -9,6 +9,7 @@
 #include "presentation/setup/configuration_screen_state.h"
 #include "presentation/shell/company_home.h"
 #include "presentation/shell/company_manager_parts.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/field_message.h"
 
 #include <QGridLayout>
@@ -203,12 +204,19 @@ void CompanyManagerScreen::_showDeletedCompanies()
     QList<std::pair<QPushButton*, CompanyInfo>> restores;
     for (const CompanyInfo& company : deleted) {
         auto* row = new QHBoxLayout;
-        auto* name = new QLabel(QStringLiteral("<b>%1</b><br><span style=\"color:#6b7280\">%2</span>")
-                                    .arg(company.companyName.toHtmlEscaped(), company.databaseName().toHtmlEscaped()));
-        name->setTextFormat(Qt::RichText);
+        // A long name or file name is cut with "…" at the end, whole in its tooltip, never mid-word at the edge.
+        auto* names = new QVBoxLayout;
+        names->setSpacing(0);
+        auto* name = new ElidedLabel(company.companyName);
+        name->setObjectName(QStringLiteral("deletedName:") + company.companyName);
+        name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        auto* file = new ElidedLabel(company.databaseName());
+        file->setStyleSheet(QStringLiteral("color: #6b7280;"));
+        names->addWidget(name);
+        names->addWidget(file);
         QPushButton* restore = button(QStringLiteral("Restore"));
         restore->setObjectName(QStringLiteral("restore:") + company.companyName);
-        row->addWidget(name, 1);
+        row->addLayout(names, 1);
         row->addWidget(restore);
         rows->addLayout(row);
         restores.append({restore, company});
@@ -276,11 +284,15 @@ void CompanyManagerScreen::_showCompanyProperties(const CompanyInfo& company)
     column->addLayout(grid);
     for (int i = 0; i < rows.size(); ++i) {
         grid->addWidget(propertyLabel(rows[i].first), i, 0);
-        auto* value = new QLabel(rows[i].second);
+        // The names wrap over two lines and are cut with "…" (whole in the tooltip) beyond; the other values wrap.
+        const bool named = rows[i].first == QLatin1String("Company") || rows[i].first == QLatin1String("Database");
+        QLabel* value = named ? new ElidedLabel(rows[i].second, nullptr, 2) : new QLabel(rows[i].second);
+        value->setWordWrap(!named);
         value->setObjectName(QStringLiteral("property:") + rows[i].first);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(value, i, 1);
     }
+    grid->setColumnStretch(1, 1);
     // Why the file is refused, and what to do, once and whole under the figures it keeps from being read.
     if (!facts.refused.isEmpty()) {
         QLabel* refused = wrapped(facts.refused, QStringLiteral("color: #c62828;"));

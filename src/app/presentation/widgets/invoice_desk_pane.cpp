@@ -367,6 +367,12 @@ void InvoiceDeskPane::_buildDiscountSection(QWidget* box)
     affixed->setSpacing(4);
     _discountPrefix = new QLabel(value);
     _discountSuffix = new QLabel(QStringLiteral("%"), value);
+    // Hidden, each keeps its room: switching the discount type never moves or resizes the field.
+    for (QLabel* affix : {_discountPrefix, _discountSuffix}) {
+        QSizePolicy policy = affix->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        affix->setSizePolicy(policy);
+    }
     affixed->addWidget(_discountPrefix);
     affixed->addWidget(_discountValue, 1);
     affixed->addWidget(_discountSuffix);

@@ -2,6 +2,7 @@
 #include "presentation/widgets/invoice_line_dialogs.h"
 
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/key_focus.h"
 #include "core/number_text.h"
 #include "presentation/sales/invoice_desk_state.h"
 #include "presentation/widgets/field_message.h"
@@ -110,6 +111,9 @@ LineEntryDialog::LineEntryDialog(QWidget* parent, InvoiceDeskState& state, const
     auto* title = heading(QStringLiteral("Item: ") + itemName, this);
     title->setTextFormat(Qt::PlainText);
     title->setMaximumWidth(520);
+    // A long name wraps whole ("SOAP 500 ML" and "SOAP 1000 ML" stay apart), never cut at the edge.
+    title->setWordWrap(true);
+    title->setToolTip(itemName);
     layout->addWidget(title);
 
     auto* form = new QFormLayout;
@@ -152,6 +156,12 @@ QPushButton* LineEntryDialog::addButton(const QString& text, bool isDefault)
     button->setAutoDefault(false);
     button->setDefault(isDefault);
     _buttons->layout()->addWidget(button);
+    // The button that takes the line comes first after the last field in the Tab order; the others (CANCEL,
+    // REMOVE ITEM) after it.
+    if (isDefault)
+        setTabOrder(_reference, button);
+    else
+        KeyFocus::leaving(button);
     return button;
 }
 
