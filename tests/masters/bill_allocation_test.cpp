@@ -151,7 +151,7 @@ TEST_F(AllocationDialog, ARefusalIsToldUnderItsFieldInsideTheDialog)
     // The refusals the dialog shows: every label of it with a text, as a person reads it (whole, on one line).
     const auto refusalUnder = [&dialog](const QString& text) -> const QLabel* {
         for (const QLabel* label : dialog.findChildren<QLabel*>()) {
-            const auto* elided = qobject_cast<const ElidedLabel*>(label);
+            const auto* elided = dynamic_cast<const ElidedLabel*>(label);
             const QString whole = elided ? elided->fullText() : label->text();
             if (label->isVisible() && whole == text)
                 return label;
