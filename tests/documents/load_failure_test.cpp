@@ -51,6 +51,7 @@ namespace {
 struct AfterLoad {
     bool busy = true;
     bool committable = true; // something on the screen could still be saved or posted
+    QString unsaved = "?";   // what the leave guard would ask about (nothing: leaving asks no question)
 };
 
 struct Screen {
@@ -66,7 +67,7 @@ AfterLoad commercialDesk(UserReport& report)
     Desk desk;
     desk.setUserReport(&report);
     EXPECT_FALSE(desk._loadMasterAndHistoryData());
-    return {desk.isLoading(), desk.canSave() || !desk.customers().isEmpty()};
+    return {desk.isLoading(), desk.canSave() || !desk.customers().isEmpty(), desk.unsavedEntries()};
 }
 
 template <typename Desk>
@@ -75,7 +76,7 @@ AfterLoad invoiceDesk(UserReport& report)
     Desk desk;
     desk.setUserReport(&report);
     desk._loadBillingScreenData();
-    return {desk.isLoading(), !desk.loadFailed() || !desk.customerAccounts().isEmpty()};
+    return {desk.isLoading(), !desk.loadFailed() || !desk.customerAccounts().isEmpty(), desk.unsavedEntries()};
 }
 
 const Screen screens[] = {
@@ -86,21 +87,21 @@ const Screen screens[] = {
          SalesReturnScreenState screen;
          screen.setUserReport(&report);
          screen._loadCoreReturnDirectoryData();
-         return AfterLoad{screen.isLoading(), !screen.allAccounts().isEmpty()};
+         return AfterLoad{screen.isLoading(), !screen.allAccounts().isEmpty(), screen.unsavedEntries()};
      }},
     {"purchase bill", "PURCHASE_BILL",
      [](UserReport& report) {
          PurchaseScreenState desk;
          desk.setUserReport(&report);
          EXPECT_FALSE(desk._loadPurchaseScreenDependencies());
-         return AfterLoad{desk.isLoading(), desk.canSave() || !desk.suppliers().isEmpty()};
+         return AfterLoad{desk.isLoading(), desk.canSave() || !desk.suppliers().isEmpty(), desk.unsavedEntries()};
      }},
     {"purchase order", "PURCHASE_ORDER",
      [](UserReport& report) {
          PurchaseOrderScreenState desk;
          desk.setUserReport(&report);
          EXPECT_FALSE(desk._loadPurchaseOrderDependencies());
-         return AfterLoad{desk.isLoading(), desk.canSave() || !desk.suppliers().isEmpty()};
+         return AfterLoad{desk.isLoading(), desk.canSave() || !desk.suppliers().isEmpty(), desk.unsavedEntries()};
      }},
     {"quotation", "QUOTATION", commercialDesk<QuotationScreenState>},
     {"spare-parts quotation", "QUOTATION", commercialDesk<QuotationScreenAutoState>},
@@ -111,7 +112,7 @@ const Screen screens[] = {
          AccountsScreenState screen;
          screen.setUserReport(&report);
          EXPECT_FALSE(screen._refreshAccounts());
-         return AfterLoad{screen.isLoading(), !screen.heads().isEmpty()};
+         return AfterLoad{screen.isLoading(), !screen.heads().isEmpty(), screen.unsavedEntries()};
      }},
     {"multi-line journal", "JOURNAL_ENTRY",
      [](UserReport& report) {
@@ -119,7 +120,7 @@ const Screen screens[] = {
          screen.setUserReport(&report);
          screen.open();
          const bool committable = !screen.loadFailed() || !screen.allAccounts().isEmpty() || !screen.voucherNumberPreview().isEmpty();
-         return AfterLoad{screen.isLoading(), committable};
+         return AfterLoad{screen.isLoading(), committable, screen.unsavedEntries()};
      }},
 };
 
@@ -181,6 +182,8 @@ TEST_F(LoadFailure, EveryScreenReportsTheReasonEndsItsBusyStateAndHoldsNothingTo
 
             EXPECT_FALSE(after.busy);
             EXPECT_FALSE(after.committable);
+            // Nothing typed: leaving asks nothing (and the leave guard only ever discards; it never commits).
+            EXPECT_EQ(after.unsaved, QString());
             ASSERT_EQ(reports.size(), 1);
             EXPECT_EQ(reports[0].first, ToastType::error);
             const QStringList lines = reports[0].second.split('\n');

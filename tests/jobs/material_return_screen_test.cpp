@@ -83,6 +83,32 @@ TEST_F(MaterialReturnTest, LinkingAnIssueOffersWhatIsLeftOfItAndQuantitiesStayWi
     EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Please Bind an authentic Material Issue before posting returns.")));
 }
 
+// A newly picked issue whose items cannot be read takes the issue linked before away with its lines: POST RETURN
+// cannot post against an issue the person has left.
+TEST_F(MaterialReturnTest, ANewIssueThatCannotBeReadLeavesNoEarlierIssueLinked)
+{
+    BooksChecker books(db());
+    state.linkIssue(issue);
+    ASSERT_TRUE(state.canPost());
+    state.setNarration("typed before");
+    const auto before = books.snapshot();
+    reports.clear();
+    sql::exec(db(), "ALTER TABLE products RENAME TO away");
+    state.linkIssue(issue);
+    sql::exec(db(), "ALTER TABLE away RENAME TO products");
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].first, ToastType::error);
+    EXPECT_TRUE(reports[0].second.startsWith("Unable to read the items of this material issue.\n")) << reports[0].second.toStdString();
+    EXPECT_TRUE(state.lines().isEmpty());
+    EXPECT_EQ(state.sourceIssueNumber(), "NONE SELECTED");
+    EXPECT_FALSE(state.jobNumber());
+    EXPECT_EQ(state.customerCode(), 0);
+    EXPECT_FALSE(state.canPost());
+    EXPECT_FALSE(state._commitMaterialReturnTransaction());
+    EXPECT_TRUE(books.unchangedSince(before));
+    EXPECT_EQ(state.narration(), "typed before") << "the person's own words stay";
+}
+
 TEST_F(MaterialReturnTest, PostingTakesBackTheQuantitiesAndLeavesTheReturnReadOnly)
 {
     BooksChecker books(db());

@@ -33,7 +33,11 @@ protected:
     QStringList previews;
     QStringList reports;
     FunctionReport report{[this](ToastType type, const QString& text) {
-        reports << (type == ToastType::warning ? "warning: " : type == ToastType::success ? "success: " : "other: ") + text;
+        reports << (type == ToastType::warning   ? "warning: "
+                    : type == ToastType::error   ? "error: "
+                    : type == ToastType::success ? "success: "
+                                                 : "other: ")
+                       + text;
     }};
 };
 
@@ -42,12 +46,26 @@ TEST_F(InvoicePrintModeTest, DirectModeWithoutItsPrinterSaysSoAndFallsBackToTheP
     // No printer of that name is installed on a test machine: the real lookup finds none.
     EXPECT_EQ(print("DIRECT", "Quarvo Test Printer That Is Not Installed"), InvoicePrinting::Outcome::previewed);
     EXPECT_EQ(previews, QStringList{"SalesInvoice_INV_26-27_0001.pdf"});
-    EXPECT_EQ(reports, QStringList{"warning: The printer \"Quarvo Test Printer That Is Not Installed\" set for direct printing "
+    EXPECT_EQ(reports, QStringList{"error: The printer \"Quarvo Test Printer That Is Not Installed\" set for direct printing "
                                    "cannot be found on this computer. The invoice opens in the preview."});
 
     EXPECT_EQ(print("DIRECT", "   "), InvoicePrinting::Outcome::previewed);
-    EXPECT_EQ(reports, QStringList{"warning: No printer is set for direct printing; the invoice opens in the preview."});
+    EXPECT_EQ(reports, QStringList{"error: No printer is set for direct printing; the invoice opens in the preview."});
     EXPECT_EQ(previews.size(), 1);
+
+    // Settings that cannot be read: told (an error, which stays until seen), and the preview opens.
+    sql::exec(db(), "UPDATE company_profile SET invoice_print_mode = 'DIRECT'");
+    sql::exec(db(), "ALTER TABLE company_profile RENAME TO gone");
+    previews.clear();
+    reports.clear();
+    EXPECT_EQ(InvoicePrinting::print("%PDF-bytes", "SalesInvoice_INV_26-27_0001.pdf", report,
+                                     [this](const QByteArray&, const QString& fileName) { previews << fileName; }),
+              InvoicePrinting::Outcome::previewed);
+    sql::exec(db(), "ALTER TABLE gone RENAME TO company_profile");
+    EXPECT_EQ(previews.size(), 1);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith("error: The print settings could not be read (")) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains("company_profile")) << reports[0].toStdString();
 }
 
 TEST_F(InvoicePrintModeTest, DirectModePrintsOnTheConfiguredPrinterWithoutThePreview)
@@ -66,7 +84,7 @@ TEST_F(InvoicePrintModeTest, DirectModePrintsOnTheConfiguredPrinterWithoutThePre
         throw AppException("The printer could not be started.");
     });
     EXPECT_EQ(print("DIRECT", "Counter Printer"), InvoicePrinting::Outcome::previewed);
-    EXPECT_EQ(reports, QStringList{"warning: The printer could not be started. The invoice opens in the preview."});
+    EXPECT_EQ(reports, QStringList{"error: The printer could not be started. The invoice opens in the preview."});
     EXPECT_EQ(previews.size(), 1);
 }
 

@@ -53,7 +53,11 @@ protected:
     PurchaseOrderScreenState orders;
     PurchaseScreenState bills;
     QStringList reports;
-    FunctionReport report{[this](ToastType, const QString& message) { reports << message; }};
+    QList<ToastType> kinds; // the kind of each report
+    FunctionReport report{[this](ToastType type, const QString& message) {
+        reports << message;
+        kinds << type;
+    }};
 };
 
 TEST_F(PurchaseOrderFlowTest, OrderIsStoredWithItsDeliveryDateAndReopensAsStored)
@@ -148,6 +152,7 @@ TEST_F(PurchaseOrderFlowTest, AnImportNamesTheLinesItDidNotTakeAndShowsNoEarlier
         << reports[reports.size() - 2].toStdString();
     EXPECT_EQ(lastReport(), QStringLiteral("Purchase Order %1 imported without 1 of its lines (no product or no quantity): BELT")
                                 .arg(number));
+    EXPECT_EQ(kinds.last(), ToastType::error) << "the lines left behind are named until the person has seen them";
     EXPECT_EQ(bills.lines().size(), 1);
     EXPECT_EQ(bills.voucherNumber(), "");
 }

@@ -213,6 +213,22 @@ TEST_F(Reopening, ImportRefusesQuotationsThatCannotBeTakenOver)
         EXPECT_FALSE(order.isLoading());
     }
     EXPECT_EQ(order.quotationsToImport().size(), 1); // only the one without lines is open
+
+    // A next number that cannot be read: the quotation is on the desk, and the message says what is there and why
+    // no number is shown (never "Unable to import" over a desk that holds it).
+    const qint64 open = storedQuotation(localCustomer);
+    const QString openNumber = document(open)["voucher_number"].toString();
+    sql::exec(db(), "UPDATE voucher_sequences SET voucher_type = 'X' WHERE voucher_type = 'DELIVERY_ORDER'");
+    EXPECT_TRUE(order._importQuotationToDeliveryOrder(open));
+    sql::exec(db(), "UPDATE voucher_sequences SET voucher_type = 'DELIVERY_ORDER' WHERE voucher_type = 'X'");
+    EXPECT_EQ(reportTypes.last(), ToastType::error);
+    EXPECT_TRUE(lastReport().startsWith("Quotation " + openNumber + " is on the desk as a new Delivery Order, but the next "
+                                        "Delivery Order number could not be read, so none is shown.\n"))
+        << lastReport().toStdString();
+    EXPECT_EQ(order.importedQuotationId(), open);
+    EXPECT_EQ(order.voucherNumber(), "");
+    EXPECT_EQ(order.refDocNumber(), openNumber);
+    EXPECT_FALSE(order.isLoading());
 }
 
 TEST_F(Reopening, CustomerWindowSearch)

@@ -7,6 +7,7 @@
 #include "presentation/reports/report_list.h"
 #include "support/pdf_text.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -75,18 +76,54 @@ TEST_F(GeneralLedgerTest, OpensOnTheFinancialYearAndFindsAccountsByNameCodeOrGro
     EXPECT_EQ(early.shownAccounts().size(), 1);
 }
 
-TEST_F(GeneralLedgerTest, AStartUpFailureIsReportedAndLeavesTheListEmpty)
+TEST_F(GeneralLedgerTest, AStartUpFailureStaysUntilSeenAndTheAccountPaneSaysSo)
 {
     sql::exec(db(), "UPDATE company_profile SET fy_start_date = 'first of April', currency_symbol = 'AED'");
-    GeneralLedgerScreenState broken{QDate(2026, 5, 20)};
-    broken.setUserReport(&report);
+    QList<ToastType> kinds;
+    FunctionReport kept([&](ToastType type, const QString& message) {
+        kinds << type;
+        messages << message;
+    });
+    GeneralLedgerScreen screen;
+    GeneralLedgerScreenState& broken = screen.state();
+    broken.setUserReport(&kept);
     broken._loadInitializationDependencies();
     EXPECT_FALSE(broken.isLoading());
     EXPECT_TRUE(broken.shownAccounts().isEmpty());
-    EXPECT_EQ(broken.periodStart(), QDate(2026, 5, 1));
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(broken.periodStart(), QDate(today.year(), today.month(), 1));
     EXPECT_EQ(broken.currencySymbol(), "AED") << "settings read before the failure stay";
     ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(kinds[0], ToastType::error) << "a failure stays until the person has seen it";
     EXPECT_TRUE(messages[0].startsWith("Initialization Failure: ")) << messages[0].toStdString();
+
+    // The account pane names the failure, never "No charts found." as for a company without accounts.
+    const auto* failure = screen.findChild<QLabel*>("loadFailure");
+    ASSERT_NE(failure, nullptr);
+    EXPECT_TRUE(failure->isVisibleTo(&screen));
+    EXPECT_TRUE(failure->text().startsWith("The accounts could not be read: ")) << failure->text().toStdString();
+    EXPECT_TRUE(failure->text().contains("first of April")) << failure->text().toStdString();
+
+    // Read again once the profile is sound: the list comes back in place of the failure.
+    sql::exec(db(), "UPDATE company_profile SET fy_start_date = '2026-04-01'");
+    broken._loadInitializationDependencies();
+    EXPECT_FALSE(failure->isVisibleTo(&screen));
+    EXPECT_GT(screen.accountList()->rowCount(), 0);
+}
+
+TEST_F(GeneralLedgerTest, AFailedPrintStaysUntilSeen)
+{
+    QList<std::pair<ToastType, QString>> told;
+    FunctionReport kept([&](ToastType type, const QString& message) { told.append({type, message}); });
+    state.setUserReport(&kept);
+    state._fetchAndGenerateLedgerStatementReport(1001);
+    ASSERT_TRUE(state.statement());
+    sql::exec(db(), "ALTER TABLE voucher_lines RENAME TO gone");
+    EXPECT_FALSE(state._printLedgerStatementDocument());
+    sql::exec(db(), "ALTER TABLE gone RENAME TO voucher_lines");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].first, ToastType::error);
+    EXPECT_TRUE(told[0].second.startsWith("Print Generation Error: ")) << told[0].second.toStdString();
 }
 
 TEST_F(GeneralLedgerTest, ShowsTheBalanceBroughtForwardTheLinesTotalsAndClosingBalance)

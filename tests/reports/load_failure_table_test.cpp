@@ -45,6 +45,7 @@ struct Opened {
     std::function<int()> held;               // rows (or statements) held
     std::function<bool()> prints;            // PRINT makes a document
     std::function<QStringList()> figures;    // what the failed read would have shown
+    QList<std::function<bool()>> refusals;   // actions that need the failed read: each names the failure
 };
 
 template <typename Screen>
@@ -61,6 +62,15 @@ Opened open(std::function<void(Screen&)> reload, std::function<int(Screen&)> hel
     opened.prints = [screen, prints] { return prints(*screen); };
     opened.figures = [screen] { return shownTexts(screen); };
     return opened;
+}
+
+// The actions of an opened screen that need what its load read (print, export), each true when it made something.
+template <typename Screen>
+void refuse(Opened& opened, std::initializer_list<std::function<bool(Screen&)>> actions)
+{
+    auto* screen = static_cast<Screen*>(opened.screen.get());
+    for (const std::function<bool(Screen&)>& action : actions)
+        opened.refusals << [screen, action] { return action(*screen); };
 }
 
 class LoadFailureTable : public ReportBooksTest {
@@ -83,7 +93,8 @@ protected:
 };
 
 // Each screen of the reports over a read that fails (a table gone): the failure is told once with its reason, the
-// busy state ends, nothing of the earlier load stays, no amount is shown and nothing prints.
+// busy state ends, nothing of the earlier load stays, no amount is shown and nothing prints; a print or export that
+// needs the failed read names the failure again.
 TEST_F(LoadFailureTable, EveryReportScreenTellsTheFailureAndShowsNothingItDidNotRead)
 {
     struct Case {
@@ -109,16 +120,40 @@ TEST_F(LoadFailureTable, EveryReportScreenTellsTheFailureAndShowsNothingItDidNot
          }},
         {"VAT desk", "UAE_VAT", "inventory_vouchers",
          [] {
-             return open<GccVatComplianceDeskScreen>(
+             Opened opened = open<GccVatComplianceDeskScreen>(
                  [](auto& s) { s.state()._loadVatComplianceMetrics(); }, [](auto& s) { return int(s.state().salesRows().size()); },
                  [](auto& s) { return bool(s.state()._printVatReport()); }, [](auto& s) { return s.state().isLoading(); });
+             refuse<GccVatComplianceDeskScreen>(opened, {[](auto& s) { return bool(s.state()._printVatReport()); },
+                                                         [](auto& s) {
+                                                             auto asked = std::make_shared<bool>(false);
+                                                             s.state().setSaveDialog([asked](const QString&) {
+                                                                 *asked = true;
+                                                                 return QString();
+                                                             });
+                                                             s.state()._exportVatReturnToExcel();
+                                                             return *asked;
+                                                         }});
+             return opened;
          }},
         {"GST desk", "INDIAN_GST", "inventory_vouchers",
          [] {
-             return open<GstComplianceDeskScreen>(
+             Opened opened = open<GstComplianceDeskScreen>(
                  [](auto& s) { s.state()._loadGstComplianceMetrics(); },
                  [](auto& s) { return s.state().hasOutwardRecords() ? 1 : 0; },
                  [](auto& s) { return bool(s.state()._printGstr3bReport()); }, [](auto& s) { return s.state().isLoading(); });
+             // GSTR-1 as GSTR-3B: the failure, never "No Data available".
+             refuse<GstComplianceDeskScreen>(opened, {[](auto& s) { return bool(s.state()._printGstr3bReport()); },
+                                                      [](auto& s) { return bool(s.state()._printGstr1Report()); },
+                                                      [](auto& s) {
+                                                          auto asked = std::make_shared<bool>(false);
+                                                          s.state().setSaveDialog([asked](const QString&) {
+                                                              *asked = true;
+                                                              return QString();
+                                                          });
+                                                          s.state()._exportGstr1ToExcelSpreadsheet();
+                                                          return *asked;
+                                                      }});
+             return opened;
          }},
         {"customer ageing", "INDIAN_GST", "party_outstanding_ledger",
          [] {
@@ -145,11 +180,13 @@ TEST_F(LoadFailureTable, EveryReportScreenTellsTheFailureAndShowsNothingItDidNot
          }},
         {"general ledger", "INDIAN_GST", "voucher_lines",
          [] {
-             return open<GeneralLedgerScreen>(
+             Opened opened = open<GeneralLedgerScreen>(
                  [](auto& s) { s.state()._fetchAndGenerateLedgerStatementReport(1001); },
                  [](auto& s) { return s.state().statement() ? 1 : 0; },
                  [](auto& s) { return bool(s.state()._printLedgerStatementDocument()); },
                  [](auto& s) { return s.state().isGenerating(); });
+             refuse<GeneralLedgerScreen>(opened, {[](auto& s) { return bool(s.state()._printLedgerStatementDocument()); }});
+             return opened;
          }},
         {"item ledger", "INDIAN_GST", "products",
          [] {
@@ -181,6 +218,15 @@ TEST_F(LoadFailureTable, EveryReportScreenTellsTheFailureAndShowsNothingItDidNot
         for (const QString& text : opened.figures())
             EXPECT_FALSE(text.contains(amount)) << text.toStdString();
         EXPECT_FALSE(opened.prints());
+        // Every action that needs what failed says so, with the reason, and stays until seen.
+        for (const std::function<bool()>& action : std::as_const(opened.refusals)) {
+            told.clear();
+            EXPECT_FALSE(action());
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_EQ(told[0].first, ToastType::error) << told[0].second.toStdString();
+            EXPECT_TRUE(told[0].second.contains(QStringLiteral("no such table: %1").arg(QLatin1String(c.table))))
+                << told[0].second.toStdString();
+        }
         sql::exec(db(), QStringLiteral("ALTER TABLE gone RENAME TO %1").arg(QLatin1String(c.table)));
     }
 }

@@ -184,12 +184,15 @@ TEST_F(TaxReturnTest, GstDeskFailedLoadClearsTheFiguresAndSaysSo)
     EXPECT_EQ(reports, QStringList({"Unable to load GST compliance data: no such table: inventory_vouchers"}));
     ASSERT_FALSE(console.lines().isEmpty());
     EXPECT_TRUE(console.lines().first().startsWith("GST Metrics calculation error: "));
-    // Nothing of the earlier period can be exported or printed under the new one.
+    // Nothing of the earlier period can be exported or printed under the new one; each says the load failed, never
+    // "No Data available" as for a period without sales.
     state._exportGstr1ToExcelSpreadsheet();
     EXPECT_FALSE(state._printGstr1Report());
-    EXPECT_EQ(reports.mid(1), QStringList({"No Data available to export to Excel", "No Data available to Send to Print"}));
     EXPECT_FALSE(state._printGstr3bReport()); // no return of 0.00 for figures not read
-    EXPECT_EQ(reports.value(3), "The GST figures did not load, so there is no return to print: no such table: inventory_vouchers");
+    EXPECT_EQ(reports.mid(1),
+              QStringList({"The GST figures did not load, so there is nothing to export: no such table: inventory_vouchers",
+                           "The GST figures did not load, so there is no return to print: no such table: inventory_vouchers",
+                           "The GST figures did not load, so there is no return to print: no such table: inventory_vouchers"}));
 }
 
 TEST_F(TaxReturnTest, Gstr1WorkbookReadsBackSheetByCell)
@@ -410,6 +413,27 @@ TEST_F(TaxReturnTest, VatDeskWithoutSalesOffersNothingToExportOrPrint)
     EXPECT_FALSE(state._printVatReport());
     EXPECT_TRUE(suggested.isEmpty());
     EXPECT_EQ(reports, QStringList({"No data available to export.", "No VAT transactions available to print."}));
+}
+
+// A workbook that cannot be written is told as an error, which stays until the person has seen it (never an info
+// toast gone in 3 s).
+TEST_F(TaxReturnTest, AFailedVatExportStaysUntilSeen)
+{
+    regime("UAE_VAT");
+    document("SALES_INVOICE", "OUTWARD", QDate::currentDate().toString(Qt::ISODate) + "T10:00:00.000", 105, "INV/1",
+             {{"vat_total", 5}});
+    QList<std::pair<ToastType, QString>> told;
+    FunctionReport kept([&told](ToastType type, const QString& message) { told.append({type, message}); });
+    GccVatComplianceDeskScreenState state;
+    state.setUserReport(&kept);
+    state.setSaveDialog(dialog);
+    state._loadVatComplianceMetrics();
+    ASSERT_EQ(state.salesRows().size(), 1);
+    savePath = out.filePath("no such folder/vat.xlsx");
+    state._exportVatReturnToExcel();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].first, ToastType::error);
+    EXPECT_TRUE(told[0].second.startsWith("VAT Excel export failed: ")) << told[0].second.toStdString();
 }
 
 // The Python reader with openpyxl (Debian's python3-openpyxl, which scripts/setup installs), or empty.

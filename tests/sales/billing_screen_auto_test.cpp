@@ -2,6 +2,7 @@
 #include "desk_fixture.h"
 
 #include "data/sql.h"
+#include "presentation/framework/scan_burst_guard.h"
 #include "presentation/sales/billing_screen_auto.h"
 #include "presentation/widgets/invoice_desk_pane.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
@@ -89,4 +90,33 @@ TEST_F(BillingScreenAutoTest, SearchAlternateGroupAndQuantityFromTheKeyboard)
     sql::exec(db(), "UPDATE products SET stock_quantity = 1 WHERE name = 'Brake Pad Bosch'");
     EXPECT_EQ(screen->state().refreshStockOfLines(), std::nullopt);
     EXPECT_DOUBLE_EQ(screen->state().filteredProducts().at(0).value("stock_quantity").toDouble(), 1);
+}
+
+// A code scanned while the quantity dialog is open is not typed into Quantity: the open line is taken as it stands
+// and the code goes into the search, where the next line is picked as after any search.
+TEST_F(BillingScreenAutoTest, AScanWhileTheQuantityDialogIsOpenTakesTheLineAndSearchesTheCode)
+{
+    auto* guard = screen->findChild<ScanBurstGuard*>();
+    ASSERT_NE(guard, nullptr);
+    qint64 now = 1000;
+    guard->setClock([&now] { return now += 200; }); // a person's pace, until the scan
+    QTest::keyClicks(keyboard(), "bosch");
+    fireTimer(screen->state().searchDebounce());
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return); // the first product of the group: Brake Pad
+    ASSERT_NE(qobject_cast<QuantityAndPriceDialog*>(QApplication::activeModalWidget()), nullptr);
+
+    guard->setClock([&now] { return now += 5; }); // a scanner
+    for (const char c : std::string("BP-2")) {
+        QTest::keyClick(keyboard(), c);
+    }
+    press(Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_EQ(screen->state().lines().size(), 1);
+    EXPECT_EQ(screen->state().lines().at(0).name, "Brake Pad");
+    EXPECT_EQ(screen->state().lines().at(0).quantity, 1);
+    EXPECT_EQ(screen->searchField()->text(), "BP-2");
 }

@@ -1,6 +1,8 @@
 #include "desk_fixture.h"
 
+#include "data/sql.h"
 #include "presentation/framework/desktop_toast.h"
+#include "presentation/framework/scan_burst_guard.h"
 #include "presentation/sales/billing_screen.h"
 #include "presentation/widgets/invoice_desk_pane.h"
 #include "presentation/widgets/field_message.h"
@@ -32,6 +34,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
         QCoreApplication::processEvents(); // the load that the first showing starts
         ASSERT_FALSE(screen->state().isLoading());
+        // The tests type at a person's pace unless they scan.
+        screen->findChild<ScanBurstGuard*>()->setClock([at = qint64(0)]() mutable { return at += 200; });
     }
     // The widget that has the keyboard. The offscreen platform does not activate a dialog window when it opens,
     // nor the window below it when it closes, so the test does what the window system would.
@@ -72,7 +76,7 @@ TEST_F(BillingScreenTest, CashierEntersAndTotalsAnInvoiceWithTheKeyboard)
     ASSERT_NE(dialog(), nullptr);
     type("abc");
     press(Qt::Key_Return);
-    EXPECT_EQ(dialog()->quantityMessage()->fullText(), "Please enter a valid quantity greater than 0"); // under the field
+    EXPECT_EQ(dialog()->quantityMessage()->fullText(), "Quantity \"abc\" is not a number."); // under the field
     EXPECT_EQ(screen->state().lines().size(), 1);
     dialog()->quantityField()->selectAll();
     type("2");
@@ -198,4 +202,53 @@ TEST_F(BillingScreenTest, TheFirstDigitOfADiscountMovesNothing)
     QTest::keyClick(pane->discountField(), Qt::Key_Backspace);
     QCoreApplication::processEvents();
     EXPECT_EQ(at(pane->discountField()), field);
+}
+
+// A scan in the search opens the item's quantity dialog. A second scan before that dialog is answered is not typed
+// into Quantity: the open line is taken as it stands and the second code becomes the next line (its own dialog).
+TEST_F(BillingScreenTest, ASecondScanWhileTheQuantityDialogIsOpenBecomesTheNextLine)
+{
+    sql::exec(db(), "UPDATE products SET barcode = '8901000000011' WHERE name = 'Brake Pad'");
+    sql::exec(db(), "UPDATE products SET barcode = '8901000000028' WHERE name = 'Oil Filter'");
+    screen->state()._loadBillingScreenData();
+    auto* guard = screen->findChild<ScanBurstGuard*>();
+    ASSERT_NE(guard, nullptr);
+    qint64 now = 1000;
+    guard->setClock([&now] { return now; });
+    // Each key to whatever holds the keyboard as it comes, 5 ms apart.
+    const auto scan = [&](const QString& code) {
+        for (const QChar c : code) {
+            now += 5;
+            QTest::keyClick(keyboard(), c.toLatin1());
+        }
+        now += 5;
+        press(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+
+    scan("8901000000011");
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->windowTitle(), "Item: Brake Pad");
+    scan("8901000000028");
+    ASSERT_EQ(screen->state().lines().size(), 1);
+    EXPECT_EQ(screen->state().lines().at(0).name, "Brake Pad");
+    EXPECT_EQ(screen->state().lines().at(0).quantity, 1);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->windowTitle(), "Item: Oil Filter");
+    EXPECT_EQ(dialog()->quantityField()->text(), "1");
+    now += 300;
+    press(Qt::Key_Return); // the person's Enter takes the second line
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog(), nullptr);
+    ASSERT_EQ(screen->state().lines().size(), 2);
+    EXPECT_EQ(screen->state().lines().at(1).name, "Oil Filter");
+
+    // A code of no product, scanned over an open dialog: the open line is taken, the code refused by name.
+    scan("8901000000011");
+    ASSERT_NE(dialog(), nullptr);
+    scan("4000000000000");
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(screen->state().lines().at(0).quantity, 2);
+    ASSERT_NE(DesktopToast::current(), nullptr);
+    EXPECT_EQ(DesktopToast::current()->message(), "Barcode not found: \"4000000000000\"");
 }

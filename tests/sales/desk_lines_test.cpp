@@ -89,14 +89,29 @@ TEST_F(DeskLinesTest, SameProductMergesIntoItsLine)
     EXPECT_EQ(state.lines().size(), 2);
 }
 
+// The refusal says what is wrong with the quantity typed: a number above 0 is never told to be above 0.
 TEST_F(DeskLinesTest, QuantityMustBeAWholeNumberAboveZero)
 {
-    for (const char* qty : {"", "  ", "0", "-1", "2.5", "abc", "1e2"}) {
-        SCOPED_TRACE(qty);
-        const Check check = add(qty);
+    const struct {
+        const char* qty;
+        const char* message;
+    } cases[] = {
+        {"", "Please enter a valid quantity greater than 0"},
+        {"  ", "Please enter a valid quantity greater than 0"},
+        {"0", "Please enter a valid quantity greater than 0"},
+        {"-1", "Please enter a valid quantity greater than 0"},
+        {"2.5", "Quantity 2.5 is not a whole number."},
+        {"abc", "Quantity \"abc\" is not a number."},
+        {"1e2", "Quantity \"1e2\" is not a number."},
+        {" 8901000000028 ", "Quantity 8901000000028 is far too large."}, // a barcode scanned into the field
+        {"2147483648", "Quantity 2147483648 is far too large."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.qty);
+        const Check check = add(c.qty);
         EXPECT_EQ(check.outcome, Check::refused);
         EXPECT_FALSE(check.error);
-        EXPECT_EQ(check.message, "Please enter a valid quantity greater than 0");
+        EXPECT_EQ(check.message, c.message);
     }
     EXPECT_TRUE(state.lines().isEmpty());
 }
@@ -186,9 +201,10 @@ TEST_F(DeskLinesTest, LineUpdateChecksQuantityPriceAndAddedStock)
         {"15", "", Check::accepted, "", 15, 150}, // 7 more, 10 in stock
         {"19", "", Check::refused, "Cannot adjust quantity.\nAdditional quantity requested: 11\nAvailable stock: 10", 19, 150},
         {"", "", Check::accepted, "", 8, 150},    // cleared fields keep the line's values
-        {"abc", "", Check::refused, "Please enter a valid quantity greater than 0.", 0, 150},
+        {"abc", "", Check::refused, "Quantity \"abc\" is not a number.", 0, 150},
+        {"8901000000028", "", Check::refused, "Quantity 8901000000028 is far too large.", 0, 150},
         {"5", "x", Check::refused, "Please enter a valid selling price.", 5, 0},
-        {"1,0", "", Check::refused, "Please enter a valid quantity greater than 0.", 0, 150},
+        {"1,0", "", Check::refused, "Quantity \"1,0\" is not a number.", 0, 150},
         {"5", "1,250", Check::accepted, "", 5, 1250},
         {"0", "", Check::refused, "Please enter a valid quantity greater than 0.", 0, 150},
         {"-2", "", Check::refused, "Please enter a valid quantity greater than 0.", -2, 150},

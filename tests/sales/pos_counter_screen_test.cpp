@@ -2,10 +2,15 @@
 #include "support/widget_helpers.h"
 
 #include "data/sql.h"
+#include "presentation/framework/leave_guard.h"
+#include "presentation/framework/scan_burst_guard.h"
 #include "presentation/sales/fast_pos_billing_screen.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QMessageBox>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -16,6 +21,19 @@
 namespace {
 
 class PosCounterScreenTest : public TradingCompanyTest {};
+
+// A scanner: the code's characters and Return, 5 ms apart on the guard's clock, each to the widget that holds the
+// focus of `window` as it comes.
+void scanInto(QWidget* window, qint64& now, const char* code)
+{
+    const auto target = [window] { return window->focusWidget() ? window->focusWidget() : window; };
+    for (const char* c = code; *c; ++c) {
+        now += 5;
+        QTest::keyClick(target(), *c);
+    }
+    now += 5;
+    QTest::keyClick(target(), Qt::Key_Return);
+}
 
 // The counter by keyboard: a scanner's Enter adds, F7 takes off, F4 returns to the field, F2 completes and prints.
 TEST_F(PosCounterScreenTest, KeyboardSale)
@@ -195,6 +213,169 @@ TEST_F(PosCounterScreenTest, AFailedLoadTurnsTheScanFieldOffAndSaysWhy)
     ASSERT_TRUE(screen->state().loadFailed());
     EXPECT_FALSE(screen->scanField()->isEnabled());
     EXPECT_EQ(screen->scanField()->placeholderText(), "Counter not loaded: Company profile not found.");
+    // No amount that was never read: the totals show a dash, and the Tax row keeps its place.
+    int dashes = 0;
+    bool taxRowShown = false;
+    for (auto* l : screen->findChildren<QLabel*>()) {
+        EXPECT_FALSE(l->text().contains("0.00")) << l->text().toStdString();
+        taxRowShown = taxRowShown || (l->text() == "Tax Amount" && l->isVisible());
+        dashes += l->text() == "—" ? 1 : 0;
+    }
+    EXPECT_TRUE(taxRowShown);
+    EXPECT_EQ(dashes, 3); // Subtotal, Tax Amount, GRAND TOTAL
+}
+
+// The print dialog after F2 appears a moment after the sale, when the cashier may already scan the next buyer's
+// first item. The scan presses nothing in the dialog (its Return is not the dialog's Enter): the dialog waits for
+// the cashier, and once it is answered the scanned item is the first line of the next sale. The cashier's own keys
+// on the dialog work as before.
+TEST_F(PosCounterScreenTest, AScanWhileThePrintDialogIsOpenPressesNothingAndStartsTheNextSale)
+{
+    const qint64 gear = addProduct("GEAR", 50, 4, 50, 18);
+    const qint64 belt = addProduct("BELT", 50, 4, 20, 5);
+    sql::exec(db(), "UPDATE products SET barcode = '8901000000011' WHERE id = ?", {gear});
+    sql::exec(db(), "UPDATE products SET barcode = '8901000000028' WHERE id = ?", {belt});
+    struct Case {
+        const char* answer;
+        bool printed;   // Print pressed by the cashier's Enter
+        QString copies; // what the cashier typed into the dialog
+    };
+    const QList<Case> cases = {
+        {"Escape", false, ""},
+        {"a copy count typed at a person's pace, then Enter", true, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ShownWindow shown;
+        auto* screen = new FastPosBillingScreen(&shown.window);
+        screen->resize(1280, 720);
+        screen->show();
+        QCoreApplication::processEvents();
+        qint64 now = 1000;
+        screen->scanGuard()->setClock([&now] { return now; });
+        int printPressed = 0;
+        bool openAfterScan = false;
+        QString copiesTyped;
+        // The stand-in of the printer's dialog: a printer drop-down with the focus, a copy count, Print (Enter) and
+        // Cancel (Escape).
+        screen->state().setReceiptPrinter([&](const QByteArray&) {
+            QDialog dialog(screen);
+            auto* layout = new QVBoxLayout(&dialog);
+            auto* printer = new QComboBox(&dialog);
+            printer->addItems({"PDF", "Thermal"});
+            auto* copies = new QLineEdit(&dialog);
+            auto* print = new QPushButton("Print", &dialog);
+            auto* cancel = new QPushButton("Cancel", &dialog);
+            for (QWidget* w : std::initializer_list<QWidget*>{printer, copies, print, cancel})
+                layout->addWidget(w);
+            print->setDefault(true);
+            QObject::connect(print, &QPushButton::clicked, &dialog, [&] {
+                ++printPressed;
+                dialog.accept();
+            });
+            QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+            printer->setFocus();
+            QTimer::singleShot(0, &dialog, [&] {
+                QApplication::setActiveWindow(&dialog);
+                scanInto(&dialog, now, "8901000000028");
+                // Still open, the drop-down showing what it showed before.
+                openAfterScan = dialog.isVisible() && printer->currentText() == "PDF" && copies->text().isEmpty();
+                if (!openAfterScan)
+                    return;
+                if (c.printed) {
+                    copies->setFocus();
+                    now += 250;
+                    QTest::keyClick(copies, '2');
+                    now += 250;
+                    QTest::keyClick(copies, Qt::Key_Return);
+                } else {
+                    now += 250;
+                    QTest::keyClick(printer, Qt::Key_Escape);
+                }
+            });
+            dialog.exec();
+            copiesTyped = copies->text();
+        });
+        QLineEdit* scan = screen->scanField();
+        QTest::keyClicks(scan, "8901000000011");
+        QTest::keyClick(scan, Qt::Key_Return);
+        QTest::keyClick(scan, Qt::Key_F2);
+        QCoreApplication::processEvents(); // the dialog is answered: the held scan goes in
+
+        EXPECT_TRUE(openAfterScan);
+        EXPECT_EQ(printPressed, c.printed ? 1 : 0);
+        EXPECT_EQ(copiesTyped, c.copies);
+        EXPECT_EQ(sql::scalar(db(), "SELECT group_concat(item_name) FROM inventory_voucher_items").toString(), "GEAR");
+        ASSERT_EQ(screen->state().lines().size(), 1);
+        EXPECT_EQ(screen->state().lines().front().name, "BELT");
+        EXPECT_TRUE(screen->scanGuard()->pendingCodes().isEmpty());
+        EXPECT_TRUE(scan->text().isEmpty());
+        sql::exec(db(), "DELETE FROM inventory_voucher_items");
+    }
+}
+
+// The back arrow pressed with lines in the basket asks "Unsaved Entries" (KEEP EDITING by Enter). A scan while it
+// is open answers nothing; the cashier's Enter keeps the basket, and the scanned item joins it.
+TEST_F(PosCounterScreenTest, AScanWhileTheLeaveQuestionIsOpenAnswersNothingAndJoinsTheBasket)
+{
+    const qint64 gear = addProduct("GEAR", 50, 4, 50, 18);
+    const qint64 belt = addProduct("BELT", 50, 4, 20, 5);
+    sql::exec(db(), "UPDATE products SET barcode = '8901000000011' WHERE id = ?", {gear});
+    sql::exec(db(), "UPDATE products SET barcode = '8901000000028' WHERE id = ?", {belt});
+    ShownWindow shown;
+    auto* screen = new FastPosBillingScreen(&shown.window);
+    screen->resize(1280, 720);
+    screen->show();
+    QCoreApplication::processEvents();
+    qint64 now = 1000;
+    screen->scanGuard()->setClock([&now] { return now; });
+    QTest::keyClicks(screen->scanField(), "8901000000011");
+    QTest::keyClick(screen->scanField(), Qt::Key_Return);
+
+    QString asked;
+    bool openAfterScan = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked = box->text();
+        QApplication::setActiveWindow(box);
+        scanInto(box, now, "8901000000028");
+        openAfterScan = box->isVisible();
+        now += 250;
+        QTest::keyClick(box->focusWidget(), Qt::Key_Return); // the cashier's Enter
+    });
+    const bool left = LeaveGuard::mayLeave(screen);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(asked, "1 line not saved will be lost.");
+    EXPECT_TRUE(openAfterScan);
+    EXPECT_FALSE(left); // kept by the cashier's Enter
+    QStringList names;
+    for (const DocumentLine& line : screen->state().lines())
+        names << line.name;
+    EXPECT_EQ(names, QStringList({"GEAR", "BELT"}));
+    // A code that names no product is refused by name once the question is answered.
+    QStringList errors;
+    FunctionReport report([&errors](ToastType type, const QString& text) {
+        if (type == ToastType::error)
+            errors << text;
+    });
+    screen->state().setUserReport(&report);
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QApplication::setActiveWindow(box);
+        scanInto(box, now, "4000000000000");
+        now += 250;
+        QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(LeaveGuard::mayLeave(screen));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors, QStringList{"Barcode not found: \"4000000000000\""});
+    EXPECT_EQ(screen->state().lines().size(), 2);
+    screen->state().setUserReport(nullptr);
 }
 
 } // namespace

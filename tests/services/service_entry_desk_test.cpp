@@ -190,7 +190,11 @@ TEST_F(ImportPartsTest, PickedPartFillsTheDeskLenientlyAndTheSearchFindsCodeOrNa
                     "(NULL, 'Air filter', 'free', 40, 0), ('OIL-5', '', 'x', 10, 0)");
     ServiceDocumentState state(ServiceDocumentKind::Quotation);
     QStringList reports;
-    FunctionReport report([&](ToastType, const QString& message) { reports << message; });
+    QList<ToastType> kinds;
+    FunctionReport report([&](ToastType type, const QString& message) {
+        reports << message;
+        kinds << type;
+    });
     state.setUserReport(&report);
     const QList<QVariantMap> parts = state.loadImportParts().value();
     EXPECT_EQ(column(parts, "name"), QStringList({"", "Air filter", "Brake Pad Set", "Front brake disc"}));
@@ -221,6 +225,7 @@ TEST_F(ImportPartsTest, PickedPartFillsTheDeskLenientlyAndTheSearchFindsCodeOrNa
     sql::exec(db(), "DROP TABLE products");
     EXPECT_FALSE(state.loadImportParts());
     EXPECT_EQ(reports, QStringList({"Unable to load products.\nno such table: products"}));
+    EXPECT_EQ(kinds, QList<ToastType>({ToastType::error})) << "a failure stays until the person has seen it";
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "presentation/services/service_quotation_screen.h"
 #include "presentation/widgets/account_pick_dialog.h"
 
+#include <algorithm>
+
 #include <QLabel>
 
 namespace {
@@ -106,6 +108,12 @@ TEST_F(ServiceQuotationTest, ReopenShowsTheStoredFiguresAndATakenOverQuotationSt
     reopened._bootstrapServiceQuotationEngine();
     ASSERT_TRUE(reopened._loadHistoricalServiceQuotation(id));
     EXPECT_EQ(reports.last(), std::pair(ToastType::info, ServiceQuotationScreenState::postedNotice));
+    // The unreadable reference date is told, and stays until seen.
+    const auto unreadable = std::find_if(reports.cbegin(), reports.cend(), [](const auto& told) {
+        return told.second.startsWith("The reference date of this document could not be read: ");
+    });
+    ASSERT_NE(unreadable, reports.cend());
+    EXPECT_EQ(unreadable->first, ToastType::error);
     EXPECT_EQ(reopened.customerText(), "100001 | ACME WORKS");
     EXPECT_EQ(reopened.contactPerson(), "Ravi");
     EXPECT_EQ(reopened.validityText(), "0");

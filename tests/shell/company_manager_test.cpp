@@ -664,7 +664,9 @@ TEST_F(CompanyManager, AFailedLoadShowsItsReasonWithRefreshInPlaceOfTheSpinner)
     auto* reason = manager->findChild<QLabel*>("loadFailure");
     ASSERT_NE(reason, nullptr);
     EXPECT_TRUE(reason->isVisibleTo(manager));
+    EXPECT_TRUE(reason->text().startsWith("Unable to load the company list.\n")) << reason->text().toStdString();
     EXPECT_TRUE(reason->text().contains("no such table: companies")) << reason->text().toStdString();
+    EXPECT_EQ(manager->findChildren<QLabel*>("loadFailure").size(), 1) << "the shared failure page, one label";
     manager->searchField()->setText("Al"); // typing shows no empty list in place of the failure
     EXPECT_TRUE(manager->showsLoadFailure());
 

@@ -113,6 +113,13 @@ void MaterialReturnScreenState::linkIssue(const QVariantMap& issue)
                                  left * rate};
         }
     } catch (const std::exception& error) {
+        // The issue linked before goes too: nothing may be returned against an issue the person has left.
+        _lines.clear();
+        _sourceIssueId.reset();
+        _sourceIssueNumber = QStringLiteral("NONE SELECTED");
+        _jobNumber.reset();
+        _jobLabel = noJobLabel;
+        _customerCode = 0;
         userReport().error(QStringLiteral("Unable to read the items of this material issue.\n") + AppUtils::errorText(error));
     }
     setBusy(false);

@@ -310,12 +310,12 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
         const QString orderNumber = textOr(order, "voucher_number");
         if (dropped.isEmpty())
             userReport().success(QStringLiteral("Purchase Order %1 imported successfully.").arg(orderNumber));
-        else
-            userReport().warning(QStringLiteral("Purchase Order %1 imported without %2 of its lines (no product or no "
-                                                "quantity): %3")
-                                     .arg(orderNumber)
-                                     .arg(dropped.size())
-                                     .arg(dropped.join(QStringLiteral(", "))));
+        else // lines left behind: the notice stays until the person has seen which
+            userReport().error(QStringLiteral("Purchase Order %1 imported without %2 of its lines (no product or no "
+                                              "quantity): %3")
+                                   .arg(orderNumber)
+                                   .arg(dropped.size())
+                                   .arg(dropped.join(QStringLiteral(", "))));
         qDebug().noquote() << QStringLiteral("Purchase order %1 imported into the purchase bill.").arg(orderId);
         return true;
     };

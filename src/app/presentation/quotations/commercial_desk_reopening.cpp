@@ -242,9 +242,14 @@ bool CommercialDeskState::_importQuotationToDeliveryOrder(qint64 quotationId)
     try {
         setVoucherNumber(readNumberPreview());
     } catch (const std::exception& error) {
+        // The quotation is on the desk as the person asked; only the number shown for it is missing, and the
+        // message says so rather than calling the import failed.
         setVoucherNumber(QString());
-        userReport().error(QStringLiteral("Unable to import quotation.\n") + AppUtils::errorText(error));
-        return false;
+        userReport().error(QStringLiteral("Quotation %1 is on the desk as a new Delivery Order, but the next Delivery "
+                                          "Order number could not be read, so none is shown.\n")
+                               .arg(textOr(row, "voucher_number"))
+                           + AppUtils::errorText(error));
+        return true;
     }
     userReport().info(QStringLiteral("Quotation ") + textOr(row, "voucher_number") +
                       QStringLiteral(" imported. Review and save the Delivery Order."));

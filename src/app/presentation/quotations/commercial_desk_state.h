@@ -139,7 +139,8 @@ public:
     // The linked customer's quotations not yet taken over (a search narrows them). Throws when the read fails.
     QList<QVariantMap> quotationsToImport(const std::optional<CommercialDocuments::QuotationSearch>& search = {}) const;
     // Copies the quotation, read again, into the desk as a new delivery order that takes it over when first
-    // saved; refused with a report when it was taken over meanwhile, is another customer's or has no line.
+    // saved; refused with a report when it was taken over meanwhile, is another customer's or has no line. When
+    // only the next number cannot be read the quotation stays on the desk without a number, and the report says so.
     bool _importQuotationToDeliveryOrder(qint64 quotationId);
 
     // ---- Printing ---------------------------------------------------------------------------------------------

@@ -257,7 +257,7 @@ void GccVatComplianceDeskScreenState::_exportVatReturnToExcel()
         userReport().info(QStringLiteral("VAT Excel file exported successfully."));
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("GCC VAT Excel export failed: ") + AppUtils::errorText(error);
-        userReport().info(QStringLiteral("VAT Excel export failed: ") + AppUtils::errorText(error));
+        userReport().error(QStringLiteral("VAT Excel export failed: ") + AppUtils::errorText(error));
     }
 }
 
@@ -302,7 +302,7 @@ std::optional<GccVatComplianceDeskScreenState::PrintOut> GccVatComplianceDeskScr
         return PrintOut{_generateVatReportPdf(), fileName(QStringLiteral("pdf"))};
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("GCC VAT PDF generation failed: ") + AppUtils::errorText(error);
-        userReport().info(QStringLiteral("VAT PDF generation failed: ") + AppUtils::errorText(error));
+        userReport().error(QStringLiteral("VAT PDF generation failed: ") + AppUtils::errorText(error));
         return std::nullopt;
     }
 }

@@ -81,6 +81,8 @@ QWidget* GeneralLedgerScreen::buildAccountPanel()
     _accountModel = new ReportListModel(this);
     _accounts = new ReportListView(_accountModel, _accountStack);
     _accountStack->addWidget(_accounts);
+    _accountFailure = failurePage(_accountStack);
+    _accountStack->addWidget(_accountFailure);
     layout->addWidget(_accountStack, 1);
     _accounts->followFrom(_search);
     connect(_search, &QLineEdit::textChanged, &_state, &GeneralLedgerScreenState::_filterLeftPanelAccounts);
@@ -214,7 +216,12 @@ void GeneralLedgerScreen::refresh()
                                       QStringLiteral("Code: %1 | %2").arg(code).arg(account.value(QStringLiteral("parent_header")).toString()),
                                       QString(), selected == code};
     });
-    _accountStack->setCurrentIndex(_state.isLoading() ? 0 : shown.isEmpty() ? 1 : 2);
+    if (!_state.loadFailure().isEmpty())
+        _accountFailure->setText(QStringLiteral("The accounts could not be read: ") + _state.loadFailure());
+    _accountStack->setCurrentIndex(_state.isLoading()                ? 0
+                                   : !_state.loadFailure().isEmpty() ? 3
+                                   : shown.isEmpty()                 ? 1
+                                                                     : 2);
     _from->setText(QStringLiteral("From: ") + day(_state.periodStart()));
     _to->setText(QStringLiteral("To: ") + day(_state.periodEnd()));
 

@@ -53,6 +53,7 @@ private:
     QStackedWidget* _accountStack = nullptr;
     ReportListModel* _accountModel = nullptr;
     ReportListView* _accounts = nullptr;
+    QLabel* _accountFailure = nullptr;
     QPushButton* _from = nullptr;
     QPushButton* _to = nullptr;
     QStackedWidget* _statementStack = nullptr;

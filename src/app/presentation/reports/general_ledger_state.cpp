@@ -24,8 +24,9 @@ GeneralLedgerScreenState::GeneralLedgerScreenState(const QDate& today, QObject* 
             return;
         _pageFailed = true;
         userReport().error(QStringLiteral("Unable to read the ledger lines: ") + error);
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, [this, error] {
             _pageFailed = false;
+            _statementFailure = error;
             _statement.reset();
             _postings.setStatement(_statement, _currencySymbol, _decimalPlaces);
             emit changed();
@@ -45,12 +46,17 @@ void GeneralLedgerScreenState::_loadInitializationDependencies()
                 _periodStart = AppDate::parse(yearStart);
         }
         _allAccounts = FinanceQueries::getAccountsForLedgerLookup();
+        _loadFailure.clear();
         _isLoading = false;
         _filterLeftPanelAccounts(_searchText);
     } catch (const std::exception& error) {
+        // The account pane names the failure: an empty chart would read as a company without accounts.
+        _loadFailure = AppUtils::errorText(error);
+        _allAccounts.clear();
+        _shownAccounts.clear();
         _isLoading = false;
         emit changed();
-        userReport().info(QStringLiteral("Initialization Failure: ") + AppUtils::errorText(error));
+        userReport().error(QStringLiteral("Initialization Failure: ") + _loadFailure);
     }
 }
 
@@ -77,13 +83,15 @@ void GeneralLedgerScreenState::_fetchAndGenerateLedgerStatementReport(int code)
     try {
         _statement = FinanceQueries::ledgerSummary(code, _periodStart, _periodEnd);
         _postings.setStatement(_statement, _currencySymbol, _decimalPlaces);
+        _statementFailure.clear();
     } catch (const std::exception& error) {
         // No statement of another account or period stays under the new choice.
+        _statementFailure = AppUtils::errorText(error);
         _statement.reset();
         _postings.setStatement(_statement, _currencySymbol, _decimalPlaces);
         _isGenerating = false;
         emit changed();
-        userReport().error(QStringLiteral("Unable to load the ledger statement: ") + AppUtils::errorText(error));
+        userReport().error(QStringLiteral("Unable to load the ledger statement: ") + _statementFailure);
         return;
     }
     _isGenerating = false;
@@ -115,6 +123,10 @@ QString GeneralLedgerScreenState::_formatToAbsoluteAccountingBalance(double bala
 
 std::optional<GeneralLedgerScreenState::PrintOut> GeneralLedgerScreenState::_printLedgerStatementDocument()
 {
+    if (!_statement && !_statementFailure.isEmpty()) {
+        userReport().error(QStringLiteral("The statement did not load, so there is nothing to print: ") + _statementFailure);
+        return std::nullopt;
+    }
     if (!_statement || _statement->postingCount == 0) {
         userReport().info(QStringLiteral("No transaction records available to print."));
         return std::nullopt;
@@ -132,7 +144,7 @@ std::optional<GeneralLedgerScreenState::PrintOut> GeneralLedgerScreenState::_pri
                                                 QString(s.accountName).replace(QLatin1Char(' '), QLatin1Char('_')))};
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("❌ General Ledger PDF Generation Error: ") + AppUtils::errorText(error);
-        userReport().info(QStringLiteral("Print Generation Error: ") + AppUtils::errorText(error));
+        userReport().error(QStringLiteral("Print Generation Error: ") + AppUtils::errorText(error));
         return std::nullopt;
     }
 }

@@ -33,9 +33,12 @@ public:
     LedgerLinesModel* postings() { return &_postings; }
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
+    // Why the profile or the accounts could not be read at the last start; empty when they were.
+    QString loadFailure() const { return _loadFailure; }
 
     // Reads the profile (currency symbol, decimals, and the period start from the financial year's start) and the
-    // accounts; the search text typed so far is applied to them. A failure reports "Initialization Failure: <error>".
+    // accounts; the search text typed so far is applied to them. A failure reports "Initialization Failure: <error>"
+    // (an error, which stays until seen), holds no account and keeps the reason for the account pane.
     void _loadInitializationDependencies();
     // Shows the accounts whose name, code or group contains the text (trimmed, any case); all for an empty text.
     void _filterLeftPanelAccounts(const QString& text);
@@ -57,7 +60,8 @@ public:
     };
     // The PDF of the held statement with every line of its period, named "General_Ledger_<account name>.pdf"
     // (spaces and every character a file name cannot hold as "_"). Nothing after reporting "No transaction
-    // records available to print." (no statement or no line in it) or "Print Generation Error: <error>".
+    // records available to print." (no statement or no line in it), the failure of the statement's read, or "Print
+    // Generation Error: <error>".
     std::optional<PrintOut> _printLedgerStatementDocument();
 
 signals:
@@ -75,6 +79,8 @@ private:
     bool _pageFailed = false; // a page read failed; the statement goes once the event loop turns
     LedgerLinesModel _postings;
     QString _searchText;
+    QString _loadFailure;
+    QString _statementFailure; // why the statement last asked for could not be read; empty when it was
     QString _currencySymbol;
     int _decimalPlaces = 2;
 };

@@ -351,6 +351,10 @@ QByteArray GstComplianceDeskScreenState::gstr1Workbook() const
 
 void GstComplianceDeskScreenState::_exportGstr1ToExcelSpreadsheet()
 {
+    if (!_loadFailure.isEmpty()) {
+        userReport().error(QStringLiteral("The GST figures did not load, so there is nothing to export: ") + _loadFailure);
+        return;
+    }
     if (!hasOutwardRecords()) {
         userReport().error(QStringLiteral("No Data available to export to Excel"));
         return;
@@ -400,6 +404,10 @@ QByteArray GstComplianceDeskScreenState::_generateGstr1Pdf() const
 
 std::optional<GstComplianceDeskScreenState::PrintOut> GstComplianceDeskScreenState::_printGstr1Report()
 {
+    if (!_loadFailure.isEmpty()) {
+        userReport().error(QStringLiteral("The GST figures did not load, so there is no return to print: ") + _loadFailure);
+        return std::nullopt;
+    }
     if (!hasOutwardRecords()) {
         userReport().info(QStringLiteral("No Data available to Send to Print"));
         return std::nullopt;

@@ -104,7 +104,7 @@ public:
     void setSaveDialog(WorkbookSaveDialog dialog) { _saveDialog = std::move(dialog); }
     // Writes the held list as "Quarvo_GSTR1_<from>_<to>.xlsx" where the user chooses (replacing a file there
     // only once it is complete); reports the outcome. Nothing without invoices or credit notes, or when the dialog
-    // is cancelled.
+    // is cancelled; after a failed load, nothing but that failure told again.
     void _exportGstr1ToExcelSpreadsheet();
     // The workbook's bytes: "GSTR-1" (the invoices), "GSTR-1 Credit Notes" and "GSTR-1 Summary" (invoices, credit
     // notes and net), each under title rows naming the company and its GSTIN, amounts rounded to the company's
@@ -115,7 +115,8 @@ public:
         QByteArray bytes;
         QString fileName;
     };
-    // The PDF of the held list, named "Quarvo_GSTR1_<from>_<to>.pdf"; nothing after reporting why.
+    // The PDF of the held list, named "Quarvo_GSTR1_<from>_<to>.pdf"; nothing after reporting why (after a failed
+    // load, that failure).
     std::optional<PrintOut> _printGstr1Report();
     // Throws AppException when a font cannot be loaded or the document cannot be written.
     QByteArray _generateGstr1Pdf() const;

@@ -5,8 +5,11 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/invoice_desk_pane.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
+#include "presentation/framework/app_utils.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/framework/scan_burst_guard.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <algorithm>
@@ -62,6 +65,8 @@ BillingScreen::BillingScreen(QWidget* parent) : QWidget(parent)
 
     connect(&_state, &InvoiceDeskState::changed, this, &BillingScreen::refresh);
     refresh(DocumentDeskCore::Everything);
+    // A scan typed while a dialog is open is not typed into the dialog's fields.
+    new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScanHeldByDialog(code); });
 }
 
 void BillingScreen::showEvent(QShowEvent* event)
@@ -104,6 +109,35 @@ void BillingScreen::_showQuantityAndPriceCaptureDialog(const QVariantMap& produc
     _dialog = dialog;
     connect(dialog, &QDialog::finished, this, &BillingScreen::focusSearch);
     dialog->open();
+}
+
+void BillingScreen::takeScanHeldByDialog(const QString& code)
+{
+    // The open line is taken as it stands (as ADD TO CART TRAY takes it); the scan is then the next line.
+    if (auto* open = qobject_cast<QuantityAndPriceDialog*>(_dialog.data()); open && open->isVisible()) {
+        open->addToCart();
+        if (_dialog && _dialog->isVisible()) {
+            // The dialog says under its field why the line was not taken.
+            AppUtils::toastError(this, QStringLiteral("Scan \"%1\" not taken: finish the open line first.").arg(code));
+            return;
+        }
+    }
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window()) {
+        AppUtils::toastError(this, QStringLiteral("Scan \"%1\" not taken: answer the open dialog first.").arg(code));
+        return;
+    }
+    if (_state.isReadOnly() || _state.isLoading()) {
+        AppUtils::toastError(this, QStringLiteral("Scan \"%1\" not taken: this invoice takes no new lines.").arg(code));
+        return;
+    }
+    // As if the code were typed into the search and Enter pressed there.
+    _search->setText(code);
+    focusSearch();
+    if (_catalogueModel->rowCount() == 0) {
+        AppUtils::toastError(this, QStringLiteral("Barcode not found: \"%1\"").arg(code));
+        return;
+    }
+    _showQuantityAndPriceCaptureDialog(_catalogueModel->productRow(0));
 }
 
 bool BillingScreen::eventFilter(QObject* watched, QEvent* event)

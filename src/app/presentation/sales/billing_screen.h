@@ -40,6 +40,8 @@ protected:
 private:
     void refresh(DocumentDeskCore::Changes what);
     void focusSearch();
+    // A scan typed while a dialog was open.
+    void takeScanHeldByDialog(const QString& code);
 
     BillingScreenState _state;
     bool _started = false;

@@ -8,8 +8,11 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/invoice_desk_pane.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
+#include "presentation/framework/app_utils.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/framework/scan_burst_guard.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -108,6 +111,28 @@ BillingScreenAuto::BillingScreenAuto(QWidget* parent) : QWidget(parent)
     connect(_pane, &InvoiceDeskPane::dialogFinished, this, &BillingScreenAuto::focusSearch);
     connect(&_state, &InvoiceDeskState::changed, this, &BillingScreenAuto::refresh);
     refresh(DocumentDeskCore::Everything);
+    // A scan typed while a dialog is open is not typed into the dialog's fields.
+    new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScanHeldByDialog(code); });
+}
+
+void BillingScreenAuto::takeScanHeldByDialog(const QString& code)
+{
+    // The open line is taken as it stands (as ADD TO CART TRAY takes it); the scan then goes into the search, as a
+    // scan with no dialog open does, and its results lead to the next line.
+    if (auto* open = qobject_cast<QuantityAndPriceDialog*>(_dialog.data()); open && open->isVisible()) {
+        open->addToCart();
+        if (_dialog && _dialog->isVisible()) {
+            // The dialog says under its field why the line was not taken.
+            AppUtils::toastError(this, QStringLiteral("Scan \"%1\" not taken: finish the open line first.").arg(code));
+            return;
+        }
+    }
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window()) {
+        AppUtils::toastError(this, QStringLiteral("Scan \"%1\" not taken: answer the open dialog first.").arg(code));
+        return;
+    }
+    _search->setText(code);
+    focusSearch();
 }
 
 void BillingScreenAuto::showEvent(QShowEvent* event)

@@ -44,6 +44,8 @@ private:
     void refreshAlternates();
     void pickResult(int row);
     void focusSearch();
+    // A scan typed while a dialog was open.
+    void takeScanHeldByDialog(const QString& code);
 
     BillingScreenAutoState _state;
     bool _started = false;

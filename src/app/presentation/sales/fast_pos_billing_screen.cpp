@@ -10,6 +10,7 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/framework/scan_burst_guard.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -322,6 +323,10 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     connect(&_state, &DocumentDeskCore::changed, this, &FastPosBillingScreen::refresh);
     connect(&_state, &FastPosBillingScreenState::scanCleared, _scan, &QLineEdit::clear);
     connect(&_state, &FastPosBillingScreenState::focusRequested, this, &FastPosBillingScreen::focusScanField);
+    // A scan typed while a dialog is in front (the printer's, the leave question, a message) presses nothing there:
+    // its code waits until the dialog is answered and then goes into the basket (the next sale's, after a sale).
+    _scanGuard = new ScanBurstGuard(this, ScanBurstGuard::Delivery::WhenDialogsClose,
+                                    [this](const QString& code) { takeScanHeldByDialog(code); });
     // Back from any dialog (the printer's, a message), the counter's keys work at once: the scan field takes the
     // focus when the window is active again, unless the cashier is in another of the counter's controls.
     installEventFilter(this);
@@ -344,6 +349,15 @@ void FastPosBillingScreen::focusScanField()
     if (QWidget* top = window(); top && !top->isActiveWindow() && !QApplication::activeModalWidget())
         top->activateWindow();
     _scan->setFocus(Qt::OtherFocusReason);
+}
+
+void FastPosBillingScreen::takeScanHeldByDialog(const QString& code)
+{
+    if (_state.loadFailed() || !_scan->isEnabled()) {
+        _toasts.error(QStringLiteral("Scan \"%1\" not taken: the counter did not load.").arg(code));
+        return;
+    }
+    _state._handleBarcodeSubmitted(code); // "Barcode not found" names the code
 }
 
 bool FastPosBillingScreen::eventFilter(QObject* watched, QEvent* event)
@@ -388,6 +402,7 @@ void FastPosBillingScreen::refresh(DocumentDeskCore::Changes what)
         _complete->setEnabled(!_state.loadFailed());
         // A counter that did not load scans nothing: its field is off and says why.
         _scan->setEnabled(!_state.loadFailed());
+        syncTotals();
         _scan->setPlaceholderText(_state.loadFailed() ? QStringLiteral("Counter not loaded: ") + _state.loadFailure()
                                                       : QStringLiteral("Scan Barcode or Type Item Code..."));
     }
@@ -405,6 +420,13 @@ void FastPosBillingScreen::refresh(DocumentDeskCore::Changes what)
 
 void FastPosBillingScreen::syncTotals()
 {
+    // A counter that did not load shows no amount it did not read; the Tax row keeps its place.
+    if (_state.loadFailed()) {
+        for (QLabel* amount : {_subtotal, _tax, _grandTotal})
+            amount->setText(QStringLiteral("—"));
+        _taxRow->setVisible(true);
+        return;
+    }
     const QVariantMap totals = _state.totals();
     _subtotal->setText(_state.money(totals.value(QStringLiteral("subtotal")).toDouble()));
     _tax->setText(_state.money(totals.value(QStringLiteral("tax")).toDouble()));

@@ -11,6 +11,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class BasketModel;
+class ScanBurstGuard;
 
 // The point-of-sale counter: a dark title bar with the next number; the scan field and the basket at the left;
 // the payment mode, the totals and COMPLETE & PRINT at the right. Enter in the scan field adds the product, F2
@@ -25,6 +26,8 @@ public:
     FastPosBillingScreenState& state() { return _state; }
     QLineEdit* scanField() const { return _scan; }
     QTableView* basketView() const { return _basket; }
+    // Keeps the scans typed while a dialog is in front of the counter.
+    ScanBurstGuard* scanGuard() const { return _scanGuard; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -40,6 +43,8 @@ private:
     void printReceipt(const QByteArray& pdf);
     // The scan field takes the keyboard (its window activated again when a closed dialog left it inactive).
     void focusScanField();
+    // A scan caught while a dialog was in front, once the dialog is answered.
+    void takeScanHeldByDialog(const QString& code);
 
     FastPosBillingScreenState _state;
     ToastReport _toasts;
@@ -57,4 +62,5 @@ private:
     QWidget* _taxRow = nullptr;
     QLabel* _tax = nullptr;
     QLabel* _grandTotal = nullptr;
+    ScanBurstGuard* _scanGuard = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <utility>
@@ -33,6 +34,23 @@ std::optional<int> parseWhole(const QString& text, std::optional<qint64> whenBla
     if (!value || *value > std::numeric_limits<int>::max() || *value < std::numeric_limits<int>::min())
         return std::nullopt;
     return int(*value);
+}
+
+// Why a typed quantity that gave no whole number above 0 is refused, in plain words: a number above 0 is never
+// told to be above 0 (a code scanned into the field reads as a number far too large).
+QString quantityRefusal(const QString& typed, const QString& notAboveZero)
+{
+    const QString text = typed.trimmed();
+    const std::optional<double> number = NumberText::read(text);
+    if (text.isEmpty() || (number && *number <= 0))
+        return notAboveZero;
+    if (!number)
+        return QStringLiteral("Quantity \"%1\" is not a number.").arg(text);
+    if (*number > std::numeric_limits<int>::max())
+        return QStringLiteral("Quantity %1 is far too large.").arg(text);
+    if (*number != std::floor(*number))
+        return QStringLiteral("Quantity %1 is not a whole number.").arg(text);
+    return notAboveZero;
 }
 
 const QString kUnreadablePrice = QStringLiteral("Please enter a valid selling price.");
@@ -165,7 +183,7 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
     check.reference = referenceText.trimmed();
     if (check.quantity <= 0) {
         check.field = LineCheck::quantityField;
-        check.message = QStringLiteral("Please enter a valid quantity greater than 0");
+        check.message = quantityRefusal(quantityText, QStringLiteral("Please enter a valid quantity greater than 0"));
         return check;
     }
     if (!price || *price <= 0) {
@@ -227,7 +245,7 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
     check.reference = referenceText.trimmed();
     if (check.quantity <= 0) {
         check.field = LineCheck::quantityField;
-        check.message = QStringLiteral("Please enter a valid quantity greater than 0.");
+        check.message = quantityRefusal(quantityText, QStringLiteral("Please enter a valid quantity greater than 0."));
         return check;
     }
     if (!price || *price <= 0) {

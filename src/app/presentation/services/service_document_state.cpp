@@ -367,7 +367,7 @@ std::optional<QList<QVariantMap>> ServiceDocumentState::loadImportParts()
     try {
         return JobQueries::getProductsForImportParts();
     } catch (const AppException& e) {
-        userReport().info(QStringLiteral("Unable to load products.\n") + e.message());
+        userReport().error(QStringLiteral("Unable to load products.\n") + e.message());
         return std::nullopt;
     }
 }

@@ -67,7 +67,7 @@ void ServiceScreenState::takeStoredRefDocDate(const QVariant& value)
     try {
         _refDocDate = AppDate::parse(text);
     } catch (const std::exception& error) {
-        userReport().warning(QStringLiteral("The reference date of this document could not be read: ") + AppUtils::errorText(error));
+        userReport().error(QStringLiteral("The reference date of this document could not be read: ") + AppUtils::errorText(error));
     }
 }
 
@@ -77,7 +77,7 @@ void ServiceScreenState::takeStoredPostingDate(const QVariant& value)
         _document.setPostingDate(AppDate::parse(value));
     } catch (const std::exception& error) {
         _document.clearPostingDate();
-        userReport().warning(QStringLiteral("The date of this document could not be read: ") + AppUtils::errorText(error));
+        userReport().error(QStringLiteral("The date of this document could not be read: ") + AppUtils::errorText(error));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "presentation/shell/company_home.h"
 #include "presentation/shell/company_manager_parts.h"
 #include "presentation/widgets/company_card.h"
+#include "presentation/widgets/screen_parts.h"
 
 #include <QDebug>
 #include <QFileDialog>
@@ -51,7 +52,7 @@ public:
 
 CompanyManagerScreen::CompanyManagerScreen(QWidget* parent)
     : QWidget(parent), _search(new QLineEdit), _workspace(new QStackedWidget), _spinner(new QWidget),
-      _empty(new QWidget), _failed(new QWidget), _failedText(new QLabel), _scroll(new QScrollArea), _grid(new QWidget)
+      _empty(new QWidget), _failed(new QWidget), _scroll(new QScrollArea), _grid(new QWidget)
 {
     setObjectName(QStringLiteral("companyManager"));
     pickFolder = [](QWidget* parent, const QString& title, const QString& start) {
@@ -128,21 +129,13 @@ CompanyManagerScreen::CompanyManagerScreen(QWidget* parent)
     emptyColumn->addWidget(addNew, 0, Qt::AlignHCenter);
     emptyColumn->addStretch();
 
-    // A failed load: its reason where the companies would be, and Refresh to try again.
-    auto* failedTitle = new QLabel(QStringLiteral("Unable to load the company list."));
-    failedTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #b91c1c;"));
-    _failedText->setObjectName(QStringLiteral("loadFailure"));
-    _failedText->setWordWrap(true);
-    _failedText->setAlignment(Qt::AlignCenter);
-    _failedText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    _failedText->setStyleSheet(QStringLiteral("color: #4b5563;"));
-    _failedText->setFixedWidth(560);
+    // A failed load: its reason where the companies would be (the shared failure page), and Refresh to try again.
+    _failedText = failurePage(_failed);
     QPushButton* retry = button(QStringLiteral("Refresh"), kPrimary);
     retry->setObjectName(QStringLiteral("retryLoad"));
     auto* failedColumn = new QVBoxLayout(_failed);
     failedColumn->addStretch();
-    failedColumn->addWidget(failedTitle, 0, Qt::AlignHCenter);
-    failedColumn->addWidget(_failedText, 0, Qt::AlignHCenter);
+    failedColumn->addWidget(_failedText);
     failedColumn->addWidget(retry, 0, Qt::AlignHCenter);
     failedColumn->addStretch();
 
@@ -189,8 +182,7 @@ void CompanyManagerScreen::_loadCompanies()
         qWarning().noquote() << QStringLiteral("Load companies error: ") + _error;
         qDeleteAll(_cards);
         _cards.clear();
-        _failedText->setText(_error);
-        _failedText->setMinimumHeight(_failedText->heightForWidth(_failedText->width()));
+        _failedText->setText(QStringLiteral("Unable to load the company list.\n") + _error);
         _workspace->setCurrentWidget(_failed);
         return;
     }

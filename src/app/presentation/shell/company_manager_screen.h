@@ -134,7 +134,7 @@ private:
     QWidget* _spinner;
     QWidget* _empty;
     QWidget* _failed;
-    QLabel* _failedText;
+    QLabel* _failedText = nullptr;
     QScrollArea* _scroll;
     QWidget* _grid;
     QList<CompanyCard*> _cards;

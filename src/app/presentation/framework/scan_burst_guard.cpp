@@ -1,0 +1,189 @@
+#include "presentation/framework/scan_burst_guard.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMetaProperty>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+// A character a code is made of: printable, typed with no modifier but Shift (a scanner's letters) or the keypad.
+bool codeCharacter(const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const QString text = key->text();
+    return modifiers == Qt::NoModifier && !key->isAutoRepeat() && text.size() == 1 && text.at(0).isPrint()
+           && !text.at(0).isSpace();
+}
+
+bool isEnter(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+} // namespace
+
+ScanBurstGuard::ScanBurstGuard(QWidget* screen, Delivery delivery, CodeHandler onCode)
+    : QObject(screen), _screen(screen), _delivery(delivery), _onCode(std::move(onCode))
+{
+    _screen->installEventFilter(this);
+    listen(_screen->isVisible());
+}
+
+ScanBurstGuard::~ScanBurstGuard()
+{
+    listen(false);
+}
+
+void ScanBurstGuard::listen(bool on)
+{
+    if (on == _listening)
+        return;
+    _listening = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+    forgetBurst();
+}
+
+bool ScanBurstGuard::inFrontOfScreen(QObject* receiver) const
+{
+    if (!receiver->isWidgetType())
+        return false;
+    QWidget* window = static_cast<QWidget*>(receiver)->window();
+    if (window == _screen->window())
+        return false;
+    if (window == QApplication::activeModalWidget())
+        return true;
+    // A dialog of the screen, or a popup of one of its dialogs.
+    for (QWidget* w = window; w; w = w->parentWidget())
+        if (w == _screen)
+            return true;
+    return false;
+}
+
+bool ScanBurstGuard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _screen) {
+        if (event->type() == QEvent::Show) {
+            listen(true);
+            deliverSoon();
+        } else if (event->type() == QEvent::Hide) {
+            listen(false);
+        }
+    }
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Once a burst has begun, its further characters and the Return that ends it are keys for the guard, never
+        // a dialog's shortcut (a first key may still be a person's shortcut).
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((codeCharacter(key) || isEnter(key)) && inFrontOfScreen(watched) && burstGoesOn(timeOf(key))) {
+            key->accept();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::KeyPress: {
+        // A key a control let pass comes again for each of its parents: it is counted once.
+        const bool again = event == _seenKey && _seenReceiver && watched->isWidgetType()
+                           && static_cast<QWidget*>(watched)->isAncestorOf(_seenReceiver);
+        _seenKey = event;
+        _seenReceiver = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+        return !again && inFrontOfScreen(watched) && keyPress(watched, static_cast<QKeyEvent*>(event));
+    }
+    case QEvent::KeyRelease:
+        _seenKey = nullptr;
+        return false;
+    case QEvent::Hide:
+        // A dialog closed: the codes it held back may go now.
+        if (!_pending.isEmpty() && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            deliverSoon();
+        return false;
+    case QEvent::WindowUnblocked:
+        if (!_pending.isEmpty())
+            deliverSoon();
+        return false;
+    default:
+        return false;
+    }
+}
+
+qint64 ScanBurstGuard::timeOf(const QKeyEvent* key) const
+{
+    // The time the key was typed: the window system's when it gives one.
+    return _clock ? _clock() : key->timestamp() != 0 ? qint64(key->timestamp()) : monotonicMs();
+}
+
+bool ScanBurstGuard::burstGoesOn(qint64 now) const
+{
+    return !_burst.isEmpty() && now - _lastKeyAt <= burstGapMs;
+}
+
+bool ScanBurstGuard::keyPress(QObject* receiver, QKeyEvent* key)
+{
+    const qint64 now = timeOf(key);
+    const bool goesOn = burstGoesOn(now);
+    if (!goesOn)
+        forgetBurst(); // a pause: what came before was typed by a person
+    if (codeCharacter(key)) {
+        // The key goes where it was typed; what the control showed before is kept, to be put back for a scan.
+        const bool known = std::any_of(_before.cbegin(), _before.cend(), [receiver](const Before& b) { return b.control == receiver; });
+        if (const QMetaProperty value = receiver->metaObject()->userProperty(); !known && value.isReadable() && value.isWritable())
+            _before.append({receiver, value.read(receiver)});
+        _burst += key->text();
+        _lastKeyAt = now;
+        return false;
+    }
+    if (isEnter(key) && goesOn && _burst.size() >= minimumCodeLength) {
+        // A scan: its characters come out of the controls they went into, and its Return presses nothing.
+        for (auto it = _before.crbegin(); it != _before.crend(); ++it)
+            if (it->control)
+                it->control->metaObject()->userProperty().write(it->control, it->value);
+        _pending.append(_burst);
+        forgetBurst();
+        deliverSoon();
+        return true;
+    }
+    forgetBurst();
+    return false;
+}
+
+void ScanBurstGuard::forgetBurst()
+{
+    _burst.clear();
+    _before.clear();
+}
+
+void ScanBurstGuard::deliverSoon()
+{
+    if (!_pending.isEmpty())
+        QTimer::singleShot(0, this, &ScanBurstGuard::deliverPending);
+}
+
+void ScanBurstGuard::deliverPending()
+{
+    if (_pending.isEmpty() || !_screen->isVisible())
+        return;
+    // Tried again when the window in front closes.
+    if (_delivery == Delivery::WhenDialogsClose && (QApplication::activeModalWidget() || QApplication::activePopupWidget()))
+        return;
+    const QStringList codes = std::exchange(_pending, {});
+    const QPointer<ScanBurstGuard> alive(this);
+    for (const QString& code : codes) {
+        if (!alive)
+            return;
+        _onCode(code);
+    }
+}
