@@ -1,5 +1,5 @@
 #include "support/books_checker.h"
-#include "presentation/widgets/elided_label.h"
+#include "presentation/widgets/field_message.h"
 #include "support/trading_company.h"
 
 #include "core/app_exception.h"

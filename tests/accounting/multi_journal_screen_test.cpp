@@ -9,6 +9,7 @@
 #include "presentation/accounting/multi_journal_voucher_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_field.h"
 

@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QToolButton>
 #include <QPointer>
@@ -21,6 +22,19 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
+
+// Counts the mouse presses that reach the widgets it watches.
+class PressCounter : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        presses += event->type() == QEvent::MouseButtonPress;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -157,6 +171,60 @@ TEST(Toast, TheCardLeavesTheButtonsOfATitleBarFree)
         EXPECT_FALSE(shownCard.intersects(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
     EXPECT_LT(shownCard.top() - shown.window.mapToGlobal(QPoint(0, 0)).y(), 100); // just below the bar, not far down
     fireTimer(view->lifetime());
+    settle();
+}
+
+// Toasts stacked over a window whose right side is full of what a person clicks, types into or reads: a title bar's
+// save and print, an amount field, a total kept in sight. None of them is covered by any card, however many pile
+// up, and a click on a card closes it (the click itself goes on to the window).
+TEST(Toast, StackedToastsCoverNoControlAndAClickOnOneClosesIt)
+{
+    ShownWindow shown;
+    QList<QWidget*> kept;
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new QToolButton(&shown.window);
+        button->setGeometry(1200 - 8 - 44 * (i + 1), 8, 40, 40);
+        kept << button;
+    }
+    auto* amount = new QLineEdit(&shown.window);
+    amount->setGeometry(760, 120, 420, 34);
+    auto* total = new QLabel("₹ 1,77,000.00", &shown.window);
+    total->setGeometry(760, 200, 420, 120);
+    DesktopToast::keepInSight(total);
+    auto* pay = new QToolButton(&shown.window);
+    pay->setGeometry(760, 340, 420, 44);
+    kept << amount << total << pay;
+    for (QWidget* w : kept)
+        w->show();
+
+    AppUtils::toastError(&shown.window, QString("Insufficient stock for GEAR: 2 in hand, 3 in the basket. ").repeated(3));
+    for (int i = 1; i <= 6; ++i)
+        AppUtils::toastError(&shown.window, QString("Barcode not found: \"%1\"").arg(8900 + i));
+    const QList<ToastView*> toasts = DesktopToast::shown();
+    ASSERT_EQ(toasts.size(), 7);
+    const QRect window(shown.window.mapToGlobal(QPoint(0, 0)), shown.window.size());
+    for (ToastView* toast : toasts) {
+        EXPECT_TRUE(window.contains(toast->spot())) << toast->message().toStdString();
+        for (const QWidget* w : kept)
+            EXPECT_FALSE(toast->spot().intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
+                << toast->message().toStdString() << " covers the " << w->metaObject()->className();
+        for (ToastView* other : toasts)
+            EXPECT_TRUE(other == toast || !other->spot().intersects(toast->spot())) << "toasts do not lie over each other";
+    }
+
+    // A click on the third card closes it, at once; the others stay.
+    QPointer<ToastView> clicked = toasts.at(2);
+    PressCounter under;
+    shown.window.installEventFilter(&under);
+    QTest::mouseClick(&shown.window, Qt::LeftButton, {}, shown.window.mapFromGlobal(clicked->spot().center()));
+    settle();
+    EXPECT_FALSE(clicked);
+    EXPECT_EQ(under.presses, 1) << "the press goes on to the window under the card";
+    EXPECT_EQ(DesktopToast::shown().size(), 6);
+    for (ToastView* toast : DesktopToast::shown()) {
+        fireTimer(toast->lifetime());
+        toast->deleteLater();
+    }
     settle();
 }
 

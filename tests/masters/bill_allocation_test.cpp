@@ -1,7 +1,10 @@
 #include "party_fixture.h"
 
 #include "presentation/masters/bill_allocation_dialog.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/elided_label.h"
+#include "support/widget_helpers.h"
 
 #include <QCalendarWidget>
 
@@ -127,6 +130,57 @@ TEST_F(AllocationDialog, BillDateIsPickedWithTheSharedDatePicker)
     dialog.addEntry();
     EXPECT_EQ(dialog.state().entries.last().value("bill_date").toString(), "2026-03-31");
     EXPECT_EQ(dialog.billDateButton()->text(), "31-Mar-2026");
+}
+
+// A refusal is told inside the dialog, under the field refused, and moves no field of the row: the amount above
+// what remains, and a bill number already listed (a refusal wider than its column).
+TEST_F(AllocationDialog, ARefusalIsToldUnderItsFieldInsideTheDialog)
+{
+    ShownWindow shown;
+    BillAllocationDialog dialog(&shown.window, 1000, {PartyMasterTest::bill("INV-2026-000781", "2026-01-01", 300)}, "₹", 2, {});
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QList<QWidget*> row{dialog.billNoEdit(), dialog.billDateButton(), dialog.amountEdit(), dialog.addButton()};
+    const auto places = [&dialog, &row] {
+        QList<QRect> at;
+        for (const QWidget* w : row)
+            at << QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+        return at;
+    };
+    const QList<QRect> before = places();
+    // The refusals the dialog shows: every label of it with a text, as a person reads it (whole, on one line).
+    const auto refusalUnder = [&dialog](const QString& text) -> const QLabel* {
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            const auto* elided = dynamic_cast<const ElidedLabel*>(label);
+            const QString whole = elided ? elided->fullText() : label->text();
+            if (label->isVisible() && whole == text)
+                return label;
+        }
+        return nullptr;
+    };
+
+    QTest::keyClicks(dialog.billNoEdit(), "b-9");
+    QTest::keyClicks(dialog.amountEdit(), "700.01");
+    QTest::keyClick(dialog.amountEdit(), Qt::Key_Return);
+    EXPECT_TRUE(DesktopToast::shown().isEmpty()) << "no toast outside the dialog";
+    const QLabel* refusal = refusalUnder("Amount exceeds remaining balance.");
+    ASSERT_NE(refusal, nullptr);
+    const QRect amount = before.at(2);
+    const QRect under(refusal->mapTo(&dialog, QPoint(0, 0)), refusal->size());
+    EXPECT_GE(under.top(), amount.bottom());
+    EXPECT_LE(under.top(), amount.bottom() + 12);
+    EXPECT_LT(std::abs(under.left() - amount.left()), 4);
+    EXPECT_TRUE(dialog.amountEdit()->hasFocus() || !QApplication::activeWindow()) << "the amount refused takes the keys";
+    EXPECT_EQ(places(), before);
+
+    dialog.amountEdit()->clear();
+    dialog.billNoEdit()->clear();
+    QTest::keyClicks(dialog.billNoEdit(), "inv-2026-000781");
+    QTest::keyClicks(dialog.amountEdit(), "5");
+    QTest::keyClick(dialog.amountEdit(), Qt::Key_Return);
+    EXPECT_NE(refusalUnder("Bill INV-2026-000781 is already in the list"), nullptr);
+    EXPECT_EQ(places(), before);
+    EXPECT_EQ(refusalUnder("Amount exceeds remaining balance."), nullptr);
 }
 
 } // namespace

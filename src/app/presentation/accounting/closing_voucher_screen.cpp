@@ -1,5 +1,5 @@
 #include "presentation/accounting/closing_voucher_screen.h"
-#include "presentation/widgets/elided_label.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/text_limit.h"
 
 #include "core/app_date.h"
@@ -188,13 +188,9 @@ QWidget* ClosingVoucherScreen::buildClosingPane()
     form->addWidget(captioned(QStringLiteral(" "), _retrieve, pane), 0, Qt::AlignTop);
     layout->addLayout(form);
     // The warning keeps its two lines of room while it is hidden, so the table does not move as the date changes.
-    _warning = new ElidedLabel(QString(), pane, 2);
+    _warning = new FieldMessage(pane, 2);
     _warning->setContentsMargins(8, 6, 8, 6);
     _warning->setStyleSheet(QStringLiteral("background: #fef3c7; color: #92400e; border-radius: 4px; font-weight: bold;"));
-    QSizePolicy keepRoom = _warning->sizePolicy();
-    keepRoom.setRetainSizeWhenHidden(true);
-    _warning->setSizePolicy(keepRoom);
-    _warning->hide();
     layout->addWidget(_warning);
 
     _tableArea = new QStackedWidget(pane);
@@ -282,8 +278,7 @@ void ClosingVoucherScreen::sync()
     if (_date->date() != _state->closingDate())
         _date->setDate(_state->closingDate());
     const QString warning = _state->yearEndWarning();
-    _warning->setFullText(warning);
-    _warning->setVisible(!warning.isEmpty());
+    _warning->showMessage(warning);
     if (_narration->text() != _state->narration()) {
         _narration->setText(_state->narration());
         _narration->setCursorPosition(0);

@@ -7,7 +7,7 @@
 #include <QDialog>
 
 class DateField;
-class ElidedLabel;
+class FieldMessage;
 class EntryListArea;
 class QListView;
 class QPushButton;
@@ -30,7 +30,7 @@ public:
     QLineEdit* numberField() const { return _number; }
     QLineEdit* dateField() const;
     DateField* dateInput() const { return _date; }
-    ElidedLabel* warningLabel() const { return _warning; }
+    FieldMessage* warningLabel() const { return _warning; }
     QLineEdit* narrationField() const { return _narration; }
     QPushButton* retrieveButton() const { return _retrieve; }
     QTableView* table() const { return _table; }
@@ -55,7 +55,7 @@ private:
     ConfirmQuestion _confirm;
     QLineEdit* _number = nullptr;
     DateField* _date = nullptr;
-    ElidedLabel* _warning = nullptr;
+    FieldMessage* _warning = nullptr;
     QLineEdit* _narration = nullptr;
     QPushButton* _retrieve = nullptr;
     QStackedWidget* _tableArea = nullptr;

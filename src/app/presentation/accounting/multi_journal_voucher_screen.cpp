@@ -11,6 +11,7 @@
 #include "presentation/printing/voucher_preview.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_field.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 
@@ -208,14 +209,10 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     connect(_side, &QComboBox::activated, this, [this](int index) { _state->setEntrySide(_side->itemData(index).toInt()); });
     first->addWidget(captioned(QStringLiteral("Account"), _account, entry), 4, Qt::AlignTop);
     QWidget* amountBox = captioned(QStringLiteral("Amount"), _amount, entry);
-    // What is wrong with the typed amount, said as it is typed (the room stays, so the row does not jump).
-    _amountProblem = new QLabel(amountBox);
+    // What is wrong with the typed amount, said as it is typed, over two lines whose room stays (the row does not
+    // jump); a longer one is cut, whole in its tooltip.
+    _amountProblem = new FieldMessage(amountBox, 2);
     _amountProblem->setObjectName(QStringLiteral("amountProblem"));
-    _amountProblem->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 11px;"));
-    QSizePolicy keepRoom = _amountProblem->sizePolicy();
-    keepRoom.setRetainSizeWhenHidden(true);
-    _amountProblem->setSizePolicy(keepRoom);
-    _amountProblem->hide();
     amountBox->layout()->addWidget(_amountProblem);
     first->addWidget(amountBox, 2, Qt::AlignTop);
     first->addWidget(captioned(QStringLiteral("Entry Type"), _side, entry), 2, Qt::AlignTop);
@@ -441,8 +438,7 @@ void MultiJournalVoucherScreen::syncForm()
 void MultiJournalVoucherScreen::showAmountProblem()
 {
     const std::optional<QString> problem = _state->amountProblem();
-    _amountProblem->setText(problem.value_or(QString()));
-    _amountProblem->setVisible(problem.has_value());
+    _amountProblem->showMessage(problem.value_or(QString()));
     _amount->setStyleSheet(problem ? QStringLiteral("QLineEdit { border: 1px solid #dc2626; }") : QString());
 }
 

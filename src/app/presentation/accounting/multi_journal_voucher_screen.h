@@ -6,6 +6,7 @@
 
 class DateField;
 class EntryListArea;
+class FieldMessage;
 class QComboBox;
 class QListView;
 class QPlainTextEdit;
@@ -35,7 +36,7 @@ public:
     QPushButton* addButton() const { return _add; }
     QTableView* grid() const { return _grid; }
     QLabel* statusChip() const { return _status; }
-    QLabel* amountProblemLabel() const { return _amountProblem; }
+    FieldMessage* amountProblemLabel() const { return _amountProblem; }
     QLabel* totalDebitLabel() const { return _totalDebit; }
     QLabel* totalCreditLabel() const { return _totalCredit; }
     QPushButton* saveButton() const { return _save; }
@@ -76,7 +77,7 @@ private:
     QLabel* _totalDebit = nullptr;
     QLabel* _totalCredit = nullptr;
     QLabel* _status = nullptr;
-    QLabel* _amountProblem = nullptr;
+    FieldMessage* _amountProblem = nullptr;
     QPushButton* _save = nullptr;
     QLineEdit* _historySearch = nullptr;
     EntryListArea* _historyArea = nullptr;

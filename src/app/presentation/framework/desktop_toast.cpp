@@ -4,15 +4,24 @@
 #include "presentation/widgets/icons.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBitmap>
+#include <QComboBox>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
+#include <QPlainTextEdit>
 #include <QPropertyAnimation>
+#include <QScreen>
+#include <QTabBar>
+#include <QTextEdit>
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +33,8 @@ constexpr int kPadX = 18;
 constexpr int kPadY = 14;
 constexpr int kGap = 12;
 constexpr int kTextWidth = kCardWidth - 2 * kPadX - kIcon - kGap;
+constexpr int kClearance = 4; // free room kept between a card and a control it leaves free
+constexpr char kKeepInSight[] = "toastKeepsClear";
 
 // The toasts on screen, the oldest first.
 QList<QPointer<ToastView>>& toasts()
@@ -182,46 +193,93 @@ ToastView::ToastView(QWidget* window, const QString& message, ToastType type)
 
 namespace {
 
-// Where a toast of `size` put at `target` (global) goes so as to leave the window's buttons free.
-QPoint clearOfButtons(const QWidget* window, QPoint target, QSize size)
+// Whether a person clicks, types into or reads `widget` so that no toast may lie over it: buttons of every kind,
+// what a screen marks with DesktopToast::keepInSight (the amounts a person must read) and, with `fields`, fields.
+bool keptInSight(const QWidget* widget, bool fields)
 {
-    // The card goes down past every button of the window it would cover (a title bar's or toolbar's), so that
-    // none of them is hidden while it shows; when that would take it past the window's bottom it stays on top.
-    QList<QRect> buttons;
-    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (button->window() == window && button->isVisible())
-            buttons << QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
-    }
-    const QRect windowFrame(window->mapToGlobal(QPoint(0, 0)), window->size());
-    QRect card(target + QPoint(kShadow, kShadow), size - QSize(2 * kShadow, 2 * kShadow));
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (const QRect& button : buttons) {
-            if (button.intersects(card)) {
-                card.moveTop(button.bottom() + 1 + kGap);
-                moved = true;
+    if (widget->property(kKeepInSight).toBool() || qobject_cast<const QAbstractButton*>(widget)
+        || qobject_cast<const QTabBar*>(widget))
+        return true;
+    if (!fields)
+        return false;
+    if (qobject_cast<const QLineEdit*>(widget)
+        || qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget))
+        return true;
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
+        return !text->isReadOnly();
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(widget))
+        return !text->isReadOnly();
+    return false;
+}
+
+// The places (global) no toast may cover: every button, marked amount and (with `fields`) field a person sees in
+// the windows shown.
+QList<QRect> placesKeptFree(bool fields)
+{
+    QList<QRect> places;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || qobject_cast<ToastView*>(window))
+            continue;
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || !keptInSight(widget, fields))
+                continue;
+            // Only the part that shows: a control scrolled out of a scroll area's view is not covered.
+            QRect shown = widget->rect();
+            for (const QWidget* up = widget; up && up != window; up = up->parentWidget()) {
+                const QWidget* parent = up->parentWidget();
+                if (!parent)
+                    break;
+                shown = shown.intersected(QRect(widget->mapFrom(parent, QPoint(0, 0)), parent->size()));
             }
+            if (!shown.isEmpty())
+                places << QRect(widget->mapToGlobal(shown.topLeft()), shown.size());
         }
-        if (card.bottom() > windowFrame.bottom())
-            return target;
     }
-    return card.topLeft() - QPoint(kShadow, kShadow);
+    return places;
 }
 
 } // namespace
 
-void ToastView::place(int below)
+void ToastView::place()
 {
-    QPoint topRight(0, 0);
-    if (_window) {
-        const QRect frame(_window->mapToGlobal(QPoint(0, 0)), _window->size());
-        topRight = QPoint(frame.right() + 1, frame.top());
-    } else if (const QScreen* screen = QApplication::primaryScreen()) {
-        topRight = screen->availableGeometry().topRight() + QPoint(1, 0);
-    }
-    QPoint target(topRight.x() - kEdge - kCardWidth - kShadow, topRight.y() + kEdge - kShadow + below);
+    QRect area;
     if (_window)
-        target = clearOfButtons(_window, target, size());
+        area = QRect(_window->mapToGlobal(QPoint(0, 0)), _window->size());
+    else if (const QScreen* screen = QApplication::primaryScreen())
+        area = screen->availableGeometry();
+    QList<QRect> toastsShown;
+    for (ToastView* other : DesktopToast::shown())
+        if (other != this && !other->_spot.isNull())
+            toastsShown << other->_spot.adjusted(-kGap / 2, -kGap / 2, kGap / 2, kGap / 2);
+    const auto freeOf = [](const QList<QRect>& taken, const QRect& card) {
+        return std::none_of(taken.cbegin(), taken.cend(), [&card](const QRect& r) { return r.intersects(card); });
+    };
+    // The first place, down the right side of the window and then down its left side, where the card covers no
+    // control, no marked amount and no other toast; on a window with no such place, one that leaves at least the
+    // buttons and the amounts free.
+    const int xs[] = {area.right() + 1 - kEdge - width(), area.left() + kEdge};
+    for (const bool fields : {true, false}) {
+        const QList<QRect> taken = placesKeptFree(fields) + toastsShown;
+        for (int x : xs) {
+            for (int y = area.top() + kEdge; y + height() <= area.bottom() + 1 - kEdge; y += 2) {
+                const QRect card(QPoint(x, y), size());
+                if (freeOf(taken, card.adjusted(-kClearance, -kClearance, kClearance, kClearance))) {
+                    setSpot(card.topLeft());
+                    return;
+                }
+            }
+        }
+    }
+    // None: at the top right, under the toasts there; the clicks go through the card to what is under it.
+    QRect card(QPoint(xs[0], area.top() + kEdge), size());
+    while (!freeOf(toastsShown, card) && card.bottom() < area.bottom())
+        card.moveTop(card.top() + 2);
+    setSpot(card.topLeft());
+}
+
+void ToastView::setSpot(QPoint target)
+{
+    _spot = QRect(target, size());
     // Slides in from one card width to the right while fading in.
     auto* group = new QParallelAnimationGroup(this);
     auto* slide = new QPropertyAnimation(this, "pos", group);
@@ -243,29 +301,45 @@ void ToastView::place(int below)
 
 namespace {
 
-// How far below the top a new toast over `window` goes: under the toasts that stay there.
-int heightTaken(const QWidget* window, const ToastView* except)
-{
-    int below = 0;
-    for (ToastView* stays : DesktopToast::shown())
-        if (window && stays != except && stays->parentWidget() == window)
-            below = qMax(below, stays->y() + stays->height() + kGap - (window->mapToGlobal(QPoint(0, 0)).y() + kEdge));
-    return below;
-}
+// A press on a toast closes it; the press goes on to the control under the card (the card lets clicks through).
+class PressCloses : public QObject {
+public:
+    explicit PressCloses(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        for (ToastView* toast : DesktopToast::shown())
+            if (toast->isVisible() && toast->spot().contains(at))
+                removeNow(toast);
+        return false;
+    }
+};
 
 } // namespace
+
+void DesktopToast::keepInSight(QWidget* widget)
+{
+    widget->setProperty(kKeepInSight, true);
+}
 
 void DesktopToast::show(QWidget* context, const QString& message, ToastType type)
 {
     // The toasts shown go, but an error stays until it is seen (the same error told again comes in its place); the
-    // new toast comes under those that stay.
+    // new toast takes the first free place beside those that stay.
     for (ToastView* shown : DesktopToast::shown())
         if (shown->type() != ToastType::error || shown->message() == message)
             removeNow(shown);
+    static QPointer<PressCloses> pressCloses;
+    if (!pressCloses)
+        pressCloses = new PressCloses(qApp);
     QWidget* window = AppUtils::mainWindow(context);
     auto* toast = new ToastView(window, message, type);
     toasts() << toast;
-    toast->place(heightTaken(window, toast));
+    toast->place();
     toast->show();
     // A screen that reports while it is being made is not in the main window yet: the toast moves over the window
     // the screen is in once the event loop turns.
@@ -278,7 +352,7 @@ void DesktopToast::show(QWidget* context, const QString& message, ToastType type
                 return;
             moving->setParent(now, moving->windowFlags());
             moving->_window = now;
-            moving->place(heightTaken(now, moving));
+            moving->place();
             moving->show();
         });
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -21,20 +22,27 @@ public:
     // The one-shot 3-second timer: it removes a toast, and makes an error's time to be read pass (an error stays
     // until the person acts after that). Tests fire it instead of waiting.
     QTimer* lifetime() const { return _lifetime; }
-    // Places the card 25 px from the top and right edges of the window it belongs to, `below` px lower (under the
-    // toasts shown before it).
-    void place(int below = 0);
+    // Places the card where it covers no control, no amount kept in sight and no other toast: the first such place
+    // down the right side of the window it belongs to (25 px from its top and right edges), then down its left side;
+    // where there is none, at the top right under the other toasts (the clicks go through the card).
+    void place();
+    // Where the card is placed (global), its slide in done or not.
+    QRect spot() const { return _spot; }
 
 private:
+    void setSpot(QPoint target);
+
     QString _message;
     ToastType _type;
     QPointer<QWidget> _window;
     QPointer<QTimer> _lifetime;
     bool _read = false; // an error whose time to be read has passed
+    QRect _spot;
     friend class DesktopToast;
 };
 
-// Shows toasts. A new toast replaces the ones shown, except errors: an error stays until the person acts (a key or
+// Shows toasts. A toast lies over no control (it takes the first free place, see ToastView::place), lets clicks
+// through to what is under it, and a click on it closes it. A new toast replaces the ones shown, except errors: an error stays until the person acts (a key or
 // mouse press) after it has been up for its time to be read, and a toast that comes meanwhile is shown under it, so
 // that no error is hidden before it is seen.
 class DesktopToast {
@@ -46,6 +54,8 @@ public:
     static ToastView* current();
     // Every toast on screen, the oldest first.
     static QList<ToastView*> shown();
+    // Marks `widget` (an amount a person must read, as a total) as a place no toast covers; controls need no mark.
+    static void keepInSight(QWidget* widget);
 };
 
 // Calls `then` at the first key or mouse press anywhere in the application once `armed` is true, then forgets it;

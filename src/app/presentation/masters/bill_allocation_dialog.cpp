@@ -1,9 +1,9 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/masters/bill_allocation_dialog.h"
 
-#include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
 #include "presentation/widgets/date_picker_dialog.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -57,8 +57,10 @@ BillAllocationState::AddResult BillAllocationState::add()
     amountError = amount && *amount > 0 ? QString() : QStringLiteral("Invalid");
     if (!billNoError.isEmpty() || !amountError.isEmpty())
         return AddResult::Invalid;
-    if (*amount > remaining() + 0.009)
+    if (*amount > remaining() + 0.009) {
+        amountError = QStringLiteral("Amount exceeds remaining balance.");
         return AddResult::ExceedsRemaining;
+    }
     entries.append(QVariantMap{{"bill_no", billNo},
                     {"bill_date", billDate.toString(QStringLiteral("yyyy-MM-dd"))},
                     {"amount", *amount}});
@@ -109,17 +111,16 @@ BillAllocationDialog::BillAllocationDialog(QWidget* parent, double openingAmount
     _entryRow = new QWidget;
     auto* entry = new QHBoxLayout(_entryRow);
     entry->setContentsMargins(0, 0, 0, 0);
-    const auto labelled = [&](const QString& caption, QWidget* input, QLabel** error) {
+    // Each field has the room of its refusal under it (two lines, the rest in the tooltip), shown or not, so that
+    // no refusal moves a field; the date's stays empty and keeps the row even.
+    const auto labelled = [&](const QString& caption, QWidget* input, FieldMessage** error) {
         auto* column = new QVBoxLayout;
         column->addWidget(new QLabel(caption));
         column->addWidget(input);
-        if (error) {
-            *error = new QLabel;
-            (*error)->setStyleSheet(QStringLiteral("color: #c62828; font-size: 11px;"));
-            column->addWidget(*error);
-        } else {
-            column->addSpacing(16);
-        }
+        auto* message = new FieldMessage(nullptr, 2);
+        column->addWidget(message);
+        if (error)
+            *error = message;
         entry->addLayout(column, 1);
     };
     _billNo = new QLineEdit;
@@ -185,11 +186,17 @@ void BillAllocationDialog::addEntry()
 {
     if (!_state.showsEntryRow())
         return;
-    if (_state.add() == BillAllocationState::AddResult::ExceedsRemaining)
-        AppUtils::toastInfo(this, QStringLiteral("Amount exceeds remaining balance."));
+    // A refusal is told under its field, inside the dialog, and the field refused takes the keys.
+    const BillAllocationState::AddResult result = _state.add();
     _refresh();
-    if (_entryRow->isVisible())
+    if (!_entryRow->isVisible())
+        return;
+    if (result != BillAllocationState::AddResult::Added && _state.billNoError.isEmpty() && !_state.amountError.isEmpty()) {
+        _amount->setFocus();
+        _amount->selectAll();
+    } else {
         _billNo->setFocus();
+    }
 }
 
 void BillAllocationDialog::pickBillDate()
@@ -242,8 +249,8 @@ void BillAllocationDialog::_refresh()
         _billNo->setText(_state.billNoField);
     if (_amount->text() != _state.amountField)
         _amount->setText(_state.amountField);
-    _billNoError->setText(_state.billNoError);
-    _amountError->setText(_state.amountError);
+    _billNoError->showMessage(_state.billNoError);
+    _amountError->showMessage(_state.amountError);
 
     _model->setRowCount(0);
     for (const QVariantMap& entry : std::as_const(_state.entries)) {

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <functional>
 
+class FieldMessage;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,7 +35,7 @@ public:
     QString amountField;
     QDate billDate;
     QString billNoError; // "Required" after a blank number was added
-    QString amountError; // "Invalid" after an amount that is not a number above zero
+    QString amountError; // "Invalid" after an amount that is not a number above zero; the refusal of one above what remains
 
     double allocated() const;
     double remaining() const { return openingAmount - allocated(); }
@@ -63,6 +64,9 @@ public:
     QPushButton* confirmButton() const { return _confirm; }
     QLabel* remainingLabel() const { return _remaining; }
     QWidget* entryRow() const { return _entryRow; }
+    // The refusals under the bill number and the amount.
+    FieldMessage* billNoMessage() const { return _billNoError; }
+    FieldMessage* amountMessage() const { return _amountError; }
     // Opens the shared date picker over the dialog; the day picked becomes the bill date.
     QPushButton* billDateButton() const { return _billDate; }
 
@@ -87,10 +91,10 @@ private:
     QLabel* _remaining = nullptr;
     QWidget* _entryRow = nullptr;
     QLineEdit* _billNo = nullptr;
-    QLabel* _billNoError = nullptr;
+    FieldMessage* _billNoError = nullptr;
     QPushButton* _billDate = nullptr;
     QLineEdit* _amount = nullptr;
-    QLabel* _amountError = nullptr;
+    FieldMessage* _amountError = nullptr;
     QPushButton* _add = nullptr;
     QStandardItemModel* _model = nullptr;
     QTableView* _list = nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/desktop_toast.h"
 #include "data/pdf_pos_receipt.h"
 #include "presentation/printing/pdf_printing.h"
 #include "presentation/shell/screen_registry.h"
@@ -287,6 +288,7 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     totalsLayout->addWidget(amountRow(QStringLiteral("GRAND TOTAL"), _grandTotal,
                                       QStringLiteral("font-size: 26px; font-weight: bold; color: #15803d;")));
     rightLayout->addWidget(totals);
+    DesktopToast::keepInSight(totals); // the amounts the cashier reads out: no message lies over them
     rightLayout->addStretch();
     auto* complete = actionButton(Icons::print, QStringLiteral("COMPLETE && PRINT [F2]"),
                                   QStringLiteral("QPushButton { background: #16a34a; color: white; font-weight: bold; font-size: 16px;"

@@ -1,6 +1,7 @@
 #include "presentation/widgets/return_desk_widgets.h"
 
 #include "core/number_text.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/icons.h"
 
 #include <QFrame>
@@ -213,13 +214,26 @@ QWidget* box(const QString& title, QLabel* value, QWidget* parent)
 
 } // namespace ReturnDesk
 
+namespace {
+
+constexpr int kBarPadding = 10;
+
+QString barStyle(const char* colour)
+{
+    return QStringLiteral("QLabel { color: white; font-weight: bold; background: %1; }").arg(QLatin1String(colour));
+}
+
+} // namespace
+
 MessageBar::MessageBar(QWidget* parent, int milliseconds) : QLabel(parent)
 {
-    setWordWrap(true);
-    setStyleSheet(QStringLiteral("QLabel { padding: 10px; font-weight: bold; }"));
+    setTextFormat(Qt::PlainText);
+    setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    setContentsMargins(kBarPadding, kBarPadding, kBarPadding, kBarPadding);
     ensurePolished();
-    setMinimumHeight(fontMetrics().lineSpacing() + 20);
-    QSizePolicy policy = sizePolicy();
+    // The room of every line it shows, kept whether a message shows or not; a long text does not widen the screen.
+    setFixedHeight(keptLines * fontMetrics().lineSpacing() + 2 * kBarPadding);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     policy.setRetainSizeWhenHidden(true);
     setSizePolicy(policy);
     hide();
@@ -232,6 +246,34 @@ MessageBar::MessageBar(QWidget* parent, int milliseconds) : QLabel(parent)
         else
             dismiss();
     });
+}
+
+QStringList MessageBar::shownLines() const
+{
+    return clampedLines(text(), font(), contentsRect().width(), keptLines);
+}
+
+void MessageBar::fit()
+{
+    bool cut = false;
+    clampedLines(text(), font(), contentsRect().width(), keptLines, &cut);
+    setToolTip(cut ? text() : QString());
+    update();
+}
+
+void MessageBar::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    fit();
+}
+
+void MessageBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.setFont(font());
+    painter.drawText(contentsRect(), int(Qt::AlignLeft | Qt::AlignVCenter), shownLines().join(QLatin1Char('\n')));
 }
 
 void MessageBar::dismiss()
@@ -247,14 +289,15 @@ void MessageBar::showMessage(ToastType type, const QString& text)
         // The error shown is not seen yet: the new message goes under it (once), and both stay as long as the error does.
         if (!this->text().split(QLatin1Char('\n')).contains(text))
             setText(this->text() + QLatin1Char('\n') + text);
+        fit();
         _errorRead = false;
         _timer->start();
         return;
     }
     const char* colour = type == ToastType::error ? "#dc2626" : type == ToastType::warning ? "#d97706" : "#0d9488";
     setText(text);
-    setStyleSheet(QStringLiteral("QLabel { color: white; padding: 10px; font-weight: bold; background: %1; }")
-                      .arg(QLatin1String(colour)));
+    setStyleSheet(barStyle(colour));
+    fit();
     show();
     _errorRead = false;
     _timer->start();

@@ -83,19 +83,29 @@ QWidget* box(const QString& title, QLabel* value, QWidget* parent);
 // The bottom message bar of a screen: a message in the colour of its kind (red error, amber warning, teal
 // otherwise), hidden again after `milliseconds`. An error stays until the person acts (a key or mouse press) after
 // those milliseconds, and a message that comes while an error waits is shown under it rather than in its place.
-// Its room (a line) is kept while it is hidden, so the buttons above it never move when a message comes or goes.
+// It keeps the room of the lines it shows (keptLines) whether a message shows or not, so the buttons and fields
+// around it never move when a message comes, stacks or goes; a text longer than those lines is cut with "…" at the
+// end of the last one and is whole in the tooltip.
 class MessageBar : public QLabel {
     Q_OBJECT
 public:
     static constexpr int defaultMilliseconds = 4000;
+    static constexpr int keptLines = 2;
     explicit MessageBar(QWidget* parent, int milliseconds = defaultMilliseconds);
     void showMessage(ToastType type, const QString& text);
-    // The text shown ("" when hidden).
+    // The whole text shown ("" when hidden); the tooltip holds it too when the bar cuts it.
     QString shownText() const;
     QTimer* timer() const { return _timer; }
+    // The lines drawn: the text wrapped over at most keptLines lines, the last cut with "…" when more follows.
+    QStringList shownLines() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void dismiss();
+    void fit();
 
     QTimer* _timer = nullptr;
     bool _holdsError = false; // an error is shown and stays until it is seen

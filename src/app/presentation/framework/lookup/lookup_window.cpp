@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 
 #include "presentation/framework/app_utils.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -183,7 +184,7 @@ bool LookupFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&) cons
 LookupWindow::LookupWindow(QList<QVariantMap> rows, QList<LookupColumn> columns, const QString& emptyText,
                            QWidget* parent)
     : QWidget(parent), _model(new LookupTableModel(std::move(columns), this)), _filter(new LookupFilterModel(this)),
-      _table(new QTableView), _empty(new QLabel(emptyText)), _pageNote(new QLabel), _listPage(new QWidget),
+      _table(new QTableView), _empty(new QLabel(emptyText)), _pageNote(new FieldMessage(nullptr, 2)), _listPage(new QWidget),
       _stack(new QStackedLayout(this))
 {
     _filter->setSourceModel(_model);
@@ -211,10 +212,9 @@ LookupWindow::LookupWindow(QList<QVariantMap> rows, QList<LookupColumn> columns,
         " border-bottom: 1px solid #d6d9de; padding-left: 8px; padding-right: 8px; }"));
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setStyleSheet(QStringLiteral("color: #8a8f98;"));
+    // Why the list stops short, under it; its room is kept, so the list does not shrink when a page fails.
     _pageNote->setObjectName(QStringLiteral("lookupPageNote"));
-    _pageNote->setWordWrap(true);
-    _pageNote->setStyleSheet(QStringLiteral("color: #dc2626; padding: 4px 8px;"));
-    _pageNote->hide();
+    _pageNote->setContentsMargins(8, 4, 8, 4);
     auto* list = new QVBoxLayout(_listPage);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
@@ -291,8 +291,7 @@ void LookupWindow::refresh()
 {
     const int count = shownCount();
     _stack->setCurrentWidget(count == 0 ? _empty : _listPage);
-    _pageNote->setText(pageNote());
-    _pageNote->setVisible(!_pageNote->text().isEmpty());
+    _pageNote->showMessage(pageNote());
     if (count > 0 && !_table->currentIndex().isValid())
         _table->setCurrentIndex(_filter->index(0, 0));
     emit shownCountChanged(recordCount());

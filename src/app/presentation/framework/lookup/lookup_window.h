@@ -12,6 +12,7 @@
 #include <utility>
 
 class QAbstractItemDelegate;
+class FieldMessage;
 class QLabel;
 class QStackedLayout;
 class QTableView;
@@ -139,7 +140,7 @@ private:
     LookupFilterModel* _filter;
     QTableView* _table;
     QLabel* _empty;
-    QLabel* _pageNote;
+    FieldMessage* _pageNote;
     QWidget* _listPage;
     QStackedLayout* _stack;
     bool _picked = false;

@@ -2,7 +2,7 @@
 
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
-#include "presentation/widgets/elided_label.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -42,7 +42,7 @@ VoucherLookupWindow::VoucherLookupWindow(QList<QVariantMap> initialRows, QList<L
       _toDate(QDateTime::currentDateTime()), _fromButton(plainButton(QString())), _toButton(plainButton(QString())),
       _searchField(new QLineEdit), _searchButton(plainButton(QStringLiteral("Search"))),
       _lookup(new LookupWindow(std::move(initialRows), std::move(columns), emptyText)), _footer(new QLabel),
-      _message(new ElidedLabel(QString(), nullptr, 2)), _typingPause(new QTimer(this))
+      _message(new FieldMessage(nullptr, 2)), _typingPause(new QTimer(this))
 {
     _searchField->setPlaceholderText(QStringLiteral("Search..."));
     _searchField->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
@@ -64,10 +64,6 @@ VoucherLookupWindow::VoucherLookupWindow(QList<QVariantMap> initialRows, QList<L
     // Two lines of room are kept under the footer while no message shows, so the list does not shrink when one comes.
     _message->setContentsMargins(12, 8, 12, 8);
     _message->setStyleSheet(QStringLiteral("background: #d32f2f; color: white;"));
-    QSizePolicy keepRoom = _message->sizePolicy();
-    keepRoom.setRetainSizeWhenHidden(true);
-    _message->setSizePolicy(keepRoom);
-    _message->hide();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -137,14 +133,12 @@ void VoucherLookupWindow::_performSearch()
                 return;
             _lookup->setRows(std::move(rows));
         }
-        _message->hide();
-        _message->setFullText(QString());
+        _message->showMessage(QString());
     } catch (const std::exception& e) {
         if (!self)
             return;
         _lookup->setRows({}); // the results of an earlier search never stand for this one
-        _message->setFullText(QStringLiteral("Search failed.\n") + AppUtils::errorText(e));
-        _message->show();
+        _message->showMessage(QStringLiteral("Search failed.\n") + AppUtils::errorText(e));
     }
     _searching = false;
     _searchButton->setEnabled(true);
@@ -198,13 +192,11 @@ void VoucherLookupWindow::setToDay(const QDate& day)
 void VoucherLookupWindow::takeRange(const QDateTime& from, const QDateTime& to)
 {
     if (from.date() > to.date()) {
-        _message->setFullText(QStringLiteral("The From date (%1) cannot be after the To date (%2). The range stays %3 to %4.")
-                              .arg(_formatDate(from), _formatDate(to), _formatDate(_fromDate), _formatDate(_toDate)));
-        _message->show();
+        _message->showMessage(QStringLiteral("The From date (%1) cannot be after the To date (%2). The range stays %3 to %4.")
+                                  .arg(_formatDate(from), _formatDate(to), _formatDate(_fromDate), _formatDate(_toDate)));
         return;
     }
-    _message->hide();
-    _message->setFullText(QString());
+    _message->showMessage(QString());
     _fromDate = from;
     _toDate = to;
     updateDateButtons();

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <functional>
 
-class ElidedLabel;
+class FieldMessage;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -73,6 +73,6 @@ private:
     QPushButton* _searchButton;
     LookupWindow* _lookup;
     QLabel* _footer;
-    ElidedLabel* _message;
+    FieldMessage* _message;
     QTimer* _typingPause;
 };
