@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -110,6 +112,24 @@ TEST_F(AllocationDialog, OnlyAConfirmedSplitReplacesTheFormsBills)
     EXPECT_EQ(confirmations, 1);
     ASSERT_EQ(handedBack.size(), 2);
     EXPECT_EQ(handedBack.last().value("bill_no").toString(), "B-2");
+}
+
+// Enter on the list of a finished split never presses Cancel: the bills typed are not thrown away.
+TEST_F(AllocationDialog, EnterOnTheListDropsNoBill)
+{
+    BillAllocationDialog dialog(nullptr, 1000, {PartyMasterTest::bill("OLD", "2026-01-01", 300)}, "₹", 2, {});
+    dialog.state().billNoField = "b-2";
+    dialog.state().amountField = "700";
+    dialog.addEntry();
+    bool rejected = false;
+    QObject::connect(&dialog, &QDialog::rejected, [&rejected] { rejected = true; });
+    dialog.show();
+    auto* list = dialog.findChild<QTableView*>();
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(rejected);
+    EXPECT_EQ(dialog.state().entries.size(), 2);
 }
 
 TEST_F(AllocationDialog, BillDateIsPickedWithTheSharedDatePicker)

@@ -2,6 +2,7 @@
 #include "presentation/masters/bill_allocation_dialog.h"
 
 #include "core/number_text.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/field_message.h"
 
@@ -171,6 +172,7 @@ BillAllocationDialog::BillAllocationDialog(QWidget* parent, double openingAmount
         if (index.column() == 3)
             removeEntry(index.row());
     });
+    KeyFocus::leaving(cancel); // Enter never throws the typed bills away
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(_confirm, &QPushButton::clicked, this, &BillAllocationDialog::confirm);
     _refresh();
