@@ -9,7 +9,6 @@
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/scan_burst_guard.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <algorithm>
@@ -114,18 +113,8 @@ void BillingScreen::_showQuantityAndPriceCaptureDialog(const QVariantMap& produc
 void BillingScreen::takeScanHeldByDialog(const QString& code)
 {
     // The open line is taken as it stands (as ADD TO CART TRAY takes it); the scan is then the next line.
-    if (auto* open = qobject_cast<QuantityAndPriceDialog*>(_dialog.data()); open && open->isVisible()) {
-        open->addToCart();
-        if (_dialog && _dialog->isVisible()) {
-            // The dialog says under its field why the line was not taken.
-            AppUtils::toastError(this, QStringLiteral("Scan \"%1\" not taken: finish the open line first.").arg(code));
-            return;
-        }
-    }
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window()) {
-        AppUtils::toastError(this, QStringLiteral("Scan \"%1\" not taken: answer the open dialog first.").arg(code));
+    if (!QuantityAndPriceDialog::makeRoomForScan(this, _dialog, code))
         return;
-    }
     if (_state.isReadOnly() || _state.isLoading()) {
         AppUtils::toastError(this, QStringLiteral("Scan \"%1\" not taken: this invoice takes no new lines.").arg(code));
         return;

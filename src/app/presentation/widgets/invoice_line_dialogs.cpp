@@ -7,6 +7,7 @@
 #include "presentation/sales/invoice_desk_state.h"
 #include "presentation/widgets/field_message.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QFrame>
 #include <QPointer>
@@ -268,4 +269,22 @@ void CartItemModificationDialog::updateLine()
                                     if (self)
                                         apply();
                                 }, check.cost, check.price);
+}
+
+bool QuantityAndPriceDialog::makeRoomForScan(QWidget* desk, QDialog* dialog, const QString& code)
+{
+    const QPointer<QDialog> open = dialog;
+    if (auto* line = qobject_cast<QuantityAndPriceDialog*>(dialog); line && line->isVisible()) {
+        line->addToCart();
+        if (open && open->isVisible()) {
+            // The dialog says under its field why the line was not taken.
+            AppUtils::toastError(desk, QStringLiteral("Scan \"%1\" not taken: finish the open line first.").arg(code));
+            return false;
+        }
+    }
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != desk->window()) {
+        AppUtils::toastError(desk, QStringLiteral("Scan \"%1\" not taken: answer the open dialog first.").arg(code));
+        return false;
+    }
+    return true;
 }

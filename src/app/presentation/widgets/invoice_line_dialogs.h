@@ -68,6 +68,10 @@ public:
     QuantityAndPriceDialog(QWidget* parent, InvoiceDeskState& state, const QVariantMap& product);
     // "ADD TO CART TRAY".
     void addToCart();
+    // A scan came while `dialog` (the desk's quantity dialog, or none) was open over `desk`: the open line is taken as
+    // it stands, as ADD TO CART TRAY takes it. False, with the scan refused naming its code, when the line was not
+    // taken or another dialog still holds the keyboard; then the scan goes no further.
+    static bool makeRoomForScan(QWidget* desk, QDialog* dialog, const QString& code);
 
 private:
     QVariantMap _product;
