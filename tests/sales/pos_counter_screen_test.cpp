@@ -102,6 +102,33 @@ TEST_F(PosCounterScreenTest, KeyboardSale)
 
 // After each sale and its printer dialog, closed by Escape, the keys work again at once: focus is back on the
 // scan field, so F2 completes the next sale without a click.
+// While the receipt of a completed sale is being printed (its printer's dialog coming up), the counter already
+// takes the next customer's scan: it is not dropped and it lands in the next basket.
+TEST_F(PosCounterScreenTest, AScanTypedWhileTheReceiptPrintsStartsTheNextSale)
+{
+    const qint64 gear = addProduct("GEAR", 10, 4, 50, 18);
+    sql::exec(db(), "UPDATE products SET barcode = '8901' WHERE id = ?", {gear});
+    ShownWindow shown;
+    auto* screen = new FastPosBillingScreen(&shown.window);
+    screen->resize(1280, 720);
+    screen->show();
+    QCoreApplication::processEvents(); // the load after the first show
+    QLineEdit* scan = screen->scanField();
+    bool liveWhilePrinting = false;
+    screen->state().setReceiptPrinter([&](const QByteArray&) {
+        liveWhilePrinting = scan->isEnabled() && !screen->state().isLoading();
+        QTest::keyClicks(scan, "8901");
+        QTest::keyClick(scan, Qt::Key_Return);
+    });
+    QTest::keyClicks(scan, "8901");
+    QTest::keyClick(scan, Qt::Key_Return);
+    QTest::keyClick(scan, Qt::Key_F2);
+    EXPECT_TRUE(liveWhilePrinting);
+    ASSERT_EQ(screen->state().lines().size(), 1);
+    EXPECT_EQ(screen->state().lines().first().quantity, 1);
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers").toInt(), 1);
+}
+
 TEST_F(PosCounterScreenTest, TheKeysWorkAgainAfterEverySaleAndItsDialog)
 {
     const qint64 gear = addProduct("GEAR", 10, 4, 50, 18);

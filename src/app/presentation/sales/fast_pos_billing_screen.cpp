@@ -26,6 +26,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QEventLoop>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -465,8 +467,22 @@ void FastPosBillingScreen::printReceipt(const QByteArray& pdf)
     printer.setPageSize(QPageSize(page, QPageSize::Point, QStringLiteral("80 mm roll"), QPageSize::ExactMatch));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     printer.setFullPage(true);
-    QPrintDialog dialog(&printer, this);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The printer's dialog does not block the counter: a cashier scans the next customer's first item at once, and a
+    // modal dialog would drop the keys the window system still sends to the counter's window before the dialog has
+    // the keyboard. Those reach the scan field (the next sale); a scan typed into the dialog is taken by the guard.
+    // The counter may be left while the dialog is open: then nothing is printed and nothing of it is touched.
+    const QPointer<FastPosBillingScreen> counter(this);
+    const QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, this);
+    dialog->setWindowModality(Qt::NonModal);
+    QEventLoop answered;
+    connect(dialog, &QDialog::finished, &answered, &QEventLoop::quit);
+    connect(dialog, &QObject::destroyed, &answered, &QEventLoop::quit);
+    dialog->show();
+    answered.exec();
+    if (!counter || !dialog)
+        return;
+    const bool accepted = dialog->result() == QDialog::Accepted;
+    delete dialog;
     // Printed or not, the next sale starts from the scan field.
     QTimer::singleShot(0, this, &FastPosBillingScreen::focusScanField);
     if (accepted)

@@ -7,6 +7,7 @@
 #include "presentation/framework/app_utils.h"
 #include "presentation/sales/sales_invoice_save_workflow.h"
 
+#include <QPointer>
 #include <QDebug>
 
 namespace {
@@ -173,13 +174,18 @@ void FastPosBillingScreenState::_executePosSaveAndPrint()
     userReport().success(QStringLiteral("POS Invoice ") + number + QStringLiteral(" completed!"));
     setLines({});
     readPosData();
+    // The counter takes the next sale's scans while the receipt is being printed; it may even be left meanwhile.
+    setLoading(false);
+    _requestFocus();
+    const QPointer<FastPosBillingScreenState> counter(this);
     try {
         _printDirectToThermalPrinter(sale, receiptLines);
     } catch (const std::exception& error) {
-        userReport().error(QStringLiteral("POS Invoice %1: sale saved, receipt failed: %2").arg(number, AppUtils::errorText(error)));
+        if (counter)
+            userReport().error(QStringLiteral("POS Invoice %1: sale saved, receipt failed: %2").arg(number, AppUtils::errorText(error)));
     }
-    setLoading(false);
-    _requestFocus();
+    if (counter)
+        _requestFocus();
 }
 
 void FastPosBillingScreenState::_printDirectToThermalPrinter(const QVariantMap& sale, const QList<DocumentLine>& lines)
