@@ -40,7 +40,6 @@ void DocumentDeskCore::applyCompanySettings(const std::optional<QVariantMap>& pr
     _taxPlaceProblem = CompanyTaxPlace::problem(profile);
     _companyPlace = CompanyTaxPlace::asStored(profile);
     _taxRegime = _companyPlace.regime;
-    _companyState = _companyPlace.state;
     notify(Everything);
 }
 
@@ -134,7 +133,7 @@ bool DocumentDeskCore::setParty(std::optional<int> code, const QString& name, co
 
 bool DocumentDeskCore::isInterState() const
 {
-    return TaxAccountingEngine::isInterState(_taxRegime, _companyState, _partyState);
+    return TaxAccountingEngine::isInterState(_taxRegime, _companyPlace.state, _partyState);
 }
 
 // ---- Lines --------------------------------------------------------------------------------------------------

@@ -83,7 +83,7 @@ public:
     QString taxRegime() const { return _taxRegime; }
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
-    QString companyState() const { return _companyState; }
+    QString companyState() const { return _companyPlace.state; }
     // Amount on screen: "<symbol> <value with the company's decimals>".
     QString money(double amount) const;
     CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces}; }
@@ -218,7 +218,6 @@ private:
     QString _taxPlaceProblem = CompanyTaxPlace::problem(std::nullopt);
     QString _currencySymbol;
     int _decimalPlaces = 2;
-    QString _companyState;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DocumentDeskCore::Changes)
