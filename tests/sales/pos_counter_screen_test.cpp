@@ -20,7 +20,24 @@
 
 namespace {
 
-class PosCounterScreenTest : public TradingCompanyTest {};
+class PosCounterScreenTest : public TradingCompanyTest {
+protected:
+    // A product the scanner reads as `barcode`.
+    qint64 addScannable(const char* name, double stock, double price, double taxPercent, const QString& barcode)
+    {
+        const qint64 id = addProduct(name, stock, 4, price, taxPercent);
+        sql::exec(db(), "UPDATE products SET barcode = ? WHERE id = ?", {barcode, id});
+        return id;
+    }
+    // The counter at 1280 x 720 in `shown`, shown (its load runs at the next turn of the event loop).
+    static FastPosBillingScreen* showCounter(ShownWindow& shown)
+    {
+        auto* screen = new FastPosBillingScreen(&shown.window);
+        screen->resize(1280, 720);
+        screen->show();
+        return screen;
+    }
+};
 
 // A scanner: the code's characters and Return, 5 ms apart on the guard's clock, each to the widget that holds the
 // focus of `window` as it comes.
@@ -38,8 +55,7 @@ void scanInto(QWidget* window, qint64& now, const char* code)
 // The counter by keyboard: a scanner's Enter adds, F7 takes off, F4 returns to the field, F2 completes and prints.
 TEST_F(PosCounterScreenTest, KeyboardSale)
 {
-    const qint64 gear = addProduct("GEAR", 10, 4, 50, 18);
-    sql::exec(db(), "UPDATE products SET barcode = '8901' WHERE id = ?", {gear});
+    addScannable("GEAR", 10, 50, 18, "8901");
     addProduct("BELT", 10, 4, 20, 5);
     ShownWindow shown;
     auto* screen = new FastPosBillingScreen(&shown.window);
@@ -106,12 +122,9 @@ TEST_F(PosCounterScreenTest, KeyboardSale)
 // takes the next customer's scan: it is not dropped and it lands in the next basket.
 TEST_F(PosCounterScreenTest, AScanTypedWhileTheReceiptPrintsStartsTheNextSale)
 {
-    const qint64 gear = addProduct("GEAR", 10, 4, 50, 18);
-    sql::exec(db(), "UPDATE products SET barcode = '8901' WHERE id = ?", {gear});
+    addScannable("GEAR", 10, 50, 18, "8901");
     ShownWindow shown;
-    auto* screen = new FastPosBillingScreen(&shown.window);
-    screen->resize(1280, 720);
-    screen->show();
+    auto* screen = showCounter(shown);
     QCoreApplication::processEvents(); // the load after the first show
     QLineEdit* scan = screen->scanField();
     bool liveWhilePrinting = false;
@@ -131,12 +144,9 @@ TEST_F(PosCounterScreenTest, AScanTypedWhileTheReceiptPrintsStartsTheNextSale)
 
 TEST_F(PosCounterScreenTest, TheKeysWorkAgainAfterEverySaleAndItsDialog)
 {
-    const qint64 gear = addProduct("GEAR", 10, 4, 50, 18);
-    sql::exec(db(), "UPDATE products SET barcode = '8901' WHERE id = ?", {gear});
+    addScannable("GEAR", 10, 50, 18, "8901");
     ShownWindow shown;
-    auto* screen = new FastPosBillingScreen(&shown.window);
-    screen->resize(1280, 720);
-    screen->show();
+    auto* screen = showCounter(shown);
     int printed = 0;
     screen->state().setReceiptPrinter([&](const QByteArray&) {
         ++printed;
@@ -164,10 +174,8 @@ TEST_F(PosCounterScreenTest, TheKeysWorkAgainAfterEverySaleAndItsDialog)
 // before, the scan adds its line and presses no button: the scan field owns the counter's keyboard.
 TEST_F(PosCounterScreenTest, AScanAddsItsLineWhateverWasClickedOrTabbedBefore)
 {
-    const qint64 gear = addProduct("GEAR", 50, 4, 50, 18);
-    const qint64 belt = addProduct("BELT", 50, 4, 20, 5);
-    sql::exec(db(), "UPDATE products SET barcode = '8901' WHERE id = ?", {gear});
-    sql::exec(db(), "UPDATE products SET barcode = '8902' WHERE id = ?", {belt});
+    addScannable("GEAR", 50, 50, 18, "8901");
+    addScannable("BELT", 50, 20, 5, "8902");
     struct Case {
         const char* before; // how the focus was put somewhere else before the scan
         QString button;     // the button clicked, or tabbed to from the scan field
@@ -186,9 +194,7 @@ TEST_F(PosCounterScreenTest, AScanAddsItsLineWhateverWasClickedOrTabbedBefore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
         ShownWindow shown;
-        auto* screen = new FastPosBillingScreen(&shown.window);
-        screen->resize(1280, 720);
-        screen->show();
+        auto* screen = showCounter(shown);
         int printed = 0;
         screen->state().setReceiptPrinter([&printed](const QByteArray&) { ++printed; });
         QCoreApplication::processEvents();
@@ -258,10 +264,8 @@ TEST_F(PosCounterScreenTest, AFailedLoadTurnsTheScanFieldOffAndSaysWhy)
 // on the dialog work as before.
 TEST_F(PosCounterScreenTest, AScanWhileThePrintDialogIsOpenPressesNothingAndStartsTheNextSale)
 {
-    const qint64 gear = addProduct("GEAR", 50, 4, 50, 18);
-    const qint64 belt = addProduct("BELT", 50, 4, 20, 5);
-    sql::exec(db(), "UPDATE products SET barcode = '8901000000011' WHERE id = ?", {gear});
-    sql::exec(db(), "UPDATE products SET barcode = '8901000000028' WHERE id = ?", {belt});
+    addScannable("GEAR", 50, 50, 18, "8901000000011");
+    addScannable("BELT", 50, 20, 5, "8901000000028");
     struct Case {
         const char* answer;
         bool printed;   // Print pressed by the cashier's Enter
@@ -274,9 +278,7 @@ TEST_F(PosCounterScreenTest, AScanWhileThePrintDialogIsOpenPressesNothingAndStar
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         ShownWindow shown;
-        auto* screen = new FastPosBillingScreen(&shown.window);
-        screen->resize(1280, 720);
-        screen->show();
+        auto* screen = showCounter(shown);
         QCoreApplication::processEvents();
         qint64 now = 1000;
         screen->scanGuard()->setClock([&now] { return now; });
@@ -345,14 +347,10 @@ TEST_F(PosCounterScreenTest, AScanWhileThePrintDialogIsOpenPressesNothingAndStar
 // is open answers nothing; the cashier's Enter keeps the basket, and the scanned item joins it.
 TEST_F(PosCounterScreenTest, AScanWhileTheLeaveQuestionIsOpenAnswersNothingAndJoinsTheBasket)
 {
-    const qint64 gear = addProduct("GEAR", 50, 4, 50, 18);
-    const qint64 belt = addProduct("BELT", 50, 4, 20, 5);
-    sql::exec(db(), "UPDATE products SET barcode = '8901000000011' WHERE id = ?", {gear});
-    sql::exec(db(), "UPDATE products SET barcode = '8901000000028' WHERE id = ?", {belt});
+    addScannable("GEAR", 50, 50, 18, "8901000000011");
+    addScannable("BELT", 50, 20, 5, "8901000000028");
     ShownWindow shown;
-    auto* screen = new FastPosBillingScreen(&shown.window);
-    screen->resize(1280, 720);
-    screen->show();
+    auto* screen = showCounter(shown);
     QCoreApplication::processEvents();
     qint64 now = 1000;
     screen->scanGuard()->setClock([&now] { return now; });
