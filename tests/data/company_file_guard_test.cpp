@@ -6,6 +6,7 @@
 #include "data/company_file_lock.h"
 #include "data/company_maintenance.h"
 #include "data/database_helper.h"
+#include "data/file_identity_lock.h"
 #include "data/posting.h"
 #include "data/registry_database_helper.h"
 #include "data/secret_protection.h"
@@ -131,11 +132,13 @@ TEST_F(CompanyFileGuardTest, ASecondOpenerIsRefusedWhileARunningProgramHoldsTheF
     EXPECT_FALSE(CompanyFileLock::isLocked(companyFile()));
     EXPECT_FALSE(QFileInfo::exists(CompanyFileLock::lockPath(companyFile())));
 
-    // Another program here holds the file (its lock names this computer and a process that runs): refused with the
+    // Another program holds the file (the file's own lock, and a lock file naming a running process): refused with the
     // same message, even when offered as a lock to take over, and nothing is held.
     {
-        QLockFile elsewhere(CompanyFileLock::lockPath(companyFile()));
-        ASSERT_TRUE(elsewhere.tryLock(0));
+        FileIdentityLock elsewhere;
+        ASSERT_EQ(elsewhere.tryLock(QFileInfo(companyFile()).filesystemAbsoluteFilePath()), FileIdentityLock::Result::Taken);
+        QLockFile named(CompanyFileLock::lockPath(companyFile()));
+        ASSERT_TRUE(named.tryLock(0));
         const CompanyFileLock::Status status = CompanyFileLock::status(companyFile());
         EXPECT_EQ(status.state, CompanyFileLock::State::OpenElsewhere);
         EXPECT_EQ(status.holder.processId, QCoreApplication::applicationPid());
@@ -154,118 +157,133 @@ TEST_F(CompanyFileGuardTest, ASecondOpenerIsRefusedWhileARunningProgramHoldsTheF
 }
 
 #ifdef Q_OS_LINUX
-// A program still running from a file that was replaced or removed since it started (an update) holds its lock: the
-// company is open elsewhere, never offered as left open.
-TEST_F(CompanyFileGuardTest, AProgramWhoseFileWasReplacedStillHoldsItsLock)
-{
-    DatabaseHelper::instance().closeCurrentDatabase();
-    QTemporaryDir folder;
-    const QString program = folder.filePath(QStringLiteral("quarvo"));
-    ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), program));
-    ASSERT_TRUE(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    QProcess running;
-    running.start(program, {QStringLiteral("60")});
-    ASSERT_TRUE(running.waitForStarted());
-    ASSERT_TRUE(QFile::remove(program));
-
-    QFile lock(CompanyFileLock::lockPath(companyFile()));
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    lock.write(QStringLiteral("%1\nquarvo\n%2\n").arg(running.processId()).arg(QSysInfo::machineHostName()).toUtf8());
-    lock.close();
-    EXPECT_EQ(CompanyFileLock::status(companyFile()).state, CompanyFileLock::State::OpenElsewhere);
-    EXPECT_TRUE(CompanyFileLock::isLocked(companyFile()));
-
-    running.kill();
-    ASSERT_TRUE(running.waitForFinished());
-    EXPECT_EQ(CompanyFileLock::status(companyFile()).state, CompanyFileLock::State::LeftOpen);
-    QFile::remove(lock.fileName());
-}
-#endif
-
-// A lock left open (by Quarvo on another computer, by a program here that has ended, or a lock file that names no
-// one), or one naming a process of this computer that runs but cannot be checked (a lock file that names no program;
-// process 1 where it is another user's, whose program is not named to this one), is described as it is, never taken
-// for a running program; the company opens only when the opener takes over that same lock, which then names this
-// program and is its owner's alone.
-TEST_F(CompanyFileGuardTest, ALockLeftOpenOrUncheckedIsDescribedAndTakenOverOnlyWhenAskedTo)
+// The file's own lock alone says whether another program has the company open. Whatever process a lock file beside it
+// names (this very window's after a restart, another running window of the program, another program that was given
+// the number, one that cannot be checked, one that ended, another computer's, none), the company is refused while a
+// live writer holds the file, and otherwise is a lock left behind: described as found, never taken for a running
+// program, and opened only when the opener takes over that same lock, which then names this program and is its
+// owner's alone.
+TEST_F(CompanyFileGuardTest, ALockFileIsRefusedOnlyWhileTheFileItselfIsHeld)
 {
     DatabaseHelper::instance().closeCurrentDatabase();
     const qint64 endedId = endedProcessId();
     ASSERT_GT(endedId, 0);
     const QString here = QSysInfo::machineHostName();
     const qint64 self = QCoreApplication::applicationPid();
-    const auto unchecked = [&](qint64 process) {
-        return QStringLiteral("This company is marked as open on %1 (this computer) by Quarvo, but the program holding it "
-                              "could not be checked: process %2.")
-            .arg(here)
-            .arg(process);
+    const QString selfProgram = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    // A running program of this kind: a copy of "sleep" under the program's name. A running program of another kind:
+    // "sleep" itself, named by the lock as the program.
+    QTemporaryDir folder;
+    const QString quarvo = folder.filePath(QStringLiteral("quarvo"));
+    ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), quarvo));
+    ASSERT_TRUE(QFile::setPermissions(quarvo, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QProcess window;
+    window.start(quarvo, {QStringLiteral("60")});
+    QProcess otherProgram;
+    otherProgram.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(window.waitForStarted());
+    ASSERT_TRUE(otherProgram.waitForStarted());
+
+    const auto leftHere = [&](const QString& program, const QString& now) {
+        return QStringLiteral("This company was last opened on %1 (this computer) by %2 and was not closed there: %2 ended "
+                              "without closing it (%3).")
+            .arg(here, program, now);
     };
-    struct Case {
+    const auto lockNaming = [&](qint64 process, const QString& program) {
+        return QStringLiteral("%1\n%2\n%3\n").arg(process).arg(program, here).toUtf8();
+    };
+    const struct Case {
         const char* kind;
         QByteArray lockFile;
-        CompanyFileLock::State state;
+        CompanyFileLock::Found found;
         QString says;
-    };
-    QList<Case> cases = {
-        {"another computer", "4242\nquarvo.exe\nOFFICE-PC\n", CompanyFileLock::State::LeftOpen,
+    } cases[] = {
+        {"this window's own process", lockNaming(self, selfProgram), CompanyFileLock::Found::ThisWindow,
+         leftHere(selfProgram, QStringLiteral("its process number %1 is now used by this %2 window").arg(self).arg(selfProgram))},
+        {"a running program of this kind", lockNaming(window.processId(), "quarvo"), CompanyFileLock::Found::AnotherWindow,
+         leftHere("Quarvo", QStringLiteral("its process number %1 is now used by another Quarvo window, which does not have "
+                                           "this company open")
+                                .arg(window.processId()))},
+        {"a running program of another kind", lockNaming(otherProgram.processId(), "quarvo"), CompanyFileLock::Found::Reused,
+         leftHere("Quarvo", QStringLiteral("its process number %1 is now used by another program").arg(otherProgram.processId()))},
+        {"a process that cannot be checked", lockNaming(self, QString()), CompanyFileLock::Found::Unchecked,
+         leftHere("Quarvo", QStringLiteral("a program that could not be checked now runs as its process %1, and no program "
+                                           "has the company file open")
+                                .arg(self))},
+        {"an ended process", lockNaming(endedId, "quarvo"), CompanyFileLock::Found::Ended,
+         leftHere("Quarvo", QStringLiteral("its process %1 no longer runs").arg(endedId))},
+        {"another computer", "4242\nquarvo.exe\nOFFICE-PC\n", CompanyFileLock::Found::OtherComputer,
          "This company was last opened on OFFICE-PC by Quarvo and was not closed there. Quarvo may still have it open on "
          "OFFICE-PC, or it ended there without closing it"},
-        {"an ended program here", QStringLiteral("%1\nquarvo\n%2\n").arg(endedId).arg(here).toUtf8(),
-         CompanyFileLock::State::LeftOpen,
-         QStringLiteral("This company was last opened on %1 (this computer) by Quarvo and was not closed there: Quarvo "
-                        "ended without closing it (its process %2 no longer runs).")
-             .arg(here)
-             .arg(endedId)},
-        {"no one", "", CompanyFileLock::State::LeftOpen,
+        {"no one", "", CompanyFileLock::Found::Unnamed,
          "This company is marked as open, but its lock file does not say by which program or on which computer."},
-        {"no program", QStringLiteral("%1\n\n%2\n").arg(self).arg(here).toUtf8(), CompanyFileLock::State::Unchecked,
-         unchecked(self)},
     };
-    if (::geteuid() != 0)
-        cases.append({"another user's process", QStringLiteral("1\nquarvo\n%1\n").arg(here).toUtf8(),
-                      CompanyFileLock::State::Unchecked, unchecked(1)});
     const QString lockPath = CompanyFileLock::lockPath(companyFile());
     const auto lockFile = [&] {
         QFile file(lockPath);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    for (const Case& c : cases) {
-        QFile file(lockPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.kind;
-        file.write(c.lockFile);
-        file.close();
-
-        const CompanyFileLock::Status status = CompanyFileLock::status(companyFile());
-        EXPECT_EQ(status.state, c.state) << c.kind;
-        EXPECT_FALSE(CompanyFileLock::isLocked(companyFile())) << c.kind;
-        EXPECT_TRUE(CompanyFileLock::takeOverText(status).startsWith(c.says)) << c.kind;
-        // Without the opener's word, or with it for another holder, nothing opens and the lock stays as it was.
-        CompanyLockHolder other = status.holder;
-        other.processId += 1;
-        for (const std::optional<CompanyLockHolder>& word : {std::optional<CompanyLockHolder>(), std::optional(other)}) {
-            try {
-                DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"), word);
-                ADD_FAILURE() << c.kind << ": opened without taking the lock over";
-            } catch (const AppException& e) {
-                EXPECT_TRUE(e.message().startsWith(c.says)) << c.kind << ": " << e.message().toStdString();
-            }
-            EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection()) << c.kind;
-            EXPECT_EQ(lockFile(), c.lockFile) << c.kind;
+    const auto openWith = [](const std::optional<CompanyLockHolder>& word) {
+        try {
+            DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"), word);
+        } catch (const AppException& e) {
+            return e.message();
         }
+        return QStringLiteral("(opened)");
+    };
+    for (const Case& c : cases) {
+        for (const bool held : {true, false}) {
+            SCOPED_TRACE(std::string(c.kind) + (held ? ", the file held by a live writer" : ", the file free"));
+            QFile file(lockPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.lockFile);
+            file.close();
+            FileIdentityLock writer;
+            if (held) {
+                ASSERT_EQ(writer.tryLock(QFileInfo(companyFile()).filesystemAbsoluteFilePath()),
+                          FileIdentityLock::Result::Taken);
+            }
 
-        DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db"), status.holder);
-        EXPECT_TRUE(DatabaseHelper::instance().hasOpenConnection()) << c.kind;
-        const CompanyFileLock::Status taken = CompanyFileLock::status(companyFile());
-        EXPECT_EQ(taken.state, CompanyFileLock::State::OpenHere) << c.kind;
-        EXPECT_TRUE(lockFile().startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n')) << c.kind;
-        EXPECT_EQ(QFileInfo(lockPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                                        | QFileDevice::WriteOther),
-                  0)
-            << c.kind;
-        DatabaseHelper::instance().closeCurrentDatabase();
-        EXPECT_FALSE(QFileInfo::exists(lockPath)) << c.kind;
+            const CompanyFileLock::Status status = CompanyFileLock::status(companyFile());
+            EXPECT_EQ(status.found, c.found);
+            if (held) {
+                EXPECT_EQ(status.state, CompanyFileLock::State::OpenElsewhere);
+                EXPECT_TRUE(CompanyFileLock::isLocked(companyFile()));
+                EXPECT_EQ(openWith(status.holder), "This company is open in another Quarvo window. Close it there first, "
+                                                   "then open it here.");
+                EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
+                EXPECT_EQ(lockFile(), c.lockFile);
+                continue;
+            }
+            EXPECT_EQ(status.state, CompanyFileLock::State::LeftOpen);
+            EXPECT_FALSE(CompanyFileLock::isLocked(companyFile()));
+            EXPECT_TRUE(CompanyFileLock::takeOverText(status).startsWith(c.says))
+                << CompanyFileLock::takeOverText(status).toStdString();
+            // Without the opener's word, or with it for another holder, nothing opens and the lock stays as it was.
+            CompanyLockHolder other = status.holder;
+            other.processId += 1;
+            for (const std::optional<CompanyLockHolder>& word : {std::optional<CompanyLockHolder>(), std::optional(other)}) {
+                EXPECT_TRUE(openWith(word).startsWith(c.says)) << openWith(word).toStdString();
+                EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
+                EXPECT_EQ(lockFile(), c.lockFile);
+            }
+
+            EXPECT_EQ(openWith(status.holder), "(opened)");
+            EXPECT_EQ(CompanyFileLock::status(companyFile()).state, CompanyFileLock::State::OpenHere);
+            EXPECT_TRUE(lockFile().startsWith(QByteArray::number(self) + '\n'));
+            EXPECT_EQ(QFileInfo(lockPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther
+                                                            | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                      0);
+            DatabaseHelper::instance().closeCurrentDatabase();
+            EXPECT_FALSE(QFileInfo::exists(lockPath));
+        }
     }
+    window.kill();
+    otherProgram.kill();
+    window.waitForFinished();
+    otherProgram.waitForFinished();
 }
+#endif
 
 // Two paths to one company file (a link to the file, a link to its folder) meet the same lock.
 TEST_F(CompanyFileGuardTest, EveryPathToTheFileSharesItsLock)
@@ -303,7 +321,10 @@ TEST_F(CompanyFileGuardTest, ACompanyFileWithASecondNameIsRefusedEverywhereWithN
     if (::link(QFile::encodeName(companyFile()).constData(), QFile::encodeName(linked).constData()) != 0)
         GTEST_SKIP() << "this file system has no hard links";
     const QString kRefused = QStringLiteral("This company file has another name on this computer (a hard link), which "
-                                            "can damage it. Keep one name: copy the file instead of linking it.");
+                                            "can damage it. Keep one name and remove the other: if a file ending in "
+                                            "\"-wal\" lies beside one of the names, that name holds work not yet written "
+                                            "into the file and is the one to keep. Copy a company file instead of linking "
+                                            "it.");
     const QDir companies(QFileInfo(companyFile()).absolutePath());
     // What the folder holds: every file's name, size, permissions and content.
     const auto snapshot = [&] {
@@ -344,6 +365,24 @@ TEST_F(CompanyFileGuardTest, ACompanyFileWithASecondNameIsRefusedEverywhereWithN
     QTemporaryDir destination;
     EXPECT_TRUE(refusal([&] { CompanyMaintenance::createBackup(destination.path()); }).endsWith(": " + kRefused));
     EXPECT_EQ(QDir(destination.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << "no half-made backup";
+    EXPECT_EQ(snapshot(), before);
+
+    // A crash left work in the log beside one name: opened through that name, the refusal says to keep it and remove
+    // the other; through the other name, it says to keep the name with the log.
+    {
+        QFile log(companyFile() + QStringLiteral("-wal"));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write(QByteArray(4096, 'w'));
+    }
+    EXPECT_EQ(refusal([&] { DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db")); }),
+              "This company file has another name on this computer (a hard link), which can damage it. This name holds "
+              "work not yet written into the file (the file \"test.db-wal\" beside it): keep this name and remove the "
+              "other one, then open the company again.");
+    EXPECT_EQ(refusal([&] { DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("other.db")); }), kRefused);
+    EXPECT_EQ(CompanyFile::facts(QStringLiteral("test.db")).refused,
+              refusal([&] { CompanyFileLock lock(companyFile()); }));
+    EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
+    ASSERT_TRUE(QFile::remove(companyFile() + QStringLiteral("-wal")));
     EXPECT_EQ(snapshot(), before);
 
     ASSERT_TRUE(QFile::remove(linked));

@@ -17,6 +17,7 @@
 #include "presentation/widgets/company_card.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -252,13 +253,15 @@ TEST_F(CompanyManager, ADamagedOrMissingCompanyFileShowsTheErrorAndStaysListed)
     EXPECT_EQ(sql::scalar(RegistryDatabaseHelper::instance().database(), "SELECT SUM(is_active) FROM companies").toInt(), 2);
 }
 
-// A company whose lock was left open on another computer, or names a process of this computer that runs but cannot be
-// checked (here, a lock file that names no program): the manager says which, and what opening it risks, with Cancel
-// focused and no default button, so that Enter leaves the company closed and the lock as it was; "Open Anyway" takes
-// the lock over and goes in.
-TEST_F(CompanyManager, ALockLeftOpenOrWhoseHolderCannotBeCheckedIsTakenOverOnlyAfterConfirmation)
+// A company whose lock was left behind, on another computer or on this one (its process now runs a program that cannot
+// be checked, or is this very window's after a restart gave the number out again), while no program holds the file
+// itself: the manager says what it found, and what opening it risks, with Cancel focused and no default button, so
+// that Enter leaves the company closed and the lock as it was; "Open Anyway" takes the lock over and goes in.
+TEST_F(CompanyManager, ALockLeftBehindIsTakenOverOnlyAfterConfirmation)
 {
     const qint64 self = QCoreApplication::applicationPid();
+    const QString here = QSysInfo::machineHostName();
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const struct Case {
         const char* company;
         QByteArray lockFile;
@@ -268,12 +271,19 @@ TEST_F(CompanyManager, ALockLeftOpenOrWhoseHolderCannotBeCheckedIsTakenOverOnlyA
         {"Shared Co", "4242\nquarvo.exe\nOFFICE-PC\n",
          "This company was last opened on OFFICE-PC by Quarvo and was not closed there.",
          "can damage the file and lose entries made on either computer"},
-        {"Unchecked Co", QByteArray::number(self) + "\n\n" + QSysInfo::machineHostName().toUtf8() + "\n",
-         QStringLiteral("This company is marked as open on %1 (this computer) by Quarvo, but the program holding it could "
-                        "not be checked: process %2.")
-             .arg(QSysInfo::machineHostName())
+        {"Unchecked Co", QByteArray::number(self) + "\n\n" + here.toUtf8() + "\n",
+         QStringLiteral("This company was last opened on %1 (this computer) by Quarvo and was not closed there: Quarvo "
+                        "ended without closing it (a program that could not be checked now runs as its process %2, and "
+                        "no program has the company file open).")
+             .arg(here)
              .arg(self),
-         "Open it here only when no other Quarvo has this company open on this computer"},
+         "Nothing else has the company open now"},
+        {"Restarted Co", QStringLiteral("%1\n%2\n%3\n").arg(self).arg(program, here).toUtf8(),
+         QStringLiteral("This company was last opened on %1 (this computer) by %2 and was not closed there: %2 ended "
+                        "without closing it (its process number %3 is now used by this %2 window).")
+             .arg(here, program)
+             .arg(self),
+         "Nothing else has the company open now"},
     };
     for (const Case& c : cases) {
         const CompanyInfo company = storedCompany(c.company, "COMPLETED");
@@ -338,7 +348,9 @@ TEST_F(CompanyManager, ACompanyFileWithASecondNameIsShownAsRefusedAndNotOpened)
         lock.write("4242\nquarvo.exe\nOFFICE-PC\n");
     }
     const QString reason = "This company file has another name on this computer (a hard link), which can damage it. "
-                           "Keep one name: copy the file instead of linking it.";
+                           "Keep one name and remove the other: if a file ending in \"-wal\" lies beside one of the names, "
+                           "that name holds work not yet written into the file and is the one to keep. Copy a company "
+                           "file instead of linking it.";
     CompanyManagerScreen* manager = showManager();
     EXPECT_EQ(cardOf(manager, "Linked Co")->refusal(), "Refused: hard link");
     EXPECT_EQ(cardOf(manager, "Linked Co")->toolTip(), reason);

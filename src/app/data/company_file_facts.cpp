@@ -53,7 +53,7 @@ CompanyFileFacts facts(const QString& databaseFile)
     facts.fileFound = true;
     facts.sizeBytes = info.size() + QFileInfo(file + QStringLiteral("-wal")).size();
     if (CompanyFileLock::hasOtherNames(file)) {
-        facts.refused = CompanyFileLock::otherNamesText();
+        facts.refused = CompanyFileLock::otherNamesText(file);
         return facts;
     }
     try {

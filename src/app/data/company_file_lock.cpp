@@ -19,7 +19,7 @@ namespace {
 const QString kOpenElsewhere = QStringLiteral("This company is open in another Quarvo window. Close it there first, then "
                                               "open it here.");
 const QString kOtherNames = QStringLiteral("This company file has another name on this computer (a hard link), which can "
-                                           "damage it. Keep one name: copy the file instead of linking it.");
+                                           "damage it.");
 
 // A company file this program holds: its canonical path and, once it exists, its identity.
 struct Held {
@@ -93,26 +93,50 @@ std::optional<CompanyLockHolder> namedHolder(const QString& key)
     return holder;
 }
 
-// The one answer to "is the holder still running?", for status() and for taking the lock alike: the file's own lock
-// is held, or the lock file names a process of this computer that runs as the program it names. A lock file whose
-// holder does not run was left open; one whose process runs but cannot be checked is told as such.
-CompanyFileLock::Status judge(FileIdentityLock::Holder file, const std::optional<CompanyLockHolder>& named)
+// What the process a lock file names is now.
+CompanyFileLock::Found found(const CompanyLockHolder& named)
 {
-    if (file == FileIdentityLock::Holder::Another)
-        return {CompanyFileLock::State::OpenElsewhere, named.value_or(CompanyLockHolder{})};
-    if (!named)
-        return {};
-    if (named->processId <= 0 || !named->onThisComputer)
-        return {CompanyFileLock::State::LeftOpen, *named};
-    switch (LocalProcess::stateOf(named->processId, named->program.toStdString())) {
-    case LocalProcess::State::Running:
-        return {CompanyFileLock::State::OpenElsewhere, *named};
-    case LocalProcess::State::Unchecked:
-        return {CompanyFileLock::State::Unchecked, *named};
+    using Found = CompanyFileLock::Found;
+    if (named.processId <= 0)
+        return Found::Unnamed;
+    if (!named.onThisComputer)
+        return Found::OtherComputer;
+    switch (LocalProcess::stateOf(named.processId, named.program.toStdString())) {
     case LocalProcess::State::Ended:
+        return Found::Ended;
+    case LocalProcess::State::Reused:
+        return Found::Reused;
+    case LocalProcess::State::Unchecked:
+        return Found::Unchecked;
+    case LocalProcess::State::Running:
         break;
     }
-    return {CompanyFileLock::State::LeftOpen, *named};
+    return named.processId == QCoreApplication::applicationPid() ? Found::ThisWindow : Found::AnotherWindow;
+}
+
+// The one answer to "is the company open elsewhere?", for status() and for taking the lock alike: the file's own lock
+// is held. While it is free, a lock file was left behind, whatever its process is now. Only where the file's lock
+// cannot be asked does the lock file tell alone: open elsewhere while its process runs as the program it names.
+CompanyFileLock::Status judge(FileIdentityLock::Holder file, const std::optional<CompanyLockHolder>& named)
+{
+    using State = CompanyFileLock::State;
+    using Found = CompanyFileLock::Found;
+    if (file == FileIdentityLock::Holder::Another)
+        return {State::OpenElsewhere, named.value_or(CompanyLockHolder{}), named ? found(*named) : Found::Nothing};
+    if (!named)
+        return {};
+    const Found now = found(*named);
+    if (file == FileIdentityLock::Holder::None)
+        return {State::LeftOpen, *named, now};
+    switch (now) {
+    case Found::AnotherWindow:
+    case Found::ThisWindow:
+        return {State::OpenElsewhere, *named, now};
+    case Found::Unchecked:
+        return {State::Unchecked, *named, now};
+    default:
+        return {State::LeftOpen, *named, now};
+    }
 }
 
 // The program's name as a person knows it: "Quarvo" for this program under any of its file names.
@@ -220,34 +244,48 @@ bool CompanyFileLock::isLocked(const QString& companyFilePath)
     return state == State::OpenHere || state == State::OpenElsewhere;
 }
 
-QString CompanyFileLock::leftOpenText(const CompanyLockHolder& holder)
+QString CompanyFileLock::takeOverText(const Status& status)
 {
+    const CompanyLockHolder& holder = status.holder;
     if (holder.processId <= 0)
         return QStringLiteral("This company is marked as open, but its lock file does not say by which program or on "
                               "which computer.");
     const QString program = programName(holder);
     const QString computer = holder.computer.isEmpty() ? QSysInfo::machineHostName() : holder.computer;
-    if (holder.onThisComputer)
-        return QStringLiteral("This company was last opened on %1 (this computer) by %2 and was not closed there: %2 "
-                              "ended without closing it (its process %3 no longer runs).")
+    if (!holder.onThisComputer)
+        return QStringLiteral("This company was last opened on %1 by %2 and was not closed there. %2 may still have it "
+                              "open on %1, or it ended there without closing it (a crash, a power cut or a lost network "
+                              "connection); this computer cannot tell which.")
+            .arg(computer, program);
+    if (status.state == State::Unchecked)
+        return QStringLiteral("This company is marked as open on %1 (this computer) by %2, but the program holding it "
+                              "could not be checked: process %3. It may be %2 still working in the company, under "
+                              "another user, or another program that was given the same process number after %2 ended.")
             .arg(computer, program)
             .arg(holder.processId);
-    return QStringLiteral("This company was last opened on %1 by %2 and was not closed there. %2 may still have it "
-                          "open on %1, or it ended there without closing it (a crash, a power cut or a lost network "
-                          "connection); this computer cannot tell which.")
-        .arg(computer, program);
-}
-
-QString CompanyFileLock::takeOverText(const Status& status)
-{
-    if (status.state != State::Unchecked)
-        return leftOpenText(status.holder);
-    const QString computer = status.holder.computer.isEmpty() ? QSysInfo::machineHostName() : status.holder.computer;
-    return QStringLiteral("This company is marked as open on %1 (this computer) by %2, but the program holding it could "
-                          "not be checked: process %3. It may be %2 still working in the company, under another user, "
-                          "or another program that was given the same process number after %2 ended.")
-        .arg(computer, programName(status.holder))
-        .arg(status.holder.processId);
+    QString now;
+    switch (status.found) {
+    case Found::Reused:
+        now = QStringLiteral("its process number %1 is now used by another program");
+        break;
+    case Found::AnotherWindow:
+        now = QStringLiteral("its process number %1 is now used by another %2 window, which does not have this company "
+                             "open");
+        break;
+    case Found::ThisWindow:
+        now = QStringLiteral("its process number %1 is now used by this %2 window");
+        break;
+    case Found::Unchecked:
+        now = QStringLiteral("a program that could not be checked now runs as its process %1, and no program has the "
+                             "company file open");
+        break;
+    default:
+        now = QStringLiteral("its process %1 no longer runs");
+        break;
+    }
+    return QStringLiteral("This company was last opened on %1 (this computer) by %2 and was not closed there: %2 ended "
+                          "without closing it (%3).")
+        .arg(computer, program, now.arg(holder.processId).arg(program));
 }
 
 bool CompanyFileLock::hasOtherNames(const QString& companyFilePath)
@@ -255,13 +293,24 @@ bool CompanyFileLock::hasOtherNames(const QString& companyFilePath)
     return FileIdentityLock::linkCountOf(systemPath(companyFilePath)).value_or(1) > 1;
 }
 
-QString CompanyFileLock::otherNamesText()
+QString CompanyFileLock::otherNamesText(const QString& companyFilePath)
 {
-    return kOtherNames;
+    // SQLite keeps what it has not yet written into the file in a log beside the name it was opened by: after a
+    // crash, the name with that log is the one whose last entries exist nowhere else.
+    const QFileInfo log(companyFilePath + QStringLiteral("-wal"));
+    if (log.isFile() && log.size() > 0)
+        return kOtherNames
+            + QStringLiteral(" This name holds work not yet written into the file (the file \"%1\" beside it): keep this "
+                             "name and remove the other one, then open the company again.")
+                  .arg(log.fileName());
+    return kOtherNames
+        + QStringLiteral(" Keep one name and remove the other: if a file ending in \"-wal\" lies beside one of the names, "
+                         "that name holds work not yet written into the file and is the one to keep. Copy a company "
+                         "file instead of linking it.");
 }
 
 void CompanyFileLock::refuseOtherNames(const QString& companyFilePath)
 {
     if (hasOtherNames(companyFilePath))
-        throw AppException(kOtherNames);
+        throw AppException(otherNamesText(companyFilePath));
 }

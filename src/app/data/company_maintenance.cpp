@@ -167,7 +167,7 @@ void CompanyMaintenance::copyDirectoryRecursive(const QString& source, const QSt
                 // checkpoint into it, the log its other name left).
                 if (CompanyFileLock::hasOtherNames(entry.filePath()))
                     throw AppException(QStringLiteral("Could not copy %1: %2")
-                                           .arg(QDir::toNativeSeparators(entry.filePath()), CompanyFileLock::otherNamesText()));
+                                           .arg(QDir::toNativeSeparators(entry.filePath()), CompanyFileLock::otherNamesText(entry.filePath())));
                 copyDatabase(entry.filePath(), destination);
                 continue;
             }

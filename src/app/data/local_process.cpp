@@ -31,7 +31,7 @@ State stateOf(std::int64_t id, const std::string& program)
     constexpr std::string_view deleted = " (deleted)";
     if (name.size() > deleted.size() && name.ends_with(deleted))
         name.remove_suffix(deleted.size());
-    return name == program ? State::Running : State::Ended;
+    return name == program ? State::Running : State::Reused;
 }
 
 } // namespace LocalProcess

@@ -9,15 +9,16 @@
 namespace LocalProcess {
 
 enum class State {
-    Ended,     // no process runs under the number, or the one that does is another program
+    Ended,     // no process runs under the number
+    Reused,    // a process runs under the number, but the system names another program behind it
     Running,   // the program runs under the number
     Unchecked, // a process runs under the number, but whether it is the program cannot be told (another user's, one
                // whose program the system does not name, or no program given)
 };
 
 // What runs as process `id` on this computer, asked of the program `program` (the name the lock file records, e.g.
-// "quarvo" or "quarvo.exe"). A process number since taken by another program counts as ended where the system names
-// the program behind a number.
+// "quarvo" or "quarvo.exe"). A process number since taken by another program is told where the system names the
+// program behind a number.
 State stateOf(std::int64_t id, const std::string& program);
 
 } // namespace LocalProcess

@@ -51,7 +51,7 @@ State stateOf(std::int64_t id, const std::string& program)
         const std::wstring wanted = wide(program);
         const bool same = ::CompareStringOrdinal(name.data(), int(name.size()), wanted.data(), int(wanted.size()), TRUE)
             == CSTR_EQUAL;
-        state = same ? State::Running : State::Ended;
+        state = same ? State::Running : State::Reused;
     }
     ::CloseHandle(process);
     return state;

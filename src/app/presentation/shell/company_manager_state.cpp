@@ -30,9 +30,11 @@ void CompanyManagerState::load()
     std::stable_sort(companies.begin(), companies.end(),
                      [](const CompanyInfo& a, const CompanyInfo& b) { return a.companyName < b.companyName; });
     _refusals.clear();
-    for (const CompanyInfo& company : companies)
-        if (CompanyFileLock::hasOtherNames(CompanyFile::path(company.databaseFile)))
-            _refusals.insert(company.databaseFile, {QStringLiteral("hard link"), CompanyFileLock::otherNamesText()});
+    for (const CompanyInfo& company : companies) {
+        const QString file = CompanyFile::path(company.databaseFile);
+        if (CompanyFileLock::hasOtherNames(file))
+            _refusals.insert(company.databaseFile, {QStringLiteral("hard link"), CompanyFileLock::otherNamesText(file)});
+    }
     _all = companies;
     _shown = companies;
     _loading = false;
