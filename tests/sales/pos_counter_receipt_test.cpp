@@ -111,6 +111,7 @@ TEST_F(PosCounterReceiptTest, EachSaleGetsItsOwnPrintChoiceInsideTheCounter)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     ASSERT_EQ(screen->receiptChoices().size(), 2);
     ReceiptPrintChoice* second = screen->receiptChoices().at(1);
+    EXPECT_LT(second->parentWidget()->layout()->indexOf(second), first->parentWidget()->layout()->indexOf(first)); // newest on top
     EXPECT_TRUE(second->findChild<QLabel*>()->text().contains("INV/26-27/0002"));
     EXPECT_TRUE(screen->scanField()->hasFocus());
 
@@ -252,8 +253,8 @@ TEST_F(PosCounterReceiptTest, WithoutAPrinterTheReceiptIsSavedAsAPdfFile)
     EXPECT_TRUE(screen->receiptChoices().isEmpty());
 }
 
-// Left with a receipt not printed, or with a scan held under the leave question, the counter tells which once it is
-// gone; nothing is dropped without a word.
+// Left with receipts not printed, or with a scan held under the leave question, the counter tells which once it is
+// gone (the receipts in one message); nothing is dropped without a word.
 TEST_F(PosCounterReceiptTest, LeavingTheCounterTellsWhatWasNotPrintedOrTaken)
 {
     QStackedWidget stack;
@@ -266,7 +267,8 @@ TEST_F(PosCounterReceiptTest, LeavingTheCounterTellsWhatWasNotPrintedOrTaken)
     QCoreApplication::processEvents();
     screen->scanGuard()->setClock([this] { return now; });
     sell(screen, "8901000000011");
-    ASSERT_EQ(screen->receiptChoices().size(), 1);
+    sell(screen, "8901000000011");
+    ASSERT_EQ(screen->receiptChoices().size(), 2);
     scanInto(screen->window(), now, "8901000000011"); // one line in the basket: leaving asks
 
     QTimer::singleShot(0, [this] {
@@ -284,7 +286,8 @@ TEST_F(PosCounterReceiptTest, LeavingTheCounterTellsWhatWasNotPrintedOrTaken)
     QCoreApplication::processEvents();
     EXPECT_EQ(AppNavigator::depth(), 1);
     const QStringList told = toasts();
-    EXPECT_TRUE(told.contains("The receipt of POS Invoice INV/26-27/0001 was not printed: the counter was left.")) << told.join(" | ").toStdString();
+    EXPECT_TRUE(told.contains("The receipts of POS Invoices INV/26-27/0001 and INV/26-27/0002 were not printed: the counter was left."))
+        << told.join(" | ").toStdString();
     EXPECT_TRUE(told.contains("Scan \"8901000000028\" was not taken: the counter was left.")) << told.join(" | ").toStdString();
     EXPECT_TRUE(printed.isEmpty());
     AppNavigator::attach(nullptr);

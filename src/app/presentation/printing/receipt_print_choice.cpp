@@ -179,8 +179,13 @@ ReceiptJob ReceiptPrintChoice::job() const
 {
     ReceiptJob job;
     job.printer = _printer->currentData().toString();
-    if (job.printer.isEmpty())
-        job.pdfFile = _file->text().trimmed();
+    if (job.printer.isEmpty()) {
+        // A bare file name goes into the user's documents, never into the program's working folder.
+        const QString typed = _file->text().trimmed();
+        job.pdfFile = typed.isEmpty() || !QFileInfo(typed).isRelative()
+                          ? typed
+                          : QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(typed);
+    }
     job.copies = _copies->value();
     return job;
 }

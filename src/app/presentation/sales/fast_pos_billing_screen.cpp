@@ -484,8 +484,8 @@ void FastPosBillingScreen::openReceiptChoice(const QByteArray& pdf, const QStrin
     // Shown in the counter's own window: the keyboard stays in the scan field, the next sale's scans go on, and
     // each choice prints its own sale whenever it is answered.
     auto* choice = new ReceiptPrintChoice(number, pdf, _toasts, _receipts);
-    auto* layout = static_cast<QVBoxLayout*>(_receipts->layout());
-    layout->insertWidget(layout->count() - 1, choice);
+    // The newest on top, where the cashier looks after F2.
+    static_cast<QVBoxLayout*>(_receipts->layout())->insertWidget(0, choice);
     connect(choice, &ReceiptPrintChoice::done, this, [this] { focusScanField(); });
     choice->show();
 }
@@ -504,8 +504,14 @@ FastPosBillingScreen::~FastPosBillingScreen()
     // Left with receipts not printed or scans not taken: the cashier is told which, over the window the counter was
     // in, once the counter is gone (nothing is told when that window goes too).
     QStringList notices;
+    QStringList unprinted;
     for (const ReceiptPrintChoice* choice : receiptChoices())
-        notices << QStringLiteral("The receipt of POS Invoice %1 was not printed: the counter was left.").arg(choice->voucherNumber());
+        unprinted << choice->voucherNumber();
+    if (unprinted.size() == 1)
+        notices << QStringLiteral("The receipt of POS Invoice %1 was not printed: the counter was left.").arg(unprinted.constFirst());
+    else if (unprinted.size() > 1)
+        notices << QStringLiteral("The receipts of POS Invoices %1 and %2 were not printed: the counter was left.")
+                       .arg(unprinted.mid(0, unprinted.size() - 1).join(QStringLiteral(", ")), unprinted.constLast());
     for (const QString& code : _scanGuard->pendingCodes())
         notices << QStringLiteral("Scan \"%1\" was not taken: the counter was left.").arg(code);
     QWidget* mainWindow = window();
