@@ -17,10 +17,11 @@ class ScanBurstGuard;
 // The point-of-sale counter: a dark title bar with the next number; the scan field and the basket at the left;
 // the payment mode, the totals and COMPLETE & PRINT at the right. Enter in the scan field adds the product, Escape
 // empties it, F2 posts and prints the receipt, F7 takes the last line off, F4 goes back to the scan field. The scan
-// field is the counter's only keyboard stop: every key typed on the page goes to it.
+// field is the counter's only keyboard stop besides the open print choices: every key typed on the page goes to it.
 // Nothing the counter does opens a window that takes the keyboard between sales: the receipt goes to the receipt
 // printer of the configuration when it is installed here, and otherwise its print choice opens inside the counter
-// (under the totals; one per sale, each printing its own sale), leaving the keyboard in the scan field.
+// (under the totals, the newest first; one per sale, each printing its own sale), leaving the keyboard in the scan
+// field.
 // Messages are the shared toasts. Left with receipts not printed or scans not taken, the counter says which.
 class FastPosBillingScreen : public QWidget {
     Q_OBJECT
