@@ -1,10 +1,8 @@
-#include "support/trading_company.h"
-#include "support/widget_helpers.h"
+#include "pos_counter_fixture.h"
 
 #include "data/sql.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/scan_burst_guard.h"
-#include "presentation/sales/fast_pos_billing_screen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,38 +18,6 @@
 
 namespace {
 
-class PosCounterScreenTest : public TradingCompanyTest {
-protected:
-    // A product the scanner reads as `barcode`.
-    qint64 addScannable(const char* name, double stock, double price, double taxPercent, const QString& barcode)
-    {
-        const qint64 id = addProduct(name, stock, 4, price, taxPercent);
-        sql::exec(db(), "UPDATE products SET barcode = ? WHERE id = ?", {barcode, id});
-        return id;
-    }
-    // The counter at 1280 x 720 in `shown`, shown (its load runs at the next turn of the event loop).
-    static FastPosBillingScreen* showCounter(ShownWindow& shown)
-    {
-        auto* screen = new FastPosBillingScreen(&shown.window);
-        screen->resize(1280, 720);
-        screen->show();
-        return screen;
-    }
-};
-
-// A scanner: the code's characters and Return, 5 ms apart on the guard's clock, each to the widget that holds the
-// focus of `window` as it comes.
-void scanInto(QWidget* window, qint64& now, const char* code)
-{
-    const auto target = [window] { return window->focusWidget() ? window->focusWidget() : window; };
-    for (const char* c = code; *c; ++c) {
-        now += 5;
-        QTest::keyClick(target(), *c);
-    }
-    now += 5;
-    QTest::keyClick(target(), Qt::Key_Return);
-}
-
 // The counter by keyboard: a scanner's Enter adds, F7 takes off, F4 returns to the field, F2 completes and prints.
 TEST_F(PosCounterScreenTest, KeyboardSale)
 {
@@ -63,7 +29,7 @@ TEST_F(PosCounterScreenTest, KeyboardSale)
     screen->resize(1280, 720);
     screen->show();
     int printed = 0;
-    screen->state().setReceiptPrinter([&printed](const QByteArray&) { ++printed; });
+    screen->state().setReceiptPrinter([&printed](const QByteArray&, const QString&) { ++printed; });
     const auto label = [screen](const QString& prefix) {
         for (auto* l : screen->findChildren<QLabel*>())
             if (l->text().startsWith(prefix))
@@ -85,6 +51,10 @@ TEST_F(PosCounterScreenTest, KeyboardSale)
     QTest::keyClicks(scan, "belt");
     QTest::keyClick(scan, Qt::Key_Return);
     EXPECT_EQ(scan->text(), ""); // not found, cleared all the same
+    QTest::keyClicks(scan, "00114"); // what is left of a cut scan
+    QTest::keyClick(scan, Qt::Key_Escape);
+    EXPECT_EQ(scan->text(), "");
+    EXPECT_TRUE(scan->hasFocus());
     auto* model = screen->basketView()->model();
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->index(0, 0).data().toString(), "GEAR");
@@ -128,7 +98,7 @@ TEST_F(PosCounterScreenTest, AScanTypedWhileTheReceiptPrintsStartsTheNextSale)
     QCoreApplication::processEvents(); // the load after the first show
     QLineEdit* scan = screen->scanField();
     bool liveWhilePrinting = false;
-    screen->state().setReceiptPrinter([&](const QByteArray&) {
+    screen->state().setReceiptPrinter([&](const QByteArray&, const QString&) {
         liveWhilePrinting = scan->isEnabled() && !screen->state().isLoading();
         QTest::keyClicks(scan, "8901");
         QTest::keyClick(scan, Qt::Key_Return);
@@ -148,7 +118,7 @@ TEST_F(PosCounterScreenTest, TheKeysWorkAgainAfterEverySaleAndItsDialog)
     ShownWindow shown;
     auto* screen = showCounter(shown);
     int printed = 0;
-    screen->state().setReceiptPrinter([&](const QByteArray&) {
+    screen->state().setReceiptPrinter([&](const QByteArray&, const QString&) {
         ++printed;
         QDialog dialog(screen);
         auto* field = new QLineEdit(&dialog);
@@ -196,7 +166,7 @@ TEST_F(PosCounterScreenTest, AScanAddsItsLineWhateverWasClickedOrTabbedBefore)
         ShownWindow shown;
         auto* screen = showCounter(shown);
         int printed = 0;
-        screen->state().setReceiptPrinter([&printed](const QByteArray&) { ++printed; });
+        screen->state().setReceiptPrinter([&printed](const QByteArray&, const QString&) { ++printed; });
         QCoreApplication::processEvents();
         QLineEdit* scan = screen->scanField();
         // Each key goes to whatever holds the focus as it comes.
@@ -287,7 +257,7 @@ TEST_F(PosCounterScreenTest, AScanWhileThePrintDialogIsOpenPressesNothingAndStar
         QString copiesTyped;
         // The stand-in of the printer's dialog: a printer drop-down with the focus, a copy count, Print (Enter) and
         // Cancel (Escape).
-        screen->state().setReceiptPrinter([&](const QByteArray&) {
+        screen->state().setReceiptPrinter([&](const QByteArray&, const QString&) {
             QDialog dialog(screen);
             auto* layout = new QVBoxLayout(&dialog);
             auto* printer = new QComboBox(&dialog);

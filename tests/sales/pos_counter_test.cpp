@@ -16,7 +16,7 @@ protected:
     {
         TradingCompanyTest::SetUp();
         counter.setUserReport(&report);
-        counter.setReceiptPrinter([this](const QByteArray& pdf) {
+        counter.setReceiptPrinter([this](const QByteArray& pdf, const QString&) {
             if (!printerFailure.isEmpty())
                 throw AppException(printerFailure);
             receipts << pdf;

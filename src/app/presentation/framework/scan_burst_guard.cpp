@@ -19,6 +19,25 @@ bool codeCharacter(const QKeyEvent* key)
            && !text.at(0).isSpace();
 }
 
+// Shift, Control, Alt and the like pressed alone: a scanner holds Shift for a capital or a sign, inside its burst.
+bool modifierOnly(const QKeyEvent* key)
+{
+    switch (key->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isEnter(const QKeyEvent* key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -63,11 +82,14 @@ bool ScanBurstGuard::inFrontOfScreen(QObject* receiver) const
     if (!receiver->isWidgetType())
         return false;
     QWidget* window = static_cast<QWidget*>(receiver)->window();
-    if (window == _screen->window())
-        return false;
-    if (window == QApplication::activeModalWidget())
-        return true;
-    // A dialog of the screen, or a popup of one of its dialogs.
+    if (window == _screen->window()) {
+        // A panel of the screen that takes no scan.
+        const QWidget* control = static_cast<QWidget*>(receiver);
+        return std::any_of(_panels.cbegin(), _panels.cend(),
+                           [control](const QPointer<QWidget>& panel) { return panel && (panel == control || panel->isAncestorOf(control)); });
+    }
+    // A dialog, question or popup of the screen, or a popup of one of its dialogs; never a window that another part
+    // of the program opened.
     for (QWidget* w = window; w; w = w->parentWidget())
         if (w == _screen)
             return true;
@@ -89,7 +111,7 @@ bool ScanBurstGuard::eventFilter(QObject* watched, QEvent* event)
         // Once a burst has begun, its further characters and the Return that ends it are keys for the guard, never
         // a dialog's shortcut (a first key may still be a person's shortcut).
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((codeCharacter(key) || isEnter(key)) && inFrontOfScreen(watched) && burstGoesOn(timeOf(key))) {
+        if ((codeCharacter(key) || isEnter(key)) && inFrontOfScreen(watched) && burstGoesOn(timeOf(key), isEnter(key))) {
             key->accept();
             return true;
         }
@@ -126,15 +148,24 @@ qint64 ScanBurstGuard::timeOf(const QKeyEvent* key) const
     return _clock ? _clock() : key->timestamp() != 0 ? qint64(key->timestamp()) : monotonicMs();
 }
 
-bool ScanBurstGuard::burstGoesOn(qint64 now) const
+bool ScanBurstGuard::burstGoesOn(qint64 now, bool enter) const
 {
-    return !_burst.isEmpty() && now - _lastKeyAt <= burstGapMs;
+    return !_burst.isEmpty() && now - _lastKeyAt <= (enter ? returnGapMs : burstGapMs);
+}
+
+void ScanBurstGuard::takeScansFrom(QWidget* panel)
+{
+    _panels.removeIf([](const QPointer<QWidget>& gone) { return gone.isNull(); });
+    if (!_panels.contains(panel))
+        _panels.append(panel);
 }
 
 bool ScanBurstGuard::keyPress(QObject* receiver, QKeyEvent* key)
 {
+    if (modifierOnly(key))
+        return false; // the Shift of a capital: the burst goes on
     const qint64 now = timeOf(key);
-    const bool goesOn = burstGoesOn(now);
+    const bool goesOn = burstGoesOn(now, isEnter(key));
     if (!goesOn)
         forgetBurst(); // a pause: what came before was typed by a person
     if (codeCharacter(key)) {

@@ -4,17 +4,16 @@
 
 #include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/app_utils.h"
 #include "presentation/framework/desktop_toast.h"
-#include "data/pdf_pos_receipt.h"
-#include "presentation/printing/pdf_printing.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/scan_burst_guard.h"
+#include "presentation/printing/receipt_print_choice.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QBuffer>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,16 +21,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QEventLoop>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
@@ -291,7 +285,20 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
                                       QStringLiteral("font-size: 26px; font-weight: bold; color: #15803d;")));
     rightLayout->addWidget(totals);
     DesktopToast::keepInSight(totals); // the amounts the cashier reads out: no message lies over them
-    rightLayout->addStretch();
+    // The print choices of the receipts not printed yet, one under the other.
+    auto* receiptsArea = new QScrollArea(right);
+    receiptsArea->setFrameShape(QFrame::NoFrame);
+    receiptsArea->setWidgetResizable(true);
+    receiptsArea->setFocusPolicy(Qt::NoFocus);
+    receiptsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    receiptsArea->setStyleSheet(QStringLiteral("QScrollArea, #receipts { background: transparent; }"));
+    _receipts = new QWidget(receiptsArea);
+    _receipts->setObjectName(QStringLiteral("receipts"));
+    auto* receiptsLayout = new QVBoxLayout(_receipts);
+    receiptsLayout->setContentsMargins(0, 0, 0, 0);
+    receiptsLayout->addStretch();
+    receiptsArea->setWidget(_receipts);
+    rightLayout->addWidget(receiptsArea, 1);
     auto* complete = actionButton(Icons::print, QStringLiteral("COMPLETE && PRINT [F2]"),
                                   QStringLiteral("QPushButton { background: #16a34a; color: white; font-weight: bold; font-size: 16px;"
                                                  " border-radius: 6px; } QPushButton:focus { border: 2px solid #0f172a; }"
@@ -321,15 +328,18 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     shortcut(Qt::Key_F4, &FastPosBillingScreenState::_requestFocus);
 
     _state.setUserReport(&_toasts);
-    _state.setReceiptPrinter([this](const QByteArray& pdf) { printReceipt(pdf); });
+    _state.setReceiptPrinter([this](const QByteArray& pdf, const QString& number) { printReceipt(pdf, number); });
     connect(&_state, &DocumentDeskCore::changed, this, &FastPosBillingScreen::refresh);
     connect(&_state, &FastPosBillingScreenState::scanCleared, _scan, &QLineEdit::clear);
     connect(&_state, &FastPosBillingScreenState::focusRequested, this, &FastPosBillingScreen::focusScanField);
-    // A scan typed while a dialog is in front (the printer's, the leave question, a message) presses nothing there:
+    // A scan typed while a dialog of the counter is in front (the leave question, a message) presses nothing there:
     // its code waits until the dialog is answered and then goes into the basket (the next sale's, after a sale).
     _scanGuard = new ScanBurstGuard(this, ScanBurstGuard::Delivery::WhenDialogsClose,
                                     [this](const QString& code) { takeScanHeldByDialog(code); });
-    // Back from any dialog (the printer's, a message), the counter's keys work at once: the scan field takes the
+    // So is a scan typed while the cashier is in a receipt's print choice: its Return never presses Print.
+    _scanGuard->takeScansFrom(_receipts);
+    _scan->installEventFilter(this);
+    // Back from any dialog (a question, a message), the counter's keys work at once: the scan field takes the
     // focus when the window is active again, unless the cashier is in another of the counter's controls.
     installEventFilter(this);
     refresh(DocumentDeskCore::Everything);
@@ -364,6 +374,11 @@ void FastPosBillingScreen::takeScanHeldByDialog(const QString& code)
 
 bool FastPosBillingScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    // Escape empties the scan field (what a cut scan left there never spoils the next code).
+    if (watched == _scan && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        _scan->clear();
+        return true;
+    }
     if (watched == this && event->type() == QEvent::WindowActivate) {
         QTimer::singleShot(0, this, [this] {
             const QWidget* focus = QApplication::focusWidget();
@@ -449,42 +464,62 @@ void FastPosBillingScreen::syncPaymentMode()
     _upi->setText(TaxRegime::isIndia(_state.taxRegime()) ? QStringLiteral("UPI / BANK") : QStringLiteral("BANK"));
 }
 
-void FastPosBillingScreen::printReceipt(const QByteArray& pdf)
+void FastPosBillingScreen::printReceipt(const QByteArray& pdf, const QString& number)
 {
-    // The paper is the receipt's own page: 80 mm wide and as long as the sale, its margins inside the page.
-    QSizeF page(PdfPosReceipt::pageWidth, PdfPosReceipt::pageWidth);
-    {
-        QBuffer buffer;
-        buffer.setData(pdf);
-        buffer.open(QIODevice::ReadOnly);
-        QPdfDocument document;
-        document.load(&buffer);
-        if (document.status() == QPdfDocument::Status::Ready && document.pageCount() > 0)
-            page = document.pagePointSize(0);
+    // The receipt printer the configuration names prints without asking, when it is installed here.
+    const QString configured = _state.companyProfile().value(QStringLiteral("pos_printer_name")).toString().trimmed();
+    if (!configured.isEmpty() && ReceiptOutput::printers().contains(configured)) {
+        try {
+            ReceiptOutput::print(pdf, {configured, QString(), 1});
+            return;
+        } catch (const std::exception& error) {
+            _toasts.error(QStringLiteral("POS Invoice %1: sale saved, receipt failed: %2").arg(number, AppUtils::errorText(error)));
+        }
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Document"));
-    printer.setPageSize(QPageSize(page, QPageSize::Point, QStringLiteral("80 mm roll"), QPageSize::ExactMatch));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-    printer.setFullPage(true);
-    // The printer's dialog does not block the counter: a cashier scans the next customer's first item at once, and a
-    // modal dialog would drop the keys the window system still sends to the counter's window before the dialog has
-    // the keyboard. Those reach the scan field (the next sale); a scan typed into the dialog is taken by the guard.
-    // The counter may be left while the dialog is open: then nothing is printed and nothing of it is touched.
-    const QPointer<FastPosBillingScreen> counter(this);
-    const QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, this);
-    dialog->setWindowModality(Qt::NonModal);
-    QEventLoop answered;
-    connect(dialog, &QDialog::finished, &answered, &QEventLoop::quit);
-    connect(dialog, &QObject::destroyed, &answered, &QEventLoop::quit);
-    dialog->show();
-    answered.exec();
-    if (!counter || !dialog)
+    openReceiptChoice(pdf, number);
+}
+
+void FastPosBillingScreen::openReceiptChoice(const QByteArray& pdf, const QString& number)
+{
+    // Shown in the counter's own window: the keyboard stays in the scan field, the next sale's scans go on, and
+    // each choice prints its own sale whenever it is answered.
+    auto* choice = new ReceiptPrintChoice(number, pdf, _toasts, _receipts);
+    // The newest on top, where the cashier looks after F2.
+    static_cast<QVBoxLayout*>(_receipts->layout())->insertWidget(0, choice);
+    connect(choice, &ReceiptPrintChoice::done, this, [this] { focusScanField(); });
+    choice->show();
+}
+
+QList<ReceiptPrintChoice*> FastPosBillingScreen::receiptChoices() const
+{
+    QList<ReceiptPrintChoice*> open;
+    for (ReceiptPrintChoice* choice : _receipts->findChildren<ReceiptPrintChoice*>(Qt::FindDirectChildrenOnly))
+        if (!choice->isHidden())
+            open << choice;
+    return open;
+}
+
+FastPosBillingScreen::~FastPosBillingScreen()
+{
+    // Left with receipts not printed or scans not taken: the cashier is told which, over the window the counter was
+    // in, once the counter is gone (nothing is told when that window goes too).
+    QStringList notices;
+    QStringList unprinted;
+    for (const ReceiptPrintChoice* choice : receiptChoices())
+        unprinted << choice->voucherNumber();
+    if (unprinted.size() == 1)
+        notices << QStringLiteral("The receipt of POS Invoice %1 was not printed: the counter was left.").arg(unprinted.constFirst());
+    else if (unprinted.size() > 1)
+        notices << QStringLiteral("The receipts of POS Invoices %1 and %2 were not printed: the counter was left.")
+                       .arg(unprinted.mid(0, unprinted.size() - 1).join(QStringLiteral(", ")), unprinted.constLast());
+    for (const QString& code : _scanGuard->pendingCodes())
+        notices << QStringLiteral("Scan \"%1\" was not taken: the counter was left.").arg(code);
+    QWidget* mainWindow = window();
+    if (notices.isEmpty() || !mainWindow || mainWindow == this)
         return;
-    const bool accepted = dialog->result() == QDialog::Accepted;
-    delete dialog;
-    // Printed or not, the next sale starts from the scan field.
-    QTimer::singleShot(0, this, &FastPosBillingScreen::focusScanField);
-    if (accepted)
-        printPdfPages(pdf, printer);
+    const QPointer<QWidget> over(mainWindow);
+    QTimer::singleShot(0, mainWindow, [over, notices] {
+        for (const QString& notice : notices)
+            DesktopToast::show(over, notice, ToastType::error);
+    });
 }

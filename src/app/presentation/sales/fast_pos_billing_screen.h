@@ -11,23 +11,31 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class BasketModel;
+class ReceiptPrintChoice;
 class ScanBurstGuard;
 
 // The point-of-sale counter: a dark title bar with the next number; the scan field and the basket at the left;
-// the payment mode, the totals and COMPLETE & PRINT at the right. Enter in the scan field adds the product, F2
-// posts and prints the receipt (print dialog), F7 takes the last line off, F4 goes back to the scan field. The scan
-// field is the counter's only keyboard stop: every key typed on the page goes to it.
-// Messages are the shared toasts.
+// the payment mode, the totals and COMPLETE & PRINT at the right. Enter in the scan field adds the product, Escape
+// empties it, F2 posts and prints the receipt, F7 takes the last line off, F4 goes back to the scan field. The scan
+// field is the counter's only keyboard stop besides the open print choices: every key typed on the page goes to it.
+// Nothing the counter does opens a window that takes the keyboard between sales: the receipt goes to the receipt
+// printer of the configuration when it is installed here, and otherwise its print choice opens inside the counter
+// (under the totals, the newest first; one per sale, each printing its own sale), leaving the keyboard in the scan
+// field.
+// Messages are the shared toasts. Left with receipts not printed or scans not taken, the counter says which.
 class FastPosBillingScreen : public QWidget {
     Q_OBJECT
 public:
     explicit FastPosBillingScreen(QWidget* parent = nullptr);
+    ~FastPosBillingScreen() override;
 
     FastPosBillingScreenState& state() { return _state; }
     QLineEdit* scanField() const { return _scan; }
     QTableView* basketView() const { return _basket; }
     // Keeps the scans typed while a dialog is in front of the counter.
     ScanBurstGuard* scanGuard() const { return _scanGuard; }
+    // The print choices open, the oldest first.
+    QList<ReceiptPrintChoice*> receiptChoices() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,9 +46,9 @@ private:
     void refresh(DocumentDeskCore::Changes what);
     void syncTotals();
     void syncPaymentMode();
-    // The print dialog proposing the receipt's own paper (80 mm wide, as long as the sale); the receipt printed
-    // at its real size when the cashier accepts.
-    void printReceipt(const QByteArray& pdf);
+    // The receipt of the stored sale `number`: printed on the configured receipt printer, or its print choice shown.
+    void printReceipt(const QByteArray& pdf, const QString& number);
+    void openReceiptChoice(const QByteArray& pdf, const QString& number);
     // The scan field takes the keyboard (its window activated again when a closed dialog left it inactive).
     void focusScanField();
     // A scan caught while a dialog was in front, once the dialog is answered.
@@ -62,5 +70,6 @@ private:
     QWidget* _taxRow = nullptr;
     QLabel* _tax = nullptr;
     QLabel* _grandTotal = nullptr;
+    QWidget* _receipts = nullptr;
     ScanBurstGuard* _scanGuard = nullptr;
 };

@@ -210,5 +210,5 @@ void FastPosBillingScreenState::_printDirectToThermalPrinter(const QVariantMap& 
     receipt.paymentMode = _paymentMode;
     const QByteArray pdf = PdfPosReceipt::generateReceiptPdf(receipt);
     if (_printer)
-        _printer(pdf);
+        _printer(pdf, receipt.voucherNumber);
 }

@@ -17,8 +17,9 @@
 class FastPosBillingScreenState : public DocumentDeskCore, public ReportsToUser {
     Q_OBJECT
 public:
-    // Hands the receipt's PDF to the printer (the print dialog); throws when it cannot be printed.
-    using ReceiptPrinter = std::function<void(const QByteArray& pdf)>;
+    // Hands the receipt's PDF of the stored sale `number` to the printer (the screen's printer or print choice);
+    // throws when it cannot be printed.
+    using ReceiptPrinter = std::function<void(const QByteArray& pdf, const QString& number)>;
 
     explicit FastPosBillingScreenState(QObject* parent = nullptr);
 

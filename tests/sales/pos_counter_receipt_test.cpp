@@ -1,0 +1,296 @@
+#include "pos_counter_fixture.h"
+
+#include "support/pdf_text.h"
+
+#include "core/app_exception.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/framework/desktop_toast.h"
+#include "presentation/framework/scan_burst_guard.h"
+#include "presentation/printing/receipt_print_choice.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+// The receipts of the counter go to stand-in printers: "Thermal" (the default) and "Office" are installed; each job
+// is recorded with the invoice number its receipt shows.
+class PosCounterReceiptTest : public PosCounterScreenTest {
+protected:
+    struct Printed {
+        QString invoice; // the number the receipt's PDF shows
+        QString printer;
+        QString pdfFile;
+        int copies;
+    };
+    void SetUp() override
+    {
+        PosCounterScreenTest::SetUp();
+        ReceiptOutput::setPrinters([this] { return installed; });
+        ReceiptOutput::setPrint([this](const QByteArray& pdf, const ReceiptJob& job) {
+            if (!failure.isEmpty())
+                throw AppException(failure);
+            const QString text = pdfPageTexts(pdf).join('\n');
+            const qsizetype at = text.indexOf(QStringLiteral("INV/"));
+            printed.append({at < 0 ? QString() : text.mid(at, 14), job.printer, job.pdfFile, job.copies});
+        });
+        addScannable("GEAR", 50, 50, 18, "8901000000011");
+        addScannable("BELT", 50, 20, 5, "8901000000028");
+    }
+    void TearDown() override
+    {
+        ReceiptOutput::setPrinters(nullptr);
+        ReceiptOutput::setPrint(nullptr);
+        PosCounterScreenTest::TearDown();
+    }
+    // A scan into whatever holds the keyboard, then F2: the sale is stored and its receipt goes to print.
+    void sell(FastPosBillingScreen* screen, const char* code)
+    {
+        scanInto(screen->window(), now, code);
+        now += 500;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    }
+    static QStringList basket(FastPosBillingScreen* screen)
+    {
+        QStringList names;
+        for (const DocumentLine& line : screen->state().lines())
+            names << QStringLiteral("%1 x%2").arg(line.name).arg(line.quantity);
+        return names;
+    }
+    static QStringList toasts()
+    {
+        QStringList texts;
+        for (const ToastView* toast : DesktopToast::shown())
+            texts << toast->message();
+        return texts;
+    }
+
+    QStringList installed{"Thermal", "Office"};
+    QString failure;
+    QList<Printed> printed;
+    qint64 now = 1000;
+};
+
+// F2 opens no window: the receipt's print choice comes up inside the counter, names its sale and leaves the keyboard
+// in the scan field, so the next customer's scan lands whole in the next basket and its Return prints nothing. A
+// second sale brings a second choice; each prints its own sale when its Print is clicked, the newer one first.
+TEST_F(PosCounterReceiptTest, EachSaleGetsItsOwnPrintChoiceInsideTheCounter)
+{
+    ShownWindow shown;
+    auto* screen = showCounter(shown);
+    QCoreApplication::processEvents();
+    screen->scanGuard()->setClock([this] { return now; });
+    const QList<QWidget*> windowsBefore = QApplication::topLevelWidgets();
+
+    sell(screen, "8901000000011");
+    ASSERT_EQ(screen->receiptChoices().size(), 1);
+    ReceiptPrintChoice* first = screen->receiptChoices().at(0);
+    EXPECT_FALSE(first->isWindow());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->findChild<QLabel*>()->text().contains("INV/26-27/0001"));
+    EXPECT_EQ(first->printerBox()->currentText(), "Thermal");
+    EXPECT_TRUE(screen->scanField()->hasFocus());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_TRUE(windowsBefore.contains(window) || !window->isVisible() || qobject_cast<ToastView*>(window))
+            << window->metaObject()->className();
+
+    scanInto(screen->window(), now, "8901000000028"); // the next customer, at once
+    EXPECT_EQ(basket(screen), QStringList{"BELT x1"});
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(screen->scanField()->text().isEmpty());
+    now += 500;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_EQ(screen->receiptChoices().size(), 2);
+    ReceiptPrintChoice* second = screen->receiptChoices().at(1);
+    EXPECT_LT(second->parentWidget()->layout()->indexOf(second), first->parentWidget()->layout()->indexOf(first)); // newest on top
+    EXPECT_TRUE(second->findChild<QLabel*>()->text().contains("INV/26-27/0002"));
+    EXPECT_TRUE(screen->scanField()->hasFocus());
+
+    second->printerBox()->setCurrentText("Office");
+    second->copiesBox()->setValue(2);
+    QTest::mouseClick(second->printButton(), Qt::LeftButton);
+    QTest::mouseClick(first->printButton(), Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(printed.at(0).invoice, "INV/26-27/0002");
+    EXPECT_EQ(printed.at(0).printer, "Office");
+    EXPECT_EQ(printed.at(0).copies, 2);
+    EXPECT_EQ(printed.at(1).invoice, "INV/26-27/0001");
+    EXPECT_EQ(printed.at(1).printer, "Thermal");
+    EXPECT_EQ(printed.at(1).copies, 1);
+    EXPECT_TRUE(screen->receiptChoices().isEmpty());
+    EXPECT_TRUE(screen->scanField()->hasFocus());
+}
+
+// The cashier may tab into a print choice. A scan typed there (capitals, a pause before its Return) presses
+// nothing and changes nothing in it: the item goes into the basket. The cashier's own Enter prints; a refused print
+// is told and leaves the choice for another try; Cancel closes it unprinted.
+TEST_F(PosCounterReceiptTest, InsideTheChoiceAScanPrintsNothingAndAPersonsEnterPrints)
+{
+    addScannable("WIPER", 50, 30, 18, "WB-24");
+    ShownWindow shown;
+    auto* screen = showCounter(shown);
+    QCoreApplication::processEvents();
+    screen->scanGuard()->setClock([this] { return now; });
+    QStringList errors;
+    FunctionReport report([&errors](ToastType type, const QString& text) {
+        if (type == ToastType::error)
+            errors << text;
+    });
+    sell(screen, "8901000000011");
+    ASSERT_EQ(screen->receiptChoices().size(), 1);
+    ReceiptPrintChoice* choice = screen->receiptChoices().at(0);
+    QTest::keyClick(screen->scanField(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), choice->printerBox());
+    QTest::keyClick(choice->printerBox(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), choice->copiesBox());
+
+    scanInto(screen->window(), now, "WB-24", 5, 60);
+    QCoreApplication::processEvents(); // the guard hands the code over
+    QApplication::setActiveWindow(screen->window()); // the offscreen platform activates every window shown, toasts too
+    EXPECT_EQ(basket(screen), QStringList{"WIPER x1"});
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(choice->copiesBox()->value(), 1);
+    EXPECT_EQ(screen->receiptChoices().size(), 1);
+
+    // The cashier's keys: a copy count and Enter, at a person's pace, with the printer refusing first.
+    failure = "Printer offline";
+    choice->copiesBox()->setFocus();
+    now += 300;
+    QTest::keyClick(choice->copiesBox(), Qt::Key_Up);
+    now += 300;
+    QTest::keyClick(choice->copiesBox(), Qt::Key_Return);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(screen->receiptChoices().size(), 1);
+    EXPECT_TRUE(toasts().contains("POS Invoice INV/26-27/0001: the receipt was not printed: Printer offline"));
+    failure.clear();
+    now += 300;
+    QTest::keyClick(choice->copiesBox(), Qt::Key_Return);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed.at(0).copies, 2);
+    EXPECT_TRUE(screen->scanField()->hasFocus());
+
+    sell(screen, "8901000000028");
+    ASSERT_EQ(screen->receiptChoices().size(), 1);
+    QTest::mouseClick(screen->receiptChoices().at(0)->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen->receiptChoices().isEmpty());
+    EXPECT_EQ(printed.size(), 1);
+    EXPECT_TRUE(screen->scanField()->hasFocus());
+}
+
+// The receipt printer of the configuration prints without asking when it is installed here; one that is not
+// installed, or that fails, leaves the choice to the cashier (the failure told).
+TEST_F(PosCounterReceiptTest, TheConfiguredReceiptPrinterPrintsWithoutAsking)
+{
+    struct Case {
+        const char* configured;
+        const char* failure;
+        bool direct;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Thermal", "", true, ""},
+        {" Office ", "", true, ""},
+        {"Epson TM-T88VI", "", false, ""},
+        {"", "", false, ""},
+        {"Thermal", "Paper out", false, "POS Invoice INV/26-27/0005: sale saved, receipt failed: Paper out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configured);
+        sql::exec(db(), "UPDATE company_profile SET pos_printer_name = ?", {QString::fromUtf8(c.configured)});
+        printed.clear();
+        failure = c.failure;
+        ShownWindow shown;
+        auto* screen = showCounter(shown);
+        QCoreApplication::processEvents();
+        screen->scanGuard()->setClock([this] { return now; });
+        sell(screen, "8901000000011");
+        EXPECT_EQ(printed.size(), c.direct ? 1 : 0);
+        if (c.direct) {
+            EXPECT_EQ(printed.at(0).printer, QString::fromUtf8(c.configured).trimmed());
+        }
+        EXPECT_EQ(screen->receiptChoices().size(), c.direct ? 0 : 1);
+        EXPECT_TRUE(screen->scanField()->hasFocus());
+        if (*c.error) {
+            EXPECT_TRUE(toasts().contains(c.error)) << toasts().join(" | ").toStdString();
+        }
+    }
+}
+
+// Where no printer is installed the choice offers the PDF file alone (no copies), and Print writes the receipt's own
+// bytes to the file named.
+TEST_F(PosCounterReceiptTest, WithoutAPrinterTheReceiptIsSavedAsAPdfFile)
+{
+    installed.clear();
+    ReceiptOutput::setPrint(nullptr); // the real printing
+    QTemporaryDir folder;
+    ShownWindow shown;
+    auto* screen = showCounter(shown);
+    QCoreApplication::processEvents();
+    screen->scanGuard()->setClock([this] { return now; });
+    sell(screen, "8901000000011");
+    ASSERT_EQ(screen->receiptChoices().size(), 1);
+    ReceiptPrintChoice* choice = screen->receiptChoices().at(0);
+    EXPECT_EQ(choice->printerBox()->count(), 1);
+    EXPECT_EQ(choice->printerBox()->currentText(), "Save as PDF file");
+    EXPECT_FALSE(choice->copiesBox()->isEnabled());
+    EXPECT_TRUE(choice->fileField()->isVisible());
+    EXPECT_TRUE(choice->fileField()->text().endsWith("Receipt INV-26-27-0001.pdf"));
+    const QString file = folder.filePath("receipts/first.pdf");
+    choice->fileField()->setText(file);
+    QTest::mouseClick(choice->printButton(), Qt::LeftButton);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdfPageTexts(written.readAll()).join('\n').contains("No: INV/26-27/0001"));
+    EXPECT_TRUE(screen->receiptChoices().isEmpty());
+}
+
+// Left with receipts not printed, or with a scan held under the leave question, the counter tells which once it is
+// gone (the receipts in one message); nothing is dropped without a word.
+TEST_F(PosCounterReceiptTest, LeavingTheCounterTellsWhatWasNotPrintedOrTaken)
+{
+    QStackedWidget stack;
+    stack.resize(1280, 720);
+    AppNavigator::attach(&stack);
+    AppNavigator::setRoot(new QWidget);
+    auto* screen = new FastPosBillingScreen;
+    AppNavigator::push(screen);
+    stack.show();
+    QCoreApplication::processEvents();
+    screen->scanGuard()->setClock([this] { return now; });
+    sell(screen, "8901000000011");
+    sell(screen, "8901000000011");
+    ASSERT_EQ(screen->receiptChoices().size(), 2);
+    scanInto(screen->window(), now, "8901000000011"); // one line in the basket: leaving asks
+
+    QTimer::singleShot(0, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QApplication::setActiveWindow(box);
+        scanInto(box, now, "8901000000028");
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == "DISCARD")
+                button->click();
+    });
+    AppNavigator::pop(screen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(AppNavigator::depth(), 1);
+    const QStringList told = toasts();
+    EXPECT_TRUE(told.contains("The receipts of POS Invoices INV/26-27/0001 and INV/26-27/0002 were not printed: the counter was left."))
+        << told.join(" | ").toStdString();
+    EXPECT_TRUE(told.contains("Scan \"8901000000028\" was not taken: the counter was left.")) << told.join(" | ").toStdString();
+    EXPECT_TRUE(printed.isEmpty());
+    AppNavigator::attach(nullptr);
+}
+
+} // namespace
