@@ -3,6 +3,8 @@
 
 #include "core/app_exception.h"
 #include "data/sql.h"
+#include "data/transaction.h"
+#include "services/product_import_posting.h"
 #include "presentation/masters/bulk_import_guide.h"
 #include "presentation/masters/bulk_product_import_preview.h"
 #include "presentation/masters/inventory_screen_state.h"
@@ -68,6 +70,37 @@ TEST_F(ImportScreensTest, CopiedTemplateImportsAsOneProduct)
     EXPECT_EQ(shown_.join(u'|'), "CMT-OPC-50|PREMIUM CEMENT (50KG)|25232900|890105200112|CMT-OPC-50|440.00|380.00|250|28.00|A-01-05");
     preview.findChild<QPushButton*>(QStringLiteral("abortImport"))->click();
     EXPECT_EQ(preview.result(), QDialog::Rejected);
+}
+
+// A price with more decimals than the company's is stored as given and shown as stored: in the preview, and in the
+// product list once posted (99.995 is not 100.00 in a two-decimal company).
+TEST_F(ImportScreensTest, APriceWithMoreDecimalsIsStoredAndShownAsGiven)
+{
+    saveProfile(); // a rupee company of two decimals
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(QStringLiteral("products.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Seal Kit,S1,,,,99.995,40.125,2\n");
+    csv.close();
+    const auto import = ProductImport::prepareImport(db(), csv.fileName(), false);
+    ASSERT_EQ(import.records.size(), 1u);
+    BulkProductImportPreview preview(import, QStringLiteral("₹"), 2);
+    const QAbstractItemModel* model = preview.findChild<QTableView*>(QStringLiteral("previewTable"))->model();
+    EXPECT_EQ(model->index(0, 5).data().toString(), "99.995");
+    EXPECT_EQ(model->index(0, 6).data().toString(), "40.125");
+
+    {
+        Transaction txn(db());
+        ProductImport::post(txn, import, QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
+        txn.commit();
+    }
+    EXPECT_EQ(sql::scalar(db(), QStringLiteral("SELECT selling_price FROM products WHERE item_code = 'S1'")).toDouble(), 99.995);
+    InventoryScreenState state;
+    state.start();
+    ProductListModel* list = state.products();
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(list->index(0, ProductListModel::SellingColumn).data().toString(), "₹ 99.995");
+    EXPECT_EQ(list->index(0, ProductListModel::CostColumn).data().toString(), "₹ 40.125");
 }
 
 TEST_F(ImportScreensTest, ReadingStopsBeforeValidationOnEmptyFiles)

@@ -105,3 +105,43 @@ TEST_F(ProductUpdateTest, AProductGoneMeanwhileIsNotUpdated)
     EXPECT_EQ(state->editingId(), widgetId);
     EXPECT_EQ(state->field(F::SellingPrice), "12");
 }
+
+// A price is shown as it is held, with more decimals than the company's where it has them, and UPDATE PRODUCT over
+// an untouched form stores it again unchanged: 99.995 is not 100.00, nor one held with more decimals than the form
+// shows rounded to them.
+TEST_F(ProductUpdateTest, AStoredPriceShowsAsHeldAndAnUntouchedUpdateKeepsIt)
+{
+    const struct {
+        int decimals;
+        double stored;
+        const char* field;
+        const char* listed;
+    } cases[] = {
+        {2, 99.995, "99.995", "₹ 99.995"},
+        {2, 99.5, "99.50", "₹ 99.50"},
+        {3, 7.312, "7.312", "₹ 7.312"},
+        {2, 12.34567, "12.346", "₹ 12.346"},
+    };
+    for (const auto& c : cases) {
+        setProfile(false, "NONE", c.decimals);
+        sql::exec(db(), "UPDATE products SET selling_price = ? WHERE id = ?", {c.stored, widgetId});
+        state->_refreshActiveInventoryRecords();
+        state->editProduct(widgetId);
+        EXPECT_EQ(state->field(F::SellingPrice), QString::fromUtf8(c.field)) << c.stored;
+        EXPECT_EQ(state->unsavedEntries(), QString()) << c.stored; // nothing to ask about on leaving
+        ProductListModel* list = state->products();
+        int row = 0;
+        while (row < list->rowCount() && list->index(row, ProductListModel::ItemCodeColumn).data().toString() != "W-1")
+            ++row;
+        EXPECT_EQ(list->index(row, ProductListModel::SellingColumn).data().toString(), QString::fromUtf8(c.listed)) << c.stored;
+
+        ASSERT_TRUE(state->_processProductUpdateRoutine());
+        EXPECT_EQ(productByCode("W-1").value("selling_price").toDouble(), c.stored);
+    }
+
+    // A price typed over the shown one is stored as typed.
+    state->editProduct(widgetId);
+    state->setField(F::SellingPrice, "12.35");
+    ASSERT_TRUE(state->_processProductUpdateRoutine());
+    EXPECT_EQ(productByCode("W-1").value("selling_price").toDouble(), 12.35);
+}

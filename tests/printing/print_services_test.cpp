@@ -3,6 +3,7 @@
 #include "services/trading_print_services.h"
 #include "model/delivery_order_model.h"
 #include "model/purchase_order_model.h"
+#include "model/quotation_model.h"
 #include "model/sales_invoice_model.h"
 #include "model/sales_return_model.h"
 #include "support/pdf_text.h"
@@ -302,4 +303,39 @@ TEST(GstStateCodes, EveryIndianStateHasItsOwnTwoDigitCode)
     EXPECT_EQ(codes.size(), RegionalStates::indianStates().size());
     EXPECT_EQ(RegionalStates::gstStateCode(" kerala "), "32");
     EXPECT_EQ(RegionalStates::gstStateCode("DUBAI"), "");
+}
+
+// A rate held with three decimals in a two-decimal company prints as held, once, and the line adds up in the
+// company's decimals: 99.995 × 2 = 199.99 on the invoice and on the quotation.
+TEST_F(PrintServicesTest, ARateHeldWithMoreDecimalsPrintsAsHeldAndTheLineAddsUp)
+{
+    saveProfile({{"currency_symbol", "₹"}, {"decimal_places", 2}});
+    SalesInvoice sale = invoice();
+    sale.taxEnabled = false;
+    sale.lines = {InvoiceItem{1, QStringLiteral("Seal Kit"), 99.995, 2, "PCS", 0, 0, {}}};
+    CommercialQuotation quotation;
+    quotation.voucherNumber = "QT/1";
+    quotation.voucherDate = QDateTime(QDate(2026, 4, 5), QTime(10, 0));
+    quotation.validUntil = QDateTime(QDate(2026, 5, 5), QTime(10, 0));
+    quotation.customerName = "Ravi Stores";
+    quotation.discountType = "NONE";
+    QuotationItem line;
+    line.name = QStringLiteral("Seal Kit");
+    line.rate = 99.995;
+    line.quantity = 2;
+    line.unit = "PCS";
+    quotation.lines = {line};
+
+    const struct {
+        const char* document;
+        std::optional<QByteArray> pdf;
+    } cases[] = {{"invoice", InvoicePrintService().printSalesInvoice(sale)},
+                 {"quotation", QuotationPrintService().printCommercialQuotation(quotation)}};
+    for (const auto& c : cases) {
+        const QString printed = text(c.pdf);
+        EXPECT_TRUE(printed.contains("99.995")) << c.document << "\n" << printed.toStdString();
+        EXPECT_TRUE(printed.contains("199.99")) << c.document;
+        EXPECT_FALSE(printed.contains("100.00")) << c.document; // the rate is not printed a second way
+        EXPECT_FALSE(printed.contains("199.990")) << c.document;
+    }
 }

@@ -115,6 +115,21 @@ TEST_F(ServiceDocumentPrintTest, UntaxedQuotationWithDiscountAndReferences)
         EXPECT_FALSE(text.contains(absent)) << absent;
 }
 
+// A rate held with three decimals in a two-decimal company prints as held, and its line adds up in the company's
+// decimals: RATE 99.995 × 2 = 199.99 on the service quotation and invoice alike.
+TEST_F(ServiceDocumentPrintTest, ARateHeldWithMoreDecimalsPrintsAsHeldAndTheLineAddsUp)
+{
+    for (const char* type : {"SERVICE_QUOTATION", "SERVICE_INVOICE"}) {
+        const QString number = QStringLiteral("%1/7").arg(QLatin1String(type));
+        const qint64 id = document(type, number, {{"total_amount", 199.99}, {"cgst_total", 0}, {"sgst_total", 0}});
+        sql::exec(db(), "UPDATE service_voucher_items SET rate = 99.995, amount = 199.99 WHERE voucher_id = ?", {id});
+        const QString printed = pages(number).join('\n');
+        EXPECT_TRUE(printed.contains("99.995")) << type << "\n" << printed.toStdString();
+        EXPECT_TRUE(printed.contains("₹ 199.99")) << type;
+        EXPECT_FALSE(printed.contains("100.00")) << type; // the rate is not printed a second way
+    }
+}
+
 TEST_F(ServiceDocumentPrintTest, LayoutByKindAndRegime)
 {
     ServiceInvoice record;

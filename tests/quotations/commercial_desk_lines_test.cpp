@@ -68,7 +68,7 @@ TEST_F(Lines, DialogCaptionsAndLineTotalFollowTheDeskAndTheCompanyDecimals)
     EXPECT_EQ(quote.quantityCaption("BOX"), "Quantity to Add (BOX) *");
     EXPECT_EQ(quote.lineTotalText("2.5", "10.125"), "₹ 25.313");
     EXPECT_EQ(partsOrder.lineTotalText("2.5", "10.125"), "₹ 25.313");
-    EXPECT_EQ(partsQuote.lineTotalText("2.5", "10.125"), "₹ 25.31"); // always 2 decimals on this desk
+    EXPECT_EQ(partsQuote.lineTotalText("2.5", "10.125"), "₹ 25.313");
     EXPECT_EQ(quote.lineTotalText("x", "10"), "₹ 0.000");
 }
 

@@ -112,7 +112,7 @@ TEST_F(DeskScreen, QuotationFromCatalogueToSavedWithTheFootFollowingTheDocument)
     EXPECT_TRUE(foot->totalsText().endsWith("GRAND TOTAL: ₹ 0.00"));
 }
 
-TEST_F(DeskScreen, SparePartsQuotationSearchesSelectsAndListsAlternatesInTwoDecimals)
+TEST_F(DeskScreen, SparePartsQuotationSearchesSelectsAndListsAlternatesInTheCompanysDecimals)
 {
     setCompanyTax("INDIAN_GST", "TAMIL NADU", 3);
     sql::exec(db(), "UPDATE products SET item_code = 'G-1', alternate_code = 'GRP' WHERE id = ?", {gear});
@@ -133,7 +133,7 @@ TEST_F(DeskScreen, SparePartsQuotationSearchesSelectsAndListsAlternatesInTwoDeci
     EXPECT_TRUE(screen->alternatesView()->model()->index(0, 0).data().toString().contains("[Active]"));
     EXPECT_TRUE(screen->state().lines().isEmpty()); // selecting adds nothing
 
-    // An alternate opens the capture dialog; the cart and foot of this desk write two decimals.
+    // An alternate opens the capture dialog; the cart and foot write the company's three decimals.
     screen->alternatesView()->setFocus();
     screen->alternatesView()->setCurrentIndex(screen->alternatesView()->model()->index(1, 0));
     QTest::keyClick(screen->alternatesView(), Qt::Key_Return);
@@ -142,12 +142,63 @@ TEST_F(DeskScreen, SparePartsQuotationSearchesSelectsAndListsAlternatesInTwoDeci
     ASSERT_TRUE(dialog);
     dialog->addButton()->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(screen->cartView()->model()->index(0, CommercialCartModel::priceColumn).data().toString(), "₹ 50.00");
-    EXPECT_TRUE(screen->totals()->totalsText().endsWith("GRAND TOTAL: ₹ 52.50"));
+    EXPECT_EQ(screen->cartView()->model()->index(0, CommercialCartModel::priceColumn).data().toString(), "₹ 50.000");
+    EXPECT_TRUE(screen->totals()->totalsText().endsWith("GRAND TOTAL: ₹ 52.500"));
 
     // A click in the search field that moves its cursor clears the selection.
     screen->searchField()->setCursorPosition(0);
     EXPECT_EQ(screen->alternatesMessage(), "Select an item above to view available alternates");
+}
+
+// A price held with three decimals in a two-decimal company reads as held in the catalogue or the parts list, the
+// capture dialog and the cart of both quotation desks; the line's amount and the foot keep the company's decimals:
+// "₹ 99.995 × 2 = ₹ 199.99".
+TEST_F(DeskScreen, APriceHeldWithMoreDecimalsReadsAsHeldAndTheLineAddsUp)
+{
+    sql::exec(db(), "UPDATE products SET selling_price = 99.995, item_code = 'G-1', alternate_code = 'GRP' WHERE id = ?", {gear});
+    sql::exec(db(), "UPDATE products SET item_code = 'B-1', alternate_code = 'GRP' WHERE id = ?", {belt});
+    const auto capture = [](CommercialDeskScreen* screen) {
+        auto* dialog = screen->findChild<ItemCaptureDialog*>();
+        if (!dialog)
+            return QStringLiteral("(no dialog)");
+        dialog->quantityField()->setText(QStringLiteral("2"));
+        const QString shown = dialog->rateField()->text() + QLatin1Char('|') + dialog->lineTotal()->text();
+        dialog->addButton()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shown;
+    };
+    const auto cartLine = [](CommercialDeskScreen* screen) {
+        const QAbstractItemModel* cart = screen->cartView()->model();
+        return cart->index(0, CommercialCartModel::priceColumn).data().toString() + QLatin1Char('|')
+               + cart->index(0, CommercialCartModel::totalColumn).data().toString();
+    };
+
+    auto* quote = show<QuotationScreen>();
+    EXPECT_EQ(quote->catalogueView()->model()->index(1, 1).data().toString(), "₹ 99.995"); // GEAR
+    quote->catalogueView()->setFocus();
+    quote->catalogueView()->setCurrentIndex(quote->catalogueView()->model()->index(1, 0));
+    QTest::keyClick(quote->catalogueView(), Qt::Key_Return);
+    EXPECT_EQ(capture(quote), "99.995|₹ 199.99");
+    ASSERT_EQ(quote->state().lines().size(), 1);
+    EXPECT_DOUBLE_EQ(quote->state().lines().first().price, 99.995);
+    EXPECT_EQ(cartLine(quote), "₹ 99.995|₹ 199.99");
+    EXPECT_TRUE(quote->totals()->totalsText().startsWith("Sub-Total Excl. Tax: ₹ 199.99\n"));
+
+    auto* parts = show<QuotationScreenAuto>();
+    QTest::keyClicks(parts->searchField(), "gea");
+    fireTimer(parts->state().searchDebounce());
+    ASSERT_EQ(parts->partsView()->model()->rowCount(), 1);
+    EXPECT_TRUE(parts->partsView()->model()->index(0, 0).data().toString().endsWith("₹ 99.995"));
+    parts->partsView()->setFocus();
+    parts->partsView()->setCurrentIndex(parts->partsView()->model()->index(0, 0));
+    QTest::keyClick(parts->partsView(), Qt::Key_Return);
+    ASSERT_EQ(parts->alternatesView()->model()->rowCount(), 2);
+    EXPECT_TRUE(parts->alternatesView()->model()->index(0, 0).data().toString().endsWith("₹ 99.995"));
+    parts->alternatesView()->setFocus();
+    parts->alternatesView()->setCurrentIndex(parts->alternatesView()->model()->index(0, 0));
+    QTest::keyClick(parts->alternatesView(), Qt::Key_Return);
+    EXPECT_EQ(capture(parts), "99.995|₹ 199.99");
+    EXPECT_EQ(cartLine(parts), "₹ 99.995|₹ 199.99");
 }
 
 TEST_F(DeskScreen, DeliveryOrderImportsAQuotationOfItsCustomer)

@@ -99,6 +99,8 @@ TEST_F(DocumentViewerTest, SheetShowsItemAndServiceDocumentsWithTheirDefaults)
                                      {"payment_mode", "credit"}});
     sql::insert(db(), "service_voucher_items", {{"voucher_id", service}, {"cost_head", "LABOUR"}, {"description", "Overhaul"},
                                                 {"quantity", 2}, {"rate", 50}, {"amount", 100}});
+    sql::insert(db(), "service_voucher_items", {{"voucher_id", service}, {"cost_head", "MATERIAL"}, {"description", "Seal"},
+                                                {"quantity", 2}, {"rate", 99.995}, {"amount", 199.99}});
     screen.state()._loadDocumentHistory();
     ASSERT_EQ(screen.state().selectedDocument()->id, service);
     const QString serviceSheet = screen.sheetText();
@@ -109,6 +111,8 @@ TEST_F(DocumentViewerTest, SheetShowsItemAndServiceDocumentsWithTheirDefaults)
         EXPECT_TRUE(serviceSheet.contains(QString::fromUtf8(expected))) << expected << "\n" << serviceSheet.toStdString();
     EXPECT_EQ(screen.linesModel()->lines()[0].cells,
               QStringList({"Overhaul\nCost Head: LABOUR", "₹ 50.00", "2 SERVICE", "₹ 100.00"}));
+    // A rate held with three decimals shows as held; its amount keeps the company's decimals.
+    EXPECT_EQ(screen.linesModel()->lines()[1].cells, QStringList({"Seal\nCost Head: MATERIAL", "₹ 99.995", "2 SERVICE", "₹ 199.99"}));
     // A stock adjustment is no bill: no party, no tax; its lines carry their direction and its total is the net value.
     const qint64 nut = product("NUT");
     const qint64 adjustment = document("STOCK_ADJUSTMENT", "INWARD", today, -218.85, "ADJ/1", {{"payment_mode", "NONE"}});

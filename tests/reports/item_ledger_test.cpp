@@ -32,7 +32,10 @@ TEST_F(ItemLedgerTest, ShowsTheMovementsNewestFirstWithTheRunningStock)
 {
     const qint64 bolt = stocked("BOLT", "SKU-1", "8901");
     item(document("PURCHASE_BILL", "INWARD", "2026-04-01", 0, "PUR/1"), bolt, "BOLT", 10, 1);
-    item(document("SALES_INVOICE", "OUTWARD", "2026-04-02T09:00:00.000", 0, "INV/1"), bolt, "BOLT", 3, -1);
+    const qint64 first = document("SALES_INVOICE", "OUTWARD", "2026-04-02T09:00:00.000", 0, "INV/1");
+    item(first, bolt, "BOLT", 3, -1);
+    // A rate held with three decimals shows as held.
+    sql::exec(db(), "UPDATE inventory_voucher_items SET rate = 99.995 WHERE voucher_id = ?", {first});
     const qint64 last = document("SALES_INVOICE", "OUTWARD", "2026-04-03", 0, "INV/2");
     item(last, bolt, "BOLT", 2, -1);
     item(last, bolt, "", 2.5, 1);
@@ -49,6 +52,7 @@ TEST_F(ItemLedgerTest, ShowsTheMovementsNewestFirstWithTheRunningStock)
                                                "₹ 7.50", "+2.5", "7.5"}));
     EXPECT_EQ(rowTexts(lines, 2), QStringList({"2026-04-03", "INV/2", "OUTWARD", "BOLT", "₹ 10.00", "₹ 7.50", "-2", "5"}));
     EXPECT_EQ(rowTexts(lines, 3).mid(0, 3), QStringList({"2026-04-02", "INV/1", "OUTWARD"}));
+    EXPECT_EQ(rowTexts(lines, 3)[4], "₹ 99.995");
     EXPECT_EQ(rowTexts(lines, 3).mid(6), QStringList({"-3", "7"}));
     EXPECT_EQ(rowTexts(lines, 4).mid(6), QStringList({"+10", "10"}));
     EXPECT_EQ(screen.state().ledgerLines()[1].runningStock, 7.5) << "summed from the exact quantities";

@@ -258,3 +258,29 @@ TEST_F(BillingScreenTest, ASecondScanWhileTheQuantityDialogIsOpenBecomesTheNextL
     ASSERT_NE(DesktopToast::current(), nullptr);
     EXPECT_EQ(DesktopToast::current()->message(), "Barcode not found: \"4000000000000\"");
 }
+
+// A price held with three decimals in a two-decimal company reads as held wherever the rate shows: the catalogue,
+// the line dialog and the cart; the line's amount and the totals keep the company's decimals, so the line reads
+// "₹ 99.995 × 2 = ₹ 199.99".
+TEST_F(BillingScreenTest, APriceHeldWithMoreDecimalsReadsAsHeldAndTheLineAddsUp)
+{
+    receive(addProduct("Seal Kit", 50, 99.995), 10, "2026-01-02T09:00:00.000");
+    screen->state()._loadBillingScreenData();
+    type("seal");
+    const QAbstractItemModel* catalogue = screen->catalogueView()->model();
+    ASSERT_EQ(catalogue->rowCount(), 1);
+    EXPECT_EQ(catalogue->headerData(1, Qt::Horizontal).toString(), "PRICE");
+    EXPECT_EQ(catalogue->index(0, 1).data().toString(), "₹ 99.995");
+    press(Qt::Key_Return);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->priceField()->text(), "99.995");
+    type("2");
+    press(Qt::Key_Return);
+    ASSERT_EQ(screen->state().lines().size(), 1);
+    EXPECT_DOUBLE_EQ(screen->state().lines().first().price, 99.995);
+
+    const QAbstractItemModel* cart = screen->pane()->cartView()->model();
+    EXPECT_EQ(cart->index(0, InvoiceCartModel::priceColumn).data().toString(), "₹ 99.995");
+    EXPECT_EQ(cart->index(0, InvoiceCartModel::totalColumn).data().toString(), "₹ 199.99");
+    EXPECT_TRUE(screen->pane()->totalsText().startsWith("Sub-Total Excl. Tax: ₹ 199.99\n"));
+}

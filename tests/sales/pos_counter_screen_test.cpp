@@ -86,6 +86,25 @@ TEST_F(PosCounterScreenTest, KeyboardSale)
     EXPECT_EQ(model->rowCount(), 0);
 }
 
+// A price held with three decimals reads as held in the basket; the line's amount keeps the company's decimals:
+// "₹ 99.995 × 2 = ₹ 199.99".
+TEST_F(PosCounterScreenTest, APriceHeldWithMoreDecimalsReadsAsHeldAndTheLineAddsUp)
+{
+    addScannable("SEAL KIT", 10, 99.995, 0, "8902");
+    ShownWindow shown;
+    FastPosBillingScreen* screen = showCounter(shown);
+    QCoreApplication::processEvents(); // the load after the first show
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClicks(screen->scanField(), "8902");
+        QTest::keyClick(screen->scanField(), Qt::Key_Return);
+    }
+    const QAbstractItemModel* basket = screen->basketView()->model();
+    ASSERT_EQ(basket->rowCount(), 1);
+    EXPECT_EQ(basket->index(0, 1).data().toString(), "₹ 99.995");
+    EXPECT_EQ(basket->index(0, 2).data().toString(), "2 PCS");
+    EXPECT_EQ(basket->index(0, 3).data().toString(), "₹ 199.99");
+}
+
 // After each sale and its printer dialog, closed by Escape, the keys work again at once: focus is back on the
 // scan field, so F2 completes the next sale without a click.
 // While the receipt of a completed sale is being printed (its printer's dialog coming up), the counter already

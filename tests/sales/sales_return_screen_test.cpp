@@ -97,4 +97,35 @@ TEST_F(SalesReturnScreenTest, KeyboardReturnAndMessageBar)
     EXPECT_FALSE(footer.contains("EST. TAX POOL"));
 }
 
+// A rate held with three decimals reads as held on the returned line; the line's value keeps the company's
+// decimals: "₹ 99.995 × 2 = ₹ 199.99".
+TEST_F(SalesReturnScreenTest, ARateHeldWithMoreDecimalsReadsAsHeldAndTheLineAddsUp)
+{
+    addCustomer(100002, "SEAL HOUSE", "TAMIL NADU");
+    const qint64 seal = addProduct("SEAL KIT", 10, 40, 99.995, 0);
+    sell({{{"id", seal}, {"name", "SEAL KIT"}, {"qty", 2}, {"price", 99.995}, {"tax_percent", 0}}}, "CREDIT", 100002);
+    SalesReturnScreen screen;
+    screen.resize(1280, 720);
+    screen.show();
+    QCoreApplication::processEvents();
+    auto* accounts = screen.findChildren<QListWidget*>().at(0);
+    auto* invoices = screen.findChildren<QListWidget*>().at(1);
+    auto* lines = screen.findChild<QTableWidget*>();
+    screen.state().setAccountSearchText("seal house");
+    ASSERT_EQ(accounts->count(), 1);
+    accounts->setFocus();
+    accounts->setCurrentRow(0);
+    QTest::keyClick(accounts, Qt::Key_Return);
+    ASSERT_EQ(invoices->count(), 1);
+    invoices->setCurrentRow(0);
+    QTest::keyClick(invoices, Qt::Key_Return);
+    ASSERT_EQ(lines->rowCount(), 1);
+    lines->setCurrentCell(0, 2);
+    QTest::keyClick(lines, Qt::Key_Plus);
+    QTest::keyClick(lines, Qt::Key_Plus);
+    EXPECT_EQ(lines->item(0, 1)->text(), "₹ 99.995");
+    EXPECT_EQ(lines->item(0, 2)->text(), "2");
+    EXPECT_EQ(lines->item(0, 3)->text(), "₹ 199.99");
+}
+
 } // namespace

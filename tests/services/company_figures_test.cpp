@@ -2,7 +2,9 @@
 #include "core/number_text.h"
 #include "presentation/accounting/journal_allocations.h"
 #include "presentation/jobs/job_ledger_screen_state.h"
+#include "presentation/services/import_parts_dialog.h"
 #include "presentation/services/service_document_state.h"
+#include "presentation/services/service_workspace_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,24 @@ QString importedRate(const CompanyCurrency& currency, double price)
     state->setCostHead(QStringLiteral("MATERIAL"));
     state->applyImportedPart({{"item_code", "G1"}, {"name", "Gasket"}, {"selling_price", price}});
     return state->rateText();
+}
+
+// A listed service line of 2 units at the rate: its rate and amount as the line list shows them.
+QString listedLine(const CompanyCurrency& currency, double rate)
+{
+    auto state = desk(ServiceDocumentKind::Invoice, currency);
+    state->setLines({ServiceLine::fromRow({{"description", "Seal"}, {"quantity", 2}, {"rate", rate}, {"amount", 2 * rate}})});
+    const ServiceLinesModel list(*state);
+    return list.index(0, ServiceLinesModel::Rate).data().toString() + QLatin1Char('|')
+           + list.index(0, ServiceLinesModel::Amount).data().toString();
+}
+
+// The cost and price the Import Parts list shows for a part.
+QString partPrices(const CompanyCurrency& currency, double cost, double price)
+{
+    const ImportPartsDialog dialog(nullptr, {{{"item_code", "P7"}, {"name", "Seal"}, {"purchase_price", cost}, {"selling_price", price}}},
+                                   currency);
+    return dialog.prices(0).join(QLatin1Char('|'));
 }
 
 QString untouchedAllocation(const CompanyCurrency& currency)
@@ -98,6 +118,14 @@ TEST(CompanyFigures, EveryScreenWritesFiguresInTheCompanysForm)
         {"a part of 123.457 imported", [](const CompanyCurrency& c) { return importedRate(c, 123.457); }, "123.457", "123.457"},
         {"a part of zero imported", [](const CompanyCurrency& c) { return importedRate(c, 0); }, "0.00", "0.000"},
         {"a journal's untouched bill allocation", untouchedAllocation, "0.00|0.00", "0.000|0.000"},
+        {"a listed service line of 2 at 99.995", [](const CompanyCurrency& c) { return listedLine(c, 99.995); }, "99.995|199.99",
+         "99.995|199.990"},
+        {"a listed service line of 2 at 43.2", [](const CompanyCurrency& c) { return listedLine(c, 43.2); }, "43.20|86.40",
+         "43.200|86.400"},
+        {"a part costing 40.125 priced 99.995", [](const CompanyCurrency& c) { return partPrices(c, 40.125, 99.995); },
+         "₹ 40.125|₹ 99.995", "RO 40.125|RO 99.995"},
+        {"a part costing 40 priced 99.5", [](const CompanyCurrency& c) { return partPrices(c, 40, 99.5); }, "₹ 40.00|₹ 99.50",
+         "RO 40.000|RO 99.500"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.text(india), QString::fromUtf8(c.inIndia)) << c.what;

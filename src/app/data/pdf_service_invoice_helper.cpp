@@ -177,7 +177,7 @@ QByteArray ServiceInvoicePdfHelper::generatePdf(const ServiceInvoice& document, 
             description += QStringLiteral("\nRemarks: ") + *line.remarks;
         table.rows << pdf::TableRow{{pdf::text(QString::number(++position), style(8), Qt::AlignHCenter),
                                      pdf::text(description, style(8)),
-                                     pdf::text(NumberText::fixed(line.rate, decimals), style(8), Qt::AlignRight),
+                                     pdf::text(currency.costFigure(line.rate), style(8), Qt::AlignRight),
                                      pdf::text(NumberText::quantity(line.quantity), style(8), Qt::AlignRight),
                                      pdf::text(taxColumn, style(8), Qt::AlignRight),
                                      pdf::text(NumberText::fixed(line.amount, decimals), style(8), Qt::AlignRight)}};

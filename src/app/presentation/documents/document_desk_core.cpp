@@ -55,6 +55,11 @@ QString DocumentDeskCore::money(double amount) const
     return NumberText::money(_currencySymbol, amount, _decimalPlaces);
 }
 
+QString DocumentDeskCore::rate(double value) const
+{
+    return NumberText::money(_currencySymbol, value, currency().costDecimals(value));
+}
+
 QString DocumentDeskCore::readNumberPreview() const
 {
     return DatabaseHelper::instance().getNextVoucherNumberPlaceholder(_voucherType);

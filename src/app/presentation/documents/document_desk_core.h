@@ -86,6 +86,8 @@ public:
     QString companyState() const { return _companyPlace.state; }
     // Amount on screen: "<symbol> <value with the company's decimals>".
     QString money(double amount) const;
+    // A rate, price or cost as it is held: the company's decimals, more where the figure has them ("₹ 99.995").
+    QString rate(double value) const;
     CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces}; }
 
     QString voucherType() const { return _voucherType; }

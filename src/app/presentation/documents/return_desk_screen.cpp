@@ -432,7 +432,7 @@ void ReturnDeskScreen::syncLines()
         if (line.cap)
             second.prepend(QStringLiteral("Cap: %1 | ").arg(NumberText::quantity(*line.cap)));
         cell(row, itemColumn, line.name + QLatin1Char('\n') + second, Qt::AlignLeft)->setFont(bold);
-        cell(row, rateColumn, _desk->money(line.rate), Qt::AlignRight);
+        cell(row, rateColumn, _desk->rate(line.rate), Qt::AlignRight);
         cell(row, quantityColumn, NumberText::quantity(line.qty), Qt::AlignCenter)->setData(selectedRole, typed);
         cell(row, valueColumn, _desk->money(values.value(row)), Qt::AlignRight);
     }

@@ -57,7 +57,7 @@ QVariant BulkProductImportPreviewModel::data(const QModelIndex& index, int role)
     case 2: return r.hsnCode().toString();
     case 3: return r.barcode().toString();
     case 4: return r.alternateCode().toString();
-    case 5: return NumberText::fixed(r.sellingPrice, _decimals);
+    case 5: return CompanyCurrency{QString(), _decimals}.costFigure(r.sellingPrice);
     case 6: return CompanyCurrency{QString(), _decimals}.costFigure(r.purchasePrice);
     case 7: return NumberText::quantity(r.stockQuantity);
     case 8: return NumberText::fixed(r.taxPercent, 2);

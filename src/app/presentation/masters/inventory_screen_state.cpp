@@ -198,12 +198,10 @@ void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& prod
     _fields[AlternateCode] = text("alternate_code");
     _fields[BinLocation] = text("bin_location");
     const CompanyCurrency currency = this->currency();
-    const auto price = [&](const char* key, bool cost) {
-        const double value = NumberText::lenient(product.value(QString::fromLatin1(key)));
-        return cost ? currency.costFigure(value) : currency.figure(value);
-    };
-    _fields[SellingPrice] = price("selling_price", false);
-    _fields[CostRate] = price("purchase_price", true);
+    // Prices as they are held: the company's decimals, more where the stored figure has them.
+    _loadedSellingPrice = NumberText::lenient(product.value(QStringLiteral("selling_price")));
+    _fields[SellingPrice] = currency.costFigure(_loadedSellingPrice);
+    _fields[CostRate] = currency.costFigure(NumberText::lenient(product.value(QStringLiteral("purchase_price"))));
     const QVariant stock = product.value(QStringLiteral("stock_quantity"));
     _fields[StockQty] = stock.isNull() ? QStringLiteral("0") : NumberText::quantity(stock.toDouble());
     _fields[TaxPercent] = number("tax_percent", presetTaxText());
@@ -284,7 +282,10 @@ ProductDraft InventoryScreenState::readDraft(bool creating) const
     const QString alternate = _fields[AlternateCode].trimmed();
     draft.alternateCode = alternate.isEmpty() ? QString() : alternate;
     draft.binLocation = _fields[BinLocation].trimmed();
-    draft.sellingPrice = readAmount(_fields[SellingPrice], unused, false).value_or(0.0);
+    // A price left as shown keeps the stored figure, even one held with more decimals than the field shows.
+    draft.sellingPrice = !creating && _fields[SellingPrice] == _loadedFields[SellingPrice]
+                             ? _loadedSellingPrice
+                             : readAmount(_fields[SellingPrice], unused, false).value_or(0.0);
     if (creating) {
         draft.cost = readAmount(_fields[CostRate], unused, false).value_or(0.0);
         draft.stock = readAmount(_fields[StockQty], unused, true).value_or(0.0);

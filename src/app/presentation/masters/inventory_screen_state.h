@@ -123,6 +123,7 @@ private:
     QString _searchText;
     std::array<QString, FieldCount> _fields;
     std::array<QString, FieldCount> _loadedFields; // the fields as the form was filled or emptied
+    double _loadedSellingPrice = 0; // the edited product's price as stored: kept while its field is left as shown
     QMap<int, QString> _errors;
     std::optional<qint64> _editingId;
     QString _currencySymbol;

@@ -111,7 +111,7 @@ QVariant ProductListModel::tableData(const CatalogueProduct& product, int column
         case ItemCodeColumn: return product.itemCode.isNull() ? QStringLiteral("-") : product.itemCode;
         case DescriptionColumn: return product.name.isNull() ? QStringLiteral("-") : product.name;
         case CostColumn: return CompanyCurrency{_currencySymbol, _decimalPlaces}.cost(product.purchasePrice);
-        case SellingColumn: return NumberText::money(_currencySymbol, product.sellingPrice, _decimalPlaces);
+        case SellingColumn: return CompanyCurrency{_currencySymbol, _decimalPlaces}.cost(product.sellingPrice);
         case TaxColumn:
             return (product.taxPercent ? NumberText::real(*product.taxPercent) : QStringLiteral("-")) + QLatin1Char('%');
         case StockColumn: return NumberText::quantity(product.stockQuantity);

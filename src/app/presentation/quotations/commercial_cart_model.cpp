@@ -10,8 +10,8 @@
 
 using CommercialDeskLook::unitText;
 
-CommercialCartModel::CommercialCartModel(const CommercialDeskState& state, std::function<QString(double)> money, QObject* parent)
-    : DocumentCartModel(state, columnCount_, parent), _money(std::move(money))
+CommercialCartModel::CommercialCartModel(const CommercialDeskState& state, QObject* parent)
+    : DocumentCartModel(state, columnCount_, parent), _state(state)
 {
 }
 
@@ -27,9 +27,9 @@ QVariant CommercialCartModel::data(const QModelIndex& index, int role) const
         case qtyColumn:
             return NumberText::quantity(line->quantity) + QLatin1Char(' ') + unitText(line->unit);
         case priceColumn:
-            return _money(line->price);
+            return _state.rate(line->price);
         case totalColumn:
-            return _money(line->gross());
+            return _state.money(line->gross());
         default:
             return {};
         }

@@ -2,20 +2,19 @@
 
 #include "presentation/documents/document_cart_model.h"
 
-#include <functional>
-
 class CommercialDeskState;
 
 // The cart of a quotation or delivery-order desk: ITEM DESCRIPTION (with the line's tax rate below), QTY, PRICE,
-// TOTAL (quantity × rate, before the document discount and tax) and the remove mark.
+// TOTAL (quantity × rate, before the document discount and tax) and the remove mark. The price shows as it is
+// held, the total in the company's decimals.
 class CommercialCartModel : public DocumentCartModel {
     Q_OBJECT
 public:
     enum Column { itemColumn, qtyColumn, priceColumn, totalColumn, removeColumn, columnCount_ };
-    CommercialCartModel(const CommercialDeskState& state, std::function<QString(double)> money, QObject* parent = nullptr);
+    explicit CommercialCartModel(const CommercialDeskState& state, QObject* parent = nullptr);
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    std::function<QString(double)> _money;
+    const CommercialDeskState& _state;
 };

@@ -16,8 +16,6 @@ CommercialDeskKind commercialKind(bool quotation, bool spareParts)
     kind.spareParts = spareParts;
     kind.customerPrompt = quotation ? QStringLiteral("Click to Link Customer Account...") : QStringLiteral("Click to Choose Customer");
     kind.rateCaption = title + QStringLiteral(" Unit Rate");
-    if (quotation && spareParts)
-        kind.amountDecimals = 2;
     kind.rejection = quotation ? QStringLiteral("Please enter valid positive values.")
                                : QStringLiteral("Please enter a positive value to Qty and Rate");
     kind.noCustomer = quotation ? QStringLiteral("Please link a customer account code first.")

@@ -3,7 +3,6 @@
 #include "presentation/framework/desktop_toast.h"
 
 #include <QString>
-#include <optional>
 
 // What tells the four quotation and delivery-order desks apart: the document kind, the form (general or spare
 // parts) and the texts. Everything else is one desk state.
@@ -13,8 +12,6 @@ struct CommercialDeskKind {
     bool spareParts = false;   // a database search after a pause in typing instead of the catalogue in memory
     QString customerPrompt;    // the customer button before a customer is linked
     QString rateCaption;       // the capture dialog's rate label, before " (<symbol>) *"
-    std::optional<int> amountDecimals; // the capture dialog's line total, the cart's amounts and the foot's: these
-                                       // decimals, else the company's
     QString rejection;
     ToastType noCustomerType = ToastType::error;
     QString noCustomer;

@@ -154,7 +154,7 @@ CommercialDeskScreen::CommercialDeskScreen(std::unique_ptr<CommercialDeskState> 
 
 QString CommercialDeskScreen::money(double amount) const
 {
-    return NumberText::money(_state->currencySymbol(), amount, _state->kind().amountDecimals.value_or(_state->decimalPlaces()));
+    return _state->money(amount);
 }
 
 QWidget* CommercialDeskScreen::buildCatalogue()
@@ -199,7 +199,7 @@ QWidget* CommercialDeskScreen::buildCatalogue()
                     .arg(code, NumberText::quantity(product.stockQuantity), unitText(product.unit),
                          NumberText::real(product.taxPercent.value_or(0)));
             },
-            {{QStringLiteral("PRICE"), [this](const CatalogueProduct& product) { return _state->money(product.sellingPrice); }}},
+            {{QStringLiteral("PRICE"), [this](const CatalogueProduct& product) { return _state->rate(product.sellingPrice); }}},
             {}, this);
         _catalogue = rowTable(_catalogueModel, _shelfStack);
         _catalogue->verticalHeader()->setDefaultSectionSize(40);
@@ -314,7 +314,7 @@ QWidget* CommercialDeskScreen::buildCart()
                                           ? QStringLiteral("Quotation cart empty. Click items on the left side to compile.")
                                           : QStringLiteral("Delivery Order cart is empty. Click items on the left side to compile."),
                                       _cartStack, QStringLiteral("color: #94a3b8; font-style: italic; padding: 24px;")));
-    _cartModel = new CommercialCartModel(*_state, [this](double amount) { return money(amount); }, this);
+    _cartModel = new CommercialCartModel(*_state, this);
     _cartView = rowTable(_cartModel, _cartStack);
     _cartView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _cartView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -287,7 +287,7 @@ QString CommercialDeskState::lineTotalText(const QString& quantityText, const QS
 {
     const double quantity = typedReal(quantityText).value_or(0);
     const double rate = typedReal(rateText).value_or(0);
-    return NumberText::money(currencySymbol(), quantity * rate, _kind.amountDecimals.value_or(decimalPlaces()));
+    return money(quantity * rate);
 }
 
 bool CommercialDeskState::_addCapturedLine(const QVariantMap& product, const QString& quantityText, const QString& rateText)

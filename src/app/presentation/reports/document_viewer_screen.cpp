@@ -295,7 +295,7 @@ void DocumentViewerScreen::_buildRightDetailPanelContainer()
     for (const DocumentArchive::DisplayLine& line : details.lines) {
         const QString detail = service ? QStringLiteral("Cost Head: ") + line.costHead
                                        : QStringLiteral("Tax Config Rate: ") + NumberText::real(line.taxPercent) + QLatin1Char('%');
-        StatementLine row{{line.name + QLatin1Char('\n') + detail, s.amount(line.price),
+        StatementLine row{{line.name + QLatin1Char('\n') + detail, s.rate(line.price),
                            NumberText::quantity(line.qty) + QLatin1Char(' ') + line.unit, s.amount(line.total())}};
         row.boldColumn = 0;
         lines << row;
@@ -342,7 +342,7 @@ void DocumentViewerScreen::_buildStockAdjustmentSheet(const DocumentArchive::Doc
         const qint64 units = Money::minor(line.qty * line.price, decimals);
         (gain ? gains : losses) += units;
         StatementLine row{{line.name + QStringLiteral("\nDirection: ") + (gain ? QStringLiteral("INFLOW") : QStringLiteral("OUTFLOW")),
-                           s.amount(line.price), NumberText::quantity(line.qty) + QLatin1Char(' ') + line.unit,
+                           s.rate(line.price), NumberText::quantity(line.qty) + QLatin1Char(' ') + line.unit,
                            (gain ? QStringLiteral("+ ") : QStringLiteral("- ")) + s.amount(Money::fromMinor(units, decimals))}};
         row.boldColumn = 0;
         lines << row;

@@ -222,3 +222,8 @@ QString DocumentViewerScreenState::amount(double value) const
 {
     return NumberText::money(_currency.symbol, value, _currency.decimals);
 }
+
+QString DocumentViewerScreenState::rate(double value) const
+{
+    return NumberText::money(_currency.symbol, value, _currency.costDecimals(value));
+}

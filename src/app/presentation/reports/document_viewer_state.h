@@ -72,6 +72,8 @@ public:
     QString placeOfSupply(const DocumentArchive::Document& document, const DocumentArchive::Details& details) const;
     // "<symbol> <value>" with the company's decimals, a minus sign kept.
     QString amount(double value) const;
+    // A line's rate as it is held: the company's decimals, more where the rate has them.
+    QString rate(double value) const;
 
 signals:
     void changed();

@@ -70,7 +70,7 @@ QVariant ItemLedgerLinesModel::data(const QModelIndex& index, int role) const
         case VoucherColumn: return line.voucherNo;
         case TypeColumn: return line.type;
         case ParticularsColumn: return line.particulars;
-        case RateColumn: return line.rate > 0 ? _state.money(line.rate) : QStringLiteral("-");
+        case RateColumn: return line.rate > 0 ? _state.currency().cost(line.rate) : QStringLiteral("-");
         case CostColumn: return line.cost > 0 ? _state.currency().cost(line.cost) : QStringLiteral("-");
         case DeltaColumn: return (line.delta > 0 ? QStringLiteral("+") : QString()) + NumberText::quantity(line.delta);
         default: return NumberText::quantity(line.runningStock);

@@ -169,7 +169,7 @@ void BillingScreenAuto::refreshAlternates()
         const double stock = NumberText::lenient(product.value(QStringLiteral("stock_quantity")));
         auto* item = new QTableWidgetItem(textOr(product, "name") + QStringLiteral("\nItem Code: ") + textOr(product, "item_code")
                                           + QStringLiteral(", Location: ") + textOr(product, "bin_location"));
-        auto* price = new QTableWidgetItem(_state.money(NumberText::lenient(product.value(QStringLiteral("selling_price")))));
+        auto* price = new QTableWidgetItem(_state.rate(NumberText::lenient(product.value(QStringLiteral("selling_price")))));
         price->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* badge = new QTableWidgetItem(QStringLiteral("Stk: ") + NumberText::quantity(stock) + QLatin1Char(' ')
                                            + textOr(product, "unit", QStringLiteral("PCS")));

@@ -69,7 +69,7 @@ public:
         case Qt::DisplayRole:
             switch (index.column()) {
             case itemColumn: return line.name;
-            case priceColumn: return _state.money(line.price);
+            case priceColumn: return _state.rate(line.price);
             case quantityColumn: return NumberText::quantity(line.quantity) + QLatin1Char(' ') + line.unit;
             default: return _state.money(line.gross());
             }

@@ -95,7 +95,7 @@ CatalogueListModel* catalogueModel(const InvoiceDeskState& state, QObject* paren
             const QString bin = product.binLocation.trimmed();
             return bin.isEmpty() ? product.itemCode : product.itemCode + QStringLiteral("  @ ") + bin;
         },
-        {{QStringLiteral("PRICE"), [&state](const CatalogueProduct& product) { return state.money(product.sellingPrice); }},
+        {{QStringLiteral("PRICE"), [&state](const CatalogueProduct& product) { return state.rate(product.sellingPrice); }},
          {QStringLiteral("STOCK"),
           [](const CatalogueProduct& product) {
               return NumberText::quantity(product.stockQuantity) + QLatin1Char(' ')

@@ -38,7 +38,7 @@ QStringList ImportPartsDialog::prices(int row) const
 {
     const QVariantMap& product = _shown.at(row);
     return {_currency.cost(NumberText::lenient(product.value(QStringLiteral("purchase_price")))),
-            _currency.amount(NumberText::lenient(product.value(QStringLiteral("selling_price"))))};
+            _currency.cost(NumberText::lenient(product.value(QStringLiteral("selling_price"))))};
 }
 
 ImportPartsDialog::ImportPartsDialog(QWidget* parent, QList<QVariantMap> products, const CompanyCurrency& currency)

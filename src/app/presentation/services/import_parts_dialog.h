@@ -18,7 +18,7 @@ class QTableView;
 class ImportPartsDialog : public SearchPickDialog {
     Q_OBJECT
 public:
-    // Prices show in the company's currency, costs with the decimals they are held with.
+    // Costs and prices show in the company's currency with the decimals they are held with.
     ImportPartsDialog(QWidget* parent, QList<QVariantMap> products, const CompanyCurrency& currency);
     // Opens the dialog over the products and returns the row picked, if any.
     static std::optional<QVariantMap> pickPart(QWidget* parent, const QList<QVariantMap>& products, const CompanyCurrency& currency);
@@ -26,7 +26,7 @@ public:
     // The products whose item code or name holds the query (blanks around it ignored, any case), in their order;
     // every product for a blank query.
     static QList<QVariantMap> matching(const QList<QVariantMap>& products, const QString& query);
-    // A row's cost and selling price as the table shows them ("₹ 99.50", unreadable → "₹ 0.00").
+    // A row's cost and selling price as the table shows them ("₹ 99.50", "₹ 99.995", unreadable → "₹ 0.00").
     QStringList prices(int row) const;
 
     void pick(int row) override;

@@ -149,7 +149,7 @@ QVariant ServiceLinesModel::data(const QModelIndex& index, int role) const
         case Head: return line.costHead;
         case Description: return line.description;
         case Quantity: return NumberText::quantity(line.quantity);
-        case Rate: return _state.amountText(line.rate);
+        case Rate: return _state.currency().costFigure(line.rate);
         case Amount: return _state.amountText(line.amount);
         default: return {};
         }

@@ -95,7 +95,7 @@ QVariant InvoiceCartModel::data(const QModelIndex& index, int role) const
         case itemColumn:
             return line.reference.trimmed().isEmpty() ? line.name : line.name + QLatin1Char('\n') + line.reference;
         case priceColumn:
-            return _state.money(line.price);
+            return _state.rate(line.price);
         case qtyColumn:
             return NumberText::quantity(line.quantity) + QLatin1Char(' ') + line.unit.toUpper();
         case totalColumn:
