@@ -12,6 +12,7 @@
 #include "presentation/widgets/field_message.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_field.h"
+#include "presentation/widgets/elided_label.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -113,10 +114,11 @@ TEST_F(MultiJournalScreenTest, LinesAreEnteredAllocatedAndSavedFromTheKeyboardTh
     EXPECT_EQ(screen->grid()->indexWidget(screen->grid()->model()->index(2, 5))->findChild<QPushButton*>()->text(), "JOB");
     EXPECT_EQ(screen->grid()->indexWidget(screen->grid()->model()->index(0, 5))->findChild<QPushButton*>(), nullptr);
 
-    // Unallocated, the party line stops the save.
+    // Unallocated, the party line stops the save, with an error that stays until it is seen.
     activate();
     QTest::keyClick(screen, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(toast().startsWith("Party line 2 (RAVI STORES) is not fully allocated."));
+    EXPECT_EQ(DesktopToast::current()->type(), ToastType::error);
 
     auto* bills = qobject_cast<JournalBillAllocationDialog*>(screen->openBillAllocation(1));
     ASSERT_NE(bills, nullptr);
@@ -126,7 +128,7 @@ TEST_F(MultiJournalScreenTest, LinesAreEnteredAllocatedAndSavedFromTheKeyboardTh
     // Text that is no number is refused with what was typed, not taken as 0.
     EXPECT_TRUE(model->setData(model->index(0, 4), "6oo"));
     bills->apply();
-    EXPECT_TRUE(toast().startsWith("The amount \"6oo\" of bill ")) << toast().toStdString();
+    EXPECT_TRUE(bills->message()->fullText().startsWith("The amount \"6oo\" of bill ")) << bills->message()->fullText().toStdString();
     EXPECT_TRUE(screen->state().journalLines().at(1).partyAllocations.isEmpty());
     EXPECT_TRUE(model->setData(model->index(0, 4), "600"));
     bills->apply();
@@ -268,6 +270,7 @@ TEST_F(MultiJournalScreenTest, AJournalIsEnteredSavedAndItsPrintClosedWithTheKey
     screen->accountField()->setFocus();
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(toast(), "Add at least one journal line.");
+    EXPECT_EQ(DesktopToast::current()->type(), ToastType::error);
 }
 
 // A party line and a job line allocated with the keyboard alone: Tab goes from the lines to their BILL and JOB
@@ -386,6 +389,125 @@ TEST_F(MultiJournalScreenTest, HistoryIsSearchedOpenedAndReprintedUnderItsNumber
     EXPECT_EQ(suggested, "JournalVoucher_JRN_26-27_0001.pdf");
     AppNavigator::pop();
     EXPECT_TRUE(detail->isVisible());
+}
+
+// ADD refused says why under the field at fault, which takes the keys; the message goes as that field changes, and
+// nothing is said in a toast that leaves.
+TEST_F(MultiJournalScreenTest, ARefusedLineIsToldUnderTheFieldAtFaultUntilItChanges)
+{
+    auto* screen = show();
+    ASSERT_NE(screen, nullptr);
+    activate();
+    screen->lineNarrationEdit()->setFocus();
+    QTest::keyClick(screen->lineNarrationEdit(), Qt::Key_Return);
+    EXPECT_TRUE(screen->accountProblemLabel()->isVisible());
+    EXPECT_EQ(screen->accountProblemLabel()->fullText(), "Please select an account.");
+    EXPECT_EQ(stack.focusWidget(), screen->accountField());
+
+    enterLine(screen, "direct sales", "0", 0);
+    EXPECT_FALSE(screen->accountProblemLabel()->isVisible()) << "gone with the pick";
+    EXPECT_TRUE(screen->amountProblemLabel()->isVisible());
+    EXPECT_EQ(screen->amountProblemLabel()->fullText(), "Enter an amount greater than zero.");
+    EXPECT_EQ(stack.focusWidget(), screen->amountEdit());
+    EXPECT_EQ(toast(), "");
+    EXPECT_EQ(screen->grid()->model()->rowCount(), 0);
+
+    QTest::keyClicks(screen->amountEdit(), "250");
+    EXPECT_FALSE(screen->amountProblemLabel()->isVisible());
+    screen->addButton()->click();
+    EXPECT_EQ(screen->grid()->model()->rowCount(), 1);
+}
+
+// The allocation dialogs say inside themselves, under the bills or the shares, why they do not apply; the message
+// stays until what it is about is changed, and nothing goes to the window's toasts. The bills table does not move.
+TEST_F(MultiJournalScreenTest, TheAllocationDialogsSayInsideThemselvesWhyTheyDoNotApply)
+{
+    addBill(kCustomer, "INV-1", "2026-05-01", 700, 1);
+    auto* screen = show();
+    ASSERT_NE(screen, nullptr);
+    enterLine(screen, "direct sales", "1000", 0);
+    enterLine(screen, "ravi", "600", 1);
+    enterLine(screen, "project exp", "400", 1);
+    ASSERT_EQ(screen->grid()->model()->rowCount(), 3);
+
+    auto* bills = qobject_cast<JournalBillAllocationDialog*>(screen->openBillAllocation(1));
+    ASSERT_NE(bills, nullptr);
+    QCoreApplication::processEvents();
+    auto* model = bills->table()->model();
+    const QRect tableAt = bills->table()->geometry();
+    const struct {
+        int row;
+        const char* amount;
+        QString said;
+    } billCases[] = {
+        {0, "500", "Allocation does not match the journal line.\nRequired: ₹ 600.00 Cr\nNet allocated: ₹ 500.00 Cr"},
+        {1, "100", "Please Enter the Bill No for the new bill eg. ADV-1"}, // a new bill with an amount and no number
+    };
+    for (const auto& c : billCases) {
+        SCOPED_TRACE(c.said.toStdString());
+        EXPECT_TRUE(model->setData(model->index(c.row, 4), c.amount));
+        EXPECT_FALSE(bills->message()->isVisible()) << "an edit takes the earlier message away";
+        bills->apply();
+        EXPECT_TRUE(bills->message()->isVisible());
+        EXPECT_EQ(bills->message()->fullText(), c.said);
+        EXPECT_EQ(bills->message()->window(), bills);
+        EXPECT_TRUE(bills->isVisible());
+        EXPECT_EQ(toast(), "");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bills->table()->geometry(), tableAt);
+    }
+    bills->reject();
+
+    auto* jobs = qobject_cast<JournalJobAllocationDialog*>(screen->openJobAllocation(2));
+    ASSERT_NE(jobs, nullptr);
+    jobs->apply(); // no job picked
+    EXPECT_TRUE(jobs->message()->isVisible());
+    EXPECT_EQ(jobs->message()->fullText(), "Please Select a Job for Every Row");
+    EXPECT_EQ(jobs->message()->window(), jobs);
+    auto* job = jobs->rowsArea()->findChildren<QComboBox*>().at(0);
+    job->setCurrentIndex(0);
+    emit job->activated(0);
+    EXPECT_FALSE(jobs->message()->isVisible());
+    auto* amount = jobs->rowsArea()->findChildren<QLineEdit*>().at(1);
+    amount->selectAll();
+    QTest::keyClicks(amount, "300");
+    jobs->apply();
+    EXPECT_EQ(jobs->message()->fullText(), "Job allocation total must be equal ₹ 400.00.");
+    EXPECT_TRUE(jobs->message()->isVisible());
+    EXPECT_EQ(toast(), "");
+    QTest::keyClick(amount, Qt::Key_Backspace);
+    EXPECT_FALSE(jobs->message()->isVisible());
+    EXPECT_TRUE(screen->state().journalLines().at(2).jobAllocations.isEmpty());
+}
+
+// The balance badge keeps the width of the Action column: a difference too wide for it is cut with "…", whole in
+// its tooltip; "BALANCED" shows whole.
+TEST_F(MultiJournalScreenTest, ADifferenceTooWideForTheBadgeIsCutWithAMarkAndWholeOnHover)
+{
+    auto* screen = show();
+    ASSERT_NE(screen, nullptr);
+    MultiJournalVoucherScreenState& state = screen->state();
+    for (const auto& account : state.allAccounts())
+        if (account.code == kCash)
+            state.selectAccount(account);
+    state.setAmountText("1234567890123.45");
+    ASSERT_TRUE(state._addJournalLine());
+    QCoreApplication::processEvents();
+    ElidedLabel* badge = screen->statusChip();
+    const QString whole = "DIFFERENCE: ₹ 1234567890123.45";
+    EXPECT_EQ(badge->fullText(), whole);
+    ASSERT_GT(badge->fontMetrics().horizontalAdvance(whole), badge->parentWidget()->width()) << "wider than the badge";
+    ASSERT_TRUE(badge->isCut());
+    EXPECT_TRUE(badge->text().endsWith(QChar(0x2026))) << badge->text().toStdString();
+    EXPECT_EQ(badge->toolTip(), whole);
+    EXPECT_LE(badge->fontMetrics().horizontalAdvance(badge->text()), badge->contentsRect().width());
+    EXPECT_TRUE(QRect(QPoint(0, 0), badge->parentWidget()->size()).contains(badge->geometry())) << "inside the badge";
+
+    state._removeJournalLine(0);
+    addCashSaleLines(state);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(badge->text(), "BALANCED");
+    EXPECT_FALSE(badge->isCut());
 }
 
 TEST_F(MultiJournalScreenTest, AnEmptyJournalIsNotBalancedAndAnAmountThatIsNoNumberIsSaidSoAsItIsTyped)

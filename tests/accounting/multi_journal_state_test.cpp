@@ -88,19 +88,25 @@ TEST_F(MultiJournalState, SaveChecksComeInOrderAndNameTheFirstUnallocatedPartyLi
 
 TEST_F(MultiJournalState, AddTakesThePickedAccountAndAReadableAmountInMinorUnits)
 {
+    // A refusal is said under the field at fault, not as a message that leaves, and goes when that field changes.
     EXPECT_FALSE(add(0, "10", 1));
-    EXPECT_EQ(last(), "Please select an account.");
+    EXPECT_EQ(state.accountRefusal(), "Please select an account.");
+    EXPECT_EQ(state.amountRefusal(), "");
     for (const char* refused : {"0", "-5", "0.004", ""}) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(add(kCash, refused, 1));
-        EXPECT_EQ(last(), "Enter an amount greater than zero.");
+        EXPECT_EQ(state.accountRefusal(), "") << "gone with the pick";
+        EXPECT_EQ(state.amountRefusal(), "Enter an amount greater than zero.");
     }
     // Text the number reader cannot read is named as such, not taken for 0.
     for (const char* unreadable : {"abc", "12abc", "1.2.3"}) {
         SCOPED_TRACE(unreadable);
         EXPECT_FALSE(add(kCash, unreadable, 1));
-        EXPECT_EQ(last(), QStringLiteral("The amount \"%1\" is not a number.").arg(QLatin1String(unreadable)));
+        EXPECT_EQ(state.amountRefusal(), QStringLiteral("The amount \"%1\" is not a number.").arg(QLatin1String(unreadable)));
     }
+    state.setAmountText("12");
+    EXPECT_EQ(state.amountRefusal(), "");
+    EXPECT_TRUE(reports.isEmpty());
     ASSERT_TRUE(add(kCash, " 12.125 ", -1, "  petty  "));
     const MultiJournals::Line first = state.journalLines().at(0);
     EXPECT_EQ(first.accountCode, kCash);
@@ -203,18 +209,17 @@ TEST_F(MultiJournalState, BillPopupOffersOpenBillsAndAppliesOnlyAnExactNet)
     struct Case {
         const char* name;
         QString inv1, inv2, newNo, newAmount;
-        QString message;     // empty: applies
-        bool error = false;  // shown as an error toast
+        QString message;     // empty: applies; else reported as an error
     };
     const QList<Case> cases = {
         {"new bill amount without number", "600", "0", "", "400", "Please Enter the Bill No for the new bill eg. ADV-1"},
         {"new bill number without amount", "600", "0", "ADV-2", "0", "Enter a valid amount in the Newly added Bill"},
-        {"an amount that is no number", "600", "0", "ADV-2", "abc", "The amount \"abc\" of bill ADV-2 is not a number.", true},
-        {"an open bill's amount that is no number", "6o0", "0", "", "", "The amount \"6o0\" of bill " + popup->openRows[1].bill.billNo + " is not a number.", true},
+        {"an amount that is no number", "600", "0", "ADV-2", "abc", "The amount \"abc\" of bill ADV-2 is not a number."},
+        {"an open bill's amount that is no number", "6o0", "0", "", "", "The amount \"6o0\" of bill " + popup->openRows[1].bill.billNo + " is not a number."},
         {"short by a paisa", "600", "399.99", "", "0.00",
-         "Allocation does not match the journal line.\nRequired: ₹ 1000.00 Cr\nNet allocated: ₹ 999.99 Cr", true},
+         "Allocation does not match the journal line.\nRequired: ₹ 1000.00 Cr\nNet allocated: ₹ 999.99 Cr"},
         {"a negative amount is left out", "600", "-400", "", "",
-         "Allocation does not match the journal line.\nRequired: ₹ 1000.00 Cr\nNet allocated: ₹ 600.00 Cr", true},
+         "Allocation does not match the journal line.\nRequired: ₹ 1000.00 Cr\nNet allocated: ₹ 600.00 Cr"},
         {"typed beyond the minor unit", "599.996", "400.004", "", "", ""},
         {"a new bill with blanks", "600", "", "  ADV-9 ", "400", ""},
     };
@@ -229,7 +234,7 @@ TEST_F(MultiJournalState, BillPopupOffersOpenBillsAndAppliesOnlyAnExactNet)
         EXPECT_EQ(applied.has_value(), c.message.isEmpty());
         EXPECT_EQ(last(), c.message);
         if (!reports.isEmpty()) {
-            EXPECT_EQ(reports.last().first, c.error ? ToastType::error : ToastType::info);
+            EXPECT_EQ(reports.last().first, ToastType::error);
         }
     }
     const auto applied = popup->apply().value();
@@ -289,6 +294,9 @@ TEST_F(MultiJournalState, JobPopupBalancesOnTheSignedSumAndNeedsAJobAndAnAmountP
         const auto applied = popup->apply();
         EXPECT_EQ(applied.has_value(), c.message.isEmpty());
         EXPECT_EQ(last(), c.message);
+        if (!reports.isEmpty()) {
+            EXPECT_EQ(reports.last().first, ToastType::error);
+        }
         if (applied)
             state.setJobAllocations(0, *applied);
     }

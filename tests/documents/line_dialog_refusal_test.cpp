@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <gmock/gmock.h>
 #include <memory>
@@ -174,8 +175,50 @@ TEST_F(LineDialogRefusal, EveryLineDialogSaysUnderTheFieldWhyAQuantityOrPriceIsR
                 EXPECT_TRUE(quiet->fullText().isEmpty()) << quiet->fullText().toStdString();
             }
             EXPECT_EQ(line.quantity->text(), QString::fromLatin1(t.quantity)); // what was typed stays
+
+            // Correcting the value takes the refusal away as it is typed.
+            QLineEdit* refused = t.priceAtFault ? line.price : line.quantity;
+            refused->selectAll();
+            QTest::keyClicks(refused, "2");
+            EXPECT_FALSE(said->isVisible()) << "still shown after the value was corrected: " << said->fullText().toStdString();
         }
     }
+}
+
+// Material Issue says what is wrong with a quantity in the sales line dialog's words, not only that it is invalid.
+TEST_F(LineDialogRefusal, MaterialIssueSaysWhatIsWrongWithAQuantityAsTheSalesLineDialogDoes)
+{
+    const qint64 gear = addProduct("GEAR", 5, 10, 20);
+    const QVariantMap gearRow = sql::row(db(), "SELECT * FROM products WHERE id = ?", {gear}).value();
+    ShownWindow shown;
+    BillingScreenState invoice;
+    invoice.setUserReport(&report);
+    invoice._loadBillingScreenData();
+    MaterialIssueScreenState issue;
+    issue.setUserReport(&report);
+    const struct {
+        const char* typed;
+        const char* said;
+    } cases[] = {
+        {"-2", "Please enter a valid quantity greater than 0"},
+        {"0", "Please enter a valid quantity greater than 0"},
+        {"", "Please enter a valid quantity greater than 0"},
+        {"abc", "Quantity \"abc\" is not a number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        IssueQuantityDialog issued(issue, gearRow, &shown.window);
+        issued.quantityField()->setText(QString::fromLatin1(c.typed));
+        issued.addToTray();
+        EXPECT_EQ(issued.quantityMessage()->fullText(), QString::fromUtf8(c.said));
+        auto* sold = new QuantityAndPriceDialog(&shown.window, invoice, invoice.catalogue()->row(0));
+        std::unique_ptr<QDialog> owner(sold);
+        sold->setAttribute(Qt::WA_DeleteOnClose, false);
+        sold->quantityField()->setText(QString::fromLatin1(c.typed));
+        sold->addToCart();
+        EXPECT_EQ(sold->quantityMessage()->fullText(), issued.quantityMessage()->fullText());
+    }
+    EXPECT_TRUE(issue.tray().isEmpty());
 }
 
 // The sales line dialog shows an item's whole name, wrapped at words: "… 500 ML" and "… 1000 ML" stay apart.

@@ -113,8 +113,12 @@ TEST_F(MaterialIssueTest, TrayHoldsOneLinePerProductAtItsCostWithinStock)
     const struct {
         const char* typed;
         const char* message;
-    } cases[] = {{"abc", "Enter valid quantity."}, {"0", "Enter valid quantity."}, {"-2", "Enter valid quantity."},
-                 {"", "Enter valid quantity."}, {"10.5", "Exceeds stock limits."}, {"10", ""}};
+    } cases[] = {{"abc", "Quantity \"abc\" is not a number."},
+                 {"0", "Please enter a valid quantity greater than 0"},
+                 {"-2", "Please enter a valid quantity greater than 0"},
+                 {"", "Please enter a valid quantity greater than 0"},
+                 {"10.5", "Exceeds stock limits."},
+                 {"10", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(state.addToTray(product(seal), c.typed), QString::fromLatin1(c.message)) << c.typed;
     ASSERT_EQ(state.tray().size(), 1);

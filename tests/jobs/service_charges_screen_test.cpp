@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QToolTip>
 
 namespace {
 
@@ -225,6 +226,17 @@ TEST_F(ServiceChargesTest, ALongJobTitleIsCutWithAMarkAndWholeInItsTooltip)
     EXPECT_TRUE(shownTitle->text().endsWith(QChar(0x2026))) << shownTitle->text().toStdString();
     EXPECT_EQ(shownTitle->toolTip(), whole);
     EXPECT_LE(shownTitle->fontMetrics().horizontalAdvance(shownTitle->text()), shownTitle->contentsRect().width());
+
+    // Hovering the title shows it whole: the tooltip event goes where the mouse is taken, the card the title is on.
+    const QPoint at = shownTitle->mapTo(&shown.window, shownTitle->rect().center());
+    QWidget* hovered = shown.window.childAt(at);
+    ASSERT_NE(hovered, nullptr);
+    QToolTip::hideText();
+    QHelpEvent hover(QEvent::ToolTip, hovered->mapFrom(&shown.window, at), shown.window.mapToGlobal(at));
+    QApplication::sendEvent(hovered, &hover);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), whole);
+    QToolTip::hideText();
 }
 
 } // namespace

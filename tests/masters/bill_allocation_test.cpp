@@ -201,6 +201,11 @@ TEST_F(AllocationDialog, ARefusalIsToldUnderItsFieldInsideTheDialog)
     EXPECT_NE(refusalUnder("Bill INV-2026-000781 is already in the list"), nullptr);
     EXPECT_EQ(places(), before);
     EXPECT_EQ(refusalUnder("Amount exceeds remaining balance."), nullptr);
+
+    // Editing the refused number takes its refusal away at once.
+    QTest::keyClick(dialog.billNoEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(refusalUnder("Bill INV-2026-000781 is already in the list"), nullptr);
+    EXPECT_EQ(places(), before);
 }
 
 } // namespace

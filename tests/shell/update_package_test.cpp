@@ -115,7 +115,9 @@ TEST_F(UpdateDownload, APackageThatFailsItsCheckIsDeletedAndNotInstalled)
     server.answer("/p/package.zip", 200, tampered, "application/zip");
     auto modal = open(integrity);
     ASSERT_TRUE(until([&] { return modal->state().error; }));
-    EXPECT_EQ(modal->state().errorText, "The downloaded update package failed its integrity check and was not installed.");
+    // The window says which check failed, not only the log.
+    EXPECT_EQ(modal->state().errorText, "The downloaded update package failed its integrity check and was not installed.\n"
+                                        "Reason: the package's SHA-256 is not the manifest's.");
     EXPECT_DOUBLE_EQ(modal->state().progress, 1.0);
     EXPECT_TRUE(leftInTemp().isEmpty()) << qPrintable(leftInTemp().join(","));
     ASSERT_EQ(server.requests().size(), 1);

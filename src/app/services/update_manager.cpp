@@ -141,7 +141,7 @@ private:
         const QString refused = PatchUpdateEngine::verifyPackage(_file.fileName(), _integrity, ServiceEndpoints::updateSigningKey());
         if (!refused.isEmpty()) {
             qDebug().noquote() << QStringLiteral("Update package refused: %1").arg(refused);
-            fail(QStringLiteral("The downloaded update package failed its integrity check and was not installed."));
+            fail(QStringLiteral("The downloaded update package failed its integrity check and was not installed.\nReason: %1.").arg(refused));
             return;
         }
         _callbacks.status(QStringLiteral("Verification complete! Transitioning execution thread control..."));

@@ -91,11 +91,11 @@ std::optional<QList<MultiJournals::BillAllocation>> JournalBillAllocation::apply
         if (billNo.isEmpty() && amount <= 0)
             continue;
         if (billNo.isEmpty()) {
-            userReport().info(QStringLiteral("Please Enter the Bill No for the new bill eg. ADV-1"));
+            userReport().error(QStringLiteral("Please Enter the Bill No for the new bill eg. ADV-1"));
             return std::nullopt;
         }
         if (amount <= 0) {
-            userReport().info(QStringLiteral("Enter a valid amount in the Newly added Bill"));
+            userReport().error(QStringLiteral("Enter a valid amount in the Newly added Bill"));
             return std::nullopt;
         }
         entries.append({billNo, row.billDate, Money::fromMinor(amount, _decimals), row.side, true});
@@ -173,18 +173,18 @@ std::optional<QList<MultiJournals::JobAllocation>> JournalJobAllocation::apply()
         if (refusedAsNoNumber(userReport(), row.amountText, QString()))
             return std::nullopt;
     if (!balanced()) {
-        userReport().info(QStringLiteral("Job allocation total must be equal %1.").arg(NumberText::money(_symbol, _line.amount, _decimals)));
+        userReport().error(QStringLiteral("Job allocation total must be equal %1.").arg(NumberText::money(_symbol, _line.amount, _decimals)));
         return std::nullopt;
     }
     QList<MultiJournals::JobAllocation> entries;
     for (const Row& row : rows) {
         if (!row.jobId) {
-            userReport().info(QStringLiteral("Please Select a Job for Every Row"));
+            userReport().error(QStringLiteral("Please Select a Job for Every Row"));
             return std::nullopt;
         }
         const qint64 amount = rowMinor(row);
         if (amount <= 0) {
-            userReport().info(QStringLiteral("Allocation amount must be greater than Zero"));
+            userReport().error(QStringLiteral("Allocation amount must be greater than Zero"));
             return std::nullopt;
         }
         QVariantMap card;

@@ -13,7 +13,8 @@
 // What the two allocation popups of the journal screen hold while they are open: a working copy of one journal
 // line's allocation, which only a successful apply hands back to the line. Amounts typed are read by NumberText
 // (text it cannot read counts as 0) and taken in the company's minor units; an allocation applies only when its
-// net, amount × side, equals the line's amount on the line's side exactly.
+// net, amount × side, equals the line's amount on the line's side exactly. A refused apply is reported as an error;
+// the popup's dialog shows it inside itself.
 
 // The bill-wise popup of a PARTY line: the party's open bills, then bills entered as new.
 class JournalBillAllocation : public ReportsToUser {

@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "presentation/accounting/allocation_grid.h"
 #include "presentation/accounting/journal_dialog_parts.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 
 #include <QAbstractTableModel>
@@ -200,7 +201,7 @@ protected:
 } // namespace
 
 JournalBillAllocationDialog::JournalBillAllocationDialog(QWidget* parent, JournalBillAllocation& popup)
-    : QDialog(parent), _popup(popup)
+    : QDialog(parent), _popup(popup), _report([this](ToastType, const QString& message) { _message->showMessage(message); })
 {
     const MultiJournals::Line& line = popup.line();
     QVBoxLayout* layout = titledDialog(this, {880, 520}, Icons::receipt, QStringLiteral("Party Outstanding Bills"),
@@ -243,6 +244,16 @@ JournalBillAllocationDialog::JournalBillAllocationDialog(QWidget* parent, Journa
         }
     });
 
+    // Why the allocation was not applied (the mismatch takes three lines), with its room kept; it goes once a bill is
+    // changed, added or removed.
+    _message = new FieldMessage(this, 3);
+    _message->setObjectName(QStringLiteral("allocationMessage"));
+    layout->addWidget(_message);
+    _popup.setUserReport(&_report);
+    const auto clearMessage = [this] { _message->showMessage(QString()); };
+    connect(model, &QAbstractItemModel::dataChanged, this, clearMessage);
+    connect(model, &QAbstractItemModel::modelReset, this, clearMessage);
+
     auto* footer = new QHBoxLayout;
     _footer = new QLabel(popup.openBillCount(), this);
     _footer->setStyleSheet(QStringLiteral("color: #64748b;"));
@@ -261,6 +272,11 @@ JournalBillAllocationDialog::JournalBillAllocationDialog(QWidget* parent, Journa
     _table->setFocus();
     if (model->rowCount())
         _table->setCurrentIndex(model->index(0, BillRowsModel::Allocation));
+}
+
+JournalBillAllocationDialog::~JournalBillAllocationDialog()
+{
+    _popup.setUserReport(nullptr);
 }
 
 void JournalBillAllocationDialog::addNewBill()

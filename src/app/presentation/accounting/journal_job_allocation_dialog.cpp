@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "presentation/accounting/journal_dialog_parts.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 
 #include <QComboBox>
@@ -32,7 +33,7 @@ QComboBox* sideBox(QWidget* parent, int side)
 } // namespace
 
 JournalJobAllocationDialog::JournalJobAllocationDialog(QWidget* parent, JournalJobAllocation& popup)
-    : QDialog(parent), _popup(popup)
+    : QDialog(parent), _popup(popup), _report([this](ToastType, const QString& message) { _message->showMessage(message); })
 {
     const MultiJournals::Line& line = popup.line();
     QVBoxLayout* layout = titledDialog(this, {940, 520}, Icons::engineering, QStringLiteral("JOB COST DISTRIBUTION"));
@@ -94,6 +95,12 @@ JournalJobAllocationDialog::JournalJobAllocationDialog(QWidget* parent, JournalJ
     totals->addWidget(_difference);
     layout->addLayout(totals);
 
+    // Why the shares were not applied, with its room kept; it goes once a share is changed.
+    _message = new FieldMessage(this, 2);
+    _message->setObjectName(QStringLiteral("allocationMessage"));
+    layout->addWidget(_message);
+    _popup.setUserReport(&_report);
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     QPushButton* applyButton = addCancelAndAction(this, buttons, QStringLiteral("APPLY JOB ALLOCATION"));
@@ -139,6 +146,7 @@ void JournalJobAllocationDialog::rebuildRows()
         job->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         connect(job, &QComboBox::activated, this, [this, i, job](int index) {
             _popup.rows[i].jobId = job->itemData(index, Qt::UserRole).toLongLong();
+            _message->showMessage(QString());
         });
         auto* head = new QComboBox(_rowsArea);
         head->addItems(MultiJournals::jobHeads());
@@ -203,6 +211,9 @@ void JournalJobAllocationDialog::rebuildRows()
 
 void JournalJobAllocationDialog::refreshTotals()
 {
+    // A share was typed, turned or added, or a row removed: what was refused is no longer what stands.
+    if (_message)
+        _message->showMessage(QString());
     const QString symbol = _popup.currencySymbol();
     const int d = _popup.decimals();
     const bool balanced = _popup.balanced();
@@ -212,6 +223,11 @@ void JournalJobAllocationDialog::refreshTotals()
     _allocated->setText(QStringLiteral("Allocated: %1").arg(NumberText::money(symbol, _popup.calculateAllocatedTotal(), d)));
     _difference->setText(balanced ? QStringLiteral("Difference: 0.00") : QStringLiteral("Difference: %1").arg(difference));
     _difference->setStyleSheet(colour(balanced ? kGreen : kRed));
+}
+
+JournalJobAllocationDialog::~JournalJobAllocationDialog()
+{
+    _popup.setUserReport(nullptr);
 }
 
 void JournalJobAllocationDialog::addRow()

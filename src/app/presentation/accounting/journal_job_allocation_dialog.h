@@ -4,22 +4,26 @@
 
 #include <QDialog>
 
+class FieldMessage;
 class QGridLayout;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
 
 // "JOB COST DISTRIBUTION": the shares of one journal line over job cards; the totals follow the typing, and APPLY JOB
-// ALLOCATION closes it (accepted) once the shares balance the line, with result() holding them.
+// ALLOCATION closes it (accepted) once the shares balance the line, with result() holding them. A refused apply is
+// said under the totals, inside the dialog, until a share is changed.
 class JournalJobAllocationDialog : public QDialog {
     Q_OBJECT
 public:
     JournalJobAllocationDialog(QWidget* parent, JournalJobAllocation& popup);
+    ~JournalJobAllocationDialog() override;
     const QList<MultiJournals::JobAllocation>& result() const { return _result; }
     QLabel* statusLabel() const { return _status; }
     QLabel* allocatedLabel() const { return _allocated; }
     QLabel* differenceLabel() const { return _difference; }
     QWidget* rowsArea() const { return _rowsArea; }
+    FieldMessage* message() const { return _message; }
     void addRow();
     void apply();
 
@@ -37,4 +41,6 @@ private:
     QLabel* _difference;
     QPushButton* _add = nullptr;
     QPushButton* _apply = nullptr;
+    FieldMessage* _message = nullptr;
+    FunctionReport _report;
 };

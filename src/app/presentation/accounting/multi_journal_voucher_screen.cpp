@@ -11,12 +11,14 @@
 #include "presentation/printing/voucher_preview.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_field.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -207,10 +209,15 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     _side->addItem(QStringLiteral("Debit (Dr)"), 1);
     _side->addItem(QStringLiteral("Credit (Cr)"), -1);
     connect(_side, &QComboBox::activated, this, [this](int index) { _state->setEntrySide(_side->itemData(index).toInt()); });
-    first->addWidget(captioned(QStringLiteral("Account"), _account, entry), 4, Qt::AlignTop);
+    // The account and the amount say under them why ADD refused them (the amount also what is wrong with it as it is
+    // typed), over two lines whose room stays, so the row does not jump; a longer message is cut, whole in its
+    // tooltip. Their frames keep one style sheet, red only while refused.
+    QWidget* accountBox = captioned(QStringLiteral("Account"), _account, entry);
+    _accountProblem = new FieldMessage(accountBox, 2);
+    _accountProblem->setObjectName(QStringLiteral("accountProblem"));
+    accountBox->layout()->addWidget(_accountProblem);
+    first->addWidget(accountBox, 4, Qt::AlignTop);
     QWidget* amountBox = captioned(QStringLiteral("Amount"), _amount, entry);
-    // What is wrong with the typed amount, said as it is typed, over two lines whose room stays (the row does not
-    // jump); a longer one is cut, whole in its tooltip.
     _amountProblem = new FieldMessage(amountBox, 2);
     _amountProblem->setObjectName(QStringLiteral("amountProblem"));
     amountBox->layout()->addWidget(_amountProblem);
@@ -223,16 +230,13 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     _lineNarration->setPlaceholderText(QStringLiteral("Optional explanation"));
     connect(_lineNarration, &QLineEdit::textEdited, _state, &MultiJournalVoucherScreenState::setLineNarration);
     connect(_lineNarration, &QLineEdit::returnPressed, this, [this] {
-        if (_add->isEnabled() && _state->_addJournalLine())
-            _account->setFocus();
+        if (_add->isEnabled())
+            addLine();
     });
     _add = new QPushButton(QStringLiteral("ADD"), entry);
     _add->setStyleSheet(QStringLiteral("QPushButton { background: #0f172a; color: white; font-weight: bold; padding: 6px 22px; }"
                                        "QPushButton:disabled { background: #94a3b8; }"));
-    connect(_add, &QPushButton::clicked, this, [this] {
-        if (_state->_addJournalLine())
-            _account->setFocus();
-    });
+    connect(_add, &QPushButton::clicked, this, &MultiJournalVoucherScreen::addLine);
     second->addWidget(captioned(QStringLiteral("Line Narration"), _lineNarration, entry), 1);
     second->addWidget(_add, 0, Qt::AlignBottom);
     entryLayout->addLayout(second);
@@ -284,10 +288,22 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     _totalCredit = total(QStringLiteral("TOTAL CREDIT"), QColor(0xdc, 0x26, 0x26), totals);
     totalsRow->addWidget(_totalDebit);
     totalsRow->addWidget(_totalCredit);
-    _status = new QLabel(totals);
-    _status->setFixedWidth(kActionWidth);
-    _status->setAlignment(Qt::AlignCenter);
-    totalsRow->addWidget(_status);
+    // The badge keeps the width of the lines' Action column: a difference too long for it is cut with "…", whole in
+    // its tooltip.
+    _statusBadge = new QFrame(totals);
+    _statusBadge->setObjectName(QStringLiteral("statusBadge"));
+    _statusBadge->setFixedWidth(kActionWidth);
+    auto* badgeRow = new QHBoxLayout(_statusBadge);
+    badgeRow->setContentsMargins(8, 4, 8, 4);
+    badgeRow->setSpacing(4);
+    _statusIcon = new QLabel(Icons::text(Icons::check), _statusBadge);
+    _status = new ElidedLabel(QString(), _statusBadge);
+    _status->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // its text's width while it fits, less when not
+    badgeRow->addStretch();
+    badgeRow->addWidget(_statusIcon);
+    badgeRow->addWidget(_status);
+    badgeRow->addStretch();
+    totalsRow->addWidget(_statusBadge);
     layout->addWidget(totals);
 
     _save = new QPushButton(Icons::icon(Icons::save, Qt::white), QStringLiteral("SAVE MULTI-LINE JOURNAL VOUCHER"), form);
@@ -304,6 +320,21 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     QWidget::setTabOrder(_add, _grid);
     QWidget::setTabOrder(_grid, _save);
     return form;
+}
+
+void MultiJournalVoucherScreen::addLine()
+{
+    if (_state->_addJournalLine()) {
+        _account->setFocus();
+        return;
+    }
+    // Refused: the keys go to the field whose message says why.
+    if (!_state->accountRefusal().isEmpty()) {
+        _account->setFocus();
+    } else if (!_state->amountRefusal().isEmpty()) {
+        _amount->setFocus();
+        _amount->selectAll();
+    }
 }
 
 bool MultiJournalVoucherScreen::eventFilter(QObject* watched, QEvent* event)
@@ -437,9 +468,14 @@ void MultiJournalVoucherScreen::syncForm()
 
 void MultiJournalVoucherScreen::showAmountProblem()
 {
-    const std::optional<QString> problem = _state->amountProblem();
-    _amountProblem->showMessage(problem.value_or(QString()));
-    _amount->setStyleSheet(problem ? QStringLiteral("QLineEdit { border: 1px solid #dc2626; }") : QString());
+    const QString accountRefusal = _state->accountRefusal();
+    _accountProblem->showMessage(accountRefusal);
+    _account->setStyleSheet(FieldMessage::fieldFrame(!accountRefusal.isEmpty()));
+    // ADD's refusal, else what is wrong with the amount as it is typed.
+    const QString amountRefusal = _state->amountRefusal();
+    const QString problem = amountRefusal.isEmpty() ? _state->amountProblem().value_or(QString()) : amountRefusal;
+    _amountProblem->showMessage(problem);
+    _amount->setStyleSheet(FieldMessage::fieldFrame(!problem.isEmpty()));
 }
 
 void MultiJournalVoucherScreen::syncLines()
@@ -507,12 +543,16 @@ void MultiJournalVoucherScreen::syncLines()
     // No lines is nothing to balance: neither green nor a difference.
     const bool empty = s.journalLines().isEmpty();
     const bool balanced = !empty && s._isBalanced();
-    _status->setText(empty      ? QStringLiteral("NO LINES")
-                     : balanced ? Icons::messageHtml(QStringLiteral("✓ BALANCED"), 14)
-                                : QStringLiteral("DIFFERENCE: %1").arg(s.money(std::fabs(s._totalDebit() - s._totalCredit())).toHtmlEscaped()));
-    _status->setStyleSheet(empty      ? QStringLiteral("background: #f1f5f9; color: #64748b; font-weight: bold; border-radius: 10px; padding: 4px;")
-                           : balanced ? QStringLiteral("background: #dcfce7; color: #15803d; font-weight: bold; border-radius: 10px; padding: 4px;")
-                                      : QStringLiteral("background: #ffedd5; color: #c2410c; font-weight: bold; border-radius: 10px; padding: 4px;"));
+    _status->setFullText(empty      ? QStringLiteral("NO LINES")
+                         : balanced ? QStringLiteral("BALANCED")
+                                    : QStringLiteral("DIFFERENCE: %1").arg(s.money(std::fabs(s._totalDebit() - s._totalCredit()))));
+    _statusIcon->setVisible(balanced);
+    const auto [background, colour] = empty      ? std::pair(QStringLiteral("#f1f5f9"), QStringLiteral("#64748b"))
+                                      : balanced ? std::pair(QStringLiteral("#dcfce7"), QStringLiteral("#15803d"))
+                                                 : std::pair(QStringLiteral("#ffedd5"), QStringLiteral("#c2410c"));
+    _statusBadge->setStyleSheet(QStringLiteral("#statusBadge { background: %1; border-radius: 10px; }").arg(background));
+    _status->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour));
+    _statusIcon->setStyleSheet(Icons::style(14) + QStringLiteral(" color: %1;").arg(colour));
     _save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border-radius: 4px; }"
                                         "QPushButton:disabled { background: #cbd5e1; }"
                                         "QPushButton:focus { outline: 2px solid #f59e0b; }")

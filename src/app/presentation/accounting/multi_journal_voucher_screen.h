@@ -5,6 +5,7 @@
 #include "presentation/widgets/screen_parts.h"
 
 class DateField;
+class ElidedLabel;
 class EntryListArea;
 class FieldMessage;
 class QComboBox;
@@ -35,7 +36,9 @@ public:
     QLineEdit* lineNarrationEdit() const { return _lineNarration; }
     QPushButton* addButton() const { return _add; }
     QTableView* grid() const { return _grid; }
-    QLabel* statusChip() const { return _status; }
+    // The balance badge's text: "NO LINES", "BALANCED" (after a check mark) or "DIFFERENCE: " and the amount.
+    ElidedLabel* statusChip() const { return _status; }
+    FieldMessage* accountProblemLabel() const { return _accountProblem; }
     FieldMessage* amountProblemLabel() const { return _amountProblem; }
     QLabel* totalDebitLabel() const { return _totalDebit; }
     QLabel* totalCreditLabel() const { return _totalCredit; }
@@ -59,6 +62,9 @@ private:
     QWidget* buildEntry();
     void syncForm();
     void syncLines();
+    // ADD (or Enter in the line narration): the line, or the keys to the field whose refusal shows.
+    void addLine();
+    // The refusals under the account and the amount, and their frames.
     void showAmountProblem();
     void syncHistory();
 
@@ -76,7 +82,10 @@ private:
     QTableView* _grid = nullptr;
     QLabel* _totalDebit = nullptr;
     QLabel* _totalCredit = nullptr;
-    QLabel* _status = nullptr;
+    QFrame* _statusBadge = nullptr;
+    QLabel* _statusIcon = nullptr;
+    ElidedLabel* _status = nullptr;
+    FieldMessage* _accountProblem = nullptr;
     FieldMessage* _amountProblem = nullptr;
     QPushButton* _save = nullptr;
     QLineEdit* _historySearch = nullptr;

@@ -69,12 +69,14 @@ void MultiJournalVoucherScreenState::selectAccount(const Account& account)
 {
     _selectedAccountCode = account.code;
     _selectedAccountName = account.name;
+    _accountRefusal.clear();
     emit formChanged();
 }
 
 void MultiJournalVoucherScreenState::setAmountText(const QString& text)
 {
     _amountText = text;
+    _amountRefusal.clear();
 }
 
 std::optional<QString> MultiJournalVoucherScreenState::amountProblem() const
@@ -110,19 +112,18 @@ void MultiJournalVoucherScreenState::setVoucherDate(const QDate& date)
 
 bool MultiJournalVoucherScreenState::_addJournalLine()
 {
-    if (!_selectedAccountCode) {
-        userReport().info(QStringLiteral("Please select an account."));
+    const auto refuse = [this](QString& field, const QString& message) {
+        field = message;
+        emit formChanged();
         return false;
-    }
-    if (const auto problem = amountProblem()) {
-        userReport().info(QStringLiteral("The amount \"%1\" is %2.").arg(_amountText.trimmed(), *problem));
-        return false;
-    }
+    };
+    if (!_selectedAccountCode)
+        return refuse(_accountRefusal, QStringLiteral("Please select an account."));
+    if (const auto problem = amountProblem())
+        return refuse(_amountRefusal, QStringLiteral("The amount \"%1\" is %2.").arg(_amountText.trimmed(), *problem));
     const qint64 amount = Money::minor(NumberText::read(_amountText).value_or(0), _currency.decimals);
-    if (amount <= 0) {
-        userReport().info(QStringLiteral("Enter an amount greater than zero."));
-        return false;
-    }
+    if (amount <= 0)
+        return refuse(_amountRefusal, QStringLiteral("Enter an amount greater than zero."));
     Line line;
     line.accountCode = *_selectedAccountCode;
     line.accountName = _selectedAccountName;
@@ -134,6 +135,8 @@ bool MultiJournalVoucherScreenState::_addJournalLine()
     _selectedAccountName = QStringLiteral("Select Account...");
     _amountText = _currency.figure(0);
     _lineNarration.clear();
+    _accountRefusal.clear();
+    _amountRefusal.clear();
     emit linesChanged();
     emit formChanged();
     return true;
@@ -225,7 +228,7 @@ std::optional<qint64> MultiJournalVoucherScreenState::_saveJournalVoucher()
         return std::nullopt;
     }
     if (const std::optional<QString> problem = saveProblem()) {
-        userReport().info(*problem);
+        userReport().error(*problem);
         return std::nullopt;
     }
     _saving = true;
@@ -255,6 +258,8 @@ void MultiJournalVoucherScreenState::_finishSave()
     _amountText = _currency.figure(0);
     _selectedAccountCode.reset();
     _selectedAccountName = QStringLiteral("Select Account...");
+    _accountRefusal.clear();
+    _amountRefusal.clear();
     _loadDependencies();
     _saving = false;
     emit formChanged();
@@ -292,7 +297,7 @@ std::unique_ptr<JournalJobAllocation> MultiJournalVoucherScreenState::_openJobAl
         return nullptr;
     }
     if (jobCards.isEmpty()) {
-        userReport().info(QStringLiteral("No job cards are available. Please create a job first."));
+        userReport().error(QStringLiteral("No job cards are available. Please create a job first."));
         return nullptr;
     }
     auto popup = std::make_unique<JournalJobAllocation>(_journalLines.at(index), std::move(jobCards), _currency.symbol, _currency.decimals);
@@ -350,11 +355,11 @@ std::optional<MultiJournalVoucherScreenState::OpenedJournal> MultiJournalVoucher
     try {
         const std::optional<QVariantMap> header = MultiJournals::header(id);
         if (!header) {
-            userReport().info(QStringLiteral("Journal voucher was not found."));
+            userReport().error(QStringLiteral("Journal voucher was not found."));
             return std::nullopt;
         }
         if (header->value(QStringLiteral("voucher_type")).toString().trimmed().toUpper() != QLatin1String("JOURNAL_ENTRY")) {
-            userReport().info(QStringLiteral("This is not a multi-line journal voucher."));
+            userReport().error(QStringLiteral("This is not a multi-line journal voucher."));
             return std::nullopt;
         }
         return OpenedJournal{*header, MultiJournals::detailLines(id)};

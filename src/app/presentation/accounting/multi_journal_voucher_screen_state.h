@@ -13,8 +13,8 @@
 
 // State of the multi-line journal screen: the voucher being entered (lines of any accounts on either side, party
 // lines allocated to bills, job lines spread over job cards), its checks and save, and the history of saved
-// journals. Line amounts are kept in the company's minor units; every message goes out as an info toast (the bill
-// popup's mismatch as an error).
+// journals. Line amounts are kept in the company's minor units. A refused line is told under the field at fault
+// (accountRefusal, amountRefusal); a refused save is reported as an error, which stays until it is seen.
 class MultiJournalVoucherScreenState : public JournalScreenStateBase {
     Q_OBJECT
 public:
@@ -39,6 +39,9 @@ public:
     // "not a number" while the typed amount cannot be read as one (blank text is no problem here: ADD asks for an
     // amount greater than zero).
     std::optional<QString> amountProblem() const;
+    // Why the last ADD was refused, said under the field at fault; each goes when its field changes (empty: none).
+    QString accountRefusal() const { return _accountRefusal; }
+    QString amountRefusal() const { return _amountRefusal; }
     QString voucherNarration() const { return _voucherNarration; }
     QString lineNarration() const { return _lineNarration; }
     const QList<Line>& journalLines() const { return _journalLines; }
@@ -132,6 +135,8 @@ private:
     QString _selectedAccountName = QStringLiteral("Select Account...");
     int _entrySide = 1;
     QString _amountText = _currency.figure(0);
+    QString _accountRefusal;
+    QString _amountRefusal;
     QString _voucherNarration;
     QString _lineNarration;
     QList<Line> _journalLines;

@@ -1,6 +1,7 @@
 #include "presentation/documents/document_totals_panel.h"
 
 #include "presentation/documents/document_desk_core.h"
+#include "presentation/widgets/affixed_field.h"
 #include "presentation/widgets/screen_parts.h"
 
 #include <QComboBox>
@@ -32,21 +33,11 @@ DocumentTotalsPanel::DocumentTotalsPanel(DocumentDeskCore& desk, std::function<Q
     _discountType->addItem(QStringLiteral("Percentage"), QStringLiteral("PERCENT"));
     _discountType->addItem(QStringLiteral("Amount"), QStringLiteral("AMOUNT"));
     discountLayout->addWidget(captioned(QStringLiteral("Discount Type"), _discountType, discount), 1);
-    auto* value = new QWidget(discount);
-    auto* valueLayout = new QHBoxLayout(value);
-    valueLayout->setContentsMargins(0, 0, 0, 0);
-    valueLayout->setSpacing(4);
-    _discountPrefix = new QLabel(value);
-    _discountValue = new QLineEdit(value);
-    _discountValue->setAlignment(Qt::AlignRight);
-    _discountValue->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    _discountSuffix = new QLabel(QStringLiteral("%"), value);
-    valueLayout->addWidget(_discountPrefix);
-    valueLayout->addWidget(_discountValue, 1);
-    valueLayout->addWidget(_discountSuffix);
-    QWidget* valueBox = captioned(QStringLiteral("Discount Amount"), value, discount);
+    // The currency before an amount and "%" after a percentage keep their room: the field stays put as the type changes.
+    _discountField = new AffixedField(QString(), QStringLiteral("%"), discount);
+    QWidget* valueBox = captioned(QStringLiteral("Discount Amount"), _discountField, discount);
     _discountCaption = valueBox->findChild<QLabel*>();
-    _discountCaption->setBuddy(_discountValue);
+    _discountCaption->setBuddy(_discountField->edit());
     discountLayout->addWidget(valueBox, 1);
     row->addWidget(discount, 5);
 
@@ -81,7 +72,7 @@ DocumentTotalsPanel::DocumentTotalsPanel(DocumentDeskCore& desk, std::function<Q
 
     connect(_discountType, &QComboBox::activated, this,
             [this](int index) { _desk.setDiscountType(_discountType->itemData(index).toString()); });
-    connect(_discountValue, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(_discountField->edit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         if (_desk.discountType() == QLatin1String("PERCENT"))
             _desk.setDiscountPercentText(text);
         else
@@ -96,11 +87,10 @@ void DocumentTotalsPanel::refresh(const QVariantMap& totals)
     _discountType->setCurrentIndex(std::max(_discountType->findData(type), 0));
     _discountCaption->setText(percent ? QStringLiteral("Discount %") : QStringLiteral("Discount Amount"));
     const QString typed = percent ? _desk.discountPercentText() : _desk.discountAmountText();
-    if (_discountValue->text() != typed)
-        _discountValue->setText(typed);
-    _discountPrefix->setText(_desk.currencySymbol());
-    _discountPrefix->setVisible(type == QLatin1String("AMOUNT"));
-    _discountSuffix->setVisible(percent);
+    if (_discountField->edit()->text() != typed)
+        _discountField->edit()->setText(typed);
+    _discountField->setPrefix(_desk.currencySymbol());
+    _discountField->showAffixes(type == QLatin1String("AMOUNT"), percent);
 
     const double subtotal = totals.value(QStringLiteral("subtotal")).toDouble();
     // The discount and the taxable value as the tax engine rounds them, so that the panel adds up as posted.
@@ -128,6 +118,21 @@ void DocumentTotalsPanel::refresh(const QVariantMap& totals)
 void DocumentTotalsPanel::setGrandCaption(const QString& caption)
 {
     _grandCaption->setText(caption);
+}
+
+QLineEdit* DocumentTotalsPanel::discountField() const
+{
+    return _discountField->edit();
+}
+
+QLabel* DocumentTotalsPanel::discountPrefix() const
+{
+    return _discountField->prefixLabel();
+}
+
+QLabel* DocumentTotalsPanel::discountSuffix() const
+{
+    return _discountField->suffixLabel();
 }
 
 QString DocumentTotalsPanel::grandTotalText() const

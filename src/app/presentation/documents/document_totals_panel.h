@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+class AffixedField;
 class DocumentDeskCore;
 class QComboBox;
 class QLabel;
@@ -24,9 +25,9 @@ public:
     void setGrandCaption(const QString& caption);
 
     QComboBox* discountTypeBox() const { return _discountType; }
-    QLineEdit* discountField() const { return _discountValue; }
-    QLabel* discountPrefix() const { return _discountPrefix; }
-    QLabel* discountSuffix() const { return _discountSuffix; }
+    QLineEdit* discountField() const;
+    QLabel* discountPrefix() const;
+    QLabel* discountSuffix() const;
     QString grandTotalText() const;
     // Every total line shown, "label: value" per line, the grand total last.
     QString totalsText() const;
@@ -36,9 +37,7 @@ private:
     std::function<QString(double)> _money;
     QComboBox* _discountType;
     QLabel* _discountCaption;
-    QLineEdit* _discountValue;
-    QLabel* _discountPrefix;
-    QLabel* _discountSuffix;
+    AffixedField* _discountField;
     QList<QPair<QLabel*, QLabel*>> _lines; // sub-total, discount, taxable value, tax
     QLabel* _grandCaption;
     QLabel* _grandTotal;

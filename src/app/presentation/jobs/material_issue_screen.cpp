@@ -80,6 +80,7 @@ IssueQuantityDialog::IssueQuantityDialog(MaterialIssueScreenState& state, const 
     _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _quantity->selectAll();
     _error->setObjectName(QStringLiteral("quantityMessage"));
+    _error->clearsWhenEdited(_quantity);
     layout->addWidget(_error);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* cancel = buttons->addButton(QStringLiteral("CANCEL"), QDialogButtonBox::RejectRole);

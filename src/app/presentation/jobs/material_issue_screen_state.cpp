@@ -5,6 +5,7 @@
 #include "data/like_search.h"
 #include "data/sql.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/quantity_refusal.h"
 #include "presentation/printing/job_voucher_print_service.h"
 #include "core/number_text.h"
 #include "core/stored_text.h"
@@ -152,7 +153,7 @@ QString MaterialIssueScreenState::addToTray(const QVariantMap& product, const QS
         return QStringLiteral("This issue is posted. Use NEW ISSUE for another issue.");
     const std::optional<double> quantity = NumberText::read(quantityText);
     if (!quantity || *quantity <= 0)
-        return QStringLiteral("Enter valid quantity.");
+        return quantityRefusal(quantityText, QStringLiteral("Please enter a valid quantity greater than 0"));
     if (*quantity > NumberText::lenient(product.value(QStringLiteral("stock_quantity"))))
         return QStringLiteral("Exceeds stock limits.");
     // One line per product, found by its id: items without an item code never stand in for each other.

@@ -162,8 +162,17 @@ BillAllocationDialog::BillAllocationDialog(QWidget* parent, double openingAmount
     actions->addWidget(_confirm);
     layout->addLayout(actions);
 
-    connect(_billNo, &QLineEdit::textEdited, this, [this](const QString& text) { _state.billNoField = text; });
-    connect(_amount, &QLineEdit::textEdited, this, [this](const QString& text) { _state.amountField = text; });
+    // A field's refusal goes as the field is edited.
+    connect(_billNo, &QLineEdit::textEdited, this, [this](const QString& text) {
+        _state.billNoField = text;
+        _state.billNoError.clear();
+        _billNoError->showMessage(QString());
+    });
+    connect(_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
+        _state.amountField = text;
+        _state.amountError.clear();
+        _amountError->showMessage(QString());
+    });
     connect(_billNo, &QLineEdit::returnPressed, this, &BillAllocationDialog::addEntry);
     connect(_amount, &QLineEdit::returnPressed, this, &BillAllocationDialog::addEntry);
     connect(_billDate, &QPushButton::clicked, this, &BillAllocationDialog::pickBillDate);

@@ -40,6 +40,8 @@ PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogText
     _quantityMessage->setObjectName(QStringLiteral("quantityMessage"));
     _costMessage = new FieldMessage(this);
     _costMessage->setObjectName(QStringLiteral("priceMessage"));
+    _quantityMessage->clearsWhenEdited(_quantity);
+    _costMessage->clearsWhenEdited(_cost);
     form->addRow(texts.quantityCaption + QStringLiteral(" *"), _quantity);
     form->addRow(QString(), _quantityMessage->inRow());
     form->addRow(texts.costCaption + QStringLiteral(" *"), _cost);

@@ -43,6 +43,8 @@ ItemCaptureDialog::ItemCaptureDialog(QWidget* parent, CommercialDeskState& state
     _quantityMessage->setObjectName(QStringLiteral("quantityMessage"));
     _rateMessage = new FieldMessage(this);
     _rateMessage->setObjectName(QStringLiteral("priceMessage"));
+    _quantityMessage->clearsWhenEdited(_quantity);
+    _rateMessage->clearsWhenEdited(_rate);
     form->addRow(state.quantityCaption(capture.unit), _quantity);
     form->addRow(QString(), _quantityMessage->inRow());
     form->addRow(state.rateCaption(), _rate);

@@ -8,7 +8,7 @@
 #include "presentation/reports/tax_desk_parts.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_range_picker_dialog.h"
-#include "presentation/widgets/elided_label.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/screen_parts.h"
 
 #include <QFileDialog>
@@ -97,16 +97,13 @@ QWidget* GstComplianceDeskScreen::_buildGstr1TabPanel()
     return _gstr1;
 }
 
-ElidedLabel* GstComplianceDeskScreen::gstr3bNote(QWidget* parent)
+FieldMessage* GstComplianceDeskScreen::gstr3bNote(QWidget* parent)
 {
-    // Two lines kept whether a period has a note or not, so the blocks under it never move with the period.
-    auto* note = new ElidedLabel(QString(), parent, 2);
+    // Two lines kept whether a period has a note or not, so the blocks under it never move with the period; a note is
+    // told in grey, not as a refusal.
+    auto* note = new FieldMessage(parent, 2);
     note->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
     note->setContentsMargins(12, 2, 12, 0);
-    QSizePolicy policy = note->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    note->setSizePolicy(policy);
-    note->hide();
     _gstr3bNotes << note;
     return note;
 }
@@ -238,8 +235,7 @@ void GstComplianceDeskScreen::refresh()
         const double figures[] = {pools[block].igst, pools[block].cgst, pools[block].sgst};
         for (int i = 0; i < 3; ++i)
             _gstr3b[3 * block + i]->setText(s.money(figures[i]));
-        _gstr3bNotes[block]->setFullText(notes3b[block]);
-        _gstr3bNotes[block]->setVisible(!notes3b[block].isEmpty());
+        _gstr3bNotes[block]->showMessage(notes3b[block]);
     }
     const QList<QStringList> setOff = s.setOffRows();
     const qsizetype columns = S::setOffHeadings().size();
@@ -253,7 +249,7 @@ QString GstComplianceDeskScreen::gstr3bFigures() const
     QStringList texts;
     for (const QLabel* label : _gstr3b)
         texts << label->text();
-    for (const ElidedLabel* note : _gstr3bNotes)
+    for (const FieldMessage* note : _gstr3bNotes)
         if (!note->isHidden())
             texts << note->fullText();
     return texts.join(QLatin1Char('|'));

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QWidget>
 
-class ElidedLabel;
+class FieldMessage;
 class QLabel;
 class QStackedWidget;
 class QTabWidget;
@@ -42,7 +42,7 @@ private:
     QWidget* _buildGstr3bTabPanel();
     QWidget* _buildSetOffBlock(QWidget* parent);
     // A note under a GSTR-3B block, hidden until it has something to say.
-    ElidedLabel* gstr3bNote(QWidget* parent);
+    FieldMessage* gstr3bNote(QWidget* parent);
 
     GstComplianceDeskScreenState _state;
     ToastReport _report{this};
@@ -55,6 +55,6 @@ private:
     StatementLinesModel* _creditLines = nullptr;
     QStackedWidget* _creditBody = nullptr;
     QList<QLabel*> _gstr3b;
-    QList<ElidedLabel*> _gstr3bNotes; // under the output tax and under the input tax credit
+    QList<FieldMessage*> _gstr3bNotes; // under the output tax and under the input tax credit
     QList<QLabel*> _setOff; // row by row, heads then the total
 };

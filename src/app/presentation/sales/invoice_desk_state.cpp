@@ -7,6 +7,7 @@
 #include "core/number_text.h"
 #include "core/stored_text.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/quantity_refusal.h"
 #include "presentation/sales/sales_invoice_history.h"
 #include "presentation/sales/sales_invoice_save_workflow.h"
 
@@ -34,23 +35,6 @@ std::optional<int> parseWhole(const QString& text, std::optional<qint64> whenBla
     if (!value || *value > std::numeric_limits<int>::max() || *value < std::numeric_limits<int>::min())
         return std::nullopt;
     return int(*value);
-}
-
-// Why a typed quantity that gave no whole number above 0 is refused, in plain words: a number above 0 is never
-// told to be above 0 (a code scanned into the field reads as a number far too large).
-QString quantityRefusal(const QString& typed, const QString& notAboveZero)
-{
-    const QString text = typed.trimmed();
-    const std::optional<double> number = NumberText::read(text);
-    if (text.isEmpty() || (number && *number <= 0))
-        return notAboveZero;
-    if (!number)
-        return QStringLiteral("Quantity \"%1\" is not a number.").arg(text);
-    if (*number > std::numeric_limits<int>::max())
-        return QStringLiteral("Quantity %1 is far too large.").arg(text);
-    if (*number != std::floor(*number))
-        return QStringLiteral("Quantity %1 is not a whole number.").arg(text);
-    return notAboveZero;
 }
 
 const QString kUnreadablePrice = QStringLiteral("Please enter a valid selling price.");

@@ -68,6 +68,8 @@ ServiceLineEditDialog::ServiceLineEditDialog(QWidget* parent, const ServiceLine&
     rateCell->layout()->addWidget(_rateMessage);
     figures->addWidget(rateCell, 1);
     layout->addLayout(figures);
+    _quantityMessage->clearsWhenEdited(_quantity);
+    _rateMessage->clearsWhenEdited(_rate);
     _remarks = textField(2, line.remarks, this);
     layout->addWidget(captioned(QStringLiteral("Remarks"), _remarks, this));
 

@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "core/number_text.h"
 #include "presentation/services/service_document_state.h"
+#include "presentation/widgets/affixed_field.h"
 #include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -347,6 +349,28 @@ QLineEdit* servicePickedDateField(QWidget* parent, const QString& hint, std::fun
     return field;
 }
 
+namespace {
+
+// Shows the whole text of a cut label as the tooltip of the card that holds it.
+class WholeValueTip : public QObject {
+public:
+    WholeValueTip(QWidget* card, const ElidedLabel* value) : QObject(card), _value(value) { card->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip || !_value->isCut())
+            return false;
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), _value->fullText(), static_cast<QWidget*>(watched));
+        return true;
+    }
+
+private:
+    const ElidedLabel* _value;
+};
+
+} // namespace
+
 QWidget* serviceInfoCard(QWidget* parent, char16_t icon, const QString& caption, ElidedLabel*& value, bool pressable)
 {
     QWidget* box = pressable ? static_cast<QWidget*>(new QPushButton(parent)) : new QFrame(parent);
@@ -372,6 +396,8 @@ QWidget* serviceInfoCard(QWidget* parent, char16_t icon, const QString& caption,
         row->addWidget(chevron);
         for (QLabel* label : std::initializer_list<QLabel*>{glyph, captionLabel, value, chevron})
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The mouse reaches the card, not its labels: the card tells a cut value whole on hover.
+        new WholeValueTip(box, value);
     }
     return box;
 }
@@ -430,23 +456,12 @@ QWidget* ServiceWorkspacePanel::buildDiscountBox()
             [this](int index) { _state.setDiscountType(_discountType->itemData(index).toString()); });
     row->addWidget(captioned(QStringLiteral("Discount Type"), _discountType, box), 1);
 
-    auto* valueBox = new QWidget(box);
-    auto* valueLayout = new QHBoxLayout(valueBox);
-    valueLayout->setContentsMargins(0, 0, 0, 0);
-    valueLayout->setSpacing(4);
-    _discountPrefix = new QLabel(valueBox);
-    _discountValue = new QLineEdit(valueBox);
-    _discountValue->setAlignment(Qt::AlignRight);
-    _discountSuffix = new QLabel(QStringLiteral("%"), valueBox);
-    // Hidden, each keeps its room: switching the discount type never moves or resizes the field.
-    for (QLabel* affix : {_discountPrefix, _discountSuffix}) {
-        QSizePolicy policy = affix->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        affix->setSizePolicy(policy);
-    }
-    valueLayout->addWidget(_discountPrefix);
-    valueLayout->addWidget(_discountValue, 1);
-    valueLayout->addWidget(_discountSuffix);
+    // The currency before an amount and "%" after a percentage keep their room: switching the discount type never
+    // moves or resizes the field.
+    auto* valueBox = new AffixedField(QString(), QStringLiteral("%"), box);
+    _discountPrefix = valueBox->prefixLabel();
+    _discountValue = valueBox->edit();
+    _discountSuffix = valueBox->suffixLabel();
     connect(_discountValue, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (_state.discountType() == QLatin1String("PERCENT"))
             _state.setDiscountPercentText(text);

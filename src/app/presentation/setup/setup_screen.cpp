@@ -29,14 +29,6 @@ namespace {
 
 using Field = SetupScreenState::Field;
 
-// The frame of a typed field, red while its value is refused: of the same width and padding either way, so the
-// fields below never move when a message comes or goes.
-QString fieldFrame(bool refused)
-{
-    return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 4px 6px; background: white; }")
-        .arg(refused ? QStringLiteral("#dc2626") : QStringLiteral("#cbd5e1"));
-}
-
 const char* const kAccent = "#2563eb";
 
 std::function<void()>& afterSetupAction()
@@ -265,7 +257,7 @@ SetupScreen::InputField SetupScreen::_buildInputField(Field field, const QString
     if (isNumeric)
         input.edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     input.edit->setObjectName(name);
-    input.edit->setStyleSheet(fieldFrame(false));
+    input.edit->setStyleSheet(FieldMessage::fieldFrame(false));
     input.error = new FieldMessage;
     input.error->setObjectName(name + QStringLiteral("Error"));
     layout->addWidget(input.label);
@@ -503,7 +495,7 @@ void SetupScreen::_syncFromState()
         setTextKeepingCursor(it->edit, s.field(it.key()));
         const QString error = s.fieldErrors.value(it.key());
         it->error->showMessage(error);
-        it->edit->setStyleSheet(fieldFrame(!error.isEmpty()));
+        it->edit->setStyleSheet(FieldMessage::fieldFrame(!error.isEmpty()));
     }
     _industry->setCurrentText(s.industryType);
 

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QTextLayout>
+#include <cmath>
 
 QStringList clampedLines(const QString& text, const QFont& font, int width, int lines, bool* cut)
 {
@@ -50,13 +51,16 @@ void ElidedLabel::setFullText(const QString& text)
     if (_full == text)
         return;
     _full = text;
+    updateGeometry(); // the width it asks for is the new text's
     fit();
 }
 
 QSize ElidedLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(_full) + margins.left() + margins.right(), minimumSizeHint().height()};
+    // Rounded up: a width rounded down would cut the text it was asked for.
+    const int full = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(_full)));
+    return {full + margins.left() + margins.right(), minimumSizeHint().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const

@@ -1,5 +1,6 @@
 #include "presentation/widgets/field_message.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 FieldMessage::FieldMessage(QWidget* parent, int lines) : ElidedLabel(QString(), parent, lines)
@@ -17,6 +18,11 @@ void FieldMessage::showMessage(const QString& message)
     setVisible(!message.isEmpty());
 }
 
+void FieldMessage::clearsWhenEdited(QLineEdit* field)
+{
+    connect(field, &QLineEdit::textEdited, this, [this] { showMessage(QString()); });
+}
+
 QWidget* FieldMessage::inRow()
 {
     auto* holder = new QWidget(parentWidget());
@@ -24,4 +30,10 @@ QWidget* FieldMessage::inRow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(this);
     return holder;
+}
+
+QString FieldMessage::fieldFrame(bool refused)
+{
+    return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 4px 6px; background: white; }")
+        .arg(refused ? QStringLiteral("#dc2626") : QStringLiteral("#cbd5e1"));
 }

@@ -1,5 +1,6 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/framework/key_focus.h"
+#include "presentation/widgets/affixed_field.h"
 #include "presentation/widgets/elided_button.h"
 #include "presentation/widgets/text_limit.h"
 #include "presentation/widgets/clamped_text_delegate.h"
@@ -360,23 +361,14 @@ void InvoiceDeskPane::_buildDiscountSection(QWidget* box)
     _discountValue->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*[.]?[0-9]*")), _discountValue));
     auto* value = _denseFieldDecoration(QStringLiteral("Discount Amount"), _discountValue, box);
     _discountCaption = value->findChild<QLabel*>();
-    // The currency before an amount and "%" after a percentage are labels beside the field, shown while typing.
+    // The currency before an amount and "%" after a percentage are labels beside the styled field, which keep their
+    // room: switching the discount type never moves or resizes the field.
     auto* valueLayout = static_cast<QVBoxLayout*>(value->layout());
     valueLayout->removeWidget(_discountValue);
-    auto* affixed = new QHBoxLayout;
-    affixed->setSpacing(4);
-    _discountPrefix = new QLabel(value);
-    _discountSuffix = new QLabel(QStringLiteral("%"), value);
-    // Hidden, each keeps its room: switching the discount type never moves or resizes the field.
-    for (QLabel* affix : {_discountPrefix, _discountSuffix}) {
-        QSizePolicy policy = affix->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        affix->setSizePolicy(policy);
-    }
-    affixed->addWidget(_discountPrefix);
-    affixed->addWidget(_discountValue, 1);
-    affixed->addWidget(_discountSuffix);
-    valueLayout->addLayout(affixed);
+    auto* affixed = new AffixedField(QString(), QStringLiteral("%"), value, _discountValue);
+    valueLayout->addWidget(affixed);
+    _discountPrefix = affixed->prefixLabel();
+    _discountSuffix = affixed->suffixLabel();
     layout->addWidget(_denseFieldDecoration(QStringLiteral("Discount Type"), _discountType, box), 1);
     layout->addWidget(value, 1);
     connect(_discountType, &QComboBox::activated, this,

@@ -135,6 +135,8 @@ LineEntryDialog::LineEntryDialog(QWidget* parent, InvoiceDeskState& state, const
     _quantityMessage->setObjectName(QStringLiteral("quantityMessage"));
     _priceMessage = new FieldMessage(this, 2);
     _priceMessage->setObjectName(QStringLiteral("priceMessage"));
+    _quantityMessage->clearsWhenEdited(_quantity);
+    _priceMessage->clearsWhenEdited(_price);
     form->addRow(quantityLabel, _quantity);
     form->addRow(QString(), _quantityMessage->inRow());
     form->addRow(QStringLiteral("Selling Unit Price (%1) *").arg(state.currencySymbol()), _price);

@@ -1,0 +1,22 @@
+#include "presentation/framework/quantity_refusal.h"
+
+#include "core/number_text.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+QString quantityRefusal(const QString& typed, const QString& notAboveZero)
+{
+    const QString text = typed.trimmed();
+    const std::optional<double> number = NumberText::read(text);
+    if (text.isEmpty() || (number && *number <= 0))
+        return notAboveZero;
+    if (!number)
+        return QStringLiteral("Quantity \"%1\" is not a number.").arg(text);
+    if (*number > std::numeric_limits<int>::max())
+        return QStringLiteral("Quantity %1 is far too large.").arg(text);
+    if (*number != std::floor(*number))
+        return QStringLiteral("Quantity %1 is not a whole number.").arg(text);
+    return notAboveZero;
+}
