@@ -86,7 +86,7 @@ public:
     QString companyState() const { return _companyPlace.state; }
     // Amount on screen: "<symbol> <value with the company's decimals>".
     QString money(double amount) const;
-    CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces}; }
+    CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces, _currencyRead}; }
 
     QString voucherType() const { return _voucherType; }
     // The number the next document of the voucher type would take (nothing is reserved). Throws when the
@@ -218,6 +218,7 @@ private:
     QString _taxPlaceProblem = CompanyTaxPlace::problem(std::nullopt);
     QString _currencySymbol;
     int _decimalPlaces = 2;
+    bool _currencyRead = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DocumentDeskCore::Changes)

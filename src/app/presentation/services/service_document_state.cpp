@@ -111,6 +111,7 @@ void ServiceDocumentState::applyCompanyProfile(const std::optional<QVariantMap>&
     const CompanyCurrency currency = CompanyCurrency::of(profile);
     _currencySymbol = currency.symbol;
     _decimalPlaces = currency.decimals;
+    _currencyRead = currency.read;
     if (blankRate)
         _rateText = blankRateText();
     if (blankDiscount)

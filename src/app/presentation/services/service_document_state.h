@@ -100,7 +100,7 @@ public:
     QString companyState() const { return _companyState; }
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
-    CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces}; }
+    CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces, _currencyRead}; }
     // "<symbol> <value>" and the value alone, with the company's decimals.
     QString money(double value) const;
     QString amountText(double value) const;
@@ -269,6 +269,7 @@ private:
     QString _taxPlaceProblem = CompanyTaxPlace::problem(std::nullopt);
     QString _currencySymbol;
     int _decimalPlaces = 2;
+    bool _currencyRead = false;
     // document
     QList<QVariantMap> _customers;
     std::optional<int> _customerCode;
