@@ -183,6 +183,9 @@ public:
     // place of supply, through the tax engine's rounding; stored totals as the kind uses them.
     ServiceTotals calculateServiceTaxBreakdownMetrics(double subtotal, double taxRate) const;
     ServiceTotals totals() const { return calculateServiceTaxBreakdownMetrics(subtotal(), taxRate()); }
+    // A taxed document whose tax cannot be worked out: the company's rate was not read and no stored figures stand
+    // in for it. Its tax and grand total are not shown.
+    bool taxUnknown() const;
     // Labour: the hours of the LABOUR lines summed, fractions kept (1.5 + 2 = 3.5).
     double billableHours() const;
 
