@@ -607,6 +607,26 @@ TEST_F(MultiJournalScreenTest, AJournalDatedBeforeTheYearAsksBeforeItIsSaved)
                                     "\"first of April\"\n\nWhether 01/04/2026 falls before its start cannot be checked."))
         << asked[2].toStdString();
     EXPECT_EQ(journals(), 2);
+
+    // A profile without the year's start, or no profile at all, cannot check the date either: the same question.
+    const struct {
+        const char* change;
+        const char* why;
+    } unread[] = {
+        {"UPDATE company_profile SET fy_start_date = NULL", "the company profile holds no start of the financial year."},
+        {"UPDATE company_profile SET fy_start_date = ' '", "the company profile holds no start of the financial year."},
+        {"DELETE FROM company_profile", "the company profile is missing."},
+    };
+    for (const auto& u : unread) {
+        sql::exec(db(), u.change);
+        const qsizetype before = asked.size();
+        screen->saveButton()->click();
+        ASSERT_EQ(asked.size(), before + 1) << u.change;
+        EXPECT_EQ(asked.last(), QStringLiteral("Financial Year Not Read|The financial year could not be read: %1\n\nWhether 01/04/2026 "
+                                               "falls before its start cannot be checked. Post it anyway?|Yes")
+                                    .arg(QString::fromUtf8(u.why)));
+        EXPECT_EQ(journals(), 2);
+    }
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // committed: each kind of failing read (the numbering row, the company profile, the accounts) over each screen.
 #include "support/trading_company.h"
 
+#include "data/cash_vouchers.h"
 #include "data/db_inventory.h"
+#include "data/pdf_financial_helper.h"
 #include "data/pdf_invoice_helper.h"
 #include "data/pdf_voucher_helper.h"
 #include "data/sql.h"
@@ -657,10 +659,33 @@ TEST_F(LoadFailure, EveryPostingDeskAndPrintReadsTheProfileOneWay)
         quote.applyCompanySettings(row);
         ServiceInvoiceScreenState service;
         service.document().applyCompanyProfile(row);
+        // A posting's refusal: the amount of a settlement on no side, as the receipt names it.
+        QString refused;
+        try {
+            CashVouchers::CashVoucher receipt;
+            receipt.accountCode = 1001;
+            receipt.partyCode = 100001;
+            receipt.amount = 1234.5;
+            receipt.voucherDate = "2026-05-05";
+            receipt.settlements = {{"INV-1", "2026-05-01", 1234.5, 3}};
+            CashVouchers::post(receipt);
+        } catch (const AppException& e) {
+            refused = e.message();
+        }
+        const QString refusedAmount = refused.section("Bill INV-1: ", 1).section(" on side 3 cannot be settled.", 0, 0);
         // A posting's (the profile's symbol with the decimals it rounds to), the trading and service desks', and the
         // voucher print's.
         return QStringList{NumberText::money(CompanyCurrency::of(row).symbol, 1234.5, DatabaseHelper::companyDecimals(db())),
-                           quote.money(1234.5), service.document().money(1234.5), PdfVoucherHelper::_formatAmount(company, 1234.5)};
+                           quote.money(1234.5), service.document().money(1234.5), PdfVoucherHelper::_formatAmount(company, 1234.5),
+                           refusedAmount};
+    };
+    // The line of an account of 1234.5 on a report PDF (the trial balance; the other statements share its cells).
+    const auto reported = [](const QVariantMap& company) {
+        StatementRow cash;
+        cash.code = 1001;
+        cash.name = "Cash In Hand";
+        cash.balance = cash.dr = 1234.5;
+        return laidOutLine(pdfLaidOutText(PdfFinancialHelper::generateTrialBalancePdf(company, {cash}, 1234.5, 0)), "Cash In Hand");
     };
 
     const struct {
@@ -724,6 +749,9 @@ TEST_F(LoadFailure, EveryPostingDeskAndPrintReadsTheProfileOneWay)
         if (row) {
             const QStringList read = amounts(row);
             EXPECT_EQ(read, QStringList(read.size(), QString::fromUtf8(p.amount)));
+            const QString line = reported(*row);
+            EXPECT_TRUE(line.contains(QString::fromUtf8(p.amount))) << line.toStdString();
+            EXPECT_EQ(line.contains(QChar(0x20b9)), QString::fromUtf8(p.amount).contains(QChar(0x20b9))) << line.toStdString();
         }
 
         sql::exec(db(), "DELETE FROM company_profile");

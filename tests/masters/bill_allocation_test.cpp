@@ -52,17 +52,57 @@ TEST(BillAllocation, AmountsAreSplitUntilNothingRemains)
     EXPECT_EQ(split.add(), Result::ExceedsRemaining);
     EXPECT_EQ(split.entries.size(), 1);
     EXPECT_EQ(split.amountField, "400.02"); // the fields keep their text
-    split.amountField = "400.005";
+    split.amountField = "400.004"; // a bill of 400.00 in a company of 2 decimals
     split.setBillDate(QDate(2026, 3, 31));
     ASSERT_EQ(split.add(), Result::Added);
     EXPECT_EQ(split.entries.last().value("bill_date").toString(), "2026-03-31");
-    EXPECT_NEAR(split.remaining(), -0.005, 1e-9);
+    EXPECT_EQ(split.entries.last().value("amount").toDouble(), 400.0);
+    EXPECT_EQ(split.remaining(), 0.0);
     EXPECT_FALSE(split.showsEntryRow());
     EXPECT_TRUE(split.canConfirm());
 
     split.remove(0);
     EXPECT_TRUE(split.showsEntryRow());
     EXPECT_FALSE(split.canConfirm());
+}
+
+// The split is counted in the company's minor units, and each bill is taken in its decimals: an Omani 40.008 is
+// more than the RO 40.000 that remains, and an Indian 39.995 is a bill of ₹ 40.00, which leaves nothing.
+TEST(BillAllocation, TheSplitIsCountedInTheCompanysDecimals)
+{
+    const struct {
+        const char* company;
+        int decimals;
+        const char* second;
+        Result added;
+        double stored;   // the second bill as kept (when added)
+        double remains;  // what remains after it
+        bool done;
+    } cases[] = {
+        {"Oman, 40.008", 3, "40.008", Result::ExceedsRemaining, 0, 40.0, false},
+        {"Oman, 40.0004", 3, "40.0004", Result::Added, 40.0, 0, true},
+        {"Oman, 39.999", 3, "39.999", Result::Added, 39.999, 0.001, false},
+        {"India, 39.995", 2, "39.995", Result::Added, 40.0, 0, true},
+        {"India, 40.005", 2, "40.005", Result::ExceedsRemaining, 0, 40.0, false},
+        {"India, 39.994", 2, "39.994", Result::Added, 39.99, 0.01, false},
+        {"India, 0.004", 2, "0.004", Result::Invalid, 0, 40.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.company);
+        BillAllocationState split(100, {}, QDate(2026, 12, 14), c.decimals);
+        split.billNoField = "B-1";
+        split.amountField = "60";
+        ASSERT_EQ(split.add(), Result::Added);
+        split.billNoField = "B-2";
+        split.amountField = c.second;
+        EXPECT_EQ(split.add(), c.added);
+        if (c.added == Result::Added) {
+            EXPECT_EQ(split.entries.last().value("amount").toDouble(), c.stored);
+        }
+        EXPECT_EQ(split.remaining(), c.remains);
+        EXPECT_EQ(split.canConfirm(), c.done);
+        EXPECT_EQ(split.showsEntryRow(), !c.done);
+    }
 }
 
 TEST(BillAllocation, BillDatesStayWithinThePickableRange)
@@ -112,6 +152,33 @@ TEST_F(AllocationDialog, OnlyAConfirmedSplitReplacesTheFormsBills)
     EXPECT_EQ(confirmations, 1);
     ASSERT_EQ(handedBack.size(), 2);
     EXPECT_EQ(handedBack.last().value("bill_no").toString(), "B-2");
+}
+
+// The dialog says what remains in the company's form, and confirms only a split that leaves nothing in its decimals.
+TEST_F(AllocationDialog, RemainingIsShownAndConfirmedInTheCompanysDecimals)
+{
+    const struct {
+        const char* symbol;
+        int decimals;
+        const char* second;
+        const char* remaining;
+        bool confirms;
+    } cases[] = {
+        {"RO", 3, "40.008", "Remaining : RO 40.000", false}, // refused: more than remains
+        {"RO", 3, "39.992", "Remaining : RO 0.008", false},
+        {"₹", 2, "39.995", "Remaining : ₹ 0.00", true},
+        {"₹", 2, "39.994", "Remaining : ₹ 0.01", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        BillAllocationDialog dialog(nullptr, 100, {PartyMasterTest::bill("B-1", "2026-01-01", 60)}, QString::fromUtf8(c.symbol),
+                                    c.decimals, {});
+        dialog.state().billNoField = "B-2";
+        dialog.state().amountField = c.second;
+        dialog.addEntry();
+        EXPECT_EQ(dialog.remainingLabel()->text(), QString::fromUtf8(c.remaining));
+        EXPECT_EQ(dialog.confirmButton()->isEnabled(), c.confirms);
+    }
 }
 
 // Enter on the list of a finished split never presses Cancel: the bills typed are not thrown away.

@@ -183,7 +183,7 @@ TEST_F(PartySave, BadInputIsRefusedWithoutWriting)
         {"blank name", "   ", "", {}, {}, "Please enter party name"},
         {"opening without bills", "acme", "5000", {}, "Please distribute the Billwise details for the Opening Balances", {}},
         {"bills short of the opening", "acme", "5000", {bill("A", "2026-01-01", 4000)},
-         "Please distribute the Billwise details for the Opening Balances", {}},
+         "Please distribute the Billwise details for the Opening Balances (Remaining : ₹ 1000.00)", {}},
         {"negative opening", "acme", "-10", {}, "Opening balance cannot be negative.", {}},
         {"unreadable opening", "acme", "5.000,00", {bill("A", "2026-01-01", 5000)}, {}, {}, {}, {}, unreadable},
         {"unreadable credit limit", "acme", "", {}, {}, {}, "ten lakh", unreadable},
@@ -205,6 +205,37 @@ TEST_F(PartySave, BadInputIsRefusedWithoutWriting)
         EXPECT_EQ(state->nameField, c.name);
         EXPECT_FALSE(state->isSaving);
         EXPECT_TRUE(books.unchangedSince(before));
+    }
+}
+
+// The bills make up the opening balance in the company's decimals, each kept in them: in Oman 60.000 + 40.008 is not
+// 100.000 and the refusal says what is left; in India a bill of 39.995 is stored as 40.00.
+TEST_F(PartySave, BillsAreCountedAndStoredInTheCompanysDecimals)
+{
+    const struct {
+        const char* company;
+        const char* profile;
+        const char* second;
+        const char* refusal; // empty: saved
+        double stored;
+    } cases[] = {
+        {"Oman", "UPDATE company_profile SET currency_symbol = 'RO', decimal_places = 3", "40.008",
+         "Please distribute the Billwise details for the Opening Balances (Remaining : RO -0.008)", 0},
+        {"India", "UPDATE company_profile SET currency_symbol = '₹', decimal_places = 2", "39.995", "", 40.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.company);
+        sql::exec(db(), c.profile);
+        state->start();
+        toasts.clear();
+        const bool saved = saveNew("CUSTOMER", QStringLiteral("ACME %1").arg(c.company), "100",
+                                   {bill("A", "2026-01-01", 60), bill("B", "2026-01-02", QString(c.second).toDouble())});
+        EXPECT_EQ(saved, QString(c.refusal).isEmpty());
+        if (!saved) {
+            EXPECT_EQ(toasts, QStringList{QString::fromUtf8(c.refusal)});
+            continue;
+        }
+        EXPECT_EQ(sql::scalar(db(), "SELECT amount FROM party_outstanding_ledger WHERE bill_no = 'B'").toDouble(), c.stored);
     }
 }
 

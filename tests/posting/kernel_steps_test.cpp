@@ -71,7 +71,7 @@ TEST_F(KernelSteps, JobLedgerRowsTakeAPositiveAmountAndASide)
 
     entry.amount = -1;
     expectRefused(books, [&](Transaction& txn) { Posting::insertJobLedgerEntry(txn, entry); },
-                  "Job ledger entry: amount -1 is not a valid amount.");
+                  "Job ledger entry: amount ₹ -1.00 is not a valid amount.");
     entry.amount = 1;
     entry.accountSign = 0;
     expectRefused(books, [&](Transaction& txn) { Posting::insertJobLedgerEntry(txn, entry); },
@@ -95,7 +95,7 @@ TEST_F(KernelSteps, BillsAreSettledUpToWhatIsOpen)
     expectRefused(books, [&](Transaction& txn) { Posting::settleBill(txn, bill, 0.01, 43); },
                   "Bill " + QString::number(bill) + " has only ₹ 0.00 open; ₹ 0.01 cannot be cleared.");
     expectRefused(books, [&](Transaction& txn) { Posting::settleBill(txn, bill, -1, 43); },
-                  "Settlement of bill " + QString::number(bill) + ": amount -1 is not a valid amount.");
+                  "Settlement of bill " + QString::number(bill) + ": amount ₹ -1.00 is not a valid amount.");
     expectRefused(books, [&](Transaction& txn) { Posting::settleBill(txn, 999, 1, 43); }, "Bill 999 does not exist.");
 }
 

@@ -51,11 +51,11 @@ TEST_F(PostingKernel, LinesMoveTheBalanceOfTheirOwnAccountAndAFailureLeavesNothi
         {"unknown product", [](Transaction& txn, qint64) { StockCost::takeOut(txn, 4242, 1, "GHOST"); },
          "Product 4242 (GHOST) does not exist."},
         {"negative amount", [](Transaction& txn, qint64 h) { Posting::postJournalLine(txn, h, 4001, -5, -1); },
-         "Journal line for account 4001: amount -5 is not a valid amount."},
+         "Journal line for account 4001: amount ₹ -5.00 is not a valid amount."},
         {"amount not a number", [](Transaction& txn, qint64 h) { Posting::postJournalLine(txn, h, 4001, std::nan(""), -1); },
-         "Journal line for account 4001: amount nan is not a valid amount."},
+         "Journal line for account 4001: the amount is not a number."},
         {"infinite amount", [](Transaction& txn, qint64 h) { Posting::postJournalLine(txn, h, 4001, HUGE_VAL, -1); },
-         "Journal line for account 4001: amount inf is not a valid amount."},
+         "Journal line for account 4001: the amount is not a number."},
         {"sign 0", [](Transaction& txn, qint64 h) { Posting::postJournalLine(txn, h, 4001, 5, 0); },
          "Journal line for account 4001: sign 0 must be +1 or -1."},
         {"sign 2", [](Transaction& txn, qint64 h) { Posting::postJournalLine(txn, h, 4001, 5, 2); },
@@ -74,6 +74,25 @@ TEST_F(PostingKernel, LinesMoveTheBalanceOfTheirOwnAccountAndAFailureLeavesNothi
             EXPECT_EQ(e.message(), f.message) << f.what;
         }
         EXPECT_TRUE(books.unchangedSince(before)) << f.what;
+    }
+
+    // The refusal writes the amount as the company writes amounts: an Omani company's rial with 3 decimals, and
+    // a profile without a symbol the figure alone.
+    const struct { const char* profile; const char* amount; } companies[] = {
+        {"UPDATE company_profile SET currency_symbol = 'RO', decimal_places = 3", "RO -1.500"},
+        {"UPDATE company_profile SET currency_symbol = '', decimal_places = 3", "-1.500"},
+    };
+    for (const auto& c : companies) {
+        sql::exec(db(), c.profile);
+        try {
+            Posting::run([&](Transaction& txn) {
+                const qint64 header = Posting::insertJournalHeader(txn, "JV/3", "2026-05-02", "JOURNAL", "test");
+                Posting::postJournalLine(txn, header, 4001, -1.5, -1);
+            });
+            ADD_FAILURE() << c.amount << ": no failure";
+        } catch (const AppException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Journal line for account 4001: amount %1 is not a valid amount.").arg(QString::fromUtf8(c.amount)));
+        }
     }
 }
 

@@ -193,7 +193,8 @@ TEST_F(DocumentViewerTest, SalesPaidIntoCashOrBankAreWalkInSalesShowingHowTheMon
         int account;
         const char* stored;
         const char* shown;
-    } cases[] = {{"INV/1", 1001, "CASH", "CASH"}, {"INV/2", 1010, "UPI", "UPI"}, {"INV/3", 1001, "UPI", "UPI"}};
+    } cases[] = {{"INV/1", 1001, "CASH", "CASH"}, {"INV/2", 1010, "UPI", "UPI"}, {"INV/3", 1001, "UPI", "UPI"},
+                 {"INV/5", 1001, " ", "—"}}; // no mode stored: none made up
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         sql::exec(db(), "DELETE FROM inventory_vouchers");

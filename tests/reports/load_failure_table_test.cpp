@@ -231,4 +231,39 @@ TEST_F(LoadFailureTable, EveryReportScreenTellsTheFailureAndShowsNothingItDidNot
     }
 }
 
+// A list that could not be read says what it is and why, where the person looks: the outstanding statement's parties
+// (the pane says so, not "No entities mapped."), the item ledger's movements of the product chosen.
+TEST_F(LoadFailureTable, AListNotReadNamesWhatWasNotRead)
+{
+    QStringList told;
+    FunctionReport report([&told](ToastType, const QString& message) { told << message; });
+
+    OutstandingStatementScreen statement;
+    statement.state().setUserReport(&report);
+    sql::exec(db(), "ALTER TABLE chart_of_accounts RENAME TO gone");
+    statement.state()._loadAvailableTradingParties();
+    sql::exec(db(), "ALTER TABLE gone RENAME TO chart_of_accounts");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("Unable to load the parties: ")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("no such table: chart_of_accounts")) << told[0].toStdString();
+    EXPECT_EQ(statement.noPartiesPane()->text(), told[0]);
+    statement.state()._loadAvailableTradingParties();
+    EXPECT_EQ(statement.noPartiesPane()->text(), "No entities mapped.") << "a later read that works clears it";
+    EXPECT_EQ(told.size(), 1);
+
+    told.clear();
+    ItemLedgerScreen ledger;
+    ledger.state().setUserReport(&report);
+    ledger.state()._loadMasterProductShelf();
+    ASSERT_FALSE(ledger.state().shownProducts().empty());
+    const CatalogueProduct gear = ledger.state().products().at(ledger.state().shownProducts().front());
+    sql::exec(db(), "ALTER TABLE inventory_voucher_items RENAME TO gone");
+    ledger.state()._loadHistoricalMovementLedgerForProduct(gear);
+    sql::exec(db(), "ALTER TABLE gone RENAME TO inventory_voucher_items");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("The movements of GEAR could not be read: ")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("no such table: inventory_voucher_items")) << told[0].toStdString();
+    EXPECT_TRUE(ledger.state().ledgerLines().isEmpty());
+}
+
 } // namespace

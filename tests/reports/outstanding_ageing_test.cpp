@@ -177,6 +177,28 @@ TEST_F(OutstandingTest, StatementRunsTheBalanceFiltersPartiesAndExportsWhatItHol
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A customer who paid more than he owed stands in credit: the party list says so ("Cr", in red), as it says a debt
+// plainly; it never lists the credit like a debt.
+TEST_F(OutstandingTest, APartyInCreditIsListedAsCredit)
+{
+    sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = -1039.6 WHERE code = 100001");
+    sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = 250 WHERE code = 100002");
+    OutstandingStatementScreen screen;
+    const QList<StatementLine>& lines = screen.partiesModel()->lines();
+    const auto listed = [&](const char* name) -> const StatementLine* {
+        for (const StatementLine& line : lines)
+            if (line.cells[0].startsWith(QLatin1String(name)))
+                return &line;
+        return nullptr;
+    };
+    const StatementLine* asha = listed("ASHA STORES");
+    const StatementLine* bina = listed("BINA TRADERS");
+    ASSERT_TRUE(asha && bina);
+    EXPECT_EQ(asha->cells[2], "₹ 1039.60 Cr");
+    EXPECT_EQ(asha->cellForeground.value(2), QColor(0xc6, 0x28, 0x28));
+    EXPECT_EQ(bina->cells[2], "₹ 250.00");
+}
+
 // A party with a long name never widens the window: the statement card cuts the name to its room (whole in its
 // tooltip), and the list shows it over two lines.
 TEST_F(OutstandingTest, ALongPartyNameKeepsTheWindowItsWidth)

@@ -1,6 +1,7 @@
 // The history lookup and the read-only reload of a stored sales invoice.
 #include "save_fixture.h"
 
+#include "core/app_exception.h"
 #include "data/sql.h"
 #include "presentation/sales/sales_invoice_history.h"
 
@@ -113,4 +114,49 @@ TEST_F(InvoiceSaveTest, ASavedInvoiceReopensAsItWasPosted)
     EXPECT_EQ(invoice->refDocNumber, "PO-7");
     EXPECT_EQ(invoice->cart.size(), 2);
     EXPECT_FALSE(reopen(9999, {}, 2));
+}
+
+// A reopened invoice shows its discount as stored: a 10 % discount stays 10 %, not the amount it came to.
+TEST_F(InvoiceSaveTest, AReopenedInvoiceShowsItsDiscountAsStored)
+{
+    fill({line(gear, "GEAR", 2, 100), line(belt, "BELT", 4, 25, 5)}, 100001, "CREDIT", "PERCENT", 10);
+    ASSERT_EQ(save(), SalesInvoiceSaveWorkflow::Outcome::saved);
+    const auto rows = DocumentHistory::pages(options()).read({}, {}, 10);
+    ASSERT_EQ(rows.size(), 1);
+    const auto invoice = reopen(rows[0]["id"].toLongLong(), host.current.customerAccounts, 2);
+    ASSERT_TRUE(invoice);
+    EXPECT_EQ(invoice->discountType, "PERCENT");
+    EXPECT_EQ(invoice->discountPercentText, "10.0");
+    EXPECT_EQ(invoice->discountAmountText, "30.00");
+}
+
+// A line figure that is not stored, or stored in a form that cannot be read, is not shown as 0: the reopen is
+// refused naming the line. An untaxed invoice charged no rate, whatever its lines hold.
+TEST(InvoiceHistory, ALineThatCannotBeReadIsNotShownAsZero)
+{
+    const struct {
+        const char* what;
+        QVariant quantity, rate, taxRate, taxFlag;
+        const char* refusal; // empty: reopened
+    } cases[] = {
+        {"no tax rate on a taxed invoice", 2, 100, QVariant(), 1,
+         "Line 1 (GEAR) of invoice INV/26-27/0003: the stored tax rate (none) cannot be read."},
+        {"a quantity in words", "two", 100, 18.0, 1, "Line 1 (GEAR) of invoice INV/26-27/0003: the stored quantity \"two\" cannot be read."},
+        {"no rate", 2, QVariant(), 18.0, 1, "Line 1 (GEAR) of invoice INV/26-27/0003: the stored rate (none) cannot be read."},
+        {"a stored text rate", 2, "100.50", 18.0, 1, ""},
+        {"no tax rate on an untaxed invoice", 2, 100, QVariant(), 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVariantMap line = item(1, 1, c.taxRate);
+        line["quantity"] = c.quantity;
+        line["rate"] = c.rate;
+        try {
+            const ReopenedInvoice invoice = rebuild(header(236, 18, 18, c.taxFlag), {line}, {}, 2);
+            EXPECT_STREQ(c.refusal, "");
+            EXPECT_DOUBLE_EQ(invoice.cart[0]["qty"].toDouble(), 2);
+        } catch (const AppException& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.refusal));
+        }
+    }
 }

@@ -88,6 +88,9 @@ TEST(CompanyFigures, EveryScreenWritesFiguresInTheCompanysForm)
         {"a cost field of 123.457", [](const CompanyCurrency& c) { return c.costFigure(123.457); }, "123.457", "123.457"},
         {"a cost field of 43.2", [](const CompanyCurrency& c) { return c.costFigure(43.2); }, "43.20", "43.200"},
         {"a negative balance", [](const CompanyCurrency& c) { return c.bracketed(-150); }, "₹ (150.00)", "RO (150.000)"},
+        {"a party's credit balance", [](const CompanyCurrency& c) { return c.balance(-1039.6); }, "₹ 1039.60 Cr", "RO 1039.600 Cr"},
+        {"a party's debit balance", [](const CompanyCurrency& c) { return c.balance(1039.6); }, "₹ 1039.60", "RO 1039.600"},
+        {"a credit balance that rounds to nothing", [](const CompanyCurrency& c) { return c.balance(-0.0001); }, "₹ 0.00", "RO 0.000"},
         {"2.5 units", [](const CompanyCurrency&) { return NumberText::quantity(2.5); }, "2.5", "2.5"},
         {"3 units", [](const CompanyCurrency&) { return NumberText::quantity(3); }, "3", "3"},
         {"zero units", [](const CompanyCurrency&) { return NumberText::quantity(0); }, "0", "0"},
@@ -153,4 +156,35 @@ TEST(CompanyFigures, ImportPartsKeepsThePartsPrice)
             EXPECT_DOUBLE_EQ(state->lines().last().amount, c.price);
         }
     }
+}
+
+// A profile that was read but keeps no symbol writes every figure alone, in its decimals; only without a profile is
+// there no currency, and then nothing is written.
+TEST(CompanyFigures, AProfileWithoutASymbolWritesTheFigureAlone)
+{
+    const CompanyCurrency blank = CompanyCurrency::fromProfile({{"currency_symbol", "  "}, {"decimal_places", 3}});
+    const CompanyCurrency none = CompanyCurrency::of(std::nullopt);
+    const CompanyCurrency empty = CompanyCurrency::fromProfile({}); // no row read
+    const struct {
+        const char* what;
+        std::function<QString(const CompanyCurrency&)> text;
+        const char* withoutSymbol;
+    } cases[] = {
+        {"an amount", [](const CompanyCurrency& c) { return c.amount(7.312); }, "7.312"},
+        {"a negative balance", [](const CompanyCurrency& c) { return c.bracketed(-150); }, "(150.000)"},
+        {"a cost", [](const CompanyCurrency& c) { return c.cost(7.3125); }, "7.313"},
+        {"a credit balance", [](const CompanyCurrency& c) { return c.balance(-1039.6); }, "1039.600 Cr"},
+    };
+    EXPECT_TRUE(blank.known());
+    EXPECT_FALSE(none.known());
+    EXPECT_FALSE(empty.known());
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.text(blank), QString::fromUtf8(c.withoutSymbol)) << c.what;
+        EXPECT_EQ(c.text(none), QString()) << c.what;
+        EXPECT_EQ(c.text(empty), QString()) << c.what;
+    }
+    // The service desks over such a profile.
+    auto state = std::make_unique<ServiceDocumentState>(ServiceDocumentKind::Invoice);
+    state->applyCompanyProfile(QVariantMap{{"currency_symbol", ""}, {"decimal_places", 3}});
+    EXPECT_EQ(state->currency().amount(12.5), "12.500");
 }

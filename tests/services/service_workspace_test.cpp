@@ -72,6 +72,36 @@ TEST(ServiceWorkspace, TotalsRowsFollowDiscountTaxFlagAndRegime)
     EXPECT_TRUE(captions(ServiceDocumentState(ServiceDocumentKind::Labour)).isEmpty());
 }
 
+// A taxed company whose profile holds no tax rate: no tax figure and no grand total that leaves the tax out, on any
+// of the service desks, while lines are typed; an untaxed document needs no rate.
+TEST(ServiceWorkspace, WithoutTheCompanysRateNoTaxOrTotalIsShown)
+{
+    const struct {
+        ServiceDocumentKind kind;
+        const char* regime;
+        QStringList taxRows;
+    } cases[] = {
+        {ServiceDocumentKind::Quotation, "OMAN_VAT", {"VAT: —"}},
+        {ServiceDocumentKind::DeliveryOrder, "UAE_VAT", {"VAT: —"}},
+        {ServiceDocumentKind::Invoice, "OMAN_VAT", {"VAT: —"}},
+        {ServiceDocumentKind::Invoice, "INDIAN_GST", {"CGST: —", "SGST: —", "IGST: —"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.regime);
+        ServiceDocumentState state(c.kind);
+        state.applyCompanyProfile(QVariantMap{{"tax_enabled", 1}, {"tax_rate", QVariant()}, {"tax_regime", c.regime},
+                                              {"state_region", "KERALA"}, {"currency_symbol", "RO"}, {"decimal_places", 3}});
+        ServiceWorkspacePanel panel(state);
+        state.setLines({line(2, 100)});
+        EXPECT_TRUE(state.taxUnknown());
+        EXPECT_EQ(captions(state).mid(3), c.taxRows);
+        EXPECT_EQ(panel.grandTotalLabel()->text(), "—");
+        state.setDocumentTaxFlag(false);
+        EXPECT_FALSE(state.taxUnknown());
+        EXPECT_EQ(panel.grandTotalLabel()->text(), "RO 200.000");
+    }
+}
+
 TEST(ServiceWorkspace, ButtonsFollowTheDocumentsState)
 {
     ServiceDocumentState order(ServiceDocumentKind::DeliveryOrder);

@@ -136,6 +136,38 @@ TEST_F(ConfigurationTest, CommitStoresTheFormNormalisedAndCloses)
     EXPECT_EQ(bank->value("is_default").toInt(), 1);
 }
 
+// The tax rate has no field here: a COMMIT writes it back as it was read, gives a profile that holds none no rate,
+// and leaves one that cannot be read as it is stored. Switching tax on takes the regime's rate, which is then stored.
+TEST_F(ConfigurationTest, CommitWritesNoTaxRateNobodyChose)
+{
+    const struct {
+        const char* stored; // SQL value of tax_rate
+        const char* after;  // SQL: what the column holds after a commit of a new phone number
+        bool switchedOn;
+    } cases[] = {
+        {"NULL", "NULL", false},
+        {"'five'", "five", false},
+        {"12.5", "12.5", false},
+        {"NULL", "18", true}, // the Indian regime's standard rate, taken by the tax switch
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.stored).arg(c.switchedOn).toStdString());
+        sql::exec(db(), QStringLiteral("UPDATE company_profile SET tax_rate = %1, tax_enabled = 0").arg(c.stored));
+        ConfigurationScreenState form;
+        form.setUserReport(&_report);
+        form._loadAllCurrentSystemData();
+        form.setText(Text::Phone, "98400 12345");
+        if (c.switchedOn) {
+            form.setTaxEnabled(true);
+            form.setText(Text::TaxNumber, "33AAACB1234F1Z5");
+        }
+        ASSERT_TRUE(form._saveModifiedConfigurations()) << reports.join('|').toStdString();
+        const QVariant rate = profileValue("tax_rate");
+        EXPECT_EQ(rate.isNull() ? QStringLiteral("NULL") : rate.toString(), QString::fromUtf8(c.after));
+        EXPECT_EQ(profileValue("phone").toString(), "98400 12345");
+    }
+}
+
 // Every tab is checked whichever is on screen; a fault brings its tab to screen, names it and writes nothing.
 TEST_F(ConfigurationTest, CommitChecksEveryTabAndNamesTheTabAtFault)
 {

@@ -57,10 +57,10 @@ TEST(RegimeTexts, EachRegimeWritesItsCurrencyLabelsAndExamples)
         EXPECT_EQ(ConfigurationScreenState::taxNumberLabel(regime), c.label);
         EXPECT_EQ(ConfigurationScreenState::taxNumberHint(regime), QStringLiteral("e.g. ") + c.valid);
     }
-    // A profile without a currency symbol writes no amount (none in a currency the company may not keep); decimals
-    // that are no whole number count 2.
+    // No profile read writes no amount (none in a currency the company may not keep); a profile without a currency
+    // symbol writes the figure alone; decimals that are no whole number count 2.
     EXPECT_EQ(CompanyCurrency::fromProfile({}).amount(5), "");
-    EXPECT_EQ(CompanyCurrency::fromProfile({{"currency_symbol", " "}, {"decimal_places", "two"}}).amount(5), "");
+    EXPECT_EQ(CompanyCurrency::fromProfile({{"currency_symbol", " "}, {"decimal_places", "two"}}).amount(5), "5.00");
     EXPECT_EQ(CompanyCurrency::fromProfile({{"currency_symbol", "AED"}, {"decimal_places", "two"}}).amount(5), "AED 5.00");
 }
 

@@ -88,7 +88,7 @@ int createParty(Transaction& txn, const NewParty& party)
         row.partyCode = code;
         row.billNo = bill.billNo;
         row.billDate = bill.billDate;
-        row.amount = bill.amount;
+        row.amount = Money::round(bill.amount, Posting::decimals(txn)); // in the company's decimals, as the journal
         row.accountSign = block.sign;
         Posting::insertPartyBill(txn, row);
     }

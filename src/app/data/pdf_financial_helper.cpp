@@ -18,17 +18,11 @@ using L = PdfReportLayout;
 
 const Qt::Alignment kRight = Qt::AlignVCenter | Qt::AlignRight;
 
-// The currency symbol and decimals of the profile.
+// The currency of the profile.
 struct Amounts {
-    QString symbol;
-    int decimals;
-    explicit Amounts(const QVariantMap& company)
-    {
-        const CompanyCurrency currency = CompanyCurrency::fromProfile(company);
-        symbol = currency.symbol;
-        decimals = currency.decimals;
-    }
-    QString operator()(double amount) const { return PdfFinancialHelper::_fmtAmount(symbol, decimals, amount); }
+    CompanyCurrency currency;
+    explicit Amounts(const QVariantMap& company) : currency(CompanyCurrency::fromProfile(company)) {}
+    QString operator()(double amount) const { return currency.bracketed(amount); }
 };
 
 pdf::BlockPtr bold(const QString& text, Qt::Alignment alignment = Qt::AlignVCenter | Qt::AlignLeft)
@@ -107,7 +101,7 @@ pdf::BlockPtr PdfFinancialHelper::_cell(const QString& text, const CellOptions& 
 
 QString PdfFinancialHelper::_fmtAmount(const QString& symbol, int decimals, double amount)
 {
-    return CompanyCurrency{symbol, decimals}.bracketed(amount);
+    return CompanyCurrency{symbol, decimals, true}.bracketed(amount);
 }
 
 pdf::BlockPtr PdfFinancialHelper::statementTable(const pdf::TableRow& headerRow, const QList<pdf::TableRow>& rows)
@@ -305,7 +299,7 @@ QByteArray PdfFinancialHelper::generateOutstandingStatementPdf(const QString& pa
     // A supplier's bills stand in credit: what is owed reads positive, an advance in brackets.
     const double nature = accountType == QLatin1String("SUPPLIER") ? -1 : 1;
     const auto agingCell = [&](const char* label, double value) {
-        return pdf::flex(_buildPdfAgingCell(QString::fromUtf8(label), amount.symbol, amount.decimals, nature * value));
+        return pdf::flex(_buildPdfAgingCell(QString::fromUtf8(label), amount.currency.symbol, amount.currency.decimals, nature * value));
     };
     const pdf::BlockPtr ageingRow = pdf::box(
         pdf::row({agingCell("0 - 30 Days", ageing.age30()), agingCell("31 - 60 Days", ageing.age60()),
@@ -480,11 +474,11 @@ QByteArray PdfFinancialHelper::generateGeneralLedgerPdf(int accountCode, const Q
                                                         double creditTotal, double debitTotal)
 {
     const Amounts format(company);
-    const auto amount = [&format](double value) { return NumberText::money(format.symbol, value, format.decimals); };
+    const auto amount = [&format](double value) { return NumberText::money(format.currency.symbol, value, format.currency.decimals); };
     const auto dash = QStringLiteral("-");
     // A balance under Debit when above 0, under Credit when below; "-" in both for 0.
     const auto balanceCells = [&](double balance, const CellOptions& look) -> QList<pdf::BlockPtr> {
-        const qint64 units = Money::minor(balance, format.decimals);
+        const qint64 units = Money::minor(balance, format.currency.decimals);
         return {_cell(units > 0 ? amount(balance) : dash, look), _cell(units < 0 ? amount(-balance) : dash, look)};
     };
     const auto day = [](const QDate& date) { return date.toString(QStringLiteral("dd-MM-yyyy")); };

@@ -21,7 +21,7 @@ class PdfFinancialHelper {
 public:
     PdfFinancialHelper() = delete;
 
-    // The statements in the company's currency symbol ("₹" when absent) and decimals (2 when absent); an
+    // The statements in the company's currency symbol (the figure alone when blank) and decimals (2 when absent); an
     // account whose balance is 0 is left out. Throw AppException when a font or the document fails.
     static QByteArray generateTrialBalancePdf(const QVariantMap& company, const QList<StatementRow>& rows,
                                               double totalDebit, double totalCredit);

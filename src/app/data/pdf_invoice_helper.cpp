@@ -319,7 +319,7 @@ pdf::BlockPtr PdfInvoiceHelper::_buildItemTable(const PrintedTradingValues& valu
     table.header = header;
 
     int position = 0;
-    const CompanyCurrency rates{values.currencySymbol, values.decimals};
+    const CompanyCurrency rates{values.currencySymbol, values.decimals, true};
     for (const QVariantMap& item : items) {
         const double price = NumberText::lenient(item.value(QStringLiteral("price")));
         const double qty = NumberText::lenient(item.value(QStringLiteral("qty")));

@@ -30,17 +30,6 @@ QVariantMap voucherColumns(Transaction& txn, const VoucherRow& row)
             {"posted", 0}};
 }
 
-// `what` names the entry in the message; it is called only when there is something to refuse, so that a posting
-// of many lines composes no text for lines that are fine.
-template <typename What>
-void requireAmountAndSign(double amount, int sign, const What& what)
-{
-    if (!std::isfinite(amount) || amount < 0)
-        throw AppException(QStringLiteral("%1: amount %2 is not a valid amount.").arg(what(), NumberText::quantity(amount)));
-    if (sign != 1 && sign != -1)
-        throw AppException(QStringLiteral("%1: sign %2 must be +1 or -1.").arg(what()).arg(sign));
-}
-
 } // namespace
 
 int decimals(Transaction& txn)
@@ -57,6 +46,23 @@ CompanyCurrency currency(Transaction& txn)
     currency.decimals = decimals(txn);
     return currency;
 }
+
+namespace {
+
+// `what` names the entry in the message; it is called only when there is something to refuse, so that a posting
+// of many lines composes no text for lines that are fine. The amount is written as the company writes amounts.
+template <typename What>
+void requireAmountAndSign(Transaction& txn, double amount, int sign, const What& what)
+{
+    if (!std::isfinite(amount))
+        throw AppException(QStringLiteral("%1: the amount is not a number.").arg(what()));
+    if (amount < 0)
+        throw AppException(QStringLiteral("%1: amount %2 is not a valid amount.").arg(what(), currency(txn).amount(amount)));
+    if (sign != 1 && sign != -1)
+        throw AppException(QStringLiteral("%1: sign %2 must be +1 or -1.").arg(what()).arg(sign));
+}
+
+} // namespace
 
 CompanyTaxPlace taxPlace(Transaction& txn)
 {
@@ -134,7 +140,7 @@ QVariant noInstrument()
 qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, double amount, int sign, double quantity,
                        const QVariant& partyLinkCode, const QVariant& narration)
 {
-    requireAmountAndSign(amount, sign, [accountCode] { return QStringLiteral("Journal line for account %1").arg(accountCode); });
+    requireAmountAndSign(txn, amount, sign, [accountCode] { return QStringLiteral("Journal line for account %1").arg(accountCode); });
     if (Money::minor(amount, decimals(txn)) == 0) {
         // A line of nothing says nothing: none is written, and there is no line id. The account must still exist.
         if (!sql::scalar(txn.db(), QStringLiteral("SELECT 1 FROM chart_of_accounts WHERE code = ?"), {accountCode}).isValid())
@@ -241,7 +247,7 @@ void updateDocumentVoucher(Transaction& txn, qint64 id, const VoucherRow& row)
 
 qint64 insertJobLedgerEntry(Transaction& txn, const JobLedgerEntry& entry)
 {
-    requireAmountAndSign(entry.amount, entry.accountSign, [] { return QStringLiteral("Job ledger entry"); });
+    requireAmountAndSign(txn, entry.amount, entry.accountSign, [] { return QStringLiteral("Job ledger entry"); });
     return sql::insert(txn.db(), QStringLiteral("job_ledger"),
                        {{"job_id", entry.jobId}, {"posting_date", entry.postingDate}, {"voucher_type", entry.voucherType},
                         {"voucher_id", entry.voucherId}, {"voucher_line_id", entry.voucherLineId},
@@ -253,7 +259,7 @@ qint64 insertJobLedgerEntry(Transaction& txn, const JobLedgerEntry& entry)
 
 void settleBill(Transaction& txn, qint64 billId, double amount, const QVariant& clearingVoucherId)
 {
-    requireAmountAndSign(amount, 1, [billId] { return QStringLiteral("Settlement of bill %1").arg(billId); });
+    requireAmountAndSign(txn, amount, 1, [billId] { return QStringLiteral("Settlement of bill %1").arg(billId); });
     const auto bill = sql::row(txn.db(), QStringLiteral("SELECT amount, COALESCE(cleared_amount, 0) AS cleared "
                                                         "FROM party_outstanding_ledger WHERE id = ?"), {billId});
     if (!bill)

@@ -86,8 +86,9 @@ void PartyPickerDialog::refill()
         auto* badge = new QStandardItem(type.isEmpty() ? _state.partyType() : type);
         badge->setForeground(QColor(0x64, 0x74, 0x8b));
         const double balance = NumberText::lenient(account.value(QStringLiteral("current_balance")));
-        const CompanyCurrency currency{_state.currencySymbol(), _state.decimalPlaces()};
-        const QString amount = receipt ? currency.amount(balance) : currency.bracketed(balance);
+        const CompanyCurrency currency = _state.currency();
+        // A customer's credit balance (an advance, a bill overpaid) reads as credit, not as a debt.
+        const QString amount = receipt ? currency.balance(balance) : currency.bracketed(balance);
         auto* current = new QStandardItem(QStringLiteral("CURR BAL  %1").arg(amount));
         current->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (balance < 0)

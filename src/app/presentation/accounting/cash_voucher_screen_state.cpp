@@ -150,6 +150,7 @@ void CashVoucherScreenState::_loadCoreDependencies()
         const CompanyCurrency currency = CompanyCurrency::of(profile);
         _currencySymbol = currency.symbol;
         _decimalPlaces = currency.decimals;
+        _currencyRead = currency.read;
         if (profile)
             _amountText = NumberText::fixed(0, _decimalPlaces);
         _loadFailed = false;

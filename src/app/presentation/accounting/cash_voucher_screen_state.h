@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/company_currency.h"
 #include "core/number_text.h"
 #include "data/cash_vouchers.h"
 #include "presentation/documents/paged_rows.h"
@@ -88,6 +89,7 @@ public:
     std::optional<QString> instrumentType() const { return _instrumentType; }
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
+    CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces, _currencyRead}; }
     QDate voucherDate() const { return _voucherDate; }
     QString voucherDateText() const { return _voucherDateText; }
 
@@ -183,6 +185,7 @@ private:
     std::optional<QString> _instrumentType = QStringLiteral("CHEQUE");
     QString _currencySymbol;
     int _decimalPlaces = 2;
+    bool _currencyRead = false;
     QDate _voucherDate;
     QString _voucherDateText;
 };

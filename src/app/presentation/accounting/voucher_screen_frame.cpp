@@ -33,20 +33,28 @@ void VoucherScreenFrame::layOutPanes(ReportsToUser& state, std::initializer_list
 bool VoucherScreenFrame::dateAccepted(const QDate& date)
 {
     QDate yearStart;
+    QString unread; // why the year's start is not known
     try {
         const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
         const QVariant start = profile ? profile->value(QStringLiteral("fy_start_date")) : QVariant();
-        if (!start.isNull())
-            yearStart = AppDate::parse(start);
+        if (!profile)
+            unread = QStringLiteral("the company profile is missing.");
+        else if (start.isNull() || start.toString().trimmed().isEmpty())
+            unread = QStringLiteral("the company profile holds no start of the financial year.");
+        else if (yearStart = AppDate::parse(start); !yearStart.isValid())
+            unread = QStringLiteral("the start of the financial year \"%1\" is not a date.").arg(start.toString());
     } catch (const std::exception& error) {
+        unread = AppUtils::errorText(error);
+    }
+    if (!unread.isEmpty()) {
         // The date cannot be checked: the person decides, knowing why.
         return _askDate(this, QStringLiteral("Financial Year Not Read"),
                         QStringLiteral("The financial year could not be read: %1\n\nWhether %2 falls before its start cannot be "
                                        "checked. Post it anyway?")
-                            .arg(AppUtils::errorText(error), AppDate::format(date)),
+                            .arg(unread, AppDate::format(date)),
                         QStringLiteral("Yes"));
     }
-    if (!yearStart.isValid() || !date.isValid() || date >= yearStart)
+    if (!date.isValid() || date >= yearStart)
         return true;
     return _askDate(this, QStringLiteral("Date Before the Financial Year"),
                     QStringLiteral("%1 is before the start of the financial year (%2).\n\nThe voucher will be numbered and "

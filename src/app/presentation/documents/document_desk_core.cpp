@@ -36,6 +36,7 @@ void DocumentDeskCore::applyCompanySettings(const std::optional<QVariantMap>& pr
     const CompanyCurrency currency = CompanyCurrency::of(profile);
     _currencySymbol = currency.symbol;
     _decimalPlaces = currency.decimals;
+    _currencyRead = currency.read;
     // The regime and state as the profile holds them; where the postings cannot read them, no save.
     _taxPlaceProblem = CompanyTaxPlace::problem(profile);
     _companyPlace = CompanyTaxPlace::asStored(profile);

@@ -88,7 +88,7 @@ public:
     QString money(double amount) const;
     // A rate, price or cost as it is held: the company's decimals, more where the figure has them ("₹ 99.995").
     QString rate(double value) const;
-    CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces}; }
+    CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces, _currencyRead}; }
 
     QString voucherType() const { return _voucherType; }
     // The number the next document of the voucher type would take (nothing is reserved). Throws when the
@@ -220,6 +220,7 @@ private:
     QString _taxPlaceProblem = CompanyTaxPlace::problem(std::nullopt);
     QString _currencySymbol;
     int _decimalPlaces = 2;
+    bool _currencyRead = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DocumentDeskCore::Changes)

@@ -15,7 +15,7 @@ JobLedgerScreenState::JobLedgerScreenState(QObject* parent) : QObject(parent) {}
 
 QString JobLedgerScreenState::formatAmount(double value, const QString& symbol, int decimals)
 {
-    return CompanyCurrency{symbol, decimals}.bracketed(value);
+    return CompanyCurrency{symbol, decimals, true}.bracketed(value);
 }
 
 QList<JobLedgerHeadGroup> JobLedgerScreenState::groups() const
@@ -53,6 +53,7 @@ void JobLedgerScreenState::_bootstrapLedgerScreen()
         const CompanyCurrency currency = CompanyCurrency::of(profile);
         _currencySymbol = currency.symbol;
         _decimalPlaces = currency.decimals;
+        _currencyRead = currency.read;
         if (_selected)
             _hydrateLedgerForJob(_selected->value(QStringLiteral("id")).toLongLong());
         else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/company_currency.h"
 #include "presentation/framework/user_report.h"
 
 #include <QList>
@@ -35,7 +36,7 @@ public:
 
     // "<symbol> 150.00", or "(<symbol> 25.50)" below zero (a value that rounds to zero included).
     static QString formatAmount(double value, const QString& symbol, int decimals);
-    QString _formatAccountingAmount(double value) const { return formatAmount(value, _currencySymbol, _decimalPlaces); }
+    QString _formatAccountingAmount(double value) const { return CompanyCurrency{_currencySymbol, _decimalPlaces, _currencyRead}.bracketed(value); }
 
     bool isBusy() const { return _busy; }
     const QList<QVariantMap>& jobs() const { return _jobs; }
@@ -72,4 +73,5 @@ private:
     bool _ledgerRead = true;
     QString _currencySymbol;
     int _decimalPlaces = 2;
+    bool _currencyRead = false;
 };

@@ -21,8 +21,9 @@
 
 // ---- state ----
 
-BillAllocationState::BillAllocationState(double openingAmount, QList<QVariantMap> allocations, const QDate& today)
+BillAllocationState::BillAllocationState(double openingAmount, QList<QVariantMap> allocations, const QDate& today, int decimals)
     : openingAmount(openingAmount)
+    , decimals(decimals)
     , entries(std::move(allocations))
     // A clock outside the pickable range starts at the nearest pickable date.
     , billDate(std::clamp(today, firstDate(), lastDate()))
@@ -34,17 +35,27 @@ QString BillAllocationState::displayDate(const QDate& date)
     return QLocale(QLocale::English).toString(date, QStringLiteral("dd-MMM-yyyy"));
 }
 
-double BillAllocationState::allocated() const
+qint64 BillAllocationState::allocatedMinor() const
 {
-    double sum = 0;
+    qint64 sum = 0;
     for (const QVariantMap& entry : entries)
-        sum += entry.value(QStringLiteral("amount")).toDouble();
+        sum += Money::minor(entry.value(QStringLiteral("amount")).toDouble(), decimals);
     return sum;
 }
 
-bool BillAllocationState::canConfirm() const
+qint64 BillAllocationState::remainingMinor() const
 {
-    return std::fabs(remaining()) < 0.01;
+    return Money::minor(openingAmount, decimals) - allocatedMinor();
+}
+
+double BillAllocationState::allocated() const
+{
+    return Money::fromMinor(allocatedMinor(), decimals);
+}
+
+double BillAllocationState::remaining() const
+{
+    return Money::fromMinor(remainingMinor(), decimals);
 }
 
 BillAllocationState::AddResult BillAllocationState::add()
@@ -55,16 +66,18 @@ BillAllocationState::AddResult BillAllocationState::add()
     for (const QVariantMap& entry : std::as_const(entries))
         if (billNoError.isEmpty() && entry.value(QStringLiteral("bill_no")).toString().trimmed().toUpper() == billNo)
             billNoError = QStringLiteral("Bill %1 is already in the list").arg(billNo);
-    amountError = amount && *amount > 0 ? QString() : QStringLiteral("Invalid");
+    // A bill is kept in the company's decimals: 39.995 in a company of 2 is a bill of 40.00.
+    const qint64 units = amount ? Money::minor(*amount, decimals) : 0;
+    amountError = amount && *amount > 0 && units > 0 ? QString() : QStringLiteral("Invalid");
     if (!billNoError.isEmpty() || !amountError.isEmpty())
         return AddResult::Invalid;
-    if (*amount > remaining() + 0.009) {
+    if (units > remainingMinor()) {
         amountError = QStringLiteral("Amount exceeds remaining balance.");
         return AddResult::ExceedsRemaining;
     }
     entries.append(QVariantMap{{"bill_no", billNo},
                     {"bill_date", billDate.toString(QStringLiteral("yyyy-MM-dd"))},
-                    {"amount", *amount}});
+                    {"amount", Money::fromMinor(units, decimals)}});
     billNoField.clear();
     amountField.clear();
     return AddResult::Added;
@@ -88,7 +101,7 @@ BillAllocationDialog::BillAllocationDialog(QWidget* parent, double openingAmount
                                            QString currencySymbol, int decimalPlaces,
                                            std::function<void(const QList<QVariantMap>&)> onConfirm)
     : QDialog(parent)
-    , _state(openingAmount, allocations, QDate::currentDate())
+    , _state(openingAmount, allocations, QDate::currentDate(), std::max(0, decimalPlaces))
     , _currencySymbol(std::move(currencySymbol))
     , _decimalPlaces(std::max(0, decimalPlaces))
     , _onConfirm(std::move(onConfirm))

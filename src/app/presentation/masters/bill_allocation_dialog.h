@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/money.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QList>
@@ -16,12 +18,15 @@ class QTableView;
 class QWidget;
 
 // The split of a new party's opening balance into the old bills that make it up: a working copy of the
-// form's allocations, the entry fields of the next bill, and what is still to be allocated.
+// form's allocations, the entry fields of the next bill, and what is still to be allocated. Amounts are counted in
+// the company's minor units: each bill is taken rounded to its decimals, and the split is done when nothing remains
+// in them.
 class BillAllocationState {
 public:
     enum class AddResult { Added, Invalid, ExceedsRemaining };
 
-    BillAllocationState(double openingAmount, QList<QVariantMap> allocations, const QDate& today);
+    BillAllocationState(double openingAmount, QList<QVariantMap> allocations, const QDate& today,
+                        int decimals = Money::defaultDecimals);
 
     // The dates the bill date can take.
     static QDate firstDate() { return {2020, 1, 1}; }
@@ -30,6 +35,7 @@ public:
     static QString displayDate(const QDate& date);
 
     const double openingAmount;
+    const int decimals;
     QList<QVariantMap> entries; // {bill_no, bill_date (yyyy-MM-dd), amount}
     QString billNoField;
     QString amountField;
@@ -38,15 +44,19 @@ public:
     QString amountError; // "Invalid" after an amount that is not a number above zero; the refusal of one above what remains
 
     double allocated() const;
-    double remaining() const { return openingAmount - allocated(); }
-    bool showsEntryRow() const { return remaining() > 0.009; }
-    bool canConfirm() const;
+    double remaining() const;
+    bool showsEntryRow() const { return remainingMinor() > 0; }
+    bool canConfirm() const { return remainingMinor() == 0; }
 
     // Adds the entry fields as a bill; the fields are emptied after an added bill, the date stays.
     AddResult add();
     void remove(int index);
     // A date chosen in the picker (outside the pickable range it is ignored).
     void setBillDate(const QDate& date);
+
+private:
+    qint64 allocatedMinor() const;
+    qint64 remainingMinor() const;
 };
 
 // The modal dialog of the split. Only "Cancel" (or Escape) and "Confirm Allocation" close it; confirming

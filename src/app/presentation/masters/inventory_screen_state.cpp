@@ -117,6 +117,7 @@ void InventoryScreenState::_loadTaxConfiguration()
             const CompanyCurrency currency = CompanyCurrency::fromProfile(*profile);
             _currencySymbol = currency.symbol;
             _decimalPlaces = currency.decimals;
+            _currencyRead = currency.read;
         }
     } catch (const std::exception& e) {
         // No currency, decimals or tax regime are made up: the form offers nothing to save until they are read.
@@ -133,7 +134,7 @@ void InventoryScreenState::_loadTaxConfiguration()
     _fields[CostRate] = currency().figure(0);
     _fields[TaxPercent] = presetTaxText();
     _loadedFields = _fields;
-    _products.setMoneyFormat(_currencySymbol, _decimalPlaces);
+    _products.setMoneyFormat(currency());
     emit formChanged();
 }
 

@@ -38,7 +38,7 @@ public:
     bool asksHsnCode() const;
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
-    CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces}; }
+    CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces, _currencyRead}; }
     const QStringList& unitCodes() const { return _unitCodes; }
     // The drop-down's entries: the active unit codes, and the selected unit when it is not among them
     // (a retired unit that the edited product still carries).
@@ -128,6 +128,7 @@ private:
     std::optional<qint64> _editingId;
     QString _currencySymbol;
     int _decimalPlaces = 2;
+    bool _currencyRead = false;
     ProductListModel _products;
     ProductImportTask* _import = nullptr; // the running import (a child of this state)
     std::function<bool(const ProductImport::ValidatedImport&)> _confirmImport;

@@ -64,6 +64,7 @@ public:
     QString taxRegime;
     QString currencySymbol;
     int decimalPlaces = 2;
+    bool currencyRead = false; // a profile was read (its symbol may be blank)
     QString companyState;
     bool isContextLoading = true;
     QString contextError; // why the company's regime could not be read: nothing is saved while it is set

@@ -1,6 +1,7 @@
 #include "presentation/masters/parties_screen.h"
 
 #include "core/app_exception.h"
+#include "core/company_currency.h"
 #include "data/party_ledger.h"
 #include "data/posting.h"
 #include "data/sql.h"
@@ -93,11 +94,19 @@ bool PartiesScreenState::_saveNewParty(const QVariantMap& values)
         return false;
     }
     if (opening > 0) {
-        double allocated = 0;
-        for (const QVariantMap& bill : std::as_const(billAllocations))
-            allocated += bill.value(QStringLiteral("amount")).toDouble();
-        if (billAllocations.isEmpty() || !Money::same(allocated, opening, decimalPlaces)) {
+        if (billAllocations.isEmpty()) {
             userReport().error(QStringLiteral("Please distribute the Billwise details for the Opening Balances"));
+            return false;
+        }
+        // The bills must make up the opening balance in the company's minor units; the refusal names what is left.
+        qint64 allocated = 0;
+        for (const QVariantMap& bill : std::as_const(billAllocations))
+            allocated += Money::minor(bill.value(QStringLiteral("amount")).toDouble(), decimalPlaces);
+        const qint64 remaining = Money::minor(opening, decimalPlaces) - allocated;
+        if (remaining != 0) {
+            userReport().error(QStringLiteral("Please distribute the Billwise details for the Opening Balances (Remaining : %1)")
+                                   .arg(CompanyCurrency{currencySymbol, decimalPlaces, currencyRead}.amount(
+                                       Money::fromMinor(remaining, decimalPlaces))));
             return false;
         }
     }

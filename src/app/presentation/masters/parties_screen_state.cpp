@@ -200,6 +200,7 @@ void PartiesScreenState::_loadCompanyTaxRegimeContext()
         taxRegime = profile ? profile->value(QStringLiteral("tax_regime")).toString().trimmed() : QString();
         currencySymbol = currency.symbol;
         decimalPlaces = currency.decimals;
+        currencyRead = currency.read;
         companyState = profile ? profile->value(QStringLiteral("state_region")).toString().trimmed().toUpper() : QString();
         if (!profile)
             contextError = QStringLiteral("The company profile is missing.");
@@ -255,6 +256,6 @@ QString PartiesScreenState::amountText(double value) const
 
 QString PartiesScreenState::registerBalanceText(double value) const
 {
-    return CompanyCurrency{currencySymbol, decimalPlaces}.bracketed(value);
+    return CompanyCurrency{currencySymbol, decimalPlaces, currencyRead}.bracketed(value);
 }
 

@@ -47,10 +47,9 @@ void ProductListModel::applySearch(const QString& text)
     endResetModel();
 }
 
-void ProductListModel::setMoneyFormat(const QString& currencySymbol, int decimalPlaces)
+void ProductListModel::setMoneyFormat(const CompanyCurrency& currency)
 {
-    _currencySymbol = currencySymbol;
-    _decimalPlaces = decimalPlaces;
+    _currency = currency;
     if (!_shown.empty())
         emit dataChanged(index(0, CostColumn), index(shownCount() - 1, SellingColumn));
 }
@@ -110,8 +109,8 @@ QVariant ProductListModel::tableData(const CatalogueProduct& product, int column
         switch (column) {
         case ItemCodeColumn: return product.itemCode.isNull() ? QStringLiteral("-") : product.itemCode;
         case DescriptionColumn: return product.name.isNull() ? QStringLiteral("-") : product.name;
-        case CostColumn: return CompanyCurrency{_currencySymbol, _decimalPlaces}.cost(product.purchasePrice);
-        case SellingColumn: return CompanyCurrency{_currencySymbol, _decimalPlaces}.cost(product.sellingPrice);
+        case CostColumn: return _currency.cost(product.purchasePrice);
+        case SellingColumn: return _currency.cost(product.sellingPrice);
         case TaxColumn:
             return (product.taxPercent ? NumberText::real(*product.taxPercent) : QStringLiteral("-")) + QLatin1Char('%');
         case StockColumn: return NumberText::quantity(product.stockQuantity);

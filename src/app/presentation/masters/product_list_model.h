@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/company_currency.h"
 #include "data/product_catalogue.h"
 
 #include <QAbstractTableModel>
@@ -25,7 +26,7 @@ public:
     int shownCount() const { return static_cast<int>(_shown.size()); }
     CatalogueProduct shownRow(int row) const { return _products->at(_shown[static_cast<size_t>(row)]); }
 
-    void setMoneyFormat(const QString& currencySymbol, int decimalPlaces);
+    void setMoneyFormat(const CompanyCurrency& currency);
     // The product being edited is tinted.
     void setEditingId(std::optional<qint64> id);
 
@@ -43,7 +44,6 @@ private:
     CatalogueSearch _search{ProductCatalogue::Fields::NameAndCodes};
     std::vector<int> _shown; // catalogue indices, newest first
     QString _query;
-    QString _currencySymbol;
-    int _decimalPlaces = 2;
+    CompanyCurrency _currency;
     std::optional<qint64> _editingId;
 };

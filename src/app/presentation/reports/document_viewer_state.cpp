@@ -198,8 +198,10 @@ bool DocumentViewerScreenState::isWalkInSale(const DocumentArchive::Document& do
 
 QString DocumentViewerScreenState::paymentShown(const DocumentArchive::Document& document)
 {
-    // As the document stored it: a counter sale billed to the cash account and settled by UPI shows UPI.
-    return textOr(document.paymentMode, QStringLiteral("CASH")).trimmed().toUpper();
+    // As the document stored it: a counter sale billed to the cash account and settled by UPI shows UPI. A document
+    // that stores no mode shows a dash, never a mode it may not have been paid by.
+    const QString mode = textOr(document.paymentMode, QString()).trimmed().toUpper();
+    return mode.isEmpty() ? QStringLiteral("—") : mode;
 }
 
 QString DocumentViewerScreenState::partyCaption(PartyKind kind)

@@ -63,7 +63,7 @@ public:
     // The party as the list and the sheet name it, in capitals: the account's name, else "WALK-IN CUSTOMER" (a
     // walk-in sale) or "SUPPLIER"; "OPENING STOCK", "STOCK ADJUSTMENT" or "JOB LABOUR" for a document of no party.
     static QString listedParty(const DocumentArchive::Document& document);
-    // How the money of a document moved: its payment mode as stored, in capitals ("CASH" when none).
+    // How the money of a document moved: its payment mode as stored, in capitals ("—" when none).
     static QString paymentShown(const DocumentArchive::Document& document);
     // The sheet's caption over the party: "BILL TO:" for a customer, "BILL FROM:" for a supplier.
     static QString partyCaption(PartyKind kind);

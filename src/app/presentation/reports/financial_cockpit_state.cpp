@@ -31,10 +31,11 @@ void FinancialCockpitScreenState::_loadVectorFinancialStatements()
     _isLoading = true;
     emit changed();
     try {
-        CompanyCurrency currency{_currencySymbol, _decimalPlaces};
+        CompanyCurrency currency{_currencySymbol, _decimalPlaces, _currencyRead};
         currency.take(DatabaseHelper::instance().getCompanyProfile());
         _currencySymbol = currency.symbol;
         _decimalPlaces = currency.decimals;
+        _currencyRead = currency.read;
         _statements = FinancialStatements::load();
         _loadFailure.clear();
     } catch (const std::exception& error) {
@@ -84,7 +85,7 @@ QString FinancialCockpitScreenState::amountText(double amount) const
 
 QString FinancialCockpitScreenState::signedText(double amount) const
 {
-    return CompanyCurrency{_currencySymbol, _decimalPlaces}.bracketed(amount);
+    return CompanyCurrency{_currencySymbol, _decimalPlaces, _currencyRead}.bracketed(amount);
 }
 
 QString FinancialCockpitScreenState::naturalText(NaturalBalance side, double amount) const

@@ -68,6 +68,7 @@ private:
     FinancialStatements _statements;
     QString _currencySymbol;
     int _decimalPlaces = 2;
+    bool _currencyRead = false;
     int _selectedTab = TrialBalance;
     QString _loadFailure;
     std::function<qint64()> _clock;

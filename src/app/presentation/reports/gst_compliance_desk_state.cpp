@@ -91,6 +91,7 @@ void GstComplianceDeskScreenState::_loadGstComplianceMetrics()
         _company = std::move(company);
         _decimals = currency.decimals;
         _symbol = currency.symbol;
+        _currencyRead = currency.read;
         _gstr1Rows = std::move(figures.invoices);
         _creditNotes = std::move(figures.creditNotes);
         _gstr3bSummary = figures.summary;
@@ -274,7 +275,7 @@ QString GstComplianceDeskScreenState::placeOfSupply(const Gstr1Row& row)
 
 QString GstComplianceDeskScreenState::money(double value) const
 {
-    return CompanyCurrency{_symbol, _decimals}.amount(value);
+    return CompanyCurrency{_symbol, _decimals, _currencyRead}.amount(value);
 }
 
 QByteArray GstComplianceDeskScreenState::gstr1Workbook() const

@@ -147,6 +147,7 @@ private:
     TaxReturnSummary _gstr3bSummary;
     QVariantMap _company;
     int _decimals = 2;
+    bool _currencyRead = false;
     QString _symbol; // the company's, once read: no made-up currency
     WorkbookSaveDialog _saveDialog;
 };

@@ -64,7 +64,7 @@ void ItemLedgerScreenState::_loadHistoricalMovementLedgerForProduct(const Catalo
                               row->stock, row->rate, row->costRate, row->runningTotal});
     } catch (const std::exception& error) {
         _lines.clear();
-        userReport().error(AppUtils::errorText(error));
+        userReport().error(QStringLiteral("The movements of %1 could not be read: %2").arg(product.name, AppUtils::errorText(error)));
     }
     _isLedgerLoading = false;
     emit linesChanged();

@@ -83,7 +83,8 @@ OutstandingStatementScreen::OutstandingStatementScreen(QWidget* parent) : QWidge
     _search->addAction(Icons::icon(Icons::search, kGrey), QLineEdit::LeadingPosition);
     _search->setClearButtonEnabled(true);
     auto* partyStack = new QStackedWidget(partyPanel);
-    partyStack->addWidget(placeholder(QStringLiteral("No entities mapped."), partyStack));
+    _noParties = placeholder(QStringLiteral("No entities mapped."), partyStack);
+    partyStack->addWidget(_noParties);
     _parties = new StatementLinesModel({QStringLiteral("Party"), QStringLiteral("Type"), QStringLiteral("Balance")}, 2, this);
     // The name takes what the type and balance leave, over two lines; a name longer still is cut, whole in its
     // tooltip.
@@ -225,13 +226,14 @@ void OutstandingStatementScreen::showParties()
         const double balance = NumberText::lenient(party.value(QStringLiteral("current_balance")));
         StatementLine line{{(name.isNull() ? QStringLiteral("N/A") : name.toString()) + QStringLiteral("\nCode: ")
                                 + party.value(QStringLiteral("code")).toString(),
-                            type.isNull() ? QStringLiteral("CUSTOMER") : type.toString(), s.money(balance)}};
+                            type.isNull() ? QStringLiteral("CUSTOMER") : type.toString(), s.currency().balance(balance)}};
         line.icon = supplier ? Icons::icon(Icons::storefront, QColor(0xea, 0x58, 0x0c))
                              : Icons::icon(Icons::person, QColor(0x25, 0x63, 0xeb));
         line.cellForeground = {kDark, QColor(0x47, 0x55, 0x69), balance < 0 ? kRed : kDark};
         line.boldColumn = 0;
         parties << line;
     }
+    _noParties->setText(s.partiesFailure().isEmpty() ? QStringLiteral("No entities mapped.") : s.partiesFailure());
     _parties->setLines(parties);
     _partyView->resizeRowsToContents();
     markSelectedParty();

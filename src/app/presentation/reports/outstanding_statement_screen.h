@@ -26,6 +26,7 @@ public:
     QLineEdit* search() const { return _search; }
     StatementTableView* partyList() const { return _partyView; }
     StatementLinesModel* partiesModel() const { return _parties; }
+    QLabel* noPartiesPane() const { return _noParties; }
     StatementLinesModel* billsModel() const { return _bills; }
     QPushButton* exportButton() const { return _export; }
     // The net position and the four ageing boxes as shown, joined by "|".
@@ -44,6 +45,7 @@ private:
     ToastReport _report{this};
     QLineEdit* _search = nullptr;
     StatementLinesModel* _parties = nullptr;
+    QLabel* _noParties = nullptr; // the list's pane while it has no row: none, or why none could be read
     StatementTableView* _partyView = nullptr;
     QStackedWidget* _statement = nullptr;
     ElidedLabel* _partyName = nullptr;

@@ -19,6 +19,7 @@ void OutstandingStatementScreenState::_loadAvailableTradingParties()
     _isLoading = true;
     emit partiesChanged();
     QList<QVariantMap> parties;
+    _partiesFailure.clear();
     try {
         const QList<QVariantMap> accounts = DatabaseHelper::instance().getAllChartOfAccounts();
         _currency.take(DatabaseHelper::instance().getCompanyProfile());
@@ -29,7 +30,8 @@ void OutstandingStatementScreenState::_loadAvailableTradingParties()
         }
     } catch (const std::exception& error) {
         qWarning().noquote() << "Outstanding statement parties load error:" << AppUtils::errorText(error);
-        userReport().error(AppUtils::errorText(error));
+        _partiesFailure = QStringLiteral("Unable to load the parties: %1").arg(AppUtils::errorText(error));
+        userReport().error(_partiesFailure);
     }
     _allParties = parties;
     _shownParties = parties;

@@ -28,13 +28,15 @@ public:
     QString selectedPartyName() const { return _selectedPartyName; }
     QString selectedAccountType() const { return _selectedAccountType; }
     double netBalance() const { return _netBalance; }
+    // Why the parties could not be read: "Unable to load the parties: <reason>" ("" when they were).
+    const QString& partiesFailure() const { return _partiesFailure; }
     // Why the selected party's bills could not be read ("" when they were).
     const QString& loadFailure() const { return _loadFailure; }
     const BillAgeing::Buckets& buckets() const { return _buckets; }
     const CompanyCurrency& currency() const { return _currency; }
 
     // Reads the customers and suppliers (chart order) and the company's currency; the filter typed so far is
-    // not applied to the new list. A failed read reports it and leaves an empty list.
+    // not applied to the new list. A failed read reports it, keeps why, and leaves an empty list.
     void _loadAvailableTradingParties();
     // Shows the parties whose name, code or type contains the text (lower-cased, trimmed); empty shows all.
     void _filterLeftRegistrySearch(const QString& text);
@@ -76,6 +78,7 @@ private:
     QString _selectedAccountType = QStringLiteral("CUSTOMER");
     double _netBalance = 0;
     QString _loadFailure;
+    QString _partiesFailure;
     BillAgeing::Buckets _buckets;
     CompanyCurrency _currency;
     std::function<QDateTime()> _clock;

@@ -211,7 +211,7 @@ void InvoiceDeskActions::showInsufficientStock(const QString& message)
 bool InvoiceDeskActions::authoriseCreditLimit(const CreditLimitCheckResult& check)
 {
     return CreditLimitWarningDialog::_showCreditLimitWarningDialog(_screen, check,
-                                                                 CompanyCurrency{_state.currencySymbol(), _state.decimalPlaces()});
+                                                                 _state.currency());
 }
 
 void InvoiceDeskActions::enterSavedState(const PostedSale& sale)

@@ -468,6 +468,7 @@ void InvoiceDeskState::showStoredInvoice(const SalesInvoiceHistory::ReopenedInvo
     document.refDocDate = invoice.refDocDate;
     document.narration = invoice.narration;
     document.discountType = invoice.discountType;
+    document.discountPercentText = invoice.discountPercentText;
     document.discountAmountText = invoice.discountAmountText;
     document.lines = DocumentLine::fromRows(invoice.cart);
     document.taxEnabled = invoice.taxEnabled;

@@ -1,10 +1,12 @@
 #include "presentation/sales/sales_invoice_history.h"
 
+#include "core/app_exception.h"
 #include "data/db_inventory.h"
 #include "core/number_text.h"
 
 #include <QDebug>
 #include <algorithm>
+#include <cmath>
 
 namespace SalesInvoiceHistory {
 namespace {
@@ -21,6 +23,23 @@ QDateTime storedDateTime(const QVariant& value)
     if (!parsed.isValid())
         parsed = QDateTime(QDate::fromString(value.toString(), Qt::ISODate), QTime(0, 0));
     return parsed;
+}
+
+// A stored number: a number, or a text that reads as one; nothing for none or anything else.
+std::optional<double> storedNumber(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return std::isfinite(value.toDouble()) ? std::optional(value.toDouble()) : std::nullopt;
+    default:
+        return NumberText::read(value.toString());
+    }
 }
 
 } // namespace
@@ -75,20 +94,33 @@ ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lin
             break;
         }
 
-    for (const QVariantMap& line : lines) {
-        const double quantity = NumberText::lenient(line.value(QStringLiteral("quantity")));
-        const double rate = NumberText::lenient(line.value(QStringLiteral("rate")));
-        invoice.gross += quantity * rate;
+    const QString number = textOr(header.value(QStringLiteral("voucher_number")), QString());
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariantMap& line = lines.at(i);
         QString name = line.value(QStringLiteral("item_name")).toString();
         if (name.isEmpty())
             name = line.value(QStringLiteral("item_prod_name")).toString();
-        const QVariant taxRate = line.value(QStringLiteral("tax_rate"));
+        // A figure the line does not hold in a readable form is not shown as 0: the invoice is not reopened.
+        const auto stored = [&](const char* key, const char* what) {
+            const QVariant value = line.value(QLatin1String(key));
+            if (const std::optional<double> read = storedNumber(value))
+                return *read;
+            throw AppException(QStringLiteral("Line %1 (%2) of invoice %3: the stored %4 %5 cannot be read.")
+                                   .arg(i + 1)
+                                   .arg(name, number, QLatin1String(what),
+                                        value.isNull() ? QStringLiteral("(none)") : QLatin1Char('"') + value.toString() + QLatin1Char('"')));
+        };
+        const double quantity = stored("quantity", "quantity");
+        const double rate = stored("rate", "rate");
+        invoice.gross += quantity * rate;
+        // An untaxed invoice charged no rate: its lines' rate is 0 whatever is stored.
+        const double taxRate = invoice.taxEnabled ? stored("tax_rate", "tax rate") : 0.0;
         invoice.cart.append({{QStringLiteral("id"), line.value(QStringLiteral("product_id"))},
                              {QStringLiteral("name"), name},
                              {QStringLiteral("qty"), quantity},
                              {QStringLiteral("unit"), textOr(line.value(QStringLiteral("item_prod_unit")), QString())},
                              {QStringLiteral("price"), rate},
-                             {QStringLiteral("tax_percent"), NumberText::lenient(taxRate)},
+                             {QStringLiteral("tax_percent"), taxRate},
                              {QStringLiteral("item_reference"), textOr(line.value(QStringLiteral("item_reference")), QString())},
                              {QStringLiteral("cost_rate"), NumberText::lenient(line.value(QStringLiteral("cost_rate")))}});
     }
@@ -111,7 +143,19 @@ ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lin
     invoice.refDocNumber = textOr(header.value(QStringLiteral("ref_doc_number")), QString());
     invoice.refDocDate = storedDateTime(header.value(QStringLiteral("ref_doc_date")));
     invoice.narration = textOr(header.value(QStringLiteral("narration")), QString());
-    if (invoice.discount > 0.000001) {
+    // The discount as the invoice stored it: a percentage stays a percentage. An invoice that stores none, but whose
+    // totals say it was given one, shows that amount.
+    const QString storedType = header.value(QStringLiteral("discount_type")).toString().trimmed().toUpper();
+    const std::optional<double> storedPercent = storedNumber(header.value(QStringLiteral("discount_percent")));
+    const std::optional<double> storedAmount = storedNumber(header.value(QStringLiteral("discount_amount")));
+    if (storedType == QLatin1String("PERCENT") && storedPercent) {
+        invoice.discountType = storedType;
+        invoice.discountPercentText = NumberText::real(*storedPercent);
+        invoice.discountAmountText = NumberText::fixed(storedAmount.value_or(invoice.discount), decimalPlaces);
+    } else if (storedType == QLatin1String("AMOUNT") && storedAmount) {
+        invoice.discountType = storedType;
+        invoice.discountAmountText = NumberText::fixed(*storedAmount, decimalPlaces);
+    } else if (invoice.discount > 0.000001) {
         invoice.discountType = QStringLiteral("AMOUNT");
         invoice.discountAmountText = NumberText::fixed(invoice.discount, decimalPlaces);
     } else {

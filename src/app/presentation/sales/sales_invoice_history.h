@@ -29,7 +29,8 @@ struct ReopenedInvoice {
     QString refDocNumber;
     QDateTime refDocDate;
     QString narration;
-    QString discountType;         // "AMOUNT" when a discount is found, else "NONE"
+    QString discountType;         // as stored ("PERCENT", "AMOUNT"); "AMOUNT" for a discount found only in the totals; else "NONE"
+    QString discountPercentText;  // a stored percentage as the field shows it (10 as "10.0"), or empty
     QString discountAmountText;   // the discount with the desk's decimals, or empty
     QList<QVariantMap> cart;      // id, name, qty, unit, price, tax_percent, item_reference, cost_rate
     double gross = 0;             // Σ quantity × rate of the stored lines
@@ -38,7 +39,8 @@ struct ReopenedInvoice {
     double grandTotal = 0;
 };
 
-// Rebuilds an invoice from its stored header and lines; customerAccounts name the customer.
+// Rebuilds an invoice from its stored header and lines; customerAccounts name the customer. A line whose quantity or
+// rate (or, on a taxed invoice, tax rate) is not stored or cannot be read is not made up: AppException names it.
 ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lines,
                         const QList<QVariantMap>& customerAccounts, int decimalPlaces);
 // Reads the invoice with that id and rebuilds it; none when there is no such row. Storage failures throw.

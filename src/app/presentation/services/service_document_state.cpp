@@ -111,6 +111,7 @@ void ServiceDocumentState::applyCompanyProfile(const std::optional<QVariantMap>&
     const CompanyCurrency currency = CompanyCurrency::of(profile);
     _currencySymbol = currency.symbol;
     _decimalPlaces = currency.decimals;
+    _currencyRead = currency.read;
     if (blankRate)
         _rateText = blankRateText();
     if (blankDiscount)
@@ -125,8 +126,9 @@ CompanyTaxPlace ServiceDocumentState::companyTaxPlace() const
     if (!_taxPlaceProblem.isEmpty())
         throw AppException(_taxPlaceProblem);
     if (taxFlagInForce() && !_taxRate)
-        throw AppException(QStringLiteral("The company's tax rate could not be read: the company profile has none. "
-                                          "Set it in Configuration first."));
+        throw AppException(QStringLiteral("The company's tax rate could not be read: the company profile has none. In "
+                                          "Configuration, turn \"Enable System Tax Calculations\" off and on again to take "
+                                          "the regime's standard rate, then COMMIT."));
     return {_taxRegime, _companyState};
 }
 
@@ -428,6 +430,14 @@ void ServiceDocumentState::setDocumentTaxFlag(std::optional<bool> flag)
 {
     _documentTaxFlag = flag;
     notify(Totals | Status);
+}
+
+bool ServiceDocumentState::taxUnknown() const
+{
+    const bool storedTax = _storedTotals
+                        && (_kind == ServiceDocumentKind::DeliveryOrder || _kind == ServiceDocumentKind::Invoice
+                            || (_kind == ServiceDocumentKind::Quotation && _savedId));
+    return taxFlagInForce() && !_taxRate && !storedTax;
 }
 
 ServiceTotals ServiceDocumentState::calculateServiceTaxBreakdownMetrics(double subtotal, double taxRate) const

@@ -100,7 +100,7 @@ public:
     QString companyState() const { return _companyState; }
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
-    CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces}; }
+    CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces, _currencyRead}; }
     // "<symbol> <value>" and the value alone, with the company's decimals.
     QString money(double value) const;
     QString amountText(double value) const;
@@ -183,6 +183,9 @@ public:
     // place of supply, through the tax engine's rounding; stored totals as the kind uses them.
     ServiceTotals calculateServiceTaxBreakdownMetrics(double subtotal, double taxRate) const;
     ServiceTotals totals() const { return calculateServiceTaxBreakdownMetrics(subtotal(), taxRate()); }
+    // A taxed document whose tax cannot be worked out: the company's rate was not read and no stored figures stand
+    // in for it. Its tax and grand total are not shown.
+    bool taxUnknown() const;
     // Labour: the hours of the LABOUR lines summed, fractions kept (1.5 + 2 = 3.5).
     double billableHours() const;
 
@@ -269,6 +272,7 @@ private:
     QString _taxPlaceProblem = CompanyTaxPlace::problem(std::nullopt);
     QString _currencySymbol;
     int _decimalPlaces = 2;
+    bool _currencyRead = false;
     // document
     QList<QVariantMap> _customers;
     std::optional<int> _customerCode;

@@ -79,13 +79,16 @@ QList<ServiceTotalsRow> serviceTotalsRows(const ServiceDocumentState& state)
                  state.money(totals.taxableAmount)});
     if (!state.taxFlagInForce())
         return rows;
+    // Without the company's rate there is no tax figure to show: a dash, never a tax of 0.
+    const bool unknown = state.taxUnknown();
+    const auto tax = [&](double value) { return unknown ? QStringLiteral("—") : state.money(value); };
     if (state.taxRegime() == QLatin1String("INDIAN_GST")) {
         const std::pair<const char*, double> parts[] = {{"CGST:", totals.cgst}, {"SGST:", totals.sgst}, {"IGST:", totals.igst}};
         for (const auto& [caption, value] : parts)
-            rows.append({QString::fromLatin1(caption), state.money(value)});
+            rows.append({QString::fromLatin1(caption), tax(value)});
     } else {
-        rows.append({quotation ? QStringLiteral("VAT:") : QStringLiteral("VAT (%1%):").arg(NumberText::real(state.taxRate())),
-                     state.money(totals.vat)});
+        rows.append({quotation || unknown ? QStringLiteral("VAT:") : QStringLiteral("VAT (%1%):").arg(NumberText::real(state.taxRate())),
+                     tax(totals.vat)});
     }
     return rows;
 }
@@ -531,7 +534,8 @@ void ServiceWorkspacePanel::refreshTotals()
     }
     if (!isQuotation(_state) || _state.taxFlagInForce())
         _totalsRows->addWidget(divider(owner));
-    _grandTotal->setText(_state.money(_state.totals().grandTotal));
+    _grandTotal->setText(_state.taxUnknown() ? QStringLiteral("—") : _state.money(_state.totals().grandTotal));
+    _grandTotal->setToolTip(_state.taxUnknown() ? QStringLiteral("The company's tax rate could not be read") : QString());
 }
 
 void ServiceWorkspacePanel::refreshDiscount()

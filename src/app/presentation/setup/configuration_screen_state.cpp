@@ -262,7 +262,7 @@ void ConfigurationScreenState::fillFromProfile(const QVariantMap& profile)
     _texts.insert(Text::BackupFolder, AppPaths::usableBackupFolder(shownOr(profile, "backup_path", fallbackBackupFolder())));
     _texts.insert(Text::PosPrinter, shownOr(profile, "pos_printer_name", kDefaultPrinter));
     _texts.insert(Text::LogoPath, shownOr(profile, "logo_path", {}));
-    _texts.insert(Text::TaxRate, shownOr(profile, "tax_rate", QStringLiteral("18.0")));
+    _texts.insert(Text::TaxRate, shownOr(profile, "tax_rate", {})); // none when the profile holds none
     invoicePrintMode = shownOr(profile, "invoice_print_mode", QStringLiteral("PREVIEW"));
     industryType = shownOr(profile, "industry_type", QStringLiteral("GENERAL"));
     taxEnabled = profile.value(QStringLiteral("tax_enabled")).toInt() == 1;
@@ -424,8 +424,11 @@ QVariantMap ConfigurationScreenState::profileFields() const
         {QStringLiteral("industry_type"), industryType},
         {QStringLiteral("tax_enabled"), taxEnabled ? 1 : 0},
         {QStringLiteral("default_bank_code"), selectedBankCode.value_or(0)},
-        {QStringLiteral("tax_rate"), NumberText::read(text(Text::TaxRate)).value_or(18.0)},
     };
+    // The rate has no field here: it is written back only as read (or as the tax switch set it). A profile without
+    // one is given none, and one that cannot be read stays as it is stored.
+    if (const std::optional<double> rate = NumberText::read(text(Text::TaxRate)))
+        fields.insert(QStringLiteral("tax_rate"), *rate);
     // The regime is chosen at setup and only shown here: it is written back as it was read, and a profile that
     // holds none is never given one nobody chose.
     if (!taxRegime.isEmpty())

@@ -57,7 +57,7 @@ void InvoiceCustomerPicker::refill()
             Icons::icon(Icons::person, QColor(QStringLiteral("#546e7a"))),
             QStringLiteral("%1\nType: %2 | Balance: %3")
                 .arg(account.value(QStringLiteral("name")).toString(), account.value(QStringLiteral("account_type")).toString(),
-                     _state.money(NumberText::lenient(account.value(QStringLiteral("current_balance"))))));
+                     _state.currency().balance(NumberText::lenient(account.value(QStringLiteral("current_balance"))))));
         _model->appendRow(item);
     }
     if (!_listed.isEmpty())
