@@ -1,4 +1,5 @@
 #include "support/trading_company.h"
+#include "scanner_showcase.h"
 #include "update_showcase.h"
 
 #include "core/app_paths.h"
@@ -168,7 +169,8 @@ QWidget* serviceDeskPage(const QString& which)
 // dashboard (tests/shell/update_showcase.h), "spares" (the spare-parts invoice desk with a search and an alternate group listed) and
 // "doimport" (the sales desk's delivery-order import window with two orders).
 // QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays; QUARVO_SHOWCASE_REGIME ("UAE_VAT", "OMAN_VAT") makes the
-// company one of that regime and currency before the screen opens.
+// company one of that regime and currency before the screen opens. QUARVO_SHOWCASE_SCANNER and QUARVO_SHOWCASE_STATUS
+// serve the real-window scan check (tests/shell/scanner_showcase.h).
 TEST_F(ShowcaseTest, ShowScreen)
 {
     const QString which = qEnvironmentVariable("QUARVO_SHOWCASE");
@@ -434,6 +436,8 @@ TEST_F(ShowcaseTest, ShowScreen)
     }
     if (which == QStringLiteral("pos"))
         sql::exec(db(), "UPDATE products SET item_code = 'P' || id, barcode = '890' || id");
+    if (ScannerShowcase::enabled())
+        ScannerShowcase::stock(db());
     if (which.startsWith(QStringLiteral("journal"))) {
         sql::exec(db(), "UPDATE chart_of_accounts SET allocation_type = 'PARTY' WHERE code = 100001");
         sql::insert(db(), "party_outstanding_ledger", {{"voucher_number", "INV-7"}, {"party_code", 100001}, {"bill_no", "INV-7"},
@@ -532,6 +536,7 @@ TEST_F(ShowcaseTest, ShowScreen)
         quote._loadMasterAndHistoryData();
     stack.show();
     showUpdateShowcase(which, &stack);
+    ScannerShowcase::startStatus();
     // The pop-up opens once the screen is up, as a person would open it.
     QTimer::singleShot(500, qApp, [this, which, &quote, &stack, &backups, restoring, leftOpen, unchecked, linked] {
         if (which == QStringLiteral("capture"))
@@ -836,7 +841,9 @@ TEST_F(ShowcaseTest, ShowScreen)
                         desk->state().pickCustomer(account);
                 desk->actions()->_showDeliveryOrderImportDialog();
             }
-            for (auto* counter : window->findChildren<FastPosBillingScreen*>())
+            if (ScannerShowcase::enabled())
+                ScannerShowcase::prepare(window);
+            for (auto* counter : ScannerShowcase::enabled() ? QList<FastPosBillingScreen*>() : window->findChildren<FastPosBillingScreen*>())
                 for (const char* code : {"8901", "8902", "p1", "8901"})
                     counter->state()._handleBarcodeSubmitted(QString::fromLatin1(code));
             for (auto* returns : window->findChildren<PurchaseReturnScreen*>()) {
