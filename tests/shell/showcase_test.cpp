@@ -434,6 +434,9 @@ TEST_F(ShowcaseTest, ShowScreen)
     }
     if (which == QStringLiteral("pos"))
         sql::exec(db(), "UPDATE products SET item_code = 'P' || id, barcode = '890' || id");
+    // The buying desks with codes a scanner types: 8901000000001, 8901000000002, …
+    if (which == QStringLiteral("purchase") || which == QStringLiteral("order"))
+        sql::exec(db(), "UPDATE products SET barcode = '8901000000' || substr('000' || id, -3)");
     if (which.startsWith(QStringLiteral("journal"))) {
         sql::exec(db(), "UPDATE chart_of_accounts SET allocation_type = 'PARTY' WHERE code = 100001");
         sql::insert(db(), "party_outstanding_ledger", {{"voucher_number", "INV-7"}, {"party_code", 100001}, {"bill_no", "INV-7"},
@@ -686,7 +689,7 @@ TEST_F(ShowcaseTest, ShowScreen)
                 }
                 if (which == QStringLiteral("orderqty")) {
                     orders->_addItemToOrderCart(state.catalogue()->at(0));
-                    for (auto* dialog : orders->findChildren<PurchaseItemDialog*>()) {
+                    for (auto* dialog : window->findChildren<PurchaseItemDialog*>()) {
                         dialog->quantityField()->setText(QStringLiteral("0"));
                         dialog->confirm();
                     }
