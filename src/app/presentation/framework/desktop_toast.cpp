@@ -226,9 +226,10 @@ bool holdsADigit(const QString& text)
     return std::any_of(plain.cbegin(), plain.cend(), [](QChar c) { return c.isDigit(); });
 }
 
-// How much a toast leaves free: every control and figure; on a window with no toast strip and no such place, the
-// buttons, fields and marked amounts, then the buttons and marked amounts alone.
-enum class Keep { everything, fields, buttons };
+// How much a toast leaves free: where it can, every control and every label (a hint or a caption too); else every
+// control and figure; on a window with no toast strip and no such place, the buttons, fields and marked amounts,
+// then the buttons and marked amounts alone.
+enum class Keep { labels, everything, fields, buttons };
 
 // Whether a person clicks, types into or reads `widget` so that no toast may lie over it: buttons of every kind,
 // fields and boxes, lists, tables and documents, scroll bars and tabs, what shows a figure (a label with a digit in
@@ -251,7 +252,7 @@ bool keptInSight(const QWidget* widget, Keep keep = Keep::everything)
     if (qobject_cast<const QAbstractScrollArea*>(widget))
         return !qobject_cast<const QScrollArea*>(widget);
     if (const auto* label = qobject_cast<const QLabel*>(widget))
-        return holdsADigit(label->text());
+        return keep == Keep::labels ? !label->text().isEmpty() || !label->pixmap().isNull() : holdsADigit(label->text());
     return widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
 }
 
@@ -339,10 +340,29 @@ void ToastView::place()
     ToastStrip* strip = stripOf(_window);
     if (strip)
         area.setBottom(std::min(area.bottom(), strip->mapToGlobal(QPoint(0, 0)).y() - 1));
+    // A window moved as a whole takes its cards with it; each stays where it is on the window while that is free.
+    bool followed = false;
+    if (_window) {
+        const QRect now = globalRect(_window);
+        for (ToastView* toast : DesktopToast::shown()) {
+            if (toast->_strip || toast->_spot.isNull() || toast->_window != _window || toast->_over.size() != now.size()
+                || toast->_over.topLeft() == now.topLeft())
+                continue;
+            toast->_spot.translate(now.topLeft() - toast->_over.topLeft());
+            toast->_over = now;
+            if (toast->_slide)
+                toast->_slide->group()->stop();
+            toast->move(toast->_spot.topLeft());
+            followed |= toast == this;
+        }
+    }
     QList<QRect> toastsShown;
     for (ToastView* other : DesktopToast::shown())
         if (other != this && !other->_strip && !other->_spot.isNull())
             toastsShown << other->_spot.adjusted(-kGap / 2, -kGap / 2, kGap / 2, kGap / 2);
+    if (followed && stillFree()
+        && std::none_of(toastsShown.cbegin(), toastsShown.cend(), [this](const QRect& r) { return r.intersects(_spot); }))
+        return;
     const QRect card(QPoint(0, 0), size());
     const int top = area.top() + kEdge;
     const int bottom = area.bottom() - kEdge;
@@ -362,9 +382,11 @@ void ToastView::place()
         }
         return best;
     };
-    if (const auto at = freePlace(placesKeptFree() + toastsShown)) {
-        setSpot(*at, firstPlacing);
-        return;
+    for (const Keep keep : {Keep::labels, Keep::everything}) {
+        if (const auto at = freePlace(placesKeptFree(keep) + toastsShown)) {
+            setSpot(*at, firstPlacing);
+            return;
+        }
     }
     if (strip) {
         moveToStrip(strip);
