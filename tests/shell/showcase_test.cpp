@@ -11,6 +11,7 @@
 #include "presentation/accounting/expenses_payment_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/app_style.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/accounting/closing_voucher_screen.h"
 #include "presentation/accounting/journal_voucher_screen.h"
 #include "presentation/accounting/multi_journal_voucher_screen.h"
@@ -167,7 +168,7 @@ QWidget* serviceDeskPage(const QString& which)
 // "gstprint", "gst3bprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
 // dashboard (tests/shell/update_showcase.h), "spares" (the spare-parts invoice desk with a search and an alternate group listed) and
 // "doimport" (the sales desk's delivery-order import window with two orders).
-// QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays; QUARVO_SHOWCASE_REGIME ("UAE_VAT", "OMAN_VAT") makes the
+// QUARVO_SHOWCASE_TOASTS shows toasts over the screen once it is up. QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays; QUARVO_SHOWCASE_REGIME ("UAE_VAT", "OMAN_VAT") makes the
 // company one of that regime and currency before the screen opens.
 TEST_F(ShowcaseTest, ShowScreen)
 {
@@ -224,10 +225,17 @@ TEST_F(ShowcaseTest, ShowScreen)
         if (key.open(QIODevice::WriteOnly | QIODevice::Truncate))
             key.write("12345");
     }
-    QStackedWidget stack;
-    stack.setWindowTitle(QStringLiteral("Quarvo"));
-    stack.setGeometry(0, 0, 1280, 720);
-    AppStyle::apply(&stack);
+    // The main window as the program lays it out: the pages over the toast strip.
+    QWidget frame;
+    frame.setWindowTitle(QStringLiteral("Quarvo"));
+    frame.setGeometry(0, 0, 1280, 720);
+    AppStyle::apply(&frame);
+    auto* frameLayout = new QVBoxLayout(&frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
+    QStackedWidget& stack = *new QStackedWidget(&frame);
+    frameLayout->addWidget(&stack, 1);
+    frameLayout->addWidget(new ToastStrip(&frame));
     AppNavigator::attach(&stack);
     // "managerrestore": the manager's Restore with a backup's company to choose; "managerconfirm": its confirmation.
     QTemporaryDir backups;
@@ -533,8 +541,17 @@ TEST_F(ShowcaseTest, ShowScreen)
     QuotationScreenState quote;
     if (which == QStringLiteral("capture"))
         quote._loadMasterAndHistoryData();
-    stack.show();
+    frame.show();
     showUpdateShowcase(which, &stack);
+    // QUARVO_SHOWCASE_TOASTS: two errors waiting to be read and a success over the screen, once it is up.
+    if (qEnvironmentVariableIsSet("QUARVO_SHOWCASE_TOASTS")) {
+        QTimer::singleShot(1500, qApp, [] {
+            QWidget* over = AppNavigator::top();
+            DesktopToast::show(over, QStringLiteral("Unable to save the document: database is locked"), ToastType::error);
+            DesktopToast::show(over, QStringLiteral("Barcode not found: \"8906001000107\""), ToastType::error);
+            DesktopToast::show(over, QStringLiteral("Purchase bill PUR/26-27/0002 successfully posted"), ToastType::success);
+        });
+    }
     // The pop-up opens once the screen is up, as a person would open it.
     QTimer::singleShot(500, qApp, [this, which, &quote, &stack, &backups, restoring, leftOpen, unchecked, linked] {
         if (which == QStringLiteral("capture"))
