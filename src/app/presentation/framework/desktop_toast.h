@@ -29,7 +29,8 @@ public:
     // Places the card where it covers no control, no figure and no other toast of the windows shown: the first such
     // place down the right side of the window it belongs to (25 px from its edges), then down its left side, then
     // the highest one anywhere in the window. Where there is none, the toast goes into the window's toast strip; a
-    // window without a strip has it at the top right under the other toasts (the clicks go through the card).
+    // window without a strip takes a place that leaves its fields (then its buttons) free, and failing that the top
+    // right under the other toasts (the clicks go through the card).
     void place();
     // Where the toast is (global): the place of the card, its slide in done or not, or its line in the strip.
     QRect spot() const;
