@@ -185,3 +185,28 @@ TEST(WindowSheet, AScanTypedIntoTheSheetGoesToTheScreen)
 }
 
 } // namespace
+
+namespace {
+
+// The sheet goes with its screen, as a dialog window of the screen would: another page in the screen's place hides
+// it (no sheet over that page), and the screen's deletion deletes it.
+TEST(WindowSheet, GoesWithItsScreen)
+{
+    Screen s;
+    Sheet sheet(s.screen);
+    openInWindow(sheet.dialog, s.screen);
+    s.screen->hide();
+    EXPECT_FALSE(sheet.dialog->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.backdrop(), nullptr);
+    s.screen->show();
+    openInWindow(sheet.dialog, s.screen);
+    EXPECT_TRUE(sheet.dialog->isVisible());
+    delete s.screen;
+    s.screen = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.dialog.isNull());
+    EXPECT_EQ(s.backdrop(), nullptr);
+}
+
+} // namespace

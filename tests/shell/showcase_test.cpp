@@ -342,6 +342,19 @@ TEST_F(ShowcaseTest, ShowScreen)
         sql::exec(db(), "UPDATE products SET item_code = 'BP-BOSCH', alternate_code = 'BRK-G1' WHERE id = ?", {bosch});
         addProduct("Brake Pad Sensor", 0, 60, 95);
     }
+    if (which == QStringLiteral("sales")) {
+        // Codes to scan: digits, and part codes a scanner types with Shift.
+        sql::exec(db(), "UPDATE products SET item_code = 'WB-24', barcode = '8901000000011' WHERE name = 'Brake Pad'");
+        const qint64 fluid = addProduct("Brake Fluid DOT4 500ml", 60, 180, 260);
+        sql::exec(db(), "UPDATE products SET item_code = 'BF-DOT4', barcode = '8901000000028' WHERE id = ?", {fluid});
+        // Their stock came in on a day before the sale (a line checks the stock as of the invoice date).
+        const qint64 receipt = sql::insert(db(), "inventory_vouchers", {{"voucher_type", "PURCHASE"}, {"voucher_date", "2026-01-02T09:00:00.000"},
+                                                                        {"total_amount", 0.0}, {"payment_mode", "CASH"},
+                                                                        {"voucher_direction", "INWARD"}, {"tax_regime", "INDIAN_GST"}});
+        sql::exec(db(), "INSERT INTO inventory_voucher_items (voucher_id, product_id, item_name, quantity, rate, stock_multiplier) "
+                        "SELECT ?, id, name, stock_quantity, 0, 1 FROM products WHERE barcode IN ('8901000000011', '8901000000028')",
+                  {receipt});
+    }
     if (which == QStringLiteral("doimport")) {
         for (const auto& [number, discount, qty] : {std::tuple{"DO/26-27/0001", 50.0, 2.5}, std::tuple{"DO/26-27/0002", 0.0, 1.0}}) {
             const qint64 order = sql::insert(db(), "document_vouchers",

@@ -42,13 +42,21 @@ QWidget* edgeStop(QDialog* dialog, bool first)
 // keeps the focus and the keys inside the sheet, and goes when the sheet hides or is destroyed.
 class SheetBackdrop : public QWidget {
 public:
-    SheetBackdrop(QDialog* dialog, QWidget* window) : QWidget(window), _dialog(dialog), _window(window)
+    SheetBackdrop(QDialog* dialog, QWidget* screen) : QWidget(screen->window()), _dialog(dialog), _window(screen->window()), _screen(screen)
     {
         setObjectName(QStringLiteral("windowSheetBackdrop"));
         setAttribute(Qt::WA_NoMousePropagation);
         setFocusPolicy(Qt::NoFocus);
         _window->installEventFilter(this);
         _dialog->installEventFilter(this);
+        _screen->installEventFilter(this);
+        // The sheet belongs to its screen as a dialog window of the screen would: it goes with the screen.
+        connect(_screen, &QObject::destroyed, _dialog, [dialog = _dialog] {
+            if (dialog) {
+                dialog->hide();
+                dialog->deleteLater();
+            }
+        });
         qApp->installEventFilter(this); // the focus moving out of the sheet
         connect(_dialog, &QObject::destroyed, this, &SheetBackdrop::leave);
         for (QPushButton* button : _dialog->findChildren<QPushButton*>())
@@ -77,7 +85,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == _window && event->type() == QEvent::Resize) {
+        if (watched == _screen && event->type() == QEvent::Hide && !event->spontaneous() && _screen != _window) {
+            // The screen left the window (another page took its place): its sheet does not stay over that page.
+            if (_dialog)
+                _dialog->hide();
+        } else if (watched == _window && event->type() == QEvent::Resize) {
             fit();
         } else if (watched == _dialog && (event->type() == QEvent::Hide || event->type() == QEvent::Resize)) {
             if (event->type() == QEvent::Hide)
@@ -155,6 +167,8 @@ private:
             _window->removeEventFilter(this);
         if (_dialog)
             _dialog->removeEventFilter(this);
+        if (_screen)
+            _screen->removeEventFilter(this);
         hide();
         // The focus goes back to where it was in the window; whoever answers the dialog may move it on.
         if (_before && _before->isVisible() && _before->isEnabled())
@@ -168,6 +182,7 @@ public:
 private:
     QPointer<QDialog> _dialog;
     QPointer<QWidget> _window;
+    QPointer<QWidget> _screen;
     QPointer<QPushButton> _mainDefault;
     bool _gone = false;
 };
@@ -194,7 +209,7 @@ void openInWindow(QDialog* dialog, QWidget* screen)
     if (ScanBurstGuard* guard = screen->findChild<ScanBurstGuard*>(QString(), Qt::FindDirectChildrenOnly))
         guard->takeScansFrom(dialog);
 
-    auto* backdrop = new SheetBackdrop(dialog, window);
+    auto* backdrop = new SheetBackdrop(dialog, screen);
     backdrop->_before = before;
     dialog->adjustSize();
     backdrop->fit();

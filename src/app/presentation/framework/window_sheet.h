@@ -13,7 +13,8 @@ class QWidget;
 // moves at once into the dialog's first field (the one the dialog gave the focus, else its first Tab stop). The
 // dialog's accept, reject, done and finished, Enter on its default button and Escape work as in a window of its own;
 // when it hides the backdrop goes and the focus returns to where it was in the window before the sheet opened, and a
-// dialog with WA_DeleteOnClose is deleted when it closes. A dialog hidden and opened again (after a page shown in its
+// dialog with WA_DeleteOnClose is deleted when it closes. The sheet goes with its screen: hidden when another page
+// takes the screen's place, deleted when the screen is. A dialog hidden and opened again (after a page shown in its
 // place) is opened again with this function. Where `screen` has a ScanBurstGuard, a scan typed into the sheet goes to
 // the screen as one typed into any dialog of the screen.
 void openInWindow(QDialog* dialog, QWidget* screen);
