@@ -5,6 +5,7 @@
 #include "data/database_helper.h"
 #include "presentation/framework/app_style.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/desktop_toast.h"
 #include "services/application_boot_service.h"
 #include "services/update_manager.h"
 #include "presentation/shell/update_prompt_dialog.h"
@@ -27,7 +28,10 @@ QuarvoApp::QuarvoApp(QWidget* parent) : QWidget(parent), _pages(new QStackedWidg
     AppStyle::apply(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_pages);
+    layout->setSpacing(0);
+    layout->addWidget(_pages, 1);
+    // Kept for the toasts a screen has no free place for.
+    layout->addWidget(new ToastStrip(this));
     AppNavigator::attach(_pages);
     AppNavigator::setRoot(new AppBootRouter);
     watchWindow();

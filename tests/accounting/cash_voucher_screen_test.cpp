@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -172,6 +173,32 @@ TEST_F(CashVoucherScreenTest, TheAmountsMessageMovesNothingBelowIt)
     QCoreApplication::processEvents();
     EXPECT_FALSE(amountProblem->isVisible());
     EXPECT_EQ(at(screen->fetchButton()), fetch);
+}
+
+// The receipt slip's instrument line names only what the receipt holds of its instrument, and a receipt that holds
+// none has no instrument line.
+TEST_F(CashVoucherScreenTest, TheReceiptSlipShowsOnlyTheInstrumentItHolds)
+{
+    CashVouchers::post(voucher(CashVouchers::Kind::Receipt, 100, {{"", "2026-05-03", 100, -1}}));
+    auto cash = voucher(CashVouchers::Kind::Receipt, 40, {{"", "2026-05-04", 40, -1}});
+    cash.accountCode = kCash;
+    CashVouchers::post(cash);
+    const auto bare = CashVouchers::post(cash);
+    sql::exec(db(), "UPDATE voucher_headers SET instrument_type = NULL, instrument_no = '', instrument_bank = '', "
+                    "instrument_date = NULL WHERE id = ?", {bare.headerId});
+    auto* screen = show("CashReceiptScreen");
+    ASSERT_EQ(screen->historyBadge()->text(), "3");
+    const auto instrument = [screen](int row) {
+        auto* slip = qobject_cast<VoucherDetailDialog*>(screen->openVoucherDetails(row));
+        const QStringList lines = slip ? slip->detailLines() : QStringList();
+        if (slip)
+            slip->close();
+        return lines.filter("Instrument").join(" / ");
+    };
+    std::vector<std::string> seen;
+    for (int row = 0; row < 3; ++row)
+        seen.push_back(instrument(row).toStdString());
+    EXPECT_THAT(seen, ::testing::UnorderedElementsAre("Instrument: HDFC, CHEQUE, No: 77, Date: 02/05/2026", "Instrument: CASH", ""));
 }
 
 TEST_F(CashVoucherScreenTest, PaymentHistoryOpensTheSlipAndPrintsIt)

@@ -110,6 +110,13 @@ TEST_F(ContraJournalTest, FundsMoveBetweenTwoAccountsAndThePrintNamesTheVoucherI
     EXPECT_EQ(slip->lines(), (QStringList{"Voucher Number JRN/26-27/0002", "Posting Date " + QDate::currentDate().toString(Qt::ISODate),
                                           "Narration General internal ledger adjustment entry.", "DR TEST BANK ₹ 2500.50",
                                           "CR Cash-in-Hand ₹ 2500.50", "Balanced Double Entry Transaction    ₹ 2500.50"}));
+    // PRINT VOUCHER: the slip steps aside so that the preview is in front and answers; it comes back after.
+    slip->print();
+    ASSERT_NE(qobject_cast<PdfPreviewScreen*>(AppNavigator::top()), nullptr);
+    EXPECT_FALSE(slip->isVisible());
+    AppNavigator::pop();
+    EXPECT_EQ(AppNavigator::top(), screen);
+    EXPECT_TRUE(slip->isVisible());
 }
 
 TEST_F(ContraJournalTest, PickerFindsByNameTypeOrGroupAndListsOnlyUnallocatedAccounts)

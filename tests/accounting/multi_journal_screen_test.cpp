@@ -264,6 +264,7 @@ TEST_F(MultiJournalScreenTest, AJournalIsEnteredSavedAndItsPrintClosedWithTheKey
     EXPECT_EQ(AppNavigator::top(), screen);
     EXPECT_EQ(screen->grid()->model()->rowCount(), 0);
     EXPECT_EQ(screen->numberLabel()->text(), "JRN/26-27/0002");
+    EXPECT_EQ(focused(), screen->dateField()->edit()) << "the next journal is typed from its date, not in the history's search";
 
     // Ctrl+S saves from anywhere on the screen: an empty journal says why it is not saved.
     activate();

@@ -185,6 +185,69 @@ TEST_F(LineDialogRefusal, EveryLineDialogSaysUnderTheFieldWhyAQuantityOrPriceIsR
     }
 }
 
+// Escape in a line dialog asks before what was typed in it goes, and Enter on the question (KEEP EDITING) keeps the
+// dialog with the typed quantity; a dialog left as it opened closes without a question.
+TEST_F(LineDialogRefusal, EscapeAsksBeforeWhatWasTypedInALineDialogGoes)
+{
+    const qint64 gear = addProduct("GEAR", 5, 10, 20);
+    const QVariantMap gearRow = sql::row(db(), "SELECT * FROM products WHERE id = ?", {gear}).value();
+    ShownWindow shown;
+    BillingScreenState invoice;
+    invoice.setUserReport(&report);
+    invoice._loadBillingScreenData();
+    invoice._commitItemToCartTray(invoice.catalogue()->row(0), -1, 1, QString(), 20);
+    QuotationScreenState quotation;
+    quotation.setUserReport(&report);
+    quotation._loadMasterAndHistoryData();
+    using Opened = std::pair<QDialog*, QLineEdit*>; // the dialog and its quantity
+    const struct {
+        const char* name;
+        std::function<Opened()> open;
+    } dialogs[] = {
+        {"sales: add to cart",
+         [&] {
+             auto* dialog = new QuantityAndPriceDialog(&shown.window, invoice, invoice.catalogue()->row(0));
+             return Opened(dialog, dialog->quantityField());
+         }},
+        {"sales: change a cart line",
+         [&] {
+             auto* dialog = new CartItemModificationDialog(&shown.window, invoice, 0);
+             return Opened(dialog, dialog->quantityField());
+         }},
+        {"quotation: item capture",
+         [&] {
+             auto* dialog = new ItemCaptureDialog(&shown.window, quotation, gearRow);
+             return Opened(dialog, dialog->quantityField());
+         }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        for (const bool typed : {false, true}) {
+            const auto [dialog, quantity] = d.open();
+            std::unique_ptr<QDialog> owner(dialog);
+            dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+            dialog->show();
+            QCoreApplication::processEvents();
+            if (!typed) {
+                EXPECT_EQ(answering([quantity] { QTest::keyClick(quantity, Qt::Key_Escape); }), QString());
+                EXPECT_FALSE(dialog->isVisible());
+                continue;
+            }
+            quantity->setFocus();
+            quantity->selectAll();
+            QTest::keyClicks(quantity, "3");
+            EXPECT_EQ(answering([quantity] { QTest::keyClick(quantity, Qt::Key_Escape); }), "The typed details not saved will be lost.");
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(quantity->text(), "3");
+            answering([dialog] { dialog->reject(); }, QStringLiteral("DISCARD")); // CANCEL and the close button
+            EXPECT_FALSE(dialog->isVisible());
+        }
+    }
+    EXPECT_EQ(invoice.lines().size(), 1);
+    EXPECT_EQ(invoice.lines().value(0).quantity, 1);
+    EXPECT_TRUE(quotation.lines().isEmpty());
+}
+
 // Material Issue says what is wrong with a quantity in the sales line dialog's words, not only that it is invalid.
 TEST_F(LineDialogRefusal, MaterialIssueSaysWhatIsWrongWithAQuantityAsTheSalesLineDialogDoes)
 {

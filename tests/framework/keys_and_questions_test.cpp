@@ -1,6 +1,9 @@
 #include "support/widget_helpers.h"
 
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/screen_parts.h"
+
+#include <QCheckBox>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -79,5 +82,46 @@ TEST(Questions, TheSafeAnswerIsTheDefault)
                                         : askYesOr(&shown.window, "Question", "Go on?", c.yes, c.no);
         EXPECT_FALSE(yes);
         EXPECT_EQ(*caption, c.no.isEmpty() ? QString("CANCEL") : c.no);
+    }
+}
+
+// A button turned off while busy with its action (a save that is then refused) lets Qt pass the keyboard to the next
+// control: never left on a check box Space would switch, nor on a leaving button. It goes back to the button when that
+// is on again, else to the first field.
+TEST(ButtonKeys, ABusyButtonTakesTheKeyboardBackFromACheckBoxOrALeavingButton)
+{
+    struct Case {
+        const char* next;   // the control after SAVE in the Tab order
+        bool saveComesBack; // SAVE is on again after its action
+        const char* rests;  // where the keyboard rests afterwards
+    };
+    const Case cases[] = {{"tax", true, "save"}, {"tax", false, "field"}, {"back", true, "save"}, {"back", false, "field"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.next) + (c.saveComesBack ? ", SAVE on again" : ", SAVE stays off"));
+        ShownWindow shown;
+        auto* layout = new QHBoxLayout(&shown.window);
+        auto* field = new QLineEdit(&shown.window);
+        auto* save = new QPushButton("SAVE", &shown.window);
+        auto* tax = new QCheckBox("Tax", &shown.window);
+        auto* back = new QPushButton("Dashboard", &shown.window);
+        KeyFocus::leaving(back);
+        const QMap<QString, QWidget*> named{{"field", field}, {"save", save}, {"tax", tax}, {"back", back}};
+        layout->addWidget(field);
+        layout->addWidget(save);
+        layout->addWidget(named.value(c.next));
+        QWidget::setTabOrder(field, save);
+        QWidget::setTabOrder(save, named.value(c.next));
+        (named.value(c.next) == tax ? static_cast<QWidget*>(back) : tax)->hide();
+        QObject::connect(save, &QPushButton::clicked, [&] {
+            save->setEnabled(false); // busy
+            save->setEnabled(c.saveComesBack);
+        });
+        shown.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+        save->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(save, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), named.value(c.rests))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     }
 }

@@ -1,18 +1,34 @@
 #include "support/trading_company.h"
 #include "support/widget_helpers.h"
 
+#include "data/sql.h"
 #include "presentation/accounting/multi_journal_voucher_screen.h"
 #include "presentation/documents/document_totals_panel.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/framework/desktop_toast.h"
+#include "presentation/printing/pdf_preview_screen.h"
+#include "presentation/printing/receipt_print_choice.h"
 #include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_screen.h"
 #include "presentation/quotations/commercial_desk_screen.h"
+#include "presentation/sales/fast_pos_billing_screen.h"
 #include "presentation/shell/owner_view_config_screen.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/return_desk_widgets.h"
 
+#include <QAbstractSlider>
+#include <QBuffer>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -152,6 +168,233 @@ TEST_F(MessageRoomTest, WhatComesAndGoesOnADeskMovesNothing)
                     << is.y() << " " << is.width() << "x" << is.height() << ")";
             }
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Toasts over each screen of a 1280 x 720 main window, as the program holds its pages.
+class ToastPlacesTest : public TradingCompanyTest {
+protected:
+    void SetUp() override
+    {
+        TradingCompanyTest::SetUp();
+        frame.resize(1280, 720);
+        auto* layout = new QVBoxLayout(&frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        pages = new QStackedWidget;
+        layout->addWidget(pages, 1);
+        layout->addWidget(new ToastStrip);
+        AppNavigator::attach(pages);
+        AppNavigator::setRoot(new QWidget);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        ReceiptOutput::setPrinters([] { return QStringList{QStringLiteral("Thermal")}; });
+        ReceiptOutput::setPrint([](const QByteArray&, const ReceiptJob&) {});
+    }
+    void TearDown() override
+    {
+        clearToasts();
+        ReceiptOutput::setPrinters(nullptr);
+        ReceiptOutput::setPrint(nullptr);
+        AppNavigator::setRoot(new QWidget);
+        AppNavigator::attach(nullptr);
+        TradingCompanyTest::TearDown();
+    }
+    static void clearToasts()
+    {
+        for (ToastView* toast : DesktopToast::shown())
+            delete toast;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    QWidget frame;
+    QStackedWidget* pages = nullptr;
+};
+
+bool insideAToast(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (qobject_cast<const ToastView*>(w))
+            return true;
+    return false;
+}
+
+// What a person clicks, types into or reads a figure from: buttons, fields, boxes, lists and tables, documents,
+// scroll bars, tabs, and labels whose text holds a digit.
+bool controlOrFigure(const QWidget* widget)
+{
+    if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget)
+        || qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget)
+        || qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QTabBar*>(widget))
+        return true;
+    if (qobject_cast<const QAbstractScrollArea*>(widget))
+        return !qobject_cast<const QScrollArea*>(widget);
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        QTextDocument text;
+        text.setHtml(label->text());
+        const QString plain = Qt::mightBeRichText(label->text()) ? text.toPlainText() : label->text();
+        return std::any_of(plain.cbegin(), plain.cend(), [](QChar c) { return c.isDigit(); });
+    }
+    return false;
+}
+
+// The controls and figures shown in every window, each with the part of it that shows (global).
+QList<std::pair<const QWidget*, QRect>> shownControls()
+{
+    QList<std::pair<const QWidget*, QRect>> shown;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || insideAToast(window))
+            continue;
+        for (const QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisible() || insideAToast(w) || !controlOrFigure(w))
+                continue;
+            QRect seen(w->mapToGlobal(QPoint(0, 0)), w->size());
+            for (const QWidget* up = w->parentWidget(); up; up = up->parentWidget())
+                seen &= QRect(up->mapToGlobal(QPoint(0, 0)), up->size());
+            if (!seen.isEmpty())
+                shown.append({w, seen});
+        }
+    }
+    return shown;
+}
+
+std::string describe(const QWidget* w)
+{
+    QString text;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+        text = button->text();
+    else if (const auto* label = qobject_cast<const QLabel*>(w))
+        text = label->text();
+    else if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+        text = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+    return QStringLiteral("%1 %2 \"%3\"").arg(w->metaObject()->className(), w->objectName(), text.left(40)).toStdString();
+}
+
+QByteArray somePdf()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    painter.drawText(QPointF(200, 400), QStringLiteral("JV/26-27/0007   Cash   1,180.00"));
+    painter.end();
+    return buffer.data();
+}
+
+// Every screen where a toast was seen over a button, a field or a figure, at 1280 x 720: its toasts, one and then
+// three stacked (two errors waiting to be read and a success), cover no control and no figure of any window shown
+// and lie inside the main window. The counter shows its own: a barcode not found, then F2's completed sale. The
+// last row changes the screen under the toasts (another page, then a smaller window): they move off what comes.
+TEST_F(ToastPlacesTest, NoToastLiesOverAControlOrAFigureOnAnyScreen)
+{
+    const qint64 gear = addProduct("GEAR", 40, 100, 150, 18);
+    sql::exec(db(), "UPDATE products SET barcode = '8901000000011' WHERE id = ?", {gear});
+    addProduct("BELT", 25, 20, 35, 5);
+    addProduct("CHAIN", 12, 300, 420, 12);
+    addCustomer(100001, "Anand Stores");
+    const auto purchaseDesk = [] {
+        auto* screen = static_cast<PurchaseScreen*>(ScreenRegistry::create("PurchaseScreen"));
+        AppNavigator::push(screen);
+        settleLayouts(); // the catalogue loads once the desk is shown
+        PurchaseScreenState& state = screen->state();
+        EXPECT_GE(state.catalogue()->size(), 3);
+        for (int i = 0; i < std::min<qsizetype>(3, state.catalogue()->size()); ++i)
+            EXPECT_TRUE(state._addItemToPurchaseCart(state.catalogue()->at(i), "2", "100"));
+        return static_cast<QWidget*>(screen);
+    };
+    const auto pushed = [](const char* id) {
+        return [id] {
+            QWidget* screen = ScreenRegistry::create(id);
+            AppNavigator::push(screen);
+            return screen;
+        };
+    };
+    const auto scan = [](QWidget* screen, const char* code) {
+        QLineEdit* field = static_cast<FastPosBillingScreen*>(screen)->scanField();
+        QTest::keyClicks(field, code);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+        const char* message;                          // the screen's own toast, shown with it as the context
+        std::function<void(QWidget*)> act;            // or what brings the screen's own toasts
+        std::function<void(QWidget*)> change = {};    // what changes under the toasts
+    } rows[] = {
+        {"counter: an error up, then F2", pushed("FastPosBillingScreen"), nullptr,
+         [scan](QWidget* screen) {
+             scan(screen, "7700001");
+             scan(screen, "8901000000011");
+             QTest::keyClick(static_cast<FastPosBillingScreen*>(screen)->scanField(), Qt::Key_F2);
+         }},
+        {"purchase desk with cart lines", purchaseDesk, "Line item successfully added to the list.", nullptr},
+        {"service quotation", pushed("ServiceQuotationScreen"), "Quotation saved successfully.", nullptr},
+        {"service delivery order", pushed("ServiceDeliveryOrderScreen"), "Please select a job card first.", nullptr},
+        {"spare-parts delivery order", pushed("DeliveryOrderScreen"), "No quotation to import for this customer.", nullptr},
+        {"sales desk", pushed("BillingScreen"), "Cannot process an empty cart document transaction.", nullptr},
+        {"material return", pushed("MaterialReturnScreen"), "Please select a material issue first.", nullptr},
+        {"product list", pushed("InventoryScreen"), "Product saved successfully.", nullptr},
+        {"closing journal", pushed("ClosingVoucherScreen"), "No nominal balances to close.", nullptr},
+        {"journal", pushed("MultiJournalVoucherScreen"), "PDF Saved successfully!", nullptr},
+        {"PDF preview",
+         [] {
+             auto* screen = new PdfPreviewScreen(somePdf(), "Journal_JV-0007.pdf");
+             AppNavigator::push(screen);
+             return static_cast<QWidget*>(screen);
+         },
+         "Multi-line journal voucher saved successfully", nullptr},
+        {"the page changes, then the window shrinks", pushed("MultiJournalVoucherScreen"), "PDF Saved successfully!", nullptr,
+         [purchaseDesk](QWidget*) {
+             purchaseDesk();
+             settleLayouts();
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppNavigator::setRoot(new QWidget);
+        QWidget* screen = row.open();
+        settleLayouts();
+        QCoreApplication::processEvents(); // loads that run once the screen is shown
+        settleLayouts();
+        const auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            QCoreApplication::processEvents();
+            settleLayouts();
+            const QRect window(frame.mapToGlobal(QPoint(0, 0)), frame.size());
+            const QList<std::pair<const QWidget*, QRect>> controls = shownControls();
+            ASSERT_FALSE(DesktopToast::shown().isEmpty());
+            for (ToastView* toast : DesktopToast::shown()) {
+                EXPECT_TRUE(window.contains(toast->spot())) << toast->message().toStdString();
+                for (const auto& [control, seen] : controls)
+                    EXPECT_FALSE(toast->spot().intersects(seen))
+                        << "\"" << toast->message().toStdString() << "\" lies over " << describe(control);
+            }
+        };
+        if (row.act)
+            row.act(screen);
+        else
+            DesktopToast::show(screen, QString::fromUtf8(row.message), ToastType::success);
+        check("its toast");
+        DesktopToast::show(screen, "Unable to save the document: database is locked", ToastType::error);
+        DesktopToast::show(screen, "Barcode not found: \"8906001000107\"", ToastType::error);
+        DesktopToast::show(screen, QString::fromUtf8(row.message ? row.message : "POS Invoice INV/26-27/0002 completed!"),
+                           ToastType::success);
+        EXPECT_GE(DesktopToast::shown().size(), 3);
+        check("three stacked");
+        if (row.change) {
+            row.change(screen);
+            check("after the page changed");
+            frame.resize(1100, 640);
+            check("after the window shrank");
+            frame.resize(1280, 720);
+        }
+        clearToasts();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -127,14 +129,22 @@ TEST(CompanyQuit, AFileWithASecondNameIsRefusedThroughEitherNameAfterACrash)
         return files;
     };
     const QStringList before = snapshot();
-    for (const QString& folder : {two.path(), one.path()}) {
+    // The refusal names the name to keep: the one with the crash's log beside it.
+    const QString linked = QStringLiteral("FAILED: This company file has another name on this computer (a hard link), "
+                                          "which can damage it.");
+    const QList<std::pair<QString, QString>> names = {
+        {two.path(), linked + " Keep one name and remove the other: if a file ending in \"-wal\" lies beside one of the "
+                              "names, that name holds work not yet written into the file and is the one to keep. Copy a "
+                              "company file instead of linking it.\n"},
+        {one.path(), linked + " This name holds work not yet written into the file (the file \"quit.db-wal\" beside it): "
+                              "keep this name and remove the other one, then open the company again.\n"},
+    };
+    for (const auto& [folder, refusal] : names) {
         QProcess refused;
         startProbe(refused, folder, QStringLiteral("return"));
         ASSERT_TRUE(refused.waitForFinished(60000));
         EXPECT_EQ(refused.exitCode(), 1);
-        EXPECT_EQ(QString::fromUtf8(refused.readAllStandardOutput()),
-                  "FAILED: This company file has another name on this computer (a hard link), which can damage it. Keep "
-                  "one name: copy the file instead of linking it.\n");
+        EXPECT_EQ(QString::fromUtf8(refused.readAllStandardOutput()), refusal);
     }
     EXPECT_EQ(snapshot(), before);
 

@@ -1,5 +1,7 @@
+#include "support/books_checker.h"
 #include "support/trading_company.h"
 
+#include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "data/db_inventory.h"
 #include "data/sql.h"
@@ -96,6 +98,82 @@ TEST_F(PostingGuards, StockGuardSumsOneProductOverAllLines)
     // Against a moment: no stock documents yet, so nothing is available then; an unknown product has no stock.
     EXPECT_EQ(InventoryQueries::findStockShortages({line(belt, "BELT", 1)}, "2026-05-01T10:00:00.000").size(), 1);
     EXPECT_DOUBLE_EQ(InventoryQueries::findStockShortages({line(555, "GHOST", 1)}).value(0).available, 0);
+}
+
+// A line's figures are posted only while the company's figures hold them to their last unit: 15 digits of minor
+// units (below 10,000,000,000,000.00 at 2 decimals, 1,000,000,000,000.000 at 3) and of millionths of a quantity
+// (below 1,000,000,000). Beyond, the posting is refused naming the line and the figure, and nothing is written.
+TEST_F(PostingGuards, ALineBeyondWhatTheFiguresHoldIsRefusedByName)
+{
+    addCustomer(100001, "LOCAL TRADERS");
+    const qint64 gear = addProduct("GEAR", 10, 5, 8, 0);
+    const qint64 bolt = addProduct("BOLT", 2e9, 0, 1, 0);
+    enum Document { purchase, sale, order };
+    struct Case {
+        const char* what;
+        Document document;
+        int decimals;
+        double qty, rate;
+        const char* refusal; // nothing: posted
+    };
+    const QList<Case> cases = {
+        {"purchase, quantity inside", purchase, 2, 999999999, 0.01, nullptr},
+        {"purchase, quantity over", purchase, 2, 1e9, 0.01, "Line 2 (BOLT): the quantity 1000000000 is more than the company's figures can hold."},
+        {"purchase, amount inside", purchase, 2, 3, 3333333333333.33, nullptr},
+        {"purchase, amount over", purchase, 2, 2, 5e12, "Line 2 (BOLT): the amount ₹ 10000000000000.00 is more than the company's figures can hold."},
+        {"purchase, rate over", purchase, 2, 0.5, 1e13, "Line 2 (BOLT): the rate ₹ 10000000000000.00 is more than the company's figures can hold."},
+        {"purchase at 3 decimals, amount inside", purchase, 3, 1, 999999999999.999, nullptr},
+        {"purchase at 3 decimals, amount over", purchase, 3, 2, 5e11, "Line 2 (BOLT): the amount OMR 1000000000000.000 is more than the company's figures can hold."},
+        {"sale, quantity inside", sale, 2, 999999999, 0.01, nullptr},
+        {"sale, quantity over", sale, 2, 1e9, 0.01, "Line 2 (BOLT): the quantity 1000000000 is more than the company's figures can hold."},
+        {"sale, amount inside", sale, 2, 3, 3333333333333.33, nullptr},
+        {"sale, amount over", sale, 2, 2, 5e12, "Line 2 (BOLT): the amount ₹ 10000000000000.00 is more than the company's figures can hold."},
+        {"order, quantity over", order, 2, 8901000000028, 1, "Line 2 (BOLT): the quantity 8901000000028 is more than the company's figures can hold."},
+        {"order, amount inside", order, 2, 3, 3333333333333.33, nullptr},
+    };
+    BooksChecker books(db());
+    for (const Case& c : cases) {
+        sql::exec(db(), "UPDATE company_profile SET decimal_places = ?, currency_symbol = ?",
+                  {c.decimals, c.decimals == 3 ? "OMR" : "₹"});
+        const auto before = books.snapshot();
+        const auto count = [this](const char* table) { return sql::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(); };
+        const int stockLines = count("inventory_voucher_items");
+        const int orderLines = count("document_voucher_items");
+        try {
+            switch (c.document) {
+            case purchase: {
+                InventoryQueries::PurchaseBillPosting bill;
+                bill.lines = {{{"id", gear}, {"name", "GEAR"}, {"qty", 1}, {"cost", 5}},
+                              {{"id", bolt}, {"name", "BOLT"}, {"qty", c.qty}, {"cost", c.rate}}};
+                bill.paymentMode = "CASH";
+                bill.billDate = bill.voucherDate = "2026-05-05";
+                InventoryQueries::executePurchaseAndAddStock(bill);
+                break;
+            }
+            case sale:
+                sell({cartLine(gear, "GEAR", 1, 8, 0), cartLine(bolt, "BOLT", c.qty, c.rate, 0)}, "CASH", std::nullopt);
+                break;
+            case order:
+                InventoryQueries::executeDocumentVoucher(true,
+                                                         {{{"id", gear}, {"name", "GEAR"}, {"qty", 1}, {"cost", 5}},
+                                                          {{"id", bolt}, {"name", "BOLT"}, {"qty", c.qty}, {"cost", c.rate}}},
+                                                         100001, "INDIAN_GST", "2026-05-05", 0, 0, 0, c.qty * c.rate + 5, 0);
+                break;
+            }
+            EXPECT_EQ(c.refusal, nullptr) << c.what << ": posted";
+            // Posted as given, to the last unit.
+            const char* table = c.document == order ? "document_voucher_items" : "inventory_voucher_items";
+            const QVariantMap stored = sql::row(db(), QStringLiteral("SELECT quantity, rate FROM %1 ORDER BY id DESC LIMIT 1").arg(table)).value();
+            EXPECT_EQ(stored["quantity"].toDouble(), c.qty) << c.what;
+            EXPECT_EQ(stored["rate"].toDouble(), c.rate) << c.what;
+        } catch (const AppException& e) {
+            ASSERT_NE(c.refusal, nullptr) << c.what << ": " << e.message().toStdString();
+            EXPECT_EQ(e.message().toStdString(), c.refusal) << c.what;
+            EXPECT_TRUE(books.unchangedSince(before)) << c.what;
+            EXPECT_EQ(count("inventory_voucher_items"), stockLines) << c.what;
+            EXPECT_EQ(count("document_voucher_items"), orderLines) << c.what;
+        }
+    }
 }
 
 } // namespace

@@ -3,17 +3,21 @@
 #include "support/widget_helpers.h"
 
 #include "presentation/documents/catalogue_list_model.h"
+#include "core/number_text.h"
 #include "presentation/framework/desktop_toast.h"
+#include "presentation/framework/scan_burst_guard.h"
 #include "presentation/documents/document_history.h"
 #include "presentation/purchasing/purchase_dialogs.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_screen.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -149,3 +153,145 @@ TEST_F(PurchaseScreenTest, OrderScreenSavesOnceAndListsOrdersWithTheirConversion
 }
 
 } // namespace
+
+namespace {
+
+// The buying desks as a person with a barcode scanner works them: each key goes to whatever holds the keyboard as
+// it comes, a scanner's 5 ms apart, a person's 200 ms.
+class PurchaseScanTest : public PurchaseCompanyTest {
+protected:
+    struct Step {
+        enum Kind { scan, type, enter, escape } kind;
+        QString text;
+    };
+
+    void SetUp() override
+    {
+        PurchaseCompanyTest::SetUp();
+        const qint64 soap = addProduct("SOAP BAR", 3, 47.2, 60, 18);
+        const qint64 paste = addProduct("TOOTH PASTE", 5, 30, 40, 18);
+        sql::exec(db(), "UPDATE products SET barcode = '8901000000011' WHERE id = ?", {soap});
+        sql::exec(db(), "UPDATE products SET barcode = '8901000000028' WHERE id = ?", {paste});
+    }
+
+    // The widget that has the keyboard: the item dialog is a sheet inside the desk's window.
+    QWidget* keyboard() { return QApplication::focusWidget(); }
+
+    void run(const Step& step)
+    {
+        const int gap = step.kind == Step::scan ? 5 : 200;
+        now += 300; // a step begins after a pause
+        for (const QChar c : step.text) {
+            now += gap;
+            QTest::keyClick(keyboard(), c.toLatin1());
+        }
+        if (step.kind != Step::type) {
+            now += gap;
+            QTest::keyClick(keyboard(), step.kind == Step::escape ? Qt::Key_Escape : Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // The item dialog up in the desk's window.
+    PurchaseItemDialog* dialog()
+    {
+        for (PurchaseItemDialog* open : shown->window.findChildren<PurchaseItemDialog*>())
+            if (open->isVisible())
+                return open;
+        return nullptr;
+    }
+
+    std::unique_ptr<ShownWindow> shown;
+    qint64 now = 1000;
+};
+
+} // namespace
+
+// A code scanned into the search opens its item dialog; a second code scanned over that dialog changes none of its
+// fields and its Return confirms nothing there: the open line is taken as it stands and the code becomes the next
+// line, the search empty again. A line that cannot be taken keeps its dialog, which names the code it did not take.
+// A quantity no shop could mean (a code typed at a person's pace) is refused under the field.
+TEST_F(PurchaseScanTest, ScansOverTheItemDialogBecomeLinesAndNoCodeBecomesAQuantity)
+{
+    const QString soap = "8901000000011", paste = "8901000000028";
+    struct Case {
+        const char* what;
+        bool order; // the purchase-order desk, else the purchase desk
+        QList<Step> steps;
+        QStringList lines;    // "name × quantity" in the cart afterwards
+        QString dialog;       // the item dialog left open, if any: its title, quantity and messages
+        QString quantity;
+        QString quantityMessage;
+        QString scanMessage;
+        QString toast;
+    };
+    const QList<Case> cases = {
+        {"bill: two scans, then Enter", false, {{Step::scan, soap}, {Step::scan, paste}, {Step::enter, {}}},
+         {"SOAP BAR × 1", "TOOTH PASTE × 1"}, {}, {}, {}, {}, {}},
+        {"order: two scans, then Enter", true, {{Step::scan, soap}, {Step::scan, paste}, {Step::enter, {}}},
+         {"SOAP BAR × 1", "TOOTH PASTE × 1"}, {}, {}, {}, {}, {}},
+        {"bill: the typed quantity goes with the line", false, {{Step::scan, soap}, {Step::type, "4"}, {Step::scan, paste}},
+         {"SOAP BAR × 4"}, "Item: TOOTH PASTE", "1", {}, {}, {}},
+        {"bill: a line that cannot be taken keeps its dialog", false,
+         {{Step::scan, soap}, {Step::type, "abc"}, {Step::scan, paste}}, {}, "Item: SOAP BAR", "abc",
+         "Incoming Quantity (Units) must be a number.", "Scan \"8901000000028\" not taken: finish the open line first.", {}},
+        {"order: a line that cannot be taken keeps its dialog", true,
+         {{Step::scan, soap}, {Step::type, "0"}, {Step::scan, paste}}, {}, "Item: SOAP BAR", "0",
+         "Ordered Quantity (Units) must be more than 0.", "Scan \"8901000000028\" not taken: finish the open line first.", {}},
+        {"bill: a code typed into Quantity", false, {{Step::scan, soap}, {Step::type, paste}, {Step::enter, {}}}, {},
+         "Item: SOAP BAR", paste, "Quantity 8901000000028 is far too large.", {}, {}},
+        {"order: a code typed into Quantity", true, {{Step::scan, soap}, {Step::type, paste}, {Step::enter, {}}}, {},
+         "Item: SOAP BAR", paste, "Quantity 8901000000028 is far too large.", {}, {}},
+        {"order: the item dialog cancelled, the next scan", true, {{Step::scan, soap}, {Step::escape, {}}, {Step::scan, paste}},
+         {}, "Item: TOOTH PASTE", "1", {}, {}, {}},
+        {"bill: an unknown code over the dialog", false, {{Step::scan, soap}, {Step::scan, "4000000000000"}},
+         {"SOAP BAR × 1"}, {}, {}, {}, {}, "Barcode not found: \"4000000000000\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown = std::make_unique<ShownWindow>();
+        PurchaseDeskScreen* screen = nullptr;
+        const DocumentDeskCore* desk = nullptr;
+        if (c.order) {
+            auto* orders = new PurchaseOrderScreen(&shown->window);
+            desk = &orders->state();
+            screen = orders;
+        } else {
+            auto* bills = new PurchaseScreen(&shown->window);
+            desk = &bills->state();
+            screen = bills;
+        }
+        screen->resize(1200, 760);
+        screen->show();
+        shown->window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown->window));
+        QCoreApplication::processEvents(); // the load the first showing starts
+        ASSERT_EQ(keyboard(), screen->searchField());
+        auto* guard = screen->findChild<ScanBurstGuard*>();
+        ASSERT_NE(guard, nullptr);
+        guard->setClock([this] { return now; });
+
+        for (const Step& step : c.steps)
+            run(step);
+
+        QStringList lines;
+        for (const DocumentLine& line : desk->lines())
+            lines << line.name + " × " + NumberText::quantity(line.quantity);
+        EXPECT_EQ(lines, c.lines);
+        if (c.dialog.isEmpty()) {
+            EXPECT_EQ(dialog(), nullptr);
+            EXPECT_EQ(screen->searchField()->text(), "");
+        } else {
+            ASSERT_NE(dialog(), nullptr);
+            EXPECT_FALSE(dialog()->isWindow()); // a sheet in the desk's window: it takes no keys from it
+            EXPECT_EQ(dialog()->windowTitle(), c.dialog);
+            EXPECT_EQ(dialog()->quantityField()->text(), c.quantity);
+            EXPECT_EQ(dialog()->quantityMessage()->isVisible() ? dialog()->quantityMessage()->fullText() : QString(), c.quantityMessage);
+            EXPECT_EQ(dialog()->scanMessage()->isVisible() ? dialog()->scanMessage()->fullText() : QString(), c.scanMessage);
+            dialog()->reject();
+        }
+        EXPECT_EQ(DesktopToast::current() && !c.toast.isEmpty() ? DesktopToast::current()->message() : QString(), c.toast);
+        shown.reset();
+        QCoreApplication::processEvents();
+    }
+}

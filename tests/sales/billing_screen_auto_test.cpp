@@ -42,6 +42,14 @@ protected:
         return QApplication::focusWidget();
     }
     void press(Qt::Key key) { QTest::keyClick(keyboard(), key); }
+    // The quantity dialog, shown as a sheet inside the desk's window.
+    QuantityAndPriceDialog* dialog()
+    {
+        for (auto* open : shown.window.findChildren<QuantityAndPriceDialog*>())
+            if (open->isVisible())
+                return open;
+        return nullptr;
+    }
 
     ShownWindow shown;
     BillingScreenAuto* screen = nullptr;
@@ -69,14 +77,16 @@ TEST_F(BillingScreenAutoTest, SearchAlternateGroupAndQuantityFromTheKeyboard)
 
     press(Qt::Key_Down);
     press(Qt::Key_Return);
-    auto* dialog = qobject_cast<QuantityAndPriceDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_FALSE(dialog()->isWindow()); // a sheet in the desk's window
+    ASSERT_EQ(keyboard(), dialog()->quantityField());
     QTest::keyClicks(keyboard(), "2");
     press(Qt::Key_Return);
     ASSERT_EQ(screen->state().lines().size(), 1);
     EXPECT_EQ(screen->state().lines()[0].name, "Brake Pad Bosch");
     EXPECT_DOUBLE_EQ(screen->state().lines()[0].quantity, 2);
     EXPECT_EQ(keyboard(), screen->searchField());
+    EXPECT_EQ(screen->searchField()->text(), ""); // empty for the next scan
 
     // Typing again empties the group panel until a result is picked.
     QTest::keyClicks(keyboard(), "oil");
@@ -105,16 +115,16 @@ TEST_F(BillingScreenAutoTest, AScanWhileTheQuantityDialogIsOpenTakesTheLineAndSe
     press(Qt::Key_Down);
     press(Qt::Key_Return);
     press(Qt::Key_Return); // the first product of the group: Brake Pad
-    ASSERT_NE(qobject_cast<QuantityAndPriceDialog*>(QApplication::activeModalWidget()), nullptr);
+    ASSERT_NE(dialog(), nullptr);
+    ASSERT_EQ(keyboard(), dialog()->quantityField());
 
-    guard->setClock([&now] { return now += 5; }); // a scanner
-    for (const char c : std::string("BP-2")) {
-        QTest::keyClick(keyboard(), c);
-    }
+    guard->setClock([&now] { return now += 5; }); // a scanner, holding Shift for the capitals
+    for (const char c : std::string("BP-2"))
+        QTest::keyClick(keyboard(), c, QChar(c).isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
     press(Qt::Key_Return);
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(dialog(), nullptr);
     ASSERT_EQ(screen->state().lines().size(), 1);
     EXPECT_EQ(screen->state().lines().at(0).name, "Brake Pad");
     EXPECT_EQ(screen->state().lines().at(0).quantity, 1);

@@ -49,7 +49,14 @@ protected:
     }
     void type(const QString& text) { QTest::keyClicks(keyboard(), text); }
     void press(Qt::Key key) { QTest::keyClick(keyboard(), key); }
-    QuantityAndPriceDialog* dialog() { return qobject_cast<QuantityAndPriceDialog*>(QApplication::activeModalWidget()); }
+    // The quantity dialog, shown as a sheet inside the desk's window.
+    QuantityAndPriceDialog* dialog()
+    {
+        for (auto* open : shown.window.findChildren<QuantityAndPriceDialog*>())
+            if (open->isVisible())
+                return open;
+        return nullptr;
+    }
 
     ShownWindow shown;
     BillingScreen* screen = nullptr;
@@ -210,46 +217,71 @@ TEST_F(BillingScreenTest, TheFirstDigitOfADiscountMovesNothing)
     EXPECT_EQ(at(pane->discountField()), field);
 }
 
-// A scan in the search opens the item's quantity dialog. A second scan before that dialog is answered is not typed
-// into Quantity: the open line is taken as it stands and the second code becomes the next line (its own dialog).
+// A scan in the search opens the item's quantity dialog, as a sheet in the desk's window (no window of its own to
+// take the keyboard while it appears). A second scan before that dialog is answered, typed into Quantity at once, is
+// not taken as a quantity: the open line is taken as it stands and the second code becomes the next line (its own
+// dialog), whatever its characters. After each line the search is empty, with the focus, for the next scan.
 TEST_F(BillingScreenTest, ASecondScanWhileTheQuantityDialogIsOpenBecomesTheNextLine)
 {
-    sql::exec(db(), "UPDATE products SET barcode = '8901000000011' WHERE name = 'Brake Pad'");
-    sql::exec(db(), "UPDATE products SET barcode = '8901000000028' WHERE name = 'Oil Filter'");
+    sql::exec(db(), "UPDATE products SET barcode = '8901000000011', item_code = 'WB-24' WHERE name = 'Brake Pad'");
+    sql::exec(db(), "UPDATE products SET barcode = '8901000000028', item_code = 'BF-DOT4' WHERE name = 'Oil Filter'");
     screen->state()._loadBillingScreenData();
     auto* guard = screen->findChild<ScanBurstGuard*>();
     ASSERT_NE(guard, nullptr);
     qint64 now = 1000;
     guard->setClock([&now] { return now; });
-    // Each key to whatever holds the keyboard as it comes, 5 ms apart.
+    // Each key to whatever holds the keyboard as it comes, 5 ms apart; capitals with Shift, as a scanner types them.
     const auto scan = [&](const QString& code) {
         for (const QChar c : code) {
             now += 5;
-            QTest::keyClick(keyboard(), c.toLatin1());
+            QTest::keyClick(keyboard(), c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
         }
         now += 5;
         press(Qt::Key_Return);
         QCoreApplication::processEvents();
     };
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
 
-    scan("8901000000011");
-    ASSERT_NE(dialog(), nullptr);
-    EXPECT_EQ(dialog()->windowTitle(), "Item: Brake Pad");
-    scan("8901000000028");
-    ASSERT_EQ(screen->state().lines().size(), 1);
-    EXPECT_EQ(screen->state().lines().at(0).name, "Brake Pad");
-    EXPECT_EQ(screen->state().lines().at(0).quantity, 1);
-    ASSERT_NE(dialog(), nullptr);
-    EXPECT_EQ(dialog()->windowTitle(), "Item: Oil Filter");
-    EXPECT_EQ(dialog()->quantityField()->text(), "1");
-    now += 300;
-    press(Qt::Key_Return); // the person's Enter takes the second line
-    QCoreApplication::processEvents();
-    EXPECT_EQ(dialog(), nullptr);
-    ASSERT_EQ(screen->state().lines().size(), 2);
-    EXPECT_EQ(screen->state().lines().at(1).name, "Oil Filter");
+    struct Case {
+        const char* what;
+        QString first;
+        QString second;
+    };
+    const QList<Case> cases = {
+        {"digit codes", "8901000000011", "8901000000028"},
+        {"part codes typed with Shift", "WB-24", "BF-DOT4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen->state()._handleManualClearAndNewSession(); // the next invoice (NEW, without its question)
+        ASSERT_TRUE(screen->state().lines().isEmpty());
+        ASSERT_EQ(keyboard(), screen->searchField());
 
-    // A code of no product, scanned over an open dialog: the open line is taken, the code refused by name.
+        scan(c.first);
+        ASSERT_NE(dialog(), nullptr);
+        EXPECT_FALSE(dialog()->isWindow());
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore); // no window of its own
+        EXPECT_EQ(dialog()->windowTitle(), "Item: Brake Pad");
+        EXPECT_EQ(keyboard(), dialog()->quantityField()); // at once
+        scan(c.second);
+        ASSERT_EQ(screen->state().lines().size(), 1);
+        EXPECT_EQ(screen->state().lines().at(0).name, "Brake Pad");
+        EXPECT_EQ(screen->state().lines().at(0).quantity, 1);
+        ASSERT_NE(dialog(), nullptr);
+        EXPECT_EQ(dialog()->windowTitle(), "Item: Oil Filter");
+        EXPECT_EQ(dialog()->quantityField()->text(), "1");
+        now += 300;
+        press(Qt::Key_Return); // the person's Enter takes the second line
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog(), nullptr);
+        ASSERT_EQ(screen->state().lines().size(), 2);
+        EXPECT_EQ(screen->state().lines().at(1).name, "Oil Filter");
+        EXPECT_EQ(screen->searchField()->text(), "");
+        EXPECT_EQ(keyboard(), screen->searchField());
+    }
+
+    // A code of no product, scanned over an open dialog: the open line is taken, the code refused by name, and
+    // nothing of it stays in the search.
     scan("8901000000011");
     ASSERT_NE(dialog(), nullptr);
     scan("4000000000000");
@@ -257,6 +289,12 @@ TEST_F(BillingScreenTest, ASecondScanWhileTheQuantityDialogIsOpenBecomesTheNextL
     EXPECT_EQ(screen->state().lines().at(0).quantity, 2);
     ASSERT_NE(DesktopToast::current(), nullptr);
     EXPECT_EQ(DesktopToast::current()->message(), "Barcode not found: \"4000000000000\"");
+    EXPECT_EQ(screen->searchField()->text(), "");
+    // The same code scanned into the search itself.
+    scan("4000000000001");
+    EXPECT_EQ(DesktopToast::current()->message(), "Barcode not found: \"4000000000001\"");
+    EXPECT_EQ(screen->searchField()->text(), "");
+    EXPECT_EQ(keyboard(), screen->searchField());
 }
 
 // A price held with three decimals in a two-decimal company reads as held wherever the rate shows: the catalogue,

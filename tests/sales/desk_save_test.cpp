@@ -10,10 +10,12 @@
 #include "presentation/sales/billing_screen.h"
 #include "presentation/sales/completed_sale_dialog.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/scan_burst_guard.h"
 #include "presentation/framework/lookup/voucher_lookup_window.h"
 #include "presentation/sales/invoice_desk_actions.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/widgets/invoice_desk_pane.h"
+#include "presentation/widgets/invoice_line_dialogs.h"
 
 #include <QPushButton>
 #include <QStackedWidget>
@@ -99,6 +101,104 @@ TEST_F(DeskSaveTest, SavedInvoiceIsReadOnlyPrintsAsPostedAndPostsOnceUntilNew)
     addToCart("BELT", 1, 25);
     pane->saveButton()->click();
     EXPECT_EQ(invoiceCount(), 2);
+}
+
+// SALE COMPLETED shows as a sheet in the desk's window. Closed by a person, it leaves the search empty with the focus,
+// and the next scan there starts the next invoice. A scan typed while it is up presses nothing in it (no preview,
+// whatever button has the focus): the dialog closes as Close closes it and the item goes to the next invoice.
+TEST_F(DeskSaveTest, AfterASaleTheNextScanGoesToTheNextInvoice)
+{
+    sql::exec(db(), "UPDATE products SET barcode = '8901000000028' WHERE name = 'BELT'");
+    // The belts were received before today (a sale checks the stock as of its date).
+    const qint64 receipt = sql::insert(db(), "inventory_vouchers", {{"voucher_type", "PURCHASE"}, {"voucher_date", "2026-01-02T09:00:00.000"},
+                                                                    {"total_amount", 0.0}, {"payment_mode", "CASH"},
+                                                                    {"voucher_direction", "INWARD"}, {"tax_regime", "INDIAN_GST"}});
+    sql::insert(db(), "inventory_voucher_items", {{"voucher_id", receipt}, {"product_id", belt}, {"item_name", "BELT"},
+                                                  {"quantity", 50.0}, {"rate", 0.0}, {"stock_multiplier", 1}});
+    InvoiceDeskState& state = desk->state();
+    state._loadBillingScreenData();
+    qint64 now = 1000;
+    desk->findChild<ScanBurstGuard*>()->setClock([&now] { return now; });
+    const auto keyboard = [this] {
+        if (!stack.isActiveWindow())
+            QApplication::setActiveWindow(&stack);
+        return QApplication::focusWidget();
+    };
+    const auto scan = [&](const QString& code) {
+        for (const QChar c : code) {
+            now += 4;
+            QTest::keyClick(keyboard(), c.toLatin1());
+        }
+        now += 4;
+        QTest::keyClick(keyboard(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const auto personPresses = [&](Qt::Key key) {
+        now += 400;
+        QTest::keyClick(keyboard(), key);
+        QCoreApplication::processEvents();
+    };
+    const auto completed = [this]() -> CompletedSaleDialog* {
+        for (auto* open : stack.findChildren<CompletedSaleDialog*>())
+            if (open->isVisible())
+                return open;
+        return nullptr;
+    };
+    const auto lineDialog = [this]() -> QuantityAndPriceDialog* {
+        for (auto* open : stack.findChildren<QuantityAndPriceDialog*>())
+            if (open->isVisible())
+                return open;
+        return nullptr;
+    };
+    const auto sellOneBelt = [&] {
+        scan("8901000000028");
+        ASSERT_NE(lineDialog(), nullptr);
+        personPresses(Qt::Key_Return);
+        ASSERT_EQ(state.lines().size(), 1);
+        EXPECT_EQ(state.lines().at(0).name, "BELT");
+        EXPECT_FALSE(state.isSaved());
+        desk->pane()->saveButton()->click();
+        ASSERT_TRUE(state.isSaved());
+        ASSERT_NE(completed(), nullptr);
+        EXPECT_FALSE(completed()->isWindow());
+    };
+
+    sellOneBelt();
+    ASSERT_EQ(invoiceCount(), 1);
+    completed()->closeButton()->click();
+    EXPECT_EQ(completed(), nullptr);
+    EXPECT_TRUE(state.isSaved()); // Close leaves the saved invoice on the screen
+    EXPECT_EQ(desk->searchField()->text(), "");
+    EXPECT_EQ(keyboard(), desk->searchField());
+
+    sellOneBelt(); // the scan in the search started the next invoice
+    ASSERT_EQ(invoiceCount(), 2);
+    struct Case {
+        const char* what;
+        bool onPrint;
+    };
+    for (const Case& c : {Case{"Print Invoice has the focus", true}, Case{"Close has the focus", false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(completed(), nullptr);
+        const QString saved = state.voucherNumber();
+        const int stored = invoiceCount();
+        QWidget* focused = c.onPrint ? static_cast<QWidget*>(completed()->printButton()) : completed()->closeButton();
+        focused->setFocus();
+        ASSERT_EQ(keyboard(), focused);
+        scan("8901000000028");
+        EXPECT_EQ(AppNavigator::top(), desk) << "no preview";
+        EXPECT_EQ(completed(), nullptr);
+        ASSERT_NE(lineDialog(), nullptr);
+        EXPECT_FALSE(state.isSaved());
+        EXPECT_NE(state.voucherNumber(), saved);
+        personPresses(Qt::Key_Return);
+        ASSERT_EQ(state.lines().size(), 1);
+        EXPECT_EQ(state.lines().at(0).name, "BELT");
+        EXPECT_EQ(desk->searchField()->text(), "");
+        EXPECT_EQ(invoiceCount(), stored);
+        desk->pane()->saveButton()->click(); // the sale the next round scans over
+        ASSERT_TRUE(state.isSaved());
+    }
 }
 
 TEST_F(DeskSaveTest, OpenReloadsAPickedInvoiceIntoTheSavedView)

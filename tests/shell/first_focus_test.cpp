@@ -1,4 +1,12 @@
 #include "support/trading_company.h"
+#include "support/widget_helpers.h"
+
+#include "data/sql.h"
+#include "presentation/accounting/closing_voucher_screen.h"
+#include "presentation/jobs/service_charges_screen.h"
+#include "presentation/purchasing/purchase_screen.h"
+#include "presentation/services/service_entry_desk_panel.h"
+#include "presentation/services/service_workspace_panel.h"
 
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/app_style.h"
@@ -8,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -162,6 +171,103 @@ TEST_F(FirstFocusTest, EveryScreenOpensOnItsFirstFieldAndEnterThereLeavesNothing
         }
         EXPECT_EQ(seen.defaults, QStringList());
         EXPECT_EQ(seen.pressedByEnter, QStringList());
+    }
+    AppNavigator::attach(nullptr);
+}
+
+// After a screen's action the keyboard rests where the work goes on, also when the window waits to be active again
+// after a question: never on a button that leaves, never on a check box Space would switch, and not on the action's
+// button when the next entry is typed elsewhere.
+TEST_F(FirstFocusTest, AfterTheMainActionTheKeyboardIsWhereTheWorkGoesOn)
+{
+    addCustomer(100001, "ANIL KUMAR");
+    const qint64 soap = addProduct("SOAP BAR", 100, 30, 42);
+    sell({cartLine(soap, "SOAP BAR", 2, 42, 18)}, "CASH", std::nullopt); // a sale for the closing journal to close
+    sql::insert(db(), "job_card", {{"job_no", "JC-101"}, {"job_title", "PUMP OVERHAUL"}, {"job_date", "2026-05-01"},
+                                   {"customer_code", 100001}, {"status", "OPEN"}});
+    // Presses a button as a person does with the keyboard: Tab to it, then Enter.
+    const auto press = [](QAbstractButton* button) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    // A line typed on a service desk, then ADD LINE ITEMS (or ADD LABOUR CHARGES).
+    const auto addServiceLine = [press](QWidget* screen, const QString& description) -> QWidget* {
+        auto* desk = screen->findChild<ServiceEntryDeskPanel*>();
+        if (!desk)
+            return nullptr;
+        desk->descriptionField()->setFocus();
+        QTest::keyClicks(desk->descriptionField(), description);
+        desk->rateField()->setFocus();
+        QTest::keyClicks(desk->rateField(), "150");
+        press(desk->commitButton());
+        return desk->descriptionField();
+    };
+    const struct {
+        const char* what;
+        const char* screen;
+        std::function<QWidget*(QWidget*)> act; // does the action, returns where the keyboard is to rest
+    } cases[] = {
+        {"purchase SAVE refused for the cash balance", "PurchaseScreen",
+         [this, press](QWidget* w) -> QWidget* {
+             auto* purchase = static_cast<PurchaseScreen*>(w);
+             PurchaseScreenState& state = purchase->state();
+             EXPECT_TRUE(state._addItemToPurchaseCart(state.catalogue()->at(0), "500", "100"));
+             state.setReferenceNumber("SB-9");
+             press(purchase->saveButton());
+             EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = 'PURCHASE'").toInt(), 0);
+             return purchase->saveButton();
+         }},
+        {"ADD LINE ITEMS", "ServiceQuotationScreen", [addServiceLine](QWidget* w) { return addServiceLine(w, "Oil change"); }},
+        {"ADD LINE ITEMS refused: no description", "ServiceQuotationScreen",
+         [addServiceLine](QWidget* w) { return addServiceLine(w, QString()); }},
+        {"ADD LINE ITEMS", "ServiceDeliveryOrderScreen", [addServiceLine](QWidget* w) { return addServiceLine(w, "Oil change"); }},
+        {"POST CHARGES", "ServiceChargesScreen",
+         [this, press, addServiceLine](QWidget* w) -> QWidget* {
+             auto* charges = static_cast<ServiceChargesScreen*>(w);
+             charges->state().selectJob(charges->state().jobList().value(0));
+             addServiceLine(w, "Fitter");
+             press(w->findChild<ServiceWorkspacePanel*>()->saveButton());
+             EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM job_ledger").toInt(), 1) << "not posted";
+             return w->findChild<ServiceEntryDeskPanel*>()->descriptionField();
+         }},
+        // Last: the closing closes the books up to today.
+        {"POST CLOSING JV, confirmed", "ClosingVoucherScreen",
+         [press](QWidget* w) -> QWidget* {
+             auto* closing = static_cast<ClosingVoucherScreen*>(w);
+             closing->retrieveButton()->click();
+             answering([&] { press(closing->postButton()); }, QStringLiteral("CONFIRM && POST")); // as the box shows "&"
+             EXPECT_FALSE(closing->postButton()->isEnabled()) << "not posted";
+             return closing->dateField();
+         }},
+    };
+    QStackedWidget stack;
+    stack.resize(1280, 720);
+    AppStyle::apply(&stack);
+    AppNavigator::attach(&stack);
+    AppNavigator::setRoot(new QWidget);
+    stack.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + ": " + c.what);
+        stack.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+        QWidget* screen = ScreenRegistry::create(c.screen);
+        AppNavigator::push(screen);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        stack.windowHandle()->requestActivate();
+        QCoreApplication::processEvents();
+        QWidget* expected = c.act(screen);
+        QCoreApplication::processEvents();
+        // The window's keyboard: where it goes when the window is active again.
+        QWidget* now = stack.focusWidget();
+        EXPECT_EQ(now, expected) << "rests on " << describe(now).toStdString();
+        EXPECT_FALSE(KeyFocus::isLeaving(now)) << describe(now).toStdString();
+        EXPECT_FALSE(qobject_cast<QCheckBox*>(now)) << describe(now).toStdString();
+        AppNavigator::setRoot(new QWidget);
+        QCoreApplication::processEvents();
     }
     AppNavigator::attach(nullptr);
 }

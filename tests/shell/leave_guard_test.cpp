@@ -34,6 +34,7 @@
 #include "presentation/shell/owner_view_config_screen.h"
 #include "presentation/shell/screen_registry.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -284,6 +285,61 @@ TEST_F(LeaveGuardTest, TheQuestionNamesWhatWillBeLost)
     auto* parties = static_cast<PartiesScreen*>(open("PartiesScreen"));
     parties->state().phoneField = "9988776655";
     EXPECT_EQ(answering([] { LeaveGuard::mayQuit(); }), "The typed details not saved will be lost.");
+}
+
+// A discount type chosen with no discount typed loses nothing: no question, under every regime and on every desk with
+// a discount; a discount figure typed is asked about.
+TEST_F(LeaveGuardTest, ADiscountTypeAloneAsksNothing)
+{
+    struct Regime {
+        const char* regime;
+        const char* state;
+        int decimals;
+    };
+    const Regime regimes[] = {{"INDIAN_GST", "TAMIL NADU", 2}, {"UAE_VAT", "DUBAI", 2}, {"OMAN_VAT", "MUSCAT", 3}};
+    const char* desks[] = {"ServiceQuotationScreen", "ServiceDeliveryOrderScreen", "ServiceInvoiceScreen", "QuotationScreen",
+                           "DeliveryOrderGeneralScreen", "BillingScreen"};
+    // The desk's discount type: the drop-down that offers a percentage.
+    const auto discountType = [](QWidget* screen) -> QComboBox* {
+        for (auto* box : screen->findChildren<QComboBox*>())
+            for (int i = 0; i < box->count(); ++i)
+                if (box->itemData(i).toString().toUpper().startsWith("PERCENT") || box->itemText(i).toUpper().startsWith("PERCENT"))
+                    return box;
+        return nullptr;
+    };
+    for (const Regime& r : regimes) {
+        setCompanyTax(r.regime, r.state, r.decimals);
+        for (const char* id : desks) {
+            SCOPED_TRACE(std::string(r.regime) + " " + id);
+            QWidget* screen = open(id);
+            ASSERT_NE(screen, nullptr);
+            QComboBox* type = discountType(screen);
+            ASSERT_NE(type, nullptr);
+            for (int i : {1, 2, 0, 2}) {
+                if (i >= type->count())
+                    continue;
+                type->setCurrentIndex(i);
+                emit type->activated(i);
+                EXPECT_EQ(answering([] { LeaveGuard::mayQuit(); }), QString()) << type->itemText(i).toStdString();
+            }
+            AppNavigator::setRoot(new QLabel("dashboard"));
+            QCoreApplication::processEvents();
+        }
+        // A figure typed under a type is an entry.
+        auto* quotation = static_cast<ServiceQuotationScreen*>(open("ServiceQuotationScreen"));
+        ASSERT_TRUE(quotation->state().document().setDiscountType("PERCENT"));
+        ASSERT_TRUE(quotation->state().document().setDiscountPercentText("5"));
+        EXPECT_EQ(answering([] { LeaveGuard::mayQuit(); }), "The typed details not saved will be lost.");
+        ASSERT_TRUE(quotation->state().document().setDiscountPercentText("0.00"));
+        EXPECT_EQ(answering([] { LeaveGuard::mayQuit(); }), QString()) << "back to no discount";
+        AppNavigator::setRoot(new QLabel("dashboard"));
+        auto* desk = static_cast<CommercialDeskScreen*>(open("QuotationScreen"));
+        ASSERT_TRUE(desk->state().setDiscountType("AMOUNT"));
+        ASSERT_TRUE(desk->state().setDiscountAmountText("10"));
+        EXPECT_EQ(answering([] { LeaveGuard::mayQuit(); }), "The typed details not saved will be lost.");
+        AppNavigator::setRoot(new QLabel("dashboard"));
+        QCoreApplication::processEvents();
+    }
 }
 
 // The setup wizard's "COMPANY LIST" asks once step 1 holds typed details, and not before.

@@ -12,6 +12,7 @@
 #include "presentation/accounting/expenses_payment_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/app_style.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/accounting/closing_voucher_screen.h"
 #include "presentation/accounting/journal_voucher_screen.h"
 #include "presentation/accounting/multi_journal_voucher_screen.h"
@@ -168,9 +169,10 @@ QWidget* serviceDeskPage(const QString& which)
 // "gstprint", "gst3bprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
 // dashboard (tests/shell/update_showcase.h), "spares" (the spare-parts invoice desk with a search and an alternate group listed) and
 // "doimport" (the sales desk's delivery-order import window with two orders).
-// QUARVO_SHOWCASE_SECONDS (default 10) says how long it stays; QUARVO_SHOWCASE_REGIME ("UAE_VAT", "OMAN_VAT") makes the
-// company one of that regime and currency before the screen opens. QUARVO_SHOWCASE_SCANNER and QUARVO_SHOWCASE_STATUS
-// serve the real-window scan check (tests/shell/scanner_showcase.h).
+// QUARVO_SHOWCASE_TOASTS shows toasts over the screen once it is up. QUARVO_SHOWCASE_SECONDS (default 10) says how long
+// it stays; QUARVO_SHOWCASE_REGIME ("UAE_VAT", "OMAN_VAT") makes the company one of that regime and currency before the
+// screen opens. QUARVO_SHOWCASE_SCANNER and QUARVO_SHOWCASE_STATUS serve the real-window scan check
+// (tests/shell/scanner_showcase.h).
 TEST_F(ShowcaseTest, ShowScreen)
 {
     const QString which = qEnvironmentVariable("QUARVO_SHOWCASE");
@@ -226,10 +228,17 @@ TEST_F(ShowcaseTest, ShowScreen)
         if (key.open(QIODevice::WriteOnly | QIODevice::Truncate))
             key.write("12345");
     }
-    QStackedWidget stack;
-    stack.setWindowTitle(QStringLiteral("Quarvo"));
-    stack.setGeometry(0, 0, 1280, 720);
-    AppStyle::apply(&stack);
+    // The main window as the program lays it out: the pages over the toast strip.
+    QWidget frame;
+    frame.setWindowTitle(QStringLiteral("Quarvo"));
+    frame.setGeometry(0, 0, 1280, 720);
+    AppStyle::apply(&frame);
+    auto* frameLayout = new QVBoxLayout(&frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
+    QStackedWidget& stack = *new QStackedWidget(&frame);
+    frameLayout->addWidget(&stack, 1);
+    frameLayout->addWidget(new ToastStrip(&frame));
     AppNavigator::attach(&stack);
     // "managerrestore": the manager's Restore with a backup's company to choose; "managerconfirm": its confirmation.
     QTemporaryDir backups;
@@ -336,6 +345,19 @@ TEST_F(ShowcaseTest, ShowScreen)
         sql::exec(db(), "UPDATE products SET item_code = 'BP-BOSCH', alternate_code = 'BRK-G1' WHERE id = ?", {bosch});
         addProduct("Brake Pad Sensor", 0, 60, 95);
     }
+    if (which == QStringLiteral("sales")) {
+        // Codes to scan: digits, and part codes a scanner types with Shift.
+        sql::exec(db(), "UPDATE products SET item_code = 'WB-24', barcode = '8901000000011' WHERE name = 'Brake Pad'");
+        const qint64 fluid = addProduct("Brake Fluid DOT4 500ml", 60, 180, 260);
+        sql::exec(db(), "UPDATE products SET item_code = 'BF-DOT4', barcode = '8901000000028' WHERE id = ?", {fluid});
+        // Their stock came in on a day before the sale (a line checks the stock as of the invoice date).
+        const qint64 receipt = sql::insert(db(), "inventory_vouchers", {{"voucher_type", "PURCHASE"}, {"voucher_date", "2026-01-02T09:00:00.000"},
+                                                                        {"total_amount", 0.0}, {"payment_mode", "CASH"},
+                                                                        {"voucher_direction", "INWARD"}, {"tax_regime", "INDIAN_GST"}});
+        sql::exec(db(), "INSERT INTO inventory_voucher_items (voucher_id, product_id, item_name, quantity, rate, stock_multiplier) "
+                        "SELECT ?, id, name, stock_quantity, 0, 1 FROM products WHERE barcode IN ('8901000000011', '8901000000028')",
+                  {receipt});
+    }
     if (which == QStringLiteral("doimport")) {
         for (const auto& [number, discount, qty] : {std::tuple{"DO/26-27/0001", 50.0, 2.5}, std::tuple{"DO/26-27/0002", 0.0, 1.0}}) {
             const qint64 order = sql::insert(db(), "document_vouchers",
@@ -436,6 +458,9 @@ TEST_F(ShowcaseTest, ShowScreen)
     }
     if (which == QStringLiteral("pos"))
         sql::exec(db(), "UPDATE products SET item_code = 'P' || id, barcode = '890' || id");
+    // The buying desks with codes a scanner types: 8901000000001, 8901000000002, …
+    if (which == QStringLiteral("purchase") || which == QStringLiteral("order"))
+        sql::exec(db(), "UPDATE products SET barcode = '8901000000' || substr('000' || id, -3)");
     if (ScannerShowcase::enabled())
         ScannerShowcase::stock(db());
     if (which.startsWith(QStringLiteral("journal"))) {
@@ -534,8 +559,17 @@ TEST_F(ShowcaseTest, ShowScreen)
     QuotationScreenState quote;
     if (which == QStringLiteral("capture"))
         quote._loadMasterAndHistoryData();
-    stack.show();
+    frame.show();
     showUpdateShowcase(which, &stack);
+    // QUARVO_SHOWCASE_TOASTS: two errors waiting to be read and a success over the screen, once it is up.
+    if (qEnvironmentVariableIsSet("QUARVO_SHOWCASE_TOASTS")) {
+        QTimer::singleShot(1500, qApp, [] {
+            QWidget* over = AppNavigator::top();
+            DesktopToast::show(over, QStringLiteral("Unable to save the document: database is locked"), ToastType::error);
+            DesktopToast::show(over, QStringLiteral("Barcode not found: \"8906001000107\""), ToastType::error);
+            DesktopToast::show(over, QStringLiteral("Purchase bill PUR/26-27/0002 successfully posted"), ToastType::success);
+        });
+    }
     ScannerShowcase::startStatus();
     // The pop-up opens once the screen is up, as a person would open it.
     QTimer::singleShot(500, qApp, [this, which, &quote, &stack, &backups, restoring, leftOpen, unchecked, linked] {
@@ -691,7 +725,7 @@ TEST_F(ShowcaseTest, ShowScreen)
                 }
                 if (which == QStringLiteral("orderqty")) {
                     orders->_addItemToOrderCart(state.catalogue()->at(0));
-                    for (auto* dialog : orders->findChildren<PurchaseItemDialog*>()) {
+                    for (auto* dialog : window->findChildren<PurchaseItemDialog*>()) {
                         dialog->quantityField()->setText(QStringLiteral("0"));
                         dialog->confirm();
                     }

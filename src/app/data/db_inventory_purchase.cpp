@@ -203,12 +203,9 @@ qint64 executeDocumentVoucher(bool nonTax, const QList<QVariantMap>& lines, int 
             const double qty = figure(line, QStringLiteral("qty"), 1);
             const double cost = figure(line, QStringLiteral("cost"), 0);
             const double taxPercent = figure(line, QStringLiteral("tax_percent"), 0);
-            sql::insertRow(txn.db(),
-                           QStringLiteral("INSERT INTO document_voucher_items (voucher_id, product_id, item_name, quantity, rate, "
-                                          "stock_multiplier, tax_rate, tax_amount, cost_rate, unit) "
-                                          "VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, (SELECT unit FROM products WHERE id = ?))"),
-                           {orderId, productId, name.isEmpty() ? QStringLiteral("Item") : name, qty, cost, taxPercent,
-                            Money::round(qty * cost * taxPercent / 100, decimals), cost, productId});
+            Posting::insertDocumentItem(txn, orderId,
+                                        {productId, name.isEmpty() ? QStringLiteral("Item") : name, qty, cost, 1, taxPercent,
+                                         Money::round(qty * cost * taxPercent / 100, decimals), cost, QVariant()});
         }
         return orderId;
     });

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace Posting {
@@ -279,10 +280,57 @@ void settleBill(Transaction& txn, qint64 billId, double amount, const QVariant& 
               {cleared, clearingVoucherId, billId});
 }
 
+namespace {
+
+// Amounts are stored as doubles rounded to the company's minor units, and every rounding and comparison in minor
+// units (Money) reads an amount by its first 15 significant digits: a decimal of up to 15 digits reads into a
+// double and back unchanged, one of more does not (…409.93 may come back as …409.90). So an amount is held, to its
+// last minor unit, while it has at most 15 digits in minor units: below 10,000,000,000,000 at 2 decimals, below
+// 1,000,000,000,000 at 3. A quantity is written and compared to six decimals, so the same rule holds it below
+// 1,000,000,000. A line beyond either is refused rather than stored as some other figure.
+constexpr int kDigitsHeld = 15;
+constexpr int kQuantityDecimals = 6;
+
+// The figure of a line that lies beyond what is held, if any.
+enum class Beyond { nothing, quantity, rate, amount };
+Beyond figureBeyond(int decimals, double quantity, double rate)
+{
+    const auto held = [](double figure, int places) {
+        return std::fabs(figure) < Money::detail::kTens[kDigitsHeld - std::clamp(places, 0, kDigitsHeld)];
+    };
+    if (!held(quantity, kQuantityDecimals))
+        return Beyond::quantity;
+    if (!held(rate, decimals))
+        return Beyond::rate;
+    if (!held(quantity * rate, decimals))
+        return Beyond::amount;
+    return Beyond::nothing;
+}
+
+// Refuses the figures of the item about to become the next row of `table` for the voucher.
+void requireLineFigures(Transaction& txn, const QString& table, qint64 voucherId, const StockItem& item)
+{
+    const Beyond beyond = figureBeyond(decimals(txn), item.quantity, item.rate);
+    if (beyond == Beyond::nothing)
+        return;
+    const CompanyCurrency money = currency(txn);
+    const QString figure = beyond == Beyond::quantity ? QStringLiteral("quantity %1").arg(NumberText::quantity(item.quantity))
+                           : beyond == Beyond::rate   ? QStringLiteral("rate %1").arg(money.amount(item.rate))
+                                                      : QStringLiteral("amount %1").arg(money.amount(item.quantity * item.rate));
+    // The line is named by its place among the document's lines, as the desk listed them.
+    const qint64 place = sql::scalar(txn.db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE voucher_id = ?").arg(table),
+                                     {voucherId}).toLongLong() + 1;
+    throw AppException(QStringLiteral("Line %1 (%2): the %3 is more than the company's figures can hold.")
+                           .arg(place).arg(item.itemName, figure));
+}
+
+} // namespace
+
 // Each line keeps the unit its product had when the document was posted, so a later change of the product's
 // unit leaves the document as it was.
 qint64 insertStockItem(Transaction& txn, qint64 voucherId, const StockItem& item)
 {
+    requireLineFigures(txn, QStringLiteral("inventory_voucher_items"), voucherId, item);
     return sql::insertRow(txn.db(),
                           QStringLiteral("INSERT INTO inventory_voucher_items (voucher_id, product_id, item_name, quantity, rate, "
                                          "cost_rate, stock_multiplier, tax_rate, tax_amount, item_reference, discount_amount, unit) "
@@ -294,6 +342,7 @@ qint64 insertStockItem(Transaction& txn, qint64 voucherId, const StockItem& item
 
 qint64 insertDocumentItem(Transaction& txn, qint64 voucherId, const StockItem& item)
 {
+    requireLineFigures(txn, QStringLiteral("document_voucher_items"), voucherId, item);
     return sql::insertRow(txn.db(),
                           QStringLiteral("INSERT INTO document_voucher_items (voucher_id, product_id, item_name, quantity, rate, "
                                          "stock_multiplier, tax_rate, tax_amount, discount_amount, cost_rate, unit) "

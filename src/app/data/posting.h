@@ -169,8 +169,11 @@ struct StockItem {
     QVariant itemReference;
     double discountAmount = 0; // the line's share of the document discount
 };
+// Refused (AppException naming the line by its place in the document and its name, and the figure as the company
+// writes it) when the quantity, the rate or the line's amount (quantity × rate) lies beyond what the company's
+// figures hold to their last unit: 15 digits of them (of minor units of money, of millionths of a quantity).
 qint64 insertStockItem(Transaction& txn, qint64 voucherId, const StockItem& item);
-// One document_voucher_items row (a stored order or quotation: nothing moves).
+// One document_voucher_items row (a stored order or quotation: nothing moves); its figures refused as above.
 qint64 insertDocumentItem(Transaction& txn, qint64 voucherId, const StockItem& item);
 
 // The rows of the products with these ids (repeats allowed), by id: "id" and the given columns (a fixed list of

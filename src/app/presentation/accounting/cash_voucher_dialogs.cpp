@@ -144,12 +144,20 @@ VoucherDetailDialog::VoucherDetailDialog(QWidget* parent, const CashVoucherScree
          << std::pair(QStringLiteral("Posting Date:"), shownDate(text("voucher_date")))
          << std::pair(_receipt ? QStringLiteral("Received From:") : QStringLiteral("Paid To:"), valueOr(voucher.value(party), QStringLiteral("N/A")))
          << std::pair(_receipt ? QStringLiteral("Received To:") : QStringLiteral("Payment Through:"), valueOr(text("asset_name"), QStringLiteral("N/A")));
-    if (_receipt)
-        rows << std::pair(QStringLiteral("Instrument:"),
-                          QStringLiteral("%1, %2, No: %3, Date: %4")
-                              .arg(valueOr(text("instrument_bank"), "-"), valueOr(text("instrument_type"), "-"),
-                                   valueOr(text("instrument_no"), "-"), instrumentDate));
-    else
+    if (_receipt) {
+        // Only what the receipt holds of its instrument; a receipt without one (in cash) has no instrument line.
+        QStringList held;
+        const auto hold = [&held](const QString& value, const QString& caption = QString()) {
+            if (!value.trimmed().isEmpty())
+                held << caption + value.trimmed();
+        };
+        hold(text("instrument_bank").toString());
+        hold(text("instrument_type").toString());
+        hold(text("instrument_no").toString(), QStringLiteral("No: "));
+        hold(instrumentDate, QStringLiteral("Date: "));
+        if (!held.isEmpty())
+            rows << std::pair(QStringLiteral("Instrument:"), held.join(QStringLiteral(", ")));
+    } else
         rows << std::pair(QStringLiteral("Instrument Details:"),
                           QStringLiteral("%1 | No: %2 | Date: %3")
                               .arg(valueOr(text("instrument_type"), "-"), valueOr(text("instrument_no"), "-"), instrumentDate));
@@ -228,12 +236,5 @@ void VoucherDetailDialog::print()
 {
     const qint64 id = _voucher.value(QStringLiteral("id")).toLongLong();
     const QString fileName = QStringLiteral("%1_Voucher_%2.pdf").arg(_receipt ? QStringLiteral("Receipt") : QStringLiteral("Payment")).arg(id);
-    // The preview is a page of the main window: the slip steps aside while it is shown and comes back after.
-    QPointer<VoucherDetailDialog> self(this);
-    hide();
-    if (!previewVoucher(parentWidget(), id, fileName, [self] {
-            if (self)
-                self->show();
-        }))
-        show();
+    previewFromSlip(this, id, fileName);
 }

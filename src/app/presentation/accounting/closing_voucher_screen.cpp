@@ -10,6 +10,7 @@
 #include "presentation/widgets/date_field.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/framework/leave_guard.h"
 
 #include <QFontDatabase>
@@ -256,8 +257,15 @@ void ClosingVoucherScreen::post()
         _state->_postClosingJournalVoucher(); // says why nothing is posted
         return;
     }
-    if (_confirm(this, QStringLiteral("Confirm Year-End Closing"), _state->postConfirmation(), QStringLiteral("CONFIRM & POST")))
-        _state->_postClosingJournalVoucher();
+    if (!_confirm(this, QStringLiteral("Confirm Year-End Closing"), _state->postConfirmation(), QStringLiteral("CONFIRM & POST")))
+        return;
+    // The panes are hidden while it posts, and a posted journal turns POST CLOSING JV off: the keyboard goes back to
+    // the date after a post, to the form after a refusal, never to "Dashboard" (also while the window waits to be
+    // active again after the question, when no focus event comes).
+    if (_state->_postClosingJournalVoucher())
+        focusSelected(_date->edit());
+    else
+        KeyFocus::offLeaving(this);
 }
 
 QDialog* ClosingVoucherScreen::openPastClosing(int row)

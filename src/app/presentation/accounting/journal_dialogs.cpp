@@ -154,12 +154,5 @@ JournalDetailDialog::JournalDetailDialog(QWidget* parent, const MultiJournalVouc
 void JournalDetailDialog::print()
 {
     const qint64 id = _journal.header.value(QStringLiteral("id")).toLongLong();
-    // The preview is a page of the main window: the dialog steps aside while it is shown and comes back after.
-    QPointer<JournalDetailDialog> self(this);
-    hide();
-    if (!previewVoucher(parentWidget(), id, MultiJournalVoucherScreenState::reprintFileName(_journal.header), [self] {
-            if (self)
-                self->show();
-        }))
-        show();
+    previewFromSlip(this, id, MultiJournalVoucherScreenState::reprintFileName(_journal.header));
 }

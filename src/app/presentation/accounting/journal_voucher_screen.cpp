@@ -368,5 +368,5 @@ JournalAuditSlip::JournalAuditSlip(QWidget* parent, const JournalVoucherScreenSt
 
 void JournalAuditSlip::print()
 {
-    previewVoucher(parentWidget(), _id, JournalVoucherScreenState::printFileName(_number, _id));
+    previewFromSlip(this, _id, JournalVoucherScreenState::printFileName(_number, _id));
 }

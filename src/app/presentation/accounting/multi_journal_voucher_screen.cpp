@@ -432,12 +432,16 @@ void MultiJournalVoucherScreen::save()
     const std::optional<qint64> id = _state->_saveJournalVoucher();
     if (!id)
         return;
-    QPointer<MultiJournalVoucherScreenState> state(_state);
-    if (!previewVoucher(this, *id, MultiJournalVoucherScreenState::printFileName(_state->lastPostedNumber()), [state] {
-            if (state)
-                state->_finishSave();
-        }))
-        _state->_finishSave();
+    QPointer<MultiJournalVoucherScreen> self(this);
+    const auto nextVoucher = [self] {
+        if (!self)
+            return;
+        self->_state->_finishSave();
+        // The next voucher is typed from its date, not in the history's search.
+        focusSelected(self->_date->edit());
+    };
+    if (!previewVoucher(this, *id, MultiJournalVoucherScreenState::printFileName(_state->lastPostedNumber()), nextVoucher))
+        nextVoucher();
 }
 
 void MultiJournalVoucherScreen::syncForm()

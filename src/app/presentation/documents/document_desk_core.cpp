@@ -21,6 +21,8 @@ namespace {
 DocumentDeskCore::DocumentDeskCore(QString voucherType, bool lockWhenSaved, QObject* parent)
     : QObject(parent), _voucherType(std::move(voucherType)), _lockWhenSaved(lockWhenSaved)
 {
+    // Until a load fills the desk, what it holds is what it was made with: no discount.
+    _clean.discount = LeaveGuard::discount(QStringLiteral("NONE"), QString(), QString());
 }
 
 std::optional<double> DocumentDeskCore::typedReal(const QString& text)
@@ -343,7 +345,7 @@ void DocumentDeskCore::clearDocument()
 
 DocumentDeskCore::Entries DocumentDeskCore::entriesNow() const
 {
-    return {_lines, _partyCode, _refDocNumber, _narration, _discountType, _discountPercentText, _discountAmountText};
+    return {_lines, _partyCode, _refDocNumber, _narration, LeaveGuard::discount(_discountType, _discountPercentText, _discountAmountText)};
 }
 
 void DocumentDeskCore::markClean()

@@ -3,6 +3,7 @@
 #include "core/company_currency.h"
 #include "core/company_tax_place.h"
 #include "presentation/documents/document_line.h"
+#include "presentation/framework/leave_guard.h"
 
 #include <QDateTime>
 #include <QList>
@@ -189,9 +190,7 @@ private:
         std::optional<int> partyCode;
         QString refDocNumber;
         QString narration;
-        QString discountType = QStringLiteral("NONE");
-        QString discountPercentText;
-        QString discountAmountText;
+        LeaveGuard::Discount discount;
         bool operator==(const Entries&) const = default;
     };
     Entries entriesNow() const;

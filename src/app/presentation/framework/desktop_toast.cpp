@@ -1,9 +1,12 @@
 #include "presentation/framework/desktop_toast.h"
 
 #include "presentation/framework/app_utils.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/icons.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBitmap>
@@ -18,10 +21,13 @@
 #include <QParallelAnimationGroup>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTextEdit>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -106,6 +112,14 @@ void removeNow(ToastView* toast)
     toast->deleteLater();
 }
 
+// Takes a toast off the list at once and off the screen once the event loop turns: a press that takes a toast away
+// reaches the control under the pointer before anything on the screen changes.
+void removeSoon(ToastView* toast)
+{
+    toasts().removeAll(toast);
+    QTimer::singleShot(0, qApp, [gone = QPointer<ToastView>(toast)] { delete gone.data(); });
+}
+
 // Watches the application's input for the first key or mouse press once armed.
 class NextActionWatch : public QObject {
 public:
@@ -151,7 +165,7 @@ ToastView::ToastView(QWidget* window, const QString& message, ToastType type)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto* card = new QFrame;
+    auto* card = _card = new QFrame;
     card->setObjectName(QStringLiteral("toastCard"));
     card->setStyleSheet(QStringLiteral("#toastCard { background: white; border: 1px solid #cbd5e1; border-radius: 10px; }"));
     card->setFixedWidth(kCardWidth);
@@ -191,112 +205,294 @@ ToastView::ToastView(QWidget* window, const QString& message, ToastType type)
     setMask(corners);
 }
 
+ToastStrip::ToastStrip(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("toastStrip"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#toastStrip { background: #f1f5f9; border-top: 1px solid #e2e8f0; }"));
+    setFixedHeight(stripHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 3, 8, 3);
+    row->setSpacing(8);
+    row->addStretch();
+}
+
 namespace {
 
+bool holdsADigit(const QString& text)
+{
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>|&[#\\w]+;"));
+    const QString plain = Qt::mightBeRichText(text) ? QString(text).remove(markup) : text;
+    return std::any_of(plain.cbegin(), plain.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// How much a toast leaves free: where it can, every control and every label (a hint or a caption too); else every
+// control and figure; on a window with no toast strip and no such place, the buttons, fields and marked amounts,
+// then the buttons and marked amounts alone.
+enum class Keep { labels, everything, fields, buttons };
+
 // Whether a person clicks, types into or reads `widget` so that no toast may lie over it: buttons of every kind,
-// what a screen marks with DesktopToast::keepInSight (the amounts a person must read) and, with `fields`, fields.
-bool keptInSight(const QWidget* widget, bool fields)
+// fields and boxes, lists, tables and documents, scroll bars and tabs, what shows a figure (a label with a digit in
+// its text), what a screen marks with DesktopToast::keepInSight and what shows a pointing hand to be clicked.
+bool keptInSight(const QWidget* widget, Keep keep = Keep::everything)
 {
     if (widget->property(kKeepInSight).toBool() || qobject_cast<const QAbstractButton*>(widget)
         || qobject_cast<const QTabBar*>(widget))
         return true;
-    if (!fields)
+    if (keep == Keep::buttons)
         return false;
-    if (qobject_cast<const QLineEdit*>(widget)
-        || qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget))
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+        || qobject_cast<const QComboBox*>(widget))
         return true;
-    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
-        return !text->isReadOnly();
-    if (const auto* text = qobject_cast<const QPlainTextEdit*>(widget))
-        return !text->isReadOnly();
+    if (keep == Keep::fields)
+        return false;
+    if (qobject_cast<const QAbstractSlider*>(widget))
+        return true;
+    // A scroll area holding a form counts by what it holds; any other (a table, a list, a text, a document) whole.
+    if (qobject_cast<const QAbstractScrollArea*>(widget))
+        return !qobject_cast<const QScrollArea*>(widget);
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return keep == Keep::labels ? !label->text().isEmpty() || !label->pixmap().isNull() : holdsADigit(label->text());
+    return widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
+}
+
+bool partOfAToast(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (qobject_cast<const ToastView*>(w) || qobject_cast<const ToastStrip*>(w))
+            return true;
     return false;
 }
 
-// The places (global) no toast may cover: every button, marked amount and (with `fields`) field a person sees in
-// the windows shown.
-QList<QRect> placesKeptFree(bool fields)
+// Windows whose controls a toast leaves free: every window shown but the toasts and tooltips.
+bool countedWindow(const QWidget* window)
+{
+    return window->isVisible() && !partOfAToast(window) && window->windowType() != Qt::ToolTip;
+}
+
+// The places (global) no toast may cover: every control and figure a person sees in the windows shown, each by the
+// part of it that shows (a control scrolled out of a scroll area's view is not covered).
+QList<QRect> placesKeptFree(Keep keep = Keep::everything)
 {
     QList<QRect> places;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible() || qobject_cast<ToastView*>(window))
+        if (!countedWindow(window))
             continue;
         for (QWidget* widget : window->findChildren<QWidget*>()) {
-            if (!widget->isVisible() || !keptInSight(widget, fields))
+            if (widget->isWindow() || !widget->isVisible() || !keptInSight(widget, keep) || partOfAToast(widget))
                 continue;
-            // Only the part that shows: a control scrolled out of a scroll area's view is not covered.
-            QRect shown = widget->rect();
-            for (const QWidget* up = widget; up && up != window; up = up->parentWidget()) {
-                const QWidget* parent = up->parentWidget();
-                if (!parent)
-                    break;
-                shown = shown.intersected(QRect(widget->mapFrom(parent, QPoint(0, 0)), parent->size()));
+            QRect shown(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+            for (const QWidget* up = widget; !up->isWindow() && !shown.isEmpty();) {
+                up = up->parentWidget();
+                shown &= QRect(up->mapToGlobal(QPoint(0, 0)), up->size());
             }
             if (!shown.isEmpty())
-                places << QRect(widget->mapToGlobal(shown.topLeft()), shown.size());
+                places << shown;
         }
     }
     return places;
 }
 
+QRect globalRect(const QWidget* widget)
+{
+    return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
+}
+
+ToastStrip* stripOf(QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    ToastStrip* strip = window->findChild<ToastStrip*>();
+    return strip && strip->isVisible() ? strip : nullptr;
+}
+
+// The first y from `top` down at which `card` (moved to x) keeps `clearance` from every rect taken, or none.
+std::optional<int> firstFreeY(QRect card, int x, int top, int bottom, const QList<QRect>& taken, int clearance)
+{
+    card.moveLeft(x);
+    card.moveTop(top);
+    while (card.bottom() <= bottom) {
+        const QRect around = card.adjusted(-clearance, -clearance, clearance, clearance);
+        const auto hit = std::find_if(taken.cbegin(), taken.cend(), [&around](const QRect& r) { return r.intersects(around); });
+        if (hit == taken.cend())
+            return card.top();
+        card.moveTop(std::max(card.top() + 1, hit->bottom() + 1 + clearance));
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+QRect ToastView::spot() const
+{
+    return _strip ? globalRect(this) : _spot;
+}
 
 void ToastView::place()
 {
+    if (_strip)
+        return; // a line of the strip stays there until it goes
     QRect area;
     if (_window)
-        area = QRect(_window->mapToGlobal(QPoint(0, 0)), _window->size());
+        area = globalRect(_window);
     else if (const QScreen* screen = QApplication::primaryScreen())
         area = screen->availableGeometry();
-    QList<QRect> toastsShown;
-    for (ToastView* other : DesktopToast::shown())
-        if (other != this && !other->_spot.isNull())
-            toastsShown << other->_spot.adjusted(-kGap / 2, -kGap / 2, kGap / 2, kGap / 2);
-    const auto freeOf = [](const QList<QRect>& taken, const QRect& card) {
-        return std::none_of(taken.cbegin(), taken.cend(), [&card](const QRect& r) { return r.intersects(card); });
-    };
-    // The first place, down the right side of the window and then down its left side, where the card covers no
-    // control, no marked amount and no other toast; on a window with no such place, one that leaves at least the
-    // buttons and the amounts free.
-    const int xs[] = {area.right() + 1 - kEdge - width(), area.left() + kEdge};
-    for (const bool fields : {true, false}) {
-        const QList<QRect> taken = placesKeptFree(fields) + toastsShown;
-        for (int x : xs) {
-            for (int y = area.top() + kEdge; y + height() <= area.bottom() + 1 - kEdge; y += 2) {
-                const QRect card(QPoint(x, y), size());
-                if (freeOf(taken, card.adjusted(-kClearance, -kClearance, kClearance, kClearance))) {
-                    setSpot(card.topLeft());
-                    return;
-                }
-            }
+    ToastStrip* strip = stripOf(_window);
+    if (strip)
+        area.setBottom(std::min(area.bottom(), strip->mapToGlobal(QPoint(0, 0)).y() - 1));
+    // A window moved as a whole takes its cards with it; each stays where it is on the window while that is free.
+    bool followed = false;
+    if (_window) {
+        const QRect now = globalRect(_window);
+        for (ToastView* toast : DesktopToast::shown()) {
+            if (toast->_strip || toast->_spot.isNull() || toast->_window != _window || toast->_over.size() != now.size()
+                || toast->_over.topLeft() == now.topLeft())
+                continue;
+            toast->_spot.translate(now.topLeft() - toast->_over.topLeft());
+            toast->_over = now;
+            if (toast->_slide)
+                toast->_slide->group()->stop();
+            toast->move(toast->_spot.topLeft());
+            followed |= toast == this;
         }
     }
-    // None: at the top right, under the toasts there; the clicks go through the card to what is under it.
-    QRect card(QPoint(xs[0], area.top() + kEdge), size());
-    while (!freeOf(toastsShown, card) && card.bottom() < area.bottom())
-        card.moveTop(card.top() + 2);
-    setSpot(card.topLeft());
+    QList<QRect> toastsShown;
+    for (ToastView* other : DesktopToast::shown())
+        if (other != this && !other->_strip && !other->_spot.isNull())
+            toastsShown << other->_spot.adjusted(-kGap / 2, -kGap / 2, kGap / 2, kGap / 2);
+    if (followed && stillFree()
+        && std::none_of(toastsShown.cbegin(), toastsShown.cend(), [this](const QRect& r) { return r.intersects(_spot); }))
+        return;
+    const QRect card(QPoint(0, 0), size());
+    const int top = area.top() + kEdge;
+    const int bottom = area.bottom() - kEdge;
+    const int right = area.right() + 1 - kEdge - width();
+    const int left = area.left() + kEdge;
+    const bool firstPlacing = _spot.isNull();
+    // Down the right side, then down the left side, then the highest free place anywhere (the rightmost of equals).
+    const auto freePlace = [&](const QList<QRect>& taken) -> std::optional<QPoint> {
+        for (int x : {right, left})
+            if (const auto y = firstFreeY(card, x, top, bottom, taken, kClearance))
+                return QPoint(x, *y);
+        std::optional<QPoint> best;
+        for (int x = right; x >= left; x -= 8) {
+            const auto y = firstFreeY(card, x, top, bottom, taken, kClearance);
+            if (y && (!best || *y < best->y()))
+                best = QPoint(x, *y);
+        }
+        return best;
+    };
+    for (const Keep keep : {Keep::labels, Keep::everything}) {
+        if (const auto at = freePlace(placesKeptFree(keep) + toastsShown)) {
+            setSpot(*at, firstPlacing);
+            return;
+        }
+    }
+    if (strip) {
+        moveToStrip(strip);
+        return;
+    }
+    for (const Keep keep : {Keep::fields, Keep::buttons}) {
+        if (const auto at = freePlace(placesKeptFree(keep) + toastsShown)) {
+            setSpot(*at, firstPlacing);
+            return;
+        }
+    }
+    // None, and no strip: at the top right, under the toasts there; the clicks go through the card.
+    QRect fallback(QPoint(right, top), size());
+    const auto free = [&toastsShown](const QRect& r) {
+        return std::none_of(toastsShown.cbegin(), toastsShown.cend(), [&r](const QRect& t) { return t.intersects(r); });
+    };
+    while (!free(fallback) && fallback.bottom() < area.bottom())
+        fallback.moveTop(fallback.top() + 2);
+    setSpot(fallback.topLeft(), firstPlacing);
 }
 
-void ToastView::setSpot(QPoint target)
+bool ToastView::stillFree() const
+{
+    if (_strip)
+        return true;
+    if (!_window || globalRect(_window) != _over)
+        return false;
+    const QList<QRect> taken = placesKeptFree();
+    return std::none_of(taken.cbegin(), taken.cend(), [this](const QRect& r) { return r.intersects(_spot); });
+}
+
+void ToastView::setSpot(QPoint target, bool slide)
 {
     _spot = QRect(target, size());
-    // Slides in from one card width to the right while fading in.
+    _over = _window ? globalRect(_window) : QRect();
+    if (_slide)
+        _slide->group()->stop();
+    // Slides in from the right, as far as the way is free (at most one card width), while fading in; a card moved
+    // off what came under it goes there at once.
+    int from = 0;
+    if (slide) {
+        const QList<QRect> taken = placesKeptFree();
+        for (from = kCardWidth; from > 0; from -= 16) {
+            const QRect way = _spot.adjusted(0, 0, from, 0);
+            if (std::none_of(taken.cbegin(), taken.cend(), [&way](const QRect& r) { return r.intersects(way); }))
+                break;
+        }
+    }
     auto* group = new QParallelAnimationGroup(this);
-    auto* slide = new QPropertyAnimation(this, "pos", group);
-    slide->setDuration(250);
-    slide->setStartValue(target + QPoint(kCardWidth, 0));
-    slide->setEndValue(target);
-    slide->setEasingCurve(QEasingCurve::OutCubic);
+    auto* move = new QPropertyAnimation(this, "pos", group);
+    move->setDuration(slide ? 250 : 0);
+    move->setStartValue(target + QPoint(from, 0));
+    move->setEndValue(target);
+    move->setEasingCurve(QEasingCurve::OutCubic);
+    _slide = move;
     // The offscreen platform (tests) has no window opacity.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    if (slide && QGuiApplication::platformName() != QLatin1String("offscreen")) {
         auto* fade = new QPropertyAnimation(this, "windowOpacity", group);
         fade->setDuration(250);
         fade->setStartValue(0.0);
         fade->setEndValue(1.0);
         setWindowOpacity(0.0);
     }
-    move(slide->startValue().toPoint());
+    this->move(move->startValue().toPoint());
     group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ToastView::moveToStrip(ToastStrip* strip)
+{
+    if (_slide)
+        _slide->group()->stop();
+    const bool wasShown = isVisible();
+    _strip = strip;
+    _spot = QRect();
+    clearMask();
+    setWindowOpacity(1.0);
+    setParent(strip, Qt::Widget);
+    setAttribute(Qt::WA_TransparentForMouseEvents, false); // nothing lies under it: the pointer shows the whole text
+    _card->hide();
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("toastLine"));
+    line->setStyleSheet(QStringLiteral("#toastLine { background: white; border: 1px solid #cbd5e1; border-radius: 6px; }"));
+    auto* icon = new QLabel(line);
+    icon->setPixmap(iconOf(_type));
+    icon->setScaledContents(true);
+    icon->setFixedSize(20, 20);
+    QString oneLine = _message;
+    auto* text = new ElidedLabel(oneLine.replace(QLatin1Char('\n'), QLatin1Char(' ')), line);
+    text->setObjectName(QStringLiteral("toastLineText"));
+    text->setStyleSheet(QStringLiteral("color: #333333; font-size: 13px; font-weight: 500;"));
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(8, 2, 10, 2);
+    row->setSpacing(8);
+    row->addWidget(icon);
+    row->addWidget(text, 1);
+    layout()->addWidget(line);
+    setMinimumWidth(120);
+    setMaximumWidth(kCardWidth * 2);
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto* row0 = static_cast<QHBoxLayout*>(strip->layout());
+    row0->insertWidget(row0->count() - 1, this);
+    if (wasShown)
+        show();
+    row0->activate();
 }
 
 namespace {
@@ -314,9 +510,47 @@ protected:
         const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         for (ToastView* toast : DesktopToast::shown())
             if (toast->isVisible() && toast->spot().contains(at))
-                removeNow(toast);
+                removeSoon(toast);
         return false;
     }
+};
+
+// Moves the cards off what comes under them while they are up: a page switched, a dialog or sheet shown, a window
+// resized or moved. Looked at once the event loop turns, after the change is laid out.
+class ScreenWatch : public QObject {
+public:
+    explicit ScreenWatch(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::LayoutRequest:
+            break;
+        default:
+            return false;
+        }
+        if (_due || toasts().isEmpty() || !watched->isWidgetType())
+            return false;
+        const auto* widget = static_cast<const QWidget*>(watched);
+        if (partOfAToast(widget) || widget->window()->windowType() == Qt::ToolTip)
+            return false;
+        _due = true;
+        QTimer::singleShot(0, this, [this] {
+            _due = false;
+            for (ToastView* toast : DesktopToast::shown())
+                if (!toast->stillFree())
+                    toast->place();
+        });
+        return false;
+    }
+
+private:
+    bool _due = false;
 };
 
 } // namespace
@@ -336,6 +570,9 @@ void DesktopToast::show(QWidget* context, const QString& message, ToastType type
     static QPointer<PressCloses> pressCloses;
     if (!pressCloses)
         pressCloses = new PressCloses(qApp);
+    static QPointer<ScreenWatch> screenWatch;
+    if (!screenWatch)
+        screenWatch = new ScreenWatch(qApp);
     QWidget* window = AppUtils::mainWindow(context);
     auto* toast = new ToastView(window, message, type);
     toasts() << toast;
@@ -375,7 +612,7 @@ void DesktopToast::show(QWidget* context, const QString& message, ToastType type
     if (type == ToastType::error)
         atNextAction(toast, [entry] { return entry && entry->_read; }, [entry] {
             if (entry && toasts().contains(entry))
-                removeNow(entry);
+                removeSoon(entry);
         });
 }
 

@@ -7,12 +7,16 @@
 #include <QWidget>
 #include <functional>
 
+class QFrame;
 class QLabel;
+class QPropertyAnimation;
+class ToastStrip;
 
 // The kind of a toast; each has its own icon and colour.
 enum class ToastType { success, error, warning, info };
 
-// The card of one toast: icon and message, at the top right of the main window, above open dialogs.
+// The card of one toast: icon and message, at the top right of the main window, above open dialogs; or, where the
+// screen shows no free place for the card, a line in the main window's toast strip.
 class ToastView : public QWidget {
     Q_OBJECT
 public:
@@ -22,27 +26,49 @@ public:
     // The one-shot 3-second timer: it removes a toast, and makes an error's time to be read pass (an error stays
     // until the person acts after that). Tests fire it instead of waiting.
     QTimer* lifetime() const { return _lifetime; }
-    // Places the card where it covers no control, no amount kept in sight and no other toast: the first such place
-    // down the right side of the window it belongs to (25 px from its top and right edges), then down its left side;
-    // where there is none, at the top right under the other toasts (the clicks go through the card).
+    // Places the card where it covers no control, no figure and no other toast of the windows shown: the first such
+    // place down the right side of the window it belongs to (25 px from its edges), then down its left side, then
+    // the highest one anywhere in the window. Where there is none, the toast goes into the window's toast strip; a
+    // window without a strip takes a place that leaves its fields (then its buttons) free, and failing that the top
+    // right under the other toasts (the clicks go through the card).
     void place();
-    // Where the card is placed (global), its slide in done or not.
-    QRect spot() const { return _spot; }
+    // Where the toast is (global): the place of the card, its slide in done or not, or its line in the strip.
+    QRect spot() const;
+    // Whether the toast is a line of the window's toast strip rather than a card over the window.
+    bool inStrip() const { return _strip != nullptr; }
+    // Whether the toast still lies where it was placed, over the window where it was and on nothing that came since.
+    bool stillFree() const;
 
 private:
-    void setSpot(QPoint target);
+    void setSpot(QPoint target, bool slide);
+    void moveToStrip(ToastStrip* strip);
 
     QString _message;
     ToastType _type;
     QPointer<QWidget> _window;
     QPointer<QTimer> _lifetime;
+    QPointer<QPropertyAnimation> _slide;
+    QPointer<ToastStrip> _strip;
+    QFrame* _card = nullptr;
     bool _read = false; // an error whose time to be read has passed
     QRect _spot;
+    QRect _over; // the window's place (global) when the card was placed
     friend class DesktopToast;
 };
 
-// Shows toasts. A toast lies over no control (it takes the first free place, see ToastView::place), lets clicks
-// through to what is under it, and a click on it closes it. A new toast replaces the ones shown, except errors: an error stays until the person acts (a key or
+// The band at the foot of the main window kept for toasts: where one goes, as a line with its icon, when the screen
+// shows no free place for its card. It is there, empty or not, so that nothing on a screen moves when a toast comes
+// or goes; its toasts line up from the left, the oldest first.
+class ToastStrip : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int stripHeight = 34;
+    explicit ToastStrip(QWidget* parent = nullptr);
+};
+
+// Shows toasts. A toast lies over no control and no figure (it takes the first free place, see ToastView::place),
+// also when the screen under it changes while it is up (it moves off what came), lets clicks through to what is
+// under it, and a click on it closes it. A new toast replaces the ones shown, except errors: an error stays until the person acts (a key or
 // mouse press) after it has been up for its time to be read, and a toast that comes meanwhile is shown under it, so
 // that no error is hidden before it is seen.
 class DesktopToast {
@@ -54,7 +80,8 @@ public:
     static ToastView* current();
     // Every toast on screen, the oldest first.
     static QList<ToastView*> shown();
-    // Marks `widget` (an amount a person must read, as a total) as a place no toast covers; controls need no mark.
+    // Marks `widget` (an amount a person must read, as a total) as a place no toast covers; controls and labels
+    // showing figures need no mark.
     static void keepInSight(QWidget* widget);
 };
 

@@ -157,14 +157,32 @@ void offLeaving(QWidget* screen)
     toStart(screen);
 }
 
+namespace {
+// Where Qt may pass the keyboard on and the program must not leave it: a button that leaves, or a check box, radio
+// button or toggle that Space would switch.
+bool mayNotRest(const QWidget* widget)
+{
+    if (isLeaving(widget))
+        return true;
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    return button && button->isCheckable();
+}
+} // namespace
+
 void focusLeft(QWidget* left)
 {
     if (left->isEnabled() && left->isVisible())
         return; // the person moved on
     QWidget* window = left->window();
-    QTimer::singleShot(0, window, [window] {
+    QPointer<QWidget> busy(left);
+    QTimer::singleShot(0, window, [window, busy] {
         QWidget* now = QApplication::focusWidget();
-        if (isLeaving(now) && now->window() == window)
+        if (!mayNotRest(now) || now->window() != window)
+            return;
+        // The control was only busy with its action (a save refused, say) and takes the keyboard back.
+        if (busy && busy->window() == window && busy->isEnabled() && busy->isVisible() && !isLeaving(busy))
+            busy->setFocus(Qt::OtherFocusReason);
+        else
             toFirstField(window);
     });
 }

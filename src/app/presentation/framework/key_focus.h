@@ -42,7 +42,8 @@ void offLeaving(QWidget* screen);
 // A dialog being shown that chose no focus of its own, or a leaving button, opens on its first field.
 void settleDialog(QDialog* dialog);
 // `left` lost the keyboard: when that was because it was turned off or hidden (a button busy with its action) and Qt
-// passed the keyboard on to a leaving button, it goes to the first field of the window instead (once events run).
+// passed the keyboard on to a leaving button or to one Space would switch (a check box), it goes back to `left` once
+// that is usable again, else to the first field of the window (once events run).
 void focusLeft(QWidget* left);
 
 } // namespace KeyFocus

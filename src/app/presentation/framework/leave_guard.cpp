@@ -1,5 +1,7 @@
 #include "presentation/framework/leave_guard.h"
 
+#include "core/number_text.h"
+
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/key_focus.h"
 #include "presentation/widgets/screen_parts.h"
@@ -85,6 +87,19 @@ bool mayQuit()
         if (!mayLeave(stack->widget(page)))
             return false;
     return true;
+}
+
+Discount discount(const QString& type, const QString& percentText, const QString& amountText)
+{
+    const auto figure = [](const QString& text) -> std::pair<QString, bool> {
+        const std::optional<double> value = NumberText::read(text, 0.0);
+        if (!value)
+            return {text, true};
+        return {*value == 0 ? QStringLiteral("0") : QString::number(*value, 'g', 17), *value != 0};
+    };
+    const auto [percent, percentGiven] = figure(percentText);
+    const auto [amount, amountGiven] = figure(amountText);
+    return {percentGiven || amountGiven ? type : QString(), percent, amount};
 }
 
 QString entries(qsizetype lines, bool typedDetails)

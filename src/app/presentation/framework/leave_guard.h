@@ -32,6 +32,17 @@ bool mayQuit();
 // What a screen's entries come to, for `watch`: "1 line", "3 lines", "3 lines and the typed details",
 // "the typed details", or nothing.
 QString entries(qsizetype lines, bool typedDetails);
+// A document's discount as entries, for `watch`: each figure as the number it reads ("0", "0.00" and a blank are one;
+// text that reads as no number stays as typed), and its type only while a figure is not 0, so that a discount type
+// chosen with no discount typed loses nothing.
+struct Discount {
+    QString type;
+    QString percent;
+    QString amount;
+    bool operator==(const Discount&) const = default;
+};
+Discount discount(const QString& type, const QString& percentText, const QString& amountText);
+
 // What differs between the entries a screen holds `now` and those it held when it was filled, emptied or saved, for
 // `watch`: changed lines counted as they stand, any other difference as "the typed details". `Snapshot` has a
 // `lines` list and compares with ==.

@@ -3,7 +3,6 @@
 #include "core/number_text.h"
 
 #include <cmath>
-#include <limits>
 #include <optional>
 
 QString quantityRefusal(const QString& typed, const QString& notAboveZero)
@@ -14,7 +13,7 @@ QString quantityRefusal(const QString& typed, const QString& notAboveZero)
         return notAboveZero;
     if (!number)
         return QStringLiteral("Quantity \"%1\" is not a number.").arg(text);
-    if (*number > std::numeric_limits<int>::max())
+    if (*number > largestQuantity)
         return QStringLiteral("Quantity %1 is far too large.").arg(text);
     if (*number != std::floor(*number))
         return QStringLiteral("Quantity %1 is not a whole number.").arg(text);

@@ -88,10 +88,10 @@ bool ScanBurstGuard::inFrontOfScreen(QObject* receiver) const
         return std::any_of(_panels.cbegin(), _panels.cend(),
                            [control](const QPointer<QWidget>& panel) { return panel && (panel == control || panel->isAncestorOf(control)); });
     }
-    // A dialog, question or popup of the screen, or a popup of one of its dialogs; never a window that another part
-    // of the program opened.
+    // A dialog, question or popup of the screen, of one of its dialogs or of one of its panels; never a window that
+    // another part of the program opened.
     for (QWidget* w = window; w; w = w->parentWidget())
-        if (w == _screen)
+        if (w == _screen || _panels.contains(w))
             return true;
     return false;
 }
@@ -155,9 +155,13 @@ bool ScanBurstGuard::burstGoesOn(qint64 now, bool enter) const
 
 void ScanBurstGuard::takeScansFrom(QWidget* panel)
 {
-    _panels.removeIf([](const QPointer<QWidget>& gone) { return gone.isNull(); });
-    if (!_panels.contains(panel))
-        _panels.append(panel);
+    if (_panels.contains(panel))
+        return;
+    _panels.append(panel);
+    // A panel destroyed is let go at once (its address may be given to another widget).
+    connect(panel, &QObject::destroyed, this, [this](QObject* gone) {
+        _panels.removeIf([gone](const QPointer<QWidget>& p) { return p.isNull() || p.data() == gone; });
+    });
 }
 
 bool ScanBurstGuard::keyPress(QObject* receiver, QKeyEvent* key)

@@ -47,8 +47,9 @@ public:
     void setClock(std::function<qint64()> clock) { _clock = std::move(clock); }
     // Codes caught and not yet handed to the screen.
     const QStringList& pendingCodes() const { return _pending; }
-    // A panel inside the screen's own window that a scan must not work (a choice with its own fields and buttons):
-    // a burst typed into it is taken out and goes to the screen, as one typed into a dialog of the screen.
+    // A panel inside the screen's own window that a scan must not work (a choice with its own fields and buttons, a
+    // dialog shown as a sheet in the window): a burst typed into it, or into a window the panel opened, is taken out
+    // and goes to the screen, as one typed into a dialog of the screen. A panel destroyed is let go.
     void takeScansFrom(QWidget* panel);
 
 protected:

@@ -3,6 +3,7 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/jobs/job_card_pick_dialog.h"
 #include "presentation/services/service_document_layout.h"
+#include "presentation/services/service_entry_desk_panel.h"
 #include "presentation/services/service_workspace_panel.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_picker_dialog.h"
@@ -38,7 +39,11 @@ ServiceChargesScreen::ServiceChargesScreen(QWidget* parent)
     _state.setUserReport(&_report);
 
     ServiceWorkspacePanel* workspace = _layout->workspace();
-    connect(workspace, &ServiceWorkspacePanel::saveRequested, this, [this] { _state._commitServiceVoucherTransaction(); });
+    connect(workspace, &ServiceWorkspacePanel::saveRequested, this, [this] {
+        // Once posted, the next charge is typed on the desk.
+        if (_state._commitServiceVoucherTransaction())
+            _layout->desk()->focusDescription();
+    });
     connect(workspace, &ServiceWorkspacePanel::printRequested, this, [this] { _state._executePrintLogMapping(this); });
     connect(workspace, &ServiceWorkspacePanel::newRequested, this, [this] {
         if (LeaveGuard::mayDrop(this))

@@ -5,6 +5,9 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
 
+#include <QDialog>
+#include <QPointer>
+
 bool previewVoucher(QWidget* context, qint64 voucherId, const QString& fileName, std::function<void()> onReturn)
 {
     QString failure;
@@ -15,4 +18,17 @@ bool previewVoucher(QWidget* context, qint64 voucherId, const QString& fileName,
     }
     AppNavigator::push(new PdfPreviewScreen(*bytes, fileName), std::move(onReturn));
     return true;
+}
+
+bool previewFromSlip(QDialog* slip, qint64 voucherId, const QString& fileName)
+{
+    QPointer<QDialog> self(slip);
+    slip->hide();
+    if (previewVoucher(slip->parentWidget(), voucherId, fileName, [self] {
+            if (self)
+                self->show();
+        }))
+        return true;
+    slip->show();
+    return false;
 }

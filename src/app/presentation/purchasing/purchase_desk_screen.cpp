@@ -5,18 +5,22 @@
 #include "core/document_file_name.h"
 #include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/scan_burst_guard.h"
+#include "presentation/framework/window_sheet.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/row_table.h"
 #include "presentation/framework/leave_guard.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -346,6 +350,8 @@ void PurchaseDeskScreen::buildDesk(PurchaseDeskState& state, const PurchaseDeskF
 
     connect(&state, &DocumentDeskCore::changed, this, &PurchaseDeskScreen::refresh);
     refresh(DocumentDeskCore::Everything);
+    // A scan typed while a dialog of the desk is open is not typed into the dialog's fields.
+    new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScanHeldByDialog(code); });
 }
 
 void PurchaseDeskScreen::refresh(DocumentDeskCore::Changes what)
@@ -433,7 +439,9 @@ void PurchaseDeskScreen::openDialog(QDialog* dialog)
 
 void PurchaseDeskScreen::focusSearch()
 {
+    // What the search holds is selected: the next code typed or scanned replaces it, never runs on from it.
     _search->setFocus(Qt::OtherFocusReason);
+    _search->selectAll();
 }
 
 void PurchaseDeskScreen::openProduct(const CatalogueProduct& product)
@@ -445,7 +453,39 @@ void PurchaseDeskScreen::openProduct(const CatalogueProduct& product)
                                               return addTypedLine(item, quantity, cost);
                                           });
     connect(dialog, &QDialog::finished, this, &PurchaseDeskScreen::focusSearch);
-    openDialog(dialog);
+    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    // The sheet lives in the window, not in the desk, and calls the desk: it goes with the desk at once.
+    connect(this, &QObject::destroyed, dialog, [dialog] { delete dialog; });
+    _dialog = dialog;
+    // A sheet inside the desk's window, never a window of its own: the keys a scanner types while it comes up reach
+    // it, and so the burst guard, whole.
+    openInWindow(dialog, this);
+}
+
+void PurchaseDeskScreen::takeScanHeldByDialog(const QString& code)
+{
+    // The open line is taken as it stands (as its confirming button takes it); the scan is then the next line. A
+    // line that cannot be taken keeps its dialog, which says why and that the code was not taken.
+    if (auto* item = qobject_cast<PurchaseItemDialog*>(_dialog.data()); item && item->isVisible() && !item->takeLineForScan(code))
+        return;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window()) {
+        _report.error(QStringLiteral("Scan \"%1\" not taken: answer the open dialog first.").arg(code));
+        return;
+    }
+    if (_desk->isReadOnly() || _desk->isLoading() || _desk->loadFailed()) {
+        _report.error(QStringLiteral("Scan \"%1\" not taken: this document takes no new lines.").arg(code));
+        return;
+    }
+    // As if the code were typed into the empty search and Enter pressed there.
+    _search->setText(code);
+    focusSearch();
+    const std::optional<CatalogueProduct> product = _catalogueModel->product(0);
+    if (!product) {
+        _search->clear(); // the next scan starts afresh
+        _report.error(QStringLiteral("Barcode not found: \"%1\"").arg(code));
+        return;
+    }
+    openProduct(*product);
 }
 
 void PurchaseDeskScreen::openSupplierPicker(std::function<void(const QVariantMap&)> pick, std::function<void()> reset)
@@ -520,6 +560,14 @@ void PurchaseDeskScreen::showEvent(QShowEvent* event)
         load();
         focusSearch();
     });
+}
+
+void PurchaseDeskScreen::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The item dialog is a sheet in the window: it goes with the desk, never stays over what the window shows next.
+    if (auto* item = qobject_cast<PurchaseItemDialog*>(_dialog.data()); item && item->isVisible() && !event->spontaneous())
+        item->reject();
 }
 
 bool PurchaseDeskScreen::eventFilter(QObject* watched, QEvent* event)

@@ -66,7 +66,9 @@ struct PurchaseDeskFrame {
 // current product; in the cart "-" and "+" change the current line's quantity and Delete removes it. Tab runs from
 // the search through the catalogue, the panel from top to bottom, to the actions. A screen calls buildDesk() in
 // its constructor and reads its desk again when first shown (load()). The dialogs, PRINT and OPEN go through the
-// helpers below, which keep one dialog open at a time and tell the user through the screen's report.
+// helpers below, which keep one dialog open at a time and tell the user through the screen's report. A scanner's
+// code typed while a dialog of the desk is open presses nothing there and changes none of its fields: it becomes
+// the next line.
 class PurchaseDeskScreen : public QWidget {
     Q_OBJECT
 public:
@@ -140,8 +142,12 @@ protected:
     UserReport& report() { return _report; }
 
     virtual void load() = 0;
+    // A scanner's code typed into a dialog of the desk, which took it out of there: the next line (see
+    // takeScanHeldByDialog in the source).
+    void takeScanHeldByDialog(const QString& code);
 
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

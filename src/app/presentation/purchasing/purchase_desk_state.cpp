@@ -6,6 +6,7 @@
 #include "data/sql.h"
 #include "core/number_text.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/quantity_refusal.h"
 
 #include <QDebug>
 #include <QScopeGuard>
@@ -198,6 +199,8 @@ std::optional<QString> PurchaseDeskState::lineProblem(const QString& quantityTex
         return quantityCaption + QStringLiteral(" must be a number.");
     if (*quantity <= 0)
         return quantityCaption + QStringLiteral(" must be more than 0.");
+    if (*quantity > largestQuantity)
+        return quantityRefusal(quantityText, quantityCaption + QStringLiteral(" must be more than 0."));
     const std::optional<double> cost = NumberText::read(costText.trimmed());
     if (!cost)
         return costCaption + QStringLiteral(" must be a number.");

@@ -58,7 +58,8 @@ public:
     PurchaseTotals purchaseFigures() const;
 
     // Why a typed quantity and cost cannot make a line, named by their captions, or nothing when they can: a text
-    // that is not a number, a quantity or cost of 0 or below.
+    // that is not a number, a quantity or cost of 0 or below, a quantity no shop could mean ("Quantity
+    // 8901000000028 is far too large.", told as the sales line dialogs tell it).
     static std::optional<QString> lineProblem(const QString& quantityText, const QString& costText,
                                               const QString& quantityCaption, const QString& costCaption);
 

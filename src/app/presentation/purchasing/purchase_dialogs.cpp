@@ -47,6 +47,11 @@ PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogText
     form->addRow(texts.costCaption + QStringLiteral(" *"), _cost);
     form->addRow(QString(), _costMessage->inRow());
     layout->addLayout(form);
+    _scanMessage = new FieldMessage(this, 2);
+    _scanMessage->setObjectName(QStringLiteral("scanMessage"));
+    _scanMessage->clearsWhenEdited(_quantity);
+    _scanMessage->clearsWhenEdited(_cost);
+    layout->addWidget(_scanMessage);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("CANCEL"), this);
@@ -80,6 +85,15 @@ void PurchaseItemDialog::confirm()
     QLineEdit* atFault = costAtFault ? _cost : _quantity;
     atFault->setFocus();
     atFault->selectAll();
+}
+
+bool PurchaseItemDialog::takeLineForScan(const QString& code)
+{
+    confirm();
+    if (!isVisible())
+        return true;
+    _scanMessage->showMessage(QStringLiteral("Scan \"%1\" not taken: finish the open line first.").arg(code));
+    return false;
 }
 
 // ---- Supplier picker ------------------------------------------------------------------------------------------

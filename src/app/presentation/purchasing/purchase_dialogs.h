@@ -42,7 +42,13 @@ public:
     // Why the last confirm was refused, under the field at fault; hidden while there is nothing to say.
     FieldMessage* quantityMessage() const { return _quantityMessage; }
     FieldMessage* priceMessage() const { return _costMessage; }
+    // Why a scanner's code was not taken while the dialog was open, above its buttons.
+    FieldMessage* scanMessage() const { return _scanMessage; }
     void confirm();
+    // A scanner's code came while the dialog is open: the line is taken as it stands, as the confirming button takes
+    // it (true). When it cannot be, the dialog stays open, says why under the field at fault and that the code was
+    // not taken, naming it, and gives false.
+    bool takeLineForScan(const QString& code);
 
 private:
     Add _add;
@@ -51,6 +57,7 @@ private:
     QLineEdit* _cost;
     FieldMessage* _quantityMessage;
     FieldMessage* _costMessage;
+    FieldMessage* _scanMessage;
     PurchaseDialogTexts _texts;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "presentation/framework/key_focus.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/quotations/commercial_desk_state.h"
 #include "presentation/widgets/field_message.h"
 
@@ -83,6 +84,16 @@ ItemCaptureDialog::ItemCaptureDialog(QWidget* parent, CommercialDeskState& state
     connect(_add, &QPushButton::clicked, this, &ItemCaptureDialog::addToCart);
     _quantity->setFocus();
     _quantity->selectAll();
+    const QStringList opened{_quantity->text(), _rate->text()};
+    LeaveGuard::watch(this, [this, opened] {
+        return LeaveGuard::entries(0, QStringList{_quantity->text(), _rate->text()} != opened);
+    });
+}
+
+void ItemCaptureDialog::reject()
+{
+    if (LeaveGuard::mayDrop(this))
+        QDialog::reject();
 }
 
 void ItemCaptureDialog::addToCart()

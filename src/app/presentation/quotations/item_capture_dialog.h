@@ -12,7 +12,8 @@ class QPushButton;
 // The item capture dialog of the quotation and delivery-order desks: the quantity (a real number) and unit rate of
 // one product, with the line total as typed. "ADD TO CART TRAY" puts the line into the desk's cart through its
 // state and closes; a refused quantity or rate keeps the dialog open with its fields and says why under the field at
-// fault. Enter adds nothing; Escape and "CANCEL" close.
+// fault. Enter adds nothing; Escape, "CANCEL" and the close button close, asking first when the quantity or rate was
+// changed.
 class ItemCaptureDialog : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
     FieldMessage* priceMessage() const { return _rateMessage; }
     QPushButton* addButton() const { return _add; }
     void addToCart();
+    void reject() override;
 
 private:
     CommercialDeskState& _state;

@@ -212,9 +212,10 @@ QStringList GstComplianceDeskScreenState::setOffHeadings()
 
 QString GstComplianceDeskScreenState::setOffOrder()
 {
-    return QStringLiteral("IGST credit is set off first against IGST, then against CGST and SGST where their own credit "
-                          "falls short, then against what is left of either; CGST credit against CGST, then IGST; SGST "
-                          "credit against SGST, then IGST. CGST and SGST credit are never set off against each other.");
+    return QStringLiteral("IGST credit is set off first: against IGST, then against CGST and SGST, all of it before any "
+                          "CGST or SGST credit is used (shared so that each head's own credit covers what it can). CGST "
+                          "credit is then set off against CGST, then IGST; SGST credit against SGST, then IGST. CGST and "
+                          "SGST credit are never set off against each other.");
 }
 
 QList<QStringList> GstComplianceDeskScreenState::setOffRows() const

@@ -8,6 +8,7 @@
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/scan_burst_guard.h"
+#include "presentation/framework/window_sheet.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -61,6 +62,7 @@ BillingScreen::BillingScreen(QWidget* parent) : QWidget(parent)
     connect(_pane, &InvoiceDeskPane::saveRequested, this, &BillingScreen::_verifyAndExecuteSaleTransactionSecurityLoop);
     _actions = new InvoiceDeskActions(_state, this);
     InvoiceDeskFrame::connectActions(_pane, _actions);
+    connect(_actions, &InvoiceDeskActions::completedSaleClosed, this, &BillingScreen::readyForNextScan);
 
     connect(&_state, &InvoiceDeskState::changed, this, &BillingScreen::refresh);
     refresh(DocumentDeskCore::Everything);
@@ -100,29 +102,53 @@ void BillingScreen::focusSearch()
     _search->selectAll();
 }
 
+void BillingScreen::readyForNextScan()
+{
+    _search->clear();
+    focusSearch();
+}
+
 void BillingScreen::_showQuantityAndPriceCaptureDialog(const QVariantMap& product)
 {
-    if (product.isEmpty() || _state.isReadOnly() || (_dialog && _dialog->isVisible()))
+    if (product.isEmpty() || (_dialog && _dialog->isVisible()))
         return;
-    auto* dialog = new QuantityAndPriceDialog(this, _state, product);
+    const QVariantMap picked = product; // a copy: the next invoice reloads the catalogue it came from
+    if (!InvoiceDeskFrame::startNextInvoiceIfStored(_state))
+        return;
+    auto* dialog = new QuantityAndPriceDialog(this, _state, picked);
     _dialog = dialog;
-    connect(dialog, &QDialog::finished, this, &BillingScreen::focusSearch);
-    dialog->open();
+    // After a line the search is empty for the next scan; after CANCEL it keeps what was searched.
+    connect(dialog, &QDialog::finished, this, [this](int result) {
+        if (result == QDialog::Accepted)
+            readyForNextScan();
+        else
+            focusSearch();
+    });
+    openInWindow(dialog, this);
 }
 
 void BillingScreen::takeScanHeldByDialog(const QString& code)
 {
+    // Over SALE COMPLETED the scan presses nothing: the dialog closes and the scan goes to the next invoice.
+    InvoiceDeskFrame::closeCompletedSale(_actions);
     // The open line is taken as it stands (as ADD TO CART TRAY takes it); the scan is then the next line.
     if (!QuantityAndPriceDialog::makeRoomForScan(this, _dialog, code))
         return;
-    if (_state.isReadOnly() || _state.isLoading()) {
+    if (!InvoiceDeskFrame::startNextInvoiceIfStored(_state) || _state.isLoading()) {
         AppUtils::toastError(this, QStringLiteral("Scan \"%1\" not taken: this invoice takes no new lines.").arg(code));
         return;
     }
+    takeCode(code);
+}
+
+void BillingScreen::takeCode(const QString& code)
+{
     // As if the code were typed into the search and Enter pressed there.
     _search->setText(code);
     focusSearch();
     if (_catalogueModel->rowCount() == 0) {
+        // A refused code leaves nothing behind to spoil the next scan.
+        _search->clear();
         AppUtils::toastError(this, QStringLiteral("Barcode not found: \"%1\"").arg(code));
         return;
     }
@@ -138,6 +164,10 @@ bool BillingScreen::eventFilter(QObject* watched, QEvent* event)
     if (watched == _search && key == Qt::Key_Down && _catalogueModel->rowCount() > 0) {
         _catalogue->setFocus(Qt::OtherFocusReason);
         _catalogue->setCurrentIndex(_catalogueModel->index(0, 0));
+        return true;
+    }
+    if (watched == _search && enter && _catalogueModel->rowCount() == 0 && !_search->text().trimmed().isEmpty()) {
+        takeCode(_search->text().trimmed()); // refused by name
         return true;
     }
     if ((watched == _search || watched == _catalogue) && enter) {

@@ -40,8 +40,12 @@ protected:
 private:
     void refresh(DocumentDeskCore::Changes what);
     void focusSearch();
+    // After a line and after a sale: the search empty, with the focus, for the next scan.
+    void readyForNextScan();
     // A scan typed while a dialog was open.
     void takeScanHeldByDialog(const QString& code);
+    // A code as if typed into the search with Enter: its product's line dialog, or the code refused by name.
+    void takeCode(const QString& code);
 
     BillingScreenState _state;
     bool _started = false;

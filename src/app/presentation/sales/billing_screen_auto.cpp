@@ -11,6 +11,7 @@
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/scan_burst_guard.h"
+#include "presentation/framework/window_sheet.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -108,6 +109,7 @@ BillingScreenAuto::BillingScreenAuto(QWidget* parent) : QWidget(parent)
     InvoiceDeskFrame::connectActions(_pane, _actions);
     connect(_pane, &InvoiceDeskPane::saveRequested, _actions, &InvoiceDeskActions::_verifyAndExecuteSaleTransactionSecurityLoop);
     connect(_pane, &InvoiceDeskPane::dialogFinished, this, &BillingScreenAuto::focusSearch);
+    connect(_actions, &InvoiceDeskActions::completedSaleClosed, this, &BillingScreenAuto::readyForNextScan);
     connect(&_state, &InvoiceDeskState::changed, this, &BillingScreenAuto::refresh);
     refresh(DocumentDeskCore::Everything);
     // A scan typed while a dialog is open is not typed into the dialog's fields.
@@ -116,10 +118,16 @@ BillingScreenAuto::BillingScreenAuto(QWidget* parent) : QWidget(parent)
 
 void BillingScreenAuto::takeScanHeldByDialog(const QString& code)
 {
+    // Over SALE COMPLETED the scan presses nothing: the dialog closes and the scan goes to the next invoice.
+    InvoiceDeskFrame::closeCompletedSale(_actions);
     // The open line is taken as it stands (as ADD TO CART TRAY takes it); the scan then goes into the search, as a
     // scan with no dialog open does, and its results lead to the next line.
     if (!QuantityAndPriceDialog::makeRoomForScan(this, _dialog, code))
         return;
+    if (!InvoiceDeskFrame::startNextInvoiceIfStored(_state)) {
+        AppUtils::toastError(this, QStringLiteral("Scan \"%1\" not taken: this invoice takes no new lines.").arg(code));
+        return;
+    }
     _search->setText(code);
     focusSearch();
 }
@@ -198,14 +206,29 @@ void BillingScreenAuto::focusSearch()
     _search->selectAll();
 }
 
+void BillingScreenAuto::readyForNextScan()
+{
+    _search->clear();
+    focusSearch();
+}
+
 void BillingScreenAuto::_showQuantityAndPriceCaptureDialog(const QVariantMap& product)
 {
-    if (product.isEmpty() || _state.isReadOnly() || (_dialog && _dialog->isVisible()))
+    if (product.isEmpty() || (_dialog && _dialog->isVisible()))
         return;
-    auto* dialog = new QuantityAndPriceDialog(this, _state, product);
+    const QVariantMap picked = product; // a copy: the next invoice empties the group the product came from
+    if (!InvoiceDeskFrame::startNextInvoiceIfStored(_state))
+        return;
+    auto* dialog = new QuantityAndPriceDialog(this, _state, picked);
     _dialog = dialog;
-    connect(dialog, &QDialog::finished, this, &BillingScreenAuto::focusSearch);
-    dialog->open();
+    // After a line the search is empty for the next scan; after CANCEL it keeps what was searched.
+    connect(dialog, &QDialog::finished, this, [this](int result) {
+        if (result == QDialog::Accepted)
+            readyForNextScan();
+        else
+            focusSearch();
+    });
+    openInWindow(dialog, this);
 }
 
 bool BillingScreenAuto::eventFilter(QObject* watched, QEvent* event)

@@ -44,6 +44,8 @@ private:
     void refreshAlternates();
     void pickResult(int row);
     void focusSearch();
+    // After a line and after a sale: the search empty, with the focus, for the next scan.
+    void readyForNextScan();
     // A scan typed while a dialog was open.
     void takeScanHeldByDialog(const QString& code);
 

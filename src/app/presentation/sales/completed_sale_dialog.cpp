@@ -2,8 +2,8 @@
 #include "presentation/sales/completed_sale_dialog.h"
 #include "presentation/widgets/elided_label.h"
 
-#include "presentation/framework/app_utils.h"
 #include "presentation/framework/user_report.h"
+#include "presentation/framework/window_sheet.h"
 #include "core/document_file_name.h"
 #include "core/number_text.h"
 #include "services/trading_print_services.h"
@@ -181,21 +181,22 @@ CompletedSaleDialog::CompletedSaleDialog(const PostedSale& sale, QWidget* parent
     _print = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Print Invoice"));
     _print->setStyleSheet(QStringLiteral("background: #3949ab; color: white; padding: 8px;"));
     _print->setDefault(true);
-    auto* close = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Close"));
-    close->setStyleSheet(QStringLiteral("padding: 8px;"));
+    _close = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Close"));
+    _close->setStyleSheet(QStringLiteral("padding: 8px;"));
     buttons->addWidget(_print, 1);
-    buttons->addWidget(close, 1);
+    buttons->addWidget(_close, 1);
     column->addLayout(buttons);
 
     connect(_print, &QPushButton::clicked, this, &CompletedSaleDialog::printInvoice);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(_close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 CompletedSaleDialog* CompletedSaleDialog::_showInvoicePreviewWithProfitModal(QWidget* context, const PostedSale& sale)
 {
-    auto* dialog = new CompletedSaleDialog(sale, AppUtils::mainWindow(context));
+    auto* dialog = new CompletedSaleDialog(sale, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    dialog->_screen = context;
+    openInWindow(dialog, context);
     return dialog;
 }
 
@@ -215,8 +216,10 @@ void CompletedSaleDialog::printInvoice()
             return;
         self->hide();
         AppNavigator::push(new PdfPreviewScreen(pdf, fileName), [self] {
-            if (self)
-                self->open();
+            if (self && self->_screen)
+                openInWindow(self, self->_screen);
+            else if (self)
+                self->deleteLater(); // the screen it answered is gone
         });
     });
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 class QLabel;
@@ -57,13 +58,14 @@ private:
 };
 
 // "SALE COMPLETED": confirms a saved sales invoice with its profit, its totals and taxes, and prints it. It
-// changes nothing; "Close" leaves the saved invoice on the screen.
+// changes nothing; "Close" leaves the saved invoice on the screen. It shows as a sheet inside the window of the
+// screen that saved the sale, so it takes no scanner's keys: a scan typed while it is up goes to that screen.
 class CompletedSaleDialog : public QDialog {
     Q_OBJECT
 public:
     CompletedSaleDialog(const PostedSale& sale, QWidget* parent);
 
-    // Opens the dialog over the screen of `context` and returns at once.
+    // Opens the dialog as a sheet over the screen `context` and returns at once.
     static CompletedSaleDialog* _showInvoicePreviewWithProfitModal(QWidget* context, const PostedSale& sale);
 
     const CompletedSaleSummary& summary() const { return _summary; }
@@ -71,6 +73,7 @@ public:
     // it and comes back when the preview closes. Nothing happens when the print service yields nothing.
     void printInvoice();
     QPushButton* printButton() const { return _print; }
+    QPushButton* closeButton() const { return _close; }
 
 private:
     // One label/value row; the value in bold (and larger) or in a colour when asked.
@@ -78,5 +81,7 @@ private:
                                 const QString& valueColor = QString());
 
     CompletedSaleSummary _summary;
+    QPointer<QWidget> _screen; // the screen the sheet shows over
     QPushButton* _print = nullptr;
+    QPushButton* _close = nullptr;
 };

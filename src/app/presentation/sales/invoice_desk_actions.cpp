@@ -224,9 +224,17 @@ void InvoiceDeskActions::enterSavedState(const PostedSale& sale)
         _report.error(QStringLiteral("The invoice is saved, but the stock shown could not be refreshed: ") + *failure);
 }
 
+CompletedSaleDialog* InvoiceDeskActions::completedSale() const
+{
+    return _completed;
+}
+
 void InvoiceDeskActions::showCompletedSale(const PostedSale& sale)
 {
-    CompletedSaleDialog::_showInvoicePreviewWithProfitModal(_screen, sale);
+    if (!_screen)
+        return;
+    _completed = CompletedSaleDialog::_showInvoicePreviewWithProfitModal(_screen, sale);
+    connect(_completed, &QDialog::finished, this, &InvoiceDeskActions::completedSaleClosed);
 }
 
 void InvoiceDeskActions::showInfo(const QString& message)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <optional>
 
+class CompletedSaleDialog;
 class InvoiceDeskState;
 class QWidget;
 
@@ -34,6 +35,9 @@ public:
     // Imports the picked orders (re-checked first) and reports the outcome; the desk is unchanged on a failure.
     void _importSelectedDeliveryOrders(const QList<QVariantMap>& picked);
 
+    // "SALE COMPLETED" while it is open over the desk (hidden beneath a print preview too); none otherwise.
+    CompletedSaleDialog* completedSale() const;
+
     // The stored invoice on screen, as PRINT prints it; none while the desk shows an unsaved invoice.
     const std::optional<SaleDraft>& storedInvoice() const { return _stored; }
     SalesInvoiceSaveWorkflow& workflow() { return _workflow; }
@@ -53,10 +57,15 @@ public:
     void showInfo(const QString& message) override;
     void showError(const QString& message) override;
 
+signals:
+    // "SALE COMPLETED" was closed: the desk is ready for the next scan.
+    void completedSaleClosed();
+
 private:
     InvoiceDeskState& _state;
     QPointer<QWidget> _screen;
     ToastReport _report;
     SalesInvoiceSaveWorkflow _workflow{*this};
     std::optional<SaleDraft> _stored;
+    QPointer<CompletedSaleDialog> _completed;
 };

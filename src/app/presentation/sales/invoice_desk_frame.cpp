@@ -4,6 +4,7 @@
 #include "core/number_text.h"
 #include "presentation/documents/catalogue_list_model.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/sales/completed_sale_dialog.h"
 #include "presentation/sales/invoice_desk_actions.h"
 #include "presentation/sales/invoice_desk_state.h"
 #include "presentation/widgets/icons.h"
@@ -148,6 +149,23 @@ void showSearchText(QLineEdit* search, const InvoiceDeskState& state)
     const QSignalBlocker block(search);
     search->setText(state.searchText());
     search->setProperty("textAtCursor", search->text());
+}
+
+void closeCompletedSale(InvoiceDeskActions* actions)
+{
+    if (CompletedSaleDialog* shown = actions->completedSale(); shown && shown->isVisible())
+        shown->closeButton()->click();
+}
+
+bool startNextInvoiceIfStored(InvoiceDeskState& state)
+{
+    if (!state.isReadOnly())
+        return true;
+    // A stored invoice holds nothing unsaved: nothing is lost by leaving it.
+    if (state.isLoading() || !state.unsavedEntries().isEmpty())
+        return false;
+    state._handleManualClearAndNewSession();
+    return !state.isReadOnly();
 }
 
 QColor stockColour(double stock)

@@ -40,5 +40,11 @@ void showSearchText(QLineEdit* search, const InvoiceDeskState& state);
 QColor stockColour(double stock);
 // OPEN, PRINT and IMPORT DELIVERY ORDER(S) of the pane, carried out by the desk's actions.
 void connectActions(InvoiceDeskPane* pane, InvoiceDeskActions* actions);
+// A scan came while "SALE COMPLETED" is up: the dialog closes as its Close closes it (it presses nothing).
+void closeCompletedSale(InvoiceDeskActions* actions);
+// A product is to become a line while the desk shows a stored invoice (the sale just saved, or one reopened): the
+// next invoice is started, as NEW starts it, so the product becomes its first line. False (nothing changed) while the
+// desk is loading.
+bool startNextInvoiceIfStored(InvoiceDeskState& state);
 
 } // namespace InvoiceDeskFrame

@@ -107,7 +107,6 @@ void ServiceDocumentState::applyCompanyProfile(const std::optional<QVariantMap>&
     // A quotation's untouched discount amount follows the company's decimals, as the rate does.
     const QString untouchedDiscount = currency().figure(0);
     const bool blankDiscount = _kind == ServiceDocumentKind::Quotation && _discountAmountText == untouchedDiscount;
-    const bool cleanDiscount = _clean.discountAmountText == untouchedDiscount;
     const CompanyCurrency currency = CompanyCurrency::of(profile);
     _currencySymbol = currency.symbol;
     _decimalPlaces = currency.decimals;
@@ -116,8 +115,6 @@ void ServiceDocumentState::applyCompanyProfile(const std::optional<QVariantMap>&
         _rateText = blankRateText();
     if (blankDiscount)
         _discountAmountText = currency.figure(0);
-    if (blankDiscount && cleanDiscount)
-        _clean.discountAmountText = _discountAmountText;
     notify(Everything);
 }
 
@@ -589,7 +586,7 @@ void ServiceDocumentState::newDocument()
 
 ServiceDocumentState::Entries ServiceDocumentState::entriesNow() const
 {
-    return {_lines, _customerCode, _narration, _discountType, _discountPercentText, _discountAmountText,
+    return {_lines, _customerCode, _narration, LeaveGuard::discount(_discountType, _discountPercentText, _discountAmountText),
             !_descriptionText.trimmed().isEmpty()};
 }
 

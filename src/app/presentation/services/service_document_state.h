@@ -2,6 +2,7 @@
 
 #include "core/company_currency.h"
 #include "core/company_tax_place.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/framework/user_report.h"
 
 #include <QDate>
@@ -238,9 +239,7 @@ private:
         QList<ServiceLine> lines;
         std::optional<int> customerCode;
         QString narration;
-        QString discountType;
-        QString discountPercentText;
-        QString discountAmountText;
+        LeaveGuard::Discount discount;
         bool deskTyped = false; // a description typed on the desk and not added (never so when clean)
         bool operator==(const Entries&) const = default;
     };

@@ -139,7 +139,10 @@ ServiceEntryDeskPanel::ServiceEntryDeskPanel(ServiceDocumentState& state, QWidge
 
     _commit = new QPushButton(this);
     _commit->setMinimumHeight(38);
-    connect(_commit, &QPushButton::clicked, this, [this] { _state.commitDeskLine(); });
+    connect(_commit, &QPushButton::clicked, this, [this] {
+        _state.commitDeskLine();
+        focusDescription();
+    });
     layout->addWidget(_commit);
     layout->addStretch(1);
 
@@ -210,6 +213,12 @@ void ServiceEntryDeskPanel::refresh()
         field->setEnabled(!locked);
     if (_costHead)
         _costHead->setEnabled(!locked);
+}
+
+void ServiceEntryDeskPanel::focusDescription()
+{
+    if (_description->isEnabled() && _description->isVisible())
+        _description->setFocus(Qt::OtherFocusReason);
 }
 
 void ServiceEntryDeskPanel::showImportPartsDialog()

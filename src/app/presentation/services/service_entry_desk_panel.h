@@ -28,6 +28,8 @@ public:
 
     // "Import Parts": the products are read afresh and the one picked fills the desk.
     void showImportPartsDialog();
+    // The keyboard on the description, where the next line is typed (after a line is added or refused, or a posting).
+    void focusDescription();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

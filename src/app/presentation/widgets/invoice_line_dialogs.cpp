@@ -3,6 +3,7 @@
 
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/key_focus.h"
+#include "presentation/framework/leave_guard.h"
 #include "core/number_text.h"
 #include "presentation/sales/invoice_desk_state.h"
 #include "presentation/widgets/field_message.h"
@@ -151,6 +152,25 @@ LineEntryDialog::LineEntryDialog(QWidget* parent, InvoiceDeskState& state, const
     buttons->addStretch();
     layout->addWidget(_buttons);
     _quantity->setFocus();
+    LeaveGuard::watch(this, [this] { return LeaveGuard::entries(0, !_shown.isEmpty() && typed() != _shown); });
+}
+
+QStringList LineEntryDialog::typed() const
+{
+    return {_quantity->text().trimmed(), _price->text().trimmed(), _reference->text().trimmed()};
+}
+
+void LineEntryDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (_shown.isEmpty())
+        _shown = typed();
+}
+
+void LineEntryDialog::reject()
+{
+    if (LeaveGuard::mayDrop(this))
+        QDialog::reject();
 }
 
 QPushButton* LineEntryDialog::addButton(const QString& text, bool isDefault)

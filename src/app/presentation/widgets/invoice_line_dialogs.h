@@ -31,10 +31,12 @@ private:
 void _showBelowCostWarningDialog(QWidget* parent, const InvoiceDeskState& state, const QString& itemName,
                                  std::function<void()> onAuthorise, double cost, double price);
 
-// Common frame of the two line dialogs: title "Item: <name>", quantity, price and reference fields.
+// Common frame of the two line dialogs: title "Item: <name>", quantity, price and reference fields. Escape, CANCEL
+// and the close button ask first when a field was changed since the dialog was shown.
 class LineEntryDialog : public QDialog {
     Q_OBJECT
 public:
+    void reject() override;
     QLineEdit* quantityField() const { return _quantity; }
     QLineEdit* priceField() const { return _price; }
     QLineEdit* referenceField() const { return _reference; }
@@ -47,10 +49,13 @@ protected:
     QPushButton* addButton(const QString& text, bool isDefault = false);
     // Shows a refusal under its field, else as the toast of its kind; either way the line was not taken.
     void showRefusal(int field, bool error, const QString& message);
+    void showEvent(QShowEvent* event) override;
 
     InvoiceDeskState& _state;
 
 private:
+    QStringList typed() const;
+    QStringList _shown; // the fields as the dialog was first shown
     QLineEdit* _quantity;
     QLineEdit* _price;
     QLineEdit* _reference;
