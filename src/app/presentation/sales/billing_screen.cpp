@@ -8,7 +8,6 @@
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/scan_burst_guard.h"
-#include "presentation/framework/window_sheet.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -112,19 +111,13 @@ void BillingScreen::_showQuantityAndPriceCaptureDialog(const QVariantMap& produc
 {
     if (product.isEmpty() || (_dialog && _dialog->isVisible()))
         return;
-    const QVariantMap picked = product; // a copy: the next invoice reloads the catalogue it came from
-    if (!InvoiceDeskFrame::startNextInvoiceIfStored(_state))
-        return;
-    auto* dialog = new QuantityAndPriceDialog(this, _state, picked);
-    _dialog = dialog;
     // After a line the search is empty for the next scan; after CANCEL it keeps what was searched.
-    connect(dialog, &QDialog::finished, this, [this](int result) {
-        if (result == QDialog::Accepted)
+    _dialog = InvoiceDeskFrame::openLineDialog(this, _state, product, [this](bool lineAdded) {
+        if (lineAdded)
             readyForNextScan();
         else
             focusSearch();
     });
-    openInWindow(dialog, this);
 }
 
 void BillingScreen::takeScanHeldByDialog(const QString& code)

@@ -11,7 +11,6 @@
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/scan_burst_guard.h"
-#include "presentation/framework/window_sheet.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -216,19 +215,13 @@ void BillingScreenAuto::_showQuantityAndPriceCaptureDialog(const QVariantMap& pr
 {
     if (product.isEmpty() || (_dialog && _dialog->isVisible()))
         return;
-    const QVariantMap picked = product; // a copy: the next invoice empties the group the product came from
-    if (!InvoiceDeskFrame::startNextInvoiceIfStored(_state))
-        return;
-    auto* dialog = new QuantityAndPriceDialog(this, _state, picked);
-    _dialog = dialog;
     // After a line the search is empty for the next scan; after CANCEL it keeps what was searched.
-    connect(dialog, &QDialog::finished, this, [this](int result) {
-        if (result == QDialog::Accepted)
+    _dialog = InvoiceDeskFrame::openLineDialog(this, _state, product, [this](bool lineAdded) {
+        if (lineAdded)
             readyForNextScan();
         else
             focusSearch();
     });
-    openInWindow(dialog, this);
 }
 
 bool BillingScreenAuto::eventFilter(QObject* watched, QEvent* event)

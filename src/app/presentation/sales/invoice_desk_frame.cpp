@@ -4,10 +4,12 @@
 #include "core/number_text.h"
 #include "presentation/documents/catalogue_list_model.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/window_sheet.h"
 #include "presentation/sales/completed_sale_dialog.h"
 #include "presentation/sales/invoice_desk_actions.h"
 #include "presentation/sales/invoice_desk_state.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/invoice_line_dialogs.h"
 #include "presentation/widgets/invoice_desk_pane.h"
 #include "presentation/widgets/row_table.h"
 
@@ -180,6 +182,19 @@ void connectActions(InvoiceDeskPane* pane, InvoiceDeskActions* actions)
     QObject::connect(pane, &InvoiceDeskPane::printRequested, actions, &InvoiceDeskActions::printInvoice);
     QObject::connect(pane, &InvoiceDeskPane::openRequested, actions, &InvoiceDeskActions::_openHistoricalSalesInvoiceLookup);
     QObject::connect(pane, &InvoiceDeskPane::importRequested, actions, &InvoiceDeskActions::_showDeliveryOrderImportDialog);
+}
+
+QDialog* openLineDialog(QWidget* desk, InvoiceDeskState& state, const QVariantMap& product,
+                        std::function<void(bool lineAdded)> answered)
+{
+    const QVariantMap picked = product; // a copy: the next invoice reloads the catalogue it came from
+    if (!startNextInvoiceIfStored(state))
+        return nullptr;
+    auto* dialog = new QuantityAndPriceDialog(desk, state, picked);
+    QObject::connect(dialog, &QDialog::finished, desk,
+                     [answered = std::move(answered)](int result) { answered(result == QDialog::Accepted); });
+    openInWindow(dialog, desk);
+    return dialog;
 }
 
 } // namespace InvoiceDeskFrame

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QVariantMap>
+#include <functional>
 
 class CatalogueListModel;
 class InvoiceDeskActions;
 class InvoiceDeskState;
 class QTableView;
 class InvoiceDeskPane;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -46,5 +49,10 @@ void closeCompletedSale(InvoiceDeskActions* actions);
 // next invoice is started, as NEW starts it, so the product becomes its first line. False (nothing changed) while the
 // desk is loading.
 bool startNextInvoiceIfStored(InvoiceDeskState& state);
+// Opens the quantity and price dialog of `product` as a sheet in the desk's window (after starting the next invoice
+// where the desk shows a stored one) and calls `answered` with whether a line was added. Nullptr where the desk is
+// loading.
+QDialog* openLineDialog(QWidget* desk, InvoiceDeskState& state, const QVariantMap& product,
+                        std::function<void(bool lineAdded)> answered);
 
 } // namespace InvoiceDeskFrame
