@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QSaveFile>
@@ -44,7 +45,11 @@ void writeStatus(const QString& path)
         if (!window->isVisible())
             continue;
         out << QStringLiteral("window\t%1\t%2").arg(QString::fromLatin1(window->metaObject()->className()), flat(window->windowTitle()));
-        if (const auto* pages = qobject_cast<const QStackedWidget*>(window); pages && pages->currentWidget())
+        // The window's pages: the window itself, or the stack it holds above its toast strip.
+        const auto* pages = qobject_cast<const QStackedWidget*>(window);
+        if (!pages)
+            pages = window->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (pages && pages->currentWidget())
             out << QStringLiteral("page\t") + QString::fromLatin1(pages->currentWidget()->metaObject()->className());
         for (FastPosBillingScreen* counter : window->findChildren<FastPosBillingScreen*>()) {
             if (!counter->isVisible())
@@ -54,6 +59,10 @@ void writeStatus(const QString& path)
             out << QStringLiteral("choices\t%1").arg(counter->receiptChoices().size());
             out << QStringLiteral("loading\t%1").arg(counter->state().isLoading() ? 1 : 0);
         }
+        // Dialogs shown as sheets inside the window.
+        for (QDialog* sheet : window->findChildren<QDialog*>())
+            if (sheet->isVisible() && !sheet->isWindow())
+                out << QStringLiteral("sheet\t%1\t%2").arg(QString::fromLatin1(sheet->metaObject()->className()), flat(sheet->windowTitle()));
         for (BillingScreen* desk : window->findChildren<BillingScreen*>())
             if (desk->isVisible())
                 out << QStringLiteral("lines\t%1").arg(desk->state().lines().size());
@@ -94,6 +103,13 @@ void stock(QSqlDatabase db)
                                      {"item_code", itemCode}, {"purchase_price", 40.0 + i}, {"selling_price", 60.0 + i},
                                      {"stock_quantity", 100000.0}, {"tax_percent", 18.0}});
     }
+    // Their stock came in on a day before the sales (a line checks the stock as of the invoice date).
+    const qint64 receipt = sql::insert(db, "inventory_vouchers", {{"voucher_type", "PURCHASE"}, {"voucher_date", "2026-01-02T09:00:00.000"},
+                                                                  {"total_amount", 0.0}, {"payment_mode", "CASH"},
+                                                                  {"voucher_direction", "INWARD"}, {"tax_regime", "INDIAN_GST"}});
+    sql::exec(db, "INSERT INTO inventory_voucher_items (voucher_id, product_id, item_name, quantity, rate, stock_multiplier) "
+                  "SELECT ?, id, name, stock_quantity, 0, 1 FROM products WHERE name LIKE 'Scanned Item %'",
+              {receipt});
 }
 
 void prepare(QWidget* window)

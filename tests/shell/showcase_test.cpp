@@ -345,8 +345,8 @@ TEST_F(ShowcaseTest, ShowScreen)
         sql::exec(db(), "UPDATE products SET item_code = 'BP-BOSCH', alternate_code = 'BRK-G1' WHERE id = ?", {bosch});
         addProduct("Brake Pad Sensor", 0, 60, 95);
     }
-    if (which == QStringLiteral("sales")) {
-        // Codes to scan: digits, and part codes a scanner types with Shift.
+    if (which == QStringLiteral("sales") && !ScannerShowcase::enabled()) {
+        // Codes to scan: digits, and part codes a scanner types with Shift (the scan check brings its own).
         sql::exec(db(), "UPDATE products SET item_code = 'WB-24', barcode = '8901000000011' WHERE name = 'Brake Pad'");
         const qint64 fluid = addProduct("Brake Fluid DOT4 500ml", 60, 180, 260);
         sql::exec(db(), "UPDATE products SET item_code = 'BF-DOT4', barcode = '8901000000028' WHERE id = ?", {fluid});
