@@ -142,7 +142,7 @@ TEST_F(MultiJournalScreenTest, LinesAreEnteredAllocatedAndSavedFromTheKeyboardTh
     QTest::keyClicks(amount, "300");
     EXPECT_EQ(jobs->statusLabel()->text(), "DIFFERENCE 100.00");
     EXPECT_EQ(jobs->allocatedLabel()->text(), "Allocated: ₹ 300.00");
-    EXPECT_EQ(jobs->differenceLabel()->text(), "Difference: 100.00");
+    EXPECT_EQ(jobs->differenceLabel()->text(), "Difference: ₹ 100.00");
     jobs->addRow();
     amount = jobs->rowsArea()->findChildren<QLineEdit*>().at(3);
     amount->selectAll();

@@ -2,10 +2,13 @@
 #include "support/widget_helpers.h"
 
 #include "data/sql.h"
+#include "presentation/accounting/accounts_screen.h"
+#include "presentation/accounting/cash_voucher_screen.h"
 #include "presentation/accounting/multi_journal_voucher_screen.h"
 #include "presentation/documents/document_totals_panel.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/desktop_toast.h"
+#include "presentation/masters/bill_allocation_dialog.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/printing/receipt_print_choice.h"
 #include "presentation/purchasing/purchase_order_screen.h"
@@ -99,11 +102,13 @@ TEST_F(MessageRoomTest, AStackedMessageMovesNothingOnAScreenWithAMessageBar)
     }
 }
 
-// A refusal, a tax row or a discount type coming or going moves nothing on the screen: no field, button, list or
-// total changes its place or size (a label may take another width for its new text, never another row).
+// A refusal, a tax row, a discount type, a supplier of another state, a growing figure, a completed split or another
+// category coming or going moves nothing on the screen: no field, button, list or total changes its place or size (a
+// label may take another width for its new text, from the side it is aligned to, never another row or place).
 TEST_F(MessageRoomTest, WhatComesAndGoesOnADeskMovesNothing)
 {
     addProduct("GEAR", 5, 100, 150, 18);
+    addCustomer(100001, "Anand Stores");
     const auto discountType = [](QWidget* screen, int index) {
         QComboBox* type = static_cast<CommercialDeskScreen*>(screen)->totals()->discountTypeBox();
         type->setCurrentIndex(index);
@@ -116,9 +121,19 @@ TEST_F(MessageRoomTest, WhatComesAndGoesOnADeskMovesNothing)
             {"No Discount", [&](QWidget* screen) { discountType(screen, 0); }},
         };
     };
+    const auto receipt = [](QWidget* screen) -> CashVoucherScreenState& { return static_cast<CashVoucherScreen*>(screen)->state(); };
+    const auto bills = [](QWidget* dialog) -> BillAllocationDialog& { return *static_cast<BillAllocationDialog*>(dialog); };
+    const auto addBill = [bills](const char* number, const char* amount) {
+        return [=](QWidget* dialog) {
+            bills(dialog).state().billNoField = QString::fromLatin1(number);
+            bills(dialog).state().amountField = QString::fromLatin1(amount);
+            bills(dialog).addEntry();
+        };
+    };
     const struct {
         const char* id;
         QList<std::pair<const char*, std::function<void(QWidget*)>>> changes; // each from where the screen stood
+        std::function<QWidget*()> open = {}; // a dialog, where the id names none of the screens
     } cases[] = {
         {"MultiJournalVoucherScreen",
          {{"an amount that is no number", [](QWidget* screen) {
@@ -135,16 +150,35 @@ TEST_F(MessageRoomTest, WhatComesAndGoesOnADeskMovesNothing)
                PurchaseScreenState& state = static_cast<PurchaseScreen*>(screen)->state();
                ASSERT_TRUE(state._addItemToPurchaseCart(state.catalogue()->at(0), "2", "100"));
            }},
+          {"a supplier of another state", [](QWidget* screen) { static_cast<PurchaseScreen*>(screen)->state().setParty(200001, "KOCHI TRADERS", "KERALA"); }},
+          {"a supplier of the company's state", [](QWidget* screen) { static_cast<PurchaseScreen*>(screen)->state().setParty(200002, "CHENNAI TRADERS", "TAMIL NADU"); }},
           {"the last line removed", [](QWidget* screen) { static_cast<PurchaseScreen*>(screen)->state().removeLine(0); }}}},
         {"PurchaseOrderScreen",
          {{"the first taxed line", [](QWidget* screen) {
                PurchaseOrderScreenState& state = static_cast<PurchaseOrderScreen*>(screen)->state();
                ASSERT_TRUE(state._addItemToOrderCart(state.catalogue()->at(0), "2", "100"));
            }},
+          {"a supplier of another state", [](QWidget* screen) { static_cast<PurchaseOrderScreen*>(screen)->state().setParty(200001, "KOCHI TRADERS", "KERALA"); }},
           {"the last line removed", [](QWidget* screen) { static_cast<PurchaseOrderScreen*>(screen)->state().removeLine(0); }}}},
+        {"CashReceiptScreen",
+         {{"a party and a row to allocate", [receipt](QWidget* screen) {
+               ASSERT_FALSE(receipt(screen).partyAccounts().isEmpty());
+               receipt(screen).chooseParty(receipt(screen).partyAccounts().first());
+               receipt(screen).setAmountText("100000");
+               receipt(screen)._addNewBlankManualBillRow();
+           }},
+          {"a split of 9", [receipt](QWidget* screen) { receipt(screen).setSplit(0, "9"); }},
+          {"a split of 99999", [receipt](QWidget* screen) { receipt(screen).setSplit(0, "99999"); }}}},
+        {"AccountsScreen",
+         {{"an expense head", [](QWidget* screen) { static_cast<AccountsScreen*>(screen)->state().setParentHeader("EXPENSES"); }},
+          {"an asset head again", [](QWidget* screen) { static_cast<AccountsScreen*>(screen)->state().setParentHeader("ASSETS"); }}}},
+        {"MAP BILLS",
+         {{"a bill of 600", addBill("B-1", "600")}, {"the bill of 400 that completes the split", addBill("B-2", "400")},
+          {"a bill removed", [bills](QWidget* dialog) { bills(dialog).removeEntry(0); }}},
+         [] { return static_cast<QWidget*>(new BillAllocationDialog(nullptr, 1000, {}, QStringLiteral("₹"), 2, {})); }},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<QWidget> screen(ScreenRegistry::create(c.id));
+        std::unique_ptr<QWidget> screen(c.open ? c.open() : ScreenRegistry::create(c.id));
         ASSERT_TRUE(screen) << c.id;
         screen->resize(1280, 720);
         screen->show();
@@ -162,7 +196,9 @@ TEST_F(MessageRoomTest, WhatComesAndGoesOnADeskMovesNothing)
                 const QRect was = it.value();
                 const QRect is = after.value(it.key());
                 const bool label = qobject_cast<const QLabel*>(it.key());
-                EXPECT_TRUE(label ? was.top() == is.top() && was.height() == is.height() : was == is)
+                const bool labelKept = was.top() == is.top() && was.height() == is.height()
+                                       && (was.left() == is.left() || was.right() == is.right());
+                EXPECT_TRUE(label ? labelKept : was == is)
                     << it.key()->metaObject()->className() << " " << it.key()->objectName().toStdString() << " moved from ("
                     << was.x() << "," << was.y() << " " << was.width() << "x" << was.height() << ") to (" << is.x() << ","
                     << is.y() << " " << is.width() << "x" << is.height() << ")";

@@ -4,6 +4,7 @@
 
 #include "data/sql.h"
 #include "presentation/jobs/job_card_screen.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -223,6 +224,36 @@ TEST_F(JobCardScreenTest, TheScreenCreatesAJobFromTheKeyboard)
     EXPECT_EQ(screen->titleEdit()->text(), "Pump overhaul");
     EXPECT_FALSE(screen->customerButton()->isEnabled());
     EXPECT_EQ(screen->saveButton()->text(), "UPDATE JOB");
+}
+
+// A title longer than the limit is kept whole in the field and said under it as it is typed; SAVE refuses it, and
+// nothing is stored cut. Shortened to the limit, it saves.
+TEST_F(JobCardScreenTest, ATitleTooLongIsSaidUnderItsFieldAndNeverStoredCut)
+{
+    ShownWindow window;
+    auto* screen = new JobCardScreen(&window.window);
+    screen->resize(1280, 680);
+    screen->show();
+    QCoreApplication::processEvents();
+    JobCardScreenState& shown = screen->state();
+    for (const QVariantMap& account : shown.customers)
+        if (account["code"].toInt() == 100002)
+            shown.selectCustomer(account);
+    const QString title = QString("Overhaul of the main hydraulic pump, ").repeated(4).left(122);
+    QTest::keyClicks(screen->titleEdit(), title);
+    EXPECT_EQ(screen->titleEdit()->text(), title);
+    EXPECT_EQ(screen->titleMessage()->fullText(), "At most 100 characters (122 typed).");
+    EXPECT_FALSE(screen->titleMessage()->isHidden());
+    screen->saveButton()->click();
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM job_card").toInt(), 0);
+    EXPECT_EQ(screen->titleMessage()->fullText(), "At most 100 characters (122 typed).");
+
+    screen->titleEdit()->setCursorPosition(100);
+    for (int i = 0; i < 22; ++i)
+        QTest::keyClick(screen->titleEdit(), Qt::Key_Delete);
+    EXPECT_TRUE(screen->titleMessage()->isHidden());
+    screen->saveButton()->click();
+    EXPECT_EQ(sql::scalar(db(), "SELECT job_title FROM job_card").toString(), title.left(100).trimmed());
 }
 
 } // namespace

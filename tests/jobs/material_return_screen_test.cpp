@@ -6,6 +6,7 @@
 #include "data/db_job.h"
 #include "data/sql.h"
 #include "presentation/jobs/material_return_screen.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,8 +74,12 @@ TEST_F(MaterialReturnTest, LinkingAnIssueOffersWhatIsLeftOfItAndQuantitiesStayWi
         EXPECT_EQ(state.setQuantityText(0, c.typed), c.quantity) << c.typed;
         EXPECT_EQ(state.lines()[0].amount, c.quantity * 250) << c.typed;
     }
-    EXPECT_EQ(reports.last(), std::pair(ToastType::info, QString("Security Guardrail Violation: Clamped to remaining bounds (4).")));
-    EXPECT_EQ(reports.size(), 1);
+    // The clamp is said at the line (the screen under its lines) until a quantity is typed again, not in a toast.
+    EXPECT_EQ(state.clampedRow(), 0);
+    EXPECT_EQ(state.clampNotice(), "Security Guardrail Violation: Clamped to remaining bounds (4).");
+    EXPECT_TRUE(reports.isEmpty());
+    state.setQuantityText(1, "3");
+    EXPECT_EQ(state.clampNotice(), "");
 
     state.removeLine(0);
     state.removeLine(0);
@@ -206,7 +211,12 @@ TEST_F(MaterialReturnTest, ScreenKeepsTheTypedFieldAndLocksAfterPosting)
     EXPECT_EQ(field->text(), "4");
     field->setFocus();
     field->selectAll();
+    QTest::keyClicks(field, "9");
+    EXPECT_EQ(screen->clampMessage()->fullText(), "Security Guardrail Violation: Clamped to remaining bounds (4).");
+    EXPECT_FALSE(screen->clampMessage()->isHidden());
+    field->selectAll();
     QTest::keyClicks(field, "2");
+    EXPECT_TRUE(screen->clampMessage()->isHidden());
     EXPECT_EQ(table->cellWidget(0, 2), field);  // the same field: typing is not interrupted
     EXPECT_EQ(table->item(0, 4)->text(), "₹ 500.00"); // 2 at the cost of 250 the issue stored
     QTest::keyClicks(field, "-");

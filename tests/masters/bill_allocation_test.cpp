@@ -135,7 +135,7 @@ TEST_F(AllocationDialog, OnlyAConfirmedSplitReplacesTheFormsBills)
         dialog.state().amountField = "700";
         dialog.addEntry();
         EXPECT_TRUE(dialog.confirmButton()->isEnabled());
-        EXPECT_TRUE(dialog.entryRow()->isHidden());
+        EXPECT_FALSE(dialog.entryRow()->isEnabled()); // in its place, off: nothing moves
         dialog.reject(); // Cancel
     }
     EXPECT_EQ(confirmations, 0);

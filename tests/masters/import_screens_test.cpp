@@ -26,7 +26,7 @@ class ImportScreensTest : public CompanyTest {};
 TEST_F(ImportScreensTest, CopiedTemplateImportsAsOneProduct)
 {
     ShownWindow shown;
-    auto* guide = new BulkImportGuide(&shown.window);
+    auto* guide = new BulkImportGuide(2, &shown.window);
     guide->show();
     // Every caption and sample of the column guide is read whole on its line ("TaxPercent", not "TaxPercen").
     for (const char* text : {"TaxPercent", "Alternate Code", "Item Code *", "Cement Bag 50kg"}) {
@@ -39,7 +39,7 @@ TEST_F(ImportScreensTest, CopiedTemplateImportsAsOneProduct)
     }
     guide->findChild<QPushButton*>(QStringLiteral("copyStructureRow"))->click();
     const QString copied = QGuiApplication::clipboard()->text();
-    EXPECT_EQ(copied, BulkImportGuide::csvTemplate());
+    EXPECT_EQ(copied, BulkImportGuide::csvTemplate(2));
     EXPECT_EQ(copied.count(u'\n'), 1);
     EXPECT_FALSE(copied.endsWith(u'\n'));
 

@@ -73,11 +73,14 @@ TEST_F(ProductMasterTest, SearchMatchesNameItemCodeOrBarcodeAndKeepsNewestFirst)
     EXPECT_EQ(shown(), QStringList{"C-1"});
     state->setSearchText("");
     EXPECT_EQ(shown().size(), 3);
-    // A reload shows every product again whatever the search field holds.
+    // The list read again after a save or an update keeps to the search the field shows.
+    state->setSearchText("abc");
+    fillNew("Abc Drill", "D-1");
+    ASSERT_TRUE(state->_processSingleProductCreationRoutine());
+    EXPECT_EQ(shown(), (QStringList{"D-1", "S-1", "H-1"}));
     state->setSearchText("zzz");
-    EXPECT_EQ(shown().size(), 0);
     state->_refreshActiveInventoryRecords();
-    EXPECT_EQ(shown().size(), 3);
+    EXPECT_EQ(shown().size(), 0);
 }
 
 TEST_F(ProductMasterTest, AlternateLinkTakesItemCodeElseBarcode)

@@ -181,7 +181,7 @@ TEST_F(PartySave, BadInputIsRefusedWithoutWriting)
     const QString unreadable = QStringLiteral("Enter a valid amount");
     const QList<Case> cases = {
         {"blank name", "   ", "", {}, {}, "Please enter party name"},
-        {"opening without bills", "acme", "5000", {}, "Please distribute the Billwise details for the Opening Balances", {}},
+        {"opening without bills", "acme", "5000", {}, "Please distribute the Billwise details for the Opening Balances (Remaining : ₹ 5000.00)", {}},
         {"bills short of the opening", "acme", "5000", {bill("A", "2026-01-01", 4000)},
          "Please distribute the Billwise details for the Opening Balances (Remaining : ₹ 1000.00)", {}},
         {"negative opening", "acme", "-10", {}, "Opening balance cannot be negative.", {}},

@@ -39,7 +39,8 @@ TEST_F(PurchaseScreenTest, ShowsTheBillAndSavesItOnce)
     screen->state()._addItemToPurchaseCart(screen->state().catalogue()->at(0), "2", "100");
     EXPECT_EQ(screen->cartView()->model()->rowCount(), 1);
     EXPECT_EQ(screen->totalsText(), QStringLiteral("Sub-Total Inward Value: ₹ 200.00\nCGST (Inward Central Split): ₹ 18.00\n"
-                                                   "SGST (Inward State Split): ₹ 18.00\nGRAND TOTAL BILL VALUE: ₹ 236.00"));
+                                                   "SGST (Inward State Split): ₹ 18.00\nIGST (Inward Interstate Total): ₹ 0.00\n"
+                                                   "GRAND TOTAL BILL VALUE: ₹ 236.00"));
     // The minus control, and the tax switch off: no sub-total or tax rows.
     QTest::mouseClick(screen->cartView()->viewport(), Qt::LeftButton, {},
                       screen->cartView()->visualRect(screen->cartView()->model()->index(0, PurchaseCartModel::minusColumn)).center());
@@ -120,7 +121,8 @@ TEST_F(PurchaseScreenTest, OrderScreenSavesOnceAndListsOrdersWithTheirConversion
     PurchaseOrderScreenState& state = screen->state();
     state._addItemToOrderCart(state.catalogue()->at(0), "2", "100");
     EXPECT_EQ(screen->totalsText(), QStringLiteral("Sub-Total Estimate: ₹ 200.00\nCGST (Central Tax Split): ₹ 18.00\n"
-                                                   "SGST (State Tax Split): ₹ 18.00\nESTIMATED ORDER VALUE: ₹ 236.00"));
+                                                   "SGST (State Tax Split): ₹ 18.00\nIGST (Interstate Total): ₹ 0.00\n"
+                                                   "ESTIMATED ORDER VALUE: ₹ 236.00"));
     screen->taxSwitch()->setChecked(false);
     EXPECT_EQ(screen->totalsText(), QStringLiteral("Sub-Total Estimate: ₹ 200.00\nESTIMATED ORDER VALUE: ₹ 200.00"));
     state.chooseSupplier(state.supplierRow(localSupplier).value());

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -453,13 +454,14 @@ QString openpyxlPython()
 }
 
 // A workbook as openpyxl opens it: the active sheet's name, then per sheet its name and every filled cell with its
-// value (a number as a number) and number format.
+// value (a number as a number) and number format; and the text each number cell holds in the file ("raw": sheet
+// part and cell, "xl/worksheets/sheet1.xml!F6").
 QJsonObject openpyxlRead(const QString& python, const QString& path)
 {
-    static const char* script = R"(
-import json, sys, openpyxl
+    static const char* script = R"py(
+import json, re, sys, zipfile, openpyxl
 book = openpyxl.load_workbook(sys.argv[1])
-out = {"active": book.active.title, "sheets": []}
+out = {"active": book.active.title, "sheets": [], "raw": {}}
 for sheet in book.worksheets:
     cells = {}
     for row in sheet.iter_rows():
@@ -467,8 +469,14 @@ for sheet in book.worksheets:
             if cell.value is not None:
                 cells[cell.coordinate] = {"value": cell.value, "format": cell.number_format}
     out["sheets"].append({"name": sheet.title, "cells": cells})
+with zipfile.ZipFile(sys.argv[1]) as package:
+    for part in package.namelist():
+        if part.startswith("xl/worksheets/"):
+            for ref, attributes, value in re.findall(r'<c r="([A-Z]+[0-9]+)"([^>]*)><v>([^<]*)</v>', package.read(part).decode()):
+                if 't="' not in attributes:
+                    out["raw"][part + "!" + ref] = value
 print(json.dumps(out))
-)";
+)py";
     QProcess read;
     read.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), path});
     if (!read.waitForFinished(60000) || read.exitCode() != 0)
@@ -476,8 +484,20 @@ print(json.dumps(out))
     return QJsonDocument::fromJson(read.readAllStandardOutput()).object();
 }
 
+// Each number cell of a workbook holds its figure as the screen writes it: "8.64", never "8.640000000000001".
+void expectRoundedTexts(const QJsonObject& book)
+{
+    const QJsonObject raw = book["raw"].toObject();
+    EXPECT_FALSE(raw.isEmpty());
+    for (auto it = raw.begin(); it != raw.end(); ++it) {
+        const QString text = it.value().toString();
+        EXPECT_EQ(text, QString::number(text.toDouble(), 'g', QLocale::FloatingPointShortest)) << it.key().toStdString();
+    }
+}
+
 // Workbooks as an office reader opens them: no empty sheet, the list sheet first, amounts stored rounded to the
-// company's decimals with a number format of those decimals (India 2, Oman 3), credit notes in their own section.
+// company's decimals with a number format of those decimals (India 2, Oman 3), credit notes in their own section,
+// each cell holding the rounded figure as its text.
 TEST_F(TaxReturnTest, WorkbooksReadBackInOpenpyxlWithRoundedAmountsAndNoEmptySheet)
 {
     const QString python = openpyxlPython();
@@ -496,7 +516,7 @@ TEST_F(TaxReturnTest, WorkbooksReadBackInOpenpyxlWithRoundedAmountsAndNoEmptyShe
     addAccount(100001, "ASHA STORES", "ASSETS", "CUSTOMER");
     sql::exec(db(), "UPDATE chart_of_accounts SET gstin = '33ABCDE1234F1Z5' WHERE code = 100001");
     const qint64 sold = document("SALES_INVOICE", "OUTWARD", "2026-12-02T10:00:00.000", 1234.5678, "INV/1",
-                                 {{"party_code", 100001}, {"cgst_total", 94.17}, {"sgst_total", 94.17}});
+                                 {{"party_code", 100001}, {"cgst_total", 8.64}, {"sgst_total", 8.64}});
     document("SALES_INVOICE", "OUTWARD", "2026-12-03T10:00:00.000", 0.1, "INV/2");
     document("SALES_INVOICE", "OUTWARD", "2026-12-04T10:00:00.000", 0.2, "INV/3");
     document("SALES_RETURN", "INWARD", "2026-12-05", 118, "SRN/1",
@@ -521,7 +541,9 @@ TEST_F(TaxReturnTest, WorkbooksReadBackInOpenpyxlWithRoundedAmountsAndNoEmptyShe
     EXPECT_EQ(cell(gstr1, 0, "A9")["value"].toString(), "TOTALS");
     EXPECT_EQ(cell(gstr1, 0, "I9")["value"].toDouble(), 1234.87); // 1234.8678 unrounded
     EXPECT_EQ(cell(gstr1, 0, "I9")["format"].toString(), "0.00");
-    EXPECT_EQ(cell(gstr1, 0, "E6")["value"].toDouble(), 1046.23);
+    EXPECT_EQ(cell(gstr1, 0, "E6")["value"].toDouble(), 1217.29); // 1234.5678 less 2 × 8.64
+    EXPECT_EQ(gstr1["raw"]["xl/worksheets/sheet1.xml!F6"].toString(), "8.64");
+    expectRoundedTexts(gstr1);
     // The registered party's note with its invoice; the others summed.
     EXPECT_EQ(cell(gstr1, 1, "A6")["value"].toString(), "SRN/1");
     EXPECT_EQ(cell(gstr1, 1, "B6")["value"].toString(), "INV/1");
@@ -563,6 +585,7 @@ TEST_F(TaxReturnTest, WorkbooksReadBackInOpenpyxlWithRoundedAmountsAndNoEmptyShe
     EXPECT_EQ(cell(vatBook, 0, "F6")["value"].toDouble(), 5.0); // the rate stays a plain number
     EXPECT_EQ(cell(vatBook, 1, "B10")["value"].toDouble(), 0.45); // output VAT net of the credit note
     EXPECT_EQ(cell(vatBook, 1, "B10")["format"].toString(), "0.000");
+    expectRoundedTexts(vatBook);
     EXPECT_EQ(reports, QStringList({"GSTR-1 Report exported to Excel Successfully!", "VAT Excel file exported successfully."}));
 }
 

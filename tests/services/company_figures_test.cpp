@@ -1,11 +1,15 @@
 #include "core/company_currency.h"
 #include "core/number_text.h"
 #include "presentation/accounting/journal_allocations.h"
+#include "presentation/accounting/journal_job_allocation_dialog.h"
 #include "presentation/jobs/job_ledger_screen_state.h"
+#include "presentation/masters/bulk_import_guide.h"
 #include "presentation/services/import_parts_dialog.h"
 #include "presentation/services/service_document_state.h"
 #include "presentation/services/service_workspace_panel.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -64,6 +68,31 @@ QString untouchedAllocation(const CompanyCurrency& currency)
     bill.balance = 10;
     const JournalBillAllocation allocation(line, {bill}, currency.symbol, currency.decimals, QDate(2026, 12, 16));
     return allocation.openRows.first().amountText + QLatin1Char('|') + allocation.newRows.first().amountText;
+}
+
+// The job allocation dialog's difference over a line of 12.5 shared whole, then shared as 12.
+QString jobDifferences(const CompanyCurrency& currency)
+{
+    MultiJournals::Line line;
+    line.amount = 12.5;
+    JournalJobAllocation popup(line, {{{"id", 1}, {"job_no", "JC-1"}, {"job_title", "Pump"}}}, currency.symbol, currency.decimals);
+    JournalJobAllocationDialog dialog(nullptr, popup);
+    const QString balanced = dialog.differenceLabel()->text();
+    QLineEdit* amount = dialog.rowsArea()->findChildren<QLineEdit*>().at(1);
+    amount->setText(QStringLiteral("12"));
+    emit amount->textEdited(amount->text());
+    return balanced + QLatin1Char('|') + dialog.differenceLabel()->text();
+}
+
+// The import guide's sample sale price as its table shows it, and the sample line of its template.
+QString guideSamples(const CompanyCurrency& currency)
+{
+    const BulkImportGuide guide(currency.decimals);
+    QString price;
+    for (const QLabel* label : guide.findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("440")))
+            price = label->text();
+    return price + QLatin1Char('|') + BulkImportGuide::csvTemplate(currency.decimals).section(QLatin1Char('\n'), 1).section(QLatin1Char(','), 5, 8);
 }
 
 } // namespace
@@ -129,6 +158,10 @@ TEST(CompanyFigures, EveryScreenWritesFiguresInTheCompanysForm)
          "₹ 40.125|₹ 99.995", "RO 40.125|RO 99.995"},
         {"a part costing 40 priced 99.5", [](const CompanyCurrency& c) { return partPrices(c, 40, 99.5); }, "₹ 40.00|₹ 99.50",
          "RO 40.000|RO 99.500"},
+        {"the job allocation's difference, shared whole and then off by 0.5", jobDifferences,
+         "Difference: ₹ 0.00|Difference: ₹ 0.50", "Difference: RO 0.000|Difference: RO 0.500"},
+        {"the import guide's sample price and template line", guideSamples, "440.00|440.00,380.00,250,28.0",
+         "440.000|440.000,380.000,250,28.0"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.text(india), QString::fromUtf8(c.inIndia)) << c.what;

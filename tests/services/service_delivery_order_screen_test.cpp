@@ -244,7 +244,7 @@ TEST_F(ServiceDeliveryOrderTest, QuotationImportOffersOnlyTheCustomersOpenQuotat
                     "WHERE id IN (?, ?)", {taken, other});
     const auto listed = state.beginQuotationImport();
     ASSERT_TRUE(listed && listed->size() == 3);
-    EXPECT_TRUE(state.isLoading());
+    EXPECT_FALSE(state.isLoading());
     QMap<qint64, QVariantMap> rows;
     for (const QVariantMap& row : *listed)
         rows[row.value("id").toLongLong()] = row;
@@ -278,7 +278,6 @@ TEST_F(ServiceDeliveryOrderTest, QuotationImportOffersOnlyTheCustomersOpenQuotat
     state.document().setDiscountType("AMOUNT");
     state.document().setDiscountAmountText("10");
     ASSERT_TRUE(state.pickQuotation(rows[open]));
-    state.endQuotationImport();
     EXPECT_EQ(state.sourceQuotation(), open);
     EXPECT_EQ(reports.last(), std::pair(ToastType::success, QString("2 service line(s) imported from SQU/26-27/0001 with its discount of 5%.")));
     EXPECT_EQ(rowsAsText(ServiceLine::rows(state.document().lines()), {"description", "quantity", "amount"}),
@@ -300,7 +299,6 @@ TEST_F(ServiceDeliveryOrderTest, SaveMarksTheImportedQuotationWithTheOrdersNumbe
         for (const QVariantMap& row : listed.value_or(QList<QVariantMap>()))
             if (row.value("id").toLongLong() == id)
                 state.pickQuotation(row);
-        state.endQuotationImport();
     };
 
     // Another job card of the same customer keeps the source; one of another customer drops it.
@@ -340,13 +338,14 @@ TEST_F(ServiceDeliveryOrderTest, SaveMarksTheImportedQuotationWithTheOrdersNumbe
             ASSERT_TRUE(reopened.pickQuotation(row));
         }
     }
-    reopened.endQuotationImport();
     ASSERT_TRUE(reopened._commitServiceVoucherTransaction());
     EXPECT_EQ(marks(second), "1 SERVICE_DELIVERY_ORDER " + number);
     EXPECT_EQ(marks(kochi), "0 - -");
 }
 
-TEST_F(ServiceDeliveryOrderTest, ImportDialogKeepsTheScreenBusyUntilItCloses)
+// The desk stays drawn behind the import dialog (never a blank busy page), which takes the window's input until it
+// closes.
+TEST_F(ServiceDeliveryOrderTest, TheDeskStaysDrawnBehindTheImportDialog)
 {
     const qint64 id = quotation(100001, {line("Survey", 1, 500)});
     ServiceDeliveryOrderScreen screen;
@@ -357,10 +356,9 @@ TEST_F(ServiceDeliveryOrderTest, ImportDialogKeepsTheScreenBusyUntilItCloses)
             screen.state().selectJob(row);
     ServiceQuotationImportDialog* dialog = screen._showServiceQuotationImportDialog();
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(screen.state().isLoading());
-    EXPECT_FALSE(screen.desk()->isVisible());
+    EXPECT_TRUE(screen.desk()->isVisible());
+    EXPECT_TRUE(dialog->isModal());
     emit dialog->list()->itemClicked(dialog->list()->item(0));
-    EXPECT_FALSE(screen.state().isLoading());
     EXPECT_TRUE(screen.desk()->isVisible());
     EXPECT_EQ(screen.state().sourceQuotation(), id);
     EXPECT_EQ(screen.narrationField()->text(), "Quoted scope");

@@ -26,7 +26,7 @@ QVariantMap serviceLine(const QString& description, double quantity, double rate
 }
 
 // An invoice of job JC-101 (customer ACME WORKS) taking over delivery orders; the selection dialog is played by
-// `pick`, which sees the orders offered.
+// `pick`, which sees the orders offered (and whether the desk behind it was left busy, that is blank).
 class ServiceInvoiceImportTest : public TradingCompanyTest {
 protected:
     void SetUp() override
@@ -39,7 +39,7 @@ protected:
         state.setUserReport(&report);
         state.setDeliveryOrderPicker([this](const QString& job, const QString& customer, const QList<QVariantMap>& orders) {
             offered = orders;
-            pickerCalls << job + " / " + customer;
+            pickerCalls << job + " / " + customer + (state.isLoading() ? " (behind a busy desk)" : "");
             return pick(orders);
         });
     }

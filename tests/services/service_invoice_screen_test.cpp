@@ -6,6 +6,7 @@
 #include "data/db_job.h"
 #include "data/sql.h"
 #include "presentation/services/service_document_layout.h"
+#include "presentation/services/service_entry_desk_panel.h"
 #include "presentation/services/service_invoice_screen.h"
 #include "presentation/widgets/return_desk_widgets.h"
 #include "presentation/services/service_job_card_picker.h"
@@ -283,6 +284,8 @@ TEST_F(ServiceInvoiceTest, ReopenShowsTheStoredInvoiceReadOnlyAndPrintsIt)
 TEST_F(ServiceInvoiceTest, ScreenLocksSaveAndImportOnceSaved)
 {
     sql::exec(db(), "UPDATE chart_of_accounts SET credit_limit = 0");
+    const QString customer = "ACME WORKS " + QString("HEAVY ENGINEERING AND MARINE SERVICES ").repeated(3).trimmed();
+    sql::exec(db(), "UPDATE chart_of_accounts SET name = ? WHERE code = 100001", {customer});
     ServiceInvoiceScreen screen;
     screen.show();
     ServiceInvoiceScreenState& shown = screen.state();
@@ -291,7 +294,8 @@ TEST_F(ServiceInvoiceTest, ScreenLocksSaveAndImportOnceSaved)
     for (const QVariantMap& row : shown.jobList())
         if (row.value("job_no") == "JC-101")
             shown.selectJob(row);
-    EXPECT_EQ(screen.customerField()->text(), "ACME WORKS");
+    EXPECT_EQ(screen.customerField()->text(), customer);
+    EXPECT_EQ(screen.customerField()->cursorPosition(), 0); // a long name shows its start
     EXPECT_TRUE(screen.importButton()->isEnabled());
     ServiceWorkspacePanel* workspace = screen.desk()->workspace();
     QCoreApplication::processEvents();
@@ -309,6 +313,7 @@ TEST_F(ServiceInvoiceTest, ScreenLocksSaveAndImportOnceSaved)
     EXPECT_FALSE(workspace->saveButton()->isEnabled());
     EXPECT_TRUE(workspace->printButton()->isEnabled());
     EXPECT_FALSE(screen.importButton()->isEnabled());
+    EXPECT_FALSE(screen.desk()->desk()->commitButton()->isEnabled()); // ADD LINE ITEMS: the invoice takes no line now
     EXPECT_EQ(invoices(), 1);
 }
 

@@ -165,7 +165,17 @@ TEST_F(ConfigurationScreenTest, EveryFieldIsStoredOnCommitAndShownAfterReopening
         EXPECT_FALSE(notKept->isEnabled()) << notKept->objectName().toStdString();
         EXPECT_TRUE(notKept->toolTip().startsWith("Not stored")) << notKept->objectName().toStdString();
     }
-    EXPECT_EQ(screen->findChild<QLabel*>("notStoredNote")->text(), ConfigurationScreenState::notStoredNote());
+    // The note under them names where they stand.
+    screen->findChild<QTabBar*>()->setCurrentIndex(int(ConfigurationScreenState::Tab::Printing));
+    QCoreApplication::processEvents();
+    auto* note = screen->findChild<QLabel*>("notStoredNote");
+    EXPECT_EQ(note->text(), ConfigurationScreenState::notStoredNote());
+    EXPECT_TRUE(note->text().contains("above"));
+    EXPECT_FALSE(note->text().contains("below"));
+    for (const char* name : {"printLayoutChoice", "silentPrintSwitch", "footerMemo"}) {
+        const QWidget* control = screen->findChild<QWidget*>(name);
+        EXPECT_LT(control->mapTo(screen, QPoint(0, control->height())).y(), note->mapTo(screen, QPoint(0, 0)).y()) << name;
+    }
 }
 
 TEST_F(ConfigurationScreenTest, AccountNumbersHoldDigitsOrTheRegimesIban)

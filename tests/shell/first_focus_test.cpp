@@ -2,7 +2,9 @@
 #include "support/widget_helpers.h"
 
 #include "data/sql.h"
+#include "presentation/accounting/cash_voucher_screen.h"
 #include "presentation/accounting/closing_voucher_screen.h"
+#include "presentation/masters/inventory_screen.h"
 #include "presentation/jobs/service_charges_screen.h"
 #include "presentation/purchasing/purchase_screen.h"
 #include "presentation/services/service_entry_desk_panel.h"
@@ -219,6 +221,42 @@ TEST_F(FirstFocusTest, AfterTheMainActionTheKeyboardIsWhereTheWorkGoesOn)
              press(purchase->saveButton());
              EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = 'PURCHASE'").toInt(), 0);
              return purchase->saveButton();
+         }},
+        {"SAVE PRODUCT", "InventoryScreen",
+         [this, press](QWidget* w) -> QWidget* {
+             auto* products = static_cast<InventoryScreen*>(w);
+             using F = InventoryScreenState;
+             const std::pair<F::Field, const char*> typed[] = {{F::ProductName, "Gear Oil"}, {F::ItemCode, "GO-1"}, {F::HsnCode, "2710"},
+                                                               {F::SellingPrice, "50"},      {F::CostRate, "30"},  {F::StockQty, "0"}};
+             for (const auto& [field, text] : typed)
+                 products->state().setField(field, text);
+             press(products->saveButton());
+             EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM products WHERE item_code = 'GO-1'").toInt(), 1) << "not saved";
+             return products->fieldEdit(F::ProductName);
+         }},
+        {"UPDATE PRODUCT", "InventoryScreen",
+         [this, press, soap](QWidget* w) -> QWidget* {
+             auto* products = static_cast<InventoryScreen*>(w);
+             products->state().editProduct(soap);
+             products->state().setField(InventoryScreenState::ItemCode, "SB-1");
+             products->state().setField(InventoryScreenState::HsnCode, "3401");
+             products->state().setField(InventoryScreenState::SellingPrice, "45");
+             press(products->saveButton());
+             EXPECT_EQ(sql::scalar(db(), "SELECT selling_price FROM products WHERE id = ?", {soap}).toDouble(), 45) << "not updated";
+             return products->fieldEdit(InventoryScreenState::ProductName);
+         }},
+        {"SAVE RECEIPT", "CashReceiptScreen",
+         [this, press](QWidget* w) -> QWidget* {
+             auto* receipt = static_cast<CashVoucherScreen*>(w);
+             CashVoucherScreenState& state = receipt->state();
+             state.chooseParty(state.partyAccounts().value(0));
+             state.setAmountText("75");
+             state._addNewBlankManualBillRow();
+             state.setSplit(0, "75");
+             state.setManualBillNo(0, "OLD-12");
+             press(receipt->saveButton());
+             EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = 'RECEIPT'").toInt(), 1) << "not saved";
+             return receipt->partyButton();
          }},
         {"ADD LINE ITEMS", "ServiceQuotationScreen", [addServiceLine](QWidget* w) { return addServiceLine(w, "Oil change"); }},
         {"ADD LINE ITEMS refused: no description", "ServiceQuotationScreen",

@@ -8,11 +8,16 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <QLocale>
+
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
+#include <unzip.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 struct XlsxWriter::Data {
     QTemporaryDir folder;
@@ -33,6 +38,67 @@ void check(lxw_error error)
 {
     if (error != LXW_NO_ERROR)
         throw AppException(QString::fromUtf8(lxw_strerror(error)));
+}
+
+// The cell values of a worksheet part with every number written as the shortest text that reads back as the same
+// double. libxlsxwriter writes 16 significant digits, one more than every decimal a double holds comes back with, so
+// a cell of 8.64 would hold "8.640000000000001"; it holds "8.64". Integers (shared string indices among them) stay.
+QByteArray shortestNumbers(const QByteArray& xml)
+{
+    static const QByteArray open("<v>"), close("</v>");
+    QByteArray out;
+    out.reserve(xml.size());
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype start = xml.indexOf(open, from);
+        const qsizetype end = start < 0 ? -1 : xml.indexOf(close, start + open.size());
+        if (end < 0)
+            break;
+        const qsizetype valueAt = start + open.size();
+        const QByteArray value = xml.mid(valueAt, end - valueAt);
+        out += QByteArrayView(xml).sliced(from, valueAt - from);
+        bool number = false;
+        const double figure = value.toDouble(&number);
+        const bool fraction = value.contains('.') || value.contains('E') || value.contains('e');
+        out += number && fraction && std::isfinite(figure) ? QString::number(figure, 'g', QLocale::FloatingPointShortest).toLatin1()
+                                                           : value;
+        from = end;
+    }
+    out += QByteArrayView(xml).sliced(from);
+    return out;
+}
+
+// Writes the package at `from` again at `to`, part by part in the same order, its worksheets through shortestNumbers.
+void rewriteNumbers(const QString& from, const QString& to)
+{
+    const std::unique_ptr<void, int (*)(unzFile)> in(unzOpen64(QFile::encodeName(from).constData()), unzClose);
+    const std::unique_ptr<void, int (*)(zipFile)> out(zipOpen64(QFile::encodeName(to).constData(), APPEND_STATUS_CREATE),
+                                                      [](zipFile zip) { return zipClose(zip, nullptr); });
+    if (!in || !out)
+        throw notGenerated();
+    for (int found = unzGoToFirstFile(in.get()); found == UNZ_OK; found = unzGoToNextFile(in.get())) {
+        unz_file_info64 info{};
+        char name[512] = {};
+        if (unzGetCurrentFileInfo64(in.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
+            || unzOpenCurrentFile(in.get()) != UNZ_OK)
+            throw notGenerated();
+        QByteArray part(qsizetype(info.uncompressed_size), Qt::Uninitialized);
+        qsizetype read = 0;
+        for (int got = 1; got > 0 && read < part.size(); read += got)
+            got = std::max(0, unzReadCurrentFile(in.get(), part.data() + read, unsigned(std::min<qsizetype>(part.size() - read, 1 << 20))));
+        if (unzCloseCurrentFile(in.get()) != UNZ_OK || read != part.size())
+            throw notGenerated();
+        if (QByteArrayView(name).startsWith("xl/worksheets/") && QByteArrayView(name).endsWith(".xml"))
+            part = shortestNumbers(part);
+        zip_fileinfo written{};
+        written.dosDate = info.dosDate;
+        if (zipOpenNewFileInZip64(out.get(), name, &written, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION,
+                                  part.size() >= 0xffffffffLL)
+                != ZIP_OK
+            || zipWriteInFileInZip(out.get(), part.constData(), unsigned(part.size())) != ZIP_OK
+            || zipCloseFileInZip(out.get()) != ZIP_OK)
+            throw notGenerated();
+    }
 }
 
 } // namespace
@@ -109,7 +175,9 @@ QByteArray XlsxWriter::encode()
         throw notGenerated();
     if (workbook_close(workbook) != LXW_NO_ERROR)
         throw notGenerated();
-    QFile file(_d->path);
+    const QString rewritten = _d->folder.filePath(QStringLiteral("numbers.xlsx"));
+    rewriteNumbers(_d->path, rewritten);
+    QFile file(rewritten);
     if (!file.open(QIODevice::ReadOnly))
         throw notGenerated();
     const QByteArray bytes = file.readAll();

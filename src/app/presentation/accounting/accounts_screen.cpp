@@ -157,6 +157,13 @@ QWidget* AccountsScreen::buildForm()
     connect(_subType, &QComboBox::activated, this, [this](int index) { _state->setAssetSubType(_subType->itemText(index)); });
     _subTypeField = captioned(QStringLiteral("Asset Matrix Sub-Type *"), _subType, form);
     layout->addWidget(_subTypeField);
+    // The asset fields keep their room under another category, so the name and the buttons stay where they are.
+    const auto keepRoom = [](QWidget* field) {
+        QSizePolicy policy = field->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        field->setSizePolicy(policy);
+    };
+    keepRoom(_subTypeField);
 
     _name = new QLineEdit(form);
     _name->setPlaceholderText(QStringLiteral("e.g. Office Rent"));
@@ -172,6 +179,7 @@ QWidget* AccountsScreen::buildForm()
     connect(_opening, &QLineEdit::textEdited, _state, &AccountsScreenState::setOpeningText);
     connect(_opening, &QLineEdit::returnPressed, _state, &AccountsScreenState::_saveAccountHead);
     _openingField = captioned(QStringLiteral("Opening Balance"), _opening, form);
+    keepRoom(_openingField);
     layout->addWidget(_openingField);
 
     _cancelEdit = new QPushButton(Icons::icon(Icons::close, QColor(0x47, 0x55, 0x69)), QStringLiteral("CANCEL EDIT"), form);

@@ -125,8 +125,13 @@ CashVoucherScreen::CashVoucherScreen(CashVoucherScreenState* state, QWidget* par
 void CashVoucherScreen::firstShown()
 {
     _state->open();
+    focusFirstField();
+}
+
+void CashVoucherScreen::focusFirstField()
+{
     // The first field of the form: the party on a receipt, the paying account on a payment.
-    (_state->receipt() ? static_cast<QWidget*>(_party) : _account)->setFocus();
+    (_state->receipt() ? static_cast<QWidget*>(_party) : _account)->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* CashVoucherScreen::buildHistory()
@@ -283,13 +288,13 @@ QWidget* CashVoucherScreen::buildForm()
     _gridArea->addWidget(_grid);
     layout->addWidget(_gridArea, 1);
 
+    // The two figures share the room before SAVE evenly, so that neither moves as the other grows.
     auto* totals = new QHBoxLayout;
     _allocated = new QLabel(form);
     _remaining = new QLabel(form);
-    totals->addWidget(_allocated);
+    totals->addWidget(_allocated, 1);
     totals->addSpacing(24);
-    totals->addWidget(_remaining);
-    totals->addStretch();
+    totals->addWidget(_remaining, 1);
     _save = new QPushButton(Icons::icon(Icons::save, Qt::white), receipt ? QStringLiteral("SAVE RECEIPT") : QStringLiteral("SAVE PAYMENT"), form);
     _save->setStyleSheet(primaryButtonStyle());
     _save->setToolTip(QStringLiteral("Ctrl+S"));
@@ -362,7 +367,9 @@ void CashVoucherScreen::save()
         || (!_state->_isCashPaymentMode() && !_instrumentDate->edit()->text().trimmed().isEmpty() && !_instrumentDate->commit())
         || !dateAccepted(_state->voucherDate()))
         return;
-    _state->_submitItemizedAllocation();
+    // The next voucher starts where the form does.
+    if (_state->_submitItemizedAllocation())
+        focusFirstField();
 }
 
 void CashVoucherScreen::syncForm()

@@ -61,6 +61,7 @@ private:
     void appendHistory(int from);
     void syncGrid();
     void save();
+    void focusFirstField();
 
     CashVoucherScreenState* _state;
     QPushButton* _party = nullptr;

@@ -221,7 +221,8 @@ void JournalJobAllocationDialog::refreshTotals()
     _status->setText(balanced ? QStringLiteral("BALANCED") : QStringLiteral("DIFFERENCE %1").arg(difference));
     _status->setStyleSheet(colour(balanced ? kGreen : kRed));
     _allocated->setText(QStringLiteral("Allocated: %1").arg(NumberText::money(symbol, _popup.calculateAllocatedTotal(), d)));
-    _difference->setText(balanced ? QStringLiteral("Difference: 0.00") : QStringLiteral("Difference: %1").arg(difference));
+    // In the company's form, as the allocated total beside it: "Difference: RO 0.000".
+    _difference->setText(QStringLiteral("Difference: %1").arg(NumberText::money(symbol, balanced ? 0.0 : _popup.difference(), d)));
     _difference->setStyleSheet(colour(balanced ? kGreen : kRed));
 }
 

@@ -248,7 +248,6 @@ QWidget* JobCardScreen::_buildForm()
     grid->addWidget(captioned(QStringLiteral("Job Type"), _type, form), 0, 1);
 
     _title = new QLineEdit;
-    _title->setMaxLength(JobCardScreenState::titleMaxLength);
     _titleError = new FieldMessage;
     auto* titleCell = captioned(QStringLiteral("Job Title / Description *"), _title, form);
     titleCell->layout()->addWidget(_titleError);
@@ -301,7 +300,10 @@ QWidget* JobCardScreen::_buildForm()
     layout->addLayout(buttons);
     layout->addStretch();
 
-    connect(_title, &QLineEdit::textEdited, this, [this](const QString& text) { _state.jobTitle = text; });
+    connect(_title, &QLineEdit::textEdited, this, [this](const QString& text) {
+        _state.setJobTitle(text);
+        _titleError->showMessage(_state.titleError);
+    });
     connect(_reference, &QLineEdit::textEdited, this, [this](const QString& text) { _state.referenceNo = text; });
     connect(_contactPerson, &QLineEdit::textEdited, this, [this](const QString& text) { _state.contactPerson = text; });
     connect(_contactNumber, &QLineEdit::textEdited, this, [this](const QString& text) { _state.contactNumber = text; });

@@ -40,6 +40,7 @@ public:
     QTableView* listView() const { return _list; }
     QLineEdit* searchField() const { return _search; }
     QLineEdit* titleEdit() const { return _title; }
+    FieldMessage* titleMessage() const { return _titleError; }
     QPushButton* customerButton() const { return _customer; }
     QPushButton* saveButton() const { return _save; }
 

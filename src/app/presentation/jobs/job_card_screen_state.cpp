@@ -211,13 +211,30 @@ QVariantMap JobCardScreenState::record() const
             {"modified_on", moment}};
 }
 
+namespace {
+
+// Why a title cannot be stored whole, or nothing.
+QString titleLengthRefusal(const QString& title)
+{
+    const qsizetype length = title.trimmed().size();
+    return length > JobCardScreenState::titleMaxLength
+               ? QStringLiteral("At most %1 characters (%2 typed).").arg(JobCardScreenState::titleMaxLength).arg(length)
+               : QString();
+}
+
+} // namespace
+
+void JobCardScreenState::setJobTitle(const QString& text)
+{
+    jobTitle = text;
+    titleError = titleLengthRefusal(text);
+}
+
 bool JobCardScreenState::_commitJobCardTransaction()
 {
     if (saving || loadFailed)
         return false;
-    titleError = jobTitle.trimmed().isEmpty()           ? QStringLiteral("Operational objective required.")
-        : jobTitle.trimmed().size() > titleMaxLength ? QStringLiteral("At most %1 characters.").arg(titleMaxLength)
-                                                     : QString();
+    titleError = jobTitle.trimmed().isEmpty() ? QStringLiteral("Operational objective required.") : titleLengthRefusal(jobTitle);
     if (!titleError.isEmpty()) {
         emit changed();
         return false;

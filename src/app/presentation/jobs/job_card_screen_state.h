@@ -49,7 +49,10 @@ public:
     QString jobType = QStringLiteral("SERVICE");
     QString status = QStringLiteral("OPEN");
     QString titleError;                 // "Operational objective required." after a save without a title
-    static constexpr int titleMaxLength = 100; // the title field stops there
+    static constexpr int titleMaxLength = 100; // a longer title is refused, never cut
+    // A title typed: one longer than the limit is said under the field at once ("At most 100 characters (122 typed)."),
+    // and goes as soon as it fits.
+    void setJobTitle(const QString& text);
     bool saving = false;                // a save runs: its button is disabled
 
     // Reads the job cards, the customers and the next number; a failure is told with its reason and shows none of them.

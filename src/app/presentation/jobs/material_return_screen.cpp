@@ -9,6 +9,7 @@
 #include "presentation/framework/lookup/voucher_lookup_window.h"
 #include "presentation/services/decimal_text_input_formatter.h"
 #include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
@@ -143,6 +144,10 @@ QWidget* MaterialReturnScreen::_buildRightWorkspacePanel()
     _empty->setWordWrap(true);
     _empty->setStyleSheet(QStringLiteral("color: #64748b;"));
     layout->addWidget(_empty, 1);
+    // A quantity typed above what is left of the issue is taken at that and said here, its room kept.
+    _clampMessage = new FieldMessage(panel);
+    _clampMessage->setObjectName(QStringLiteral("clampMessage"));
+    layout->addWidget(_clampMessage);
     _narration = new QPlainTextEdit;
     TextLimit::apply(_narration, TextLimit::narration);
     _narration->setPlaceholderText(QStringLiteral("Type internal shipment rejection reason parameters or transaction remarks..."));
@@ -210,6 +215,7 @@ void MaterialReturnScreen::refresh()
             value->setText(_state.currency().amount(lines.at(row).amount));
         if (auto* field = qobject_cast<QLineEdit*>(_table->cellWidget(row, 2))) {
             field->setEnabled(!posted);
+            field->setStyleSheet(posted ? QString() : FieldMessage::fieldFrame(_state.clampedRow() == row));
             // The figure taken, unless the person is typing in the field.
             if (!field->hasFocus() && NumberText::read(field->text()) != lines.at(row).quantity)
                 field->setText(NumberText::quantity(lines.at(row).quantity));
@@ -219,6 +225,7 @@ void MaterialReturnScreen::refresh()
     }
     _table->setVisible(!lines.isEmpty());
     _empty->setVisible(lines.isEmpty());
+    _clampMessage->showMessage(_state.clampNotice());
     _source->setText(_state.sourceIssueNumber());
     _fetch->setEnabled(!posted);
     _number->setText(_state.returnNumber());

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class FieldMessage;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -21,6 +22,8 @@ public:
 
     MaterialReturnScreenState& state() { return _state; }
     QTableWidget* lineTable() const { return _table; }
+    // Under the lines: the clamp of the quantity last typed.
+    FieldMessage* clampMessage() const { return _clampMessage; }
     QPushButton* postButton() const { return _post; }
     QPushButton* printButton() const { return _print; }
     QPushButton* fetchButton() const { return _fetch; }
@@ -47,6 +50,7 @@ private:
     QLabel* _job;
     QTableWidget* _table;
     QLabel* _empty;
+    FieldMessage* _clampMessage;
     QPlainTextEdit* _narration;
     QLabel* _total;
     QPushButton* _print;

@@ -103,6 +103,7 @@ void MaterialReturnScreenState::linkIssue(const QVariantMap& issue)
         _jobLabel = labelOfJob(*_jobNumber, issue.value(QStringLiteral("job_title")));
         _customerCode = issue.value(QStringLiteral("customer_code")).toLongLong();
         _lines.clear();
+        _clampedRow.reset();
         for (const QVariantMap& item : items) {
             const double left = NumberText::lenient(item.value(QStringLiteral("net_returnable_qty")));
             if (left <= 0)
@@ -115,6 +116,7 @@ void MaterialReturnScreenState::linkIssue(const QVariantMap& issue)
     } catch (const std::exception& error) {
         // The issue linked before goes too: nothing may be returned against an issue the person has left.
         _lines.clear();
+        _clampedRow.reset();
         _sourceIssueId.reset();
         _sourceIssueNumber = QStringLiteral("NONE SELECTED");
         _jobNumber.reset();
@@ -132,9 +134,10 @@ double MaterialReturnScreenState::setQuantityText(int index, const QString& text
     MaterialReturnLine& line = _lines[index];
     // An unsigned decimal: a negative figure is refused like any unreadable text.
     double quantity = std::max(0.0, NumberText::read(text).value_or(0));
+    _clampedRow.reset();
     if (quantity > line.maxAllowed) {
         quantity = line.maxAllowed;
-        userReport().info(QStringLiteral("Security Guardrail Violation: Clamped to remaining bounds (%1).").arg(NumberText::quantity(line.maxAllowed)));
+        _clampedRow = index;
     }
     line.quantity = quantity;
     line.amount = quantity * line.rate;
@@ -142,11 +145,20 @@ double MaterialReturnScreenState::setQuantityText(int index, const QString& text
     return quantity;
 }
 
+QString MaterialReturnScreenState::clampNotice() const
+{
+    if (!_clampedRow || *_clampedRow >= _lines.size())
+        return {};
+    return QStringLiteral("Security Guardrail Violation: Clamped to remaining bounds (%1).")
+        .arg(NumberText::quantity(_lines.at(*_clampedRow).maxAllowed));
+}
+
 void MaterialReturnScreenState::removeLine(int index)
 {
     if (_posted || index < 0 || index >= _lines.size())
         return;
     _lines.removeAt(index);
+    _clampedRow.reset();
     emit changed();
 }
 
@@ -176,6 +188,7 @@ bool MaterialReturnScreenState::_commitMaterialReturnTransaction()
                                                                             _returnDate.date(), *_jobNumber);
         userReport().success(QStringLiteral("Material return successfully Posted :  %1!").arg(number));
         _posted = true;
+        _clampedRow.reset();
         _returnNumber = number;
         posted = true;
     } catch (const std::exception& error) {
@@ -250,6 +263,7 @@ void MaterialReturnScreenState::_loadHistoricalReturnToWorkspace(qint64 returnId
         _returnDate = QDateTime::fromString(stored->value(QStringLiteral("voucher_date")).toString(), Qt::ISODate);
         _narration = stored->value(QStringLiteral("narration")).toString();
         _lines.clear();
+        _clampedRow.reset();
         for (const QVariantMap& item : items) {
             const double quantity = NumberText::lenient(item.value(QStringLiteral("quantity")));
             const double rate = NumberText::lenient(item.value(QStringLiteral("rate")));
@@ -269,6 +283,7 @@ void MaterialReturnScreenState::_loadHistoricalReturnToWorkspace(qint64 returnId
 void MaterialReturnScreenState::_resetMaterialReturnScreen()
 {
     _lines.clear();
+    _clampedRow.reset();
     _sourceIssueNumber = QStringLiteral("NONE SELECTED");
     _jobNumber.reset();
     _sourceIssueId.reset();

@@ -62,9 +62,13 @@ public:
                                  const QString& text = QString()) const;
     // A source issue picked: its job and the items with something left to return, each at its full balance.
     void linkIssue(const QVariantMap& issue);
-    // A typed "Return Qty": unreadable or negative text counts 0; above the line's maximum it is clamped (with a
-    // report). Returns the quantity taken.
+    // A typed "Return Qty": unreadable or negative text counts 0; above the line's maximum it is clamped (see
+    // clampNotice). Returns the quantity taken.
     double setQuantityText(int index, const QString& text);
+    // The line whose last typed quantity was clamped, and what the screen says of it under the lines until another
+    // quantity is typed or the lines change: "Security Guardrail Violation: Clamped to remaining bounds (4)."
+    std::optional<int> clampedRow() const { return _clampedRow; }
+    QString clampNotice() const;
     void removeLine(int index);
     // "POST RETURN": refused without a source issue, lines or job; true when posted (the screen turns read-only).
     bool _commitMaterialReturnTransaction();
@@ -98,6 +102,7 @@ private:
     QString _sourceIssueNumber = QStringLiteral("NONE SELECTED");
     std::optional<qint64> _sourceIssueId;
     QList<MaterialReturnLine> _lines;
+    std::optional<int> _clampedRow;
     QString _narration;
     CompanyCurrency _currency;
 };

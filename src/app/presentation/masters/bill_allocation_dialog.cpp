@@ -213,8 +213,10 @@ void BillAllocationDialog::addEntry()
     // A refusal is told under its field, inside the dialog, and the field refused takes the keys.
     const BillAllocationState::AddResult result = _state.add();
     _refresh();
-    if (!_entryRow->isVisible())
+    if (!_entryRow->isEnabled()) {
+        _list->setFocus(); // the split is complete: the keyboard waits on the bills (Delete takes one back)
         return;
+    }
     if (result != BillAllocationState::AddResult::Added && _state.billNoError.isEmpty() && !_state.amountError.isEmpty()) {
         _amount->setFocus();
         _amount->selectAll();
@@ -267,7 +269,8 @@ void BillAllocationDialog::_refresh()
     _remaining->setText(QStringLiteral("Remaining : %1").arg(_amountText(remaining)));
     _remaining->setStyleSheet(_state.canConfirm() ? QStringLiteral("color: #2e7d32; font-weight: bold;")
                                                   : QStringLiteral("color: #c62828; font-weight: bold;"));
-    _entryRow->setVisible(_state.showsEntryRow());
+    // A complete split leaves the entry row in place, off: nothing moves, and it comes back on as a bill is removed.
+    _entryRow->setEnabled(_state.showsEntryRow());
     _billDate->setText(BillAllocationState::displayDate(_state.billDate));
     if (_billNo->text() != _state.billNoField)
         _billNo->setText(_state.billNoField);

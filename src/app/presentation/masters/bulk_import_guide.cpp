@@ -1,6 +1,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/masters/bulk_import_guide.h"
 
+#include "core/number_text.h"
 #include "presentation/framework/app_utils.h"
 
 #include <QClipboard>
@@ -19,7 +20,7 @@ namespace {
 struct GuideColumn {
     const char* caption;
     const char* codeName;
-    const char* sample;
+    const char* sample; // a price's sample is written in the company's decimals
     int width;
 };
 
@@ -29,12 +30,22 @@ const GuideColumn kColumns[] = {
     {"HSN Code", "HSNCode", "25232900", 90},
     {"Barcode", "BarCode", "8901052001", 95},
     {"Alternate Code", "AlternateCode", "CMT-OPC-50", 115},
-    {"Sale Price", "selling_price", "440.00", 80},
-    {"Cost Price", "purchase_price", "380.00", 80},
+    {"Sale Price", "selling_price", "440", 80},
+    {"Cost Price", "purchase_price", "380", 80},
     {"Stock", "opening_stock", "250", 75},
     {"TaxPercent", "taxpercent", "28.0", 80},
     {"Bin Location", "bin_location", "A-01-05", 130},
 };
+
+// The sample of a column as the guide shows it: the prices with the company's decimals ("440.000" where it keeps three).
+QString sampleOf(const GuideColumn& column, int decimals)
+{
+    const QString sample = QString::fromLatin1(column.sample);
+    const QLatin1String code(column.codeName);
+    if (code == QLatin1String("selling_price") || code == QLatin1String("purchase_price"))
+        return NumberText::fixed(sample.toDouble(), decimals);
+    return sample;
+}
 
 QLabel* cell(const QString& text, const QString& style)
 {
@@ -56,7 +67,7 @@ QLabel* heading(const QString& text)
 
 }
 
-BulkImportGuide::BulkImportGuide(QWidget* parent) : QWidget(parent)
+BulkImportGuide::BulkImportGuide(int decimals, QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
@@ -76,7 +87,7 @@ BulkImportGuide::BulkImportGuide(QWidget* parent) : QWidget(parent)
     int column = 0;
     for (const GuideColumn& c : kColumns) {
         QWidget* parts[] = {_buildHeaderCell(QString::fromUtf8(c.caption)), _buildCodeCell(QString::fromLatin1(c.codeName)),
-                                  _buildDataCell(QString::fromLatin1(c.sample))};
+                                  _buildDataCell(sampleOf(c, decimals))};
         // The column's set width, or more where its caption or sample needs it on one line (a code name may break).
         int width = c.width;
         for (QWidget* part : {parts[0], parts[2]}) {
@@ -109,7 +120,7 @@ BulkImportGuide::BulkImportGuide(QWidget* parent) : QWidget(parent)
     templateLine->addWidget(copy);
     layout->addLayout(templateLine);
 
-    auto* box = new QPlainTextEdit(csvTemplate());
+    auto* box = new QPlainTextEdit(csvTemplate(decimals));
     box->setObjectName(QStringLiteral("csvTemplate"));
     box->setReadOnly(true);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -121,17 +132,18 @@ BulkImportGuide::BulkImportGuide(QWidget* parent) : QWidget(parent)
     layout->addStretch();
 }
 
-QString BulkImportGuide::csvTemplate()
+QString BulkImportGuide::csvTemplate(int decimals)
 {
+    // The prices in the company's decimals, the stock whole, as the table above writes them.
     return QStringLiteral("name,itemCode,HSNCode,BarCode,AlternateCode,selling_price,purchase_price,opening_stock,"
                           "taxpercent,bin_location\n"
-                          "Premium Cement (50kg),CMT-OPC-50,25232900,890105200112,CMT-OPC-50,440.00,380.00,250.0,28.0,"
-                          "A-01-05");
+                          "Premium Cement (50kg),CMT-OPC-50,25232900,890105200112,CMT-OPC-50,%1,%2,250,28.0,A-01-05")
+        .arg(NumberText::fixed(440, decimals), NumberText::fixed(380, decimals));
 }
 
 void BulkImportGuide::copyStructureRow()
 {
-    QGuiApplication::clipboard()->setText(csvTemplate());
+    QGuiApplication::clipboard()->setText(findChild<QPlainTextEdit*>(QStringLiteral("csvTemplate"))->toPlainText());
     AppUtils::toastInfo(this, QStringLiteral("Horizontal CSV bulk import Structure copied to clipboard..."));
 }
 

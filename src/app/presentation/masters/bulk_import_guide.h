@@ -3,13 +3,14 @@
 #include <QWidget>
 
 // How to lay out a product import file: the ten columns in order with a code name and a sample value each,
-// and the CSV template (header line and one sample line) that "Copy Structure Row" puts on the clipboard.
+// and the CSV template (header line and one sample line) that "Copy Structure Row" puts on the clipboard. The sample
+// prices are written with the company's decimals.
 class BulkImportGuide : public QWidget {
     Q_OBJECT
 public:
-    explicit BulkImportGuide(QWidget* parent = nullptr);
+    explicit BulkImportGuide(int decimals, QWidget* parent = nullptr);
 
-    static QString csvTemplate();
+    static QString csvTemplate(int decimals);
     // Puts the template on the clipboard and says so.
     void copyStructureRow();
 

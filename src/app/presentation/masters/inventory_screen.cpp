@@ -345,10 +345,10 @@ void InventoryScreen::syncList()
 
 void InventoryScreen::save()
 {
-    if (_state.editingId())
-        _state._processProductUpdateRoutine();
-    else
-        _state._processSingleProductCreationRoutine();
+    const bool saved = _state.editingId() ? _state._processProductUpdateRoutine() : _state._processSingleProductCreationRoutine();
+    // The next product is typed from its name, as the form opened.
+    if (saved)
+        _edits[Field::ProductName]->setFocus(Qt::OtherFocusReason);
 }
 
 void InventoryScreen::_showAlternateItemLookupModal()
@@ -409,7 +409,7 @@ void InventoryScreen::showImportGuide()
     auto* scroll = new QScrollArea(&dialog);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(new BulkImportGuide(scroll));
+    scroll->setWidget(new BulkImportGuide(_state.decimalPlaces(), scroll));
     layout->addWidget(scroll, 1);
     auto* close = new QPushButton(QStringLiteral("CLOSE GUIDE"), &dialog);
     layout->addWidget(close);

@@ -94,11 +94,8 @@ bool PartiesScreenState::_saveNewParty(const QVariantMap& values)
         return false;
     }
     if (opening > 0) {
-        if (billAllocations.isEmpty()) {
-            userReport().error(QStringLiteral("Please distribute the Billwise details for the Opening Balances"));
-            return false;
-        }
-        // The bills must make up the opening balance in the company's minor units; the refusal names what is left.
+        // The bills must make up the opening balance in the company's minor units; the refusal names what is left
+        // (the whole balance while none is mapped).
         qint64 allocated = 0;
         for (const QVariantMap& bill : std::as_const(billAllocations))
             allocated += Money::minor(bill.value(QStringLiteral("amount")).toDouble(), decimalPlaces);

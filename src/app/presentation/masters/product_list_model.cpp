@@ -16,12 +16,15 @@ ProductListModel::ProductListModel(Layout layout, QObject* parent)
 
 void ProductListModel::setProducts(ProductCatalogue::Shared products)
 {
+    // The search shown stays in force over the products read again (after a save or an update).
+    const QString query = _query;
     beginResetModel();
     _products = products ? std::move(products) : std::make_shared<const ProductCatalogue>();
     _search.reset();
     _query.clear();
     _shown = _products->newestFirst();
     endResetModel();
+    applySearch(query);
 }
 
 void ProductListModel::applySearch(const QString& text)

@@ -18,7 +18,7 @@ public:
 
     explicit ProductListModel(Layout layout = Layout::Table, QObject* parent = nullptr);
 
-    // Replaces every product and shows them all.
+    // Replaces every product and shows those the search in force lets through.
     void setProducts(ProductCatalogue::Shared products);
     const ProductCatalogue::Shared& products() const { return _products; }
     // Shows the products whose name, item code or barcode contains the text (trimmed, any case).

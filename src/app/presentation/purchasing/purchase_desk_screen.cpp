@@ -402,14 +402,12 @@ void PurchaseDeskScreen::refreshDesk(DocumentDeskCore::Changes what)
         const PurchaseTotals totals = state.purchaseFigures();
         const bool gst = state.taxRegime() == QLatin1String("INDIAN_GST");
         const bool on = state.taxApplies();
-        // While tax applies the regime's rows stand, at zero before the first taxed line (CGST and SGST within the
-        // state, IGST across states), so the totals keep their height as lines come and go; a figure of another
-        // row shows too.
-        const bool inter = state.isInterState();
+        // While tax applies every row of the regime stands (CGST, SGST and IGST, the unused ones at zero), so the
+        // totals keep their height as lines come and go and as the supplier's state changes.
         const QList<std::pair<double, bool>> rows{{totals.subtotal, on || _frame.subtotalAlways},
-                                                  {totals.tax.cgst, on && gst && (!inter || totals.tax.cgst > 0)},
-                                                  {totals.tax.sgst, on && gst && (!inter || totals.tax.sgst > 0)},
-                                                  {totals.tax.igst, on && gst && (inter || totals.tax.igst > 0)},
+                                                  {totals.tax.cgst, on && gst},
+                                                  {totals.tax.sgst, on && gst},
+                                                  {totals.tax.igst, on && gst},
                                                   {totals.tax.vat, on && !gst}};
         for (int i = 0; i < rows.size(); ++i) {
             _totalRows[i].second->setText(state.money(rows[i].first));

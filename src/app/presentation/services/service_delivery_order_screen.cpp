@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 ServiceDeliveryOrderScreen::ServiceDeliveryOrderScreen(QWidget* parent)
@@ -63,11 +62,6 @@ ServiceQuotationImportDialog* ServiceDeliveryOrderScreen::_showServiceQuotationI
         return nullptr;
     auto* dialog = new ServiceQuotationImportDialog(_state, *quotations, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<ServiceDeliveryOrderScreen> self(this);
-    connect(dialog, &QDialog::finished, this, [self] {
-        if (self)
-            self->_state.endQuotationImport();
-    });
     dialog->open();
     return dialog;
 }

@@ -170,16 +170,18 @@ std::optional<QList<QVariantMap>> ServiceDeliveryOrderScreenState::beginQuotatio
         return std::nullopt;
     }
     setLoading(true);
+    std::optional<QList<QVariantMap>> quotations;
     try {
-        QList<QVariantMap> quotations = JobQueries::getServiceQuotationList();
-        if (!quotations.isEmpty())
-            return quotations;
-        userReport().warning(QStringLiteral("No Service Quotations are available for import."));
+        quotations = JobQueries::getServiceQuotationList();
+        if (quotations->isEmpty()) {
+            quotations.reset();
+            userReport().warning(QStringLiteral("No Service Quotations are available for import."));
+        }
     } catch (const std::exception& error) {
         userReport().error(QStringLiteral("Unable to load Service Quotations: ") + AppUtils::errorText(error));
     }
     setLoading(false);
-    return std::nullopt;
+    return quotations;
 }
 
 bool ServiceDeliveryOrderScreenState::pickQuotation(const QVariantMap& row)

@@ -43,10 +43,10 @@ public:
     // A listed quotation: its customer is the order's; it is already taken over.
     bool isSameCustomer(const QVariantMap& quotation) const;
     static bool isPosted(const QVariantMap& quotation);
-    // Every service quotation for the import dialog, the screen kept busy until endQuotationImport(); none (and not
-    // busy) when no job card and customer are chosen, when there is no quotation or it cannot be read (each told).
+    // Every service quotation for the import dialog (the screen busy only while they are read, so the desk stays
+    // drawn behind the dialog); none when no job card and customer are chosen, when there is no quotation or it
+    // cannot be read (each told).
     std::optional<QList<QVariantMap>> beginQuotationImport();
-    void endQuotationImport() { setLoading(false); }
     // A row picked in the dialog: read again and, when it still belongs to the order's customer, copied into the
     // screen as the source quotation. False (told, nothing changed) otherwise: the dialog stays open.
     bool pickQuotation(const QVariantMap& row);

@@ -213,6 +213,7 @@ void ServiceEntryDeskPanel::refresh()
         field->setEnabled(!locked);
     if (_costHead)
         _costHead->setEnabled(!locked);
+    _commit->setEnabled(!locked); // a locked document takes no line: its button says so
 }
 
 void ServiceEntryDeskPanel::focusDescription()

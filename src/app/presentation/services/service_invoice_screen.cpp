@@ -60,9 +60,7 @@ void ServiceInvoiceScreen::refresh()
     const ServiceDocumentState& document = _state.document();
     _header->showDocument(_state, document.jobCardText());
     _import->setEnabled(_state.canImportDeliveryOrders());
-    _customer->setText(_state.customerName());
-    if (_refNumber->text() != _state.refDocNumber())
-        _refNumber->setText(_state.refDocNumber());
+    ServiceScreenHeader::showTexts({{_customer, _state.customerName()}, {_refNumber, _state.refDocNumber()}});
     _refDate->setText(_state.refDocDateText());
     if (_narration->text() != document.narration()) {
         _narration->setText(document.narration());

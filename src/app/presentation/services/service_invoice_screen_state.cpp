@@ -54,20 +54,21 @@ void ServiceInvoiceScreenState::_showServiceDeliveryOrderImportDialog()
         userReport().warning(importRefusal);
         return;
     }
+    // Busy while the orders are read; the desk stays drawn behind the picker.
     setLoading(true);
-    QList<QVariantMap> picked;
+    QList<QVariantMap> orders;
     try {
-        const QList<QVariantMap> orders = JobQueries::getServiceDeliveryOrdersOfJob(*_jobNumber, *customer);
+        orders = JobQueries::getServiceDeliveryOrdersOfJob(*_jobNumber, *customer);
         if (orders.isEmpty())
             userReport().info(QStringLiteral("No Service Delivery Order is available for Job %1.").arg(*_jobNumber));
-        else if (_deliveryOrderPicker)
-            picked = _deliveryOrderPicker(*_jobNumber, _customerName, orders);
     } catch (const std::exception& error) {
         userReport().error(QStringLiteral("Unable to load Service Delivery Orders: ") + AppUtils::errorText(error));
     }
+    setLoading(false);
+    const QList<QVariantMap> picked = orders.isEmpty() || !_deliveryOrderPicker ? QList<QVariantMap>()
+                                                                                  : _deliveryOrderPicker(*_jobNumber, _customerName, orders);
     if (!picked.isEmpty())
         _importServiceDeliveryOrders(picked);
-    setLoading(false);
 }
 
 bool ServiceInvoiceScreenState::_importServiceDeliveryOrders(const QList<QVariantMap>& picked)

@@ -90,9 +90,13 @@ void ServiceScreenHeader::showDocument(const ServiceScreenState& state, const QS
 
 void ServiceScreenHeader::showTexts(std::initializer_list<std::pair<QLineEdit*, QString>> fields)
 {
-    for (const auto& [edit, value] : fields)
-        if (edit->text() != value)
+    // A text set from the document is read from its start (a long name shows its beginning, not its tail).
+    for (const auto& [edit, value] : fields) {
+        if (edit->text() != value) {
             edit->setText(value);
+            edit->setCursorPosition(0);
+        }
+    }
 }
 
 void openServiceHistory(QWidget* screen, const ServiceScreenState& state, const ServiceHistoryView& view,

@@ -57,7 +57,7 @@ public:
 
     // The date (dd-MMM-yyyy) and number of the state's document and the target's text on their tiles.
     void showDocument(const ServiceScreenState& state, const QString& target);
-    // Each field takes its value unless it shows it already (so that typing keeps its cursor).
+    // Each field takes its value unless it shows it already (so that typing keeps its cursor), shown from its start.
     static void showTexts(std::initializer_list<std::pair<QLineEdit*, QString>> fields);
 
 private:

@@ -151,8 +151,8 @@ QString ConfigurationScreenState::tabName(Tab tab)
 
 QString ConfigurationScreenState::notStoredNote()
 {
-    return QStringLiteral("Not kept by this version: the layout, auto-print and memo below are not stored or printed. The invoice "
-                          "behaviour and the printer name above are stored.");
+    return QStringLiteral("Not kept by this version: the print layout, the silent auto-print switch and the footer memo above "
+                          "(greyed) are not stored or printed. The invoice behaviour and the printer target are stored.");
 }
 
 void ConfigurationScreenState::setText(Text field, const QString& value)
