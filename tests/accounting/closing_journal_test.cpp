@@ -330,7 +330,7 @@ TEST_F(ClosingScreenTest, AClosingInMidYearIsWarnedOfAndAnImpossibleDateIsRefuse
     QTest::keyClicks(date, "31.02.2026");
     QTest::keyClick(date, Qt::Key_Return);
     EXPECT_EQ(state.closingDate(), QDate(2026, 12, 14));
-    EXPECT_EQ(screen->dateInput()->message(), "\"31.02.2026\" is not a date: February 2026 has 28 days.");
+    EXPECT_EQ(screen->dateInput()->message(), "Not a date: February 2026 has 28 days.");
     EXPECT_FALSE(screen->dateInput()->findChild<QLabel*>()->isHidden());
     screen->postButton()->click(); // the post stops at the date
     EXPECT_EQ(questions.size(), 1);
@@ -353,9 +353,9 @@ TEST_F(ClosingScreenTest, AClosingInMidYearIsWarnedOfAndAnImpossibleDateIsRefuse
     EXPECT_EQ(state.closingDate(), yearEnd);
     EXPECT_TRUE(screen->warningLabel()->isHidden());
     for (const auto& [typed, message] : std::vector<std::pair<QString, QString>>{
-             {"31/04/2027", "\"31/04/2027\" is not a date: April 2027 has 30 days."},
-             {"12/13/2027", "\"12/13/2027\" is not a date: there is no month 13."},
-             {"2027-03-31", "\"2027-03-31\" is not a date: type it as dd/MM/yyyy."}}) {
+             {"31/04/2027", "Not a date: April 2027 has 30 days."},
+             {"12/13/2027", "Not a date: there is no month 13."},
+             {"2027-03-31", "Not a date: type it as dd/MM/yyyy."}}) {
         EXPECT_FALSE(DateField::parse(typed));
         QString problem;
         DateField::parse(typed, &problem);

@@ -17,6 +17,8 @@
 #include "presentation/sales/fast_pos_billing_screen.h"
 #include "presentation/shell/owner_view_config_screen.h"
 #include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/date_field.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/return_desk_widgets.h"
 
 #include <QAbstractSlider>
@@ -202,6 +204,44 @@ TEST_F(MessageRoomTest, WhatComesAndGoesOnADeskMovesNothing)
                     << it.key()->metaObject()->className() << " " << it.key()->objectName().toStdString() << " moved from ("
                     << was.x() << "," << was.y() << " " << was.width() << "x" << was.height() << ") to (" << is.x() << ","
                     << is.y() << " " << is.width() << "x" << is.height() << ")";
+            }
+        }
+    }
+}
+
+// A date typed that is no date is refused under its field on every voucher screen, whole where it stands (nothing of
+// it only in a tooltip), in the room kept for it: nothing moves.
+TEST_F(MessageRoomTest, ADateRefusalIsReadWholeUnderItsField)
+{
+    for (const char* id : {"ClosingVoucherScreen", "CashReceiptScreen", "CashPaymentScreen", "JournalVoucherScreen",
+                           "MultiJournalVoucherScreen", "ExpensesPaymentScreen"}) {
+        std::unique_ptr<QWidget> screen(ScreenRegistry::create(id));
+        ASSERT_TRUE(screen) << id;
+        screen->resize(1280, 720);
+        screen->show();
+        settleLayouts();
+        const QList<DateField*> fields = screen->findChildren<DateField*>();
+        ASSERT_FALSE(fields.isEmpty()) << id;
+        for (DateField* field : fields) {
+            if (!field->edit()->isEnabled() || field->edit()->isReadOnly() || !field->isVisible())
+                continue;
+            for (const char* typed : {"31/02/2026", "12/13/2027", "2027-03-31"}) {
+                SCOPED_TRACE(std::string(id) + " " + field->edit()->placeholderText().toStdString() + " " + typed);
+                const QMap<const QWidget*, QRect> before = placesOf(screen.get());
+                field->edit()->setText(QString::fromLatin1(typed));
+                EXPECT_FALSE(field->commit());
+                settleLayouts();
+                auto* message = field->findChild<FieldMessage*>();
+                ASSERT_NE(message, nullptr);
+                EXPECT_TRUE(message->isVisible());
+                EXPECT_FALSE(message->isCut()) << message->fullText().toStdString() << " is cut to \"" << message->text().toStdString() << "\"";
+                const QMap<const QWidget*, QRect> after = placesOf(screen.get());
+                for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                    if (after.contains(it.key()) && !qobject_cast<const QLabel*>(it.key()) && it.key()->objectName() != QLatin1String("focusRing")) {
+                        EXPECT_EQ(after.value(it.key()), it.value()) << it.key()->metaObject()->className() << " moved";
+                    }
+                }
+                field->setDate(field->date()); // the refusal goes
             }
         }
     }

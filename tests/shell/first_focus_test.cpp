@@ -123,8 +123,10 @@ TEST_F(FirstFocusTest, EveryScreenOpensOnItsFirstFieldAndEnterThereLeavesNothing
     // (The VAT desk of an Indian company only says it does not apply.)
     const QStringList noField = {"FinancialCockpitScreen", "GlobalCustomerAgingScreen", "GccVatComplianceDeskScreen",
                                  "ReleaseHistoryView", "HelpCentreView"};
-    // Where a screen's first field is not the first in its Tab order, the field it opens on.
-    const QMap<QString, QString> opensOn = {{"PartiesScreen", "Party / Business Legal Name"}};
+    // The field a screen opens on where its first field is not plain from the Tab order (not first in it, or a party
+    // picked through a button).
+    const QMap<QString, QString> opensOn = {{"PartiesScreen", "Party / Business Legal Name"},
+                                            {"CashReceiptScreen", "Select a Customer Account"}};
     QStackedWidget stack;
     stack.resize(1280, 720);
     AppStyle::apply(&stack);

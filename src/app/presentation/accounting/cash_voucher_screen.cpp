@@ -1,4 +1,5 @@
 #include "presentation/accounting/cash_voucher_screen.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/elided_button.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/text_limit.h"
@@ -174,6 +175,7 @@ QWidget* CashVoucherScreen::buildForm()
     _party->setIcon(Icons::icon(receipt ? Icons::person : Icons::storefront, QColor(0x47, 0x55, 0x69)));
     _party->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 10px; }"));
     _party->setToolTip(QStringLiteral("F2"));
+    KeyFocus::entry(_party); // the party is picked here: the form starts on it
     connect(_party, &QPushButton::clicked, this, [this] { openPartyDialog(); });
     _account = new QComboBox(form);
     connect(_account, &QComboBox::activated, this, [this](int index) { _state->selectAccount(_account->itemData(index).toInt()); });

@@ -7,6 +7,7 @@
 #include "presentation/masters/bulk_product_import_preview.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/widgets/field_message.h"
+#include "presentation/widgets/screen_parts.h"
 #include "presentation/widgets/text_limit.h"
 #include "presentation/framework/leave_guard.h"
 
@@ -425,6 +426,7 @@ void InventoryScreen::_showErrorDialog(const QString& message)
     box.setText(QStringLiteral("<b>TRANSACTION FAULT</b>"));
     box.setInformativeText(message);
     box.addButton(QStringLiteral("ACKNOWLEDGE"), QMessageBox::AcceptRole);
+    fitTitle(box);
     box.exec();
 }
 

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 DateField::DateField(const QString& calendarTitle, QWidget* parent)
-    : QWidget(parent), _calendarTitle(calendarTitle), _edit(new QLineEdit(this)), _message(new FieldMessage(this))
+    : QWidget(parent), _calendarTitle(calendarTitle), _edit(new QLineEdit(this)), _message(new FieldMessage(this, 2))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -48,19 +48,21 @@ std::optional<QDate> DateField::parse(const QString& text, QString* problem)
             *problem = why;
         return std::nullopt;
     };
+    // The text refused stands in the field above: the message says only why, so that it reads whole under a narrow
+    // field.
     if (!match.hasMatch())
         return fail(text.trimmed().isEmpty() ? QStringLiteral("Enter the date as dd/MM/yyyy.")
-                                             : QStringLiteral("\"%1\" is not a date: type it as dd/MM/yyyy.").arg(text.trimmed()));
+                                             : QStringLiteral("Not a date: type it as dd/MM/yyyy."));
     const int day = match.captured(1).toInt();
     const int month = match.captured(2).toInt();
     const int year = match.captured(3).toInt();
     if (month < 1 || month > 12)
-        return fail(QStringLiteral("\"%1\" is not a date: there is no month %2.").arg(text.trimmed()).arg(month));
+        return fail(QStringLiteral("Not a date: there is no month %1.").arg(month));
     const QDate date(year, month, day);
     if (!date.isValid()) {
         const QDate first(year, month, 1);
-        return fail(QStringLiteral("\"%1\" is not a date: %2 has %3 days.")
-                        .arg(text.trimmed(), QLocale(QLocale::English).toString(first, QStringLiteral("MMMM yyyy")))
+        return fail(QStringLiteral("Not a date: %1 has %2 days.")
+                        .arg(QLocale(QLocale::English).toString(first, QStringLiteral("MMMM yyyy")))
                         .arg(first.daysInMonth()));
     }
     if (date < firstDate() || date > lastDate())

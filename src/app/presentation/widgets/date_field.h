@@ -11,8 +11,7 @@ class QLineEdit;
 // A date field of a voucher form: the date typed in the display form (dd/MM/yyyy; "/", "." or "-" between the parts,
 // one-digit days and months taken), or picked in the calendar (F4, Alt+Down or the calendar icon), which opens at the
 // field's date. Enter or leaving the field takes what was typed; a text that is no date (31/02/2026) keeps the date
-// held and shows why on the line kept under the field (cut to that line, whole in its tooltip), until the text is put
-// right or another date is picked.
+// held and shows why on the two lines kept under the field, until the text is put right or another date is picked.
 class DateField : public QWidget {
     Q_OBJECT
 public:

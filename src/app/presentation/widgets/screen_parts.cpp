@@ -4,6 +4,8 @@
 #include "presentation/framework/key_focus.h"
 #include "presentation/widgets/icons.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -143,9 +145,24 @@ bool askYesOrNo(QWidget* parent, const QString& title, const QString& text, cons
     return askYesOr(parent, title, text, yes, QStringLiteral("CANCEL"));
 }
 
+void fitTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    // The title bar's font is the window system's: the title is measured in the program's font, in bold and a little
+    // larger, with room for the title bar's icon and its three buttons.
+    QFont font = box.font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 bool askYesOr(QWidget* parent, const QString& title, const QString& text, const QString& yes, const QString& no)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    fitTitle(box);
     QPushButton* keep = box.addButton(QString(no).replace(QLatin1Char('&'), QStringLiteral("&&")), QMessageBox::RejectRole);
     QPushButton* confirm = box.addButton(QString(yes).replace(QLatin1Char('&'), QStringLiteral("&&")), QMessageBox::AcceptRole);
     box.setDefaultButton(keep);

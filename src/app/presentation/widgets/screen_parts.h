@@ -42,5 +42,10 @@ bool askYesOrNo(QWidget* parent, const QString& title, const QString& text, cons
 // The same question with the safe answer of the given caption.
 bool askYesOr(QWidget* parent, const QString& title, const QString& text, const QString& yes, const QString& no);
 
+// Widens a message box so that its window title reads whole in the title bar beside the window's buttons (a short
+// message would leave the title cut: "TRANSAC…N FAULT").
+class QMessageBox;
+void fitTitle(QMessageBox& box);
+
 // The style sheet of a screen's main action button (dark, bold, a visible focus ring).
 QString primaryButtonStyle();
