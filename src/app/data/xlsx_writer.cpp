@@ -5,10 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSaveFile>
 #include <QTemporaryDir>
-
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +40,9 @@ void check(lxw_error error)
 }
 
 // The cell values of a worksheet part with every number written as the shortest text that reads back as the same
-// double. libxlsxwriter writes 16 significant digits, one more than every decimal a double holds comes back with, so
-// a cell of 8.64 would hold "8.640000000000001"; it holds "8.64". Integers (shared string indices among them) stay.
+// double. libxlsxwriter writes a number with 16 significant digits, one more than a double carries for every decimal,
+// so a cell of 8.64 would hold "8.640000000000001"; here it holds "8.64". Whole numbers (the shared strings' indices
+// among them) stay as they are.
 QByteArray shortestNumbers(const QByteArray& xml)
 {
     static const QByteArray open("<v>"), close("</v>");
@@ -72,8 +72,8 @@ QByteArray shortestNumbers(const QByteArray& xml)
 void rewriteNumbers(const QString& from, const QString& to)
 {
     const std::unique_ptr<void, int (*)(unzFile)> in(unzOpen64(QFile::encodeName(from).constData()), unzClose);
-    const std::unique_ptr<void, int (*)(zipFile)> out(zipOpen64(QFile::encodeName(to).constData(), APPEND_STATUS_CREATE),
-                                                      [](zipFile zip) { return zipClose(zip, nullptr); });
+    std::unique_ptr<void, int (*)(zipFile)> out(zipOpen64(QFile::encodeName(to).constData(), APPEND_STATUS_CREATE),
+                                                [](zipFile zip) { return zipClose(zip, nullptr); });
     if (!in || !out)
         throw notGenerated();
     for (int found = unzGoToFirstFile(in.get()); found == UNZ_OK; found = unzGoToNextFile(in.get())) {
@@ -99,6 +99,9 @@ void rewriteNumbers(const QString& from, const QString& to)
             || zipCloseFileInZip(out.get()) != ZIP_OK)
             throw notGenerated();
     }
+    // The package's directory is written on closing: a failure there leaves no workbook.
+    if (zipClose(out.release(), nullptr) != ZIP_OK)
+        throw notGenerated();
 }
 
 } // namespace

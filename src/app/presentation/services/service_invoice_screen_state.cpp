@@ -65,8 +65,9 @@ void ServiceInvoiceScreenState::_showServiceDeliveryOrderImportDialog()
         userReport().error(QStringLiteral("Unable to load Service Delivery Orders: ") + AppUtils::errorText(error));
     }
     setLoading(false);
-    const QList<QVariantMap> picked = orders.isEmpty() || !_deliveryOrderPicker ? QList<QVariantMap>()
-                                                                                  : _deliveryOrderPicker(*_jobNumber, _customerName, orders);
+    QList<QVariantMap> picked;
+    if (!orders.isEmpty() && _deliveryOrderPicker)
+        picked = _deliveryOrderPicker(*_jobNumber, _customerName, orders);
     if (!picked.isEmpty())
         _importServiceDeliveryOrders(picked);
 }
