@@ -1,6 +1,7 @@
 #include "presentation/accounting/expenses_payment_screen_state.h"
 
 #include "core/company_currency.h"
+#include "core/financial_year.h"
 
 #include "data/account_heads.h"
 #include "core/app_exception.h"
@@ -146,7 +147,9 @@ void ExpensesPaymentScreenState::_bootstrapExpensesManagementEngine()
             FinanceQueries::fetchAccountsByTypes({QStringLiteral("CASH"), QStringLiteral("BANK"), QStringLiteral("SUPPLIER")});
         const std::optional<QVariantMap> profile = helper.getCompanyProfile();
         const QList<QVariantMap> history = FinanceQueries::expenseHistory();
-        const QString preview = helper.getNextVoucherNumberPlaceholder(QStringLiteral("EXPENSES"));
+        // No number without a financial year: the screen says so, and its lists stay usable.
+        const QString preview =
+            FinancialYear::of(profile).read() ? helper.getNextVoucherNumberPlaceholder(QStringLiteral("EXPENSES")) : QString();
         _nextNumberPreview = preview;
         _historyRows = history;
         _payingAccounts = paying;
