@@ -354,7 +354,9 @@ void ExpensesPaymentScreenState::_drillDownToVoucherDetailsView(const QVariantMa
     _selectedVoucher = row;
     _entryMode = EntryMode::View;
     _amountError.clear();
-    _amountText = NumberText::fixed(NumberText::lenient(row.value(QStringLiteral("total_amount"))), _decimalPlaces);
+    // What the voucher stores, or not read: never 0 for an amount, nor today for a date, that cannot be read.
+    const std::optional<double> amount = NumberText::stored(row.value(QStringLiteral("total_amount")));
+    _amountText = amount ? NumberText::fixed(*amount, _decimalPlaces) : QStringLiteral("—");
     _description = row.value(QStringLiteral("narration")).toString();
     _payingAccountCode = codeOf(row.value(QStringLiteral("asset_code")));
     _expenseHeadCode = codeOf(row.value(QStringLiteral("expense_code")));
@@ -371,7 +373,7 @@ void ExpensesPaymentScreenState::_drillDownToVoucherDetailsView(const QVariantMa
         if (!type.isEmpty())
             _payingAccountType = type;
     }
-    _voucherDate = dayOf(row.value(QStringLiteral("voucher_date"))).value_or(_clock().date());
+    _voucherDate = dayOf(row.value(QStringLiteral("voucher_date"))).value_or(QDate());
     emit changed();
     emit historyChanged();
 }
