@@ -71,13 +71,12 @@ bool VoucherScreenFrame::dateAccepted(const QDate& date)
     const FinancialYear year = readFinancialYear();
     if (!year.read())
         return false;
-    const QDate yearStart = year.start;
-    if (!date.isValid() || date >= yearStart)
+    if (!date.isValid() || date >= year.start)
         return true;
     return _askDate(this, QStringLiteral("Date Before the Financial Year"),
                     QStringLiteral("%1 is before the start of the financial year (%2).\n\nThe voucher will be numbered and "
                                    "counted in the current year. Post it anyway?")
-                        .arg(AppDate::format(date), AppDate::format(yearStart)),
+                        .arg(AppDate::format(date), AppDate::format(year.start)),
                     QStringLiteral("Yes"));
 }
 

@@ -145,7 +145,7 @@ void JobExpensesPaymentScreenState::_drillDownToVoucherDetailsView(const QVarian
     _expenseDate = parseIsoDateTime(row.value(QStringLiteral("voucher_date"))).value_or(QDateTime());
     emit changed();
     if (!nameUnread.isEmpty())
-        userReport().error(QStringLiteral("The name of expense account %1 could not be read: %2").arg(expenseCode).arg(nameUnread));
+        userReport().error(QStringLiteral("The name of expense account %1 could not be read: %2").arg(QString::number(expenseCode), nameUnread));
 }
 
 QList<QVariantMap> JobExpensesPaymentScreenState::filterJobs(const QString& text) const

@@ -57,10 +57,10 @@ public:
     bool loading() const { return _loading; }
 
 private:
-    QList<CompanyInfo> _all;
-    QList<CompanyInfo> _shown;
     static std::optional<Refusal> refusalNow(const CompanyInfo& company);
 
+    QList<CompanyInfo> _all;
+    QList<CompanyInfo> _shown;
     QHash<QString, Refusal> _refusals; // by database file
     bool _loading = true;
 };
