@@ -126,6 +126,13 @@ TEST_F(ExpenseState, ASupplierIsNeverBlockedButNeedsItsInvoiceDateAndLeavesItsBi
     state._activateNewVoucherCreationWorkspace();
     state._drillDownToVoucherDetailsView(state.historyRows()[0]);
     EXPECT_EQ(state.expenseHeadLabel(), "Account Reference Code: 5050");
+    // An amount or a date the row does not hold in a readable form shows as not read: never 0, nor today.
+    QVariantMap unreadable = state.historyRows()[0];
+    unreadable["total_amount"] = "lots";
+    unreadable["voucher_date"] = "someday";
+    state._drillDownToVoucherDetailsView(unreadable);
+    EXPECT_EQ(state.amountText(), "—");
+    EXPECT_FALSE(state.voucherDate().isValid());
 }
 
 TEST_F(ExpenseState, InlineHeadsTakeTheNextCodeAndRefuseNamesInUse)

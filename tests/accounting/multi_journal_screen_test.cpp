@@ -562,7 +562,7 @@ TEST_F(MultiJournalScreenTest, LeavingWithUnsavedLinesAsksFirst)
 
 // A journal dated before the financial year's start (01/04/2026) asks before it is saved, saying it would be numbered
 // and counted in the current year; No, the safe answer, saves nothing and keeps the lines. A date in the year asks
-// nothing.
+// nothing. A year that cannot be read refuses the save.
 TEST_F(MultiJournalScreenTest, AJournalDatedBeforeTheYearAsksBeforeItIsSaved)
 {
     auto* screen = show();
@@ -597,36 +597,32 @@ TEST_F(MultiJournalScreenTest, AJournalDatedBeforeTheYearAsksBeforeItIsSaved)
     EXPECT_EQ(journals(), 2);
     AppNavigator::close(AppNavigator::top()); // the print preview
 
-    // A financial year that cannot be read is not passed over unseen: the question says why the date cannot be
-    // checked, and No saves nothing.
-    sql::exec(db(), "UPDATE company_profile SET fy_start_date = 'first of April'");
-    addCashSaleLines(state);
-    answer = false;
-    screen->saveButton()->click();
-    ASSERT_EQ(asked.size(), 3);
-    EXPECT_TRUE(asked[2].startsWith("Financial Year Not Read|The financial year could not be read: Invalid date format: "
-                                    "\"first of April\"\n\nWhether 01/04/2026 falls before its start cannot be checked."))
-        << asked[2].toStdString();
-    EXPECT_EQ(journals(), 2);
-
-    // A profile without the year's start, or no profile at all, cannot check the date either: the same question.
+    // A financial year that cannot be read numbers no voucher: the save is refused with the reason and the step
+    // that mends it, and nothing is saved. A profile without the year's start, or no profile at all, the same.
+    QStringList told;
+    screen->setNotice([&](QWidget*, const QString& title, const QString& text) { told << title + '|' + text; });
     const struct {
         const char* change;
         const char* why;
     } unread[] = {
+        {"UPDATE company_profile SET fy_start_date = 'first of April'", "the start of the financial year \"first of April\" is not a date."},
         {"UPDATE company_profile SET fy_start_date = NULL", "the company profile holds no start of the financial year."},
         {"UPDATE company_profile SET fy_start_date = ' '", "the company profile holds no start of the financial year."},
         {"DELETE FROM company_profile", "the company profile is missing."},
     };
+    addCashSaleLines(state);
     for (const auto& u : unread) {
         sql::exec(db(), u.change);
-        const qsizetype before = asked.size();
+        const qsizetype before = told.size();
         screen->saveButton()->click();
-        ASSERT_EQ(asked.size(), before + 1) << u.change;
-        EXPECT_EQ(asked.last(), QStringLiteral("Financial Year Not Read|The financial year could not be read: %1\n\nWhether 01/04/2026 "
-                                               "falls before its start cannot be checked. Post it anyway?|Yes")
-                                    .arg(QString::fromUtf8(u.why)));
+        ASSERT_EQ(told.size(), before + 1) << u.change;
+        EXPECT_TRUE(told.last().startsWith(QStringLiteral("Financial Year Not Read|The financial year could not be read: %1\n\n"
+                                                          "Every voucher is numbered in its financial year")
+                                               .arg(QString::fromUtf8(u.why))))
+            << told.last().toStdString();
+        EXPECT_EQ(asked.size(), 2) << "nothing is asked about the date";
         EXPECT_EQ(journals(), 2);
+        EXPECT_EQ(state.journalLines().size(), 2) << "the lines stay";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "support/app_fixture.h"
+#include "support/console_capture.h"
 
 #include "core/app_exception.h"
 #include "core/app_paths.h"
@@ -206,6 +207,11 @@ TEST_F(CompanyFileGuardTest, ALockFileIsRefusedOnlyWhileTheFileItselfIsHeld)
                                 .arg(window.processId()))},
         {"a running program of another kind", lockNaming(otherProgram.processId(), "quarvo"), CompanyFileLock::Found::Reused,
          leftHere("Quarvo", QStringLiteral("its process number %1 is now used by another program").arg(otherProgram.processId()))},
+        // A lock naming another program is told as that program's, not as a window of this one.
+        {"the running program the lock names", lockNaming(otherProgram.processId(), "sleep"), CompanyFileLock::Found::AnotherWindow,
+         leftHere("sleep", QStringLiteral("its process number %1 is now used by another run of sleep, which does not have this "
+                                          "company open")
+                               .arg(otherProgram.processId()))},
         {"a process that cannot be checked", lockNaming(self, QString()), CompanyFileLock::Found::Unchecked,
          leftHere("Quarvo", QStringLiteral("a program that could not be checked now runs as its process %1, and no program "
                                            "has the company file open")
@@ -231,6 +237,8 @@ TEST_F(CompanyFileGuardTest, ALockFileIsRefusedOnlyWhileTheFileItselfIsHeld)
         }
         return QStringLiteral("(opened)");
     };
+    // Every text is built whole: Qt warns of no argument missing.
+    ConsoleCapture console;
     for (const Case& c : cases) {
         for (const bool held : {true, false}) {
             SCOPED_TRACE(std::string(c.kind) + (held ? ", the file held by a live writer" : ", the file free"));
@@ -278,6 +286,7 @@ TEST_F(CompanyFileGuardTest, ALockFileIsRefusedOnlyWhileTheFileItselfIsHeld)
             EXPECT_FALSE(QFileInfo::exists(lockPath));
         }
     }
+    EXPECT_FALSE(console.lines().join('\n').contains("QString::arg")) << console.lines().join('\n').toStdString();
     window.kill();
     otherProgram.kill();
     window.waitForFinished();
@@ -311,7 +320,9 @@ TEST_F(CompanyFileGuardTest, EveryPathToTheFileSharesItsLock)
 
 // A company file with a second name (a hard link beside it, as another company of the list) is refused wherever a
 // company is opened, whichever name is used: to post, to read its details, to rename it, to back it up. Nothing is
-// written to it or beside either name. Once the second name is gone, it opens again.
+// written to it or beside either name. The refusal names both names with their full paths and which to keep: the one
+// with work not yet written into the file (a "-wal" beside it), whichever name it is opened by; with such work beside
+// both, it keeps both. Once the second name is gone, it opens again.
 TEST_F(CompanyFileGuardTest, ACompanyFileWithASecondNameIsRefusedEverywhereWithNothingWritten)
 {
     saveProfile();
@@ -320,11 +331,42 @@ TEST_F(CompanyFileGuardTest, ACompanyFileWithASecondNameIsRefusedEverywhereWithN
     const QString linked = companyFilePath(QStringLiteral("other.db"));
     if (::link(QFile::encodeName(companyFile()).constData(), QFile::encodeName(linked).constData()) != 0)
         GTEST_SKIP() << "this file system has no hard links";
-    const QString kRefused = QStringLiteral("This company file has another name on this computer (a hard link), which "
-                                            "can damage it. Keep one name and remove the other: if a file ending in "
-                                            "\"-wal\" lies beside one of the names, that name holds work not yet written "
-                                            "into the file and is the one to keep. Copy a company file instead of linking "
-                                            "it.");
+    const QString test = '"' + QFileInfo(companyFile()).absoluteFilePath() + '"';
+    const QString other = '"' + QFileInfo(linked).absoluteFilePath() + '"';
+    const QString testLog = '"' + QFileInfo(companyFile()).absoluteFilePath() + "-wal\"";
+    const QString otherLog = '"' + QFileInfo(linked).absoluteFilePath() + "-wal\"";
+    const QString kLinked = "This company file has another name on this computer (a hard link), which can damage it.";
+    const QString kCopy = " Copy a company file instead of linking it.";
+    // What the refusal says through each name, by where work not yet written lies.
+    const struct {
+        const char* logs;       // beside which names a "-wal" with work lies
+        QStringList besideLogs; // the company files with one
+        QString throughTest, throughOther;
+    } cases[] = {
+        {"neither", {},
+         kLinked + " Its name here is " + test + "; its other name is " + other + ". No name holds work not yet written into "
+             "the file (no file ending in \"-wal\" lies beside any of them): keep one name and remove the other name, then "
+             "open the company again." + kCopy,
+         kLinked + " Its name here is " + other + "; its other name is " + test + ". No name holds work not yet written into "
+             "the file (no file ending in \"-wal\" lies beside any of them): keep one name and remove the other name, then "
+             "open the company again." + kCopy},
+        {"one", {companyFile()},
+         kLinked + " Its name here is " + test + "; its other name is " + other + ". The name " + test + " (the file " + testLog
+             + " beside it) holds work not yet written into the file: keep that name and remove " + other + ", then open the "
+             "company again." + kCopy,
+         kLinked + " Its name here is " + other + "; its other name is " + test + ". The name " + test + " (the file " + testLog
+             + " beside it) holds work not yet written into the file: keep that name and remove " + other + ", then open the "
+             "company again." + kCopy},
+        {"both", {companyFile(), linked},
+         kLinked + " Its name here is " + test + "; its other name is " + other + ". More than one name holds work not yet "
+             "written into the file: " + test + " (the file " + testLog + " beside it) and " + other + " (the file " + otherLog
+             + " beside it). Each holds work the others lack: remove none of the names and none of these files, and ask your "
+             "administrator to bring the work together into one file." + kCopy,
+         kLinked + " Its name here is " + other + "; its other name is " + test + ". More than one name holds work not yet "
+             "written into the file: " + other + " (the file " + otherLog + " beside it) and " + test + " (the file " + testLog
+             + " beside it). Each holds work the others lack: remove none of the names and none of these files, and ask your "
+             "administrator to bring the work together into one file." + kCopy},
+    };
     const QDir companies(QFileInfo(companyFile()).absolutePath());
     // What the folder holds: every file's name, size, permissions and content.
     const auto snapshot = [&] {
@@ -340,8 +382,6 @@ TEST_F(CompanyFileGuardTest, ACompanyFileWithASecondNameIsRefusedEverywhereWithN
         }
         return files;
     };
-    const QStringList before = snapshot();
-    ASSERT_EQ(before.size(), 2) << before.join('\n').toStdString(); // the file under its two names, no log, no lock
     const auto refusal = [](const std::function<void()>& action) {
         try {
             action();
@@ -350,40 +390,36 @@ TEST_F(CompanyFileGuardTest, ACompanyFileWithASecondNameIsRefusedEverywhereWithN
         }
         return QStringLiteral("(done)");
     };
-    for (const QString& name : {QStringLiteral("test.db"), QStringLiteral("other.db")}) {
-        const QString path = companyFilePath(name);
-        EXPECT_TRUE(CompanyFileLock::hasOtherNames(path));
-        EXPECT_EQ(refusal([&] { CompanyFileLock lock(path); }), kRefused) << name.toStdString();
-        EXPECT_EQ(refusal([&] { DatabaseHelper::instance().openCompanyDatabase(1, name); }), kRefused) << name.toStdString();
-        EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
-        const CompanyFileFacts facts = CompanyFile::facts(name);
-        EXPECT_TRUE(facts.fileFound);
-        EXPECT_FALSE(facts.hasProfile) << "nothing of the file is read";
-        EXPECT_EQ(facts.refused, kRefused);
-        EXPECT_EQ(refusal([&] { CompanyFile::storeProfileName(name, QStringLiteral("Renamed")); }), kRefused);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logs);
+        for (const QString& beside : c.besideLogs) {
+            QFile log(beside + QStringLiteral("-wal"));
+            ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+            log.write(QByteArray(4096, 'w'));
+        }
+        const QStringList before = snapshot();
+        ASSERT_EQ(before.size(), 2 + c.besideLogs.size()) << before.join('\n').toStdString(); // no lock, nothing else
+        for (const auto& [name, kRefused] : {std::pair(QStringLiteral("test.db"), c.throughTest),
+                                             std::pair(QStringLiteral("other.db"), c.throughOther)}) {
+            SCOPED_TRACE(name.toStdString());
+            const QString path = companyFilePath(name);
+            EXPECT_TRUE(CompanyFileLock::hasOtherNames(path));
+            EXPECT_EQ(refusal([&] { CompanyFileLock lock(path); }), kRefused);
+            EXPECT_EQ(refusal([&] { DatabaseHelper::instance().openCompanyDatabase(1, name); }), kRefused);
+            EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
+            const CompanyFileFacts facts = CompanyFile::facts(name);
+            EXPECT_TRUE(facts.fileFound);
+            EXPECT_FALSE(facts.hasProfile) << "nothing of the file is read";
+            EXPECT_EQ(facts.refused, kRefused);
+            EXPECT_EQ(refusal([&] { CompanyFile::storeProfileName(name, QStringLiteral("Renamed")); }), kRefused);
+        }
+        QTemporaryDir destination;
+        EXPECT_TRUE(refusal([&] { CompanyMaintenance::createBackup(destination.path()); }).contains(": " + kLinked));
+        EXPECT_EQ(QDir(destination.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << "no half-made backup";
+        EXPECT_EQ(snapshot(), before);
+        for (const QString& beside : c.besideLogs)
+            ASSERT_TRUE(QFile::remove(beside + QStringLiteral("-wal")));
     }
-    QTemporaryDir destination;
-    EXPECT_TRUE(refusal([&] { CompanyMaintenance::createBackup(destination.path()); }).endsWith(": " + kRefused));
-    EXPECT_EQ(QDir(destination.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << "no half-made backup";
-    EXPECT_EQ(snapshot(), before);
-
-    // A crash left work in the log beside one name: opened through that name, the refusal says to keep it and remove
-    // the other; through the other name, it says to keep the name with the log.
-    {
-        QFile log(companyFile() + QStringLiteral("-wal"));
-        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
-        log.write(QByteArray(4096, 'w'));
-    }
-    EXPECT_EQ(refusal([&] { DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("test.db")); }),
-              "This company file has another name on this computer (a hard link), which can damage it. This name holds "
-              "work not yet written into the file (the file \"test.db-wal\" beside it): keep this name and remove the "
-              "other one, then open the company again.");
-    EXPECT_EQ(refusal([&] { DatabaseHelper::instance().openCompanyDatabase(1, QStringLiteral("other.db")); }), kRefused);
-    EXPECT_EQ(CompanyFile::facts(QStringLiteral("test.db")).refused,
-              refusal([&] { CompanyFileLock lock(companyFile()); }));
-    EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
-    ASSERT_TRUE(QFile::remove(companyFile() + QStringLiteral("-wal")));
-    EXPECT_EQ(snapshot(), before);
 
     ASSERT_TRUE(QFile::remove(linked));
     EXPECT_FALSE(CompanyFileLock::hasOtherNames(companyFile()));

@@ -66,6 +66,8 @@ TEST_F(CompanyProfile, OpeningBalancesGiveOneBalancedOpeningJournal)
         EXPECT_NEAR(sql::scalar(db(), "SELECT COALESCE(SUM(amount * account_sign), 0) FROM voucher_lines").toDouble(), 0.0, 1e-9);
         EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM chart_of_accounts WHERE code IN (1001, 1002, 3001) AND state_region = 'KERALA' "
                               "AND opening_balance = 0 AND allocation_type = 'NONE'"), 3);
+        // The state picked goes to every account of the company that carries one, not the one offered before.
+        EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM chart_of_accounts WHERE state_region IS NOT 'KERALA'"), 0);
     }
     const auto header = sql::row(db(), "SELECT * FROM voucher_headers WHERE voucher_number = 'JV/OP-BAL/0001'");
     ASSERT_TRUE(header);
@@ -86,7 +88,14 @@ TEST_F(CompanyProfile, SavingTwiceKeepsOneRowHoldingTheSecondProfile)
         Posting::postJournalLine(txn, header, 4001, 100, -1);
     });
     BooksChecker books(db());
-    helper().saveCompanyProfile("bank", profile("SECOND"), 10, 5);
+    // A customer keeps the state of its own; the company's accounts take the one saved.
+    sql::insert(db(), "chart_of_accounts", {{"code", 100001}, {"name", "GOA TRADERS"}, {"parent_header", "ASSETS"},
+                                            {"account_type", "CUSTOMER"}, {"state_region", "GOA"}});
+    QVariantMap moved = profile("SECOND");
+    moved["state_region"] = "KARNATAKA";
+    helper().saveCompanyProfile("bank", moved, 10, 5);
+    EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM chart_of_accounts WHERE state_region IS NOT 'KARNATAKA'"), 1);
+    EXPECT_EQ(sql::scalar(db(), "SELECT state_region FROM chart_of_accounts WHERE code = 100001"), "GOA");
     EXPECT_TRUE(books.booksAreSound());
     EXPECT_EQ(setupAccounts(db()), QStringList({"1001:Cash-in-Hand:105", "1002:BANK:10", "3001:OWNER'S CAPITAL EQUITY:-15"}));
     EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM company_profile"), 1);

@@ -83,6 +83,18 @@ TEST(DocumentDeskCore, TotalsFollowTheLinesTheDiscountAndTheStoredFigures)
     EXPECT_NEAR(figure(core.totals(), "grand_total"), 0, 1e-9);
 }
 
+// A desk writes amounts and rates in the company's currency once it is read, and nothing before: never a figure
+// without the currency it is in.
+TEST(DocumentDeskCore, FiguresAreWrittenOnlyInTheCurrencyRead)
+{
+    Core core(QStringLiteral("SALES_INVOICE"), true);
+    EXPECT_EQ(core.money(1234.5), "");
+    EXPECT_EQ(core.rate(99.995), "");
+    core.applyCompanySettings(QVariantMap{{"currency_symbol", "RO"}, {"decimal_places", 3}});
+    EXPECT_EQ(core.money(1234.5), "RO 1234.500");
+    EXPECT_EQ(core.rate(99.9951), "RO 99.995");
+}
+
 TEST(DocumentDeskCore, PlaceOfSupplyFollowsTheOneRule)
 {
     const struct {

@@ -19,7 +19,10 @@
 #include "presentation/accounting/journal_voucher_screen_state.h"
 #include "presentation/accounting/multi_journal_voucher_screen_state.h"
 #include "presentation/accounting/voucher_audit_screen_state.h"
+#include "presentation/accounting/voucher_screen_frame.h"
 #include "presentation/documents/document_history.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/jobs/job_card_screen_state.h"
 #include "presentation/jobs/job_expense_payment_screen_state.h"
@@ -42,7 +45,10 @@
 #include "presentation/services/service_invoice_screen_state.h"
 #include "presentation/services/service_quotation_screen_state.h"
 #include "presentation/shell/dashboard_screen.h"
+#include "presentation/shell/screen_registry.h"
 
+#include <QStackedWidget>
+#include <QTest>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -758,6 +764,76 @@ TEST_F(LoadFailure, EveryPostingDeskAndPrintReadsTheProfileOneWay)
         sql::insert(db(), "company_profile", profile);
     }
     EXPECT_TRUE(books.booksAreSound());
+}
+
+// A company whose profile holds no start of the financial year, or one that is no date: every voucher screen opens
+// with what it reads (its accounts, its history, no number), says "Financial Year Not Read" with the reason and the
+// step that mends it as it opens, and says it again on Ctrl+S, posting nothing. The chart of accounts posts no
+// voucher and asks nothing.
+TEST_F(LoadFailure, EveryVoucherScreenOpensWithoutAFinancialYearAndPostsNothing)
+{
+    const QString step = "\n\nEvery voucher is numbered in its financial year, so none can be posted until the year can "
+                         "be read. It is chosen when the company is set up and cannot be set afterwards: restore a backup "
+                         "of the company that has it (Company Manager, Restore), or ask your administrator to repair the "
+                         "company file.";
+    const struct {
+        const char* change;
+        QString reason;
+    } years[] = {
+        {"UPDATE company_profile SET fy_start_date = NULL", "the company profile holds no start of the financial year."},
+        {"UPDATE company_profile SET fy_start_date = 'first of April'",
+         "the start of the financial year \"first of April\" is not a date."},
+    };
+    // Ctrl+S on the empty form: the receipt and the payment keep SAVE off until an amount is allocated (their save goes
+    // through the same check as the journal's).
+    const struct {
+        const char* screen;
+        bool posts, savesEmpty;
+    } screens[] = {{"CashReceiptScreen", true, false},     {"CashPaymentScreen", true, false},
+                   {"JournalVoucherScreen", true, true},   {"MultiJournalVoucherScreen", true, true},
+                   {"ExpensesPaymentScreen", true, true},  {"ClosingVoucherScreen", true, true},
+                   {"AccountsScreen", false, false}};
+    QStackedWidget stack;
+    stack.resize(1280, 720);
+    AppNavigator::attach(&stack);
+    AppNavigator::setRoot(new QWidget);
+    stack.show();
+    const auto vouchers = [this] { return sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers").toInt(); };
+    const int before = vouchers();
+    for (const auto& year : years) {
+        ASSERT_TRUE(db().transaction());
+        sql::exec(db(), year.change);
+        for (const auto& s : screens) {
+            SCOPED_TRACE(std::string(s.screen) + ", " + year.change);
+            auto* screen = qobject_cast<VoucherScreenFrame*>(ScreenRegistry::create(QString::fromLatin1(s.screen)));
+            ASSERT_NE(screen, nullptr);
+            QStringList told;
+            screen->setNotice([&told](QWidget*, const QString& title, const QString& text) { told << title + '|' + text; });
+            screen->setDateQuestion([&told](QWidget*, const QString& title, const QString& text, const QString& yes) {
+                told << title + '|' + text + '|' + yes;
+                return false;
+            });
+            AppNavigator::push(screen);
+            stack.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+            QCoreApplication::processEvents();
+            const QStringList expected = s.posts ? QStringList{"Financial Year Not Read|The financial year could not be read: "
+                                                              + year.reason + step}
+                                                 : QStringList();
+            EXPECT_EQ(told.join('\n').toStdString(), expected.join('\n').toStdString());
+            // What the screen read is there: its load did not fail.
+            EXPECT_FALSE(DesktopToast::current() && DesktopToast::current()->type() == ToastType::error)
+                << DesktopToast::current()->message().toStdString();
+            if (s.savesEmpty) {
+                QTest::keyClick(screen, Qt::Key_S, Qt::ControlModifier);
+                EXPECT_EQ(told.join('\n').toStdString(), (expected + expected).join('\n').toStdString());
+            }
+            EXPECT_EQ(vouchers(), before);
+            AppNavigator::close(screen);
+        }
+        db().rollback();
+    }
+    AppNavigator::attach(nullptr);
 }
 
 } // namespace

@@ -129,15 +129,23 @@ TEST(CompanyQuit, AFileWithASecondNameIsRefusedThroughEitherNameAfterACrash)
         return files;
     };
     const QStringList before = snapshot();
-    // The refusal names the name to keep: the one with the crash's log beside it.
+    // The refusal names the name it is opened by, and the one to keep: the one with the crash's log beside it. The
+    // other name lies in another folder, which cannot be found from here: the refusal says where to look first.
     const QString linked = QStringLiteral("FAILED: This company file has another name on this computer (a hard link), "
-                                          "which can damage it.");
+                                          "which can damage it. Its name here is ");
+    const QString firstName = '"' + QFileInfo(first).absoluteFilePath() + '"';
+    const QString secondName = '"' + QFileInfo(second).absoluteFilePath() + '"';
+    const QString elsewhere = "; its other name is in another folder, which cannot be found from here.";
     const QList<std::pair<QString, QString>> names = {
-        {two.path(), linked + " Keep one name and remove the other: if a file ending in \"-wal\" lies beside one of the "
-                              "names, that name holds work not yet written into the file and is the one to keep. Copy a "
-                              "company file instead of linking it.\n"},
-        {one.path(), linked + " This name holds work not yet written into the file (the file \"quit.db-wal\" beside it): "
-                              "keep this name and remove the other one, then open the company again.\n"},
+        {two.path(), linked + secondName + elsewhere + " No file ending in \"-wal\" lies beside " + secondName + ". Look "
+                     "beside the name in another folder for a file of its name ending in \"-wal\": a name with one holds work "
+                     "not yet written into the file and is the one to keep; where none lies, keep any one name. Remove the "
+                     "other name, then open the company again. Copy a company file instead of linking it.\n"},
+        {one.path(), linked + firstName + elsewhere + " The name " + firstName + " (the file \"" + QFileInfo(first).absoluteFilePath()
+                     + "-wal\" beside it) holds work not yet written into the file. Before removing a name, look beside the "
+                     "name in another folder for a file of its name ending in \"-wal\": where none lies, keep " + firstName
+                     + " and remove the other name; where one lies, that name holds work too: remove none of them. Copy a "
+                     "company file instead of linking it.\n"},
     };
     for (const auto& [folder, refusal] : names) {
         QProcess refused;

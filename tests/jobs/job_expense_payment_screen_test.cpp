@@ -5,6 +5,8 @@
 #include "data/sql.h"
 #include "presentation/jobs/job_expense_payment_screen.h"
 
+#include <QPushButton>
+
 namespace {
 
 class JobExpenseTest : public TradingCompanyTest {
@@ -145,6 +147,60 @@ TEST_F(JobExpenseTest, AFailedLoadShowsNothingItDidNotReadAndAFailedPostKeepsThe
     EXPECT_EQ(state.amountText(), "100");
     EXPECT_TRUE(state.jobId());
     EXPECT_FALSE(state.isBusy());
+}
+
+// A saved voucher is shown as it is stored: an amount or a date it does not hold in a readable form shows as not read
+// ("—", no date; the date button "—"), never 0 or today; an expense account whose name cannot be read shows by its
+// code, and the failure is told with its reason.
+TEST_F(JobExpenseTest, AShownVoucherHoldsNothingThatWasNotRead)
+{
+    const QVariantMap stored{{"id", 7}, {"voucher_number", "JXP/26-27/0007"}, {"voucher_date", "2026-05-03T10:15:00.000"},
+                             {"total_amount", 1250.5}, {"expense_code", 5002}, {"asset_code", 1001}};
+    const struct {
+        const char* what;
+        QVariantMap row;            // what differs from the stored voucher
+        bool accountsAway;          // the chart of accounts cannot be read
+        const char* amount;
+        QDate date;
+        const char* expenseAccount;
+        const char* told;           // the error told, if any
+    } cases[] = {
+        {"as stored", {}, false, "1250.50", QDate(2026, 5, 3), "Project Expenses", ""},
+        {"an amount in words", {{"total_amount", "lots"}}, false, "—", QDate(2026, 5, 3), "Project Expenses", ""},
+        {"no amount", {{"total_amount", QVariant()}}, false, "—", QDate(2026, 5, 3), "Project Expenses", ""},
+        {"a date that is no date", {{"voucher_date", "03/05/2026"}}, false, "1250.50", QDate(), "Project Expenses", ""},
+        {"the account names unreadable", {}, true, "1250.50", QDate(2026, 5, 3), "Account Reference Code: 5002",
+         "The name of expense account 5002 could not be read: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVariantMap row = stored;
+        row.insert(c.row);
+        reports.clear();
+        ASSERT_TRUE(db().transaction());
+        if (c.accountsAway)
+            sql::exec(db(), "ALTER TABLE chart_of_accounts RENAME TO away");
+        state._drillDownToVoucherDetailsView(row);
+        db().rollback();
+        EXPECT_EQ(state.amountText(), QString::fromUtf8(c.amount));
+        EXPECT_EQ(state.expenseDate().date(), c.date);
+        EXPECT_EQ(state.expenseAccountName(), c.expenseAccount);
+        if (*c.told) {
+            ASSERT_EQ(reports.size(), 1);
+            EXPECT_EQ(reports[0].first, ToastType::error);
+            EXPECT_TRUE(reports[0].second.startsWith(c.told)) << reports[0].second.toStdString();
+            EXPECT_TRUE(reports[0].second.contains("chart_of_accounts")) << reports[0].second.toStdString();
+        } else {
+            EXPECT_TRUE(reports.isEmpty());
+        }
+    }
+    JobExpensesPaymentScreen screen;
+    screen.state()._drillDownToVoucherDetailsView(QVariantMap{{"voucher_date", "someday"}, {"total_amount", 5}});
+    QPushButton* date = nullptr;
+    for (QPushButton* button : screen.findChildren<QPushButton*>())
+        if (button->text() == "—")
+            date = button;
+    EXPECT_NE(date, nullptr) << "the date button shows the date as not read";
 }
 
 } // namespace

@@ -275,6 +275,9 @@ TEST_F(DocumentViewerTest, FailedReadIsToldAndShowsNoDocument)
     QStringList reports;
     FunctionReport report([&reports](ToastType, const QString& message) { reports << message; });
     DocumentViewerScreenState state(today);
+    // Before the company's currency is read, no figure is written in one.
+    EXPECT_EQ(state.amount(100), "");
+    EXPECT_EQ(state.rate(99.995), "");
     state.setUserReport(&report);
     state._loadDocumentHistory();
     ASSERT_EQ(numbers(state), QStringList({"INV/1"}));

@@ -9,6 +9,7 @@
 #include "support/pdf_text.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -178,11 +179,14 @@ TEST_F(OutstandingTest, StatementRunsTheBalanceFiltersPartiesAndExportsWhatItHol
 }
 
 // A customer who paid more than he owed stands in credit: the party list says so ("Cr", in red), as it says a debt
-// plainly; it never lists the credit like a debt.
+// plainly; it never lists the credit like a debt. What a party does not hold in a readable form (a name, a balance)
+// shows as not read, "—", never a made-up name or 0.
 TEST_F(OutstandingTest, APartyInCreditIsListedAsCredit)
 {
     sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = -1039.6 WHERE code = 100001");
     sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = 250 WHERE code = 100002");
+    addAccount(100003, " ", "ASSETS", "CUSTOMER");
+    sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = NULL WHERE code = 100003");
     OutstandingStatementScreen screen;
     const QList<StatementLine>& lines = screen.partiesModel()->lines();
     const auto listed = [&](const char* name) -> const StatementLine* {
@@ -197,6 +201,10 @@ TEST_F(OutstandingTest, APartyInCreditIsListedAsCredit)
     EXPECT_EQ(asha->cells[2], "₹ 1039.60 Cr");
     EXPECT_EQ(asha->cellForeground.value(2), QColor(0xc6, 0x28, 0x28));
     EXPECT_EQ(bina->cells[2], "₹ 250.00");
+    const auto unnamed = std::find_if(lines.cbegin(), lines.cend(),
+                                      [](const StatementLine& line) { return line.cells[0].endsWith("Code: 100003"); });
+    ASSERT_NE(unnamed, lines.cend());
+    EXPECT_EQ(unnamed->cells, QStringList({"—\nCode: 100003", "CUSTOMER", "—"}));
 }
 
 // A party with a long name never widens the window: the statement card cuts the name to its room (whole in its

@@ -1,5 +1,6 @@
 // The history lookup and the read-only reload of a stored sales invoice.
 #include "save_fixture.h"
+#include "support/console_capture.h"
 
 #include "core/app_exception.h"
 #include "data/sql.h"
@@ -130,33 +131,82 @@ TEST_F(InvoiceSaveTest, AReopenedInvoiceShowsItsDiscountAsStored)
     EXPECT_EQ(invoice->discountAmountText, "30.00");
 }
 
-// A line figure that is not stored, or stored in a form that cannot be read, is not shown as 0: the reopen is
-// refused naming the line. An untaxed invoice charged no rate, whatever its lines hold.
-TEST(InvoiceHistory, ALineThatCannotBeReadIsNotShownAsZero)
+// A figure of the invoice or of a line that is not stored, or stored in a form that cannot be read, is not shown as
+// 0: the reopen is refused naming it (no whole gross shown as a discount for a total not read). An untaxed invoice
+// charged no rate, whatever its lines hold.
+TEST(InvoiceHistory, AFigureThatCannotBeReadIsNotShownAsZero)
 {
     const struct {
         const char* what;
-        QVariant quantity, rate, taxRate, taxFlag;
-        const char* refusal; // empty: reopened
+        QVariantMap line, header; // what differs from a line of 2 × 100 at 18 % on a taxed invoice of 236
+        const char* refusal;      // empty: reopened
     } cases[] = {
-        {"no tax rate on a taxed invoice", 2, 100, QVariant(), 1,
+        {"no tax rate on a taxed invoice", {{"tax_rate", QVariant()}}, {},
          "Line 1 (GEAR) of invoice INV/26-27/0003: the stored tax rate (none) cannot be read."},
-        {"a quantity in words", "two", 100, 18.0, 1, "Line 1 (GEAR) of invoice INV/26-27/0003: the stored quantity \"two\" cannot be read."},
-        {"no rate", 2, QVariant(), 18.0, 1, "Line 1 (GEAR) of invoice INV/26-27/0003: the stored rate (none) cannot be read."},
-        {"a stored text rate", 2, "100.50", 18.0, 1, ""},
-        {"no tax rate on an untaxed invoice", 2, 100, QVariant(), 0, ""},
+        {"a quantity in words", {{"quantity", "two"}}, {},
+         "Line 1 (GEAR) of invoice INV/26-27/0003: the stored quantity \"two\" cannot be read."},
+        {"no rate", {{"rate", QVariant()}}, {}, "Line 1 (GEAR) of invoice INV/26-27/0003: the stored rate (none) cannot be read."},
+        {"no cost", {{"cost_rate", QVariant()}}, {}, "Line 1 (GEAR) of invoice INV/26-27/0003: the stored cost (none) cannot be read."},
+        {"no total", {}, {{"total_amount", ""}}, "Invoice INV/26-27/0003: the stored total \"\" cannot be read."},
+        {"a tax total in words", {}, {{"sgst_total", "eighteen"}},
+         "Invoice INV/26-27/0003: the stored SGST total \"eighteen\" cannot be read."},
+        {"no VAT total", {}, {{"vat_total", QVariant()}}, "Invoice INV/26-27/0003: the stored VAT total (none) cannot be read."},
+        {"a stored text rate", {{"rate", "100.50"}}, {}, ""},
+        {"no tax rate on an untaxed invoice", {{"tax_rate", QVariant()}}, {{"tax_enabled_at_creation", 0}}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QVariantMap line = item(1, 1, c.taxRate);
-        line["quantity"] = c.quantity;
-        line["rate"] = c.rate;
+        QVariantMap line = item(2, 100);
+        line.insert(c.line);
+        QVariantMap head = header(236, 18, 18);
+        head.insert(c.header);
         try {
-            const ReopenedInvoice invoice = rebuild(header(236, 18, 18, c.taxFlag), {line}, {}, 2);
+            const ReopenedInvoice invoice = rebuild(head, {line}, {}, 2);
             EXPECT_STREQ(c.refusal, "");
             EXPECT_DOUBLE_EQ(invoice.cart[0]["qty"].toDouble(), 2);
+            EXPECT_DOUBLE_EQ(invoice.cart[0]["cost_rate"].toDouble(), 40);
         } catch (const AppException& e) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.refusal));
         }
+    }
+}
+
+// The print of a stored invoice prints what it stores: a line figure that cannot be read stops the print naming it, as
+// it stops the reopening (never "1 × Item PCS"); no line writes to the debug console.
+TEST_F(InvoiceSaveTest, AStoredLineThatCannotBeReadIsNotPrinted)
+{
+    fill({line(gear, "GEAR", 2, 100), line(belt, "BELT", 4, 25, 5)});
+    ASSERT_EQ(save(), SalesInvoiceSaveWorkflow::Outcome::saved);
+    const SaleDraft stored = workflow.posted()->invoice;
+    const QString number = stored.voucherNumber;
+    {
+        ConsoleCapture console;
+        const SalesInvoice printed = salesInvoicePrintRecord(stored);
+        ASSERT_EQ(printed.lines.size(), 2);
+        EXPECT_EQ(printed.lines[0].quantity, 2);
+        EXPECT_EQ(console.lines(), QStringList());
+    }
+    const struct {
+        const char* change;
+        QString refusal;
+    } cases[] = {
+        {"UPDATE inventory_voucher_items SET quantity = '' WHERE item_name = 'BELT'",
+         "Line 2 (BELT) of invoice " + number + ": the stored quantity \"\" cannot be read."},
+        {"UPDATE inventory_voucher_items SET rate = 'n/a' WHERE item_name = 'GEAR'",
+         "Line 1 (GEAR) of invoice " + number + ": the stored rate \"n/a\" cannot be read."},
+        {"UPDATE inventory_vouchers SET cgst_total = NULL", "Invoice " + number + ": the stored CGST total (none) cannot be read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        ASSERT_TRUE(db().transaction());
+        sql::exec(db(), c.change);
+        QString refused;
+        try {
+            salesInvoicePrintRecord(stored);
+        } catch (const AppException& e) {
+            refused = e.message();
+        }
+        db().rollback();
+        EXPECT_EQ(refused, c.refusal);
     }
 }

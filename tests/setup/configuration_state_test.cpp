@@ -99,7 +99,7 @@ TEST_F(ConfigurationTest, CommitAfterAFailedLoadWritesNothing)
 TEST_F(ConfigurationTest, CommitStoresTheFormNormalisedAndCloses)
 {
     loaded();
-    state.setText(Text::CompanyName, "   ");
+    state.setText(Text::CompanyName, " asha traders ");
     state.setText(Text::Phone, " 98400 12345 ");
     state.setText(Text::Address, " 4 main road ");
     state.setText(Text::Email, " Shop@Mail.IN ");
@@ -119,7 +119,7 @@ TEST_F(ConfigurationTest, CommitStoresTheFormNormalisedAndCloses)
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(reports.isEmpty());
     const std::pair<const char*, QVariant> expected[] = {
-        {"company_name", "MY QUARVO BUSINESS"}, {"phone", "98400 12345"}, {"address", "4 MAIN ROAD"}, {"email", "shop@mail.in"},
+        {"company_name", "ASHA TRADERS"}, {"phone", "98400 12345"}, {"address", "4 MAIN ROAD"}, {"email", "shop@mail.in"},
         {"gstin", "33ABC"}, {"default_markup_percent", 12.5}, {"pos_printer_name", "Epson TM-T88VI"},
         {"invoice_print_mode", "DIRECT"}, {"industry_type", "GROCERY"}, {"tax_enabled", 0}, {"tax_rate", 0.0},
         {"default_bank_code", 1002}, {"tax_regime", "INDIAN_GST"},
@@ -182,6 +182,9 @@ TEST_F(ConfigurationTest, CommitChecksEveryTabAndNamesTheTabAtFault)
     };
     const Case cases[] = {
         {Tab::Company, Text::CompanyName, "", false, "Name mandatory", "Please correct the COMPANY tab: Name mandatory", Tab::Company},
+        // A name of blanks is no name: never stored as a name nobody chose.
+        {Tab::Printing, Text::CompanyName, "   ", false, "Name mandatory", "Please correct the COMPANY tab: Name mandatory",
+         Tab::Company},
         {Tab::Printing, Text::Markup, "ten", false, "Enter valid numeric percentage",
          "Please correct the COMPANY tab: Enter valid numeric percentage", Tab::Company},
         {Tab::Company, Text::Markup, "-1", false, nullptr, "Please enter a valid, non-negative markup percentage.", Tab::Company},

@@ -96,6 +96,8 @@ TEST_P(SetupRegimeProfile, WritesTheProfileAndOpeningBalances)
     EXPECT_NEAR(profile->value("tax_rate").toDouble(), c.taxRate, 1e-9);
     EXPECT_EQ(profile->value("tax_regime"), c.regime);
     EXPECT_EQ(profile->value("state_region"), c.state);
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM chart_of_accounts WHERE state_region IS NOT ?", {QString::fromUtf8(c.state)}).toInt(), 0)
+        << "every account of the company carries the state picked";
     if (c.taxOn)
         EXPECT_EQ(profile->value("gstin"), c.storedTaxNumber);
     else

@@ -15,6 +15,7 @@
 #include "presentation/setup/configuration_screen_state.h"
 #include "presentation/setup/setup_screen.h"
 #include "presentation/widgets/company_card.h"
+#include "presentation/widgets/icons.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -332,7 +333,9 @@ TEST_F(CompanyManager, ALockLeftBehindIsTakenOverOnlyAfterConfirmation)
 }
 
 // A company whose file has a second name (a hard link) is shown as refused, with the reason, and is not opened,
-// renamed or read, whatever its lock says; its neighbours are untouched.
+// renamed or read, whatever its lock says; its neighbours are untouched. Open and Rename show the whole reason until
+// OK (never only a toast), naming the file's name here; a second name in another folder cannot be found from here,
+// and the refusal says where to look.
 TEST_F(CompanyManager, ACompanyFileWithASecondNameIsShownAsRefusedAndNotOpened)
 {
     const CompanyInfo linked = storedCompany("Linked Co", "COMPLETED");
@@ -347,26 +350,36 @@ TEST_F(CompanyManager, ACompanyFileWithASecondNameIsShownAsRefusedAndNotOpened)
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
         lock.write("4242\nquarvo.exe\nOFFICE-PC\n");
     }
-    const QString reason = "This company file has another name on this computer (a hard link), which can damage it. "
-                           "Keep one name and remove the other: if a file ending in \"-wal\" lies beside one of the names, "
-                           "that name holds work not yet written into the file and is the one to keep. Copy a company "
-                           "file instead of linking it.";
+    const QString here = '"' + QFileInfo(file).absoluteFilePath() + '"';
+    const QString reason = "This company file has another name on this computer (a hard link), which can damage it. Its name "
+                           "here is " + here + "; its other name is in another folder, which cannot be found from here. No "
+                           "file ending in \"-wal\" lies beside " + here + ". Look beside the name in another folder for a "
+                           "file of its name ending in \"-wal\": a name with one holds work not yet written into the file and "
+                           "is the one to keep; where none lies, keep any one name. Remove the other name, then open the "
+                           "company again. Copy a company file instead of linking it.";
     CompanyManagerScreen* manager = showManager();
     EXPECT_EQ(cardOf(manager, "Linked Co")->refusal(), "Refused: hard link");
     EXPECT_EQ(cardOf(manager, "Linked Co")->toolTip(), reason);
     EXPECT_EQ(cardOf(manager, "Plain Co")->refusal(), "");
 
+    const auto shownRefusal = [&] {
+        const QLabel* text = manager->openDialog() ? manager->openDialog()->findChild<QLabel*>("refusalText") : nullptr;
+        return text ? text->text() : QString();
+    };
     cardOf(manager, "Linked Co")->openButton()->click();
-    EXPECT_EQ(manager->openDialog(), nullptr);
-    EXPECT_EQ(toastText(), "Unable to open the company. " + reason);
+    EXPECT_EQ(shownRefusal(), Icons::messageHtml(reason, 16));
+    EXPECT_EQ(toastText(), "") << "the whole reason stays in its dialog, not in a toast that goes";
     EXPECT_FALSE(DatabaseHelper::instance().hasOpenConnection());
     EXPECT_EQ(AppNavigator::top(), manager);
+    ASSERT_NE(manager->openDialog(), nullptr);
+    clickButton(manager->openDialog(), "OK");
 
     manager->_renameCompany(cardOf(manager, "Linked Co")->company());
-    manager->openDialog()->findChild<QLineEdit*>("companyNameField")->setText("Renamed Co");
-    clickButton(manager->openDialog(), "Save");
-    EXPECT_EQ(toastText(), "Unable to rename the company. " + reason);
-    EXPECT_TRUE(registryRow("Renamed Co").isEmpty()) << "the registry keeps the name the file holds";
+    EXPECT_EQ(shownRefusal(), Icons::messageHtml(reason, 16));
+    ASSERT_NE(manager->openDialog(), nullptr);
+    EXPECT_EQ(manager->openDialog()->findChild<QLineEdit*>("companyNameField"), nullptr) << "nothing to rename";
+    clickButton(manager->openDialog(), "OK");
+    EXPECT_EQ(registryRow("Linked Co").value("company_name"), "Linked Co");
 
     manager->_showCompanyProperties(cardOf(manager, "Linked Co")->company());
     const QLabel* year = manager->openDialog()->findChild<QLabel*>("property:Financial Year");
@@ -374,7 +387,7 @@ TEST_F(CompanyManager, ACompanyFileWithASecondNameIsShownAsRefusedAndNotOpened)
     ASSERT_NE(year, nullptr);
     ASSERT_NE(refused, nullptr);
     EXPECT_EQ(year->text(), "Not read: the file is refused");
-    EXPECT_EQ(refused->text(), reason);
+    EXPECT_EQ(refused->text(), Icons::messageHtml(reason, 16));
     // The whole reason shows: the dialog, grown to its full size, is as high as its wrapped lines need.
     manager->openDialog()->setPanelScale(1.0);
     EXPECT_GE(refused->height(), refused->heightForWidth(refused->width()));

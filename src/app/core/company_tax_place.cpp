@@ -9,15 +9,13 @@ QString upperText(const QVariantMap& profile, const char* key)
     return profile.value(QLatin1String(key)).toString().trimmed().toUpper();
 }
 
-// The regime and state are chosen when a company is set up and cannot be changed afterwards: what a person can do
-// about a profile without them.
-QString repairStep()
+} // namespace
+
+QString setUpChoiceRepairStep()
 {
     return QStringLiteral("It is chosen when the company is set up and cannot be set afterwards: restore a backup of the "
                           "company that has it (Company Manager, Restore), or ask your administrator to repair the company file.");
 }
-
-} // namespace
 
 QString CompanyTaxPlace::problem(const std::optional<QVariantMap>& profile)
 {
@@ -25,9 +23,9 @@ QString CompanyTaxPlace::problem(const std::optional<QVariantMap>& profile)
         return QStringLiteral("The company profile could not be read, so the tax cannot be worked out.");
     const QString regime = upperText(*profile, "tax_regime");
     if (regime.isEmpty())
-        return QStringLiteral("The company's tax regime could not be read: the company profile has none. ") + repairStep();
+        return QStringLiteral("The company's tax regime could not be read: the company profile has none. ") + setUpChoiceRepairStep();
     if (regime == QLatin1String("INDIAN_GST") && upperText(*profile, "state_region").isEmpty())
-        return QStringLiteral("The company's state could not be read: the company profile has none. ") + repairStep();
+        return QStringLiteral("The company's state could not be read: the company profile has none. ") + setUpChoiceRepairStep();
     return {};
 }
 

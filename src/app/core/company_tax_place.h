@@ -20,3 +20,7 @@ struct CompanyTaxPlace {
     // fromProfile().
     static CompanyTaxPlace asStored(const std::optional<QVariantMap>& profile);
 };
+
+// What a person can do about a profile that lacks what is chosen only when the company is set up (its tax regime, its
+// state, its financial year): "It is chosen when the company is set up … repair the company file."
+QString setUpChoiceRepairStep();

@@ -132,4 +132,20 @@ double lenient(const QVariant& value)
     return ok && std::isfinite(number) ? number : 0;
 }
 
+std::optional<double> stored(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return std::isfinite(value.toDouble()) ? std::optional(value.toDouble()) : std::nullopt;
+    default:
+        return read(value.toString());
+    }
+}
+
 } // namespace NumberText

@@ -33,5 +33,8 @@ std::optional<qint64> readWhole(QStringView text, std::optional<qint64> whenBlan
 // A stored value (a number or its text) read as a real number; absent, empty or unreadable gives 0 (5, 5.0 and
 // "5" read 5). Only for values the program wrote itself, never for what a person typed.
 double lenient(const QVariant& value);
+// A stored value read strictly, for a figure that must not be made up: a finite number as it is, or a text as `read`
+// takes it; nothing for none, a blank or anything else.
+std::optional<double> stored(const QVariant& value);
 
 } // namespace NumberText

@@ -257,35 +257,44 @@ QString CompanyFileLock::takeOverText(const Status& status)
                               "open on %1, or it ended there without closing it (a crash, a power cut or a lost network "
                               "connection); this computer cannot tell which.")
             .arg(computer, program);
+    const QString process = QString::number(holder.processId);
     if (status.state == State::Unchecked)
         return QStringLiteral("This company is marked as open on %1 (this computer) by %2, but the program holding it "
                               "could not be checked: process %3. It may be %2 still working in the company, under "
                               "another user, or another program that was given the same process number after %2 ended.")
-            .arg(computer, program)
-            .arg(holder.processId);
+            .arg(computer, program, process);
+    // Each text whole, so that no part is left for a later arg() to fill.
     QString now;
     switch (status.found) {
     case Found::Reused:
-        now = QStringLiteral("its process number %1 is now used by another program");
+        now = QStringLiteral("its process number %1 is now used by another program").arg(process);
         break;
     case Found::AnotherWindow:
-        now = QStringLiteral("its process number %1 is now used by another %2 window, which does not have this company "
-                             "open");
+        // The program the lock names runs again under the number: another window of this program, or another run of
+        // the program named.
+        now = program == QLatin1String("Quarvo")
+                  ? QStringLiteral("its process number %1 is now used by another Quarvo window, which does not have this "
+                                   "company open")
+                        .arg(process)
+                  : QStringLiteral("its process number %1 is now used by another run of %2, which does not have this "
+                                   "company open")
+                        .arg(process, program);
         break;
     case Found::ThisWindow:
-        now = QStringLiteral("its process number %1 is now used by this %2 window");
+        now = QStringLiteral("its process number %1 is now used by this %2 window").arg(process, program);
         break;
     case Found::Unchecked:
         now = QStringLiteral("a program that could not be checked now runs as its process %1, and no program has the "
-                             "company file open");
+                             "company file open")
+                  .arg(process);
         break;
     default:
-        now = QStringLiteral("its process %1 no longer runs");
+        now = QStringLiteral("its process %1 no longer runs").arg(process);
         break;
     }
     return QStringLiteral("This company was last opened on %1 (this computer) by %2 and was not closed there: %2 ended "
                           "without closing it (%3).")
-        .arg(computer, program, now.arg(holder.processId).arg(program));
+        .arg(computer, program, now);
 }
 
 bool CompanyFileLock::hasOtherNames(const QString& companyFilePath)
@@ -293,20 +302,104 @@ bool CompanyFileLock::hasOtherNames(const QString& companyFilePath)
     return FileIdentityLock::linkCountOf(systemPath(companyFilePath)).value_or(1) > 1;
 }
 
+namespace {
+
+QString quoted(const QString& path)
+{
+    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+}
+
+// "a", "a and b", "a, b and c".
+QString listed(const QStringList& items)
+{
+    if (items.size() < 2)
+        return items.value(0);
+    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
+}
+
+// SQLite keeps what it has not yet written into the file in a log beside the name it was opened by: after a crash,
+// the name with that log is the one whose last entries exist nowhere else.
+QString logOf(const QString& name)
+{
+    return name + QStringLiteral("-wal");
+}
+
+bool holdsWork(const QString& name)
+{
+    const QFileInfo log(logOf(name));
+    return log.isFile() && log.size() > 0;
+}
+
+} // namespace
+
 QString CompanyFileLock::otherNamesText(const QString& companyFilePath)
 {
-    // SQLite keeps what it has not yet written into the file in a log beside the name it was opened by: after a
-    // crash, the name with that log is the one whose last entries exist nowhere else.
-    const QFileInfo log(companyFilePath + QStringLiteral("-wal"));
-    if (log.isFile() && log.size() > 0)
-        return kOtherNames
-            + QStringLiteral(" This name holds work not yet written into the file (the file \"%1\" beside it): keep this "
-                             "name and remove the other one, then open the company again.")
-                  .arg(log.fileName());
-    return kOtherNames
-        + QStringLiteral(" Keep one name and remove the other: if a file ending in \"-wal\" lies beside one of the names, "
-                         "that name holds work not yet written into the file and is the one to keep. Copy a company "
-                         "file instead of linking it.");
+    // The name given, and the other names the system tells of, each once (by the path each leads to).
+    const QString here = QFileInfo(companyFilePath).absoluteFilePath();
+    QStringList seen{key(companyFilePath)};
+    QStringList others;
+    for (const std::filesystem::path& name : FileIdentityLock::namesOf(systemPath(companyFilePath))) {
+        const QFileInfo found(name);
+        if (seen.contains(found.canonicalFilePath()))
+            continue;
+        seen << found.canonicalFilePath();
+        others << found.absoluteFilePath();
+    }
+    const qsizetype names = qsizetype(FileIdentityLock::linkCountOf(systemPath(companyFilePath)).value_or(2));
+    const qsizetype unfound = std::max<qsizetype>(0, names - 1 - others.size());
+
+    QStringList otherNames;
+    for (const QString& name : others)
+        otherNames << quoted(name);
+    QString text = kOtherNames + QStringLiteral(" Its name here is %1").arg(quoted(here));
+    if (others.isEmpty())
+        text += unfound > 1 ? QStringLiteral("; its %1 other names are in other folders, which cannot be found from here.").arg(unfound)
+                            : QStringLiteral("; its other name is in another folder, which cannot be found from here.");
+    else if (unfound > 0)
+        text += QStringLiteral("; its other names are %1 and %2 more in other folders, which cannot be found from here.")
+                    .arg(listed(otherNames), QString::number(unfound));
+    else
+        text += (others.size() > 1 ? QStringLiteral("; its other names are %1.") : QStringLiteral("; its other name is %1."))
+                    .arg(listed(otherNames));
+
+    QStringList working; // the names with work not yet written into the file beside them
+    QStringList workingLogs;
+    QStringList idle;
+    for (const QString& name : QStringList{here} + others) {
+        if (holdsWork(name)) {
+            working << quoted(name);
+            workingLogs << QStringLiteral("%1 (the file %2 beside it)").arg(quoted(name), quoted(logOf(name)));
+        } else {
+            idle << quoted(name);
+        }
+    }
+    const QString otherFolders = unfound > 1 ? QStringLiteral("the names in other folders") : QStringLiteral("the name in another folder");
+    const QString theOthers = others.size() + unfound > 1 ? QStringLiteral("the other names") : QStringLiteral("the other name");
+    if (working.size() > 1) {
+        text += QStringLiteral(" More than one name holds work not yet written into the file: %1. Each holds work the others "
+                               "lack: remove none of the names and none of these files, and ask your administrator to bring "
+                               "the work together into one file.")
+                    .arg(listed(workingLogs));
+    } else if (working.size() == 1 && unfound == 0) {
+        text += QStringLiteral(" The name %1 holds work not yet written into the file: keep that name and remove %2, then "
+                               "open the company again.")
+                    .arg(workingLogs.first(), listed(idle));
+    } else if (working.size() == 1) {
+        text += QStringLiteral(" The name %1 holds work not yet written into the file. Before removing a name, look beside "
+                               "%2 for a file of its name ending in \"-wal\": where none lies, keep %3 and remove %4; where "
+                               "one lies, that name holds work too: remove none of them.")
+                    .arg(workingLogs.first(), otherFolders, working.first(), theOthers);
+    } else if (unfound == 0) {
+        text += QStringLiteral(" No name holds work not yet written into the file (no file ending in \"-wal\" lies beside "
+                               "any of them): keep one name and remove %1, then open the company again.")
+                    .arg(theOthers);
+    } else {
+        text += QStringLiteral(" No file ending in \"-wal\" lies beside %1. Look beside %2 for a file of its name ending in "
+                               "\"-wal\": a name with one holds work not yet written into the file and is the one to keep; "
+                               "where none lies, keep any one name. Remove %3, then open the company again.")
+                    .arg(listed(idle), otherFolders, theOthers);
+    }
+    return text + QStringLiteral(" Copy a company file instead of linking it.");
 }
 
 void CompanyFileLock::refuseOtherNames(const QString& companyFilePath)

@@ -80,8 +80,9 @@ public:
 
     // Whether the company file at the path has another name on this computer (more than one hard link).
     static bool hasOtherNames(const QString& companyFilePath);
-    // Why such a file is refused, and which name to keep: the one whose log ("-wal") holds work not yet written into
-    // the file.
+    // Why such a file is refused, naming (with full paths) the name given and the other names found (see
+    // FileIdentityLock::namesOf), and which to keep: the one whose log ("-wal") holds work not yet written into the
+    // file; where more than one does, none is to be removed.
     static QString otherNamesText(const QString& companyFilePath);
     // Throws AppException(otherNamesText()) when the company file at the path has another name.
     static void refuseOtherNames(const QString& companyFilePath);

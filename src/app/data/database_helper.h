@@ -135,7 +135,8 @@ public:
     // The bank account saveCompanyProfile writes (the setup wizard's bank).
     static constexpr int setupBankAccount = 1002;
     // Writes the profile row (key 1), the cash, bank and capital accounts with their opening balances and
-    // the opening journal, all in one transaction; a repeated save replaces the earlier opening journal.
+    // the opening journal, all in one transaction; a repeated save replaces the earlier opening journal. Every
+    // account of the company's own that carries a state takes the profile's (customers and suppliers keep theirs).
     void saveCompanyProfile(const QString& bankAccountName, const QVariantMap& profile, double bankOpening,
                             double cashOpening);
     // Sets the given columns of the profile row; returns the number of rows changed.

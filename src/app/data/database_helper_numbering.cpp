@@ -1,7 +1,7 @@
 #include "data/database_helper.h"
 
-#include "core/app_date.h"
 #include "core/app_exception.h"
+#include "core/financial_year.h"
 #include "core/voucher_number.h"
 #include "data/sql.h"
 #include "data/transaction.h"
@@ -28,7 +28,12 @@ QString yearLabelOf(const QVariant& fyStart, const QVariant& fyEnd)
     const bool texts = fyStart.typeId() == QMetaType::QString && fyEnd.typeId() == QMetaType::QString;
     if (texts && last && last->start == fyStart.toString() && last->end == fyEnd.toString())
         return last->label;
-    const QString label = VoucherNumber::yearLabel(AppDate::parse(fyStart), AppDate::parse(fyEnd));
+    // A year that cannot be read numbers nothing: the refusal says why and what mends it.
+    const FinancialYear year =
+        FinancialYear::of(QVariantMap{{QStringLiteral("fy_start_date"), fyStart}, {QStringLiteral("fy_end_date"), fyEnd}});
+    if (!year.read())
+        throw AppException(year.refusal());
+    const QString label = VoucherNumber::yearLabel(year.start, year.end);
     if (texts)
         last = Label{fyStart.toString(), fyEnd.toString(), label};
     return label;

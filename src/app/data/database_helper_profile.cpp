@@ -121,6 +121,12 @@ void DatabaseHelper::saveCompanyProfile(const QString& bankAccountName, const QV
         upsertAccount(txn, 1001, QStringLiteral("Cash-in-Hand"), "ASSETS", "CASH", state);
         upsertAccount(txn, setupBankAccount, bankName.isEmpty() ? QStringLiteral("DEFAULT BANK ACCOUNT") : bankName, "ASSETS", "BANK", state);
         upsertAccount(txn, 3001, QStringLiteral("OWNER'S CAPITAL EQUITY"), "EQUITY", "CAPITAL", state);
+        // The company's own accounts carry its state (they were made with the one the wizard offered before any was
+        // picked); a customer or supplier keeps its own.
+        sql::exec(txn.db(),
+                  QStringLiteral("UPDATE chart_of_accounts SET state_region = ? WHERE state_region IS NOT NULL "
+                                 "AND account_type NOT IN ('CUSTOMER', 'SUPPLIER')"),
+                  {state});
 
         // A repeated save replaces the earlier opening journal: reversing it takes exactly its amounts back out of
         // the balances, so every other posting stays in them.

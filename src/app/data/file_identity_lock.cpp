@@ -87,4 +87,28 @@ std::optional<std::uint64_t> FileIdentityLock::linkCountOf(const std::filesystem
     return std::uint64_t(info.st_nlink);
 }
 
+std::vector<std::filesystem::path> FileIdentityLock::namesOf(const std::filesystem::path& file)
+{
+    std::vector<std::filesystem::path> names;
+    const std::optional<Identity> identity = identityOf(file);
+    if (!identity)
+        return names;
+    // The folder of the path given and, for a symbolic link, the folder of the file it leads to.
+    std::error_code failed;
+    std::vector<std::filesystem::path> folders{std::filesystem::absolute(file, failed).parent_path()};
+    if (const std::filesystem::path target = std::filesystem::canonical(file, failed); !failed && target.parent_path() != folders[0])
+        folders.push_back(target.parent_path());
+    for (const std::filesystem::path& folder : folders) {
+        failed.clear();
+        for (std::filesystem::directory_iterator entry(folder, failed), end; !failed && entry != end; entry.increment(failed)) {
+            struct stat info{};
+            // A symbolic link is no name of the file.
+            if (::lstat(entry->path().c_str(), &info) == 0 && S_ISREG(info.st_mode)
+                && Identity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)} == *identity)
+                names.push_back(entry->path());
+        }
+    }
+    return names;
+}
+
 #endif // _WIN32

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 class FileIdentityLock {
 public:
@@ -42,6 +43,10 @@ public:
     // How many names (hard links) the file has; nothing when there is no such file, it is a folder, or the system
     // does not tell. A symbolic link is followed: it is no name of the file.
     static std::optional<std::uint64_t> linkCountOf(const std::filesystem::path& file);
+    // The names of the file that the system can tell of, the path given among them: on Windows every name on its
+    // volume; elsewhere those in the folder of the path given (a name in another folder could only be found by
+    // searching the whole disk).
+    static std::vector<std::filesystem::path> namesOf(const std::filesystem::path& file);
 
 private:
     static constexpr std::intptr_t kNone = -1;

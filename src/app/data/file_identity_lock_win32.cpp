@@ -7,6 +7,10 @@
 #endif
 #include <windows.h>
 
+#include <cwchar>
+#include <functional>
+#include <string>
+
 namespace {
 
 // The locked byte: past the largest file SQLite writes (2^48 bytes), far from the bytes it locks itself. A lock
@@ -106,6 +110,42 @@ std::optional<std::uint64_t> FileIdentityLock::linkCountOf(const std::filesystem
     if (!informationOf(file, info))
         return std::nullopt;
     return info.nNumberOfLinks;
+}
+
+std::vector<std::filesystem::path> FileIdentityLock::namesOf(const std::filesystem::path& file)
+{
+    std::vector<std::filesystem::path> names;
+    // The names come relative to the root of the file's volume (\Data\Companies\a.db under C:\).
+    std::wstring root(MAX_PATH + 1, L'\0');
+    if (!::GetVolumePathNameW(file.c_str(), root.data(), DWORD(root.size())))
+        return names;
+    root.resize(std::wcslen(root.c_str()));
+    while (!root.empty() && (root.back() == L'\\' || root.back() == L'/'))
+        root.pop_back();
+    std::wstring name(MAX_PATH + 1, L'\0');
+    // Reads one name into `name`, growing it when the system asks for more room.
+    const auto next = [&name](const std::function<bool(DWORD&, PWSTR)>& read) {
+        DWORD length = DWORD(name.size());
+        if (read(length, name.data()))
+            return true;
+        if (::GetLastError() != ERROR_MORE_DATA)
+            return false;
+        name.assign(length + 1, L'\0');
+        length = DWORD(name.size());
+        return read(length, name.data());
+    };
+    HANDLE search = INVALID_HANDLE_VALUE;
+    const bool first = next([&](DWORD& length, PWSTR into) {
+        search = ::FindFirstFileNameW(file.c_str(), 0, &length, into);
+        return search != INVALID_HANDLE_VALUE;
+    });
+    if (!first)
+        return names;
+    do
+        names.emplace_back(root + std::wstring(name.c_str()));
+    while (next([&](DWORD& length, PWSTR into) { return ::FindNextFileNameW(search, &length, into) != 0; }));
+    ::FindClose(search);
+    return names;
 }
 
 #endif // _WIN32

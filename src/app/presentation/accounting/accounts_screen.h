@@ -36,6 +36,8 @@ public:
 
 protected:
     void firstShown() override;
+    // A head's opening journal takes no voucher number: the financial year is not needed here.
+    bool postsVouchers() const override { return false; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -251,7 +251,7 @@ QLineEdit* ClosingVoucherScreen::dateField() const
 void ClosingVoucherScreen::post()
 {
     // A date still being typed is taken first; one that is no date stops the post with its message.
-    if (_state->isLoading() || !_date->commit())
+    if (_state->isLoading() || !_date->commit() || !financialYearRead())
         return;
     if (_state->closingLines().isEmpty()) {
         _state->_postClosingJournalVoucher(); // says why nothing is posted

@@ -2,6 +2,7 @@
 
 #include "core/app_date.h"
 #include "core/app_exception.h"
+#include "core/financial_year.h"
 #include "data/database_helper.h"
 #include "data/posting.h"
 #include "core/money.h"
@@ -32,9 +33,10 @@ void ClosingVoucherScreenState::_loadClosingCoreDependencies()
         const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
         _currency.take(profile);
         _pastClosings = FinanceQueries::getPastClosingVouchersLog();
-        const QVariant yearStart = profile ? profile->value(QStringLiteral("fy_start_date")) : QVariant();
-        _yearStart = yearStart.isNull() ? QDate() : QDate::fromString(yearStart.toString().left(10), Qt::ISODate);
-        _numberText = DatabaseHelper::instance().getNextVoucherNumberPlaceholder(QStringLiteral("CLOSING_JV"));
+        // No number without a financial year: the screen says so, and its lists stay usable.
+        const FinancialYear year = FinancialYear::of(profile);
+        _yearStart = year.start;
+        _numberText = year.read() ? DatabaseHelper::instance().getNextVoucherNumberPlaceholder(QStringLiteral("CLOSING_JV")) : QString();
         _loadFailed = false;
     } catch (const AppException& e) {
         // Nothing read is kept: no past closing, no number, no balances and no currency, and POST off until a load

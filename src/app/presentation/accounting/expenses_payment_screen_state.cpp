@@ -1,6 +1,7 @@
 #include "presentation/accounting/expenses_payment_screen_state.h"
 
 #include "core/company_currency.h"
+#include "core/financial_year.h"
 
 #include "data/account_heads.h"
 #include "core/app_exception.h"
@@ -146,7 +147,9 @@ void ExpensesPaymentScreenState::_bootstrapExpensesManagementEngine()
             FinanceQueries::fetchAccountsByTypes({QStringLiteral("CASH"), QStringLiteral("BANK"), QStringLiteral("SUPPLIER")});
         const std::optional<QVariantMap> profile = helper.getCompanyProfile();
         const QList<QVariantMap> history = FinanceQueries::expenseHistory();
-        const QString preview = helper.getNextVoucherNumberPlaceholder(QStringLiteral("EXPENSES"));
+        // No number without a financial year: the screen says so, and its lists stay usable.
+        const QString preview =
+            FinancialYear::of(profile).read() ? helper.getNextVoucherNumberPlaceholder(QStringLiteral("EXPENSES")) : QString();
         _nextNumberPreview = preview;
         _historyRows = history;
         _payingAccounts = paying;
@@ -351,7 +354,9 @@ void ExpensesPaymentScreenState::_drillDownToVoucherDetailsView(const QVariantMa
     _selectedVoucher = row;
     _entryMode = EntryMode::View;
     _amountError.clear();
-    _amountText = NumberText::fixed(NumberText::lenient(row.value(QStringLiteral("total_amount"))), _decimalPlaces);
+    // What the voucher stores, or not read: never 0 for an amount, nor today for a date, that cannot be read.
+    const std::optional<double> amount = NumberText::stored(row.value(QStringLiteral("total_amount")));
+    _amountText = amount ? NumberText::fixed(*amount, _decimalPlaces) : QStringLiteral("—");
     _description = row.value(QStringLiteral("narration")).toString();
     _payingAccountCode = codeOf(row.value(QStringLiteral("asset_code")));
     _expenseHeadCode = codeOf(row.value(QStringLiteral("expense_code")));
@@ -368,7 +373,7 @@ void ExpensesPaymentScreenState::_drillDownToVoucherDetailsView(const QVariantMa
         if (!type.isEmpty())
             _payingAccountType = type;
     }
-    _voucherDate = dayOf(row.value(QStringLiteral("voucher_date"))).value_or(_clock().date());
+    _voucherDate = dayOf(row.value(QStringLiteral("voucher_date"))).value_or(QDate());
     emit changed();
     emit historyChanged();
 }

@@ -97,7 +97,8 @@ public:
 
     // POST EXPENSE: checks, posts, and shows the posted voucher in view mode. Returns whether it was posted.
     bool _commitExpenseTransactionToLedger();
-    // Shows a history row in view mode (nothing is read again).
+    // Shows a history row in view mode (nothing is read again); an amount or date the row does not hold in a readable
+    // form shows as not read ("—", no date).
     void _drillDownToVoucherDetailsView(const QVariantMap& row);
     // NEW / RECORD NEW EXPENSE: an empty card in new mode, then the load.
     void _activateNewVoucherCreationWorkspace();

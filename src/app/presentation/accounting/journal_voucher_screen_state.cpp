@@ -2,6 +2,7 @@
 
 #include "core/app_exception.h"
 #include "core/document_file_name.h"
+#include "core/financial_year.h"
 #include "data/database_helper.h"
 #include "data/sql.h"
 #include "core/money.h"
@@ -42,8 +43,11 @@ void JournalVoucherScreenState::_loadJournalCoreDependencies()
     emit changed();
     try {
         DatabaseHelper& helper = DatabaseHelper::instance();
-        takeCurrency(DatabaseHelper::instance().getCompanyProfile(), _amountText);
-        _voucherNumber = helper.getNextVoucherNumberPlaceholder(QStringLiteral("JOURNAL_ENTRY"));
+        const std::optional<QVariantMap> profile = helper.getCompanyProfile();
+        takeCurrency(profile, _amountText);
+        // No number without a financial year: the screen says so, and its lists stay usable.
+        _voucherNumber = FinancialYear::of(profile).read() ? helper.getNextVoucherNumberPlaceholder(QStringLiteral("JOURNAL_ENTRY"))
+                                                           : QString();
         QList<Account> accounts;
         sql::each(helper.database(),
                   QStringLiteral("SELECT code, name, account_type, parent_header, current_balance FROM chart_of_accounts "

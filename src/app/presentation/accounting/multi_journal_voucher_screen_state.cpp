@@ -2,6 +2,7 @@
 
 #include "core/app_exception.h"
 #include "core/document_file_name.h"
+#include "core/financial_year.h"
 #include "data/database_helper.h"
 #include "data/db_job.h"
 #include "core/money.h"
@@ -26,11 +27,15 @@ void MultiJournalVoucherScreenState::_loadDependencies()
     emit formChanged();
     try {
         DatabaseHelper& helper = DatabaseHelper::instance();
-        takeCurrency(DatabaseHelper::instance().getCompanyProfile(), _amountText);
+        const std::optional<QVariantMap> profile = helper.getCompanyProfile();
+        takeCurrency(profile, _amountText);
         _allAccounts = MultiJournals::accounts();
         _shownAccounts = _allAccounts;
         _loadHistoricalJournals();
-        _voucherNumberPreview = helper.getNextVoucherNumberPlaceholder(QStringLiteral("JOURNAL_ENTRY"));
+        // No number without a financial year: the screen says so, and its lists stay usable.
+        _voucherNumberPreview = FinancialYear::of(profile).read()
+                                    ? helper.getNextVoucherNumberPlaceholder(QStringLiteral("JOURNAL_ENTRY"))
+                                    : QString();
         _loadFailed = false;
     } catch (const AppException& e) {
         // Nothing read is kept: no account to pick and no number, so no journal is saved over what did not load.

@@ -1,6 +1,7 @@
 #include "presentation/accounting/voucher_screen_frame.h"
 
 #include "core/app_date.h"
+#include "core/financial_year.h"
 #include "data/database_helper.h"
 #include "presentation/framework/app_utils.h"
 
@@ -8,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -30,36 +32,51 @@ void VoucherScreenFrame::layOutPanes(ReportsToUser& state, std::initializer_list
     _layout->addLayout(columns, 1);
 }
 
+namespace {
+
+FinancialYear companyYear()
+{
+    try {
+        return FinancialYear::of(DatabaseHelper::instance().getCompanyProfile());
+    } catch (const std::exception& error) {
+        return FinancialYear::failed(AppUtils::errorText(error));
+    }
+}
+
+} // namespace
+
+void VoucherScreenFrame::tellYearNotRead(const FinancialYear& year)
+{
+    if (_tell)
+        _tell(this, FinancialYear::refusalTitle(), year.refusal());
+    else
+        QMessageBox(QMessageBox::Warning, FinancialYear::refusalTitle(), year.refusal(), QMessageBox::Ok, this).exec();
+}
+
+FinancialYear VoucherScreenFrame::readFinancialYear()
+{
+    const FinancialYear year = companyYear();
+    if (!year.read())
+        tellYearNotRead(year);
+    return year;
+}
+
+bool VoucherScreenFrame::financialYearRead()
+{
+    return readFinancialYear().read();
+}
+
 bool VoucherScreenFrame::dateAccepted(const QDate& date)
 {
-    QDate yearStart;
-    QString unread; // why the year's start is not known
-    try {
-        const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile();
-        const QVariant start = profile ? profile->value(QStringLiteral("fy_start_date")) : QVariant();
-        if (!profile)
-            unread = QStringLiteral("the company profile is missing.");
-        else if (start.isNull() || start.toString().trimmed().isEmpty())
-            unread = QStringLiteral("the company profile holds no start of the financial year.");
-        else if (yearStart = AppDate::parse(start); !yearStart.isValid())
-            unread = QStringLiteral("the start of the financial year \"%1\" is not a date.").arg(start.toString());
-    } catch (const std::exception& error) {
-        unread = AppUtils::errorText(error);
-    }
-    if (!unread.isEmpty()) {
-        // The date cannot be checked: the person decides, knowing why.
-        return _askDate(this, QStringLiteral("Financial Year Not Read"),
-                        QStringLiteral("The financial year could not be read: %1\n\nWhether %2 falls before its start cannot be "
-                                       "checked. Post it anyway?")
-                            .arg(unread, AppDate::format(date)),
-                        QStringLiteral("Yes"));
-    }
-    if (!date.isValid() || date >= yearStart)
+    const FinancialYear year = readFinancialYear();
+    if (!year.read())
+        return false;
+    if (!date.isValid() || date >= year.start)
         return true;
     return _askDate(this, QStringLiteral("Date Before the Financial Year"),
                     QStringLiteral("%1 is before the start of the financial year (%2).\n\nThe voucher will be numbered and "
                                    "counted in the current year. Post it anyway?")
-                        .arg(AppDate::format(date), AppDate::format(yearStart)),
+                        .arg(AppDate::format(date), AppDate::format(year.start)),
                     QStringLiteral("Yes"));
 }
 
@@ -78,6 +95,13 @@ void VoucherScreenFrame::showEvent(QShowEvent* event)
         return;
     _opened = true;
     firstShown();
+    // Once the screen stands, a profile without a readable year is told before anything is typed (a profile that
+    // could not be read at all is the load's failure, told by the screen).
+    if (postsVouchers())
+        QMetaObject::invokeMethod(this, [this] {
+            if (const FinancialYear year = companyYear(); !year.read() && year.stored)
+                tellYearNotRead(year);
+        }, Qt::QueuedConnection);
 }
 
 QFrame* whitePane(const QString& objectName, QWidget* parent)

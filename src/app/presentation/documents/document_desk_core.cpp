@@ -55,12 +55,12 @@ CompanyTaxPlace DocumentDeskCore::companyTaxPlace() const
 
 QString DocumentDeskCore::money(double amount) const
 {
-    return NumberText::money(_currencySymbol, amount, _decimalPlaces);
+    return currency().amount(amount);
 }
 
 QString DocumentDeskCore::rate(double value) const
 {
-    return NumberText::money(_currencySymbol, value, currency().costDecimals(value));
+    return currency().cost(value);
 }
 
 QString DocumentDeskCore::readNumberPreview() const

@@ -85,9 +85,11 @@ public:
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
     QString companyState() const { return _companyPlace.state; }
-    // Amount on screen: "<symbol> <value with the company's decimals>".
+    // Amount on screen: "<symbol> <value with the company's decimals>"; nothing until the company's currency is read
+    // (CompanyCurrency::amount).
     QString money(double amount) const;
-    // A rate, price or cost as it is held: the company's decimals, more where the figure has them ("₹ 99.995").
+    // A rate, price or cost as it is held: the company's decimals, more where the figure has them ("₹ 99.995");
+    // nothing until the currency is read (CompanyCurrency::cost).
     QString rate(double value) const;
     CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces, _currencyRead}; }
 

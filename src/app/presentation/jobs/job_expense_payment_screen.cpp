@@ -193,7 +193,7 @@ void JobExpensesPaymentScreen::refresh()
                         : QStringLiteral("SAVED: ") + s.shownVoucher().value_or(QVariantMap()).value(QStringLiteral("voucher_number")).toString());
     _tag->setStyleSheet(QStringLiteral("font-family: monospace; font-size: 11px; font-weight: bold; padding: 2px 8px; border-radius: 8px; ") +
                         (entry ? QStringLiteral("background: #e0e7ff; color: #3730a3;") : QStringLiteral("background: #ccfbf1; color: #0f766e;")));
-    _date->setText(s.expenseDate().toString(QStringLiteral("dd-MM-yyyy")));
+    _date->setText(s.expenseDate().isValid() ? s.expenseDate().toString(QStringLiteral("dd-MM-yyyy")) : QStringLiteral("—"));
     _date->setEnabled(entry);
     _job->setText(s.jobLabel().isEmpty() ? QStringLiteral("Select Job...") : s.jobLabel());
     _job->setEnabled(entry);

@@ -1,5 +1,6 @@
 #include "presentation/jobs/job_expense_payment_screen_state.h"
 
+#include "core/app_date.h"
 #include "core/company_currency.h"
 
 #include "data/database_helper.h"
@@ -116,14 +117,18 @@ void JobExpensesPaymentScreenState::_drillDownToVoucherDetailsView(const QVarian
 {
     const int expenseCode = row.value(QStringLiteral("expense_code")).toInt();
     std::optional<QString> name;
+    QString nameUnread;
     try {
         name = FinanceQueries::getAccountNameByCode(expenseCode);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        nameUnread = AppUtils::errorText(error);
     }
     _shownVoucher = row;
     _entryMode = false;
     _amountError.clear();
-    _amountText = NumberText::fixed(NumberText::lenient(row.value(QStringLiteral("total_amount"))), _decimalPlaces);
+    // What the voucher stores, or "—": never 0 for an amount, nor today for a date, that cannot be read.
+    const std::optional<double> amount = NumberText::stored(row.value(QStringLiteral("total_amount")));
+    _amountText = amount ? NumberText::fixed(*amount, _decimalPlaces) : QStringLiteral("—");
     _narration = row.value(QStringLiteral("narration")).toString();
     _paymentCode = row.value(QStringLiteral("asset_code")).toInt();
     if (const auto account = paymentAccount())
@@ -137,9 +142,10 @@ void JobExpensesPaymentScreenState::_drillDownToVoucherDetailsView(const QVarian
     _jobId = jobId.isNull() ? std::nullopt : std::optional<qint64>(jobId.toLongLong());
     _jobNumber = row.value(QStringLiteral("job_no")).toString();
     _jobLabel = _jobNumber + QStringLiteral(" | ") + row.value(QStringLiteral("job_title")).toString();
-    const QDateTime date = QDateTime::fromString(row.value(QStringLiteral("voucher_date")).toString(), Qt::ISODate);
-    _expenseDate = date.isValid() ? date : QDateTime::currentDateTime();
+    _expenseDate = parseIsoDateTime(row.value(QStringLiteral("voucher_date"))).value_or(QDateTime());
     emit changed();
+    if (!nameUnread.isEmpty())
+        userReport().error(QStringLiteral("The name of expense account %1 could not be read: %2").arg(QString::number(expenseCode), nameUnread));
 }
 
 QList<QVariantMap> JobExpensesPaymentScreenState::filterJobs(const QString& text) const

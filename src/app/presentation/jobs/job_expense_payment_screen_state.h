@@ -37,6 +37,7 @@ public:
     QString paymentCaption() const;
     QString supplierInvoiceNo() const { return _invoiceNo; }
     std::optional<QDate> supplierInvoiceDate() const { return _invoiceDate; }
+    // The date of the entry; an invalid one for a shown voucher whose date cannot be read.
     QDateTime expenseDate() const { return _expenseDate; }
     QString amountText() const { return _amountText; }
     QString narration() const { return _narration; }
@@ -49,7 +50,8 @@ public:
     void _bootstrapExpensesManagementEngine();
     // "RECORD NEW EXPENSE": an empty entry form paying from the first listed account.
     void _activateNewVoucherCreationWorkspace();
-    // A history row shown read-only.
+    // A history row shown read-only: an amount or date it does not hold in a readable form shows as not read ("—",
+    // an invalid date), and an expense account whose name cannot be read shows by its code, the failure told.
     void _drillDownToVoucherDetailsView(const QVariantMap& row);
     // The job cards whose number or title contains the text (case ignored, not trimmed).
     QList<QVariantMap> filterJobs(const QString& text) const;

@@ -222,10 +222,10 @@ QString DocumentViewerScreenState::placeOfSupply(const DocumentArchive::Document
 
 QString DocumentViewerScreenState::amount(double value) const
 {
-    return NumberText::money(_currency.symbol, value, _currency.decimals);
+    return _currency.amount(value);
 }
 
 QString DocumentViewerScreenState::rate(double value) const
 {
-    return NumberText::money(_currency.symbol, value, _currency.costDecimals(value));
+    return _currency.cost(value);
 }

@@ -70,9 +70,10 @@ public:
     // The place of supply of a document shown with its party account (or none): the party's state by name, else
     // the company's own (always for a walk-in sale); empty when neither names one.
     QString placeOfSupply(const DocumentArchive::Document& document, const DocumentArchive::Details& details) const;
-    // "<symbol> <value>" with the company's decimals, a minus sign kept.
+    // "<symbol> <value>" with the company's decimals, a minus sign kept; nothing until the currency is read.
     QString amount(double value) const;
-    // A line's rate as it is held: the company's decimals, more where the rate has them.
+    // A line's rate as it is held: the company's decimals, more where the rate has them; nothing until the currency
+    // is read.
     QString rate(double value) const;
 
 signals:

@@ -220,16 +220,17 @@ void OutstandingStatementScreen::showParties()
     QList<StatementLine> parties;
     parties.reserve(s.shownParties().size());
     for (const QVariantMap& party : s.shownParties()) {
-        const bool supplier = party.value(QStringLiteral("account_type")).toString() == QLatin1String("SUPPLIER");
-        const QVariant name = party.value(QStringLiteral("name"));
-        const QVariant type = party.value(QStringLiteral("account_type"));
-        const double balance = NumberText::lenient(party.value(QStringLiteral("current_balance")));
-        StatementLine line{{(name.isNull() ? QStringLiteral("N/A") : name.toString()) + QStringLiteral("\nCode: ")
+        const QString type = party.value(QStringLiteral("account_type")).toString();
+        const bool supplier = type == QLatin1String("SUPPLIER");
+        // What the party stores, or "—": no name, type or balance made up.
+        const QString name = party.value(QStringLiteral("name")).toString();
+        const std::optional<double> balance = NumberText::stored(party.value(QStringLiteral("current_balance")));
+        StatementLine line{{(name.trimmed().isEmpty() ? QStringLiteral("—") : name) + QStringLiteral("\nCode: ")
                                 + party.value(QStringLiteral("code")).toString(),
-                            type.isNull() ? QStringLiteral("CUSTOMER") : type.toString(), s.currency().balance(balance)}};
+                            type, balance ? s.currency().balance(*balance) : QStringLiteral("—")}};
         line.icon = supplier ? Icons::icon(Icons::storefront, QColor(0xea, 0x58, 0x0c))
                              : Icons::icon(Icons::person, QColor(0x25, 0x63, 0xeb));
-        line.cellForeground = {kDark, QColor(0x47, 0x55, 0x69), balance < 0 ? kRed : kDark};
+        line.cellForeground = {kDark, QColor(0x47, 0x55, 0x69), balance && *balance < 0 ? kRed : kDark};
         line.boldColumn = 0;
         parties << line;
     }

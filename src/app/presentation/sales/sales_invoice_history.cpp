@@ -25,23 +25,6 @@ QDateTime storedDateTime(const QVariant& value)
     return parsed;
 }
 
-// A stored number: a number, or a text that reads as one; nothing for none or anything else.
-std::optional<double> storedNumber(const QVariant& value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return std::isfinite(value.toDouble()) ? std::optional(value.toDouble()) : std::nullopt;
-    default:
-        return NumberText::read(value.toString());
-    }
-}
-
 } // namespace
 
 DocumentHistoryOptions options()
@@ -55,6 +38,14 @@ DocumentHistoryOptions options()
     options.noPartyName = QStringLiteral("Walk-In Customer");
     options.moneyAccountIsNoParty = true;
     return options;
+}
+
+double requiredFigure(const QVariant& value, const QString& where, const QString& what)
+{
+    if (const std::optional<double> read = NumberText::stored(value))
+        return *read;
+    throw AppException(QStringLiteral("%1: the stored %2 %3 cannot be read.")
+                           .arg(where, what, value.isNull() ? QStringLiteral("(none)") : QLatin1Char('"') + value.toString() + QLatin1Char('"')));
 }
 
 bool storedTaxFlag(const QVariant& taxEnabledAtCreation, double storedTax)
@@ -80,8 +71,14 @@ ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lin
 {
     ReopenedInvoice invoice;
     invoice.header = header;
-    const auto figure = [&header](const char* key) { return NumberText::lenient(header.value(QLatin1String(key))); };
-    invoice.tax = figure("cgst_total") + figure("sgst_total") + figure("igst_total") + figure("vat_total");
+    const QString number = textOr(header.value(QStringLiteral("voucher_number")), QString());
+    // A total the invoice does not hold in a readable form is not taken as 0: the invoice is not reopened.
+    const QString invoiceNamed = QStringLiteral("Invoice %1").arg(number);
+    const auto figure = [&](const char* key, const char* what) {
+        return requiredFigure(header.value(QLatin1String(key)), invoiceNamed, QLatin1String(what));
+    };
+    invoice.tax = figure("cgst_total", "CGST total") + figure("sgst_total", "SGST total") + figure("igst_total", "IGST total")
+                + figure("vat_total", "VAT total");
     invoice.taxEnabled = storedTaxFlag(header.value(QStringLiteral("tax_enabled_at_creation")), invoice.tax);
 
     const QString partyText = header.value(QStringLiteral("party_code")).toString();
@@ -94,21 +91,15 @@ ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lin
             break;
         }
 
-    const QString number = textOr(header.value(QStringLiteral("voucher_number")), QString());
     for (int i = 0; i < lines.size(); ++i) {
         const QVariantMap& line = lines.at(i);
         QString name = line.value(QStringLiteral("item_name")).toString();
         if (name.isEmpty())
             name = line.value(QStringLiteral("item_prod_name")).toString();
         // A figure the line does not hold in a readable form is not shown as 0: the invoice is not reopened.
+        const QString lineNamed = QStringLiteral("Line %1 (%2) of invoice %3").arg(i + 1).arg(name, number);
         const auto stored = [&](const char* key, const char* what) {
-            const QVariant value = line.value(QLatin1String(key));
-            if (const std::optional<double> read = storedNumber(value))
-                return *read;
-            throw AppException(QStringLiteral("Line %1 (%2) of invoice %3: the stored %4 %5 cannot be read.")
-                                   .arg(i + 1)
-                                   .arg(name, number, QLatin1String(what),
-                                        value.isNull() ? QStringLiteral("(none)") : QLatin1Char('"') + value.toString() + QLatin1Char('"')));
+            return requiredFigure(line.value(QLatin1String(key)), lineNamed, QLatin1String(what));
         };
         const double quantity = stored("quantity", "quantity");
         const double rate = stored("rate", "rate");
@@ -122,10 +113,10 @@ ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lin
                              {QStringLiteral("price"), rate},
                              {QStringLiteral("tax_percent"), taxRate},
                              {QStringLiteral("item_reference"), textOr(line.value(QStringLiteral("item_reference")), QString())},
-                             {QStringLiteral("cost_rate"), NumberText::lenient(line.value(QStringLiteral("cost_rate")))}});
+                             {QStringLiteral("cost_rate"), stored("cost_rate", "cost")}});
     }
 
-    invoice.grandTotal = figure("total_amount");
+    invoice.grandTotal = figure("total_amount", "total");
     const double net = std::max(0.0, invoice.grandTotal - invoice.tax);
     invoice.discount = std::clamp(invoice.gross - net, 0.0, std::max(0.0, invoice.gross));
 
@@ -146,8 +137,8 @@ ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lin
     // The discount as the invoice stored it: a percentage stays a percentage. An invoice that stores none, but whose
     // totals say it was given one, shows that amount.
     const QString storedType = header.value(QStringLiteral("discount_type")).toString().trimmed().toUpper();
-    const std::optional<double> storedPercent = storedNumber(header.value(QStringLiteral("discount_percent")));
-    const std::optional<double> storedAmount = storedNumber(header.value(QStringLiteral("discount_amount")));
+    const std::optional<double> storedPercent = NumberText::stored(header.value(QStringLiteral("discount_percent")));
+    const std::optional<double> storedAmount = NumberText::stored(header.value(QStringLiteral("discount_amount")));
     if (storedType == QLatin1String("PERCENT") && storedPercent) {
         invoice.discountType = storedType;
         invoice.discountPercentText = NumberText::real(*storedPercent);

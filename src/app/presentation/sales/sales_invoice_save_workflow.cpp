@@ -3,6 +3,7 @@
 #include "core/app_exception.h"
 #include "data/database_helper.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/sales/sales_invoice_history.h"
 #include "core/money.h"
 #include "core/number_text.h"
 #include "core/tax_accounting_engine.h"
@@ -212,22 +213,42 @@ SalesInvoice salesInvoicePrintRecord(const SaleDraft& draft)
         item.unit = unit.isNull() ? QStringLiteral("PCS") : unit.toString();
         item.taxPercent = NumberText::lenient(taxPercent);
         item.discountAmount = NumberText::lenient(discount);
-        qDebug().noquote() << QStringLiteral("Discount Amount ") + NumberText::real(item.discountAmount);
         return item;
     };
     if (draft.inventoryVoucherId > 0) {
         const auto header = InventoryQueries::getInventoryVoucher(draft.inventoryVoucherId);
         if (!header)
             throw AppException(QStringLiteral("Sales invoice %1 is no longer stored.").arg(draft.voucherNumber));
-        const auto stored = [&header](const char* key) { return NumberText::lenient(header->value(QLatin1String(key))); };
-        invoice.discountAmount = stored("discount_amount");
-        invoice.storedTax = StoredInvoiceTax{stored("cgst_total"), stored("sgst_total"), stored("igst_total"), stored("vat_total")};
-        for (const QVariantMap& row : InventoryQueries::getInventoryVoucherItemsWithProducts(draft.inventoryVoucherId)) {
-            InvoiceItem item = lineOf(row.value(QStringLiteral("product_id")), row.value(QStringLiteral("item_name")),
-                                      row.value(QStringLiteral("rate")), row.value(QStringLiteral("quantity")),
-                                      row.value(QStringLiteral("item_prod_unit")), row.value(QStringLiteral("tax_rate")),
-                                      row.value(QStringLiteral("discount_amount")));
-            item.taxAmount = NumberText::lenient(row.value(QStringLiteral("tax_amount")));
+        // What the invoice stores is what prints: a figure it does not hold in a readable form stops the print, naming
+        // it, as it stops the reopening.
+        const QString invoiceNamed = QStringLiteral("Invoice %1").arg(draft.voucherNumber);
+        const auto stored = [&](const char* key, const char* what) {
+            return SalesInvoiceHistory::requiredFigure(header->value(QLatin1String(key)), invoiceNamed, QLatin1String(what));
+        };
+        invoice.discountAmount = stored("discount_amount", "discount");
+        invoice.storedTax = StoredInvoiceTax{stored("cgst_total", "CGST total"), stored("sgst_total", "SGST total"),
+                                             stored("igst_total", "IGST total"), stored("vat_total", "VAT total")};
+        const QList<QVariantMap> rows = InventoryQueries::getInventoryVoucherItemsWithProducts(draft.inventoryVoucherId);
+        for (int i = 0; i < rows.size(); ++i) {
+            const QVariantMap& row = rows.at(i);
+            InvoiceItem item;
+            if (const QVariant id = row.value(QStringLiteral("product_id")); !id.isNull())
+                item.productId = id.toLongLong();
+            item.name = row.value(QStringLiteral("item_name")).toString();
+            if (item.name.isEmpty())
+                item.name = row.value(QStringLiteral("item_prod_name")).toString();
+            const QString lineNamed = QStringLiteral("Line %1 (%2) of invoice %3").arg(i + 1).arg(item.name, draft.voucherNumber);
+            const auto figure = [&](const char* key, const char* what) {
+                return SalesInvoiceHistory::requiredFigure(row.value(QLatin1String(key)), lineNamed, QLatin1String(what));
+            };
+            item.quantity = figure("quantity", "quantity");
+            item.sellingPrice = figure("rate", "rate");
+            item.unit = row.value(QStringLiteral("item_prod_unit")).toString();
+            // An untaxed invoice charged no rate: a rate its lines do not hold prints as none.
+            const QVariant taxRate = row.value(QStringLiteral("tax_rate"));
+            item.taxPercent = draft.taxEnabled || NumberText::stored(taxRate) ? figure("tax_rate", "tax rate") : 0.0;
+            item.discountAmount = figure("discount_amount", "discount");
+            item.taxAmount = figure("tax_amount", "tax");
             invoice.lines.append(item);
         }
         return invoice;

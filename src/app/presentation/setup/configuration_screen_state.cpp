@@ -369,8 +369,8 @@ QList<std::pair<ConfigurationScreenState::Text, QString>> ConfigurationScreenSta
     QList<std::pair<Text, QString>> problems;
     switch (tab) {
     case Tab::Company:
-        // Not trimmed: a name of blanks passes and is stored as the default name.
-        if (text(Text::CompanyName).isEmpty())
+        // A name of blanks is no name: the company's documents print what is stored, never a name nobody chose.
+        if (text(Text::CompanyName).trimmed().isEmpty())
             problems.append({Text::CompanyName, QStringLiteral("Name mandatory")});
         if (!text(Text::Phone).trimmed().isEmpty() && !PhoneNumber::isValid(text(Text::Phone)))
             problems.append({Text::Phone, QStringLiteral("Enter a valid phone number.")});
@@ -412,7 +412,7 @@ QVariantMap ConfigurationScreenState::profileFields() const
     const QString name = text(Text::CompanyName).trimmed().toUpper();
     const QString printer = text(Text::PosPrinter).trimmed();
     QVariantMap fields{
-        {QStringLiteral("company_name"), name.isEmpty() ? QStringLiteral("MY QUARVO BUSINESS") : name},
+        {QStringLiteral("company_name"), name},
         {QStringLiteral("phone"), text(Text::Phone).trimmed()},
         {QStringLiteral("address"), text(Text::Address).trimmed().toUpper()},
         {QStringLiteral("email"), text(Text::Email).trimmed().toLower()},
@@ -487,9 +487,8 @@ bool ConfigurationScreenState::_saveModifiedConfigurations()
         // The company list shows the registry's name: a new name goes there too, as typed.
         const QString storedName = fields.value(QStringLiteral("company_name")).toString();
         if (storedName != _loadedName) {
-            const QString typed = text(Text::CompanyName).trimmed();
             RegistryDatabaseHelper::instance().renameCompany(DatabaseHelper::instance().openCompanyId(),
-                                                            typed.isEmpty() ? storedName : typed);
+                                                            text(Text::CompanyName).trimmed());
             _loadedName = storedName;
         }
     } catch (const std::exception& e) {

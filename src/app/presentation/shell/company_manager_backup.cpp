@@ -131,16 +131,20 @@ void CompanyManagerScreen::_restoreFromBackup(const CompanyInfo& company)
 
 void CompanyManagerScreen::_showRestoreOutcome(const QString& title, const QString& text)
 {
-    // It stays until OK: what happened to the books, the logo and the safety copy is read, not glimpsed; a path
-    // without blanks wraps after its separators inside the box.
+    // It stays until OK: what happened to the books, the logo and the safety copy is read, not glimpsed.
+    showNotice(title, text, QStringLiteral("restoreOutcome"));
+}
+
+void CompanyManagerScreen::showNotice(const QString& title, const QString& text, const QString& name)
+{
     auto* label = new QLabel(Icons::messageHtml(text, 16));
-    label->setObjectName(QStringLiteral("restoreOutcome"));
+    label->setObjectName(name);
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setStyleSheet(QStringLiteral("color: #1f2937;"));
     QPushButton* ok = button(QStringLiteral("OK"), kPrimary);
-    OverlayDialog* dialog = dialogOf(this, dialogPanel(title, label, {ok}), 560, false, QStringLiteral("restoreOutcomeDialog"));
+    OverlayDialog* dialog = dialogOf(this, dialogPanel(title, label, {ok}), 560, false, name + QStringLiteral("Dialog"));
     connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     _dialog = dialog;
     dialog->openWith([](int) {});

@@ -11,6 +11,7 @@
 #include "presentation/shell/company_manager_parts.h"
 #include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/field_message.h"
+#include "presentation/widgets/icons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -110,6 +111,9 @@ void CompanyManagerScreen::_createCompany(const QString& name)
 
 void CompanyManagerScreen::_renameCompany(const CompanyInfo& company)
 {
+    // A refused file is not renamed: its reason comes instead of the question.
+    if (showRefusal(company))
+        return;
     auto* body = new QWidget;
     auto* field = new QLineEdit(company.companyName);
     field->setObjectName(QStringLiteral("companyNameField"));
@@ -295,7 +299,9 @@ void CompanyManagerScreen::_showCompanyProperties(const CompanyInfo& company)
     grid->setColumnStretch(1, 1);
     // Why the file is refused, and what to do, once and whole under the figures it keeps from being read.
     if (!facts.refused.isEmpty()) {
-        QLabel* refused = wrapped(facts.refused, QStringLiteral("color: #c62828;"));
+        // A long path has no blank to break at: it wraps after its separators.
+        QLabel* refused = wrapped(Icons::messageHtml(facts.refused, 16), QStringLiteral("color: #c62828;"));
+        refused->setTextFormat(Qt::RichText);
         refused->setObjectName(QStringLiteral("propertiesRefusal"));
         column->addSpacing(8);
         column->addWidget(refused);

@@ -261,8 +261,18 @@ OverlayDialog* CompanyManagerScreen::openDialog() const
     return _dialog;
 }
 
+bool CompanyManagerScreen::showRefusal(const CompanyInfo& company)
+{
+    const std::optional<CompanyManagerState::Refusal> refusal = _state.checkRefusal(company);
+    if (refusal)
+        showNotice(QStringLiteral("Company File Refused"), refusal->reason, QStringLiteral("refusalText"));
+    return refusal.has_value();
+}
+
 void CompanyManagerScreen::_openCompany(const CompanyInfo& company)
 {
+    if (showRefusal(company))
+        return;
     if (const std::optional<CompanyFileLock::Status> lock = _state.lockToTakeOver(company)) {
         _confirmTakeOver(company, *lock);
         return;

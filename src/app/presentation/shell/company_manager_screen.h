@@ -39,6 +39,8 @@ public:
         QString reason;
     };
     std::optional<Refusal> refusalOf(const CompanyInfo& company) const;
+    // Why the company's file is refused now (looked at again, and kept for its card); none when it is not.
+    std::optional<Refusal> checkRefusal(const CompanyInfo& company);
     // Stamps the last open, then opens the company's database: every way into a company (the card, the menu, a
     // new company on its way to the setup wizard) comes through here. A finished company whose file is gone is
     // refused, so that an empty file never stands in for its books. A lock left open by `takeOverFrom` is taken over.
@@ -55,6 +57,8 @@ public:
     bool loading() const { return _loading; }
 
 private:
+    static std::optional<Refusal> refusalNow(const CompanyInfo& company);
+
     QList<CompanyInfo> _all;
     QList<CompanyInfo> _shown;
     QHash<QString, Refusal> _refusals; // by database file
@@ -75,7 +79,7 @@ public:
     // Creates the company, opens its database and shows the setup wizard above the manager.
     void _createCompany(const QString& name);
     // Opens the company; first asks before taking over a lock left open or one whose holder cannot be checked
-    // (_confirmTakeOver).
+    // (_confirmTakeOver). A refused file opens nothing: its reason is shown whole until OK.
     void _openCompany(const CompanyInfo& company);
     // Says who holds the company's lock, as far as can be told, and what opening it anyway risks; "Open Anyway" takes
     // the lock over, Cancel (the focused button) leaves it.
@@ -122,6 +126,11 @@ protected:
 
 private:
     void showCompanies();
+    // A text that stays until OK, in a label named `name` (its dialog `name` + "Dialog"); a long path wraps after its
+    // separators.
+    void showNotice(const QString& title, const QString& text, const QString& name);
+    // Shows why the company's file is refused, when it is; true when it was.
+    bool showRefusal(const CompanyInfo& company);
     // Opens the company (taking over a lock left by `takeOverFrom`) and goes on to its dashboard or setup wizard.
     void enterCompany(const CompanyInfo& company, const std::optional<CompanyLockHolder>& takeOverFrom);
     void layoutCards();

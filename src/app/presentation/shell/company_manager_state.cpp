@@ -30,11 +30,9 @@ void CompanyManagerState::load()
     std::stable_sort(companies.begin(), companies.end(),
                      [](const CompanyInfo& a, const CompanyInfo& b) { return a.companyName < b.companyName; });
     _refusals.clear();
-    for (const CompanyInfo& company : companies) {
-        const QString file = CompanyFile::path(company.databaseFile);
-        if (CompanyFileLock::hasOtherNames(file))
-            _refusals.insert(company.databaseFile, {QStringLiteral("hard link"), CompanyFileLock::otherNamesText(file)});
-    }
+    for (const CompanyInfo& company : companies)
+        if (const std::optional<Refusal> refusal = refusalNow(company))
+            _refusals.insert(company.databaseFile, *refusal);
     _all = companies;
     _shown = companies;
     _loading = false;
@@ -92,6 +90,24 @@ std::optional<CompanyManagerState::Refusal> CompanyManagerState::refusalOf(const
 {
     const auto found = _refusals.constFind(company.databaseFile);
     return found == _refusals.cend() ? std::nullopt : std::optional(*found);
+}
+
+std::optional<CompanyManagerState::Refusal> CompanyManagerState::refusalNow(const CompanyInfo& company)
+{
+    const QString file = CompanyFile::path(company.databaseFile);
+    if (!CompanyFileLock::hasOtherNames(file))
+        return std::nullopt;
+    return Refusal{QStringLiteral("hard link"), CompanyFileLock::otherNamesText(file)};
+}
+
+std::optional<CompanyManagerState::Refusal> CompanyManagerState::checkRefusal(const CompanyInfo& company)
+{
+    const std::optional<Refusal> refusal = refusalNow(company);
+    if (refusal)
+        _refusals.insert(company.databaseFile, *refusal);
+    else
+        _refusals.remove(company.databaseFile);
+    return refusal;
 }
 
 void CompanyManagerState::openCompany(const CompanyInfo& company, const std::optional<CompanyLockHolder>& takeOverFrom)
