@@ -3,6 +3,7 @@
 #include "presentation/services/decimal_text_input_formatter.h"
 #include "presentation/services/import_parts_dialog.h"
 #include "presentation/services/service_document_state.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 
@@ -107,7 +108,10 @@ ServiceEntryDeskPanel::ServiceEntryDeskPanel(ServiceDocumentState& state, QWidge
     _quantity->setAlignment(Qt::AlignRight);
     _quantity->installEventFilter(this);
     connect(_quantity, &QLineEdit::textEdited, this, [this](const QString& text) { _state.setQuantityText(text); });
-    figures->addWidget(captioned(QStringLiteral("Qty/Hours"), _quantity, this), 1);
+    QWidget* quantityCell = captioned(QStringLiteral("Qty/Hours"), _quantity, this);
+    _quantityMessage = new FieldMessage(quantityCell);
+    quantityCell->layout()->addWidget(_quantityMessage);
+    figures->addWidget(quantityCell, 1);
     auto* rateBox = new QWidget(this);
     auto* rateLayout = new QHBoxLayout(rateBox);
     rateLayout->setContentsMargins(0, 0, 0, 0);
@@ -120,6 +124,8 @@ ServiceEntryDeskPanel::ServiceEntryDeskPanel(ServiceDocumentState& state, QWidge
     connect(_rate, &QLineEdit::textEdited, this, [this](const QString& text) { _state.setRateText(text); });
     rateLayout->addWidget(_rate, 1);
     auto* rateCaptioned = captioned(QStringLiteral("Rate"), rateBox, this);
+    _rateMessage = new FieldMessage(rateCaptioned);
+    rateCaptioned->layout()->addWidget(_rateMessage);
     figures->addWidget(rateCaptioned, 1);
     layout->addLayout(figures);
 
@@ -140,7 +146,13 @@ ServiceEntryDeskPanel::ServiceEntryDeskPanel(ServiceDocumentState& state, QWidge
     _commit = new QPushButton(this);
     _commit->setMinimumHeight(38);
     connect(_commit, &QPushButton::clicked, this, [this] {
-        _state.commitDeskLine();
+        if (!_state.commitDeskLine() && _state.deskFigures().refusedField) {
+            // The figure at fault takes the keyboard, its refusal under it.
+            QLineEdit* atFault = _state.deskFigures().refusedField == ServiceDocumentState::LineFigures::quantityField ? _quantity : _rate;
+            atFault->setFocus(Qt::OtherFocusReason);
+            atFault->selectAll();
+            return;
+        }
         focusDescription();
     });
     layout->addWidget(_commit);
@@ -193,7 +205,11 @@ void ServiceEntryDeskPanel::refresh()
         _rate->setValidator(new DecimalTextInputFormatter(_ruleDecimals, _rate));
     }
     _ratePrefix->setText(kind == ServiceDocumentKind::Labour ? _state.currencySymbol() : _state.currencySymbol() + QLatin1Char(' '));
-    _lineTotal->setText(_state.money(_state.linePreview()));
+    const std::optional<double> preview = _state.linePreview();
+    _lineTotal->setText(preview ? _state.money(*preview) : QStringLiteral("—"));
+    const ServiceDocumentState::LineFigures& refused = _state.deskFigures();
+    _quantityMessage->showMessage(refused.refusedField == ServiceDocumentState::LineFigures::quantityField ? refused.refusal : QString());
+    _rateMessage->showMessage(refused.refusedField == ServiceDocumentState::LineFigures::rateField ? refused.refusal : QString());
 
     const bool editing = _state.editingIndex().has_value();
     _banner->setVisible(editing);
