@@ -167,7 +167,7 @@ TEST_F(ProductUpdateTest, APriceOrCostThatCannotBeReadShowsBlankAndIsNotWrittenB
         state->editProduct(widgetId);
         const bool priceRead = c.price.toString() == "7";
         EXPECT_EQ(state->field(F::SellingPrice), priceRead ? "7.00" : "") << c.price.toString().toStdString();
-        EXPECT_EQ(state->fieldError(F::SellingPrice), priceRead ? "" : "The stored selling price could not be read. Type the price.");
+        EXPECT_EQ(state->fieldError(F::SellingPrice), priceRead ? "" : "The stored price could not be read.");
         EXPECT_EQ(state->field(F::CostRate), priceRead ? "" : "4.25");
         EXPECT_EQ(state->fieldError(F::CostRate), priceRead ? "The stored cost could not be read." : "");
         if (priceRead) {
@@ -177,7 +177,8 @@ TEST_F(ProductUpdateTest, APriceOrCostThatCannotBeReadShowsBlankAndIsNotWrittenB
             continue;
         }
         EXPECT_FALSE(state->_processProductUpdateRoutine());
-        EXPECT_EQ(state->fieldError(F::SellingPrice), "The stored selling price could not be read. Type the price.");
+        EXPECT_EQ(state->fieldError(F::SellingPrice), "The stored price could not be read.");
+        EXPECT_EQ(state->fieldError(F::CostRate), "");
         EXPECT_EQ(productByCode("W-1"), before);
         state->setField(F::SellingPrice, "9.5");
         ASSERT_TRUE(state->_processProductUpdateRoutine());
@@ -195,9 +196,9 @@ TEST_F(ProductUpdateTest, ATypedPriceKeepsTheDecimalsItIsShownWith)
         const char* refusal; // none: stored as typed
     } cases[] = {
         {2, "99.995", nullptr},
-        {2, "99.9996", "Selling Price ₹ 99.9996 has more than 3 decimals."},
-        {3, "7.3125", "Selling Price ₹ 7.3125 has more than 3 decimals."},
-        {2, "10000000000000", "Selling Price ₹ 10000000000000.00 is more than the company's figures can hold."},
+        {2, "99.9996", "Use at most 3 decimals"},
+        {3, "7.3125", "Use at most 3 decimals"},
+        {2, "10000000000000", "More than the books can hold"},
         {2, "9999999999999.99", nullptr},
     };
     for (const auto& c : cases) {

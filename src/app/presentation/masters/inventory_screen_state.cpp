@@ -5,10 +5,10 @@
 #include "data/product_master_store.h"
 #include "data/db_inventory.h"
 #include "presentation/framework/app_utils.h"
-#include "presentation/framework/quantity_refusal.h"
 #include "services/product_import_posting.h"
 #include "services/product_master_service.h"
 #include "core/company_currency.h"
+#include "core/figure_bound.h"
 #include "core/number_text.h"
 #include "core/tax_regime.h"
 
@@ -21,9 +21,9 @@ const QString required = QStringLiteral("Required");
 
 // A price or quantity field: blank counts as 0; any other text must be a number of at least 0.
 // A typed price, cost or stock: a number (a whole one for stock) of 0 or more that the postings take (no more
-// decimals than a price is shown with, nothing beyond the company's figures); a blank field is 0.
-std::optional<double> readAmount(const QString& text, QString& error, bool whole, const CompanyCurrency& currency,
-                                 const QString& caption)
+// decimals than a price is shown with, nothing beyond the company's figures); a blank field is 0. The refusal is
+// short, under the field that shows the figure.
+std::optional<double> readAmount(const QString& text, QString& error, bool whole, int decimals)
 {
     std::optional<double> value = NumberText::read(text, 0.0);
     if (whole && value && !NumberText::readWhole(text, 0))
@@ -37,11 +37,17 @@ std::optional<double> readAmount(const QString& text, QString& error, bool whole
         return std::nullopt;
     }
     const FigureBound::Kind kind = whole ? FigureBound::Kind::quantity : FigureBound::Kind::rate;
-    if (const std::optional<QString> refused = figureRefusal(*value, kind, currency, caption)) {
-        error = *refused;
-        return std::nullopt;
+    switch (FigureBound::typedFault(*value, kind, decimals)) {
+    case FigureBound::Fault::none:
+        return value;
+    case FigureBound::Fault::finer:
+        error = QStringLiteral("Use at most %1 decimals").arg(FigureBound::decimals(kind, decimals));
+        break;
+    default:
+        error = QStringLiteral("More than the books can hold");
+        break;
     }
-    return value;
+    return std::nullopt;
 }
 
 // A stored price or cost as a number; none when it is missing or is no number.
@@ -52,10 +58,7 @@ std::optional<double> storedFigure(const QVariant& value)
     return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
 }
 
-const QString kSellingPrice = QStringLiteral("Selling Price");
-const QString kCostRate = QStringLiteral("Cost Rate");
-const QString kStockQty = QStringLiteral("Stock Qty");
-const QString kUnreadPrice = QStringLiteral("The stored selling price could not be read. Type the price.");
+const QString kUnreadPrice = QStringLiteral("The stored price could not be read.");
 const QString kUnreadCost = QStringLiteral("The stored cost could not be read.");
 
 } // namespace
@@ -89,6 +92,14 @@ void InventoryScreenState::setSelectedUnit(const QString& unit)
         return;
     _selectedUnit = unit;
     emit unitsChanged();
+}
+
+QString InventoryScreenState::fieldError(Field field) const
+{
+    // The edited product's cost is shown, never typed: blank, and why, when it could not be read.
+    if (field == CostRate && _editingId && _fields[CostRate].isEmpty())
+        return kUnreadCost;
+    return _errors.value(field);
 }
 
 void InventoryScreenState::setField(Field field, const QString& text)
@@ -238,8 +249,6 @@ void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& prod
     _errors.clear();
     if (!_loadedSellingPrice)
         _errors.insert(SellingPrice, kUnreadPrice);
-    if (!cost)
-        _errors.insert(CostRate, kUnreadCost);
     _products.setEditingId(_editingId);
     emit formChanged();
     emit unitsChanged();
@@ -285,20 +294,19 @@ bool InventoryScreenState::validate(bool creating)
         if (_fields[f].trimmed().isEmpty() && (f != HsnCode || asksHsnCode()))
             _errors.insert(f, required);
     QString error;
-    const CompanyCurrency money = currency();
     // A price left as shown is the stored one, written back as it was read; a price never read is not written back.
     const bool priceAsShown = !creating && _fields[SellingPrice] == _loadedFields[SellingPrice];
     if (priceAsShown && !_loadedSellingPrice)
         _errors.insert(SellingPrice, kUnreadPrice);
-    else if (!priceAsShown && !readAmount(_fields[SellingPrice], error, false, money, kSellingPrice))
+    else if (!priceAsShown && !readAmount(_fields[SellingPrice], error, false, _decimalPlaces))
         _errors.insert(SellingPrice, error);
     // A blank tax rate takes the preset rate; text that is not a number is refused.
     if (!NumberText::read(_fields[TaxPercent], 0.0))
         _errors.insert(TaxPercent, QStringLiteral("Enter a valid number"));
     if (creating) {
-        if (!readAmount(_fields[CostRate], error, false, money, kCostRate))
+        if (!readAmount(_fields[CostRate], error, false, _decimalPlaces))
             _errors.insert(CostRate, error);
-        if (!readAmount(_fields[StockQty], error, true, money, kStockQty))
+        if (!readAmount(_fields[StockQty], error, true, _decimalPlaces))
             _errors.insert(StockQty, error);
     }
     emit formChanged();
@@ -318,13 +326,12 @@ ProductDraft InventoryScreenState::readDraft(bool creating) const
     draft.alternateCode = alternate.isEmpty() ? QString() : alternate;
     draft.binLocation = _fields[BinLocation].trimmed();
     // A price left as shown keeps the stored figure, even one held with more decimals than the field shows.
-    const CompanyCurrency money = currency();
     draft.sellingPrice = !creating && _loadedSellingPrice && _fields[SellingPrice] == _loadedFields[SellingPrice]
                              ? *_loadedSellingPrice
-                             : readAmount(_fields[SellingPrice], unused, false, money, kSellingPrice).value_or(0.0);
+                             : readAmount(_fields[SellingPrice], unused, false, _decimalPlaces).value_or(0.0);
     if (creating) {
-        draft.cost = readAmount(_fields[CostRate], unused, false, money, kCostRate).value_or(0.0);
-        draft.stock = readAmount(_fields[StockQty], unused, true, money, kStockQty).value_or(0.0);
+        draft.cost = readAmount(_fields[CostRate], unused, false, _decimalPlaces).value_or(0.0);
+        draft.stock = readAmount(_fields[StockQty], unused, true, _decimalPlaces).value_or(0.0);
     }
     draft.taxPercent = NumberText::read(_fields[TaxPercent], presetTaxRate()).value_or(presetTaxRate());
     draft.unit = _selectedUnit;

@@ -48,8 +48,9 @@ public:
     void setSelectedUnit(const QString& unit);
     QString field(Field field) const { return _fields[field]; }
     void setField(Field field, const QString& text);
-    // The message under a field after a refused save ("Required", …); empty when none.
-    QString fieldError(Field field) const { return _errors.value(field); }
+    // The message under a field after a refused save ("Required", …), or why an edited product's price or cost
+    // shows blank (it could not be read); empty when none.
+    QString fieldError(Field field) const;
     // "the typed details" when a field differs from the product loaded into the form (or the empty form), else empty
     // (see LeaveGuard::entries).
     QString unsavedEntries() const { return LeaveGuard::entries(0, _fields != _loadedFields); }

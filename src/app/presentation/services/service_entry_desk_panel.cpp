@@ -108,10 +108,7 @@ ServiceEntryDeskPanel::ServiceEntryDeskPanel(ServiceDocumentState& state, QWidge
     _quantity->setAlignment(Qt::AlignRight);
     _quantity->installEventFilter(this);
     connect(_quantity, &QLineEdit::textEdited, this, [this](const QString& text) { _state.setQuantityText(text); });
-    QWidget* quantityCell = captioned(QStringLiteral("Qty/Hours"), _quantity, this);
-    _quantityMessage = new FieldMessage(quantityCell);
-    quantityCell->layout()->addWidget(_quantityMessage);
-    figures->addWidget(quantityCell, 1);
+    figures->addWidget(captioned(QStringLiteral("Qty/Hours"), _quantity, this), 1);
     auto* rateBox = new QWidget(this);
     auto* rateLayout = new QHBoxLayout(rateBox);
     rateLayout->setContentsMargins(0, 0, 0, 0);
@@ -124,10 +121,11 @@ ServiceEntryDeskPanel::ServiceEntryDeskPanel(ServiceDocumentState& state, QWidge
     connect(_rate, &QLineEdit::textEdited, this, [this](const QString& text) { _state.setRateText(text); });
     rateLayout->addWidget(_rate, 1);
     auto* rateCaptioned = captioned(QStringLiteral("Rate"), rateBox, this);
-    _rateMessage = new FieldMessage(rateCaptioned);
-    rateCaptioned->layout()->addWidget(_rateMessage);
     figures->addWidget(rateCaptioned, 1);
     layout->addLayout(figures);
+    // Under both figures, read whole: why ADD refused the one that has the keyboard (it names its field).
+    _figureMessage = new FieldMessage(this, 2);
+    layout->addWidget(_figureMessage);
 
     auto* totalBox = new QWidget(this);
     totalBox->setObjectName(QStringLiteral("lineTotalBox"));
@@ -207,9 +205,7 @@ void ServiceEntryDeskPanel::refresh()
     _ratePrefix->setText(kind == ServiceDocumentKind::Labour ? _state.currencySymbol() : _state.currencySymbol() + QLatin1Char(' '));
     const std::optional<double> preview = _state.linePreview();
     _lineTotal->setText(preview ? _state.money(*preview) : QStringLiteral("—"));
-    const ServiceDocumentState::LineFigures& refused = _state.deskFigures();
-    _quantityMessage->showMessage(refused.refusedField == ServiceDocumentState::LineFigures::quantityField ? refused.refusal : QString());
-    _rateMessage->showMessage(refused.refusedField == ServiceDocumentState::LineFigures::rateField ? refused.refusal : QString());
+    _figureMessage->showMessage(_state.deskFigures().refusal);
 
     const bool editing = _state.editingIndex().has_value();
     _banner->setVisible(editing);

@@ -12,7 +12,7 @@ class ServiceDocumentState;
 
 // The entry desk of the service and labour screens: cost head (with "Import Parts"), description, quantity, rate,
 // the line total and remarks, and the button that adds the line or writes back the line under correction (a
-// quantity or rate it refuses is told under its field, which takes the keyboard). It shows
+// quantity or rate it refuses is told under the two, and its field takes the keyboard). It shows
 // the state and changes it through its calls only; it redraws only what the state says changed, so typing keeps
 // the cursor where it is.
 class ServiceEntryDeskPanel : public QWidget {
@@ -27,8 +27,7 @@ public:
     QPushButton* commitButton() const { return _commit; }
     QPushButton* importPartsButton() const { return _importParts; }
     QLabel* lineTotalLabel() const { return _lineTotal; }
-    FieldMessage* quantityMessage() const { return _quantityMessage; }
-    FieldMessage* rateMessage() const { return _rateMessage; }
+    FieldMessage* figureMessage() const { return _figureMessage; }
 
     // "Import Parts": the products are read afresh and the one picked fills the desk.
     void showImportPartsDialog();
@@ -49,10 +48,9 @@ private:
     QPushButton* _importParts = nullptr;
     QPlainTextEdit* _description = nullptr;
     QLineEdit* _quantity = nullptr;
-    FieldMessage* _quantityMessage = nullptr;
     QLabel* _ratePrefix = nullptr;
     QLineEdit* _rate = nullptr;
-    FieldMessage* _rateMessage = nullptr;
+    FieldMessage* _figureMessage = nullptr;
     QLabel* _lineTotal = nullptr;
     QLineEdit* _remarks = nullptr;
     QPushButton* _commit = nullptr;
