@@ -2,13 +2,11 @@
 
 #include "core/app_date.h"
 #include "core/app_exception.h"
-#include "core/number_text.h"
 #include "data/sql.h"
 #include "core/money.h"
 
 #include <QDateTime>
 #include <QStringList>
-#include <algorithm>
 #include <cmath>
 
 namespace Posting {
@@ -334,26 +332,24 @@ void requireLineFigures(Transaction& txn, const QString& table, qint64 voucherId
     using FigureBound::Fault;
     using FigureBound::Kind;
     const int d = decimals(txn);
-    Fault fault = FigureBound::typedFault(item.quantity, Kind::quantity, d, true);
-    Kind kind = Kind::quantity;
-    double value = item.quantity;
-    QString subject = QStringLiteral("the quantity");
-    if (fault == Fault::none && (fault = FigureBound::heldFault(item.rate, Kind::rate, d)) != Fault::none) {
-        kind = Kind::rate;
-        value = item.rate;
-        subject = QStringLiteral("the rate");
+    const double amount = item.quantity * item.rate;
+    const struct {
+        Fault fault;
+        Kind kind;
+        double value;
+        const char* subject;
+    } figures[] = {{FigureBound::typedFault(item.quantity, Kind::quantity, d, true), Kind::quantity, item.quantity, "the quantity"},
+                   {FigureBound::heldFault(item.rate, Kind::rate, d), Kind::rate, item.rate, "the rate"},
+                   {FigureBound::heldFault(amount, Kind::amount, d), Kind::amount, amount, "the amount"}};
+    for (const auto& figure : figures) {
+        if (figure.fault == Fault::none)
+            continue;
+        // The line is named by its place among the document's lines, as the desk listed them.
+        const qint64 place = sql::scalar(txn.db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE voucher_id = ?").arg(table),
+                                         {voucherId}).toLongLong() + 1;
+        refuseFigure(txn, QStringLiteral("Line %1 (%2)").arg(place).arg(item.itemName), figure.fault, figure.kind, figure.value,
+                     QLatin1String(figure.subject));
     }
-    if (fault == Fault::none && (fault = FigureBound::heldFault(item.quantity * item.rate, Kind::amount, d)) != Fault::none) {
-        kind = Kind::amount;
-        value = item.quantity * item.rate;
-        subject = QStringLiteral("the amount");
-    }
-    if (fault == Fault::none)
-        return;
-    // The line is named by its place among the document's lines, as the desk listed them.
-    const qint64 place = sql::scalar(txn.db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE voucher_id = ?").arg(table),
-                                     {voucherId}).toLongLong() + 1;
-    refuseFigure(txn, QStringLiteral("Line %1 (%2)").arg(place).arg(item.itemName), fault, kind, value, subject);
 }
 
 } // namespace
