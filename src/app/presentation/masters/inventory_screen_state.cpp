@@ -19,7 +19,6 @@ namespace {
 
 const QString required = QStringLiteral("Required");
 
-// A price or quantity field: blank counts as 0; any other text must be a number of at least 0.
 // A typed price, cost or stock: a number (a whole one for stock) of 0 or more that the postings take (no more
 // decimals than a price is shown with, nothing beyond the company's figures); a blank field is 0. The refusal is
 // short, under the field that shows the figure.
