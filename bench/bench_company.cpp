@@ -50,7 +50,7 @@ void seed()
         record.setTexts(QStringLiteral("ITEM %1").arg(p), QStringLiteral("IT%1").arg(p));
         record.sellingPrice = 20.0 + p % 97;
         record.purchasePrice = 12.0 + p % 61;
-        record.stockQuantity = 1000000000;
+        record.stockQuantity = 10000000; // every sale a run posts, inside the figures a company holds
         record.taxPercent = 18;
         stock.totalStock += record.stockQuantity;
         stock.stockValuation += record.purchasePrice * double(record.stockQuantity);

@@ -142,7 +142,9 @@ TEST_F(CashVoucherPosting, RefusalsAndNumberingFailuresLeaveNothingWritten)
          "The bills settled do not add up to the voucher amount."},
         {"settlement on the wrong side", [](auto& v) { v.settlements = {{"A", "2026-04-10", 100, 1}}; },
          "The bills settled do not add up to the voucher amount."},
-        {"zero amount", [](auto& v) { v.amount = 0.004; v.settlements = {}; }, "The voucher amount must be greater than zero."},
+        {"zero amount", [](auto& v) { v.amount = 0; v.settlements = {}; }, "The voucher amount must be greater than zero."},
+        {"finer than the minor unit", [](auto& v) { v.amount = 0.004; v.settlements = {}; },
+         "The voucher amount ₹ 0.004 has more than 2 decimals."},
         {"zero settlement", [](auto& v) { v.settlements << CashVouchers::Settlement{"", "2026-05-03", 0, -1}; },
          "Bill : ₹ 0.00 on side -1 cannot be settled."},
         {"not a cash or bank account", [](auto& v) { v.accountCode = 4001; }, "Account 4001 is not a cash or bank account."},
@@ -174,8 +176,10 @@ TEST_F(CashVoucherPosting, AmountsCountInTheCompanysMinorUnits)
     CashVouchers::post(voucher(Kind::Receipt, 0.3, {{"A", "2026-04-10", 0.1, -1}, {"A", "2026-04-10", 0.2, -1}}));
     EXPECT_TRUE(PartyLedger::openBills(kCustomer).isEmpty());
     EXPECT_NE(sql::scalar(db(), "SELECT SUM(amount * account_sign) FROM party_outstanding_ledger WHERE bill_no = 'A'").toDouble(), 0.0);
-    // Stored in thousandths: 1.2346 is 1.235 on both lines.
-    CashVouchers::post(voucher(Kind::Receipt, 1.2346, {{"", "2026-05-03", 1.2346, -1}}));
+    // Held in thousandths: 1.2346 is refused, never stored as 1.235; 1.235 is stored as typed on both lines.
+    expectRefused(books, [&] { CashVouchers::post(voucher(Kind::Receipt, 1.2346, {{"", "2026-05-03", 1.2346, -1}})); },
+                  "The voucher amount ₹ 1.2346 has more than 3 decimals.");
+    CashVouchers::post(voucher(Kind::Receipt, 1.235, {{"", "2026-05-03", 1.235, -1}}));
     EXPECT_EQ(sql::scalar(db(), "SELECT amount FROM party_outstanding_ledger WHERE bill_no LIKE 'ADVANCE-%'").toDouble(), 1.235);
     EXPECT_TRUE(books.booksAreSound());
 }

@@ -157,9 +157,10 @@ TEST_F(CashVoucherState, SplitRulesBlockTheSaveWithEachFieldsMessage)
         {"2o000", 2, "Not a number"},
         {"", 2, "Enter an amount"},
         {"-1", 2, "Amount must be greater than zero"},
-        {"100.004", 2, ""},
-        {"100.006", 2, "Exceeds O/S"},
-        {"100.0004", 3, ""},
+        {"100.004", 2, "Amount ₹ 100.004 has more than 2 decimals."}, // never taken as 100.00
+        {"100.006", 2, "Amount ₹ 100.006 has more than 2 decimals."},
+        {"100.01", 2, "Exceeds O/S"},
+        {"100.0004", 3, "Amount ₹ 100.0004 has more than 3 decimals."},
         {"100.001", 3, "Exceeds O/S"},
     };
     for (const Case& c : cases) {

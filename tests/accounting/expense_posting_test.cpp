@@ -138,7 +138,8 @@ TEST_F(ExpensePosting, RefusedPaymentsWriteNothing)
         FinanceQueries::executeJobExpensePayment(kRent, kJob, "", QDateTime::currentDateTime(), "SUPPLIER", 10, kSupplier,
                                                  QDate(2026, 5, 2), "");
     }, "Enter the supplier's invoice number.");
-    refused([&] { pay("CASH", kCash, 0.004); }, "greater than zero");
+    refused([&] { pay("CASH", kCash, 0); }, "greater than zero");
+    refused([&] { pay("CASH", kCash, 0.004); }, "The expense amount ₹ 0.004 has more than 2 decimals.");
     refused([&] { pay("CASH", 1999, 10); }, "1999");
     refused([&] {
         FinanceQueries::executeJobExpensePayment(kRent, 99, "", QDateTime::currentDateTime(), "CASH", 10, kCash, std::nullopt, "");

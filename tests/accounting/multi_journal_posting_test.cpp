@@ -169,15 +169,21 @@ TEST_F(MultiJournalPosting, RefusesWhatWouldLeaveTheBooksOrLedgersWrongAndWrites
 TEST_F(MultiJournalPosting, AmountsAreStoredAndMatchedInTheCompanysMinorUnits)
 {
     BooksChecker books(db());
-    // 100.004 is 100.00: it balances 100 and settles a bill typed as 99.996.
+    // 100.004 is no amount of the company's: refused naming the line, never posted as 100.00; so is a bill share of
+    // 99.996. In minor units it is stored as typed.
     Journal journal;
     journal.voucherDate = "2026-06-10";
     Line party = line(kSupplier, 100.004, 1);
-    party.partyAllocations = {{"P-1", "", 99.996, 1, false}};
+    party.partyAllocations = {{"P-1", "", 100, 1, false}};
     Line job = line(kProjectExpenses, 100, -1);
     // A job line balances on the signed sum of its shares: 120 Cr less 20 Dr is the line's 100 Cr.
     job.jobAllocations = {{job1, "", "", "MATERIAL", "", 120, -1}, {job2, "", "", "INCOME", "", 20, 1}};
     journal.lines = {party, job};
+    expectRefused(books, [&] { post(journal); }, "Line 1: the amount ₹ 100.004 has more than 2 decimals.");
+    journal.lines[0].amount = 100;
+    journal.lines[0].partyAllocations[0].amount = 99.996;
+    expectRefused(books, [&] { post(journal); }, "Line 1: the bill allocation ₹ 99.996 has more than 2 decimals.");
+    journal.lines[0].partyAllocations[0].amount = 100;
     const Posted posted = post(journal);
     EXPECT_EQ(sql::scalar(db(), "SELECT amount FROM voucher_lines WHERE header_id = ? AND account_code = ?", {posted.headerId, kSupplier}).toDouble(), 100);
     EXPECT_EQ(sql::scalar(db(), "SELECT amount FROM party_outstanding_ledger WHERE clearing_voucher_id = ?", {posted.headerId}).toDouble(), 100);

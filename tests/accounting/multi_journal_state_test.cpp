@@ -92,11 +92,16 @@ TEST_F(MultiJournalState, AddTakesThePickedAccountAndAReadableAmountInMinorUnits
     EXPECT_FALSE(add(0, "10", 1));
     EXPECT_EQ(state.accountRefusal(), "Please select an account.");
     EXPECT_EQ(state.amountRefusal(), "");
-    for (const char* refused : {"0", "-5", "0.004", ""}) {
+    for (const char* refused : {"0", "-5", ""}) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(add(kCash, refused, 1));
         EXPECT_EQ(state.accountRefusal(), "") << "gone with the pick";
         EXPECT_EQ(state.amountRefusal(), "Enter an amount greater than zero.");
+    }
+    // An amount finer than the company's minor units is refused as typed, never rounded to another figure.
+    for (const char* finer : {"0.004", "12.125"}) {
+        EXPECT_FALSE(add(kCash, finer, 1));
+        EXPECT_EQ(state.amountRefusal(), QStringLiteral("The amount ₹ %1 has more than 2 decimals.").arg(QLatin1String(finer)));
     }
     // Text the number reader cannot read is named as such, not taken for 0.
     for (const char* unreadable : {"abc", "12abc", "1.2.3"}) {
@@ -107,7 +112,7 @@ TEST_F(MultiJournalState, AddTakesThePickedAccountAndAReadableAmountInMinorUnits
     state.setAmountText("12");
     EXPECT_EQ(state.amountRefusal(), "");
     EXPECT_TRUE(reports.isEmpty());
-    ASSERT_TRUE(add(kCash, " 12.125 ", -1, "  petty  "));
+    ASSERT_TRUE(add(kCash, " 12.13 ", -1, "  petty  "));
     const MultiJournals::Line first = state.journalLines().at(0);
     EXPECT_EQ(first.accountCode, kCash);
     EXPECT_EQ(first.accountName, "Cash-in-Hand");

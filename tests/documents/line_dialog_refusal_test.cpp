@@ -1,5 +1,5 @@
-// Every line dialog refuses a quantity or price that is not a number above 0 under the field it is about, stays
-// open with what was typed, and takes nothing into its document.
+// Every line dialog refuses a quantity or price that is not a number above 0, or that the postings would refuse,
+// under the field it is about, stays open with what was typed, and takes nothing into its document.
 #include "support/trading_company.h"
 #include "support/widget_helpers.h"
 
@@ -123,6 +123,9 @@ TEST_F(LineDialogRefusal, EveryLineDialogSaysUnderTheFieldWhyAQuantityOrPriceIsR
     } typed[] = {
         {"-5", "20", false}, {"0", "20", false}, {"abc", "20", false},
         {"1", "-1", true},   {"1", "0", true},   {"1", "x", true},
+        // Beyond what the postings hold: a barcode scanned as a quantity, a price finer than a screen shows it, a
+        // price no company's figures hold.
+        {"8901000000028", "20", false}, {"1", "99.9996", true}, {"1", "10000000000000", true},
     };
     for (const auto& d : dialogs) {
         for (const auto& t : typed) {

@@ -111,8 +111,8 @@ TEST_F(ProductImportTest, CellsThatCannotBeBookedAreRowErrors)
         {"Lamp,L1,,,,1,2,3,-18,", "Tax Percent cannot be negative."},
         {"Lamp,L1,,,,1,two,3,5,", "Cost Price \"two\" is not a number."},
         {"Lamp,L1,,,,1,2,3,5x,", "Tax Percent \"5x\" is not a number."},
-        {"Lamp,L1,,,,1,2,2000000000,5,", "Stock 2000000000 is above the largest accepted, 1000000000."},
-        {"Lamp,L1,,,,1,5000,1000000000,5,",
+        {"Lamp,L1,,,,1,2,2000000000,5,", "Stock 2000000000 is above the largest accepted, 999999999."},
+        {"Lamp,L1,,,,1,10000,500000000,5,",
          "Stock value ₹ 5000000000000.00 (cost x stock) is above the largest accepted, ₹ 1000000000000.00."},
         {"Lamp,L1,,,,2000000000000,2,3,5,", "Sale Price \"2000000000000\" is above the largest accepted, ₹ 1000000000000.00."},
         {"Lamp,L1,,,,1,2,3,2000000000000,", "Tax Percent \"2000000000000\" is above the largest accepted, 1000000000000 %."},
@@ -127,7 +127,7 @@ TEST_F(ProductImportTest, CellsThatCannotBeBookedAreRowErrors)
     // without overflow.
     QByteArray many;
     for (int i = 0; i < 2000; ++i)
-        many += QStringLiteral("Item %1,C%1,,,,1,1,1000000000,5,\n").arg(i).toUtf8();
+        many += QStringLiteral("Item %1,C%1,,,,1,2,500000000,5,\n").arg(i).toUtf8();
     EXPECT_EQ(failure(many), "PRODUCT IMPORT VALIDATION FAILED\n\n"
                              "The stock value of the file, ₹ 2000000000000.00, is above the largest accepted, ₹ 1000000000000.00.");
 }

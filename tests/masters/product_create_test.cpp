@@ -141,6 +141,8 @@ TEST_F(ProductMasterTest, BadInputShowsTheFieldMessageAndWritesNothing)
         {F::SellingPrice, "-1", "Must not be negative"},
         {F::CostRate, "abc", "Enter a valid number"},
         {F::CostRate, "-0.5", "Must not be negative"},
+        {F::CostRate, "1.2345", "Use at most 3 decimals"}, // more than any screen shows of a price
+        {F::StockQty, "1000000000", "More than the books can hold"},
         {F::StockQty, "ten", "Enter a whole number"},
         {F::StockQty, "10.5", "Enter a whole number"},
         {F::StockQty, "-5", "Must not be negative"},

@@ -145,3 +145,75 @@ TEST_F(ProductUpdateTest, AStoredPriceShowsAsHeldAndAnUntouchedUpdateKeepsIt)
     ASSERT_TRUE(state->_processProductUpdateRoutine());
     EXPECT_EQ(productByCode("W-1").value("selling_price").toDouble(), 12.35);
 }
+
+namespace {
+
+// A stored price or cost that cannot be read (no number) is never shown or written back as 0: the form shows the
+// field blank with why under it, and UPDATE PRODUCT waits for a price to be typed.
+TEST_F(ProductUpdateTest, APriceOrCostThatCannotBeReadShowsBlankAndIsNotWrittenBack)
+{
+    const struct {
+        QVariant price;
+        QVariant cost;
+    } cases[] = {
+        {"", 4.25},
+        {"abc", 4.25},
+        {7.0, ""},
+        {7.0, "n/a"},
+    };
+    for (const auto& c : cases) {
+        sql::exec(db(), "UPDATE products SET selling_price = ?, purchase_price = ? WHERE id = ?", {c.price, c.cost, widgetId});
+        const sql::Row before = productByCode("W-1");
+        state->editProduct(widgetId);
+        const bool priceRead = c.price.toString() == "7";
+        EXPECT_EQ(state->field(F::SellingPrice), priceRead ? "7.00" : "") << c.price.toString().toStdString();
+        EXPECT_EQ(state->fieldError(F::SellingPrice), priceRead ? "" : "The stored price could not be read.");
+        EXPECT_EQ(state->field(F::CostRate), priceRead ? "" : "4.25");
+        EXPECT_EQ(state->fieldError(F::CostRate), priceRead ? "The stored cost could not be read." : "");
+        if (priceRead) {
+            // Only the price is written: a cost that was not read stays as stored.
+            ASSERT_TRUE(state->_processProductUpdateRoutine());
+            EXPECT_EQ(productByCode("W-1").value("purchase_price"), before.value("purchase_price"));
+            continue;
+        }
+        EXPECT_FALSE(state->_processProductUpdateRoutine());
+        EXPECT_EQ(state->fieldError(F::SellingPrice), "The stored price could not be read.");
+        EXPECT_EQ(state->fieldError(F::CostRate), "");
+        EXPECT_EQ(productByCode("W-1"), before);
+        state->setField(F::SellingPrice, "9.5");
+        ASSERT_TRUE(state->_processProductUpdateRoutine());
+        EXPECT_EQ(productByCode("W-1").value("selling_price").toDouble(), 9.5);
+    }
+}
+
+// A price keeps as many decimals as a screen shows of it, the company's and at least three: the form refuses more,
+// as the import does, so that every screen and print shows the figure stored. Nothing beyond the company's figures.
+TEST_F(ProductUpdateTest, ATypedPriceKeepsTheDecimalsItIsShownWith)
+{
+    const struct {
+        int decimals;
+        const char* typed;
+        const char* refusal; // none: stored as typed
+    } cases[] = {
+        {2, "99.995", nullptr},
+        {2, "99.9996", "Use at most 3 decimals"},
+        {3, "7.3125", "Use at most 3 decimals"},
+        {2, "10000000000000", "More than the books can hold"},
+        {2, "9999999999999.99", nullptr},
+    };
+    for (const auto& c : cases) {
+        setProfile(false, "NONE", c.decimals);
+        state->editProduct(widgetId);
+        const sql::Row before = productByCode("W-1");
+        state->setField(F::SellingPrice, c.typed);
+        EXPECT_EQ(state->_processProductUpdateRoutine(), c.refusal == nullptr) << c.typed;
+        if (c.refusal) {
+            EXPECT_EQ(state->fieldError(F::SellingPrice), QString::fromUtf8(c.refusal));
+            EXPECT_EQ(productByCode("W-1"), before);
+        } else {
+            EXPECT_EQ(productByCode("W-1").value("selling_price").toDouble(), QString(c.typed).toDouble());
+        }
+    }
+}
+
+} // namespace

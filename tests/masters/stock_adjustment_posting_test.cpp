@@ -109,11 +109,11 @@ TEST_F(StockAdjustmentTest, BadLinesAreRefusedAndNothingIsWritten)
         {"unknown product", {counted(4242, "GHOST", 1, 1)}, "Product 4242 (GHOST) does not exist."},
         {"product on two lines", {counted(bolt, "BOLT", 7, 20, 10), counted(nut, "NUT", 9, 8, 4), counted(bolt, "BOLT", 8, 20, 10)},
          "BOLT is on lines 1 and 3; count each product on one line."},
-        {"negative count", {counted(bolt, "BOLT", -2, 20, 10)}, "Invalid counted quantity on line 1 (BOLT): \"-2\"."},
+        {"negative count", {counted(bolt, "BOLT", -2, 20, 10)}, "Line 1 (BOLT): the counted quantity -2 is below zero."},
         {"non-numeric count", {counted(bolt, "BOLT", "seven", 20, 10)}, "Invalid counted quantity on line 1 (BOLT): \"seven\"."},
         {"missing count", {noCount}, "Invalid counted quantity on line 1 (BOLT): \"\"."},
-        {"endless count", {counted(bolt, "BOLT", qInf(), 20, 10)}, "Invalid counted quantity on line 1 (BOLT): \"inf\"."},
-        {"negative cost", {counted(bolt, "BOLT", 7, -1, 10)}, "Invalid cost rate on line 1 (BOLT): \"-1\"."},
+        {"endless count", {counted(bolt, "BOLT", qInf(), 20, 10)}, "Line 1 (BOLT): the counted quantity is not a number."},
+        {"negative cost", {counted(bolt, "BOLT", 7, -1, 10)}, "Line 1 (BOLT): the cost rate ₹ -1.00 is below zero."},
     };
     const auto before = books->snapshot();
     for (const auto& c : cases) {

@@ -119,17 +119,17 @@ TEST_F(PostingGuards, ALineBeyondWhatTheFiguresHoldIsRefusedByName)
     const QList<Case> cases = {
         {"purchase, quantity inside", purchase, 2, 999999999, 0.01, nullptr},
         {"purchase, quantity over", purchase, 2, 1e9, 0.01, "Line 2 (BOLT): the quantity 1000000000 is more than the company's figures can hold."},
-        {"purchase, amount inside", purchase, 2, 3, 3333333333333.33, nullptr},
+        {"purchase, amount inside", purchase, 2, 3, 3333333333330.66, nullptr}, // with the other line, the total just inside
         {"purchase, amount over", purchase, 2, 2, 5e12, "Line 2 (BOLT): the amount ₹ 10000000000000.00 is more than the company's figures can hold."},
         {"purchase, rate over", purchase, 2, 0.5, 1e13, "Line 2 (BOLT): the rate ₹ 10000000000000.00 is more than the company's figures can hold."},
-        {"purchase at 3 decimals, amount inside", purchase, 3, 1, 999999999999.999, nullptr},
+        {"purchase at 3 decimals, amount inside", purchase, 3, 1, 999999999994.999, nullptr},
         {"purchase at 3 decimals, amount over", purchase, 3, 2, 5e11, "Line 2 (BOLT): the amount OMR 1000000000000.000 is more than the company's figures can hold."},
         {"sale, quantity inside", sale, 2, 999999999, 0.01, nullptr},
         {"sale, quantity over", sale, 2, 1e9, 0.01, "Line 2 (BOLT): the quantity 1000000000 is more than the company's figures can hold."},
-        {"sale, amount inside", sale, 2, 3, 3333333333333.33, nullptr},
+        {"sale, amount inside", sale, 2, 3, 3333333333330.66, nullptr},
         {"sale, amount over", sale, 2, 2, 5e12, "Line 2 (BOLT): the amount ₹ 10000000000000.00 is more than the company's figures can hold."},
         {"order, quantity over", order, 2, 8901000000028, 1, "Line 2 (BOLT): the quantity 8901000000028 is more than the company's figures can hold."},
-        {"order, amount inside", order, 2, 3, 3333333333333.33, nullptr},
+        {"order, amount inside", order, 2, 3, 3333333333330.66, nullptr},
     };
     BooksChecker books(db());
     for (const Case& c : cases) {

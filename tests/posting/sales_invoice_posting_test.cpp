@@ -171,11 +171,11 @@ TEST_F(SalesInvoicePostingTest, RefusesBadInputAndRollsBackFailuresWhole)
     struct Case { const char* what; QList<QVariantMap> cart; QString mode; std::optional<int> party; QString message; };
     const QList<Case> cases = {
         {"empty cart", {}, "CASH", std::nullopt, "Cannot process an empty cart document transaction."},
-        {"negative quantity", {cartLine(gear, "GEAR", 1, 100, 18), cartLine(belt, "BELT", -1, 25, 5)}, "CASH", std::nullopt, "Invalid quantity on line 2 (BELT): \"-1\"."},
+        {"negative quantity", {cartLine(gear, "GEAR", 1, 100, 18), cartLine(belt, "BELT", -1, 25, 5)}, "CASH", std::nullopt, "Line 2 (BELT): the quantity -1 is below zero."},
         {"quantity not a number", {cartLine(gear, "GEAR", "two", 100, 18)}, "CASH", std::nullopt, "Invalid quantity on line 1 (GEAR): \"two\"."},
-        {"infinite quantity", {cartLine(gear, "GEAR", inf, 100, 18)}, "CASH", std::nullopt, "Invalid quantity on line 1 (GEAR): \"inf\"."},
-        {"price not finite", {cartLine(gear, "GEAR", 1, nan, 18)}, "CASH", std::nullopt, "Invalid price on line 1 (GEAR): \"nan\"."},
-        {"negative price", {cartLine(gear, "GEAR", 1, -5, 18)}, "CASH", std::nullopt, "Invalid price on line 1 (GEAR): \"-5\"."},
+        {"infinite quantity", {cartLine(gear, "GEAR", inf, 100, 18)}, "CASH", std::nullopt, "Line 1 (GEAR): the quantity is not a number."},
+        {"price not finite", {cartLine(gear, "GEAR", 1, nan, 18)}, "CASH", std::nullopt, "Line 1 (GEAR): the rate is not a number."},
+        {"negative price", {cartLine(gear, "GEAR", 1, -5, 18)}, "CASH", std::nullopt, "Line 1 (GEAR): the rate ₹ -5.00 is below zero."},
         {"unknown product", {cartLine(gear, "GEAR", 1, 100, 18), cartLine(9999, "GHOST", 1, 5, 0)}, "CASH", std::nullopt, "Product 9999 (GHOST) does not exist."},
         {"no product", {cartLine(0, "GHOST", 1, 5, 0)}, "CASH", std::nullopt, "Line 1 (GHOST) has no valid product."},
         {"no name", {cartLine(gear, "", 1, 5, 0)}, "CASH", std::nullopt, "Line 1 has no item name."},

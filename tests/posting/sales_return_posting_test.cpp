@@ -220,8 +220,8 @@ TEST_F(SalesReturnPostingTest, RefusedReturnsWriteNothing)
         {"nothing to return", invoice, {{gear, 0}}, 100001, "Verification Error: Returns cart payload count must be greater than zero."},
         {"no lines", invoice, {}, 100001, "Verification Error: Returns cart payload count must be greater than zero."},
         {"above the cap", invoice, {{gear, 2}}, 100001, "Only 1 of GEAR can still be returned against INV/26-27/0001; 2 asked."},
-        {"not on the invoice", invoice, {{belt, 1}}, 100001, QString("Product %1 is not on INV/26-27/0001.").arg(belt)},
-        {"negative", invoice, {{gear, -1}}, 100001, QString("Return quantity -1 of product %1 is not valid.").arg(gear)},
+        {"not on the invoice", invoice, {{belt, 1}}, 100001, "BELT is not on INV/26-27/0001."},
+        {"negative", invoice, {{gear, -1}}, 100001, "GEAR: the return quantity -1 is below zero."},
         {"another customer", invoice, {{gear, 1}}, 100002, "INV/26-27/0001 was not billed to account 100002."},
     };
     BooksChecker books(db());

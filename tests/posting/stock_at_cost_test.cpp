@@ -205,7 +205,7 @@ TEST_F(StockAtCostTest, OpeningStockOfNewProductsKeepsTheCostTheBooksHold)
         double cost;
     };
     QList<Opening> openings(10, {3, 0.333});
-    openings += {{7, 1.4285}, {0.5, 2.675}, {3, 0.005}, {9, 10.0 / 3}, {1.25, 0.1}};
+    openings += {{7, 1.429}, {0.5, 2.675}, {3, 0.005}, {9, 3.333}, {1.25, 0.1}};
     for (int i = 0; i < openings.size(); ++i) {
         ProductDraft draft;
         draft.name = QStringLiteral("OPENING %1").arg(i);

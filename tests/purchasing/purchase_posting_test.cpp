@@ -106,8 +106,8 @@ TEST_F(PurchasePostingTest, SellingPricesAreSetInTheCompanysMinorUnits)
         double cost;
         double price;
     };
-    const QList<Case> cases = {{2, 84.255, 101.11}, {2, 42.5, 51}, {2, 0.333, 0.4}, {2, 1.0375, 1.25},
-                               {3, 84.255, 101.106}, {3, 0.333, 0.4}, {3, 1.035, 1.242}, {3, 0.0104, 0.012}};
+    const QList<Case> cases = {{2, 84.255, 101.11}, {2, 42.5, 51}, {2, 0.333, 0.4}, {2, 1.042, 1.25},
+                               {3, 84.255, 101.106}, {3, 0.333, 0.4}, {3, 1.035, 1.242}, {3, 0.011, 0.013}};
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 decimals, cost %2").arg(c.decimals).arg(c.cost).toStdString());
         sql::exec(db(), "UPDATE company_profile SET decimal_places = ?", {c.decimals});
@@ -192,7 +192,7 @@ TEST_F(PurchasePostingTest, OrderIsStoredOpenAndConvertedOnce)
 {
     const qint64 orderId = executeDocumentVoucher(
         false,
-        {{{"product_id", gear}, {"id", belt}, {"name", "GEAR"}, {"qty", ""}, {"cost", "12.5"}, {"tax_percent", 18}},
+        {{{"product_id", gear}, {"id", belt}, {"name", "GEAR"}, {"qty", 1}, {"cost", "12.5"}, {"tax_percent", 18}},
          {{"id", belt}, {"qty", "2.5"}, {"cost", 10}}},
         localSupplier, "INDIAN_GST", "2026-05-01", 1.13, 0, 1.12, 39.75, 0);
 
@@ -208,12 +208,20 @@ TEST_F(PurchasePostingTest, OrderIsStoredOpenAndConvertedOnce)
     EXPECT_DOUBLE_EQ(order["sgst_total"].toDouble(), 1.12);
     EXPECT_DOUBLE_EQ(order["total_amount"].toDouble(), 39.75);
     EXPECT_TRUE(order["bill_no"].isNull());
-    // "product_id" wins over "id"; an empty quantity is 1; a line without a name is "Item".
+    // "product_id" wins over "id"; a line without a name is "Item".
     EXPECT_EQ(column(db(), "SELECT product_id || ' ' || item_name || ' ' || quantity || ' ' || rate || ' ' || tax_rate || ' ' "
                            "|| tax_amount || ' ' || stock_multiplier FROM document_voucher_items WHERE voucher_id = ? ORDER BY id",
                      {orderId}),
               QVariantList({QStringLiteral("%1 GEAR 1.0 12.5 18.0 2.25 1").arg(gear), QStringLiteral("%1 Item 2.5 10.0 0.0 0.0 1").arg(belt)}));
     EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers WHERE voucher_number = ?", {order["voucher_number"]}).toInt(), 0);
+    // A quantity that is missing or no number is refused naming the line, never taken as 1.
+    try {
+        executeDocumentVoucher(false, {{{"id", gear}, {"name", "GEAR"}, {"qty", ""}, {"cost", 12.5}}}, localSupplier, "INDIAN_GST",
+                               "2026-05-01", 0, 0, 0, 12.5, 0);
+        ADD_FAILURE() << "an empty quantity was taken";
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), "Invalid quantity on line 1 (GEAR): \"\".");
+    }
 
     auto fromOrder = bill({line(gear, "GEAR", 1, 12.5, 18)}, "CREDIT", localSupplier, std::nullopt);
     fromOrder.purchaseOrderId = orderId;

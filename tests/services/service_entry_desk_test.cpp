@@ -46,13 +46,13 @@ TEST_F(DeskTest, AddingALineReadsTheFieldsAndResetsTheDesk)
 {
     ServiceDocumentState& state = desk(ServiceDocumentKind::DeliveryOrder);
     EXPECT_EQ(state.quantityText(), "1");
-    compose(state, "MATERIAL", "  Seal kit\nfitted  ", "", "100", " urgent ");
-    EXPECT_DOUBLE_EQ(state.linePreview(), 0); // an empty quantity previews as 0 ...
+    compose(state, "MATERIAL", "  Seal kit\nfitted  ", "1", "100", " urgent ");
+    EXPECT_EQ(state.linePreview(), 100);
     ASSERT_TRUE(state.commitDeskLine());
     ServiceLine expected;
     expected.costHead = "MATERIAL";
     expected.description = "Seal kit\nfitted";
-    expected.quantity = 1; // ... and is taken as 1
+    expected.quantity = 1;
     expected.rate = 100;
     expected.amount = 100;
     expected.remarks = "urgent";
@@ -63,18 +63,72 @@ TEST_F(DeskTest, AddingALineReadsTheFieldsAndResetsTheDesk)
     EXPECT_EQ(state.quantityText(), "1");
     EXPECT_EQ(state.rateText(), "0.00");
 
-    // Zero and negative quantities are taken as they are; a rate that is no number is 0.
-    compose(state, "GENERAL", "Credit", "-2", "abc");
-    ASSERT_TRUE(state.commitDeskLine());
-    EXPECT_DOUBLE_EQ(state.lines().last().quantity, -2);
-    EXPECT_DOUBLE_EQ(state.lines().last().amount, 0);
-
     // Only blanks and line breaks: refused, nothing changes.
     compose(state, "GENERAL", " \n\t ", "3", "5");
     EXPECT_FALSE(state.commitDeskLine());
     EXPECT_EQ(reports.last(), "Please write a quick task description summary.");
-    EXPECT_EQ(state.lines().size(), 2);
+    EXPECT_EQ(state.lines().size(), 1);
     EXPECT_EQ(state.quantityText(), "3");
+}
+
+// Every service desk takes a quantity or hours and a rate as the postings hold them, as the sales line dialog does:
+// what it cannot read, what is not above zero (a rate of 0 stays free) and what the company's figures cannot hold is
+// refused under the field at fault and nothing is added; what it takes is added as the line total showed it.
+TEST_F(DeskTest, EveryDeskRefusesAFigureItCannotTakeUnderItsField)
+{
+    using Field = ServiceDocumentState::LineFigures::Field;
+    struct Case {
+        const char* qty;
+        const char* rate;
+        std::optional<Field> refused; // none: taken
+        const char* message;
+    };
+    const QList<Case> cases = {
+        {"2x", "80", Field::quantityField, "Qty/Hours \"2x\" is not a number."},
+        {"abc", "80", Field::quantityField, "Qty/Hours \"abc\" is not a number."},
+        {"1,5", "80", Field::quantityField, "Qty/Hours \"1,5\" is not a number."},
+        {"-2", "100", Field::quantityField, "Enter a quantity above 0."},
+        {"0", "100", Field::quantityField, "Enter a quantity above 0."},
+        {"", "100", Field::quantityField, "Enter a quantity above 0."},
+        // a barcode scanned into Qty/Hours
+        {"8901000000028", "20000", Field::quantityField, "Qty/Hours 8901000000028 is more than the company's figures can hold."},
+        {"0.0000001", "100", Field::quantityField, "Qty/Hours 0.0000001 has more than 6 decimals."},
+        {"2", "abc", Field::rateField, "Rate \"abc\" is not a number."},
+        {"2", "-5", Field::rateField, "Rate ₹ -5.00 is below zero."},
+        {"1", "99.9996", Field::rateField, "Rate ₹ 99.9996 has more than 3 decimals."},
+        {"1", "10000000000000", Field::rateField, "Rate ₹ 10000000000000.00 is more than the company's figures can hold."},
+        {"999999999", "20000", Field::rateField, "Line total ₹ 19999999980000.00 is more than the company's figures can hold."},
+        {"1.5", "80", std::nullopt, ""},
+        {"2", "", std::nullopt, ""},
+        {"999999999", "0.01", std::nullopt, ""},
+    };
+    for (const ServiceDocumentKind kind : {ServiceDocumentKind::Quotation, ServiceDocumentKind::DeliveryOrder,
+                                           ServiceDocumentKind::Invoice, ServiceDocumentKind::Labour}) {
+        ServiceDocumentState& state = desk(kind);
+        state.applyCompanyProfile(QVariantMap{{"currency_symbol", "₹"}, {"decimal_places", 2}});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("desk %1: %2 × %3").arg(int(kind)).arg(c.qty, c.rate).toStdString());
+            compose(state, "GENERAL", "Overhaul", c.qty, c.rate);
+            const qsizetype before = state.lines().size();
+            const std::optional<double> preview = state.linePreview();
+            EXPECT_EQ(preview.has_value(), !c.refused); // the line total shows nothing while ADD would refuse
+            EXPECT_EQ(state.commitDeskLine(), !c.refused);
+            ASSERT_EQ(state.lines().size(), before + (c.refused ? 0 : 1));
+            if (!c.refused) {
+                EXPECT_EQ(state.lines().last().amount, preview); // the line total showed what ADD added
+                continue;
+            }
+            EXPECT_EQ(state.descriptionText(), "Overhaul"); // the desk keeps what was typed
+            EXPECT_EQ(state.deskFigures().refusedField, c.refused);
+            EXPECT_EQ(state.deskFigures().refusal, QString::fromUtf8(c.message));
+            // Editing the field at fault takes its refusal away.
+            if (*c.refused == Field::quantityField)
+                state.setQuantityText("1");
+            else
+                state.setRateText("1");
+            EXPECT_FALSE(state.deskFigures().refusedField);
+        }
+    }
 }
 
 TEST_F(DeskTest, EachScreenSpeaksItsOwnMessagesAndHeads)
@@ -112,7 +166,7 @@ TEST_F(DeskTest, CorrectingALineWritesItBackInPlaceAndFollowsDeletions)
     ASSERT_TRUE(state.beginEdit(2)); // another row: its values replace the first's
     EXPECT_EQ(state.costHead(), "LABOUR");
     EXPECT_EQ(state.remarksText(), "r");
-    EXPECT_DOUBLE_EQ(state.linePreview(), 14);
+    EXPECT_EQ(state.linePreview(), 14);
 
     // Deleting an earlier row keeps the correction on the same line, now one up.
     ASSERT_TRUE(state.removeLine(0));
@@ -215,7 +269,7 @@ TEST_F(ImportPartsTest, PickedPartFillsTheDeskLenientlyAndTheSearchFindsCodeOrNa
         return state.descriptionText() + " @ " + state.rateText();
     };
     EXPECT_EQ(pick(2), "BRK-220 - Brake Pad Set @ 1250.50");
-    EXPECT_DOUBLE_EQ(state.linePreview(), 2501);
+    EXPECT_EQ(state.linePreview(), 2501);
     EXPECT_EQ(pick(3), "FD-1 - Front brake disc @ 99.50");
     EXPECT_EQ(pick(1), " - Air filter @ 0.00");
     EXPECT_EQ(pick(0), "OIL-5 -  @ 0.00");

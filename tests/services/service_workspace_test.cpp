@@ -230,7 +230,7 @@ TEST(ServiceLineEditDialog, CorrectsAnInvoiceLineAndRefusesABlankDescription)
     EXPECT_EQ(dialog.quantityField()->text() + " " + dialog.rateField()->text(), "2 12.50");
     EXPECT_EQ(dialog.totalLabel()->text(), "Line Total: ₹ 25.00");
     dialog.quantityField()->setText("abc");
-    EXPECT_EQ(dialog.totalLabel()->text(), "Line Total: ₹ 0.00");
+    EXPECT_EQ(dialog.totalLabel()->text(), "Line Total: —"); // nothing UPDATE LINE would write
     dialog.quantityField()->setText("2");
     dialog.descriptionField()->setPlainText(" \n ");
     dialog.confirm();

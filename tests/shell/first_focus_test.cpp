@@ -205,6 +205,7 @@ TEST_F(FirstFocusTest, AfterTheMainActionTheKeyboardIsWhereTheWorkGoesOn)
         desk->descriptionField()->setFocus();
         QTest::keyClicks(desk->descriptionField(), description);
         desk->rateField()->setFocus();
+        QCoreApplication::processEvents(); // the field selects its text on focus: what is typed replaces it
         QTest::keyClicks(desk->rateField(), "150");
         press(desk->commitButton());
         return desk->descriptionField();

@@ -1,9 +1,12 @@
 #include "support/books_checker.h"
 
 #include "core/app_exception.h"
+#include "core/money.h"
+#include "data/database_helper.h"
 #include "data/sql.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -13,6 +16,25 @@ constexpr double kTolerance = 0.0005;
 QString amount(double value)
 {
     return QString::number(value, 'f', 6);
+}
+
+// Sums of amounts are taken in whole thousandths (or the company's minor units where it keeps more decimals), as
+// SQL integers: exact at any size, where sums of doubles near the largest amounts a company holds are off by more than
+// a minor unit. A journal of two-decimal amounts is off by whole hundredths, so a few thousandths of a double's noise
+// in the largest figures are let through, no more.
+struct Units {
+    int decimals;  // of the sums
+    qint64 slack;  // the thousandths let through where the company keeps fewer decimals
+};
+Units unitsOf(const QSqlDatabase& db)
+{
+    const int company = DatabaseHelper::companyDecimals(db);
+    const int decimals = std::max(company, 3);
+    return {decimals, company < decimals ? Money::detail::kWholeTens[decimals - company] / 2 - 1 : 0};
+}
+QString signedUnits(const Units& units)
+{
+    return QStringLiteral("CAST(ROUND(l.amount * %1) AS INTEGER) * l.account_sign").arg(Money::detail::kWholeTens[units.decimals]);
 }
 
 } // namespace
@@ -43,16 +65,18 @@ void BooksChecker::assumeNoOpeningStock()
 QStringList BooksChecker::accountProblems() const
 {
     QStringList problems;
+    const Units units = unitsOf(_db);
     const auto accounts = sql::rows(_db, QStringLiteral(
         "SELECT a.code, COALESCE(a.current_balance, 0) AS balance, "
-        "COALESCE((SELECT SUM(l.amount * l.account_sign) FROM voucher_lines l WHERE l.account_code = a.code), 0) AS lines "
-        "FROM chart_of_accounts a ORDER BY a.code"));
+        "COALESCE((SELECT SUM(%1) FROM voucher_lines l WHERE l.account_code = a.code), 0) AS lines "
+        "FROM chart_of_accounts a ORDER BY a.code").arg(signedUnits(units)));
     for (const auto& a : accounts) {
         const double balance = a.value("balance").toDouble();
-        const double lines = a.value("lines").toDouble();
-        if (std::fabs(balance - lines) > kTolerance)
+        const qint64 lines = a.value("lines").toLongLong();
+        // A running balance may have grown past the 15 digits Money reads a figure by: it is scaled as it stands.
+        if (std::llabs(std::llround(balance * double(Money::detail::kWholeTens[units.decimals])) - lines) > units.slack)
             problems << QStringLiteral("account %1: current_balance %2, its journal lines sum to %3")
-                            .arg(a.value("code").toString(), amount(balance), amount(lines));
+                            .arg(a.value("code").toString(), amount(balance), amount(Money::fromMinor(lines, units.decimals)));
     }
     const auto orphans = sql::rows(_db, QStringLiteral(
         "SELECT l.id, l.account_code FROM voucher_lines l WHERE NOT EXISTS "
@@ -92,15 +116,17 @@ QStringList BooksChecker::stockProblems() const
 QStringList BooksChecker::journalProblems(const QStringList& unbalancedVoucherTypes) const
 {
     QStringList problems;
+    const Units units = unitsOf(_db);
     const auto headers = sql::rows(_db, QStringLiteral(
-        "SELECT h.id, h.voucher_type, h.voucher_number, COALESCE(SUM(l.amount * l.account_sign), 0) AS net "
-        "FROM voucher_headers h LEFT JOIN voucher_lines l ON l.header_id = h.id GROUP BY h.id ORDER BY h.id"));
+        "SELECT h.id, h.voucher_type, h.voucher_number, COALESCE(SUM(%1), 0) AS net "
+        "FROM voucher_headers h LEFT JOIN voucher_lines l ON l.header_id = h.id GROUP BY h.id ORDER BY h.id").arg(signedUnits(units)));
     for (const auto& h : headers) {
         const QString type = h.value("voucher_type").toString();
-        if (!unbalancedVoucherTypes.contains(type) && std::fabs(h.value("net").toDouble()) > kTolerance)
+        const qint64 net = h.value("net").toLongLong();
+        if (!unbalancedVoucherTypes.contains(type) && std::llabs(net) > units.slack)
             problems << QStringLiteral("journal %1 (%2 %3): debits exceed credits by %4")
                             .arg(h.value("id").toString(), type, h.value("voucher_number").toString(),
-                                 amount(h.value("net").toDouble()));
+                                 amount(Money::fromMinor(net, units.decimals)));
     }
     const auto orphans = sql::rows(_db, QStringLiteral(
         "SELECT l.id FROM voucher_lines l WHERE NOT EXISTS (SELECT 1 FROM voucher_headers h WHERE h.id = l.header_id)"));

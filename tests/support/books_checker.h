@@ -9,13 +9,13 @@
 #include <functional>
 
 // The one oracle of the posting tests. After any sequence of postings on a company file:
-//  - every account's current_balance equals the sum of amount × account_sign of its journal lines
-//    (opening balances enter the books as journal lines; opening_balance is not added again),
+//  - every account's current_balance equals, in the company's minor units, the sum of amount × account_sign of its
+//    journal lines (opening balances enter the books as journal lines; opening_balance is not added again),
 //    and no journal line names an account that does not exist;
 //  - every product's stock_quantity equals its opening stock plus the sum of quantity × stock_multiplier
 //    of its item rows;
-//  - every journal header has debits equal to credits (journals of the voucher types named as unbalanced
-//    are left out: postings whose balance rests on the caller's figures).
+//  - every journal header has debits equal to credits to the minor unit (journals of the voucher types named as
+//    unbalanced are left out: postings whose balance rests on the caller's figures).
 // And around a posting that fails: nothing in the file changed (snapshot / unchangedSince).
 class BooksChecker {
 public:

@@ -29,6 +29,8 @@ QString accountType(Transaction& txn, int code)
 
 void checkVoucher(Transaction& txn, const CashVoucher& voucher, int decimals)
 {
+    Posting::requireTypedFigure(txn, voucher.amount, FigureBound::Kind::amount, QStringLiteral("the voucher amount"),
+                                [] { return QString(); });
     if (Money::minor(voucher.amount, decimals) <= 0)
         throw AppException(QStringLiteral("The voucher amount must be greater than zero."));
     const QString account = accountType(txn, voucher.accountCode);
@@ -39,6 +41,8 @@ void checkVoucher(Transaction& txn, const CashVoucher& voucher, int decimals)
         throw AppException(QStringLiteral("Account %1 is not a %2 account.").arg(voucher.partyCode).arg(partyType.toLower()));
     qint64 settled = 0;
     for (const Settlement& s : voucher.settlements) {
+        Posting::requireTypedFigure(txn, s.amount, FigureBound::Kind::amount, QStringLiteral("the amount"),
+                                    [&] { return QStringLiteral("Bill %1").arg(s.billNo.isEmpty() ? QStringLiteral("(advance)") : s.billNo); });
         if (Money::minor(s.amount, decimals) <= 0 || (s.side != 1 && s.side != -1))
             throw AppException(QStringLiteral("Bill %1: %2 on side %3 cannot be settled.")
                                    .arg(s.billNo, Posting::currency(txn).amount(s.amount))

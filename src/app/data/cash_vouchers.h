@@ -52,7 +52,8 @@ struct Posted {
 // Posts the voucher in one transaction: the next number of its sequence, the voucher_headers row, the account line
 // and the party line (with party_link_code) moving both running balances, and one party_outstanding_ledger row per
 // settlement tied to the header (clearing_voucher_id) and the party line (voucher_line_id). Refused before anything
-// stays written (AppException): an amount that is not above 0 in minor units, an account that is not a cash or
+// stays written (AppException): an amount (the voucher's or a settlement's) that is not a number, finer or larger than
+// the company's figures hold (Posting::requireTypedFigure) or not above 0 in minor units, an account that is not a cash or
 // bank account, a party that is not a customer (receipt) or supplier (payment), a settlement that is not above 0 or
 // has a side other than ±1, settlements that do not add up to the voucher's amount on the party's side, a date on or
 // before the latest closing journal's (Posting::requireOpenDate), and any numbering or database failure.

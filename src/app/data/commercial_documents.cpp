@@ -10,6 +10,11 @@ namespace CommercialDocuments {
 Saved save(const Document& document)
 {
     return Posting::run([&](Transaction& txn) {
+        for (int i = 0; i < document.items.size(); ++i) {
+            const Posting::StockItem& item = document.items.at(i);
+            Posting::requireTypedLine(txn, i + 1, item.itemName, item.quantity, item.rate);
+            Posting::requireTaxPercent(item.taxRate, i + 1, item.itemName);
+        }
         Posting::VoucherRow header = document.header;
         Saved saved;
         if (document.updateId) {

@@ -30,8 +30,9 @@ inline const QString quotationTaken = QStringLiteral("The selected quotation is 
 
 // In one transaction: a new document takes the next number of its type; an update keeps its number and posted
 // marks and has its lines replaced; a new delivery order marks its imported quotation (of the same party, not yet
-// taken over) as taken over under its number. Any failure writes nothing and takes no number; it throws
-// AppException with the message (notFoundMessage, quotationTaken, or the numbering's).
+// taken over) as taken over under its number. A line's quantity, rate and tax rate are refused as typed figures
+// (Posting::requireTypedLine), the totals as held figures. Any failure writes nothing and takes no number; it throws
+// AppException with the message (notFoundMessage, quotationTaken, the figures' or the numbering's).
 Saved save(const Document& document);
 
 // A stored document of the type, with its customer's name as party_name (none when there is no such document).

@@ -84,7 +84,7 @@ QList<NominalBalance> getNominalBalancesForClosing(const QDate& closingDate);
 // or loss (debit), to retained earnings 3002, worked out from the lines' own amounts in minor units so the
 // journal always balances. Running balances move as for every journal. Returns the header id and number.
 // Refused, writing nothing (AppException): a date on or before the latest closing's (Posting::requireOpenDate),
-// nothing left to close on the date, and lines that differ from the balances the books hold on the date (lines
+// a line's amount that is not a number or beyond the company's figures, nothing left to close on the date, and lines that differ from the balances the books hold on the date (lines
 // of account 0 or of no amount in minor units aside), so that what was shown is exactly what is posted.
 struct PostedClosing {
     qint64 headerId = 0;
@@ -107,7 +107,7 @@ void deleteClosingJournalVoucher(qint64 headerId);
 // debited and the paying account credited (both running balances moved), and, when the paying account's type is
 // "SUPPLIER", the payable bill of the amount (sign -1) under the bill number and date, tied to the credit line. The
 // paying account's balance is not checked here (the screens check it). Refused, writing nothing (AppException): an
-// amount not above 0 in minor units, a supplier payment without a bill date, any numbering or database failure.
+// amount that is not a number, finer or larger than the company's figures hold, or not above 0 in minor units, a supplier payment without a bill date, any numbering or database failure.
 // Returns the voucher number.
 QString executeExpensePayment(int expenseAccountCode, const QString& narration, const QString& payingAccountType,
                               int payingAccountCode, const std::optional<QDate>& billDate, double amount,

@@ -63,6 +63,10 @@ PostedClosing postClosingJournalVoucher(const QList<ClosingLine>& lines, const Q
     return Posting::run([&](Transaction& txn) {
         const int decimals = Posting::decimals(txn);
         Posting::requireOpenDate(txn, closingDate.toString(Qt::ISODate));
+        // The lines are the balances as the screen read them (a line of nothing in minor units is passed over below).
+        for (int i = 0; i < lines.size(); ++i)
+            Posting::requireHeldFigure(txn, lines.at(i).amount, FigureBound::Kind::amount, QStringLiteral("the amount"),
+                                       [&] { return QStringLiteral("Line %1 (%2)").arg(i + 1).arg(lines.at(i).name); });
         // The journal closes exactly the balances the books hold on the day: no fewer (a voucher posted or a closing
         // deleted since they were read) and no more.
         QList<ClosingLine> held;

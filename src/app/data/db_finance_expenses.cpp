@@ -25,6 +25,8 @@ struct Expense {
 QString post(const Expense& e)
 {
     return Posting::run([&](Transaction& txn) {
+        Posting::requireTypedFigure(txn, e.amount, FigureBound::Kind::amount, QStringLiteral("the expense amount"),
+                                    [] { return QString(); });
         if (Money::minor(e.amount, Posting::decimals(txn)) <= 0)
             throw AppException(QStringLiteral("The expense amount must be greater than zero."));
         const bool supplier = e.payingAccountType == QLatin1String("SUPPLIER");

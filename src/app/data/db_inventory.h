@@ -43,8 +43,9 @@ struct SalesInvoicePosting {
 // has moved since the screen's preview, the invoice takes the current next number; the result's
 // "voucher_number" is the number used. Each delivery order of the invoice is marked posted to it in the same
 // transaction, by an update that must change exactly one unposted DELIVERY_ORDER row; otherwise nothing is
-// saved and the mark's message is thrown. Bad lines (no lines, a negative or non-numeric quantity or price, an
-// unknown product) are refused before anything is written. Result: "success", "inventory_voucher_id",
+// saved and the mark's message is thrown. Bad lines (no lines, a quantity or price that is no number, negative,
+// finer or larger than the company's figures hold (Posting::requireTypedLine), an unknown product) and totals beyond
+// them are refused before anything is written. Result: "success", "inventory_voucher_id",
 // "voucher_header_id", "voucher_number", "subtotal", "discount_amount", "net_revenue", "tax", "cgst_total",
 // "sgst_total", "igst_total", "vat_total", "grand_total" (the amounts as stored).
 QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice);
@@ -149,8 +150,8 @@ int countProductsWithUnit(const QString& unitCode);
 // the count, and the value moved between stock (1003) and stock adjustment (5003). Units found come in at the cost
 // rate (the product's cost when it is 0) and the moving-average cost takes them in; units missing leave at the
 // moving-average cost, whatever rate the line carries. The units not counted keep their cost. Refused before anything is written: no lines, a line without a valid product, a
-// product on two lines, a counted quantity or cost rate that is missing, negative or not a number. Returns the
-// STOCK_ADJUSTMENT number taken.
+// product on two lines, a counted quantity or cost rate that is missing, not a number, negative, finer or larger than
+// the company's figures hold (Posting::requireTypedFigure). Returns the STOCK_ADJUSTMENT number taken.
 QString executeStockAdjustment(const QList<QVariantMap>& lines, const QString& narration, const QString& reason,
                                const QString& voucherDate);
 // Saved adjustments, newest first: id, voucher_number, voucher_date, total_amount, narration, line_count.
@@ -180,7 +181,8 @@ struct PurchaseBillPosting {
 // price to that cost plus the company's default markup (in the company's minor units, rounded as money rounds), and
 // marks the imported order converted. Figures as purchaseTotals works them out. Refused before anything is written:
 // no lines, a line without a product, or a quantity, cost or rate that is missing, not a number or below
-// 0 (a quantity of 0 included), an unknown product. Returns the voucher number taken.
+// 0 (a quantity of 0 included), a quantity or cost beyond the company's figures or finer than they keep
+// (Posting::requireTypedLine), an unknown product. Returns the voucher number taken.
 QString executePurchaseAndAddStock(const PurchaseBillPosting& bill);
 
 // A purchase bill as a debit note against it sees it: its products with what is left to return and what was paid
@@ -211,9 +213,10 @@ struct PurchaseReturnPosting {
 QVariantMap executePurchaseReturnAndSubtractStock(const PurchaseReturnPosting& purchaseReturn);
 
 // Stores a new purchase order (OPEN, not posted) with its lines under the next PURCHASE_ORDER number; moves no
-// stock and writes no journal. Lines: "product_id" (else "id", required), "name" ("Item"), "qty" (1 when not a
-// number), "cost" (0), "tax_percent" (0). The tax totals and grand total are the caller's. The expected delivery
-// date (yyyy-MM-dd; blank: none) is kept in valid_until. Returns the order's id.
+// stock and writes no journal. Lines: "product_id" (else "id", required), "name" ("Item"), "qty" and "cost" (numbers,
+// required), "tax_percent" (0). A line's figures are refused as a bill's are (Posting::requireTypedLine), naming the
+// line. The tax totals and grand total are the caller's. The expected delivery date (yyyy-MM-dd; blank: none) is
+// kept in valid_until. Returns the order's id.
 qint64 executeDocumentVoucher(bool nonTax, const QList<QVariantMap>& lines, int partyCode, const QString& taxRegime,
                               const QString& orderDate, double cgst, double igst, double sgst, double grandTotal,
                               double vat, const QString& expectedDelivery = QString());

@@ -26,13 +26,13 @@ struct BillLine {
     std::optional<double> taxPercent; // none: the product's
 };
 
-// A required figure of a bill line: a finite number of 0 or more.
+// A required figure of a bill or order line as a number (checked against the company's figures in the posting).
 double requiredFigure(const QVariantMap& line, const QString& key, const QString& what, int lineNumber)
 {
     const QVariant value = line.value(key);
     bool ok = false;
     const double number = value.isNull() ? 0 : value.toDouble(&ok);
-    if (!ok || !std::isfinite(number) || number < 0)
+    if (!ok)
         throw AppException(QStringLiteral("Invalid %1 on line %2 (%3): \"%4\".")
                                .arg(what).arg(lineNumber).arg(line.value(QStringLiteral("name")).toString(), value.toString()));
     return number;
@@ -51,7 +51,7 @@ QList<BillLine> readBillLines(const QList<QVariantMap>& lines)
             throw AppException(QStringLiteral("Line %1 (%2) has no valid product.").arg(i + 1).arg(line.value(QStringLiteral("name")).toString()));
         const QString name = line.value(QStringLiteral("name")).toString();
         const double qty = requiredFigure(line, QStringLiteral("qty"), QStringLiteral("quantity"), i + 1);
-        if (qty <= 0)
+        if (qty == 0)
             throw AppException(QStringLiteral("Invalid quantity on line %1 (%2): it must be above 0.").arg(i + 1).arg(name));
         std::optional<double> taxPercent;
         if (line.contains(QStringLiteral("tax_percent")))
@@ -76,6 +76,12 @@ QString executePurchaseAndAddStock(const PurchaseBillPosting& bill)
     QList<BillLine> lines = readBillLines(bill.lines);
 
     return Posting::run([&](Transaction& txn) {
+        for (int i = 0; i < lines.size(); ++i) {
+            const BillLine& line = lines.at(i);
+            Posting::requireTypedLine(txn, i + 1, line.name, line.qty, line.cost);
+            if (line.taxPercent)
+                Posting::requireTaxPercent(*line.taxPercent, i + 1, line.name);
+        }
         const QString voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kPurchaseBill);
         const QString supplierBillNo = bill.supplierBillNumber.trimmed();
         const QString billNo = supplierBillNo.isEmpty() ? voucherNumber : supplierBillNo;
@@ -171,11 +177,35 @@ qint64 executeDocumentVoucher(bool nonTax, const QList<QVariantMap>& lines, int 
                               const QString& orderDate, double cgst, double igst, double sgst, double grandTotal,
                               double vat, const QString& expectedDelivery)
 {
-    // A figure read through its text form; the fallback when it is not a number.
-    const auto figure = [](const QVariantMap& line, const QString& key, double fallback) {
-        return NumberText::read(line.value(key).toString()).value_or(fallback);
+    struct OrderLine {
+        qint64 productId;
+        QString name;
+        double qty, cost, taxPercent;
     };
+    QList<OrderLine> order;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariantMap& line = lines.at(i);
+        const QVariant product = line.contains(QStringLiteral("product_id")) ? line.value(QStringLiteral("product_id"))
+                                                                             : line.value(QStringLiteral("id"));
+        bool ok = false;
+        const qint64 productId = product.toLongLong(&ok);
+        if (!ok || productId <= 0)
+            throw AppException(QStringLiteral("A purchase order line has no product."));
+        const QString name = line.value(QStringLiteral("name")).toString();
+        // The figures as the desk holds them, never through their text.
+        order.append({productId, name.isEmpty() ? QStringLiteral("Item") : name,
+                      requiredFigure(line, QStringLiteral("qty"), QStringLiteral("quantity"), i + 1),
+                      requiredFigure(line, QStringLiteral("cost"), QStringLiteral("cost"), i + 1),
+                      line.contains(QStringLiteral("tax_percent"))
+                          ? requiredFigure(line, QStringLiteral("tax_percent"), QStringLiteral("tax rate"), i + 1)
+                          : 0.0});
+    }
     return Posting::run([&](Transaction& txn) {
+        for (int i = 0; i < order.size(); ++i) {
+            const OrderLine& line = order.at(i);
+            Posting::requireTypedLine(txn, i + 1, line.name, line.qty, line.cost);
+            Posting::requireTaxPercent(line.taxPercent, i + 1, line.name);
+        }
         Posting::VoucherRow header;
         header.voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kPurchaseOrder);
         header.voucherType = kPurchaseOrder;
@@ -192,21 +222,10 @@ qint64 executeDocumentVoucher(bool nonTax, const QList<QVariantMap>& lines, int 
         const qint64 orderId = Posting::insertDocumentVoucher(txn, header);
 
         const int decimals = Posting::decimals(txn);
-        for (const QVariantMap& line : lines) {
-            const QVariant product = line.contains(QStringLiteral("product_id")) ? line.value(QStringLiteral("product_id"))
-                                                                                 : line.value(QStringLiteral("id"));
-            bool ok = false;
-            const qint64 productId = product.toLongLong(&ok);
-            if (!ok || productId <= 0)
-                throw AppException(QStringLiteral("A purchase order line has no product."));
-            const QString name = line.value(QStringLiteral("name")).toString();
-            const double qty = figure(line, QStringLiteral("qty"), 1);
-            const double cost = figure(line, QStringLiteral("cost"), 0);
-            const double taxPercent = figure(line, QStringLiteral("tax_percent"), 0);
+        for (const OrderLine& line : order)
             Posting::insertDocumentItem(txn, orderId,
-                                        {productId, name.isEmpty() ? QStringLiteral("Item") : name, qty, cost, 1, taxPercent,
-                                         Money::round(qty * cost * taxPercent / 100, decimals), cost, QVariant()});
-        }
+                                        {line.productId, line.name, line.qty, line.cost, 1, line.taxPercent,
+                                         Money::round(line.qty * line.cost * line.taxPercent / 100, decimals), line.cost, QVariant()});
         return orderId;
     });
 }

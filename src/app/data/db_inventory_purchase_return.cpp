@@ -21,18 +21,17 @@ const QString kPurchaseReturn = QStringLiteral("PURCHASE_RETURN");
 constexpr double kQuantityTolerance = 1e-9;
 
 // The quantities against the bill and the stock, before anything is written.
-void requireReturnable(const ReturnableSale& bill, const QHash<qint64, double>& quantities,
+void requireReturnable(Transaction& txn, const ReturnableSale& bill, const QHash<qint64, double>& quantities,
                        const QHash<qint64, QVariantMap>& products)
 {
     bool any = false;
     const QString number = bill.voucher.value(QStringLiteral("voucher_number")).toString();
     for (auto it = quantities.cbegin(); it != quantities.cend(); ++it) {
-        if (!std::isfinite(it.value()) || it.value() < 0)
-            throw AppException(QStringLiteral("Return quantity %1 of product %2 is not valid.").arg(it.value()).arg(it.key()));
+        requireReturnQuantity(txn, bill, it.key(), it.value());
         any = any || it.value() > 0;
         if (it.value() > 0 && std::none_of(bill.products.cbegin(), bill.products.cend(),
                                            [&](const ReturnableProduct& p) { return p.productId == it.key(); }))
-            throw AppException(QStringLiteral("Product %1 is not on %2.").arg(it.key()).arg(number));
+            throw AppException(QStringLiteral("%1 is not on %2.").arg(returnedProductName(txn, bill, it.key()), number));
     }
     if (!any)
         throw AppException(QStringLiteral("Verification Error: Returns cart payload count must be greater than zero."));
@@ -68,7 +67,7 @@ QVariantMap executePurchaseReturnAndSubtractStock(const PurchaseReturnPosting& p
             ids << product.productId;
         const QHash<qint64, QVariantMap> products =
             Posting::productRows(txn.db(), ids, QStringLiteral("name, stock_quantity"));
-        requireReturnable(bill, purchaseReturn.quantities, products);
+        requireReturnable(txn, bill, purchaseReturn.quantities, products);
         const QVariant supplier = bill.voucher.value(QStringLiteral("party_code"));
         const bool toSupplier = purchaseReturn.paymentMode == QLatin1String("CREDIT") && purchaseReturn.partyCode.has_value();
         if (toSupplier && (supplier.isNull() || supplier.toInt() != *purchaseReturn.partyCode))

@@ -17,7 +17,8 @@ namespace {
 const QString kSalesInvoice = QStringLiteral("SALES_INVOICE");
 const QString kDeliveryOrder = QStringLiteral("DELIVERY_ORDER");
 
-// A figure of a cart line: missing counts as 0; anything else must be a finite number of 0 or more.
+// A figure of a cart line: missing counts as 0; anything else must be a number (checked against the company's
+// figures in the posting).
 double lineFigure(const QVariantMap& line, const QString& key, const QString& what, int lineNumber)
 {
     const QVariant value = line.value(key);
@@ -25,7 +26,7 @@ double lineFigure(const QVariantMap& line, const QString& key, const QString& wh
         return 0;
     bool ok = false;
     const double number = value.toDouble(&ok);
-    if (!ok || !std::isfinite(number) || number < 0)
+    if (!ok)
         throw AppException(QStringLiteral("Invalid %1 on line %2 (%3): \"%4\".")
                                .arg(what).arg(lineNumber).arg(line.value(QStringLiteral("name")).toString(), value.toString()));
     return number;
@@ -88,6 +89,11 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
     };
 
     return Posting::run([&](Transaction& txn) {
+        for (int i = 0; i < cart.size(); ++i) {
+            const CartLine& line = cart.at(i);
+            Posting::requireTypedLine(txn, i + 1, line.name, line.qty, line.price);
+            Posting::requireTaxPercent(line.taxPercent, i + 1, line.name);
+        }
         // The number is taken here, inside the transaction: when another invoice took the previewed number
         // meanwhile, this one gets the current next number instead of a duplicate. (Taken first, it brings the
         // company's decimals with it.)

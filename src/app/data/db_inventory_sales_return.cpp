@@ -23,21 +23,20 @@ using SalesReturnRefund::ReturnableSale;
 const QString kSalesReturn = QStringLiteral("SALES_RETURN");
 
 // Checks the quantities against what is left to return, before anything is written. Quantities keep their
-// fractions: a line of 2.5 units can be returned in full.
-void requireReturnable(const ReturnableSale& sale, const QHash<qint64, double>& quantities)
+// fractions: a line of 2.5 units can be returned in full; a product is named by its name.
+void requireReturnable(Transaction& txn, const ReturnableSale& sale, const QHash<qint64, double>& quantities)
 {
     bool any = false;
+    const QString number = sale.voucher.value(QStringLiteral("voucher_number")).toString();
     for (auto it = quantities.cbegin(); it != quantities.cend(); ++it) {
-        if (!std::isfinite(it.value()) || it.value() < 0)
-            throw AppException(QStringLiteral("Return quantity %1 of product %2 is not valid.").arg(it.value()).arg(it.key()));
+        requireReturnQuantity(txn, sale, it.key(), it.value());
         if (it.value() == 0)
             continue;
         any = true;
         const auto product = std::find_if(sale.products.cbegin(), sale.products.cend(),
                                           [&](const ReturnableProduct& p) { return p.productId == it.key(); });
-        const QString number = sale.voucher.value(QStringLiteral("voucher_number")).toString();
         if (product == sale.products.cend())
-            throw AppException(QStringLiteral("Product %1 is not on %2.").arg(it.key()).arg(number));
+            throw AppException(QStringLiteral("%1 is not on %2.").arg(returnedProductName(txn, sale, it.key()), number));
         if (it.value() > product->left() + SalesReturnRefund::kQuantityTolerance)
             throw AppException(QStringLiteral("Only %1 of %2 can still be returned against %3; %4 asked.")
                                    .arg(NumberText::quantity(product->left()), product->name, number,
@@ -70,7 +69,7 @@ QVariantMap executeSalesReturnAndAddStock(const SalesReturnPosting& salesReturn)
     return Posting::run([&](Transaction& txn) {
         const int decimals = Posting::decimals(txn);
         const ReturnableSale sale = readReturnableSale(txn.db(), salesReturn.invoiceId, decimals);
-        requireReturnable(sale, salesReturn.quantities);
+        requireReturnable(txn, sale, salesReturn.quantities);
         const QVariant billedParty = sale.voucher.value(QStringLiteral("party_code"));
         if (salesReturn.partyCode && (billedParty.isNull() || billedParty.toInt() != *salesReturn.partyCode))
             throw AppException(QStringLiteral("%1 was not billed to account %2.")

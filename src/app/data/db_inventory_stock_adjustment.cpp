@@ -29,7 +29,8 @@ QString lineName(const QVariantMap& line)
     return line.value(QStringLiteral("item_name")).toString();
 }
 
-// A figure of a counted line: a finite number of 0 or more; a missing one is `missing` when given, else refused.
+// A figure of a counted line as a number (held to the company's figures in the posting); a missing one is `missing`
+// when given, else refused.
 double countFigure(const QVariantMap& line, const QString& key, const QString& what, int number,
                    std::optional<double> missing)
 {
@@ -38,7 +39,7 @@ double countFigure(const QVariantMap& line, const QString& key, const QString& w
         return *missing;
     bool ok = false;
     const double figure = value.toDouble(&ok);
-    if (value.isNull() || !ok || !std::isfinite(figure) || figure < 0)
+    if (value.isNull() || !ok)
         throw AppException(QStringLiteral("Invalid %1 on line %2 (%3): \"%4\".")
                                .arg(what).arg(number).arg(lineName(line), value.toString()));
     return figure;
@@ -92,6 +93,13 @@ QString executeStockAdjustment(const QList<QVariantMap>& lines, const QString& n
     const QList<CountedLine> count = readCount(lines);
 
     return Posting::run([&](Transaction& txn) {
+        for (int i = 0; i < count.size(); ++i) {
+            const CountedLine& line = count.at(i);
+            const auto named = [&] { return QStringLiteral("Line %1 (%2)").arg(i + 1).arg(line.name); };
+            Posting::requireTypedFigure(txn, line.counted, FigureBound::Kind::quantity, QStringLiteral("the counted quantity"), named);
+            // The cost rate may be the product's cost as the screen read it, held to any decimals.
+            Posting::requireHeldFigure(txn, line.costRate, FigureBound::Kind::rate, QStringLiteral("the cost rate"), named, false);
+        }
         const QHash<qint64, sql::Row> products = countedProducts(txn, count);
         struct Difference {
             const CountedLine* line;

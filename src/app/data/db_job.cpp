@@ -2,6 +2,7 @@
 #include "data/db_job_shared.h"
 
 #include "core/app_exception.h"
+#include "core/number_text.h"
 #include "data/database_helper.h"
 #include "data/posting.h"
 #include "data/sql.h"
@@ -72,15 +73,17 @@ struct MaterialLine {
     double cost = 0; // the valuation rate per unit, set by the posting
 };
 
-// A line's quantity: a finite number above 0.
-double materialQuantity(const QVariantMap& line, int number)
+// A line's quantity: a number above 0 that the company's figures hold (Posting::requireTypedFigure).
+double materialQuantity(Transaction& txn, const QVariantMap& line, int number)
 {
     const QVariant value = line.value(QStringLiteral("qty"));
+    const QString name = line.value(QStringLiteral("name")).toString();
     bool ok = false;
     const double figure = value.toDouble(&ok);
-    if (value.isNull() || !ok || !std::isfinite(figure) || figure <= 0)
-        throw AppException(QStringLiteral("Invalid quantity on line %1 (%2): \"%3\".")
-                               .arg(number).arg(line.value(QStringLiteral("name")).toString(), value.toString()));
+    if (value.isNull() || !ok || figure == 0)
+        throw AppException(QStringLiteral("Invalid quantity on line %1 (%2): \"%3\".").arg(number).arg(name, value.toString()));
+    Posting::requireTypedFigure(txn, figure, FigureBound::Kind::quantity, QStringLiteral("the quantity"),
+                                [&] { return QStringLiteral("Line %1 (%2)").arg(number).arg(name); });
     return figure;
 }
 
@@ -98,7 +101,7 @@ QList<MaterialLine> materialLines(Transaction& txn, const QList<QVariantMap>& li
         MaterialLine m;
         m.itemCode = line.value(QStringLiteral("item_code")).toString();
         m.name = line.value(QStringLiteral("name")).toString();
-        m.qty = materialQuantity(line, number);
+        m.qty = materialQuantity(txn, line, number);
         const qint64 givenId = line.value(QStringLiteral("product_id")).toLongLong();
         const QVariant found = givenId > 0
             ? sql::scalar(txn.db(), QStringLiteral("SELECT id FROM products WHERE id = ?"), {givenId})
@@ -161,7 +164,7 @@ void checkAndValueReturn(Transaction& txn, QList<MaterialLine>& lines, qint64 is
         const double left = returnable.value(line.productId, 0.0);
         if (line.qty > left + 1e-9)
             throw AppException(QStringLiteral("%1: only %2 of the quantity issued on %3 can still be returned.")
-                                   .arg(line.name).arg(left).arg(issueNumber));
+                                   .arg(line.name, NumberText::quantity(left), issueNumber));
         line.cost = issuedRate.value(line.productId, 0.0);
     }
 }
@@ -299,9 +302,7 @@ QString commitLabourChargeTransaction(const QString& narration, const QList<QVar
         const JobCard job = jobCardByNumber(txn, jobNumber);
         const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, QStringLiteral("LABOUR"));
         const QString date = voucherDate.toString(Qt::ISODate);
-        double total = 0;
-        for (int i = 0; i < lines.size(); ++i)
-            total += serviceFigure(lines.at(i), "amount", i + 1, 0);
+        const double total = requireServiceLines(txn, lines);
         const QString stored = labourNarration(narration, jobNumber);
         const qint64 voucherId = Posting::insertInventoryVoucher(
             txn, jobDocument(number, QStringLiteral("LABOUR"), job, date, total, QStringLiteral("CREDIT"),

@@ -1,6 +1,7 @@
 #include "data/db_job_shared.h"
 
 #include "core/app_exception.h"
+#include "data/posting.h"
 #include "data/sql.h"
 
 #include <cmath>
@@ -28,7 +29,7 @@ double serviceFigure(const QVariantMap& line, const char* key, int lineNumber, d
         return missing;
     bool ok = false;
     const double number = value.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
+    if (!ok)
         throw AppException(QStringLiteral("Invalid %1 on line %2 (%3): \"%4\".")
                                .arg(QLatin1String(key))
                                .arg(lineNumber)
@@ -36,8 +37,25 @@ double serviceFigure(const QVariantMap& line, const char* key, int lineNumber, d
     return number;
 }
 
+double requireServiceLines(Transaction& txn, const QList<QVariantMap>& lines)
+{
+    double total = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariantMap& line = lines.at(i);
+        const QString description = line.value(QStringLiteral("description")).toString();
+        Posting::requireTypedLine(txn, i + 1, description, serviceFigure(line, "quantity", i + 1, 0),
+                                  serviceFigure(line, "rate", i + 1, 0));
+        const double amount = serviceFigure(line, "amount", i + 1, 0);
+        const auto named = [&] { return QStringLiteral("Line %1 (%2)").arg(i + 1).arg(description); };
+        Posting::requireHeldFigure(txn, amount, FigureBound::Kind::amount, QStringLiteral("the amount"), named, false);
+        total += amount;
+    }
+    return total;
+}
+
 void insertServiceLines(Transaction& txn, qint64 voucherId, const QList<QVariantMap>& lines)
 {
+    requireServiceLines(txn, lines);
     for (int i = 0; i < lines.size(); ++i) {
         const QVariantMap& line = lines.at(i);
         const QVariant amount = line.value(QStringLiteral("amount"));

@@ -25,7 +25,12 @@ QString textOf(const QVariant& value);
 // Anything else refuses the posting: "Invalid <key> on line <n> (<description>): "<value>"".
 double serviceFigure(const QVariantMap& line, const char* key, int lineNumber, double missing);
 
-// Writes a document's service lines in order. Cost head, description and amount are stored as given (missing ones
+// Refuses, naming the line, a service line whose quantity or rate is not a number, below zero, finer or larger than
+// the company's figures hold (Posting::requireTypedLine), or whose amount is not a number, below zero or beyond them.
+// Returns the sum of the amounts.
+double requireServiceLines(Transaction& txn, const QList<QVariantMap>& lines);
+
+// Writes a document's service lines in order, refused as requireServiceLines refuses. Cost head, description and amount are stored as given (missing ones
 // are refused by the table); a figure that is no number refuses the posting, a missing remark is the empty text.
 void insertServiceLines(Transaction& txn, qint64 voucherId, const QList<QVariantMap>& lines);
 

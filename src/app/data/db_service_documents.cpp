@@ -68,10 +68,22 @@ Posting::VoucherRow serviceDocument(const QString& number, const QString& type, 
     return row;
 }
 
+// The header figures a service document's screen passed, held as every document's are: its total, tax and discount.
+void requireFieldFigures(Transaction& txn, const ServiceDocumentFields& fields)
+{
+    Posting::VoucherRow figures;
+    figures.totalAmount = fields.grandTotal;
+    figures.tax = fields.tax;
+    figures.discountAmount = fields.discountAmount;
+    Posting::requireHeaderFigures(txn, figures);
+}
+
 // Rewrites the header columns an update changes, and the lines, of the document with this id and type.
 void rewriteServiceDocument(Transaction& txn, qint64 id, const QString& type, QVariantMap columns,
                             const ServiceDocumentFields& fields)
 {
+    requireServiceLines(txn, fields.lines);
+    requireFieldFigures(txn, fields);
     const int d = Posting::decimals(txn);
     columns.insert(QStringLiteral("party_code"), fields.partyCode);
     columns.insert(QStringLiteral("voucher_date"), dayOf(fields.voucherDate));
@@ -168,6 +180,7 @@ void checkDeliveryOrdersToBill(Transaction& txn, const QList<qint64>& orderIds, 
 QString commitServiceQuotationTransaction(const ServiceDocumentFields& quotation)
 {
     return Posting::run([&](Transaction& txn) {
+        requireServiceLines(txn, quotation.lines);
         const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kServiceQuotation);
         Posting::VoucherRow row = serviceDocument(
             number, kServiceQuotation, quotation, QStringLiteral("QUOTATION"), QStringLiteral("ESTIMATE"),
@@ -205,6 +218,7 @@ QString commitServiceDeliveryOrderTransaction(const QString& jobNumber, std::opt
                                               const ServiceDocumentFields& order)
 {
     return Posting::run([&](Transaction& txn) {
+        requireServiceLines(txn, order.lines);
         const JobCard job = jobCardByNumber(txn, jobNumber);
         const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kServiceDeliveryOrder);
         ServiceDocumentFields fields = order;
@@ -279,11 +293,15 @@ QString commitServiceInvoiceTransaction(const ServiceInvoicePosting& invoice)
     const QList<qint64> orderIds = invoice.deliveryOrderIds;
     const ServiceDocumentFields& fields = invoice.document;
     return Posting::run([&](Transaction& txn) {
+        requireServiceLines(txn, fields.lines);
         const JobCard job = jobCardByNumber(txn, invoice.jobNumber);
         checkDeliveryOrdersToBill(txn, orderIds, job, invoice.jobNumber);
 
         // The journal is made of the amounts as stored (the company's minor units) and must balance there: the
         // customer owes the income plus the taxes.
+        Posting::requireHeldFigure(txn, invoice.subtotal, FigureBound::Kind::amount, QStringLiteral("the subtotal"),
+                                   [] { return QString(); });
+        requireFieldFigures(txn, fields);
         const int d = Posting::decimals(txn);
         const double income = Money::round(std::max(invoice.subtotal - fields.discountAmount, 0.0), d);
         const TaxBreakdownResult tax{Money::round(fields.tax.cgst, d), Money::round(fields.tax.sgst, d),

@@ -34,6 +34,8 @@ void checkAllocations(Transaction& txn, const QList<Allocation>& allocations, co
                       const QString& what)
 {
     for (const Allocation& a : allocations) {
+        Posting::requireTypedFigure(txn, a.amount, FigureBound::Kind::amount, QStringLiteral("the %1 allocation").arg(what),
+                                    [&] { return QStringLiteral("Line %1").arg(number); });
         if (Money::minor(a.amount, d) <= 0 || !validSign(a.accountSign))
             throw AppException(QStringLiteral("Line %1: a %2 allocation of %3 on side %4 cannot be posted.")
                                    .arg(number)
@@ -53,6 +55,8 @@ void checkJournal(Transaction& txn, const Journal& journal, int d)
     for (int i = 0; i < journal.lines.size(); ++i) {
         const Line& line = journal.lines.at(i);
         const int number = i + 1;
+        Posting::requireTypedFigure(txn, line.amount, FigureBound::Kind::amount, QStringLiteral("the amount"),
+                                    [&] { return QStringLiteral("Line %1").arg(number); });
         if (Money::minor(line.amount, d) <= 0 || !validSign(line.accountSign))
             throw AppException(QStringLiteral("Line %1: %2 on side %3 cannot be posted.")
                                    .arg(number)

@@ -70,7 +70,9 @@ qint64 netMinor(const QList<Allocation>& allocations, int decimals)
 // line moving its account's running balance, one party_outstanding_ledger row per bill allocation (with the bill's
 // own number and date, the date of the row that raised it; a new bill is raised on the journal's date) and one
 // job_ledger row per job allocation, each tied to the header and to its line. Refused before anything stays
-// written (AppException): no line; a line that is not above 0 in minor units or has a side other than ±1; debits
+// written (AppException): no line; a line or allocation whose amount is not a number, finer or larger than the
+// company's figures hold (Posting::requireTypedFigure); a line that is not above 0 in minor units or has a side other
+// than ±1; debits
 // and credits that are not both above 0 or differ in minor units; a line on a PARTY account without allocations;
 // allocations that do not add up, amount × side, to their line's amount on its side in minor units; a bill
 // allocation without a number, an allocation that is not above 0, a job head outside jobHeads(), a job card that

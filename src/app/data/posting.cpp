@@ -2,13 +2,11 @@
 
 #include "core/app_date.h"
 #include "core/app_exception.h"
-#include "core/number_text.h"
 #include "data/sql.h"
 #include "core/money.h"
 
 #include <QDateTime>
 #include <QStringList>
-#include <algorithm>
 #include <cmath>
 
 namespace Posting {
@@ -17,6 +15,7 @@ namespace {
 // The columns the two document tables share.
 QVariantMap voucherColumns(Transaction& txn, const VoucherRow& row)
 {
+    requireHeaderFigures(txn, row);
     const int d = decimals(txn);
     return {{"voucher_number", row.voucherNumber}, {"voucher_type", row.voucherType}, {"party_code", row.partyCode},
             {"voucher_date", row.voucherDate}, {"total_amount", Money::round(row.totalAmount, d)},
@@ -45,7 +44,34 @@ CompanyCurrency currency(Transaction& txn)
     CompanyCurrency currency = CompanyCurrency::fromProfile(
         sql::row(txn.db(), QStringLiteral("SELECT currency_symbol FROM company_profile LIMIT 1")).value_or(QVariantMap()));
     currency.decimals = decimals(txn);
+    currency.read = true; // the figure alone without a profile: a refusal names it all the same
     return currency;
+}
+
+void refuseFigure(Transaction& txn, const QString& what, FigureBound::Fault fault, FigureBound::Kind kind, double value,
+                  const QString& subject)
+{
+    const QString refusal = FigureBound::refusal(fault, kind, value, currency(txn), subject);
+    throw AppException(what.isEmpty() ? FigureBound::sentence(refusal) : what + QStringLiteral(": ") + refusal);
+}
+
+void requireTypedLine(Transaction& txn, int place, const QString& name, double quantity, std::optional<double> rate)
+{
+    const auto line = [&] { return QStringLiteral("Line %1 (%2)").arg(place).arg(name); };
+    requireTypedFigure(txn, quantity, FigureBound::Kind::quantity, QStringLiteral("the quantity"), line);
+    if (!rate)
+        return;
+    requireTypedFigure(txn, *rate, FigureBound::Kind::rate, QStringLiteral("the rate"), line);
+    requireHeldFigure(txn, quantity * *rate, FigureBound::Kind::amount, QStringLiteral("the amount"), line);
+}
+
+void requireTaxPercent(double percent, int place, const QString& name)
+{
+    if (!std::isfinite(percent))
+        throw AppException(QStringLiteral("Line %1 (%2): the tax rate is not a number.").arg(place).arg(name));
+    if (percent < 0)
+        throw AppException(QStringLiteral("Line %1 (%2): the tax rate %3 % is below zero.")
+                               .arg(place).arg(name, FigureBound::text(percent, FigureBound::Kind::quantity, {})));
 }
 
 namespace {
@@ -59,6 +85,7 @@ void requireAmountAndSign(Transaction& txn, double amount, int sign, const What&
         throw AppException(QStringLiteral("%1: the amount is not a number.").arg(what()));
     if (amount < 0)
         throw AppException(QStringLiteral("%1: amount %2 is not a valid amount.").arg(what(), currency(txn).amount(amount)));
+    requireHeldFigure(txn, amount, FigureBound::Kind::amount, QStringLiteral("the amount"), what);
     if (sign != 1 && sign != -1)
         throw AppException(QStringLiteral("%1: sign %2 must be +1 or -1.").arg(what()).arg(sign));
 }
@@ -190,9 +217,24 @@ void reverseJournal(Transaction& txn, qint64 headerId)
         throw AppException(QStringLiteral("Journal %1 does not exist.").arg(headerId));
 }
 
+void requireHeaderFigures(Transaction& txn, const VoucherRow& row)
+{
+    const auto document = [] { return QString(); };
+    const auto held = [&](double value, const QString& subject) {
+        requireHeldFigure(txn, value, FigureBound::Kind::amount, subject, document);
+    };
+    held(row.totalAmount, QStringLiteral("the total"));
+    held(row.tax.cgst, QStringLiteral("the CGST"));
+    held(row.tax.sgst, QStringLiteral("the SGST"));
+    held(row.tax.igst, QStringLiteral("the IGST"));
+    held(row.tax.vat, QStringLiteral("the VAT"));
+    held(row.discountAmount, QStringLiteral("the discount"));
+}
+
 qint64 insertInventoryVoucher(Transaction& txn, const VoucherRow& row)
 {
     requireOpenDate(txn, row.voucherDate);
+    requireHeaderFigures(txn, row);
     // The columns of voucherColumns and the four of this table alone, in one statement text that stays prepared.
     const int d = decimals(txn);
     return sql::insertRow(
@@ -282,46 +324,32 @@ void settleBill(Transaction& txn, qint64 billId, double amount, const QVariant& 
 
 namespace {
 
-// Amounts are stored as doubles rounded to the company's minor units, and every rounding and comparison in minor
-// units (Money) reads an amount by its first 15 significant digits: a decimal of up to 15 digits reads into a
-// double and back unchanged, one of more does not (…409.93 may come back as …409.90). So an amount is held, to its
-// last minor unit, while it has at most 15 digits in minor units: below 10,000,000,000,000 at 2 decimals, below
-// 1,000,000,000,000 at 3. A quantity is written and compared to six decimals, so the same rule holds it below
-// 1,000,000,000. A line beyond either is refused rather than stored as some other figure.
-constexpr int kDigitsHeld = 15;
-constexpr int kQuantityDecimals = 6;
-
-// The figure of a line that lies beyond what is held, if any.
-enum class Beyond { nothing, quantity, rate, amount };
-Beyond figureBeyond(int decimals, double quantity, double rate)
-{
-    const auto held = [](double figure, int places) {
-        return std::fabs(figure) < Money::detail::kTens[kDigitsHeld - std::clamp(places, 0, kDigitsHeld)];
-    };
-    if (!held(quantity, kQuantityDecimals))
-        return Beyond::quantity;
-    if (!held(rate, decimals))
-        return Beyond::rate;
-    if (!held(quantity * rate, decimals))
-        return Beyond::amount;
-    return Beyond::nothing;
-}
-
-// Refuses the figures of the item about to become the next row of `table` for the voucher.
+// Refuses the figures of the item about to become the next row of `table` for the voucher: a quantity, rate or
+// amount that is not a number or beyond what the company's figures hold, and a quantity finer than six decimals
+// (stock moves by it).
 void requireLineFigures(Transaction& txn, const QString& table, qint64 voucherId, const StockItem& item)
 {
-    const Beyond beyond = figureBeyond(decimals(txn), item.quantity, item.rate);
-    if (beyond == Beyond::nothing)
-        return;
-    const CompanyCurrency money = currency(txn);
-    const QString figure = beyond == Beyond::quantity ? QStringLiteral("quantity %1").arg(NumberText::quantity(item.quantity))
-                           : beyond == Beyond::rate   ? QStringLiteral("rate %1").arg(money.amount(item.rate))
-                                                      : QStringLiteral("amount %1").arg(money.amount(item.quantity * item.rate));
-    // The line is named by its place among the document's lines, as the desk listed them.
-    const qint64 place = sql::scalar(txn.db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE voucher_id = ?").arg(table),
-                                     {voucherId}).toLongLong() + 1;
-    throw AppException(QStringLiteral("Line %1 (%2): the %3 is more than the company's figures can hold.")
-                           .arg(place).arg(item.itemName, figure));
+    using FigureBound::Fault;
+    using FigureBound::Kind;
+    const int d = decimals(txn);
+    const double amount = item.quantity * item.rate;
+    const struct {
+        Fault fault;
+        Kind kind;
+        double value;
+        const char* subject;
+    } figures[] = {{FigureBound::typedFault(item.quantity, Kind::quantity, d, true), Kind::quantity, item.quantity, "the quantity"},
+                   {FigureBound::heldFault(item.rate, Kind::rate, d), Kind::rate, item.rate, "the rate"},
+                   {FigureBound::heldFault(amount, Kind::amount, d), Kind::amount, amount, "the amount"}};
+    for (const auto& figure : figures) {
+        if (figure.fault == Fault::none)
+            continue;
+        // The line is named by its place among the document's lines, as the desk listed them.
+        const qint64 place = sql::scalar(txn.db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE voucher_id = ?").arg(table),
+                                         {voucherId}).toLongLong() + 1;
+        refuseFigure(txn, QStringLiteral("Line %1 (%2)").arg(place).arg(item.itemName), figure.fault, figure.kind, figure.value,
+                     QLatin1String(figure.subject));
+    }
 }
 
 } // namespace

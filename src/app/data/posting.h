@@ -3,6 +3,7 @@
 #include "data/database_helper.h"
 #include "data/transaction.h"
 #include "core/company_currency.h"
+#include "core/figure_bound.h"
 #include "core/tax_accounting_engine.h"
 
 #include <QDate>
@@ -39,8 +40,42 @@ auto run(Body&& body)
 // The company's money decimals (its profile's decimal places; 2 without a profile): journal and tax amounts are
 // stored rounded to them. Read once per transaction.
 int decimals(Transaction& txn);
-// The company's currency with those decimals, for the amounts a refusal names ("₹ 50.00").
+// The company's currency with those decimals, for the amounts a refusal names ("₹ 50.00"); without a profile the
+// figure alone ("50.00"), so that a refusal always names it.
 CompanyCurrency currency(Transaction& txn);
+
+// Refuses a figure: throws AppException "<what>: <the refusal of the fault>" ("Line 2 (BOLT): the quantity 0.0000001
+// has more than 6 decimals."), or the refusal alone as a sentence when `what` is empty. `subject` names the figure
+// ("the quantity", "the rate", "the total").
+[[noreturn]] void refuseFigure(Transaction& txn, const QString& what, FigureBound::Fault fault, FigureBound::Kind kind,
+                               double value, const QString& subject);
+// A figure as typed or imported (a line's quantity or rate, a voucher's amount): refused, before anything of it is
+// written, when it is not a finite number, below zero, beyond what the company's figures hold, or finer than its
+// kind keeps (FigureBound::typedFault). `what` is called only for a refusal, so that the lines that are fine compose
+// no text.
+template <typename What>
+void requireTypedFigure(Transaction& txn, double value, FigureBound::Kind kind, const QString& subject, const What& what)
+{
+    const FigureBound::Fault fault = FigureBound::typedFault(value, kind, decimals(txn));
+    if (fault != FigureBound::Fault::none)
+        refuseFigure(txn, what(), fault, kind, value, subject);
+}
+// A figure a posting worked out or read (a total, a tax, a line's amount, a stored cost): refused when it is not a
+// finite number, lies beyond what the company's figures hold (so that nothing is stored as some other figure and no
+// journal is written unbalanced), or is below zero unless `mayBeNegative`.
+template <typename What>
+void requireHeldFigure(Transaction& txn, double value, FigureBound::Kind kind, const QString& subject, const What& what,
+                       bool mayBeNegative = true)
+{
+    const FigureBound::Fault fault = FigureBound::heldFault(value, kind, decimals(txn), mayBeNegative);
+    if (fault != FigureBound::Fault::none)
+        refuseFigure(txn, what(), fault, kind, value, subject);
+}
+// The quantity and rate of a document's line as typed (the rate, when the line has one of its own), and its amount,
+// quantity × rate: refused naming the line by its place and name ("Line 1 (BOLT): the rate ₹ -2.00 is below zero.").
+void requireTypedLine(Transaction& txn, int place, const QString& name, double quantity, std::optional<double> rate);
+// A line's tax rate in percent: refused naming the line when it is not a finite number or below zero.
+void requireTaxPercent(double percent, int place, const QString& name);
 // The company's tax regime and state, read inside the posting; throws with the reason when they cannot be read.
 CompanyTaxPlace taxPlace(Transaction& txn);
 
@@ -79,8 +114,8 @@ qint64 insertJournalHeader(Transaction& txn, const QString& voucherNumber, const
 
 // Writes one journal line (amount 0 or more, rounded to the company's decimals; sign +1 debit, -1 credit; the party
 // it concerns, when there is one, in party_link_code; the line's own narration, when it has one) and adds the rounded amount × sign to the account's
-// current_balance. Returns the line's id. Throws, writing nothing, when the amount is negative or not a number, the
-// sign is neither +1 nor -1, or the chart of accounts has no such account. The caller hands over parts that add up
+// current_balance. Returns the line's id. Throws, writing nothing, when the amount is negative, not a number or
+// beyond what the company's figures hold, the sign is neither +1 nor -1, or the chart of accounts has no such account. The caller hands over parts that add up
 // in minor units, so its journal balances.
 qint64 postJournalLine(Transaction& txn, qint64 headerId, int accountCode, double amount, int sign,
                        double quantity = 0.0, const QVariant& partyLinkCode = QVariant(),
@@ -127,8 +162,12 @@ struct VoucherRow {
     QVariant validityDays;     // inventory_vouchers only (service quotations)
 };
 // Inserts the row (posted 0) and returns its id. An inventory_vouchers row is refused (requireOpenDate) when dated
-// in the closed books; a document_vouchers row (a stored order or quotation) moves nothing and is not.
+// in the closed books; a document_vouchers row (a stored order or quotation) moves nothing and is not. Either is
+// refused when its total, a tax total or its discount is not a number or beyond what the company's figures hold.
 qint64 insertInventoryVoucher(Transaction& txn, const VoucherRow& row);
+// Refuses a document's total, tax totals or discount that is not a number or beyond what the company's figures hold
+// ("The total ₹ 10503180000033.04 is more than the company's figures can hold."), as both inserts do.
+void requireHeaderFigures(Transaction& txn, const VoucherRow& row);
 qint64 insertDocumentVoucher(Transaction& txn, const VoucherRow& row);
 // Rewrites every column insertDocumentVoucher writes, except the posted marks, of the row with this id. Throws when
 // there is no such row.
@@ -170,8 +209,8 @@ struct StockItem {
     double discountAmount = 0; // the line's share of the document discount
 };
 // Refused (AppException naming the line by its place in the document and its name, and the figure as the company
-// writes it) when the quantity, the rate or the line's amount (quantity × rate) lies beyond what the company's
-// figures hold to their last unit: 15 digits of them (of minor units of money, of millionths of a quantity).
+// writes it) when the quantity, the rate or the line's amount (quantity × rate) is not a number or lies beyond what
+// the company's figures hold to their last unit (FigureBound), or the quantity has more than six decimals.
 qint64 insertStockItem(Transaction& txn, qint64 voucherId, const StockItem& item);
 // One document_voucher_items row (a stored order or quotation: nothing moves); its figures refused as above.
 qint64 insertDocumentItem(Transaction& txn, qint64 voucherId, const StockItem& item);

@@ -39,4 +39,20 @@ QVariantMap returnNoteResult(const QString& voucherNumber, qint64 voucherId, qin
                        {QStringLiteral("vat_total"), refund.split.vat}};
 }
 
+QString returnedProductName(Transaction& txn, const SalesReturnRefund::ReturnableSale& document, qint64 productId)
+{
+    for (const SalesReturnRefund::ReturnableProduct& product : document.products)
+        if (product.productId == productId && !product.name.isEmpty())
+            return product.name;
+    const QString name = Posting::productRows(txn.db(), {productId}, QStringLiteral("name")).value(productId).value(QStringLiteral("name")).toString();
+    return name.isEmpty() ? QStringLiteral("Product %1").arg(productId) : name;
+}
+
+void requireReturnQuantity(Transaction& txn, const SalesReturnRefund::ReturnableSale& document, qint64 productId,
+                           double quantity)
+{
+    Posting::requireTypedFigure(txn, quantity, FigureBound::Kind::quantity, QStringLiteral("the return quantity"),
+                                [&] { return returnedProductName(txn, document, productId); });
+}
+
 } // namespace InventoryQueries

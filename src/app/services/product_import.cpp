@@ -1,6 +1,7 @@
 #include "services/product_import.h"
 
 #include "core/app_exception.h"
+#include "core/figure_bound.h"
 #include "core/company_currency.h"
 #include "data/csv_reader.h"
 #include "data/database_helper.h"
@@ -280,6 +281,11 @@ QString readNumbers(const Cells& cells, ProductRecord& record, const CompanyCurr
                                                      : currency.figure(maxStockValue);
             return QStringLiteral("%1 \"%2\" is above the largest accepted, %3.").arg(QLatin1String(caption), cell(column).toString(), largest);
         }
+        // A price keeps the decimals a screen shows of it, no more.
+        if (money && FigureBound::typedFault(*value, FigureBound::Kind::rate, currency.decimals) == FigureBound::Fault::finer)
+            return QStringLiteral("%1 \"%2\" has more than %3 decimals.")
+                .arg(QLatin1String(caption), cell(column).toString())
+                .arg(FigureBound::decimals(FigureBound::Kind::rate, currency.decimals));
         into = *value;
         return QString();
     };

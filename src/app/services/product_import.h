@@ -70,9 +70,9 @@ private:
     std::array<quint32, 5> _ends{}; // where each of the first five ends in _texts
 };
 
-// The most stock one row can bring, and the most value (cost x stock) one row and the whole file can book: beyond
-// them a figure is a slip of the keyboard, not stock.
-inline constexpr qint64 maxStockQuantity = 1'000'000'000;
+// The most stock one row can bring (the largest whole quantity the company's figures hold, FigureBound), and the most
+// value (cost x stock) one row and the whole file can book: beyond them a figure is a slip of the keyboard, not stock.
+inline constexpr qint64 maxStockQuantity = 999'999'999;
 inline constexpr double maxStockValue = 1e12;
 // The most rows a file may have (its header and blank rows counted), a CSV file and a workbook alike: the rows of a
 // worksheet.

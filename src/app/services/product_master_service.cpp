@@ -5,6 +5,7 @@
 #include "data/sql.h"
 #include "data/transaction.h"
 #include "data/opening_stock_posting.h"
+#include "data/posting.h"
 
 namespace ProductMasterService {
 namespace {
@@ -17,6 +18,16 @@ QVariant nullWhenEmpty(const QString& text)
 bool sameItemCode(const sql::Row& clash, const QString& itemCode)
 {
     return clash.value(QStringLiteral("item_code")).toString() == itemCode;
+}
+
+// The price, cost and opening stock of a new product as typed: stored only as the company's figures hold them.
+void requireNewFigures(Transaction& txn, const ProductDraft& draft)
+{
+    const auto product = [&draft] { return draft.name; };
+    Posting::requireTypedFigure(txn, draft.sellingPrice, FigureBound::Kind::rate, QStringLiteral("the selling price"), product);
+    Posting::requireTypedFigure(txn, draft.cost, FigureBound::Kind::rate, QStringLiteral("the cost"), product);
+    Posting::requireTypedFigure(txn, draft.stock, FigureBound::Kind::quantity, QStringLiteral("the opening stock"), product);
+    Posting::requireHeldFigure(txn, draft.stock * draft.cost, FigureBound::Kind::amount, QStringLiteral("the stock value"), product);
 }
 
 } // namespace
@@ -32,6 +43,7 @@ qint64 createProduct(const QSqlDatabase& db, const ProductDraft& draft, const QD
     }
 
     Transaction txn(db);
+    requireNewFigures(txn, draft);
     const qint64 productId = sql::insert(txn.db(), QStringLiteral("products"),
                                          {{"name", draft.name}, {"item_code", draft.itemCode}, {"hsn_code", draft.hsnCode},
                                           {"barcode", draft.barcode}, {"alternate_code", nullWhenEmpty(draft.alternateCode)},
@@ -52,8 +64,12 @@ void updateProduct(const QSqlDatabase& db, qint64 id, const ProductDraft& draft)
         throw AppException(QStringLiteral("CONFLICT DETECTED: %1 is already used by \"%2\".")
                                .arg(subject, clash->value(QStringLiteral("name")).toString()));
     }
+    Transaction txn(db);
+    // The price may be the stored one written back as it was read, with the decimals it was stored with.
+    Posting::requireHeldFigure(txn, draft.sellingPrice, FigureBound::Kind::rate, QStringLiteral("the selling price"),
+                               [&draft] { return draft.name; }, false);
     const int changed = sql::exec(
-        db,
+        txn.db(),
         QStringLiteral("UPDATE products SET name = ?, item_code = ?, barcode = ?, alternate_code = ?, hsn_code = ?, "
                        "selling_price = ?, tax_percent = ?, unit = ?, bin_location = ? WHERE id = ?"),
         {draft.name, draft.itemCode, draft.barcode, nullWhenEmpty(draft.alternateCode), draft.hsnCode, draft.sellingPrice,
@@ -61,6 +77,7 @@ void updateProduct(const QSqlDatabase& db, qint64 id, const ProductDraft& draft)
     // A product removed meanwhile is not reported as updated.
     if (changed != 1)
         throw AppException(QStringLiteral("The product \"%1\" no longer exists; it was not updated.").arg(draft.name));
+    txn.commit();
 }
 
 } // namespace ProductMasterService

@@ -9,6 +9,7 @@
 #include "core/money.h"
 #include "core/number_text.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/quantity_refusal.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -74,6 +75,14 @@ QString CashVoucherScreenState::unreadableAmount(const QString& text)
     return text.trimmed().isEmpty() || NumberText::read(text) ? QString() : QStringLiteral("Not a number");
 }
 
+QString CashVoucherScreenState::amountProblem() const
+{
+    const std::optional<double> amount = NumberText::read(_amountText);
+    if (!amount)
+        return unreadableAmount(_amountText);
+    return figureRefusal(*amount, FigureBound::Kind::amount, currency(), QStringLiteral("Amount")).value_or(QString());
+}
+
 qint64 CashVoucherScreenState::splitMinor(const AllocationRow& row) const
 {
     return Money::minor(NumberText::read(row.split).value_or(0), _decimalPlaces);
@@ -107,7 +116,7 @@ double CashVoucherScreenState::_unallocatedRemainingPool() const
 bool CashVoucherScreenState::canSave() const
 {
     return _allocationOpen && !_saving && !_isLoading && !_loadFailed && Money::minor(_topLevelTotalPaymentAmount(), _decimalPlaces) > 0
-        && remainingMinor() == 0;
+        && amountProblem().isEmpty() && remainingMinor() == 0;
 }
 
 void CashVoucherScreenState::open()
@@ -405,6 +414,8 @@ bool CashVoucherScreenState::checkRows()
             error = row.split.trimmed().isEmpty() ? QStringLiteral("Enter an amount") : unreadableAmount(row.split);
         else if (*value < 0)
             error = QStringLiteral("Amount must be greater than zero");
+        else if (const std::optional<QString> refused = figureRefusal(*value, FigureBound::Kind::amount, currency(), QStringLiteral("Amount")))
+            error = *refused;
         else if (!row.manual && Money::minor(*value, _decimalPlaces) > Money::minor(row.amount, _decimalPlaces))
             error = QStringLiteral("Exceeds O/S");
         else if (row.manual && Money::minor(*value, _decimalPlaces) > 0

@@ -74,7 +74,8 @@ public:
     // What a typed amount (the total or a split) says at once while it cannot be read: "Not a number"; nothing for
     // a number or blank text. Such an amount counts as 0 until it is mended.
     static QString unreadableAmount(const QString& text);
-    QString amountProblem() const { return unreadableAmount(_amountText); }
+    // Why the typed amount cannot be posted, shown under it: not a number, finer or larger than the company's figures.
+    QString amountProblem() const;
     // The party and the typed amount, narration and instrument details while not saved (see LeaveGuard::entries).
     QString unsavedEntries() const
     {

@@ -10,6 +10,7 @@
 #include "core/money.h"
 #include "core/number_text.h"
 #include "services/voucher_print_service.h"
+#include "presentation/framework/quantity_refusal.h"
 
 #include <QDebug>
 
@@ -72,7 +73,8 @@ QString ExpensesPaymentScreenState::amountFieldError(const QString& text, int de
         return QStringLiteral("Value amount required.");
     if (!amount || Money::minor(*amount, decimals) <= 0)
         return QStringLiteral("Enter a clean positive numeric balance value.");
-    return {};
+    return figureRefusal(*amount, FigureBound::Kind::amount, CompanyCurrency{QString(), decimals, true}, QStringLiteral("Amount"))
+        .value_or(QString());
 }
 
 std::optional<double> ExpensesPaymentScreenState::postableAmount(const QString& text, int decimals, QString& error)

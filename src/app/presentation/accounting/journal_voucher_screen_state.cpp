@@ -7,6 +7,7 @@
 #include "data/sql.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "presentation/framework/quantity_refusal.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -128,7 +129,7 @@ QString JournalVoucherScreenState::amountMessage() const
     const std::optional<double> amount = NumberText::read(_amountText);
     if (!amount || Money::minor(*amount, _currency.decimals) <= 0)
         return QStringLiteral("Invalid");
-    return {};
+    return figureRefusal(*amount, FigureBound::Kind::amount, _currency, QStringLiteral("Amount")).value_or(QString());
 }
 
 std::optional<qint64> JournalVoucherScreenState::_submitJournalVoucherTransaction()

@@ -7,6 +7,7 @@
 #include "data/db_job.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "presentation/framework/quantity_refusal.h"
 
 #include <QDebug>
 
@@ -126,9 +127,12 @@ bool MultiJournalVoucherScreenState::_addJournalLine()
         return refuse(_accountRefusal, QStringLiteral("Please select an account."));
     if (const auto problem = amountProblem())
         return refuse(_amountRefusal, QStringLiteral("The amount \"%1\" is %2.").arg(_amountText.trimmed(), *problem));
-    const qint64 amount = Money::minor(NumberText::read(_amountText).value_or(0), _currency.decimals);
-    if (amount <= 0)
+    const double typed = NumberText::read(_amountText).value_or(0);
+    if (typed <= 0)
         return refuse(_amountRefusal, QStringLiteral("Enter an amount greater than zero."));
+    if (const std::optional<QString> refused = figureRefusal(typed, FigureBound::Kind::amount, _currency, QStringLiteral("The amount")))
+        return refuse(_amountRefusal, *refused);
+    const qint64 amount = Money::minor(typed, _currency.decimals);
     Line line;
     line.accountCode = *_selectedAccountCode;
     line.accountName = _selectedAccountName;

@@ -6,6 +6,7 @@
 #include "data/db_inventory.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/framework/quantity_refusal.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -259,6 +260,11 @@ bool ReturnDeskState::setQuantityText(int index, const QString& text)
     const std::optional<double> qty = NumberText::read(text, 0.0);
     if (!qty || *qty < 0 || *qty > left + kQuantityTolerance) {
         userReport().warning(QStringLiteral("Return quantity must be a number from 0 to %1.").arg(NumberText::quantity(left)));
+        notify(Lines);
+        return false;
+    }
+    if (const std::optional<QString> refused = figureRefusal(*qty, FigureBound::Kind::quantity, currency(), QStringLiteral("Return quantity"))) {
+        userReport().warning(*refused);
         notify(Lines);
         return false;
     }

@@ -154,6 +154,8 @@ QString MaterialIssueScreenState::addToTray(const QVariantMap& product, const QS
     const std::optional<double> quantity = NumberText::read(quantityText);
     if (!quantity || *quantity <= 0)
         return quantityRefusal(quantityText, QStringLiteral("Please enter a valid quantity greater than 0"));
+    if (const std::optional<QString> refused = figureRefusal(*quantity, FigureBound::Kind::quantity, _currency, QStringLiteral("Quantity")))
+        return *refused;
     if (*quantity > NumberText::lenient(product.value(QStringLiteral("stock_quantity"))))
         return QStringLiteral("Exceeds stock limits.");
     // One line per product, found by its id: items without an item code never stand in for each other.

@@ -8,6 +8,7 @@
 #include "services/product_import_posting.h"
 #include "services/product_master_service.h"
 #include "core/company_currency.h"
+#include "core/figure_bound.h"
 #include "core/number_text.h"
 #include "core/tax_regime.h"
 
@@ -18,8 +19,10 @@ namespace {
 
 const QString required = QStringLiteral("Required");
 
-// A price or quantity field: blank counts as 0; any other text must be a number of at least 0.
-std::optional<double> readAmount(const QString& text, QString& error, bool whole)
+// A typed price, cost or stock: a number (a whole one for stock) of 0 or more that the postings take (no more
+// decimals than a price is shown with, nothing beyond the company's figures); a blank field is 0. The refusal is
+// short, under the field that shows the figure.
+std::optional<double> readAmount(const QString& text, QString& error, bool whole, int decimals)
 {
     std::optional<double> value = NumberText::read(text, 0.0);
     if (whole && value && !NumberText::readWhole(text, 0))
@@ -32,8 +35,30 @@ std::optional<double> readAmount(const QString& text, QString& error, bool whole
         error = QStringLiteral("Must not be negative");
         return std::nullopt;
     }
-    return value;
+    const FigureBound::Kind kind = whole ? FigureBound::Kind::quantity : FigureBound::Kind::rate;
+    switch (FigureBound::typedFault(*value, kind, decimals)) {
+    case FigureBound::Fault::none:
+        return value;
+    case FigureBound::Fault::finer:
+        error = QStringLiteral("Use at most %1 decimals").arg(FigureBound::decimals(kind, decimals));
+        break;
+    default:
+        error = QStringLiteral("More than the books can hold");
+        break;
+    }
+    return std::nullopt;
 }
+
+// A stored price or cost as a number; none when it is missing or is no number.
+std::optional<double> storedFigure(const QVariant& value)
+{
+    bool ok = false;
+    const double number = value.isNull() ? 0 : value.toDouble(&ok);
+    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+}
+
+const QString kUnreadPrice = QStringLiteral("The stored price could not be read.");
+const QString kUnreadCost = QStringLiteral("The stored cost could not be read.");
 
 } // namespace
 
@@ -66,6 +91,14 @@ void InventoryScreenState::setSelectedUnit(const QString& unit)
         return;
     _selectedUnit = unit;
     emit unitsChanged();
+}
+
+QString InventoryScreenState::fieldError(Field field) const
+{
+    // The edited product's cost is shown, never typed: blank, and why, when it could not be read.
+    if (field == CostRate && _editingId && _fields[CostRate].isEmpty())
+        return kUnreadCost;
+    return _errors.value(field);
 }
 
 void InventoryScreenState::setField(Field field, const QString& text)
@@ -199,10 +232,12 @@ void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& prod
     _fields[AlternateCode] = text("alternate_code");
     _fields[BinLocation] = text("bin_location");
     const CompanyCurrency currency = this->currency();
-    // Prices as they are held: the company's decimals, more where the stored figure has them.
-    _loadedSellingPrice = NumberText::lenient(product.value(QStringLiteral("selling_price")));
-    _fields[SellingPrice] = currency.costFigure(_loadedSellingPrice);
-    _fields[CostRate] = currency.costFigure(NumberText::lenient(product.value(QStringLiteral("purchase_price"))));
+    // Prices as they are held: the company's decimals, more where the stored figure has them. A figure that cannot be
+    // read shows blank and says so, never as 0.
+    _loadedSellingPrice = storedFigure(product.value(QStringLiteral("selling_price")));
+    const std::optional<double> cost = storedFigure(product.value(QStringLiteral("purchase_price")));
+    _fields[SellingPrice] = _loadedSellingPrice ? currency.costFigure(*_loadedSellingPrice) : QString();
+    _fields[CostRate] = cost ? currency.costFigure(*cost) : QString();
     const QVariant stock = product.value(QStringLiteral("stock_quantity"));
     _fields[StockQty] = stock.isNull() ? QStringLiteral("0") : NumberText::quantity(stock.toDouble());
     _fields[TaxPercent] = number("tax_percent", presetTaxText());
@@ -211,6 +246,8 @@ void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& prod
     _selectedUnit = unit.isEmpty() ? QStringLiteral("PCS") : unit;
     _loadedFields = _fields;
     _errors.clear();
+    if (!_loadedSellingPrice)
+        _errors.insert(SellingPrice, kUnreadPrice);
     _products.setEditingId(_editingId);
     emit formChanged();
     emit unitsChanged();
@@ -256,15 +293,19 @@ bool InventoryScreenState::validate(bool creating)
         if (_fields[f].trimmed().isEmpty() && (f != HsnCode || asksHsnCode()))
             _errors.insert(f, required);
     QString error;
-    if (!readAmount(_fields[SellingPrice], error, false))
+    // A price left as shown is the stored one, written back as it was read; a price never read is not written back.
+    const bool priceAsShown = !creating && _fields[SellingPrice] == _loadedFields[SellingPrice];
+    if (priceAsShown && !_loadedSellingPrice)
+        _errors.insert(SellingPrice, kUnreadPrice);
+    else if (!priceAsShown && !readAmount(_fields[SellingPrice], error, false, _decimalPlaces))
         _errors.insert(SellingPrice, error);
     // A blank tax rate takes the preset rate; text that is not a number is refused.
     if (!NumberText::read(_fields[TaxPercent], 0.0))
         _errors.insert(TaxPercent, QStringLiteral("Enter a valid number"));
     if (creating) {
-        if (!readAmount(_fields[CostRate], error, false))
+        if (!readAmount(_fields[CostRate], error, false, _decimalPlaces))
             _errors.insert(CostRate, error);
-        if (!readAmount(_fields[StockQty], error, true))
+        if (!readAmount(_fields[StockQty], error, true, _decimalPlaces))
             _errors.insert(StockQty, error);
     }
     emit formChanged();
@@ -284,12 +325,12 @@ ProductDraft InventoryScreenState::readDraft(bool creating) const
     draft.alternateCode = alternate.isEmpty() ? QString() : alternate;
     draft.binLocation = _fields[BinLocation].trimmed();
     // A price left as shown keeps the stored figure, even one held with more decimals than the field shows.
-    draft.sellingPrice = !creating && _fields[SellingPrice] == _loadedFields[SellingPrice]
-                             ? _loadedSellingPrice
-                             : readAmount(_fields[SellingPrice], unused, false).value_or(0.0);
+    draft.sellingPrice = !creating && _loadedSellingPrice && _fields[SellingPrice] == _loadedFields[SellingPrice]
+                             ? *_loadedSellingPrice
+                             : readAmount(_fields[SellingPrice], unused, false, _decimalPlaces).value_or(0.0);
     if (creating) {
-        draft.cost = readAmount(_fields[CostRate], unused, false).value_or(0.0);
-        draft.stock = readAmount(_fields[StockQty], unused, true).value_or(0.0);
+        draft.cost = readAmount(_fields[CostRate], unused, false, _decimalPlaces).value_or(0.0);
+        draft.stock = readAmount(_fields[StockQty], unused, true, _decimalPlaces).value_or(0.0);
     }
     draft.taxPercent = NumberText::read(_fields[TaxPercent], presetTaxRate()).value_or(presetTaxRate());
     draft.unit = _selectedUnit;

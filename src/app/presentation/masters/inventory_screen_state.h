@@ -48,8 +48,9 @@ public:
     void setSelectedUnit(const QString& unit);
     QString field(Field field) const { return _fields[field]; }
     void setField(Field field, const QString& text);
-    // The message under a field after a refused save ("Required", …); empty when none.
-    QString fieldError(Field field) const { return _errors.value(field); }
+    // The message under a field after a refused save ("Required", …), or why an edited product's price or cost
+    // shows blank (it could not be read); empty when none.
+    QString fieldError(Field field) const;
     // "the typed details" when a field differs from the product loaded into the form (or the empty form), else empty
     // (see LeaveGuard::entries).
     QString unsavedEntries() const { return LeaveGuard::entries(0, _fields != _loadedFields); }
@@ -123,7 +124,9 @@ private:
     QString _searchText;
     std::array<QString, FieldCount> _fields;
     std::array<QString, FieldCount> _loadedFields; // the fields as the form was filled or emptied
-    double _loadedSellingPrice = 0; // the edited product's price as stored: kept while its field is left as shown
+    // The edited product's price as stored: kept while its field is left as shown; none when the stored price could
+    // not be read (the field is blank and UPDATE waits for a typed price).
+    std::optional<double> _loadedSellingPrice;
     QMap<int, QString> _errors;
     std::optional<qint64> _editingId;
     QString _currencySymbol;

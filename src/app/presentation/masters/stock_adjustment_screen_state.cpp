@@ -10,6 +10,7 @@
 #include "core/money.h"
 #include "core/number_text.h"
 #include "services/stock_adjustment_print_service.h"
+#include "presentation/framework/quantity_refusal.h"
 
 #include <QDebug>
 #include <QHash>
@@ -353,8 +354,8 @@ bool StockAdjustmentScreenState::setPhysicalCount(int index, const QString& text
     // An emptied cell counts 0; a weighed item is counted with its fraction (2.5); text with more than one point is
     // refused and the count stays.
     const std::optional<double> count = NumberText::read(text, 0.0);
-    if (!count)
-        return false;
+    if (!count || figureRefusal(*count, FigureBound::Kind::quantity, {}, {}))
+        return false; // nor a count finer or larger than the postings hold
     _lines[index].physicalQty = *count;
     emit lineChanged(index);
     emit formChanged();
@@ -369,7 +370,7 @@ bool StockAdjustmentScreenState::setCostRate(int index, const QString& text)
         return false;
     // An emptied cell counts 0; text with more than one point is refused and the rate stays.
     const std::optional<double> rate = NumberText::read(text, 0.0);
-    if (!rate)
+    if (!rate || FigureBound::heldFault(*rate, FigureBound::Kind::rate, _decimalPlaces) != FigureBound::Fault::none)
         return false;
     _lines[index].costRate = *rate;
     emit lineChanged(index);

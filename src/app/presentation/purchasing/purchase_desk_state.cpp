@@ -192,20 +192,28 @@ void PurchaseDeskState::refilter()
 }
 
 std::optional<QString> PurchaseDeskState::lineProblem(const QString& quantityText, const QString& costText,
-                                                      const QString& quantityCaption, const QString& costCaption)
+                                                      const QString& quantityCaption, const QString& costCaption,
+                                                      const CompanyCurrency& currency)
 {
     const std::optional<double> quantity = NumberText::read(quantityText.trimmed());
     if (!quantity)
         return quantityCaption + QStringLiteral(" must be a number.");
     if (*quantity <= 0)
         return quantityCaption + QStringLiteral(" must be more than 0.");
-    if (*quantity > largestQuantity)
+    if (*quantity >= largestQuantity)
         return quantityRefusal(quantityText, quantityCaption + QStringLiteral(" must be more than 0."));
+    if (std::optional<QString> refused = figureRefusal(*quantity, FigureBound::Kind::quantity, currency, quantityCaption))
+        return refused;
     const std::optional<double> cost = NumberText::read(costText.trimmed());
     if (!cost)
         return costCaption + QStringLiteral(" must be a number.");
     if (*cost <= 0)
         return costCaption + QStringLiteral(" must be more than 0.");
+    if (std::optional<QString> refused = figureRefusal(*cost, FigureBound::Kind::rate, currency, costCaption))
+        return refused;
+    // Named by the cost's caption: the cost is the figure to change.
+    if (const std::optional<QString> refused = lineTotalRefusal(*quantity, *cost, currency))
+        return costCaption + QStringLiteral(": ") + *refused;
     return std::nullopt;
 }
 
@@ -233,7 +241,7 @@ bool PurchaseDeskState::putProductLine(const CatalogueProduct& product, const QS
 {
     if (isReadOnly())
         return true;
-    if (const std::optional<QString> problem = lineProblem(quantityText, costText, quantityCaption, costCaption)) {
+    if (const std::optional<QString> problem = lineProblem(quantityText, costText, quantityCaption, costCaption, currency())) {
         userReport().warning(*problem);
         return false;
     }

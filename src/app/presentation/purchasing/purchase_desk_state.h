@@ -59,9 +59,11 @@ public:
 
     // Why a typed quantity and cost cannot make a line, named by their captions, or nothing when they can: a text
     // that is not a number, a quantity or cost of 0 or below, a quantity no shop could mean ("Quantity
-    // 8901000000028 is far too large.", told as the sales line dialogs tell it).
+    // 8901000000028 is far too large.", told as the sales line dialogs tell it), a figure or line total the postings
+    // would refuse (a cost of more decimals than it is shown with), named in the company's currency.
     static std::optional<QString> lineProblem(const QString& quantityText, const QString& costText,
-                                              const QString& quantityCaption, const QString& costCaption);
+                                              const QString& quantityCaption, const QString& costCaption,
+                                              const CompanyCurrency& currency);
 
 protected:
     // A save running while it lives: SAVE cannot run again until it ends (the desk told of both).

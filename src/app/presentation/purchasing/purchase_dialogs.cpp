@@ -20,7 +20,7 @@
 
 PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogTexts& texts, const CatalogueProduct& product,
                                        const CompanyCurrency& currency, Add add)
-    : QDialog(parent), _add(std::move(add)), _product(product), _texts(texts)
+    : QDialog(parent), _add(std::move(add)), _product(product), _texts(texts), _currency(currency)
 {
     setWindowTitle(QStringLiteral("Item: %1").arg(product.name));
     setModal(true);
@@ -78,7 +78,7 @@ void PurchaseItemDialog::confirm()
         return;
     }
     const std::optional<QString> problem =
-        PurchaseDeskState::lineProblem(_quantity->text(), _cost->text(), _texts.quantityCaption, _texts.costCaption);
+        PurchaseDeskState::lineProblem(_quantity->text(), _cost->text(), _texts.quantityCaption, _texts.costCaption, _currency);
     const bool costAtFault = problem && problem->startsWith(_texts.costCaption);
     _quantityMessage->showMessage(problem && !costAtFault ? *problem : QString());
     _costMessage->showMessage(costAtFault ? *problem : QString());

@@ -59,6 +59,7 @@ private:
     FieldMessage* _costMessage;
     FieldMessage* _scanMessage;
     PurchaseDialogTexts _texts;
+    CompanyCurrency _currency;
 };
 
 // The supplier picker: the desk's suppliers, searched by name, phone or state; a picked row goes to `pick`, the

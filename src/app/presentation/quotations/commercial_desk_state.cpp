@@ -6,6 +6,7 @@
 #include "data/like_search.h"
 #include "data/sql.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/quantity_refusal.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -290,12 +291,30 @@ QString CommercialDeskState::lineTotalText(const QString& quantityText, const QS
     return money(quantity * rate);
 }
 
-bool CommercialDeskState::_addCapturedLine(const QVariantMap& product, const QString& quantityText, const QString& rateText)
+std::optional<CommercialDeskState::CaptureRefusal> CommercialDeskState::captureRefusal(const QString& quantityText,
+                                                                                      const QString& rateText) const
 {
     const double quantity = typedReal(quantityText).value_or(0);
     const double rate = typedReal(rateText).value_or(0);
-    if (!(quantity > 0) || !(rate > 0))
+    if (!(quantity > 0))
+        return CaptureRefusal{true, kind().rejection};
+    if (!(rate > 0))
+        return CaptureRefusal{false, kind().rejection};
+    if (std::optional<QString> refused = figureRefusal(quantity, FigureBound::Kind::quantity, currency(), QStringLiteral("Quantity")))
+        return CaptureRefusal{true, *refused};
+    if (std::optional<QString> refused = figureRefusal(rate, FigureBound::Kind::rate, currency(), QStringLiteral("Rate")))
+        return CaptureRefusal{false, *refused};
+    if (std::optional<QString> refused = lineTotalRefusal(quantity, rate, currency()))
+        return CaptureRefusal{false, *refused};
+    return std::nullopt;
+}
+
+bool CommercialDeskState::_addCapturedLine(const QVariantMap& product, const QString& quantityText, const QString& rateText)
+{
+    if (captureRefusal(quantityText, rateText))
         return false; // the capture dialog says why under the field at fault
+    const double quantity = typedReal(quantityText).value_or(0);
+    const double rate = typedReal(rateText).value_or(0);
     const CaptureProduct capture = captureProduct(product);
     const int index = lineOfProduct(capture.id);
     DocumentLine line = index >= 0 ? lines()[index] : newLine(capture);

@@ -97,9 +97,16 @@ public:
     // "Line Total Allocation:" of the dialog: quantity × rate with the currency symbol (text that is not a number
     // counts as 0).
     QString lineTotalText(const QString& quantityText, const QString& rateText) const;
-    // ADD TO CART TRAY: a quantity and a rate above 0 (real numbers) replace those of the product's line, or make
-    // a new line at the end. Refused (false) otherwise; the refusal is the desk's rejection, reported here unless
-    // the dialog shows it.
+    // Why a captured quantity and rate cannot make a line, and whether the quantity is the figure at fault: the
+    // desk's rejection for text that is not a number above 0, else the refusal the postings would give (a figure
+    // finer or larger than the company's figures hold); nothing when they can.
+    struct CaptureRefusal {
+        bool quantity = true;
+        QString message;
+    };
+    std::optional<CaptureRefusal> captureRefusal(const QString& quantityText, const QString& rateText) const;
+    // ADD TO CART TRAY: a quantity and a rate the postings take replace those of the product's line, or make a new
+    // line at the end. Refused (false) otherwise, for the reason captureRefusal gives; the dialog shows it.
     bool _addCapturedLine(const QVariantMap& product, const QString& quantityText, const QString& rateText);
 
     // ---- Totals ---------------------------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "presentation/quotations/item_capture_dialog.h"
 
-#include "core/number_text.h"
 #include "presentation/framework/key_focus.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/quotations/commercial_desk_state.h"
@@ -102,11 +101,11 @@ void ItemCaptureDialog::addToCart()
         accept();
         return;
     }
-    // The quantity when it is not above 0, else the rate.
-    const std::optional<double> quantity = NumberText::read(_quantity->text());
-    const bool quantityAtFault = !quantity || !(*quantity > 0);
-    _quantityMessage->showMessage(quantityAtFault ? _state.kind().rejection : QString());
-    _rateMessage->showMessage(quantityAtFault ? QString() : _state.kind().rejection);
+    const std::optional<CommercialDeskState::CaptureRefusal> refusal = _state.captureRefusal(_quantity->text(), _rate->text());
+    const bool quantityAtFault = !refusal || refusal->quantity;
+    const QString message = refusal ? refusal->message : _state.kind().rejection;
+    _quantityMessage->showMessage(quantityAtFault ? message : QString());
+    _rateMessage->showMessage(quantityAtFault ? QString() : message);
     QLineEdit* atFault = quantityAtFault ? _quantity : _rate;
     atFault->setFocus();
     atFault->selectAll();

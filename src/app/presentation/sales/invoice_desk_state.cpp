@@ -32,7 +32,7 @@ constexpr double kTolerance = 1e-9;
 std::optional<int> parseWhole(const QString& text, std::optional<qint64> whenBlank = std::nullopt)
 {
     const std::optional<qint64> value = NumberText::readWhole(text, whenBlank);
-    if (!value || *value > std::numeric_limits<int>::max() || *value < std::numeric_limits<int>::min())
+    if (!value || double(*value) >= largestQuantity || *value < std::numeric_limits<int>::min())
         return std::nullopt;
     return int(*value);
 }
@@ -155,6 +155,13 @@ void InvoiceDeskState::_handleManualClearAndNewSession()
 
 // ---- Lines --------------------------------------------------------------------------------------------------
 
+std::optional<QString> InvoiceDeskState::priceRefusal(double quantity, double price) const
+{
+    if (std::optional<QString> refused = figureRefusal(price, FigureBound::Kind::rate, currency(), QStringLiteral("Selling price")))
+        return refused;
+    return lineTotalRefusal(quantity, price, currency());
+}
+
 InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& product, const QString& quantityText,
                                                            const QString& priceText, const QString& referenceText) const
 {
@@ -173,6 +180,11 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
     if (!price || *price <= 0) {
         check.field = LineCheck::priceField;
         check.message = price ? kPriceNotAboveZero : kUnreadablePrice;
+        return check;
+    }
+    if (const std::optional<QString> refused = priceRefusal(check.quantity, *price)) {
+        check.field = LineCheck::priceField;
+        check.message = *refused;
         return check;
     }
 
@@ -239,6 +251,11 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
     if (!price || *price <= 0) {
         check.field = LineCheck::priceField;
         check.message = price ? kPriceNotAboveZero : kUnreadablePrice;
+        return check;
+    }
+    if (const std::optional<QString> refused = priceRefusal(check.quantity, *price)) {
+        check.field = LineCheck::priceField;
+        check.message = *refused;
         return check;
     }
 

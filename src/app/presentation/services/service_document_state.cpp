@@ -1,6 +1,7 @@
 #include "presentation/services/service_document_state.h"
 
 #include "presentation/framework/leave_guard.h"
+#include "presentation/framework/quantity_refusal.h"
 
 #include "core/app_exception.h"
 #include "data/db_job.h"
@@ -115,6 +116,7 @@ void ServiceDocumentState::applyCompanyProfile(const std::optional<QVariantMap>&
         _rateText = blankRateText();
     if (blankDiscount)
         _discountAmountText = currency.figure(0);
+    recomputePreview();
     notify(Everything);
 }
 
@@ -235,9 +237,42 @@ bool ServiceDocumentState::isDeskLocked() const
     return (_kind == ServiceDocumentKind::Invoice && _readOnly) || (_kind == ServiceDocumentKind::Quotation && _posted);
 }
 
+ServiceDocumentState::LineFigures ServiceDocumentState::readLine(const QString& quantityText, const QString& rateText,
+                                                                  const CompanyCurrency& currency, bool rateAboveZero)
+{
+    LineFigures figures;
+    const auto refuse = [&figures](LineFigures::Field field, const QString& message) {
+        figures.refusedField = field;
+        figures.refusal = message;
+        return figures;
+    };
+    const QString quantityTyped = quantityText.trimmed();
+    const std::optional<double> quantity = NumberText::read(quantityTyped);
+    if (!quantity && !quantityTyped.isEmpty())
+        return refuse(LineFigures::quantityField, QStringLiteral("Qty/Hours \"%1\" is not a number.").arg(quantityTyped));
+    if (!quantity || *quantity <= 0)
+        return refuse(LineFigures::quantityField, QStringLiteral("Enter a quantity above 0."));
+    if (const std::optional<QString> refused = figureRefusal(*quantity, FigureBound::Kind::quantity, currency, QStringLiteral("Qty/Hours")))
+        return refuse(LineFigures::quantityField, *refused);
+    const QString rateTyped = rateText.trimmed();
+    const std::optional<double> rate = NumberText::read(rateTyped, rateAboveZero ? std::nullopt : std::optional<double>(0.0));
+    if (!rate && !rateTyped.isEmpty())
+        return refuse(LineFigures::rateField, QStringLiteral("Rate \"%1\" is not a number.").arg(rateTyped));
+    if (!rate || (rateAboveZero && *rate == 0))
+        return refuse(LineFigures::rateField, QStringLiteral("Enter a rate above 0."));
+    if (const std::optional<QString> refused = figureRefusal(*rate, FigureBound::Kind::rate, currency, QStringLiteral("Rate")))
+        return refuse(LineFigures::rateField, *refused);
+    if (const std::optional<QString> refused = lineTotalRefusal(*quantity, *rate, currency))
+        return refuse(LineFigures::rateField, *refused);
+    figures.quantity = *quantity;
+    figures.rate = *rate;
+    return figures;
+}
+
 void ServiceDocumentState::recomputePreview()
 {
-    _linePreview = NumberText::read(_quantityText).value_or(0) * NumberText::read(_rateText).value_or(0);
+    const LineFigures figures = readLine(_quantityText, _rateText, currency(), false);
+    _linePreview = figures.refusedField ? std::nullopt : std::optional<double>(figures.quantity * figures.rate);
 }
 
 bool ServiceDocumentState::setCostHead(const QString& head)
@@ -263,6 +298,8 @@ bool ServiceDocumentState::setQuantityText(const QString& text)
     if (isDeskLocked())
         return false;
     _quantityText = text;
+    if (_deskFigures.refusedField == LineFigures::quantityField)
+        _deskFigures = {};
     recomputePreview();
     notify(Desk);
     return true;
@@ -273,6 +310,8 @@ bool ServiceDocumentState::setRateText(const QString& text)
     if (isDeskLocked())
         return false;
     _rateText = text;
+    if (_deskFigures.refusedField == LineFigures::rateField)
+        _deskFigures = {};
     recomputePreview();
     notify(Desk);
     return true;
@@ -293,6 +332,7 @@ void ServiceDocumentState::resetDeskAfterAdd()
     _remarksText.clear();
     _rateText = currency().figure(0);
     _quantityText = QStringLiteral("1");
+    _deskFigures = {};
     recomputePreview();
 }
 
@@ -307,11 +347,18 @@ bool ServiceDocumentState::commitDeskLine()
                                        : QStringLiteral("Please write a quick task description summary."));
         return false;
     }
+    const LineFigures figures = readLine(_quantityText, _rateText, currency(), false);
+    if (figures.refusedField) {
+        _deskFigures = figures;
+        notify(Desk);
+        return false;
+    }
+    _deskFigures = {};
     ServiceLine line;
     line.costHead = _kind == ServiceDocumentKind::Labour ? kLabour : _costHead;
     line.description = description;
-    line.quantity = NumberText::read(_quantityText).value_or(1);
-    line.rate = NumberText::read(_rateText).value_or(0);
+    line.quantity = figures.quantity;
+    line.rate = figures.rate;
     line.amount = line.quantity * line.rate;
     line.remarks = _remarksText.trimmed();
 
@@ -345,6 +392,7 @@ bool ServiceDocumentState::beginEdit(int index)
     _remarksText = line.remarks;
     _quantityText = NumberText::quantity(line.quantity);
     _rateText = currency().costFigure(line.rate);
+    _deskFigures = {};
     recomputePreview();
     notify(Desk | Lines);
     return true;

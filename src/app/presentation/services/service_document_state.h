@@ -132,8 +132,23 @@ public:
     QString quantityText() const { return _quantityText; }
     QString rateText() const { return _rateText; }
     QString remarksText() const { return _remarksText; }
-    // The line total the desk shows: quantity × rate, each 0 while its text is not a number.
-    double linePreview() const { return _linePreview; }
+    // The line total the desk shows: what ADD adds, quantity × rate; nothing while ADD would refuse them.
+    std::optional<double> linePreview() const { return _linePreview; }
+    // Why a typed quantity (or hours) and rate cannot make a line, as the sales line dialog and the postings refuse
+    // them, and the field the refusal shows under: a quantity that does not read or is not above 0, a rate that does
+    // not read or is below zero (or, with `rateAboveZero`, not above 0), a figure or line total finer or larger than
+    // the company's figures hold. A blank rate is 0 unless `rateAboveZero`. The figures when they can.
+    struct LineFigures {
+        enum Field { quantityField, rateField };
+        double quantity = 0;
+        double rate = 0;
+        std::optional<Field> refusedField; // none: the figures make a line
+        QString refusal;
+    };
+    static LineFigures readLine(const QString& quantityText, const QString& rateText, const CompanyCurrency& currency,
+                                bool rateAboveZero);
+    // The desk's refusal of its last ADD, shown under its field until that field is edited.
+    const LineFigures& deskFigures() const { return _deskFigures; }
     std::optional<int> editingIndex() const { return _editingIndex; }
     // Lines under "MATERIAL" only are picked from the products.
     bool canImportParts() const;
@@ -149,7 +164,8 @@ public:
     bool setRateText(const QString& text);
     bool setRemarksText(const QString& text);
     // The desk's button: adds the composed line (or writes back the line under correction), then resets the
-    // fields. Refused with the screen's message when the description is blank; nothing on a locked desk.
+    // fields. Refused with the screen's message when the description is blank, and under the field at fault when
+    // the quantity or rate cannot make a line (readLine); nothing on a locked desk.
     bool commitDeskLine();
     // Takes a listed line into the desk for correction (quotation and delivery order).
     bool beginEdit(int index);
@@ -257,7 +273,8 @@ private:
     QString _quantityText;
     QString _rateText;
     QString _remarksText;
-    double _linePreview = 0;
+    std::optional<double> _linePreview;
+    LineFigures _deskFigures;
     std::optional<int> _editingIndex;
     // discount
     QString _discountType = QStringLiteral("PERCENT");

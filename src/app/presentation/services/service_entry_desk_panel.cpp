@@ -3,6 +3,7 @@
 #include "presentation/services/decimal_text_input_formatter.h"
 #include "presentation/services/import_parts_dialog.h"
 #include "presentation/services/service_document_state.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 
@@ -122,6 +123,9 @@ ServiceEntryDeskPanel::ServiceEntryDeskPanel(ServiceDocumentState& state, QWidge
     auto* rateCaptioned = captioned(QStringLiteral("Rate"), rateBox, this);
     figures->addWidget(rateCaptioned, 1);
     layout->addLayout(figures);
+    // Under both figures, read whole: why ADD refused the one that has the keyboard (it names its field).
+    _figureMessage = new FieldMessage(this, 2);
+    layout->addWidget(_figureMessage);
 
     auto* totalBox = new QWidget(this);
     totalBox->setObjectName(QStringLiteral("lineTotalBox"));
@@ -140,7 +144,13 @@ ServiceEntryDeskPanel::ServiceEntryDeskPanel(ServiceDocumentState& state, QWidge
     _commit = new QPushButton(this);
     _commit->setMinimumHeight(38);
     connect(_commit, &QPushButton::clicked, this, [this] {
-        _state.commitDeskLine();
+        if (!_state.commitDeskLine() && _state.deskFigures().refusedField) {
+            // The figure at fault takes the keyboard, its refusal under it.
+            QLineEdit* atFault = _state.deskFigures().refusedField == ServiceDocumentState::LineFigures::quantityField ? _quantity : _rate;
+            atFault->setFocus(Qt::OtherFocusReason);
+            atFault->selectAll();
+            return;
+        }
         focusDescription();
     });
     layout->addWidget(_commit);
@@ -193,7 +203,9 @@ void ServiceEntryDeskPanel::refresh()
         _rate->setValidator(new DecimalTextInputFormatter(_ruleDecimals, _rate));
     }
     _ratePrefix->setText(kind == ServiceDocumentKind::Labour ? _state.currencySymbol() : _state.currencySymbol() + QLatin1Char(' '));
-    _lineTotal->setText(_state.money(_state.linePreview()));
+    const std::optional<double> preview = _state.linePreview();
+    _lineTotal->setText(preview ? _state.money(*preview) : QStringLiteral("—"));
+    _figureMessage->showMessage(_state.deskFigures().refusal);
 
     const bool editing = _state.editingIndex().has_value();
     _banner->setVisible(editing);

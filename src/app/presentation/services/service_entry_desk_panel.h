@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class FieldMessage;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -10,7 +11,8 @@ class QPushButton;
 class ServiceDocumentState;
 
 // The entry desk of the service and labour screens: cost head (with "Import Parts"), description, quantity, rate,
-// the line total and remarks, and the button that adds the line or writes back the line under correction. It shows
+// the line total and remarks, and the button that adds the line or writes back the line under correction (a
+// quantity or rate it refuses is told under the two, and its field takes the keyboard). It shows
 // the state and changes it through its calls only; it redraws only what the state says changed, so typing keeps
 // the cursor where it is.
 class ServiceEntryDeskPanel : public QWidget {
@@ -25,10 +27,12 @@ public:
     QPushButton* commitButton() const { return _commit; }
     QPushButton* importPartsButton() const { return _importParts; }
     QLabel* lineTotalLabel() const { return _lineTotal; }
+    FieldMessage* figureMessage() const { return _figureMessage; }
 
     // "Import Parts": the products are read afresh and the one picked fills the desk.
     void showImportPartsDialog();
-    // The keyboard on the description, where the next line is typed (after a line is added or refused, or a posting).
+    // The keyboard on the description, where the next line is typed (after a line is added or its description
+    // refused, or a posting).
     void focusDescription();
 
 protected:
@@ -46,6 +50,7 @@ private:
     QLineEdit* _quantity = nullptr;
     QLabel* _ratePrefix = nullptr;
     QLineEdit* _rate = nullptr;
+    FieldMessage* _figureMessage = nullptr;
     QLabel* _lineTotal = nullptr;
     QLineEdit* _remarks = nullptr;
     QPushButton* _commit = nullptr;

@@ -107,23 +107,27 @@ ServiceLine ServiceLineEditDialog::line() const
     return corrected;
 }
 
+ServiceDocumentState::LineFigures ServiceLineEditDialog::figures() const
+{
+    return ServiceDocumentState::readLine(_quantity->text(), _rate->text(), CompanyCurrency{_symbol, _decimals, true}, true);
+}
+
 void ServiceLineEditDialog::refreshTotal()
 {
-    _total->setText(QStringLiteral("Line Total: ") + NumberText::money(_symbol, line().amount, _decimals));
+    // What UPDATE LINE writes, or a dash while it would be refused.
+    const ServiceDocumentState::LineFigures typed = figures();
+    _total->setText(QStringLiteral("Line Total: ")
+                    + (typed.refusedField ? QStringLiteral("—") : NumberText::money(_symbol, typed.quantity * typed.rate, _decimals)));
 }
 
 void ServiceLineEditDialog::confirm()
 {
-    const auto aboveZero = [](const QLineEdit* field) {
-        const std::optional<double> value = NumberText::read(field->text());
-        return value && *value > 0;
-    };
-    const bool quantityRead = aboveZero(_quantity);
-    const bool rateRead = aboveZero(_rate);
-    _quantityMessage->showMessage(quantityRead ? QString() : QStringLiteral("Enter a quantity above 0."));
-    _rateMessage->showMessage(rateRead ? QString() : QStringLiteral("Enter a rate above 0."));
-    if (!quantityRead || !rateRead) {
-        QLineEdit* atFault = quantityRead ? _rate : _quantity;
+    using Field = ServiceDocumentState::LineFigures;
+    const ServiceDocumentState::LineFigures typed = figures();
+    _quantityMessage->showMessage(typed.refusedField == Field::quantityField ? typed.refusal : QString());
+    _rateMessage->showMessage(typed.refusedField == Field::rateField ? typed.refusal : QString());
+    if (typed.refusedField) {
+        QLineEdit* atFault = typed.refusedField == Field::quantityField ? _quantity : _rate;
         atFault->setFocus();
         atFault->selectAll();
         return;

@@ -13,9 +13,10 @@ class QPlainTextEdit;
 class UserReport;
 
 // "Edit Service Invoice Line": a listed invoice line corrected in a dialog (cost head, description, quantity, rate,
-// remarks), its line total following every keystroke. "UPDATE LINE" refuses a quantity or rate that is not a number
-// above 0 (said under the field) and a blank description ("Description is required." reported); "CANCEL", Escape or
-// closing the window change nothing.
+// remarks), its line total following every keystroke (a dash while UPDATE LINE would refuse the figures). "UPDATE
+// LINE" refuses a quantity or rate that is not a number above 0 or that the postings would refuse
+// (ServiceDocumentState::readLine, said under the field) and a blank description ("Description is required."
+// reported); "CANCEL", Escape or closing the window change nothing.
 class ServiceLineEditDialog : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +39,8 @@ public:
     static void editServiceLine(QWidget* parent, ServiceDocumentState& state, int index, UserReport* report);
 
 private:
+    // The typed quantity and rate as UPDATE LINE takes them, or why it refuses them.
+    ServiceDocumentState::LineFigures figures() const;
     void refreshTotal();
 
     ServiceLine _original;
