@@ -49,14 +49,6 @@ std::optional<double> readAmount(const QString& text, QString& error, bool whole
     return std::nullopt;
 }
 
-// A stored price or cost as a number; none when it is missing or is no number.
-std::optional<double> storedFigure(const QVariant& value)
-{
-    bool ok = false;
-    const double number = value.isNull() ? 0 : value.toDouble(&ok);
-    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
-}
-
 const QString kUnreadPrice = QStringLiteral("The stored price could not be read.");
 const QString kUnreadCost = QStringLiteral("The stored cost could not be read.");
 
@@ -234,8 +226,8 @@ void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& prod
     const CompanyCurrency currency = this->currency();
     // Prices as they are held: the company's decimals, more where the stored figure has them. A figure that cannot be
     // read shows blank and says so, never as 0.
-    _loadedSellingPrice = storedFigure(product.value(QStringLiteral("selling_price")));
-    const std::optional<double> cost = storedFigure(product.value(QStringLiteral("purchase_price")));
+    _loadedSellingPrice = NumberText::stored(product.value(QStringLiteral("selling_price")));
+    const std::optional<double> cost = NumberText::stored(product.value(QStringLiteral("purchase_price")));
     _fields[SellingPrice] = _loadedSellingPrice ? currency.costFigure(*_loadedSellingPrice) : QString();
     _fields[CostRate] = cost ? currency.costFigure(*cost) : QString();
     const QVariant stock = product.value(QStringLiteral("stock_quantity"));

@@ -26,17 +26,6 @@ QString text(const QVariant& value)
 
 // ---- ServiceLine and ServiceTotals ------------------------------------------------------------------------------
 
-std::optional<double> storedFigure(const QVariant& value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (ok && value.typeId() != QMetaType::QString)
-        return number;
-    return NumberText::read(value.toString());
-}
-
 QVariantMap ServiceLine::toRow() const
 {
     return {{QStringLiteral("cost_head"), costHead}, {QStringLiteral("description"), description},
@@ -49,9 +38,9 @@ ServiceLine ServiceLine::fromRow(const QVariantMap& row)
     ServiceLine line;
     line.costHead = text(row.value(QStringLiteral("cost_head")));
     line.description = text(row.value(QStringLiteral("description")));
-    line.quantity = storedFigure(row.value(QStringLiteral("quantity"))).value_or(1);
-    line.rate = storedFigure(row.value(QStringLiteral("rate"))).value_or(0);
-    line.amount = storedFigure(row.value(QStringLiteral("amount"))).value_or(0);
+    line.quantity = NumberText::stored(row.value(QStringLiteral("quantity"))).value_or(1);
+    line.rate = NumberText::stored(row.value(QStringLiteral("rate"))).value_or(0);
+    line.amount = NumberText::stored(row.value(QStringLiteral("amount"))).value_or(0);
     line.remarks = text(row.value(QStringLiteral("remarks")));
     return line;
 }

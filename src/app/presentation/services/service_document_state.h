@@ -20,10 +20,6 @@
 
 enum class ServiceDocumentKind { Quotation, DeliveryOrder, Invoice, Labour };
 
-// A figure of a stored or taken-over row: a number as it is, text as a person would type it; none when it is
-// missing or does not read.
-std::optional<double> storedFigure(const QVariant& value);
-
 // One line of a service document: free text under a cost head, as service_voucher_items stores it.
 struct ServiceLine {
     QString costHead = QStringLiteral("GENERAL");

@@ -119,9 +119,9 @@ bool ServiceInvoiceScreenState::_importServiceDeliveryOrders(const QList<QVarian
                 const QString head = text(stored.value(QStringLiteral("cost_head")));
                 line.costHead = head.isEmpty() ? QStringLiteral("GENERAL") : head;
                 line.description = text(stored.value(QStringLiteral("description")));
-                line.quantity = storedFigure(stored.value(QStringLiteral("quantity"))).value_or(0);
-                line.rate = storedFigure(stored.value(QStringLiteral("rate"))).value_or(0);
-                line.amount = storedFigure(stored.value(QStringLiteral("amount"))).value_or(line.quantity * line.rate);
+                line.quantity = NumberText::stored(stored.value(QStringLiteral("quantity"))).value_or(0);
+                line.rate = NumberText::stored(stored.value(QStringLiteral("rate"))).value_or(0);
+                line.amount = NumberText::stored(stored.value(QStringLiteral("amount"))).value_or(line.quantity * line.rate);
                 line.remarks = text(stored.value(QStringLiteral("remarks")));
                 line.deliveryOrderId = *id;
                 line.deliveryOrderNumber = number;
