@@ -218,7 +218,7 @@ TEST_F(FirstFocusTest, AfterTheMainActionTheKeyboardIsWhereTheWorkGoesOn)
              state.setReferenceNumber("SB-9");
              press(purchase->saveButton());
              EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = 'PURCHASE'").toInt(), 0);
-             return purchase->saveButton();
+             return purchase->searchField(); // where the next scan goes
          }},
         {"ADD LINE ITEMS", "ServiceQuotationScreen", [addServiceLine](QWidget* w) { return addServiceLine(w, "Oil change"); }},
         {"ADD LINE ITEMS refused: no description", "ServiceQuotationScreen",

@@ -63,8 +63,9 @@ struct PurchaseDeskFrame {
 // own panel (three fifths), the document number with the voucher date, the screen's header rows, the supplier
 // card, the cart, the totals rows, the screen's footer rows and the row of actions ending in PRINT and the save
 // button. Keyboard: type in the search field, Down moves into the catalogue, Enter opens the add-item dialog of the
-// product whose code was typed in full, else of the current product, Escape empties the search; in the cart "-" and "+" change the current line's quantity and Delete removes it. Tab runs from
-// the search through the catalogue, the panel from top to bottom, to the actions. A screen calls buildDesk() in
+// product whose code was typed in full, else of the current product, Escape empties the search; in the cart "-" and
+// "+" change the current line's quantity and Delete removes it. Tab runs from the search through the catalogue, the
+// panel from top to bottom, to the actions. A screen calls buildDesk() in
 // its constructor and reads its desk again when first shown (load()). The dialogs, PRINT and OPEN go through the
 // helpers below, which keep one dialog open at a time and tell the user through the screen's report. A scanner's
 // code names a product by its exact code only: typed into the search, it replaces what the search held; typed while a
