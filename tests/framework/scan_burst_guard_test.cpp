@@ -3,6 +3,8 @@
 #include "presentation/framework/scan_burst_guard.h"
 
 #include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -39,12 +41,20 @@ struct GuardedScreen {
         QTest::keyClick(field, Qt::Key_Return);
         QCoreApplication::processEvents(); // the codes go over at the next turn of the event loop
     }
-    // Each character of `text` typed `gaps[i]` after the one before it (the first after `gaps[0]`), no Return.
-    void typeAt(QWidget* field, const QString& text, const QList<int>& gaps)
+    // Each character of `text` typed `gaps[i]` after the one before it (the first after `gaps[0]`), no Return; the
+    // character at `repeated` as the window system reports a key pressed again in the millisecond it was released.
+    void typeAt(QWidget* field, const QString& text, const QList<int>& gaps, qsizetype repeated = -1)
     {
         for (qsizetype i = 0; i < text.size(); ++i) {
             now += gaps.value(i, gaps.constLast());
             const QChar c = text.at(i);
+            if (i == repeated) {
+                for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                    QKeyEvent key(type, QKeySequence(QString(c))[0].key(), Qt::NoModifier, QString(c), true);
+                    QApplication::sendEvent(field, &key);
+                }
+                continue;
+            }
             QTest::keyClick(field, c.toLatin1(), c.isUpper() || c == QLatin1Char('-') ? Qt::ShiftModifier : Qt::NoModifier);
         }
     }
@@ -118,6 +128,7 @@ TEST(ScanBurstGuard, TellsAScanFromAPersonByItsPace)
         QList<int> gaps; // before each character of `text`
         int returnGapMs;
         QString scanned; // the code the screen gets; none: the keys were a person's
+        qsizetype repeated = -1; // a key of `text` the window system reports as repeated
     };
     QList<int> uneven;
     for (int i = 0; i < 13; ++i)
@@ -136,6 +147,7 @@ TEST(ScanBurstGuard, TellsAScanFromAPersonByItsPace)
         {"a part code of 4 at 2 ms a key", {}, "MC-1", every(2, 4), 2, "MC-1"},
         {"13 digits, one key held up 70 ms", {}, "8901000000028", heldUp, 5, "8901000000028"},
         {"13 digits after digits a person typed", "89060", "8906001000107", afterPerson, 5, "8906001000107"},
+        {"13 digits, the second of 00 reported as repeated", {}, "8906001000211", every(1, 13), 2, "8906001000211", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,7 +165,7 @@ TEST(ScanBurstGuard, TellsAScanFromAPersonByItsPace)
         field->setFocus();
 
         s.typeAt(field, c.typedBefore, every(300, int(c.typedBefore.size())));
-        s.typeAt(field, c.text, c.gaps);
+        s.typeAt(field, c.text, c.gaps, c.repeated);
         s.enterAfter(field, c.returnGapMs);
         const bool scan = !c.scanned.isEmpty();
         EXPECT_EQ(s.codes, scan ? QStringList{c.scanned} : QStringList{});

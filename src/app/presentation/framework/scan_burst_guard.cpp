@@ -11,13 +11,14 @@
 
 namespace {
 
-// A character a code is made of: printable, typed with no modifier but Shift (a scanner's letters) or the keypad.
+// A character a code is made of: printable, typed with no modifier but Shift (a scanner's letters) or the keypad. A
+// key pressed again in the millisecond it was released is reported as repeated by the window system: a doubled digit
+// of a scan ("00") may come so, and is a character of the code all the same.
 bool codeCharacter(const QKeyEvent* key)
 {
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     const QString text = key->text();
-    return modifiers == Qt::NoModifier && !key->isAutoRepeat() && text.size() == 1 && text.at(0).isPrint()
-           && !text.at(0).isSpace();
+    return modifiers == Qt::NoModifier && text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace();
 }
 
 // Shift, Control, Alt and the like pressed alone: a scanner holds Shift for a capital or a sign, inside its burst.
