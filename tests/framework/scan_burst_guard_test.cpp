@@ -3,6 +3,8 @@
 #include "presentation/framework/scan_burst_guard.h"
 
 #include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -39,7 +41,36 @@ struct GuardedScreen {
         QTest::keyClick(field, Qt::Key_Return);
         QCoreApplication::processEvents(); // the codes go over at the next turn of the event loop
     }
+    // Each character of `text` typed `gaps[i]` after the one before it (the first after `gaps[0]`), no Return; the
+    // character at `repeated` as the window system reports a key pressed again in the millisecond it was released.
+    void typeAt(QWidget* field, const QString& text, const QList<int>& gaps, qsizetype repeated = -1)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            now += gaps.value(i, gaps.constLast());
+            const QChar c = text.at(i);
+            if (i == repeated) {
+                for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                    QKeyEvent key(type, QKeySequence(QString(c))[0].key(), Qt::NoModifier, QString(c), true);
+                    QApplication::sendEvent(field, &key);
+                }
+                continue;
+            }
+            QTest::keyClick(field, c.toLatin1(), c.isUpper() || c == QLatin1Char('-') ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+    }
+    void enterAfter(QWidget* field, int gapMs)
+    {
+        now += gapMs;
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
 };
+
+// The same gap before each of `count` keys.
+QList<int> every(int gapMs, int count)
+{
+    return QList<int>(count, gapMs);
+}
 
 // A burst typed into a dialog of the screen is a scan whatever its characters (capitals and signs come with Shift
 // pressed, which does not break it) and with a pause of up to 60 ms before its Return: its Return presses nothing in
@@ -81,6 +112,65 @@ TEST(ScanBurstGuard, TellsAScanFromAPersonWhateverItsCharacters)
         EXPECT_EQ(s.codes, c.scan ? QStringList{c.text} : QStringList{});
         EXPECT_EQ(field->text(), c.scan ? QString() : c.text);
         EXPECT_EQ(pressed, c.scan ? 0 : 1);
+    }
+}
+
+// The rule that tells a scanner from a person, as measured: a scanner sends its whole code at an even pace of 1 to 12 ms
+// a key (it may pause up to 60 ms before its Return, and the machine may hold up a key of it now and then); a person's
+// two keys are seldom under 50 ms apart, and never at a scanner's pace from first to last. So a quick quantity typed
+// into a dialog stays the dialog's, and a code is taken whole, without what a person typed before it.
+TEST(ScanBurstGuard, TellsAScanFromAPersonByItsPace)
+{
+    struct Case {
+        const char* what;
+        QString typedBefore; // typed by a person (300 ms a key) into the field first
+        QString text;
+        QList<int> gaps; // before each character of `text`
+        int returnGapMs;
+        QString scanned; // the code the screen gets; none: the keys were a person's
+        qsizetype repeated = -1; // a key of `text` the window system reports as repeated
+    };
+    QList<int> uneven;
+    for (int i = 0; i < 13; ++i)
+        uneven << 1 + (i * 5) % 12; // 1 to 12 ms, no two alike in a row
+    QList<int> heldUp = every(3, 13);
+    heldUp[6] = 70; // the machine held up one key of the code
+    QList<int> afterPerson = every(3, 13);
+    afterPerson[0] = 400; // the person stopped typing a while before the scan
+    const QList<Case> cases = {
+        {"12 at 25 ms a key: a quantity", {}, "12", every(25, 2), 25, {}},
+        {"12 at 40 ms a key: a quantity", {}, "12", every(40, 2), 40, {}},
+        {"12 at 70 ms a key: a quantity", {}, "12", every(70, 2), 70, {}},
+        {"13 digits at 1 ms a key, Return 60 ms later", {}, "8901000000011", every(1, 13), 60, "8901000000011"},
+        {"13 digits at 12 ms a key, Return 60 ms later", {}, "8901000000011", every(12, 13), 60, "8901000000011"},
+        {"13 digits at 1 to 12 ms a key, Return 60 ms later", {}, "8901000000011", uneven, 60, "8901000000011"},
+        {"a part code of 4 at 2 ms a key", {}, "MC-1", every(2, 4), 2, "MC-1"},
+        {"13 digits, one key held up 70 ms", {}, "8901000000028", heldUp, 5, "8901000000028"},
+        {"13 digits after digits a person typed", "89060", "8906001000107", afterPerson, 5, "8906001000107"},
+        {"13 digits, the second of 00 reported as repeated", {}, "8906001000211", every(1, 13), 2, "8906001000211", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuardedScreen s;
+        QDialog dialog(s.screen);
+        auto* field = new QLineEdit(&dialog);
+        auto* ok = new QPushButton("OK", &dialog);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(field);
+        layout->addWidget(ok);
+        ok->setDefault(true);
+        int pressed = 0;
+        QObject::connect(ok, &QPushButton::clicked, [&pressed] { ++pressed; });
+        dialog.show();
+        field->setFocus();
+
+        s.typeAt(field, c.typedBefore, every(300, int(c.typedBefore.size())));
+        s.typeAt(field, c.text, c.gaps, c.repeated);
+        s.enterAfter(field, c.returnGapMs);
+        const bool scan = !c.scanned.isEmpty();
+        EXPECT_EQ(s.codes, scan ? QStringList{c.scanned} : QStringList{});
+        EXPECT_EQ(field->text(), c.typedBefore + (scan ? QString() : c.text));
+        EXPECT_EQ(pressed, scan ? 0 : 1);
     }
 }
 

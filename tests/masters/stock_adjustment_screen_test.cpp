@@ -2,6 +2,7 @@
 #include "presentation/widgets/return_desk_widgets.h"
 
 #include "presentation/shell/screen_registry.h"
+#include "presentation/framework/scan_burst_guard.h"
 #include "presentation/masters/stock_adjustment_screen.h"
 #include "presentation/widgets/icons.h"
 #include "support/widget_helpers.h"
@@ -25,6 +26,23 @@ protected:
         screen->resize(1200, 760);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+        // The tests type at a person's pace unless they scan.
+        if (auto* guard = screen->findChild<ScanBurstGuard*>())
+            guard->setClock([this] { return now += gapMs; });
+    }
+    // A scanner: the code's characters and Return 3 ms apart into what holds the keyboard, after a pause.
+    void scan(const QString& code)
+    {
+        now += 500;
+        gapMs = 0; // the clock moves only here
+        for (const QChar c : code) {
+            now += 3;
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1(), c.isUpper() || c == '-' ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        now += 3;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        gapMs = 200;
+        QCoreApplication::processEvents();
     }
     QString cell(int row, Col column) const
     {
@@ -46,6 +64,8 @@ protected:
 
     ShownWindow main;
     StockAdjustmentScreen* screen = nullptr;
+    qint64 now = 1000;
+    int gapMs = 200;
 };
 
 TEST_F(ScreenWidget, OpensFromItsLauncherTile)
@@ -116,6 +136,48 @@ TEST_F(ScreenWidget, TheItemCellIsWorkedWithTheKeyboard)
     ASSERT_EQ(screen->state().lines().size(), 2);
     EXPECT_EQ(screen->linesView()->currentIndex().row(), 1);
     EXPECT_NE(qobject_cast<ItemSearchCell*>(openEditor()), nullptr);
+}
+
+// A scanner's code typed into the lines names a product by its exact code only (NUT is B-1, BOLT B-10 and 890001):
+// typed into an empty line's item cell it becomes that line's product, its count cell open; typed into a count it is
+// no count but the next line; a product counted already takes the keyboard to its count; a part of a code is refused
+// naming it and leaves the item cell empty.
+TEST_F(ScreenWidget, AScanNamesTheProductOfALineByItsExactCode)
+{
+    sql::exec(db(), "UPDATE products SET item_code = 'B-10' WHERE id = ?", {bolt});
+    sql::exec(db(), "UPDATE products SET item_code = 'B-1' WHERE id = ?", {nut});
+    screen->state()._load();
+    ASSERT_NE(screen->findChild<ScanBurstGuard*>(), nullptr) << "no scan is told from a person's typing";
+    const auto current = [this] {
+        const QModelIndex at = screen->linesView()->currentIndex();
+        return std::pair(at.row(), screen->linesModel()->columnAt(at.column()));
+    };
+    ASSERT_NE(editCell(0, Col::Item), nullptr);
+    scan("B-1");
+    ASSERT_EQ(screen->state().lines().size(), 1);
+    EXPECT_EQ(screen->state().lines()[0].productId, nut);
+    EXPECT_EQ(cell(0, Col::Item), "NUT");
+    EXPECT_EQ(current(), std::pair(0, Col::PhysicalCount));
+    ASSERT_NE(openEditor(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), openEditor());
+
+    scan("890001"); // into NUT's count
+    ASSERT_EQ(screen->state().lines().size(), 2);
+    EXPECT_DOUBLE_EQ(screen->state().lines()[0].physicalQty, 4);
+    EXPECT_EQ(screen->state().lines()[1].productId, bolt);
+    EXPECT_EQ(current(), std::pair(1, Col::PhysicalCount));
+
+    scan("b-1");
+    EXPECT_EQ(screen->state().lines().size(), 2);
+    EXPECT_EQ(current(), std::pair(0, Col::PhysicalCount));
+
+    QTest::keyClick(screen->linesView(), Qt::Key_Insert, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "wa");
+    scan("B-");
+    ASSERT_EQ(screen->state().lines().size(), 3);
+    EXPECT_FALSE(screen->state().lines()[2].productId);
+    EXPECT_EQ(openEditor() ? openEditor()->text() : QString("(closed)"), "");
+    EXPECT_EQ(screen->messageBar()->shownText(), "Barcode not found: \"B-\"");
 }
 
 TEST_F(ScreenWidget, LinesShowTheirCountsRatesAndSavedDifferences)

@@ -163,7 +163,8 @@ namespace {
 class PurchaseScanTest : public PurchaseCompanyTest {
 protected:
     struct Step {
-        enum Kind { scan, type, enter, escape } kind;
+        // newDocument: a click on NEW, its question (if any) answered DISCARD; save: a click on SAVE.
+        enum Kind { scan, type, enter, escape, newDocument, save } kind;
         QString text;
     };
 
@@ -176,11 +177,34 @@ protected:
         sql::exec(db(), "UPDATE products SET barcode = '8901000000028' WHERE id = ?", {paste});
     }
 
-    // The widget that has the keyboard: the item dialog is a sheet inside the desk's window.
-    QWidget* keyboard() { return QApplication::focusWidget(); }
-
-    void run(const Step& step)
+    // The widget that has the keyboard: the item dialog is a sheet inside the desk's window. The offscreen platform
+    // does not activate the window again after a toast or a question, so the test does what the window system would.
+    QWidget* keyboard()
     {
+        if (QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &shown->window;
+            !window->isActiveWindow())
+            QApplication::setActiveWindow(window);
+        return QApplication::focusWidget();
+    }
+
+    // The desk's button captioned `text`.
+    QPushButton* button(QWidget* screen, const QString& text)
+    {
+        for (QPushButton* b : screen->findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+
+    void run(const Step& step, QWidget* screen = nullptr)
+    {
+        if (step.kind == Step::newDocument || step.kind == Step::save) {
+            QPushButton* b = button(screen, step.kind == Step::save ? step.text : QStringLiteral("NEW"));
+            ASSERT_NE(b, nullptr);
+            answering([b] { QTest::mouseClick(b, Qt::LeftButton); }, QStringLiteral("DISCARD"));
+            QCoreApplication::processEvents();
+            return;
+        }
         const int gap = step.kind == Step::scan ? 5 : 200;
         now += 300; // a step begins after a pause
         for (const QChar c : step.text) {
@@ -295,5 +319,81 @@ TEST_F(PurchaseScanTest, ScansOverTheItemDialogBecomeLinesAndNoCodeBecomesAQuant
         EXPECT_EQ(DesktopToast::current() && !c.toast.isEmpty() ? DesktopToast::current()->message() : QString(), c.toast);
         shown.reset();
         QCoreApplication::processEvents();
+    }
+}
+
+// A scan names a product by its exact code only, at both buying desks: OF-TY01 is billed, not OF-TY01A listed first;
+// a code of no product, or a part of two codes, is refused naming it and leaves the search empty, and the next scan
+// is a line of its own. After NEW (its question answered DISCARD), after SAVE and after a refused SAVE the keyboard
+// is in the search, so the next scan is taken there and its Return never presses NEW.
+TEST_F(PurchaseScanTest, AScanNamesOnlyItsExactCodeAndTheKeyboardStaysInTheSearch)
+{
+    for (const auto& [name, code] : {std::pair("OIL FILTER AFTERMARKET", "OF-TY01A"), std::pair("OIL FILTER GENUINE", "OF-TY01")})
+        sql::exec(db(), "UPDATE products SET item_code = ? WHERE id = ?", {code, addProduct(name, 2, 20, 36, 5)});
+    const QString soap = "8901000000011", paste = "8901000000028";
+    struct Case {
+        const char* what;
+        QList<Step> steps;
+        QStringList lines;   // "name × quantity" in the cart afterwards
+        QStringList refused; // the codes refused, in order
+    };
+    const QList<Case> cases = {
+        {"an unknown code, then a known one", {{Step::scan, "4000000000008"}, {Step::scan, soap}, {Step::enter, {}}},
+         {"SOAP BAR × 1"}, {"4000000000008"}},
+        {"OF-TY01 beside OF-TY01A", {{Step::scan, "OF-TY01"}, {Step::enter, {}}}, {"OIL FILTER GENUINE × 1"}, {}},
+        {"OF-TY01 typed in full", {{Step::type, "of-ty01"}, {Step::enter, {}}, {Step::enter, {}}}, {"OIL FILTER GENUINE × 1"}, {}},
+        {"a part of two codes, then a code", {{Step::scan, "OF-TY"}, {Step::scan, paste}, {Step::enter, {}}},
+         {"TOOTH PASTE × 1"}, {"OF-TY"}},
+        {"NEW, then a scan", {{Step::newDocument, {}}, {Step::scan, soap}, {Step::enter, {}}}, {"SOAP BAR × 1"}, {}},
+        {"NEW dropping a line, then a scan",
+         {{Step::scan, soap}, {Step::enter, {}}, {Step::newDocument, {}}, {Step::scan, paste}, {Step::enter, {}}},
+         {"TOOTH PASTE × 1"}, {}},
+        {"SAVE refused, then a scan", {{Step::save, {}}, {Step::scan, soap}, {Step::enter, {}}}, {"SOAP BAR × 1"}, {}},
+    };
+    for (const bool order : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(order ? "order: " : "bill: ") + c.what);
+            shown = std::make_unique<ShownWindow>();
+            PurchaseDeskScreen* screen = nullptr;
+            const DocumentDeskCore* desk = nullptr;
+            if (order) {
+                auto* orders = new PurchaseOrderScreen(&shown->window);
+                desk = &orders->state();
+                screen = orders;
+            } else {
+                auto* bills = new PurchaseScreen(&shown->window);
+                desk = &bills->state();
+                screen = bills;
+            }
+            screen->resize(1200, 760);
+            screen->show();
+            shown->window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&shown->window));
+            QCoreApplication::processEvents(); // the load the first showing starts
+            screen->findChild<ScanBurstGuard*>()->setClock([this] { return now; });
+            const QString save = order ? "SAVE PURCHASE ORDER" : "SAVE";
+
+            QStringList refused;
+            for (Step step : c.steps) {
+                if (step.kind == Step::save)
+                    step.text = save;
+                run(step, screen);
+                ASSERT_FALSE(HasFatalFailure());
+                if (const ToastView* toast = DesktopToast::current(); toast && toast->message().startsWith("Barcode not found")
+                                                                       && !refused.contains(toast->message().section('"', 1, 1)))
+                    refused << toast->message().section('"', 1, 1);
+                if (step.kind != Step::type && !dialog()) {
+                    EXPECT_EQ(keyboard(), screen->searchField()) << "after step " << int(step.kind);
+                    EXPECT_EQ(screen->searchField()->text(), "");
+                }
+            }
+            QStringList lines;
+            for (const DocumentLine& line : desk->lines())
+                lines << line.name + " × " + NumberText::quantity(line.quantity);
+            EXPECT_EQ(lines, c.lines);
+            EXPECT_EQ(refused, c.refused);
+            shown.reset();
+            QCoreApplication::processEvents();
+        }
     }
 }

@@ -2,6 +2,7 @@
 #include "desk_fixture.h"
 
 #include "data/sql.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/framework/scan_burst_guard.h"
 #include "presentation/sales/billing_screen_auto.h"
 #include "presentation/widgets/invoice_desk_pane.h"
@@ -102,31 +103,53 @@ TEST_F(BillingScreenAutoTest, SearchAlternateGroupAndQuantityFromTheKeyboard)
     EXPECT_DOUBLE_EQ(screen->state().filteredProducts().at(0).value("stock_quantity").toDouble(), 1);
 }
 
-// A code scanned while the quantity dialog is open is not typed into Quantity: the open line is taken as it stands
-// and the code goes into the search, where the next line is picked as after any search.
-TEST_F(BillingScreenAutoTest, AScanWhileTheQuantityDialogIsOpenTakesTheLineAndSearchesTheCode)
+// A scan acts at once, though the search runs only after a pause in typing: its code (exact, any case) opens its
+// product's quantity dialog. A code scanned while that dialog is open is not typed into Quantity: the open line is
+// taken as it stands and the code is the next line, so two part codes in a row give two lines. Escape empties the
+// search.
+TEST_F(BillingScreenAutoTest, PartCodesScannedInARowBecomeLinesAtOnce)
 {
+    addProduct("Brake Pad Bosch XL", 95, 145, {{"item_code", "BP-22"}});
+    screen->state()._loadBillingScreenData();
     auto* guard = screen->findChild<ScanBurstGuard*>();
     ASSERT_NE(guard, nullptr);
     qint64 now = 1000;
-    guard->setClock([&now] { return now += 200; }); // a person's pace, until the scan
-    QTest::keyClicks(keyboard(), "bosch");
-    fireTimer(screen->state().searchDebounce());
-    press(Qt::Key_Down);
-    press(Qt::Key_Return);
-    press(Qt::Key_Return); // the first product of the group: Brake Pad
+    guard->setClock([&now] { return now; });
+    const auto scan = [&](const char* code) {
+        now += 500;
+        for (const char* c = code; *c; ++c) {
+            now += 3; // a scanner, holding Shift for the capitals and the hyphen
+            QTest::keyClick(keyboard(), *c, QChar(*c).isUpper() || *c == '-' ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        now += 3;
+        press(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    QTest::keyClicks(keyboard(), "dis"); // a person's search, left
+    scan("BP-2"); // no search waited for
     ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->windowTitle(), "Item: Brake Pad Bosch"); // not BP-22, listed by the same text
     ASSERT_EQ(keyboard(), dialog()->quantityField());
 
-    guard->setClock([&now] { return now += 5; }); // a scanner, holding Shift for the capitals
-    for (const char c : std::string("BP-2"))
-        QTest::keyClick(keyboard(), c, QChar(c).isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
-    press(Qt::Key_Return);
-    QCoreApplication::processEvents();
-
-    EXPECT_EQ(dialog(), nullptr);
+    scan("bp-1");
     ASSERT_EQ(screen->state().lines().size(), 1);
-    EXPECT_EQ(screen->state().lines().at(0).name, "Brake Pad");
+    EXPECT_EQ(screen->state().lines().at(0).name, "Brake Pad Bosch");
     EXPECT_EQ(screen->state().lines().at(0).quantity, 1);
-    EXPECT_EQ(screen->searchField()->text(), "BP-2");
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->windowTitle(), "Item: Brake Pad");
+    now += 300;
+    press(Qt::Key_Return); // the person's Enter takes the second line
+    ASSERT_EQ(screen->state().lines().size(), 2);
+    EXPECT_EQ(screen->state().lines().at(1).name, "Brake Pad");
+    EXPECT_EQ(keyboard(), screen->searchField());
+
+    scan("BP"); // a part of two codes
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(screen->searchField()->text(), "");
+    ASSERT_NE(DesktopToast::current(), nullptr);
+    EXPECT_EQ(DesktopToast::current()->message(), "Barcode not found: \"BP\"");
+
+    QTest::keyClicks(keyboard(), "brake");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(screen->searchField()->text(), "");
 }

@@ -322,3 +322,73 @@ TEST_F(BillingScreenTest, APriceHeldWithMoreDecimalsReadsAsHeldAndTheLineAddsUp)
     EXPECT_EQ(cart->index(0, InvoiceCartModel::totalColumn).data().toString(), "₹ 199.99");
     EXPECT_TRUE(screen->pane()->totalsText().startsWith("Sub-Total Excl. Tax: ₹ 199.99\n"));
 }
+
+// A scan names a product by its exact code only (barcode or item code, any case): OF-TY01 is the genuine filter, not
+// the aftermarket OF-TY01A listed first; a part of two codes (MCB) is refused by name and leaves the search empty. A
+// code typed in full with Enter names its product too, while a person's Enter on a part of a name opens the first
+// product listed, as before. Text a person left in the search does not join a scan, and Escape empties the search.
+TEST_F(BillingScreenTest, AScanNamesOnlyTheProductOfItsExactCode)
+{
+    for (const auto& [name, code, price] : {std::tuple("Oil Filter Aftermarket", "OF-TY01A", 21.60), std::tuple("Oil Filter Genuine", "OF-TY01", 36.0),
+                                            std::tuple("MCB 16A", "MCB-16", 120.0), std::tuple("MCB 32A", "MCB-32", 140.0)})
+        receive(addProduct(name, price / 2, price, {{"item_code", code}}), 10, "2026-01-02T09:00:00.000");
+    screen->state()._loadBillingScreenData();
+    qint64 now = 1000;
+    screen->findChild<ScanBurstGuard*>()->setClock([&now] { return now; });
+    const auto keys = [&](const QString& text, int gapMs) {
+        for (const QChar c : text) {
+            now += gapMs;
+            QTest::keyClick(keyboard(), c.toLatin1(), c.isUpper() || c == '-' ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        now += gapMs;
+        press(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    struct Case {
+        const char* what;
+        QString leftInSearch; // typed by a person before, without Enter
+        QString keys;
+        int gapMs; // 3: a scanner; 300: a person
+        QString opened; // the dialog's title; none: refused
+        QString search; // what the search shows after
+    };
+    const QList<Case> cases = {
+        {"OF-TY01 scanned", {}, "OF-TY01", 3, "Item: Oil Filter Genuine", "OF-TY01"},
+        {"of-ty01 typed in full", {}, "of-ty01", 300, "Item: Oil Filter Genuine", "of-ty01"},
+        {"MCB scanned: a part of two codes", {}, "MCB", 3, {}, {}},
+        {"MCB typed: the first listed", {}, "MCB", 300, "Item: MCB 16A", "MCB"},
+        {"a scan over text a person left", "bra", "OF-TY01", 3, "Item: Oil Filter Genuine", "OF-TY01"},
+    };
+    const auto refusals = [] {
+        QStringList said;
+        for (const ToastView* toast : DesktopToast::shown())
+            if (toast->message().startsWith("Barcode not found"))
+                said << toast->message();
+        return said;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList refusedBefore = refusals();
+        screen->searchField()->clear();
+        screen->searchField()->setFocus();
+        for (const QChar ch : c.leftInSearch) {
+            now += 300;
+            QTest::keyClick(keyboard(), ch.toLatin1());
+        }
+        now += 400;
+        keys(c.keys, c.gapMs);
+        EXPECT_EQ(dialog() ? dialog()->windowTitle() : QString(), c.opened);
+        EXPECT_EQ(screen->searchField()->text(), c.search);
+        EXPECT_EQ(refusals(), refusedBefore + (c.opened.isEmpty() ? QStringList{"Barcode not found: \"MCB\""} : QStringList{}));
+        if (dialog())
+            dialog()->reject();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(screen->state().lines().isEmpty());
+
+    screen->searchField()->setFocus();
+    QTest::keyClicks(keyboard(), "oil");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(screen->searchField()->text(), "");
+    EXPECT_EQ(keyboard(), screen->searchField());
+}

@@ -2,6 +2,7 @@
 
 #include "data/sql.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/framework/scan_burst_guard.h"
 
 #include <QApplication>
@@ -222,6 +223,30 @@ TEST_F(PosCounterScreenTest, AScanAddsItsLineWhateverWasClickedOrTabbedBefore)
         EXPECT_TRUE(scan->text().isEmpty());
         EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers").toInt(), 0);
     }
+}
+
+// Digits a person typed and left in the scan field do not join the next scan: the scan replaces them, its item goes
+// into the basket and nothing is refused.
+TEST_F(PosCounterScreenTest, DigitsLeftInTheScanFieldDoNotJoinAScan)
+{
+    addScannable("GEAR", 50, 50, 18, "8906001000107");
+    ShownWindow shown;
+    auto* screen = showCounter(shown);
+    QCoreApplication::processEvents();
+    qint64 now = 1000;
+    screen->scanGuard()->setClock([&now] { return now; });
+    for (const char digit : std::string("89060")) {
+        now += 300;
+        QTest::keyClick(screen->scanField(), digit);
+    }
+    now += 400;
+    scanInto(screen->window(), now, "8906001000107", 3, 3);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(screen->state().lines().size(), 1);
+    EXPECT_EQ(screen->state().lines().front().name, "GEAR");
+    EXPECT_EQ(screen->scanField()->text(), "");
+    for (const ToastView* toast : DesktopToast::shown())
+        EXPECT_FALSE(toast->message().startsWith("Barcode not found")) << toast->message().toStdString();
 }
 
 // A counter that did not load scans nothing: its scan field is off and says why.

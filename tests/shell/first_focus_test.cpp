@@ -223,7 +223,7 @@ TEST_F(FirstFocusTest, AfterTheMainActionTheKeyboardIsWhereTheWorkGoesOn)
              state.setReferenceNumber("SB-9");
              press(purchase->saveButton());
              EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers WHERE voucher_type = 'PURCHASE'").toInt(), 0);
-             return purchase->saveButton();
+             return purchase->searchField(); // where the next scan goes
          }},
         {"SAVE PRODUCT", "InventoryScreen",
          [this, press](QWidget* w) -> QWidget* {

@@ -2,15 +2,22 @@
 
 #include "data/sql.h"
 #include "presentation/framework/desktop_toast.h"
+#include "presentation/jobs/material_issue_screen.h"
+#include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_screen.h"
 #include "presentation/sales/billing_screen.h"
+#include "presentation/sales/billing_screen_auto.h"
 #include "presentation/sales/fast_pos_billing_screen.h"
+#include "presentation/services/service_entry_desk_panel.h"
+#include "presentation/services/service_document_state.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QStackedWidget>
 #include <QTimer>
@@ -32,6 +39,47 @@ QString ean13(const QString& twelve)
 QString flat(QString text)
 {
     return text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+bool prepared = false;
+
+// The keys the window system delivered last, as "<ms since the one before>:<text>", for a failure to show how a scan
+// came (a key seen again on its way to the parents is counted once).
+class KeyTimes : public QObject {
+public:
+    QStringList recent;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !event->spontaneous())
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->timestamp() == _last && key->key() == _lastKey)
+            return false;
+        const QString text = key->key() == Qt::Key_Return ? QStringLiteral("⏎") : key->text();
+        if (text.isEmpty())
+            return false;
+        recent << QStringLiteral("%1:%2").arg(_last ? qint64(key->timestamp() - _last) : 0).arg(text);
+        if (recent.size() > 40)
+            recent.removeFirst();
+        _last = key->timestamp();
+        _lastKey = key->key();
+        return false;
+    }
+
+private:
+    quint64 _last = 0;
+    int _lastKey = 0;
+};
+KeyTimes* keyTimes = nullptr;
+
+// A document's lines: their count, then each with its name and quantity.
+void writeLines(QStringList& out, const QList<DocumentLine>& lines)
+{
+    out << QStringLiteral("lines\t%1").arg(lines.size());
+    for (const DocumentLine& line : lines)
+        out << QStringLiteral("line\t%1\t%2").arg(flat(line.name)).arg(line.quantity);
 }
 
 void writeStatus(const QString& path)
@@ -65,10 +113,27 @@ void writeStatus(const QString& path)
                 out << QStringLiteral("sheet\t%1\t%2").arg(QString::fromLatin1(sheet->metaObject()->className()), flat(sheet->windowTitle()));
         for (BillingScreen* desk : window->findChildren<BillingScreen*>())
             if (desk->isVisible())
-                out << QStringLiteral("lines\t%1").arg(desk->state().lines().size());
+                writeLines(out, desk->state().lines());
+        for (BillingScreenAuto* desk : window->findChildren<BillingScreenAuto*>())
+            if (desk->isVisible())
+                writeLines(out, desk->state().lines());
         for (PurchaseScreen* desk : window->findChildren<PurchaseScreen*>())
             if (desk->isVisible())
-                out << QStringLiteral("lines\t%1").arg(desk->state().lines().size());
+                writeLines(out, desk->state().lines());
+        for (PurchaseOrderScreen* desk : window->findChildren<PurchaseOrderScreen*>())
+            if (desk->isVisible())
+                writeLines(out, desk->state().lines());
+        for (MaterialIssueScreen* issue : window->findChildren<MaterialIssueScreen*>()) {
+            if (!issue->isVisible())
+                continue;
+            out << QStringLiteral("lines\t%1").arg(issue->state().tray().size());
+            for (const IssueLine& line : issue->state().tray())
+                out << QStringLiteral("line\t%1\t%2").arg(flat(line.name)).arg(line.qty);
+        }
+        // The service desk's line being entered (what Import Parts put there).
+        for (ServiceEntryDeskPanel* desk : window->findChildren<ServiceEntryDeskPanel*>())
+            if (desk->isVisible())
+                out << QStringLiteral("part\t%1\t%2").arg(flat(desk->descriptionField()->toPlainText()), desk->rateField()->text());
         for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
             if (!button->isVisible() || !button->isEnabled() || button->text().isEmpty())
                 continue;
@@ -78,6 +143,9 @@ void writeStatus(const QString& path)
     }
     for (const ToastView* toast : DesktopToast::shown())
         out << QStringLiteral("toast\t") + flat(toast->message());
+    out << QStringLiteral("ready\t%1").arg(prepared ? 1 : 0);
+    if (keyTimes)
+        out << QStringLiteral("keys\t") + keyTimes->recent.join(QLatin1Char(' '));
     out << QStringLiteral("end");
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
@@ -103,12 +171,19 @@ void stock(QSqlDatabase db)
                                      {"item_code", itemCode}, {"purchase_price", 40.0 + i}, {"selling_price", 60.0 + i},
                                      {"stock_quantity", 100000.0}, {"tax_percent", 18.0}});
     }
+    // Codes of which one holds the other (a scan names the one whose code it is), stocked as the others.
+    for (const auto& [name, code, price] : {std::tuple("Oil Filter Genuine", "OF-TY01", 36.0), std::tuple("Oil Filter Aftermarket", "OF-TY01A", 21.6),
+                                            std::tuple("MCB 16A", "MCB-16", 120.0), std::tuple("MCB 32A", "MCB-32", 140.0)})
+        sql::insert(db, "products", {{"name", QString::fromLatin1(name)}, {"item_code", QString::fromLatin1(code)},
+                                     {"purchase_price", price / 2}, {"selling_price", price}, {"stock_quantity", 100000.0},
+                                     {"tax_percent", 18.0}});
     // Their stock came in on a day before the sales (a line checks the stock as of the invoice date).
     const qint64 receipt = sql::insert(db, "inventory_vouchers", {{"voucher_type", "PURCHASE"}, {"voucher_date", "2026-01-02T09:00:00.000"},
                                                                   {"total_amount", 0.0}, {"payment_mode", "CASH"},
                                                                   {"voucher_direction", "INWARD"}, {"tax_regime", "INDIAN_GST"}});
     sql::exec(db, "INSERT INTO inventory_voucher_items (voucher_id, product_id, item_name, quantity, rate, stock_multiplier) "
-                  "SELECT ?, id, name, stock_quantity, 0, 1 FROM products WHERE name LIKE 'Scanned Item %'",
+                  "SELECT ?, id, name, stock_quantity, 0, 1 FROM products WHERE name LIKE 'Scanned Item %' "
+                  "OR item_code IN ('OF-TY01', 'OF-TY01A', 'MCB-16', 'MCB-32')",
               {receipt});
 }
 
@@ -116,6 +191,10 @@ void prepare(QWidget* window)
 {
     for (PurchaseScreen* purchase : window->findChildren<PurchaseScreen*>())
         purchase->state().setReferenceNumber(QStringLiteral("SCAN-BILL-1"));
+    // The order keeps the showcase's supplier, without its lines.
+    for (PurchaseOrderScreen* order : window->findChildren<PurchaseOrderScreen*>())
+        order->state().setLines({});
+    prepared = true;
 }
 
 void startStatus()
@@ -123,6 +202,9 @@ void startStatus()
     const QString path = qEnvironmentVariable("QUARVO_SHOWCASE_STATUS");
     if (path.isEmpty())
         return;
+    keyTimes = new KeyTimes;
+    keyTimes->setParent(qApp);
+    qApp->installEventFilter(keyTimes);
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, qApp, [path] { writeStatus(path); });
     timer->start(100);

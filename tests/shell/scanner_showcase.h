@@ -6,8 +6,9 @@ class QWidget;
 
 // The showcase as the real-window scan check drives it (tests/realwindow). QUARVO_SHOWCASE_SCANNER=1 stocks the
 // company with what a scanner reads: twenty products with 13-digit barcodes, the first ten also with part codes
-// typed with Shift ("WB-24", "BF-DOT4", ...), each with plenty in stock. The counter then starts with an empty
-// basket and the purchase bill desk with its supplier's bill number filled in, so that only the scans and keys the
+// typed with Shift ("WB-24", "BF-DOT4", ...), and four whose codes hold one another (OF-TY01 and OF-TY01A, MCB-16 and
+// MCB-32), each with plenty in stock. The counter then starts with an empty basket, the purchase bill desk with its
+// supplier's bill number filled in and the purchase order desk with its supplier and no line, so that only the scans and keys the
 // check sends through the window system make the documents.
 namespace ScannerShowcase {
 
@@ -18,7 +19,9 @@ void stock(QSqlDatabase db);
 void prepare(QWidget* window);
 // Where QUARVO_SHOWCASE_STATUS names a file, writes there ten times a second what the check cannot read from the
 // company file: the focused field, the counter's scan field, basket and waiting receipts, the open windows and the
-// page each shows, the desks' line counts, the toasts and the buttons with their places on the screen.
+// page each shows, the desks' lines (count, then name and quantity of each; Material Issue's tray), the service
+// desk's line being entered, the toasts, the buttons with their places on the screen, whether prepare() ran, and the last
+// keys the window system delivered with the time between them.
 void startStatus();
 
 } // namespace ScannerShowcase

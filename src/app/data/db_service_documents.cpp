@@ -285,7 +285,7 @@ QList<QVariantMap> getServiceDeliveryOrdersOfJob(const QString& jobNumber, int p
 QList<QVariantMap> getProductsForImportParts()
 {
     return sql::rows(DatabaseHelper::instance().database(),
-                     QStringLiteral("SELECT item_code, name, selling_price, purchase_price FROM products ORDER BY name ASC"));
+                     QStringLiteral("SELECT item_code, barcode, name, selling_price, purchase_price FROM products ORDER BY name ASC"));
 }
 
 QString commitServiceInvoiceTransaction(const ServiceInvoicePosting& invoice)

@@ -2,6 +2,7 @@
 
 #include "core/app_exception.h"
 #include "data/direct_sqlite.h"
+#include "data/product_code_index.h"
 #include "data/sql.h"
 
 #include <QSqlError>
@@ -282,6 +283,16 @@ std::optional<int> ProductCatalogue::indexOf(qint64 id) const
     if (it == byId.cend() || this->id(*it) != id)
         return std::nullopt;
     return *it;
+}
+
+std::optional<int> ProductCatalogue::indexOfCode(const QString& code) const
+{
+    const QString key = code.trimmed().toLower();
+    if (key.isEmpty())
+        return std::nullopt;
+    if (!_codes)
+        _codes = std::make_shared<const ProductCodeIndex>(*this);
+    return _codes->find(key);
 }
 
 std::pair<const char*, size_t> ProductCatalogue::keyOf(int index, Fields fields) const

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+class ProductCodeIndex;
+
 // One product as the catalogue holds it. A text is null where its column is NULL.
 struct CatalogueProduct {
     CatalogueProduct() = default;
@@ -52,6 +54,10 @@ public:
     // The product as a `products` row: column name → value for the columns above, NULL as a null value.
     QVariantMap row(int index) const;
     std::optional<int> indexOf(qint64 id) const;
+    // The product a scanner's code names: the first (catalogue order) whose barcode or item code is the code, in any
+    // letter case, blanks around the code ignored; nothing when no product carries it. The codes are indexed at the
+    // first call.
+    std::optional<int> indexOfCode(const QString& code) const;
     // Every index, newest product (highest id) first.
     const std::vector<int>& newestFirst() const;
 
@@ -97,6 +103,7 @@ private:
     std::vector<quint32> _keyStarts;  // where each key starts, and the end of the last one
     std::vector<quint32> _unitStarts; // where each key's unit starts
     mutable std::vector<int> _newestFirst;
+    mutable std::shared_ptr<const ProductCodeIndex> _codes; // shared by the copies that keep the order
 };
 
 // The search of one field over a catalogue: a text that extends the previous one looks only among the previous

@@ -1,6 +1,7 @@
 #include "presentation/framework/scan_burst_guard.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMetaProperty>
@@ -10,13 +11,14 @@
 
 namespace {
 
-// A character a code is made of: printable, typed with no modifier but Shift (a scanner's letters) or the keypad.
+// A character a code is made of: printable, typed with no modifier but Shift (a scanner's letters) or the keypad. A
+// key pressed again in the millisecond it was released is reported as repeated by the window system: a doubled digit
+// of a scan ("00") may come so, and is a character of the code all the same.
 bool codeCharacter(const QKeyEvent* key)
 {
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     const QString text = key->text();
-    return modifiers == Qt::NoModifier && !key->isAutoRepeat() && text.size() == 1 && text.at(0).isPrint()
-           && !text.at(0).isSpace();
+    return modifiers == Qt::NoModifier && text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace();
 }
 
 // Shift, Control, Alt and the like pressed alone: a scanner holds Shift for a capital or a sign, inside its burst.
@@ -41,6 +43,15 @@ bool modifierOnly(const QKeyEvent* key)
 bool isEnter(const QKeyEvent* key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// A control of a dialog, in a window of its own or shown as a sheet.
+bool insideDialog(const QObject* control)
+{
+    for (const QObject* o = control; o; o = o->parent())
+        if (qobject_cast<const QDialog*>(o))
+            return true;
+    return false;
 }
 
 qint64 monotonicMs()
@@ -118,15 +129,18 @@ bool ScanBurstGuard::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     case QEvent::KeyPress: {
-        // A key a control let pass comes again for each of its parents: it is counted once.
-        const bool again = event == _seenKey && _seenReceiver && watched->isWidgetType()
-                           && static_cast<QWidget*>(watched)->isAncestorOf(_seenReceiver);
-        _seenKey = event;
-        _seenReceiver = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
-        return !again && inFrontOfScreen(watched) && keyPress(watched, static_cast<QKeyEvent*>(event));
+        // A key a control let pass comes again for each of its parents, and a screen may hand it on to its scan field:
+        // it is counted once. (Two keys held down at once may come in the same event object: their keys differ.)
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((event == _countedKey && key->key() == _countedKeyCode && key->timestamp() == _countedTimestamp) || !inFrontOfScreen(watched))
+            return false;
+        _countedKey = event;
+        _countedKeyCode = key->key();
+        _countedTimestamp = key->timestamp();
+        return keyPress(watched, key);
     }
     case QEvent::KeyRelease:
-        _seenKey = nullptr;
+        _countedKey = nullptr;
         return false;
     case QEvent::Hide:
         // A dialog closed: the codes it held back may go now.
@@ -150,7 +164,23 @@ qint64 ScanBurstGuard::timeOf(const QKeyEvent* key) const
 
 bool ScanBurstGuard::burstGoesOn(qint64 now, bool enter) const
 {
-    return !_burst.isEmpty() && now - _lastKeyAt <= (enter ? returnGapMs : burstGapMs);
+    return !_keys.isEmpty() && now - _keys.constLast().at <= (enter ? returnGapMs : scannerGapMs);
+}
+
+qsizetype ScanBurstGuard::codeStart() const
+{
+    const qsizetype count = _keys.size();
+    // The person's keys at the start: each followed by a pause.
+    qsizetype start = 0;
+    while (start + 1 < count && _keys.at(start + 1).at - _keys.at(start).at > personGapMs)
+        ++start;
+    if (count - start < minimumCodeLength)
+        return -1;
+    // A scanner's pace from first to last: at least half of the gaps (a held-up key is one of the others).
+    qsizetype quick = 0;
+    for (qsizetype i = start + 1; i < count; ++i)
+        quick += _keys.at(i).at - _keys.at(i - 1).at <= scannerGapMs;
+    return 2 * quick >= count - start - 1 ? start : -1;
 }
 
 void ScanBurstGuard::takeScansFrom(QWidget* panel)
@@ -169,36 +199,50 @@ bool ScanBurstGuard::keyPress(QObject* receiver, QKeyEvent* key)
     if (modifierOnly(key))
         return false; // the Shift of a capital: the burst goes on
     const qint64 now = timeOf(key);
-    const bool goesOn = burstGoesOn(now, isEnter(key));
-    if (!goesOn)
-        forgetBurst(); // a pause: what came before was typed by a person
+    if (!_keys.isEmpty() && now - _keys.constLast().at > (isEnter(key) ? returnGapMs : heldUpMs))
+        forgetBurst(); // a long pause: what came before is no part of what comes now
     if (codeCharacter(key)) {
         // The key goes where it was typed; what the control showed before is kept, to be put back for a scan.
-        const bool known = std::any_of(_before.cbegin(), _before.cend(), [receiver](const Before& b) { return b.control == receiver; });
-        if (const QMetaProperty value = receiver->metaObject()->userProperty(); !known && value.isReadable() && value.isWritable())
-            _before.append({receiver, value.read(receiver)});
-        _burst += key->text();
-        _lastKeyAt = now;
+        Key typed{key->text(), now, receiver, {}, false};
+        if (const QMetaProperty value = receiver->metaObject()->userProperty(); value.isReadable() && value.isWritable()) {
+            typed.before = value.read(receiver);
+            typed.restorable = true;
+        }
+        _keys.append(typed);
+        if (_keys.size() > 256)
+            _keys.removeFirst();
         return false;
     }
-    if (isEnter(key) && goesOn && _burst.size() >= minimumCodeLength) {
-        // A scan: its characters come out of the controls they went into, and its Return presses nothing.
-        for (auto it = _before.crbegin(); it != _before.crend(); ++it)
-            if (it->control)
-                it->control->metaObject()->userProperty().write(it->control, it->value);
-        _pending.append(_burst);
+    const qsizetype start = isEnter(key) && !_keys.isEmpty() ? codeStart() : -1;
+    if (start < 0) {
         forgetBurst();
-        deliverSoon();
-        return true;
+        return false;
     }
+    // A scan: its characters come out of the controls they went into, and its Return presses nothing.
+    QString code;
+    QList<QObject*> restored;
+    for (qsizetype i = start; i < _keys.size(); ++i) {
+        const Key& typed = _keys.at(i);
+        code += typed.text;
+        if (typed.control && typed.restorable && !restored.contains(typed.control.data())) {
+            restored << typed.control.data();
+            typed.control->metaObject()->userProperty().write(typed.control, typed.before);
+        }
+    }
+    _pending.append(code);
     forgetBurst();
-    return false;
+    // Typed into the screen's own field, the code is taken at once, before any key that follows it (an F2 right after
+    // a scan finds its line in the basket); typed into a dialog, once the dialog's key handling is over.
+    if (!insideDialog(receiver) && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
+        deliverPending();
+    else
+        deliverSoon();
+    return true;
 }
 
 void ScanBurstGuard::forgetBurst()
 {
-    _burst.clear();
-    _before.clear();
+    _keys.clear();
 }
 
 void ScanBurstGuard::deliverSoon()

@@ -13,15 +13,22 @@ class QWidget;
 
 // Keeps a barcode scanner's codes for a scanning screen while one of its dialogs or questions holds the keyboard.
 // A scanner types a code's characters and Return far faster than a person types; such a burst, typed into a window
-// in front of the screen (a dialog, question or popup of the screen itself, or a panel of the screen handed to
-// takeScansFrom), presses nothing there: its Return never reaches the control, the characters it typed into a field
-// are taken back out (the field shows again what it showed before), and the code goes to the screen. Keys typed at
-// a person's pace reach the dialog as always. A code is any printable text: the Shift a scanner holds for capitals
-// and signs (WB-24) does not break its burst. Windows that other parts of the program opened are left alone, and
-// so are keys typed into the rest of the screen's own window. Keys that reach the screen's window in the instant
-// after a modal dialog is shown and before it takes the keyboard are dropped by Qt itself, before any filter sees
-// them; a scan typed then comes shortened, and is refused under the code that arrived.
+// in front of the screen (a dialog, question or popup of the screen itself, or a panel or field of the screen handed
+// to takeScansFrom), presses nothing there: its Return never reaches the control, the characters it typed into a field
+// are taken back out (the field shows again what it showed before the code, a person's typing included), and the
+// code goes to the screen. Keys typed at a person's pace reach the dialog as always. A code is any printable text:
+// the Shift a scanner holds for capitals and signs (WB-24) does not break its burst. Windows that other parts of the
+// program opened are left alone, and so are keys typed into the rest of the screen's own window. Keys that reach the
+// screen's window in the instant after a modal dialog is shown and before it takes the keyboard are dropped by Qt
+// itself, before any filter sees them; a scan typed then comes shortened, and is refused under the code that arrived.
 // The guard listens to the whole application while its screen is shown, and to nothing while it is hidden.
+//
+// The rule, as measured: a scanner sends its whole code at an even pace of 1 to 12 ms a key and may pause up to 60 ms
+// before its Return; a busy machine may hold up a key of it now and then. A person's two keys are seldom under 50 ms
+// apart, and never come at a scanner's pace from first to last. So the code ended by a Return is the run of characters
+// before it, less the person's keys at its start (each followed by a pause of more than personGapMs), when at least
+// half of its gaps come at a scanner's pace; a held-up key (up to heldUpMs) does not cut it. "12" and Return at 25 ms a
+// key is a person's quantity; a part code at 2 ms a key is a scan.
 class ScanBurstGuard : public QObject {
     Q_OBJECT
 public:
@@ -32,10 +39,14 @@ public:
         // At once, while the dialog is still open (the screen decides what becomes of the dialog).
         AtOnce,
     };
-    // The keys of one burst come at most this far apart (a scanner: a few ms; a person: rarely under 80 ms).
-    static constexpr int burstGapMs = 50;
-    // A scanner may pause a little longer before the Return that ends its code.
+    // A scanner's keys come at most this far apart (measured: 1 to 12 ms).
+    static constexpr int scannerGapMs = 20;
+    // A person's key is followed by a longer pause than this (seldom by less).
+    static constexpr int personGapMs = 50;
+    // A scanner may pause this long before the Return that ends its code.
     static constexpr int returnGapMs = 60;
+    // A key of a code may be held up this long; a longer pause ends whatever was typed before it.
+    static constexpr int heldUpMs = 250;
     // Fewer characters before Return are a person's typing.
     static constexpr int minimumCodeLength = 2;
 
@@ -48,25 +59,32 @@ public:
     // Codes caught and not yet handed to the screen.
     const QStringList& pendingCodes() const { return _pending; }
     // A panel inside the screen's own window that a scan must not work (a choice with its own fields and buttons, a
-    // dialog shown as a sheet in the window): a burst typed into it, or into a window the panel opened, is taken out
-    // and goes to the screen, as one typed into a dialog of the screen. A panel destroyed is let go.
+    // dialog shown as a sheet in the window), or the screen's own scan field or search: a burst typed into it, or into
+    // a window the panel opened, is taken out and goes to the screen, as one typed into a dialog of the screen (the
+    // field shows again what it showed before the code). A panel destroyed is let go.
     void takeScansFrom(QWidget* panel);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What a control showed before the burst typed into it (its user property: a field's text, a box's value).
-    struct Before {
+    // A character typed, when, where, and what the control showed before it (its user property: a field's text, a
+    // box's value).
+    struct Key {
+        QString text;
+        qint64 at = 0;
         QPointer<QObject> control;
-        QVariant value;
+        QVariant before;
+        bool restorable = false;
     };
     // A key event meant for a window in front of the screen.
     bool inFrontOfScreen(QObject* receiver) const;
     bool keyPress(QObject* receiver, QKeyEvent* key);
     qint64 timeOf(const QKeyEvent* key) const;
-    // The key at `now` belongs to the burst typed so far (a Return may come a little later than a character).
+    // The key at `now` goes on the keys typed so far at a scanner's pace (a Return may come a little later).
     bool burstGoesOn(qint64 now, bool enter) const;
+    // Where the code ended by a Return lies among the keys typed, or -1 when they were a person's.
+    qsizetype codeStart() const;
     void forgetBurst();
     void deliverSoon();
     void deliverPending();
@@ -76,14 +94,13 @@ private:
     Delivery _delivery;
     CodeHandler _onCode;
     std::function<qint64()> _clock;
-    // The burst typed so far: its characters, the time of the last one, the controls' values before it.
-    QString _burst;
-    qint64 _lastKeyAt = 0;
-    QList<Before> _before;
+    // The characters typed since the last long pause, oldest first.
+    QList<Key> _keys;
     QStringList _pending;
     QList<QPointer<QWidget>> _panels;
     bool _listening = false;
-    // The key press seen last and where, until its release: told apart from its passing on to the parents.
-    const QEvent* _seenKey = nullptr;
-    QPointer<QWidget> _seenReceiver;
+    // The key press counted last, until its release: told apart from its passing on to the parents.
+    const QEvent* _countedKey = nullptr;
+    int _countedKeyCode = 0;
+    quint64 _countedTimestamp = 0;
 };

@@ -12,8 +12,12 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/framework/scan_burst_guard.h"
+#include "presentation/framework/window_sheet.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -125,6 +129,10 @@ MaterialIssueScreen::MaterialIssueScreen(QWidget* parent) : QWidget(parent)
     connect(&_state, &MaterialIssueScreenState::changed, this, &MaterialIssueScreen::refresh);
     addScreenKey(this, QKeySequence(Qt::Key_Escape), [this] { AppNavigator::close(this); });
     LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
+    // A scan typed into the search or over the item dialog is taken by its code alone.
+    auto* scans = new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScan(code); });
+    scans->takeScansFrom(_search);
+    _search->installEventFilter(this);
     setTabOrder(_search, _results);
     setTabOrder(_results, _alternates);
     setTabOrder(_alternates, _date);
@@ -230,11 +238,16 @@ QWidget* MaterialIssueScreen::buildIssuePanel()
     connect(history, &QToolButton::clicked, this, &MaterialIssueScreen::_openHistoricalIssuesLookupModal);
     connect(_job, &QPushButton::clicked, this, &MaterialIssueScreen::_openSearchableJobLookupModal);
     connect(fresh, &QPushButton::clicked, this, [this] {
-        if (LeaveGuard::mayDrop(this))
-            _state.startNew();
+        if (!LeaveGuard::mayDrop(this))
+            return;
+        _state.startNew();
+        focusSearch();
     });
     connect(print, &QPushButton::clicked, this, [this] { _state._triggerVoucherPrintWorkflow(this); });
-    connect(_post, &QPushButton::clicked, &_state, &MaterialIssueScreenState::_commitMaterialIssueTransaction);
+    connect(_post, &QPushButton::clicked, this, [this] {
+        _state._commitMaterialIssueTransaction();
+        focusSearch(); // posted or refused, the next scan goes to the search
+    });
     return panel;
 }
 
@@ -330,8 +343,73 @@ void MaterialIssueScreen::pickIssueDate()
 
 void MaterialIssueScreen::_showQuantityCaptureDialog(const QVariantMap& product)
 {
-    IssueQuantityDialog dialog(_state, product, this);
-    dialog.exec();
+    if (_dialog && _dialog->isVisible())
+        return;
+    _dialog = new IssueQuantityDialog(_state, product, this);
+    _dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // A sheet inside the window, never a window of its own: the keys a scanner types while it comes up reach it, and
+    // so the burst guard, whole.
+    openInWindow(_dialog, this);
+}
+
+void MaterialIssueScreen::focusSearch()
+{
+    _search->setFocus(Qt::OtherFocusReason);
+    _search->selectAll();
+}
+
+void MaterialIssueScreen::takeScan(const QString& code)
+{
+    // The open line is taken as it stands (as ADD TO TRAY takes it); the scan is then the next line. A line that
+    // cannot be taken keeps its dialog, which says why under its field.
+    if (const QPointer<IssueQuantityDialog> open = _dialog; open && open->isVisible()) {
+        open->addToTray();
+        if (open && open->isVisible()) {
+            _report.error(QStringLiteral("Scan \"%1\" not taken: finish the open line first.").arg(code));
+            return;
+        }
+    }
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window()) {
+        _report.error(QStringLiteral("Scan \"%1\" not taken: answer the open dialog first.").arg(code));
+        return;
+    }
+    if (_state.isBusy() || _state.isPosted() || _state.loadFailed()) {
+        _report.error(QStringLiteral("Scan \"%1\" not taken: this issue takes no new lines.").arg(code));
+        return;
+    }
+    takeCode(code, true);
+}
+
+bool MaterialIssueScreen::takeCode(const QString& code, bool refuseUnknown)
+{
+    const std::optional<QVariantMap> product = _state.productByCode(code, refuseUnknown);
+    if (!product && !refuseUnknown)
+        return false;
+    // What the search held goes: the scan replaces it, and a refused code leaves nothing behind.
+    _search->clear();
+    focusSearch();
+    if (product)
+        _showQuantityCaptureDialog(*product);
+    return true;
+}
+
+bool MaterialIssueScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != _search || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    // Escape empties the search (the screen's Escape, which closes it, is for an empty search).
+    if (key == Qt::Key_Escape && !_search->text().isEmpty()) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            _search->clear();
+        return true;
+    }
+    // A code typed in full opens its product at once, whatever the results show or before they come.
+    if (event->type() == QEvent::KeyPress && (key == Qt::Key_Return || key == Qt::Key_Enter) && !_search->text().trimmed().isEmpty()
+        && takeCode(_search->text().trimmed(), false))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void MaterialIssueScreen::_openSearchableJobLookupModal()

@@ -4,6 +4,7 @@
 #include "presentation/jobs/material_issue_screen_state.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 class FieldMessage;
@@ -33,7 +34,10 @@ private:
 };
 
 // "MATERIAL ISSUE": stock items issued from the store to an open job card, collected in a dispatch tray from the
-// catalogue and its groups of interchangeable items, posted as one issue and printed as a job voucher.
+// catalogue and its groups of interchangeable items, posted as one issue and printed as a job voucher. A scanner's
+// code (or a code typed in full and Enter) names a product by its exact code only and opens its "Issue Item" dialog,
+// a sheet in the window; a scan over that dialog takes its line as it stands and becomes the next. Escape empties the
+// search; after NEW ISSUE and POST DISPATCH the keyboard is in the search.
 class MaterialIssueScreen : public QWidget {
     Q_OBJECT
 public:
@@ -53,9 +57,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildCatalogue();
+    void focusSearch();
+    // A scan typed into the search or over a dialog of the screen.
+    void takeScan(const QString& code);
+    // A code scanned, or typed in full with Enter: its product's dialog, or the code refused by name where
+    // `refuseUnknown`. False (nothing done) for a code no product carries otherwise.
+    bool takeCode(const QString& code, bool refuseUnknown);
     QWidget* buildIssuePanel();
     void refresh();
 
@@ -75,5 +86,6 @@ private:
     QLabel* _emptyTray;
     QLabel* _totals;
     QPushButton* _post;
+    QPointer<IssueQuantityDialog> _dialog; // while it is open
     bool _started = false;
 };

@@ -117,6 +117,22 @@ void MaterialIssueScreenState::runSearch()
     emit changed();
 }
 
+std::optional<QVariantMap> MaterialIssueScreenState::productByCode(const QString& code, bool refuseUnknown)
+{
+    const QString key = code.trimmed().toLower();
+    try {
+        if (std::optional<QVariantMap> product = sql::row(
+                DatabaseHelper::instance().database(),
+                QStringLiteral("SELECT * FROM products WHERE lower(barcode) = ? OR lower(item_code) = ? ORDER BY name, id LIMIT 1"), {key, key}))
+            return product;
+        if (refuseUnknown)
+            userReport().error(QStringLiteral("Barcode not found: \"%1\"").arg(code));
+    } catch (const std::exception& error) {
+        userReport().error(QStringLiteral("Unable to search the products.\n") + AppUtils::errorText(error));
+    }
+    return std::nullopt;
+}
+
 void MaterialIssueScreenState::_resolveAlternativeItems(const QVariantMap& product)
 {
     const QString code = text(product, "alternate_code").trimmed();

@@ -64,6 +64,10 @@ public:
     // catalogue when the timer runs out, fewer empty the results at once. A search that fails is reported and shows
     // no results.
     void _filterProductCatalogStream(const QString& text);
+    // The product a scanner's code, or a code typed in full, names: its exact barcode or item code, in any letter case
+    // (the first by name where several carry it). A code no product carries is refused naming it ("Barcode not
+    // found") where `refuseUnknown`, a failed read is told; then nothing.
+    std::optional<QVariantMap> productByCode(const QString& code, bool refuseUnknown);
     // The products sharing the tapped product's alternate code (the product itself first when it is not among
     // them), or the product alone.
     void _resolveAlternativeItems(const QVariantMap& product);

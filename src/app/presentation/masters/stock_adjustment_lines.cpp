@@ -308,6 +308,11 @@ bool ItemSearchCell::handleListKey(int key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (current < 0) {
+            // A code typed in full names its product, as its entry picked would.
+            if (const std::optional<int> coded = (*_products)->indexOfCode(text())) {
+                pickProduct((*_products)->row(*coded));
+                return true;
+            }
             _removeDropdown();
             return false; // the edit finishes as usual
         }
@@ -323,9 +328,12 @@ bool ItemSearchCell::handleListKey(int key)
 
 void ItemSearchCell::pick(int entry)
 {
-    if (entry < 0 || entry >= _matches.size())
-        return;
-    const QVariantMap product = _matches.at(entry);
+    if (entry >= 0 && entry < _matches.size())
+        pickProduct(_matches.at(entry));
+}
+
+void ItemSearchCell::pickProduct(const QVariantMap& product)
+{
     setText(product.value(QStringLiteral("name")).toString());
     _removeDropdown();
     emit picked(product);

@@ -38,8 +38,9 @@ private:
 };
 
 // The product search cell of a line: typing two or more characters lists up to 8 matching products in a
-// floating list below the cell. Down/Up move through the list, Enter or a click picks the entry, Escape
-// and Enter without an entry close the list. Typing alone never changes the line.
+// floating list below the cell. Down/Up move through the list, Enter or a click picks the entry; Enter without an
+// entry picks the product whose code was typed in full, else closes the list, as Escape does. Typing alone never
+// changes the line.
 class ItemSearchCell : public QLineEdit {
     Q_OBJECT
 public:
@@ -64,6 +65,7 @@ protected:
 private:
     void search(const QString& text);
     void pick(int entry);
+    void pickProduct(const QVariantMap& product);
     void placeDropdown();
 
     const ProductCatalogue::Shared* _products;

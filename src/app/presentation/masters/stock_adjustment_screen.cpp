@@ -11,8 +11,10 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/framework/scan_burst_guard.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -30,6 +32,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -133,14 +136,19 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
         topBar->addWidget(w);
     layout->addLayout(topBar);
     connect(_new, &QPushButton::clicked, this, [this] {
-        if (LeaveGuard::mayDrop(this))
-            _state._doNew();
+        if (!LeaveGuard::mayDrop(this))
+            return;
+        _state._doNew();
+        focusNextItem();
     });
     connect(_print, &QPushButton::clicked, this, [this] {
         if (const auto printed = _state._printVoucher())
             AppNavigator::push(new PdfPreviewScreen(printed->pdf, printed->fileName));
     });
-    connect(_save, &QPushButton::clicked, &_state, &StockAdjustmentScreenState::_doSave);
+    connect(_save, &QPushButton::clicked, this, [this] {
+        _state._doSave();
+        focusNextItem(); // saved or refused, the next scan goes to an item cell
+    });
 
     auto* body = new QHBoxLayout;
     body->addWidget(buildHistoryPanel());
@@ -166,6 +174,9 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
             _state._removeLine(index.row());
     });
     form->addWidget(_lines, 1);
+    // A scan typed into the lines (an item cell, a count) is taken by its code alone: it names a product, never a count.
+    auto* scans = new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScan(code); });
+    scans->takeScansFrom(_lines);
     auto* append = new QPushButton(QStringLiteral("Append Entry Line"), this);
     connect(append, &QPushButton::clicked, this, &StockAdjustmentScreen::appendLine);
     form->addWidget(append, 0, Qt::AlignLeft);
@@ -194,12 +205,9 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
     };
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
         if (_save->isEnabled())
-            _state._doSave();
+            _save->click();
     });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
-        if (LeaveGuard::mayDrop(this))
-            _state._doNew();
-    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { _new->click(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { appendLine(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { removeCurrentLine(); });
 
@@ -318,6 +326,61 @@ void StockAdjustmentScreen::appendLine()
     _state._addBlankLine();
     _lines->setFocus();
     _lines->setCurrentIndex(_linesModel->index(_linesModel->rowCount() - 1, _linesModel->section(AdjustmentLinesModel::Item)));
+}
+
+void StockAdjustmentScreen::takeScan(const QString& code)
+{
+    const QModelIndex at = _lines->currentIndex();
+    const std::optional<int> product = _state.canSave() ? _state.products()->indexOfCode(code) : std::nullopt;
+    // What a person typed into the item cell of a line without a product goes with a refused code.
+    if (!product && at.isValid() && _linesModel->columnAt(at.column()) == AdjustmentLinesModel::Item && !_state.lines().at(at.row()).productId)
+        if (auto* cell = qobject_cast<ItemSearchCell*>(_lines->indexWidget(at))) {
+            cell->_removeDropdown();
+            cell->clear();
+        }
+    // The cell typed in closes with what it held before the scan: a count or rate as the person left it.
+    _lines->setCurrentIndex(QModelIndex());
+    if (!product) {
+        showMessage(_state.canSave() ? QStringLiteral("Barcode not found: \"%1\"").arg(code)
+                                     : QStringLiteral("Scan \"%1\" not taken: this adjustment takes no new lines.").arg(code),
+                    true);
+        _lines->setCurrentIndex(at);
+        return;
+    }
+    // The product's own line when it is counted already; else the line being entered while it has no product, else
+    // the first line without one, else a new line.
+    const QList<AdjustmentLine>& lines = _state.lines();
+    const qint64 id = _state.products()->id(*product);
+    const auto lineOf = [&lines](auto wanted) {
+        const auto found = std::find_if(lines.cbegin(), lines.cend(), wanted);
+        return found == lines.cend() ? -1 : int(found - lines.cbegin());
+    };
+    int row = lineOf([id](const AdjustmentLine& line) { return line.productId == id; });
+    const bool counted = row >= 0;
+    if (!counted && at.isValid() && !lines.at(at.row()).productId)
+        row = at.row();
+    if (row < 0)
+        row = lineOf([](const AdjustmentLine& line) { return !line.productId; });
+    if (row < 0) {
+        _state._addBlankLine();
+        row = int(_state.lines().size()) - 1;
+    }
+    if (!counted)
+        _state.pickProduct(row, _state.products()->row(*product));
+    // The count of the line takes the keyboard.
+    _lines->setFocus(Qt::OtherFocusReason);
+    _lines->setCurrentIndex(_linesModel->index(row, _linesModel->section(AdjustmentLinesModel::PhysicalCount)));
+}
+
+void StockAdjustmentScreen::focusNextItem()
+{
+    const QList<AdjustmentLine>& lines = _state.lines();
+    const auto empty = std::find_if(lines.cbegin(), lines.cend(), [](const AdjustmentLine& line) { return !line.productId; });
+    const int row = empty != lines.cend() ? int(empty - lines.cbegin()) : int(lines.size()) - 1;
+    if (row < 0 || _state.viewMode())
+        return;
+    _lines->setFocus(Qt::OtherFocusReason);
+    _lines->setCurrentIndex(_linesModel->index(row, _linesModel->section(AdjustmentLinesModel::Item)));
 }
 
 void StockAdjustmentScreen::removeCurrentLine()

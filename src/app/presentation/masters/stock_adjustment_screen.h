@@ -17,7 +17,9 @@ class QTimer;
 
 // The stock adjustment page: the history of saved adjustments on the left; the voucher header, the counted
 // lines and the footer on the right; New, Print and "Save Control" above. Reports through its own message
-// bar at the bottom. Keys: Ctrl+S saves, Ctrl+N starts a new adjustment, Ctrl+Insert appends a line,
+// bar at the bottom. A scanner's code typed into the lines names a product by its exact code only: it becomes the
+// product of the line being entered (or of the next line without one), its count cell then open; a product already
+// counted takes the keyboard to its count; an unknown code is refused naming it and leaves the item cell empty. Keys: Ctrl+S saves, Ctrl+N starts a new adjustment, Ctrl+Insert appends a line,
 // Ctrl+Delete removes the current line; Enter or F4 on the date field opens the date picker.
 class StockAdjustmentScreen : public QWidget {
     Q_OBJECT
@@ -55,6 +57,10 @@ private:
     // Appends a blank line and puts the caret in its item cell.
     void appendLine();
     void removeCurrentLine();
+    // A scan typed into the lines.
+    void takeScan(const QString& code);
+    // After New and Save: the keyboard in the item cell of the first line without a product (else of the last line).
+    void focusNextItem();
     void showMessage(const QString& text, bool isError);
     void syncForm();
     void syncHistory();

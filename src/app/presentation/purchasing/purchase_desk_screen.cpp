@@ -11,6 +11,7 @@
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/row_table.h"
+#include "presentation/widgets/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
 
 #include <QApplication>
@@ -141,8 +142,8 @@ void PurchaseCartModel::reload()
 
 // ---- Screen ---------------------------------------------------------------------------------------------------
 
-QWidget* PurchaseDeskScreen::buildPanel(PurchaseDeskState& state, const QList<DeskAction>& actions,
-                                        QList<QWidget*>& tabStops)
+QWidget* PurchaseDeskScreen::buildPanel(PurchaseDeskState& state, std::function<void()> startNew,
+                                        const QList<DeskAction>& actions, QList<QWidget*>& tabStops)
 {
     auto* panel = new QFrame(this);
     panel->setObjectName(_frame.panelName);
@@ -173,7 +174,7 @@ QWidget* PurchaseDeskScreen::buildPanel(PurchaseDeskState& state, const QList<De
     tabStops << _cartView;
     layout->addWidget(totalsWidget(panel));
     tabStops << addFooterRows(panel, layout);
-    layout->addWidget(actionRow(panel, actions));
+    layout->addWidget(actionRow(panel, std::move(startNew), actions));
     for (QPushButton* button : _actions->findChildren<QPushButton*>())
         tabStops << button;
     return panel;
@@ -184,12 +185,17 @@ QList<QWidget*> PurchaseDeskScreen::addFooterRows(QWidget*, QVBoxLayout*)
     return {};
 }
 
-QWidget* PurchaseDeskScreen::actionRow(QWidget* panel, const QList<DeskAction>& actions)
+QWidget* PurchaseDeskScreen::actionRow(QWidget* panel, std::function<void()> startNew, const QList<DeskAction>& actions)
 {
     _actions = new QWidget(panel);
     _actions->setObjectName(_frame.actionsName);
     auto* buttons = new QHBoxLayout(_actions);
     buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(newDocumentButton(Icons::icon(Icons::description, QColor(0x37, 0x47, 0x4f)), _actions,
+                                         [this, startNew = std::move(startNew)] {
+                                             startNew();
+                                             focusSearch();
+                                         }));
     for (const DeskAction& action : actions) {
         auto* button = new QPushButton(Icons::icon(action.icon, QColor(0x37, 0x47, 0x4f)), action.text, _actions);
         connect(button, &QPushButton::clicked, this, action.run);
@@ -202,7 +208,10 @@ QWidget* PurchaseDeskScreen::actionRow(QWidget* panel, const QList<DeskAction>& 
     _save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; padding: 6px 18px; }"
                                         "QPushButton:disabled { background: #b0bec5; }")
                              .arg(_frame.saveColour));
-    connect(_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(_save, &QPushButton::clicked, this, [this] {
+        save();
+        focusSearch(); // saved or refused, the next scan goes to the search
+    });
     buttons->addWidget(_print);
     buttons->addWidget(_save);
     return _actions;
@@ -257,14 +266,14 @@ QWidget* PurchaseDeskScreen::totalsWidget(QWidget* panel)
 }
 
 void PurchaseDeskScreen::buildDesk(PurchaseDeskState& state, const PurchaseDeskFrame& frame, CatalogueListModel* catalogue,
-                                   const QList<DeskAction>& actions)
+                                   std::function<void()> startNew, const QList<DeskAction>& actions)
 {
     _desk = &state;
     _frame = frame;
     LeaveGuard::watch(this, [this] { return _desk->unsavedEntries(); });
     state.setUserReport(&_report);
     QList<QWidget*> panelStops;
-    QWidget* panel = buildPanel(state, actions, panelStops);
+    QWidget* panel = buildPanel(state, std::move(startNew), actions, panelStops);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -350,8 +359,10 @@ void PurchaseDeskScreen::buildDesk(PurchaseDeskState& state, const PurchaseDeskF
 
     connect(&state, &DocumentDeskCore::changed, this, &PurchaseDeskScreen::refresh);
     refresh(DocumentDeskCore::Everything);
-    // A scan typed while a dialog of the desk is open is not typed into the dialog's fields.
-    new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScanHeldByDialog(code); });
+    // A scan typed while a dialog of the desk is open is not typed into the dialog's fields; one typed into the search
+    // is taken by its code alone, never joined to what the search held.
+    auto* scans = new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScanHeldByDialog(code); });
+    scans->takeScansFrom(_search);
 }
 
 void PurchaseDeskScreen::refresh(DocumentDeskCore::Changes what)
@@ -474,16 +485,21 @@ void PurchaseDeskScreen::takeScanHeldByDialog(const QString& code)
         _report.error(QStringLiteral("Scan \"%1\" not taken: this document takes no new lines.").arg(code));
         return;
     }
-    // As if the code were typed into the empty search and Enter pressed there.
-    _search->setText(code);
+    takeCode(code);
+}
+
+void PurchaseDeskScreen::takeCode(const QString& code)
+{
+    // The product whose code it is, whatever the list shows first; a refused code leaves nothing behind to spoil the
+    // next scan.
+    const std::optional<int> product = _desk->catalogue()->indexOfCode(code);
+    _search->setText(product ? code : QString());
     focusSearch();
-    const std::optional<CatalogueProduct> product = _catalogueModel->product(0);
     if (!product) {
-        _search->clear(); // the next scan starts afresh
         _report.error(QStringLiteral("Barcode not found: \"%1\"").arg(code));
         return;
     }
-    openProduct(*product);
+    openProduct(_desk->catalogue()->at(*product));
 }
 
 void PurchaseDeskScreen::openSupplierPicker(std::function<void(const QVariantMap&)> pick, std::function<void()> reset)
@@ -577,6 +593,16 @@ bool PurchaseDeskScreen::eventFilter(QObject* watched, QEvent* event)
     if (watched == _search && key == Qt::Key_Down && _catalogueModel->rowCount() > 0) {
         _catalogue->setFocus(Qt::OtherFocusReason);
         _catalogue->setCurrentIndex(_catalogueModel->index(0, 0));
+        return true;
+    }
+    if (watched == _search && key == Qt::Key_Escape && !_search->text().isEmpty()) {
+        _search->clear();
+        return true;
+    }
+    // A code typed in full names its product, whatever the list shows first; a text that lists nothing is refused.
+    if (const QString typed = _search->text().trimmed(); watched == _search && enter && !typed.isEmpty()
+                                                         && (_catalogueModel->rowCount() == 0 || _desk->catalogue()->indexOfCode(typed))) {
+        takeCode(typed);
         return true;
     }
     if ((watched == _search || watched == _catalogue) && enter) {

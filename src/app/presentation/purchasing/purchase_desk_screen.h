@@ -63,12 +63,14 @@ struct PurchaseDeskFrame {
 // own panel (three fifths), the document number with the voucher date, the screen's header rows, the supplier
 // card, the cart, the totals rows, the screen's footer rows and the row of actions ending in PRINT and the save
 // button. Keyboard: type in the search field, Down moves into the catalogue, Enter opens the add-item dialog of the
-// current product; in the cart "-" and "+" change the current line's quantity and Delete removes it. Tab runs from
-// the search through the catalogue, the panel from top to bottom, to the actions. A screen calls buildDesk() in
+// product whose code was typed in full, else of the current product, Escape empties the search; in the cart "-" and
+// "+" change the current line's quantity and Delete removes it. Tab runs from the search through the catalogue, the
+// panel from top to bottom, to the actions. A screen calls buildDesk() in
 // its constructor and reads its desk again when first shown (load()). The dialogs, PRINT and OPEN go through the
 // helpers below, which keep one dialog open at a time and tell the user through the screen's report. A scanner's
-// code typed while a dialog of the desk is open presses nothing there and changes none of its fields: it becomes
-// the next line.
+// code names a product by its exact code only: typed into the search, it replaces what the search held; typed while a
+// dialog of the desk is open, it presses nothing there and changes none of its fields. It becomes the next line. After
+// NEW and SAVE the keyboard is in the search.
 class PurchaseDeskScreen : public QWidget {
     Q_OBJECT
 public:
@@ -103,10 +105,11 @@ protected:
         QString number;
     };
 
-    // Builds the screen for `state` as `frame` describes it, with the `catalogue` columns and `actions` left of
-    // PRINT; the screen's own rows come from addHeaderRows() and addFooterRows(). Shows the desk as it stands.
+    // Builds the screen for `state` as `frame` describes it, with the `catalogue` columns, the shared NEW (asking the
+    // leave question, then `startNew`) and `actions` left of PRINT; the screen's own rows come from addHeaderRows() and
+    // addFooterRows(). Shows the desk as it stands.
     void buildDesk(PurchaseDeskState& state, const PurchaseDeskFrame& frame, CatalogueListModel* catalogue,
-                   const QList<DeskAction>& actions);
+                   std::function<void()> startNew, const QList<DeskAction>& actions);
     // The screen's rows below the number row and below the totals; each returns its tab stops in order.
     virtual QList<QWidget*> addHeaderRows(QWidget* panel, QVBoxLayout* layout) = 0;
     virtual QList<QWidget*> addFooterRows(QWidget* panel, QVBoxLayout* layout);
@@ -142,8 +145,8 @@ protected:
     UserReport& report() { return _report; }
 
     virtual void load() = 0;
-    // A scanner's code typed into a dialog of the desk, which took it out of there: the next line (see
-    // takeScanHeldByDialog in the source).
+    // A scanner's code typed into a dialog of the desk or into the search, which took it out of there: the next line
+    // (see takeScanHeldByDialog in the source).
     void takeScanHeldByDialog(const QString& code);
 
     void showEvent(QShowEvent* event) override;
@@ -151,10 +154,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* buildPanel(PurchaseDeskState& state, const QList<DeskAction>& actions, QList<QWidget*>& tabStops);
+    QWidget* buildPanel(PurchaseDeskState& state, std::function<void()> startNew, const QList<DeskAction>& actions,
+                        QList<QWidget*>& tabStops);
     QWidget* cartWidget(PurchaseDeskState& state, QWidget* panel);
     QWidget* totalsWidget(QWidget* panel);
-    QWidget* actionRow(QWidget* panel, const QList<DeskAction>& actions);
+    QWidget* actionRow(QWidget* panel, std::function<void()> startNew, const QList<DeskAction>& actions);
+    // A code scanned, or typed in full with Enter: its product's item dialog, or the code refused by name.
+    void takeCode(const QString& code);
     // The parts a desk change touches that every buying screen shows.
     void refreshDesk(DocumentDeskCore::Changes what);
 

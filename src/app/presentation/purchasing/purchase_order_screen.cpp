@@ -5,7 +5,6 @@
 #include "services/trading_print_services.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/framework/leave_guard.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,12 +29,8 @@ PurchaseOrderScreen::PurchaseOrderScreen(QWidget* parent) : PurchaseDeskScreen(p
         {QStringLiteral("Ordered Quantity (Units)"), QStringLiteral("Estimated Rate Per Unit"), QStringLiteral("ADD TO ORDER"),
          QStringLiteral("Select Supplier for Purchase Order"), QStringLiteral("No matching supplier profiles found."),
          QStringLiteral("CLEAR SELECTION")}};
-    buildDesk(_state, frame, catalogue,
-              {{Icons::description, QStringLiteral("NEW"), [this] {
-                   if (LeaveGuard::mayDrop(this))
-                       newOrder();
-               }},
-               {Icons::history, QStringLiteral("OPEN"), [this] { _openHistoricalPurchaseOrderLookup(); }}});
+    buildDesk(_state, frame, catalogue, [this] { newOrder(); },
+              {{Icons::history, QStringLiteral("OPEN"), [this] { _openHistoricalPurchaseOrderLookup(); }}});
 
     QPushButton* card = supplierCard();
     card->setIcon(Icons::icon(Icons::person, QColor(0x37, 0x47, 0x4f)));

@@ -6,7 +6,6 @@
 #include "services/trading_print_services.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/framework/leave_guard.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -39,12 +38,8 @@ PurchaseScreen::PurchaseScreen(QWidget* parent) : PurchaseDeskScreen(parent)
         {QStringLiteral("Incoming Quantity (Units)"), QStringLiteral("Incoming Cost Rate Per Unit"), QStringLiteral("CONFIRM ARRAYS BATCH"),
          QStringLiteral("Link Account Profile Head"), QStringLiteral("No matching accounts profiles found."),
          QStringLiteral("RESET TO IMMEDIATE SPOT CASH BUY")}};
-    buildDesk(_state, frame, catalogue,
-              {{Icons::description, QStringLiteral("NEW"), [this] {
-                   if (LeaveGuard::mayDrop(this))
-                       _handleManualClearAndNewPurchaseSession();
-               }},
-               {Icons::input, QStringLiteral("IMPORT PO"), [this] { _openPurchaseOrderImportLookup(); }},
+    buildDesk(_state, frame, catalogue, [this] { _handleManualClearAndNewPurchaseSession(); },
+              {{Icons::input, QStringLiteral("IMPORT PO"), [this] { _openPurchaseOrderImportLookup(); }},
                {Icons::history, QStringLiteral("OPEN"), [this] { _openHistoricalPurchaseInvoiceLookup(); }}});
     connect(supplierCard(), &QPushButton::clicked, this, &PurchaseScreen::onSupplierCard);
 }

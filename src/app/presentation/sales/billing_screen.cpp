@@ -65,8 +65,10 @@ BillingScreen::BillingScreen(QWidget* parent) : QWidget(parent)
 
     connect(&_state, &InvoiceDeskState::changed, this, &BillingScreen::refresh);
     refresh(DocumentDeskCore::Everything);
-    // A scan typed while a dialog is open is not typed into the dialog's fields.
-    new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScanHeldByDialog(code); });
+    // A scan typed while a dialog is open is not typed into the dialog's fields; one typed into the search is taken by
+    // its code alone, never joined to what the search held.
+    auto* scans = new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScanHeldByDialog(code); });
+    scans->takeScansFrom(_search);
 }
 
 void BillingScreen::showEvent(QShowEvent* event)
@@ -134,18 +136,17 @@ void BillingScreen::takeScanHeldByDialog(const QString& code)
     takeCode(code);
 }
 
-void BillingScreen::takeCode(const QString& code)
+bool BillingScreen::takeCode(const QString& code, bool refuseUnknown)
 {
-    // As if the code were typed into the search and Enter pressed there.
-    _search->setText(code);
+    const std::optional<QVariantMap> product = InvoiceDeskFrame::productByCode(this, _state, code, refuseUnknown);
+    if (!product && !refuseUnknown)
+        return false;
+    // The search shows the code whose line is open; a refused code leaves nothing behind to spoil the next scan.
+    _search->setText(product ? code : QString());
     focusSearch();
-    if (_catalogueModel->rowCount() == 0) {
-        // A refused code leaves nothing behind to spoil the next scan.
-        _search->clear();
-        AppUtils::toastError(this, QStringLiteral("Barcode not found: \"%1\"").arg(code));
-        return;
-    }
-    _showQuantityAndPriceCaptureDialog(_catalogueModel->productRow(0));
+    if (product)
+        _showQuantityAndPriceCaptureDialog(*product);
+    return true;
 }
 
 bool BillingScreen::eventFilter(QObject* watched, QEvent* event)
@@ -159,10 +160,14 @@ bool BillingScreen::eventFilter(QObject* watched, QEvent* event)
         _catalogue->setCurrentIndex(_catalogueModel->index(0, 0));
         return true;
     }
-    if (watched == _search && enter && _catalogueModel->rowCount() == 0 && !_search->text().trimmed().isEmpty()) {
-        takeCode(_search->text().trimmed()); // refused by name
+    if (watched == _search && key == Qt::Key_Escape && !_search->text().isEmpty()) {
+        _search->clear();
         return true;
     }
+    // A code typed in full names its product, whatever the list shows first; a text that lists nothing is refused.
+    if (const QString typed = _search->text().trimmed();
+        watched == _search && enter && !typed.isEmpty() && takeCode(typed, _catalogueModel->rowCount() == 0))
+        return true;
     if ((watched == _search || watched == _catalogue) && enter) {
         const int row = std::max(_catalogue->currentIndex().row(), 0);
         _showQuantityAndPriceCaptureDialog(_catalogueModel->productRow(row));

@@ -44,8 +44,9 @@ private:
     void readyForNextScan();
     // A scan typed while a dialog was open.
     void takeScanHeldByDialog(const QString& code);
-    // A code as if typed into the search with Enter: its product's line dialog, or the code refused by name.
-    void takeCode(const QString& code);
+    // A code scanned, or typed in full with Enter: its product's line dialog at once (the list is not waited for), or
+    // the code refused by name where `refuseUnknown`. False (nothing done) for a code no product carries otherwise.
+    bool takeCode(const QString& code, bool refuseUnknown = true);
 
     BillingScreenState _state;
     bool _started = false;

@@ -111,24 +111,37 @@ BillingScreenAuto::BillingScreenAuto(QWidget* parent) : QWidget(parent)
     connect(_actions, &InvoiceDeskActions::completedSaleClosed, this, &BillingScreenAuto::readyForNextScan);
     connect(&_state, &InvoiceDeskState::changed, this, &BillingScreenAuto::refresh);
     refresh(DocumentDeskCore::Everything);
-    // A scan typed while a dialog is open is not typed into the dialog's fields.
-    new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScanHeldByDialog(code); });
+    // A scan typed while a dialog is open is not typed into the dialog's fields; one typed into the search is taken by
+    // its code alone, at once, never joined to what the search held.
+    auto* scans = new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScanHeldByDialog(code); });
+    scans->takeScansFrom(_search);
 }
 
 void BillingScreenAuto::takeScanHeldByDialog(const QString& code)
 {
     // Over SALE COMPLETED the scan presses nothing: the dialog closes and the scan goes to the next invoice.
     InvoiceDeskFrame::closeCompletedSale(_actions);
-    // The open line is taken as it stands (as ADD TO CART TRAY takes it); the scan then goes into the search, as a
-    // scan with no dialog open does, and its results lead to the next line.
+    // The open line is taken as it stands (as ADD TO CART TRAY takes it); the scan is then the next line.
     if (!QuantityAndPriceDialog::makeRoomForScan(this, _dialog, code))
         return;
-    if (!InvoiceDeskFrame::startNextInvoiceIfStored(_state)) {
+    if (!InvoiceDeskFrame::startNextInvoiceIfStored(_state) || _state.isLoading()) {
         AppUtils::toastError(this, QStringLiteral("Scan \"%1\" not taken: this invoice takes no new lines.").arg(code));
         return;
     }
-    _search->setText(code);
+    takeCode(code);
+}
+
+bool BillingScreenAuto::takeCode(const QString& code, bool refuseUnknown)
+{
+    const std::optional<QVariantMap> product = InvoiceDeskFrame::productByCode(this, _state, code, refuseUnknown);
+    if (!product && !refuseUnknown)
+        return false;
+    // The search shows the code whose line is open; a refused code leaves nothing behind to spoil the next scan.
+    _search->setText(product ? code : QString());
     focusSearch();
+    if (product)
+        _showQuantityAndPriceCaptureDialog(*product);
+    return true;
 }
 
 void BillingScreenAuto::showEvent(QShowEvent* event)
@@ -230,6 +243,13 @@ bool BillingScreenAuto::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == _search && key == Qt::Key_Escape && !_search->text().isEmpty()) {
+        _search->clear();
+        return true;
+    }
+    // A code typed in full opens its product at once, whatever the results show or before they come.
+    if (const QString typed = _search->text().trimmed(); watched == _search && enter && !typed.isEmpty() && takeCode(typed, false))
+        return true;
     if (watched == _search && (key == Qt::Key_Down || enter) && _resultsModel->rowCount() > 0) {
         _results->setFocus(Qt::OtherFocusReason);
         _results->setCurrentIndex(_resultsModel->index(0, 0));

@@ -46,8 +46,11 @@ private:
     void focusSearch();
     // After a line and after a sale: the search empty, with the focus, for the next scan.
     void readyForNextScan();
-    // A scan typed while a dialog was open.
+    // A scan typed while a dialog was open, or into the search.
     void takeScanHeldByDialog(const QString& code);
+    // A code scanned, or typed in full with Enter: its product's line dialog at once (the list is not waited for), or
+    // the code refused by name where `refuseUnknown`. False (nothing done) for a code no product carries otherwise.
+    bool takeCode(const QString& code, bool refuseUnknown = true);
 
     BillingScreenAutoState _state;
     bool _started = false;

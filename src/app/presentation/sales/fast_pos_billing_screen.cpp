@@ -336,8 +336,10 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     // its code waits until the dialog is answered and then goes into the basket (the next sale's, after a sale).
     _scanGuard = new ScanBurstGuard(this, ScanBurstGuard::Delivery::WhenDialogsClose,
                                     [this](const QString& code) { takeScanHeldByDialog(code); });
-    // So is a scan typed while the cashier is in a receipt's print choice: its Return never presses Print.
+    // So is a scan typed while the cashier is in a receipt's print choice: its Return never presses Print. A scan
+    // typed into the scan field is taken by its code alone: digits a person left there do not join it.
     _scanGuard->takeScansFrom(_receipts);
+    _scanGuard->takeScansFrom(_scan);
     _scan->installEventFilter(this);
     // Back from any dialog (a question, a message), the counter's keys work at once: the scan field takes the
     // focus when the window is active again, unless the cashier is in another of the counter's controls.

@@ -4,6 +4,7 @@
 #include "core/number_text.h"
 #include "presentation/documents/catalogue_list_model.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/app_utils.h"
 #include "presentation/framework/window_sheet.h"
 #include "presentation/sales/completed_sale_dialog.h"
 #include "presentation/sales/invoice_desk_actions.h"
@@ -168,6 +169,19 @@ bool startNextInvoiceIfStored(InvoiceDeskState& state)
         return false;
     state._handleManualClearAndNewSession();
     return !state.isReadOnly();
+}
+
+std::optional<QVariantMap> productByCode(QWidget* desk, const InvoiceDeskState& state, const QString& code, bool refuseUnknown)
+{
+    try {
+        if (std::optional<QVariantMap> product = state.productByCode(code))
+            return product;
+        if (refuseUnknown)
+            AppUtils::toastError(desk, QStringLiteral("Barcode not found: \"%1\"").arg(code));
+    } catch (const std::exception& error) {
+        AppUtils::toastError(desk, QStringLiteral("Unable to search the products.\n") + AppUtils::errorText(error));
+    }
+    return std::nullopt;
 }
 
 QColor stockColour(double stock)

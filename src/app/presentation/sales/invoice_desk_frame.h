@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class CatalogueListModel;
 class InvoiceDeskActions;
@@ -49,6 +50,10 @@ void closeCompletedSale(InvoiceDeskActions* actions);
 // next invoice is started, as NEW starts it, so the product becomes its first line. False (nothing changed) while the
 // desk is loading.
 bool startNextInvoiceIfStored(InvoiceDeskState& state);
+// The product row a scanned code, or a code typed in full, names: its exact barcode or item code, in any letter case.
+// A code no product carries is refused naming it ("Barcode not found") where `refuseUnknown`; a failed read is told
+// with its reason; then nothing.
+std::optional<QVariantMap> productByCode(QWidget* desk, const InvoiceDeskState& state, const QString& code, bool refuseUnknown);
 // Opens the quantity and price dialog of `product` as a sheet in the desk's window (after starting the next invoice
 // where the desk shows a stored one) and calls `answered` with whether a line was added. Nullptr where the desk is
 // loading.

@@ -524,6 +524,13 @@ std::optional<QVariantMap> BillingScreenState::productRecord(qint64 productId) c
     return std::nullopt;
 }
 
+std::optional<QVariantMap> BillingScreenState::productByCode(const QString& code) const
+{
+    if (const std::optional<int> index = _catalogue->indexOfCode(code))
+        return _catalogue->row(*index);
+    return std::nullopt;
+}
+
 // ---- Spare-parts form ---------------------------------------------------------------------------------------
 
 BillingScreenAutoState::BillingScreenAutoState(QObject* parent) : InvoiceDeskState(true, parent)
@@ -628,6 +635,15 @@ void BillingScreenAutoState::_resolveAlternativeItems(const QVariantMap& product
         userReport().error(QStringLiteral("The alternates of this product could not be read.\n") + reason);
     }
     notify(Catalogue);
+}
+
+std::optional<QVariantMap> BillingScreenAutoState::productByCode(const QString& code) const
+{
+    const std::optional<int> index = _catalogue->indexOfCode(code);
+    if (!index)
+        return std::nullopt;
+    return sql::row(DatabaseHelper::instance().database(), QStringLiteral("SELECT * FROM products WHERE id = ?"),
+                    {_catalogue->id(*index)});
 }
 
 std::optional<QVariantMap> BillingScreenAutoState::productRecord(qint64 productId) const

@@ -1,6 +1,8 @@
 #include "presentation/services/import_parts_dialog.h"
 
 #include "core/number_text.h"
+#include "presentation/framework/app_utils.h"
+#include "presentation/framework/scan_burst_guard.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -32,6 +34,18 @@ QList<QVariantMap> ImportPartsDialog::matching(const QList<QVariantMap>& product
             || textOf(product.value(QStringLiteral("name"))).toLower().contains(wanted))
             found.append(product);
     return found;
+}
+
+std::optional<qsizetype> ImportPartsDialog::withCode(const QList<QVariantMap>& products, const QString& code)
+{
+    const QString wanted = code.trimmed().toLower();
+    if (wanted.isEmpty())
+        return std::nullopt;
+    for (qsizetype row = 0; row < products.size(); ++row)
+        for (const char* column : {"item_code", "barcode"})
+            if (textOf(products.at(row).value(QLatin1String(column))).toLower() == wanted)
+                return row;
+    return std::nullopt;
 }
 
 QStringList ImportPartsDialog::prices(int row) const
@@ -82,6 +96,21 @@ ImportPartsDialog::ImportPartsDialog(QWidget* parent, QList<QVariantMap> product
 
     connect(_search, &QLineEdit::textChanged, this, &ImportPartsDialog::refill);
     refill();
+    // A scan typed into the search is taken by its code alone, never joined to what the search held.
+    auto* scans = new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScan(code); });
+    scans->takeScansFrom(_search);
+}
+
+void ImportPartsDialog::takeScan(const QString& code)
+{
+    if (const std::optional<qsizetype> row = withCode(_products, code)) {
+        _picked = _products.at(*row);
+        accept();
+        return;
+    }
+    _search->clear();
+    _search->setFocus();
+    AppUtils::toastError(this, QStringLiteral("Barcode not found: \"%1\"").arg(code));
 }
 
 void ImportPartsDialog::refill()
@@ -103,7 +132,7 @@ void ImportPartsDialog::refill()
     }
     _body->setCurrentIndex(_shown.isEmpty() ? 1 : 0);
     if (!_shown.isEmpty())
-        _table->setCurrentIndex(_model->index(0, 0));
+        _table->setCurrentIndex(_model->index(int(withCode(_shown, _search->text()).value_or(0)), 0));
 }
 
 void ImportPartsDialog::pick(int row)

@@ -13,8 +13,9 @@ class QStandardItemModel;
 class QTableView;
 
 // "Import Parts": every product (item code, name, cost and selling price) to take as the text and price of a
-// MATERIAL service line. Typing filters by item code or name; a click (or Enter) on a row picks it; "CANCEL" or
-// Escape picks nothing. The dialog writes nothing.
+// MATERIAL service line. Typing filters by item code or name; a click (or Enter) on a row picks it, and the row whose
+// item code or barcode is the typed text is the current one; "CANCEL" or Escape picks nothing. A scanner's code picks
+// the product of that exact code only, or is refused naming it and leaves the search empty. The dialog writes nothing.
 class ImportPartsDialog : public SearchPickDialog {
     Q_OBJECT
 public:
@@ -26,6 +27,8 @@ public:
     // The products whose item code or name holds the query (blanks around it ignored, any case), in their order;
     // every product for a blank query.
     static QList<QVariantMap> matching(const QList<QVariantMap>& products, const QString& query);
+    // The first of the products whose item code or barcode is the code (blanks around it ignored, any case).
+    static std::optional<qsizetype> withCode(const QList<QVariantMap>& products, const QString& code);
     // A row's cost and selling price as the table shows them ("₹ 99.50", "₹ 99.995", unreadable → "₹ 0.00").
     QStringList prices(int row) const;
 
@@ -35,6 +38,7 @@ public:
 
 private:
     void refill();
+    void takeScan(const QString& code);
 
     const QList<QVariantMap> _products;
     const CompanyCurrency _currency;

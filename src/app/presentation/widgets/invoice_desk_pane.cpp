@@ -1,5 +1,4 @@
 #include "presentation/widgets/icons.h"
-#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/affixed_field.h"
 #include "presentation/widgets/elided_button.h"
 #include "presentation/widgets/text_limit.h"
@@ -16,8 +15,9 @@
 #include "presentation/widgets/invoice_customer_picker.h"
 #include "presentation/widgets/invoice_line_dialogs.h"
 #include "presentation/widgets/row_table.h"
-#include "presentation/framework/leave_guard.h"
+#include "presentation/widgets/screen_parts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QColor>
 #include <QFrame>
@@ -39,6 +39,17 @@
 #include <functional>
 
 namespace {
+
+// A dialog or question holds the keyboard (a window of its own, or a sheet in the desk's window).
+bool keyboardInDialog()
+{
+    if (QApplication::activeModalWidget())
+        return true;
+    for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (qobject_cast<const QDialog*>(w))
+            return true;
+    return false;
+}
 
 const QString kFieldCaption = QStringLiteral("color: #546e7a; font-size: 11px;");
 const QString kField = QStringLiteral("background: #f5f7fa; border: 1px solid #cfd8dc; border-radius: 4px; padding: 5px;");
@@ -321,20 +332,16 @@ QWidget* InvoiceDeskPane::buildTotals()
     layout->addWidget(divider);
 
     auto* buttons = new QHBoxLayout;
-    _new = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("NEW"), box);
-    KeyFocus::leaving(_new);
+    _new = newDocumentButton(style()->standardIcon(QStyle::SP_FileIcon), box, [this] {
+        _state._handleManualClearAndNewSession();
+        emit dialogFinished(); // the desk's search takes the keyboard
+    });
     _open = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("OPEN"), box);
     _print = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("PRINT"), box);
     _save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("SAVE"), box);
     for (QPushButton* b : {_new, _open, _print, _save})
         buttons->addWidget(b);
     layout->addLayout(buttons);
-    connect(_new, &QPushButton::clicked, this, [this] {
-        if (!LeaveGuard::mayDrop(this))
-            return;
-        _state._handleManualClearAndNewSession();
-        emit dialogFinished();
-    });
     connect(_open, &QPushButton::clicked, this, &InvoiceDeskPane::openRequested);
     // The print decides itself whether there is a saved invoice to print.
     connect(_print, &QPushButton::clicked, this, &InvoiceDeskPane::printRequested);
@@ -343,6 +350,9 @@ QWidget* InvoiceDeskPane::buildTotals()
             _showEmptyCartWarning();
         else
             emit saveRequested();
+        // Refused, the next scan goes to the desk's search; SALE COMPLETED, when it came, keeps the keyboard.
+        if (!keyboardInDialog())
+            emit dialogFinished();
     });
     return box;
 }

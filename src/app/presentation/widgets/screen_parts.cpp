@@ -2,6 +2,7 @@
 
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/key_focus.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/widgets/icons.h"
 
 #include <QFontMetrics>
@@ -177,4 +178,15 @@ QString primaryButtonStyle()
     return QStringLiteral("QPushButton { background: #0f172a; color: white; font-weight: bold; padding: 8px 18px; border-radius: 4px; }"
                           "QPushButton:disabled { background: #94a3b8; }"
                           "QPushButton:focus { outline: 2px solid #f59e0b; }");
+}
+
+QPushButton* newDocumentButton(const QIcon& icon, QWidget* parent, std::function<void()> startNew)
+{
+    auto* button = new QPushButton(icon, QStringLiteral("NEW"), parent);
+    KeyFocus::leaving(button);
+    QObject::connect(button, &QPushButton::clicked, parent, [button, startNew = std::move(startNew)] {
+        if (LeaveGuard::mayDrop(button))
+            startNew();
+    });
+    return button;
 }

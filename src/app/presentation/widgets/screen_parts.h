@@ -47,5 +47,13 @@ bool askYesOr(QWidget* parent, const QString& title, const QString& text, const 
 class QMessageBox;
 void fitTitle(QMessageBox& box);
 
+// NEW of a document desk, the one piece every desk uses: a button marked as leaving (KeyFocus::leaving: no dialog's
+// default, and a click leaves the keyboard where it was, so a scan's Return never presses it) that asks the shared
+// leave question about the unsaved entries of the screen holding it and, when they may go, runs `startNew`, which
+// starts the new document and puts the keyboard in the desk's search.
+class QIcon;
+class QPushButton;
+QPushButton* newDocumentButton(const QIcon& icon, QWidget* parent, std::function<void()> startNew);
+
 // The style sheet of a screen's main action button (dark, bold, a visible focus ring).
 QString primaryButtonStyle();
