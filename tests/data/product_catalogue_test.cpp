@@ -118,9 +118,15 @@ TEST_F(ProductCatalogueFile, LoadReadsEveryCellAsStored)
     sql::exec(db(), QStringLiteral("INSERT INTO products (id, name, item_code, barcode, unit, bin_location, purchase_price, "
                                    "selling_price, stock_quantity, tax_percent) VALUES "
                                    "(7, 'Écrou Ø8', '', NULL, 'KGS', 'R-2', 12.5, '20.25', 3.5, NULL), "
-                                   "(8, 'Bolt', 4711, 890123, NULL, NULL, 0, 1, -2, 5)"));
+                                   "(8, 'Bolt', 4711, 890123, NULL, NULL, 0, 1, -2, 5), "
+                                   "(9, 'Ü washer', NULL, NULL, NULL, NULL, '', 'abc', 0, NULL)"));
     const ProductCatalogue::Shared catalogue = ProductCatalogue::load(db());
-    ASSERT_EQ(catalogue->size(), 2);
+    ASSERT_EQ(catalogue->size(), 3);
+    // A price that cannot be read is held as not read, never as 0.
+    const CatalogueProduct washer = catalogue->at(2);
+    EXPECT_FALSE(washer.purchasePrice.has_value());
+    EXPECT_FALSE(washer.sellingPrice.has_value());
+    EXPECT_TRUE(catalogue->row(2).value("selling_price").isNull());
     const CatalogueProduct& bolt = catalogue->at(0);
     const CatalogueProduct& nut = catalogue->at(1);
     EXPECT_EQ(bolt.id, 8);

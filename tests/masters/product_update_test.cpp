@@ -161,6 +161,7 @@ TEST_F(ProductUpdateTest, APriceOrCostThatCannotBeReadShowsBlankAndIsNotWrittenB
         {7.0, ""},
         {7.0, "n/a"},
     };
+    setProfile(false, "NONE");
     for (const auto& c : cases) {
         sql::exec(db(), "UPDATE products SET selling_price = ?, purchase_price = ? WHERE id = ?", {c.price, c.cost, widgetId});
         const sql::Row before = productByCode("W-1");
@@ -170,6 +171,15 @@ TEST_F(ProductUpdateTest, APriceOrCostThatCannotBeReadShowsBlankAndIsNotWrittenB
         EXPECT_EQ(state->fieldError(F::SellingPrice), priceRead ? "" : "The stored price could not be read.");
         EXPECT_EQ(state->field(F::CostRate), priceRead ? "" : "4.25");
         EXPECT_EQ(state->fieldError(F::CostRate), priceRead ? "The stored cost could not be read." : "");
+        // The list shows the figure it could not read as not read, never as 0.
+        state->_refreshActiveInventoryRecords();
+        ProductListModel* list = state->products();
+        int row = 0;
+        while (row < list->rowCount() && list->index(row, ProductListModel::ItemCodeColumn).data().toString() != "W-1")
+            ++row;
+        EXPECT_EQ(list->index(row, ProductListModel::SellingColumn).data().toString(), priceRead ? "₹ 7.00" : "—");
+        EXPECT_EQ(list->index(row, ProductListModel::CostColumn).data().toString(), priceRead ? "—" : "₹ 4.25");
+        state->editProduct(widgetId);
         if (priceRead) {
             // Only the price is written: a cost that was not read stays as stored.
             ASSERT_TRUE(state->_processProductUpdateRoutine());

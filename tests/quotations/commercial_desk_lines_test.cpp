@@ -24,7 +24,7 @@ TEST_F(Lines, CaptureTakesRealQuantitiesAndReplacesTheProductsLine)
     const QVariantMap bare{{"id", 77}};
     const auto capture = CommercialDeskState::captureProduct(bare);
     EXPECT_EQ(capture.name, "Unnamed Item");
-    EXPECT_DOUBLE_EQ(capture.rate, 0);
+    EXPECT_FALSE(capture.rate.has_value());
     EXPECT_DOUBLE_EQ(capture.taxPercent, 18);
     EXPECT_EQ(capture.unit, "PCS");
     EXPECT_FALSE(quote._addCapturedLine(bare, "1", "0.0"));

@@ -159,6 +159,15 @@ TEST_F(PosCounterTest, RefusesASaleBeyondStockNamingTheItem)
     EXPECT_EQ(takeMessages(), "error: Insufficient stock for MATCHES BOX: 2 in stock, all of it in the basket.");
     EXPECT_EQ(basket(), QStringList({"MATCHES BOX x2 3 18 PCS"}));
 
+    // A selling price that cannot be read is never billed as 0: the scan is refused naming the item.
+    const qint64 unpriced = addProduct("LAMP OIL", 5, 4, 10);
+    sql::exec(db(), "UPDATE products SET barcode = '300', selling_price = 'abc' WHERE id = ?", {unpriced});
+    counter._loadPosData();
+    takeMessages();
+    counter._handleBarcodeSubmitted("300");
+    EXPECT_EQ(takeMessages(), "error: The selling price of LAMP OIL could not be read: set it in the product master first.");
+    EXPECT_EQ(basket(), QStringList({"MATCHES BOX x2 3 18 PCS"}));
+
     // Another desk sold one meanwhile: the sale is refused as the desk refuses it, and nothing is stored.
     sql::exec(db(), "UPDATE products SET stock_quantity = 1 WHERE id = ?", {matches});
     counter._executePosSaveAndPrint();

@@ -237,7 +237,7 @@ QStringList column(const QList<QVariantMap>& rows, const QString& key)
     return values;
 }
 
-TEST_F(ImportPartsTest, PickedPartFillsTheDeskLenientlyAndTheSearchFindsCodeOrName)
+TEST_F(ImportPartsTest, PickedPartFillsTheDeskAsStoredAndTheSearchFindsCodeOrName)
 {
     sql::exec(db(), "INSERT INTO products (item_code, name, selling_price, purchase_price, stock_quantity) VALUES "
                     "('BRK-220', 'Brake Pad Set', 1250.5, 900.125, 0), ('FD-1', 'Front brake disc', '99.5', 'n/a', 0), "
@@ -258,7 +258,7 @@ TEST_F(ImportPartsTest, PickedPartFillsTheDeskLenientlyAndTheSearchFindsCodeOrNa
     // Prices in the company's currency; a cost with the decimals it is held with, an unreadable one as nothing.
     ImportPartsDialog dialog(nullptr, parts, CompanyCurrency{"AED", 2});
     EXPECT_EQ(dialog.prices(2), QStringList({"AED 900.125", "AED 1250.50"}));
-    EXPECT_EQ(dialog.prices(3), QStringList({"AED 0.00", "AED 99.50"}));
+    EXPECT_EQ(dialog.prices(3), QStringList({"—", "AED 99.50"}));
 
     EXPECT_FALSE(state.canImportParts());
     state.setCostHead("MATERIAL");
@@ -271,8 +271,9 @@ TEST_F(ImportPartsTest, PickedPartFillsTheDeskLenientlyAndTheSearchFindsCodeOrNa
     EXPECT_EQ(pick(2), "BRK-220 - Brake Pad Set @ 1250.50");
     EXPECT_EQ(state.linePreview(), 2501);
     EXPECT_EQ(pick(3), "FD-1 - Front brake disc @ 99.50");
-    EXPECT_EQ(pick(1), " - Air filter @ 0.00");
-    EXPECT_EQ(pick(0), "OIL-5 -  @ 0.00");
+    // A price that cannot be read leaves the rate blank for the person to type, never 0.
+    EXPECT_EQ(pick(1), " - Air filter @ ");
+    EXPECT_EQ(pick(0), "OIL-5 -  @ ");
     EXPECT_TRUE(state.lines().isEmpty());
     EXPECT_EQ(state.quantityText(), "2");
 

@@ -72,6 +72,12 @@ struct CompanyCurrency {
     QString cost(double value) const { return known() ? NumberText::money(symbol, value, costDecimals(value)) : QString(); }
     // The cost alone, as an entry field shows it: "123.457".
     QString costFigure(double value) const { return NumberText::fixed(value, costDecimals(value)); }
+    // A stored cost that may not have been read: "—" in a list (nothing while the currency is not known), a blank
+    // entry field, never a figure nobody stored.
+    QString cost(const std::optional<double>& value) const { return value ? cost(*value) : known() ? notRead() : QString(); }
+    QString costFigure(const std::optional<double>& value) const { return value ? costFigure(*value) : QString(); }
+    // What a screen shows for a figure it could not read.
+    static QString notRead() { return QStringLiteral("—"); }
     int costDecimals(double value) const
     {
         constexpr int most = 3;

@@ -5,7 +5,11 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/number_text.h"
+
+#include <cmath>
 #include <memory>
+#include <optional>
 
 // Hot paths (the product catalogue) read through SQLite itself where Qt's driver runs on the SQLite this module
 // links, skipping a QVariant per cell; elsewhere they read through QSqlQuery. Both read a cell alike.
@@ -18,6 +22,8 @@ struct QueryCells {
     const QSqlQuery& query;
     qint64 integer(int column) const { return query.value(column).toLongLong(); }
     double real(int column) const { return query.value(column).toDouble(); }
+    // A stored figure as NumberText::stored reads it: nothing for NULL, a blank or a text that is no number.
+    std::optional<double> figure(int column) const { return NumberText::stored(query.value(column)); }
     // Null where the cell is NULL.
     QString text(int column) const { return query.value(column).toString(); }
     // The text's UTF-8 (empty where the cell is NULL).
@@ -68,6 +74,19 @@ public:
     bool step();
     qint64 integer(int column) const { return sqlite3_column_int64(_statement, column); }
     double real(int column) const { return sqlite3_column_double(_statement, column); }
+    // A stored figure as NumberText::stored reads it: nothing for NULL, a blank or a text that is no number.
+    std::optional<double> figure(int column) const
+    {
+        switch (sqlite3_column_type(_statement, column)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: {
+            const double value = sqlite3_column_double(_statement, column);
+            return std::isfinite(value) ? std::optional(value) : std::nullopt;
+        }
+        case SQLITE_NULL: return std::nullopt;
+        default: return NumberText::stored(text(column));
+        }
+    }
     QString text(int column) const;
     // The text's UTF-8, valid until the next step (empty where the cell is NULL).
     QByteArrayView utf8(int column) const

@@ -92,6 +92,11 @@ QVariant textValue(const QString& text)
     return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
 }
 
+QVariant optionalValue(const std::optional<double>& figure)
+{
+    return figure ? QVariant(*figure) : QVariant(QMetaType::fromType<double>());
+}
+
 } // namespace
 
 // Takes products into an empty catalogue in the order given, their texts into the catalogue's buffer; at the end
@@ -134,8 +139,12 @@ ProductCatalogue::Shared ProductCatalogue::load(const QSqlDatabase& db)
     const auto read = [&builder](const auto& cells) {
         Stored product;
         product.id = cells.integer(0);
-        product.purchasePrice = cells.real(6);
-        product.sellingPrice = cells.real(7);
+        const std::optional<double> purchasePrice = cells.figure(6);
+        const std::optional<double> sellingPrice = cells.figure(7);
+        product.hasPurchasePrice = purchasePrice.has_value();
+        product.purchasePrice = purchasePrice.value_or(0);
+        product.hasSellingPrice = sellingPrice.has_value();
+        product.sellingPrice = sellingPrice.value_or(0);
         product.stockQuantity = cells.real(8);
         product.hasTax = !cells.isNull(9);
         product.taxPercent = product.hasTax ? cells.real(9) : 0;
@@ -173,8 +182,10 @@ ProductCatalogue::ProductCatalogue(const std::vector<CatalogueProduct>& products
     for (const CatalogueProduct& given : products) {
         Stored product;
         product.id = given.id;
-        product.purchasePrice = given.purchasePrice;
-        product.sellingPrice = given.sellingPrice;
+        product.hasPurchasePrice = given.purchasePrice.has_value();
+        product.purchasePrice = given.purchasePrice.value_or(0);
+        product.hasSellingPrice = given.sellingPrice.has_value();
+        product.sellingPrice = given.sellingPrice.value_or(0);
         product.stockQuantity = given.stockQuantity;
         product.hasTax = given.taxPercent.has_value();
         product.taxPercent = given.taxPercent.value_or(0);
@@ -242,8 +253,10 @@ CatalogueProduct ProductCatalogue::at(int index) const
     const Stored& stored = this->stored(index);
     CatalogueProduct product(stored.id, textOf(stored, Name), textOf(stored, ItemCode), textOf(stored, Barcode), textOf(stored, Unit));
     product.binLocation = textOf(stored, BinLocation);
-    product.purchasePrice = stored.purchasePrice;
-    product.sellingPrice = stored.sellingPrice;
+    if (stored.hasPurchasePrice)
+        product.purchasePrice = stored.purchasePrice;
+    if (stored.hasSellingPrice)
+        product.sellingPrice = stored.sellingPrice;
     product.stockQuantity = stored.stockQuantity;
     if (stored.hasTax)
         product.taxPercent = stored.taxPercent;
@@ -259,10 +272,10 @@ QVariantMap ProductCatalogue::row(int index) const
             {QStringLiteral("barcode"), textValue(product.barcode)},
             {QStringLiteral("unit"), textValue(product.unit)},
             {QStringLiteral("bin_location"), textValue(product.binLocation)},
-            {QStringLiteral("purchase_price"), product.purchasePrice},
-            {QStringLiteral("selling_price"), product.sellingPrice},
+            {QStringLiteral("purchase_price"), optionalValue(product.purchasePrice)},
+            {QStringLiteral("selling_price"), optionalValue(product.sellingPrice)},
             {QStringLiteral("stock_quantity"), product.stockQuantity},
-            {QStringLiteral("tax_percent"), product.taxPercent ? QVariant(*product.taxPercent) : QVariant(QMetaType::fromType<double>())}};
+            {QStringLiteral("tax_percent"), optionalValue(product.taxPercent)}};
 }
 
 const std::vector<int>& ProductCatalogue::newestFirst() const

@@ -10,7 +10,8 @@
 
 class ProductCodeIndex;
 
-// One product as the catalogue holds it. A text is null where its column is NULL.
+// One product as the catalogue holds it. A text is null where its column is NULL; a price is empty where its
+// stored figure cannot be read (NULL, blank or not a number), so that no screen shows or bills one nobody stored.
 struct CatalogueProduct {
     CatalogueProduct() = default;
     CatalogueProduct(qint64 id, QString name, QString itemCode = {}, QString barcode = {}, QString unit = {})
@@ -24,8 +25,8 @@ struct CatalogueProduct {
     QString barcode;
     QString unit;
     QString binLocation;
-    double purchasePrice = 0;
-    double sellingPrice = 0;
+    std::optional<double> purchasePrice;
+    std::optional<double> sellingPrice;
     double stockQuantity = 0;
     std::optional<double> taxPercent;
 };
@@ -83,6 +84,8 @@ private:
         quint32 textStarts[TextCount + 1] = {}; // each text ends where the next starts
         quint8 nullTexts = 0;                   // bit t set where text t is NULL
         bool hasTax = false;
+        bool hasPurchasePrice = false;
+        bool hasSellingPrice = false;
     };
 
     class Builder;

@@ -91,6 +91,7 @@ public:
     // A rate, price or cost as it is held: the company's decimals, more where the figure has them ("₹ 99.995");
     // nothing until the currency is read (CompanyCurrency::cost).
     QString rate(double value) const;
+    QString rate(const std::optional<double>& value) const { return currency().cost(value); }
     CompanyCurrency currency() const { return {_currencySymbol, _decimalPlaces, _currencyRead}; }
 
     QString voucherType() const { return _voucherType; }

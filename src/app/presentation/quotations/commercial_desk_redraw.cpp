@@ -89,7 +89,7 @@ void CommercialDeskScreen::refreshShelf()
                                        QStringLiteral("ItemCode: %1  •  Stock: %2 %3")
                                            .arg(code.isEmpty() ? QStringLiteral("N/A") : code, NumberText::quantity(stock),
                                                 unitText(textOr(product, "unit"))),
-                                       stock, _state->rate(NumberText::lenient(product.value(QStringLiteral("selling_price")))));
+                                       stock, _state->rate(NumberText::stored(product.value(QStringLiteral("selling_price")))));
         _partsModel->appendRow(item);
     }
     _shelfStack->setCurrentIndex(_partsModel->rowCount() > 0 ? 1 : 0);
@@ -125,7 +125,7 @@ void CommercialDeskScreen::refreshAlternates()
         const double stock = NumberText::lenient(product.value(QStringLiteral("stock_quantity")));
         QStandardItem* item = partItem(textOr(product, "name") + (active ? QStringLiteral("   [Active]") : QString()),
                                        QStringLiteral("Stock: %1 %2").arg(NumberText::quantity(stock), unitText(textOr(product, "unit"))),
-                                       stock, _state->rate(NumberText::lenient(product.value(QStringLiteral("selling_price")))));
+                                       stock, _state->rate(NumberText::stored(product.value(QStringLiteral("selling_price")))));
         if (active) {
             QFont font;
             font.setBold(true);

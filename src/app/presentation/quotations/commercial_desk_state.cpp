@@ -268,7 +268,7 @@ CommercialDeskState::CaptureProduct CommercialDeskState::captureProduct(const QV
     CaptureProduct capture;
     capture.id = product.value(QStringLiteral("id")).toLongLong();
     capture.name = textOr(product, "name", QStringLiteral("Unnamed Item"));
-    capture.rate = NumberText::lenient(product.value(QStringLiteral("selling_price")));
+    capture.rate = NumberText::stored(product.value(QStringLiteral("selling_price")));
     capture.taxPercent = NumberText::read(textOr(product, "tax_percent")).value_or(18);
     capture.unit = filledTextOr(product.value(QStringLiteral("unit")), QStringLiteral("PCS"));
     return capture;

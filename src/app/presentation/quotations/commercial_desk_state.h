@@ -87,7 +87,7 @@ public:
     struct CaptureProduct {
         qint64 id = 0;
         QString name;            // "Unnamed Item" when it has none
-        double rate = 0;         // the selling price, 0 when it has none
+        std::optional<double> rate; // the selling price, nothing when none can be read
         double taxPercent = 18;  // 18 when it has none
         QString unit;            // "PCS" when it has none
     };

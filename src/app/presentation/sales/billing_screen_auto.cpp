@@ -34,7 +34,7 @@ CatalogueProduct listed(const QVariantMap& row)
     CatalogueProduct product(row.value(QStringLiteral("id")).toLongLong(), textOr(row, "name"), textOr(row, "item_code"),
                              textOr(row, "barcode"), textOr(row, "unit"));
     product.binLocation = textOr(row, "bin_location");
-    product.sellingPrice = NumberText::lenient(row.value(QStringLiteral("selling_price")));
+    product.sellingPrice = NumberText::stored(row.value(QStringLiteral("selling_price")));
     product.stockQuantity = NumberText::lenient(row.value(QStringLiteral("stock_quantity")));
     return product;
 }
@@ -189,7 +189,7 @@ void BillingScreenAuto::refreshAlternates()
         const double stock = NumberText::lenient(product.value(QStringLiteral("stock_quantity")));
         auto* item = new QTableWidgetItem(textOr(product, "name") + QStringLiteral("\nItem Code: ") + textOr(product, "item_code")
                                           + QStringLiteral(", Location: ") + textOr(product, "bin_location"));
-        auto* price = new QTableWidgetItem(_state.rate(NumberText::lenient(product.value(QStringLiteral("selling_price")))));
+        auto* price = new QTableWidgetItem(_state.rate(NumberText::stored(product.value(QStringLiteral("selling_price")))));
         price->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* badge = new QTableWidgetItem(QStringLiteral("Stk: ") + NumberText::quantity(stock) + QLatin1Char(' ')
                                            + textOr(product, "unit", QStringLiteral("PCS")));

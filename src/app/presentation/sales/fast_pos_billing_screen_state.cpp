@@ -57,17 +57,15 @@ void FastPosBillingScreenState::readPosData()
 
 void FastPosBillingScreenState::setCatalogue(ProductCatalogue::Shared products)
 {
-    _codes = ProductCodeIndex(*products);
     _allProducts = std::move(products);
     notify(Catalogue);
 }
 
 bool FastPosBillingScreenState::_handleBarcodeSubmitted(const QString& submitted)
 {
-    const QString key = submitted.trimmed().toLower();
-    if (key.isEmpty())
+    if (submitted.trimmed().isEmpty())
         return false;
-    if (const std::optional<int> product = _codes.find(key))
+    if (const std::optional<int> product = _allProducts->indexOfCode(submitted))
         _addItemToCart(*product);
     else
         userReport().error(QStringLiteral("Barcode not found: \"%1\"").arg(submitted));
@@ -79,6 +77,10 @@ bool FastPosBillingScreenState::_handleBarcodeSubmitted(const QString& submitted
 void FastPosBillingScreenState::_addItemToCart(int catalogueIndex)
 {
     const CatalogueProduct& product = _allProducts->at(catalogueIndex);
+    if (!product.sellingPrice) {
+        userReport().error(QStringLiteral("The selling price of %1 could not be read: set it in the product master first.").arg(product.name));
+        return;
+    }
     const int existing = lineOfProduct(product.id);
     // As at the sales desk, no more is sold than the stock holds.
     const double inBasket = existing >= 0 ? lines().at(existing).quantity : 0;
@@ -100,8 +102,8 @@ void FastPosBillingScreenState::_addItemToCart(int catalogueIndex)
     line.name = product.name;
     line.quantity = 1;
     line.unit = product.unit.isEmpty() ? QStringLiteral("PCS") : product.unit;
-    line.price = product.sellingPrice;
-    line.cost = product.purchasePrice;
+    line.price = *product.sellingPrice;
+    line.cost = product.purchasePrice.value_or(0);
     line.taxPercent = product.taxPercent.value_or(18);
     addLine(line);
 }

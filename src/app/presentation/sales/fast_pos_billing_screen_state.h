@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/pdf_pos_receipt.h"
-#include "data/product_code_index.h"
+#include "data/product_catalogue.h"
 #include "presentation/documents/document_desk_core.h"
 #include "presentation/framework/user_report.h"
 
@@ -67,7 +67,6 @@ private:
     void readPosData();
 
     ProductCatalogue::Shared _allProducts;
-    ProductCodeIndex _codes;
     QVariantMap _companyProfile;
     QString _paymentMode = QStringLiteral("CASH");
     ReceiptPrinter _printer;

@@ -169,7 +169,7 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
     check.quantity = parseWhole(quantityText).value_or(0);
     // A blank price takes the product's; a price that does not read is refused, never replaced.
     const std::optional<double> price =
-        NumberText::read(priceText, NumberText::lenient(product.value(QStringLiteral("selling_price"))));
+        NumberText::read(priceText, NumberText::stored(product.value(QStringLiteral("selling_price"))));
     check.price = price.value_or(0);
     check.reference = referenceText.trimmed();
     if (check.quantity <= 0) {

@@ -51,8 +51,8 @@ std::optional<qsizetype> ImportPartsDialog::withCode(const QList<QVariantMap>& p
 QStringList ImportPartsDialog::prices(int row) const
 {
     const QVariantMap& product = _shown.at(row);
-    return {_currency.cost(NumberText::lenient(product.value(QStringLiteral("purchase_price")))),
-            _currency.cost(NumberText::lenient(product.value(QStringLiteral("selling_price"))))};
+    return {_currency.cost(NumberText::stored(product.value(QStringLiteral("purchase_price")))),
+            _currency.cost(NumberText::stored(product.value(QStringLiteral("selling_price"))))};
 }
 
 ImportPartsDialog::ImportPartsDialog(QWidget* parent, QList<QVariantMap> products, const CompanyCurrency& currency)

@@ -402,7 +402,7 @@ void ServiceDocumentState::applyImportedPart(const QVariantMap& product)
         return;
     _descriptionText = text(product.value(QStringLiteral("item_code"))) + QStringLiteral(" - ")
                        + text(product.value(QStringLiteral("name")));
-    _rateText = currency().costFigure(NumberText::lenient(product.value(QStringLiteral("selling_price"))));
+    _rateText = currency().costFigure(NumberText::stored(product.value(QStringLiteral("selling_price"))));
     recomputePreview();
     notify(Desk);
 }

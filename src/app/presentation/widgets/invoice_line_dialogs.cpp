@@ -217,7 +217,7 @@ QuantityAndPriceDialog::QuantityAndPriceDialog(QWidget* parent, InvoiceDeskState
 {
     quantityField()->setText(QStringLiteral("1"));
     quantityField()->selectAll();
-    priceField()->setText(state.currency().costFigure(NumberText::lenient(product.value(QStringLiteral("selling_price")))));
+    priceField()->setText(state.currency().costFigure(NumberText::stored(product.value(QStringLiteral("selling_price")))));
     connect(addButton(QStringLiteral("CANCEL")), &QPushButton::clicked, this, &QDialog::reject);
     auto* add = addButton(QStringLiteral("ADD TO CART TRAY"), true);
     add->setStyleSheet(QStringLiteral("background: #1565c0; color: white; padding: 6px 14px;"));
