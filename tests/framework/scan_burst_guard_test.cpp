@@ -72,6 +72,24 @@ QList<int> every(int gapMs, int count)
     return QList<int>(count, gapMs);
 }
 
+// A dialog of the screen with a field, which has the keyboard, and an OK button that Return presses.
+struct OkDialog : QDialog {
+    QLineEdit* field = new QLineEdit(this);
+    int pressed = 0;
+
+    explicit OkDialog(QWidget* screen) : QDialog(screen)
+    {
+        auto* ok = new QPushButton("OK", this);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(field);
+        layout->addWidget(ok);
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, [this] { ++pressed; });
+        show();
+        field->setFocus();
+    }
+};
+
 // A burst typed into a dialog of the screen is a scan whatever its characters (capitals and signs come with Shift
 // pressed, which does not break it) and with a pause of up to 60 ms before its Return: its Return presses nothing in
 // the dialog, its characters come out of the field, and the code goes to the screen. Slower keys are a person's.
@@ -96,17 +114,9 @@ TEST(ScanBurstGuard, TellsAScanFromAPersonWhateverItsCharacters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GuardedScreen s;
-        QDialog dialog(s.screen);
-        auto* field = new QLineEdit(&dialog);
-        auto* ok = new QPushButton("OK", &dialog);
-        auto* layout = new QVBoxLayout(&dialog);
-        layout->addWidget(field);
-        layout->addWidget(ok);
-        ok->setDefault(true);
-        int pressed = 0;
-        QObject::connect(ok, &QPushButton::clicked, [&pressed] { ++pressed; });
-        dialog.show();
-        field->setFocus();
+        OkDialog dialog(s.screen);
+        QLineEdit* field = dialog.field;
+        const int& pressed = dialog.pressed;
 
         s.type(field, c.text, c.gapMs, c.returnGapMs);
         EXPECT_EQ(s.codes, c.scan ? QStringList{c.text} : QStringList{});
@@ -152,17 +162,9 @@ TEST(ScanBurstGuard, TellsAScanFromAPersonByItsPace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GuardedScreen s;
-        QDialog dialog(s.screen);
-        auto* field = new QLineEdit(&dialog);
-        auto* ok = new QPushButton("OK", &dialog);
-        auto* layout = new QVBoxLayout(&dialog);
-        layout->addWidget(field);
-        layout->addWidget(ok);
-        ok->setDefault(true);
-        int pressed = 0;
-        QObject::connect(ok, &QPushButton::clicked, [&pressed] { ++pressed; });
-        dialog.show();
-        field->setFocus();
+        OkDialog dialog(s.screen);
+        QLineEdit* field = dialog.field;
+        const int& pressed = dialog.pressed;
 
         s.typeAt(field, c.typedBefore, every(300, int(c.typedBefore.size())));
         s.typeAt(field, c.text, c.gaps, c.repeated);
