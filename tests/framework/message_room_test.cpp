@@ -300,8 +300,8 @@ bool insideAToast(const QWidget* widget)
     return false;
 }
 
-// What a person clicks, types into or reads a figure from: buttons, fields, boxes, lists and tables, documents,
-// scroll bars, tabs, and labels whose text holds a digit.
+// What a person clicks, types into or reads: buttons, fields, boxes, lists and tables, documents, scroll bars, tabs,
+// and labels: a figure, a caption or a hint.
 bool controlOrFigure(const QWidget* widget)
 {
     if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget)
@@ -310,12 +310,8 @@ bool controlOrFigure(const QWidget* widget)
         return true;
     if (qobject_cast<const QAbstractScrollArea*>(widget))
         return !qobject_cast<const QScrollArea*>(widget);
-    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
-        QTextDocument text;
-        text.setHtml(label->text());
-        const QString plain = Qt::mightBeRichText(label->text()) ? text.toPlainText() : label->text();
-        return std::any_of(plain.cbegin(), plain.cend(), [](QChar c) { return c.isDigit(); });
-    }
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return !label->text().trimmed().isEmpty() || !label->pixmap().isNull();
     return false;
 }
 
@@ -362,11 +358,12 @@ QByteArray somePdf()
     return buffer.data();
 }
 
-// Every screen where a toast was seen over a button, a field or a figure, at 1280 x 720: its toasts, one and then
-// three stacked (two errors waiting to be read and a success), cover no control and no figure of any window shown
+// Every screen where a toast was seen over a button, a field, a figure or a caption, at 1280 x 720: its toasts, one
+// and then three stacked (two errors waiting to be read and a success), cover no control, no figure and no caption
+// ("CGST (Inward Central Split):", "SETTLEMENT MODE") of any window shown
 // and lie inside the main window. The counter shows its own: a barcode not found, then F2's completed sale. The
 // last row changes the screen under the toasts (another page, then a smaller window): they move off what comes.
-TEST_F(ToastPlacesTest, NoToastLiesOverAControlOrAFigureOnAnyScreen)
+TEST_F(ToastPlacesTest, NoToastLiesOverAControlAFigureOrACaptionOnAnyScreen)
 {
     const qint64 gear = addProduct("GEAR", 40, 100, 150, 18);
     sql::exec(db(), "UPDATE products SET barcode = '8901000000011' WHERE id = ?", {gear});

@@ -2,15 +2,22 @@
 
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/desktop_toast.h"
+#include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/return_desk_widgets.h"
 
+#include <QEnterEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QToolButton>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -272,4 +279,125 @@ TEST(MessageBarTest, AnErrorStaysUntilThePersonActsAndAMessageMeanwhileGoesUnder
     EXPECT_EQ(bar->shownText(), "Saved.");
     fireTimer(bar->timer());
     EXPECT_EQ(bar->shownText(), "");
+}
+
+namespace {
+
+// The lines a rich text is laid out in at `width` in `font`, as a person reads them.
+QStringList laidOutLines(const QString& html, const QFont& font, int width)
+{
+    QTextDocument laidOut;
+    laidOut.setDefaultFont(font);
+    laidOut.setDocumentMargin(0);
+    laidOut.setHtml(html);
+    laidOut.setTextWidth(width);
+    laidOut.size(); // lays the text out
+    QStringList lines;
+    for (QTextBlock block = laidOut.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines << block.text().mid(line.textStart(), line.textLength()).remove(QChar(0x200B)).remove(QChar(0x2060));
+        }
+    }
+    return lines;
+}
+
+// A window whose screen is full of captions (no figure, no control), over the main window's toast strip.
+struct CaptionedWindow {
+    ShownWindow shown;
+    QList<QLabel*> captions;
+    ToastStrip* strip = nullptr;
+    CaptionedWindow()
+    {
+        auto* layout = new QVBoxLayout(&shown.window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* screen = new QWidget;
+        auto* grid = new QGridLayout(screen);
+        for (int row = 0; row < 16; ++row)
+            for (int column = 0; column < 6; ++column) {
+                auto* caption = new QLabel(column % 2 ? "GRAND TOTAL BILL VALUE:" : "CGST (Inward Central Split):");
+                grid->addWidget(caption, row, column);
+                captions << caption;
+            }
+        layout->addWidget(screen, 1);
+        layout->addWidget(strip = new ToastStrip);
+        shown.window.resize(1280, 720);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+// A screen with no place free of captions: the toast goes to the strip, whole (two lines), and covers no caption.
+// A line of the strip stays past its time until the pointer has been on it (it goes as the pointer leaves) or it is
+// clicked; an error there waits to be read before a key takes it away.
+TEST(ToastStrip, ACaptionStaysFreeAndALineOfTheStripStaysWholeUntilItIsRead)
+{
+    CaptionedWindow screen;
+    const QString message = "Purchase PUR/26-27/0001 saved. 3 selling prices were set to the new cost plus the "
+                            "product's markup: GEAR ₹ 1,77,000.00, BELT ₹ 35.00 and CHAIN ₹ 420.00. Review them in Products.";
+    AppUtils::toastSuccess(&screen.shown.window, message);
+    QPointer<ToastView> line = DesktopToast::current();
+    ASSERT_TRUE(line);
+    settle();
+    EXPECT_TRUE(line->inStrip());
+    for (const QLabel* caption : screen.captions)
+        ASSERT_FALSE(line->spot().intersects(QRect(caption->mapToGlobal(QPoint(0, 0)), caption->size())))
+            << "covers the caption " << caption->text().toStdString();
+    const auto* text = line->findChild<ElidedLabel*>("toastLineText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->isCut()) << "the whole text shows where it stands, not only in a tooltip";
+    EXPECT_LE(line->geometry().bottom(), screen.strip->rect().bottom());
+
+    // Its time passes unread: it stays. The pointer on it reads it; it goes as the pointer leaves.
+    fireTimer(line->lifetime());
+    settle();
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isVisible());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), line->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(line, &enter);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->readInStrip());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(line, &leave);
+    settle();
+    EXPECT_FALSE(line);
+
+    // An error in the strip: keys do not take it away while it has not been read; a click on it does.
+    AppUtils::toastError(&screen.shown.window, "Unable to save the purchase bill.\nReason: database is locked");
+    QPointer<ToastView> error = DesktopToast::current();
+    ASSERT_TRUE(error && error->inStrip());
+    fireTimer(error->lifetime());
+    QTest::keyClick(&screen.shown.window, Qt::Key_A);
+    settle();
+    ASSERT_TRUE(error);
+    QTest::mouseClick(screen.strip, Qt::LeftButton, {}, screen.strip->mapFromGlobal(error->spot().center()));
+    settle();
+    EXPECT_FALSE(error);
+}
+
+// A card wraps its message between words, never between a currency and its figure nor inside a voucher number,
+// wherever the end of the line falls.
+TEST(Toast, ACardNeverBreaksAnAmountFromItsCurrencyNorAVoucherNumber)
+{
+    ShownWindow shown;
+    for (int lead = 0; lead < 36; ++lead) {
+        const QString message = QString("x").repeated(lead) + " Insufficient balance in Cash-in-Hand. Available: ₹ 1,000.00 "
+                                                               "| Required: AED 1,050.000 for PUR/26-27/0001 and RO 40.000";
+        AppUtils::toastWarning(&shown.window, message);
+        auto* text = DesktopToast::current()->findChild<QLabel*>("toastMessage");
+        ASSERT_NE(text, nullptr);
+        const QStringList lines = laidOutLines(text->text(), text->font(), text->width());
+        const QString all = lines.join('|');
+        for (const QString& line : lines) {
+            const QString end = line.trimmed();
+            EXPECT_FALSE(end.endsWith("₹") || end.endsWith("AED") || end.endsWith("RO")) << lead << ": " << all.toStdString();
+        }
+        EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString& l) { return l.contains("PUR/26-27/0001"); }))
+            << lead << ": " << all.toStdString();
+    }
+    fireTimer(DesktopToast::current()->lifetime());
+    settle();
 }

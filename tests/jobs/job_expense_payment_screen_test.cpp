@@ -64,7 +64,7 @@ TEST_F(JobExpenseTest, AmountThenBalanceThenJobAreCheckedBeforeAnythingIsPosted)
                                                                   "(₹ 5000.00) of the selected payment account.")));
     state.setAmountText("5000");
     EXPECT_FALSE(state._commitExpenseTransactionToLedger());
-    EXPECT_EQ(reports.last(), std::pair(ToastType::info, QString("Please Select a JOB to contine..")));
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Please Select a JOB to contine..")));
     EXPECT_TRUE(books.unchangedSince(before));
 
     state.chooseJob(state.jobs().first());

@@ -145,8 +145,8 @@ TEST_F(MaterialIssueTest, PostingNeedsAJobAndLinesAndLeavesNothingWhenItFails)
     state.selectJob(state.activeJobs().first());
     EXPECT_FALSE(state._commitMaterialIssueTransaction());
     ASSERT_EQ(reports.size(), 2);
-    EXPECT_EQ(reports[0], std::pair(ToastType::info, QString("Please Link a valid Job Card for saving this voucher")));
-    EXPECT_EQ(reports[1], std::pair(ToastType::info, QString("Can not Save an Empty Material Issue")));
+    EXPECT_EQ(reports[0], std::pair(ToastType::error, QString("Please Link a valid Job Card for saving this voucher")));
+    EXPECT_EQ(reports[1], std::pair(ToastType::error, QString("Can not Save an Empty Material Issue")));
 
     BooksChecker books(db());
     state.addToTray(product(seal), "2");
@@ -182,7 +182,7 @@ TEST_F(MaterialIssueTest, PrintIsAPreviewOfTheTrayAndAReopenedIssueStaysAsPosted
 {
     state._bootstrapMaterialIssueEngine();
     EXPECT_FALSE(state.printModel());
-    EXPECT_EQ(reports.last(), std::pair(ToastType::info, QString("Can not Print empty Material Issue")));
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Can not Print empty Material Issue")));
     state.addToTray(product(seal), "2");
     const JobVoucherModel pending = state.printModel().value();
     EXPECT_EQ(pending.jobNumber, "PENDING");
@@ -219,7 +219,7 @@ TEST_F(MaterialIssueTest, PrintIsAPreviewOfTheTrayAndAReopenedIssueStaysAsPosted
     BooksChecker books(db());
     const auto before = books.snapshot();
     EXPECT_FALSE(state._commitMaterialIssueTransaction());
-    EXPECT_EQ(reports.last(), std::pair(ToastType::info, QString("Material Issue MI/26-27/0001 is posted and cannot be changed. "
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Material Issue MI/26-27/0001 is posted and cannot be changed. "
                                                                  "Use NEW ISSUE for another issue.")));
     EXPECT_NE(state.addToTray(product(nut), "1"), "");
     state.removeLine(0);

@@ -88,8 +88,8 @@ TEST_F(ServiceChargesTest, PostingNeedsAJobCardAndLinesThenKeepsTheJobForTheNext
     state.selectJob(job("JC-101"));
     EXPECT_FALSE(state._commitServiceVoucherTransaction());
     ASSERT_EQ(reports.size(), 2);
-    EXPECT_EQ(reports[0], std::pair(ToastType::warning, refusal));
-    EXPECT_EQ(reports[1], std::pair(ToastType::warning, refusal));
+    EXPECT_EQ(reports[0], std::pair(ToastType::error, refusal));
+    EXPECT_EQ(reports[1], std::pair(ToastType::error, refusal));
 
     addLine("Fitter", "1.5", "250");
     state.document().setNarration("Night shift");
@@ -181,7 +181,7 @@ TEST_F(ServiceChargesTest, PrintAfterPostPrintsTheVoucherJustPosted)
     JobVoucherPrintService::setPrintHandOver({});
     EXPECT_EQ(printed.size(), 1);
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_EQ(reports[0].first, ToastType::info);
+    EXPECT_EQ(reports[0].first, ToastType::error);
 }
 
 TEST_F(ServiceChargesTest, PickerFiltersIgnoringCaseAndPicksARow)

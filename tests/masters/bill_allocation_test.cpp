@@ -250,7 +250,7 @@ TEST_F(AllocationDialog, ARefusalIsToldUnderItsFieldInsideTheDialog)
     QTest::keyClicks(dialog.amountEdit(), "700.01");
     QTest::keyClick(dialog.amountEdit(), Qt::Key_Return);
     EXPECT_TRUE(DesktopToast::shown().isEmpty()) << "no toast outside the dialog";
-    const QLabel* refusal = refusalUnder("Amount exceeds remaining balance.");
+    const QLabel* refusal = refusalUnder("Amount exceeds remaining balance: ₹ 700.00 left to split.");
     ASSERT_NE(refusal, nullptr);
     const QRect amount = before.at(2);
     const QRect under(refusal->mapTo(&dialog, QPoint(0, 0)), refusal->size());
@@ -267,7 +267,7 @@ TEST_F(AllocationDialog, ARefusalIsToldUnderItsFieldInsideTheDialog)
     QTest::keyClick(dialog.amountEdit(), Qt::Key_Return);
     EXPECT_NE(refusalUnder("Bill INV-2026-000781 is already in the list"), nullptr);
     EXPECT_EQ(places(), before);
-    EXPECT_EQ(refusalUnder("Amount exceeds remaining balance."), nullptr);
+    EXPECT_EQ(refusalUnder("Amount exceeds remaining balance: ₹ 700.00 left to split."), nullptr);
 
     // Editing the refused number takes its refusal away at once.
     QTest::keyClick(dialog.billNoEdit(), Qt::Key_Backspace);

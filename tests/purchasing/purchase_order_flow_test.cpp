@@ -72,7 +72,7 @@ TEST_F(PurchaseOrderFlowTest, OrderIsStoredWithItsDeliveryDateAndReopensAsStored
     EXPECT_TRUE(orders._addItemToOrderCart(product(belt), "2.5", "40"));
     EXPECT_EQ(orders.listedProducts().size(), 2u);
     EXPECT_FALSE(orders._addItemToOrderCart(product(gear), "two", "40"));
-    EXPECT_EQ(lastReport(), "Ordered Quantity (Units) must be a number.");
+    EXPECT_EQ(lastReport(), "Cannot process an empty order cart.") << "the item sheet tells it under the quantity, once";
     EXPECT_FALSE(orders._submitPurchaseOrder());
     EXPECT_EQ(lastReport(), "Please select a supplier for the purchase order.");
     orders.chooseSupplier(supplier(keralaSupplier));

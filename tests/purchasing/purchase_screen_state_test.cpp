@@ -52,8 +52,8 @@ TEST_F(PurchaseScreenStateTest, LinesTakeTypedRealQuantitiesAndRefuseWhatIsNotAN
     EXPECT_EQ(state.lines().size(), 2);
     EXPECT_DOUBLE_EQ(state.lines()[0].quantity, 5);
     EXPECT_DOUBLE_EQ(state.lines()[0].cost, 12);
-    // Unreadable text and a quantity or cost of 0 or below are refused with the reason (the dialog stays open) and
-    // change nothing.
+    // Unreadable text and a quantity or cost of 0 or below are refused (the dialog stays open and shows the reason
+    // under the field, so nothing is reported besides) and change nothing.
     const std::pair<const char*, const char*> refused[][2] = {
         {{"two", "11"}, {"Incoming Quantity (Units) must be a number.", nullptr}},
         {{"2", "11,5"}, {"Incoming Cost Rate Per Unit must be a number.", nullptr}},
@@ -62,10 +62,16 @@ TEST_F(PurchaseScreenStateTest, LinesTakeTypedRealQuantitiesAndRefuseWhatIsNotAN
         {{"2", "-1"}, {"Incoming Cost Rate Per Unit must be more than 0.", nullptr}},
         {{"2", "0"}, {"Incoming Cost Rate Per Unit must be more than 0.", nullptr}},
     };
+    const qsizetype reported = reports.size();
     for (const auto& [typed, said] : refused) {
         EXPECT_FALSE(state._addItemToPurchaseCart(product(oil), typed.first, typed.second)) << typed.first;
-        EXPECT_EQ(lastReport(), said.first) << typed.first;
+        EXPECT_EQ(PurchaseDeskState::lineProblem(typed.first, typed.second, "Incoming Quantity (Units)",
+                                                 "Incoming Cost Rate Per Unit", CompanyCurrency{"₹", 2, true})
+                      .value_or(QString()),
+                  QString(said.first))
+            << typed.first;
     }
+    EXPECT_EQ(reports.size(), reported) << "told once, under the field";
     EXPECT_DOUBLE_EQ(state.lines()[1].quantity, 3);
     state.decreaseQuantity(1);
     EXPECT_DOUBLE_EQ(state.lines()[1].quantity, 2);

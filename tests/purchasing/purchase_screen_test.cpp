@@ -98,7 +98,7 @@ TEST_F(PurchaseScreenTest, ItemDialogSaysWhyItRefusesAQuantity)
         EXPECT_TRUE(dialog.isVisible()) << quantity;
         EXPECT_TRUE(dialog.quantityMessage()->isVisible()) << quantity;
         EXPECT_EQ(dialog.quantityMessage()->fullText(), "Ordered Quantity (Units) must be more than 0.") << quantity;
-        EXPECT_EQ(reports.last(), "Ordered Quantity (Units) must be more than 0.") << quantity;
+        EXPECT_TRUE(reports.isEmpty()) << quantity << ": told once, under the field, not as a toast too";
     }
     EXPECT_TRUE(state.lines().isEmpty());
     dialog.quantityField()->setText("2");
@@ -316,7 +316,8 @@ TEST_F(PurchaseScanTest, ScansOverTheItemDialogBecomeLinesAndNoCodeBecomesAQuant
             EXPECT_EQ(dialog()->scanMessage()->isVisible() ? dialog()->scanMessage()->fullText() : QString(), c.scanMessage);
             dialog()->reject();
         }
-        EXPECT_EQ(DesktopToast::current() && !c.toast.isEmpty() ? DesktopToast::current()->message() : QString(), c.toast);
+        // A refusal under the quantity is not told again as a toast.
+        EXPECT_EQ(DesktopToast::current() ? DesktopToast::current()->message() : QString(), c.toast);
         shown.reset();
         QCoreApplication::processEvents();
     }

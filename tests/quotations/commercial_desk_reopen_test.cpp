@@ -288,7 +288,7 @@ TEST_F(Reopening, ASavedDocumentIsReadOnlyUntilNewOrOpenAndPrintPrintsWhatIsStor
     order._addCapturedLine(product(gear), "2.5", "100");
     EXPECT_FALSE(order.printDocument());
     EXPECT_EQ(lastReport(), "Please open or save a Delivery Order before printing.");
-    EXPECT_EQ(reportTypes.last(), ToastType::warning);
+    EXPECT_EQ(reportTypes.last(), ToastType::error);
     ASSERT_TRUE(order._processSaveOrUpdateDeliveryOrder());
     const QString number = order.voucherNumber();
 

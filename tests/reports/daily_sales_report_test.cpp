@@ -92,7 +92,7 @@ TEST_F(DailySalesReportTest, PrintsTheHeldRowsUnderTheirDaysAndRefusesAnEmptyLis
     state.setToDate(QDate(2026, 3, 5));
     EXPECT_EQ(state._rangeText(), "01-03-2026  →  05-03-2026");
     EXPECT_FALSE(state._printPdf());
-    ASSERT_EQ(kinds, QList<ToastType>({ToastType::warning}));
+    ASSERT_EQ(kinds, QList<ToastType>({ToastType::error}));
     EXPECT_EQ(messages[0], "There are no sales records to print.");
 
     document("SALES_INVOICE", "OUTWARD", "2026-03-05T14:10:00.000", 118, "INV/9", {{"payment_mode", "CARD"}});

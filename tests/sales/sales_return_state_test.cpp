@@ -48,7 +48,8 @@ protected:
     QVariantMap invoice, counterSale;
     QStringList messages, toastMessages;
     FunctionReport bar{[this](ToastType, const QString& m) { messages << m; }};
-    FunctionReport toasts{[this](ToastType, const QString& m) { toastMessages << m; }};
+    QList<ToastType> toastTypes;
+    FunctionReport toasts{[this](ToastType t, const QString& m) { toastMessages << m, toastTypes << t; }};
     SalesReturnScreenState state;
 };
 
@@ -209,8 +210,30 @@ TEST_F(SalesReturnStateTest, RefusedAndFailedCommitsWriteNothing)
     const auto lowCash = books.snapshot();
     state._commitSalesReturnToLedger();
     EXPECT_EQ(toastMessages, QStringList{"Insufficient balance in Cash-in-Hand for this refund. Available: ₹ 1000.00 | Refund: ₹ 1050.00"});
+    EXPECT_EQ(toastTypes, QList<ToastType>{ToastType::error}) << "a refusal of the save stays until it is read";
     EXPECT_TRUE(books.unchangedSince(lowCash));
     EXPECT_FALSE(state.isSaved());
+
+    // What could not be read is said, never stood in for by a made-up name or a balance of 0.00.
+    const struct {
+        const char* update;
+        const char* said;
+    } unread[] = {
+        {"UPDATE chart_of_accounts SET current_balance = 'n/a' WHERE code = 1001",
+         "The balance of Cash-in-Hand could not be read, so it cannot be checked for this refund. Refund: ₹ 1050.00"},
+        {"UPDATE chart_of_accounts SET current_balance = 1000, name = ' ' WHERE code = 1001",
+         "Insufficient balance in the account with code 1001 (its name could not be read) for this refund. "
+         "Available: ₹ 1000.00 | Refund: ₹ 1050.00"},
+    };
+    for (const auto& [update, said] : unread) {
+        toastMessages.clear();
+        sql::exec(db(), update);
+        state._commitSalesReturnToLedger();
+        EXPECT_EQ(toastMessages, QStringList{said});
+        EXPECT_FALSE(state.isSaved());
+    }
+    sql::exec(db(), "UPDATE chart_of_accounts SET name = 'Cash-in-Hand' WHERE code = 1001");
+    EXPECT_TRUE(sql::rows(db(), "SELECT id FROM inventory_vouchers WHERE voucher_type = 'SALES_RETURN'").isEmpty());
 
     // A posting that fails inside its transaction, after its journal: the red bar, nothing written.
     sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = 6050 WHERE code = 1001");

@@ -18,7 +18,7 @@ TEST_F(InvoiceSaveTest, EmptyCartOnlyShowsItsMessage)
     const auto before = BooksChecker(db()).snapshot();
     fill({});
     EXPECT_EQ(save(), Outcome::emptyCart);
-    EXPECT_EQ(host.infos, QStringList{"Cannot process an empty cart document transaction."});
+    EXPECT_EQ(host.errors, QStringList{"Cannot process an empty cart document transaction."}) << "an error that stays";
     EXPECT_EQ(host.loadingTurnedOn, 0);
     EXPECT_TRUE(BooksChecker(db()).unchangedSince(before));
 }

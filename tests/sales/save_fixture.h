@@ -20,7 +20,6 @@ public:
     QStringList shortages;
     QList<CreditLimitCheckResult> creditDialogs;
     QList<PostedSale> completedDialogs;
-    QStringList infos;
     QStringList errors;
 
     SaleDraft draft() const override { return current; }
@@ -43,7 +42,6 @@ public:
         current.voucherNumber = sale.invoice.voucherNumber;
     }
     void showCompletedSale(const PostedSale& sale) override { completedDialogs << sale; }
-    void showInfo(const QString& message) override { infos << message; }
     void showError(const QString& message) override { errors << message; }
 };
 

@@ -87,7 +87,7 @@ TEST_F(ServiceDeliveryOrderTest, SaveStoresTheOrderThenUpdatesItUnderItsNumberAn
     BooksChecker books(db());
     addLine(state.document(), "Strip-down", "2", "450");
     EXPECT_FALSE(state._commitServiceVoucherTransaction());
-    EXPECT_EQ(reports.last(), std::pair(ToastType::warning, ServiceDeliveryOrderScreenState::refusal));
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, ServiceDeliveryOrderScreenState::refusal));
 
     // A job card whose customer is no account shows no name.
     state.selectJob(job("JC-103"));
@@ -231,10 +231,10 @@ TEST_F(ServiceDeliveryOrderTest, PostedOrderOpensLockedAndStillPrints)
 TEST_F(ServiceDeliveryOrderTest, QuotationImportOffersOnlyTheCustomersOpenQuotations)
 {
     EXPECT_FALSE(state.beginQuotationImport());
-    EXPECT_EQ(reports.last(), std::pair(ToastType::warning, QString("Please select a Job Card before importing a quotation.")));
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("Please select a Job Card before importing a quotation.")));
     state.selectJob(job("JC-101"));
     EXPECT_FALSE(state.beginQuotationImport());
-    EXPECT_EQ(reports.last(), std::pair(ToastType::warning, QString("No Service Quotations are available for import.")));
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("No Service Quotations are available for import.")));
     EXPECT_FALSE(state.isLoading());
 
     const qint64 open = quotation(100001, {line("Survey", 2, 500), line("Report", 1, 150)}, "2026-05-01", 5);

@@ -104,7 +104,7 @@ TEST_F(ServiceInvoiceImportTest, OffersTheJobsOrdersOfItsCustomerInOneRead)
     // Refused without a job card; nothing read.
     state._bootstrapServiceChargesEngine();
     state._showServiceDeliveryOrderImportDialog();
-    EXPECT_EQ(reports.last(), std::pair(ToastType::warning, ServiceInvoiceScreenState::importRefusal));
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, ServiceInvoiceScreenState::importRefusal));
     EXPECT_TRUE(pickerCalls.isEmpty());
 
     open();
@@ -160,7 +160,7 @@ TEST_F(ServiceInvoiceImportTest, OffersTheJobsOrdersOfItsCustomerInOneRead)
     pickerCalls.clear();
     state._showServiceDeliveryOrderImportDialog();
     EXPECT_TRUE(pickerCalls.isEmpty());
-    EXPECT_EQ(reports.last(), std::pair(ToastType::info, QString("No Service Delivery Order is available for Job JC-103.")));
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, QString("No Service Delivery Order is available for Job JC-103.")));
     EXPECT_FALSE(state.isLoading());
 }
 

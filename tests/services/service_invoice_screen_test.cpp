@@ -120,7 +120,7 @@ TEST_F(ServiceInvoiceTest, SaveIsRefusedWithoutJobOrLinesAndFailsWithoutACustome
     state.selectJob(job("JC-101"));
     EXPECT_EQ(state._commitServiceVoucherTransaction(), ServiceInvoiceScreenState::SaveOutcome::refused);
     ASSERT_EQ(reports.size(), 2);
-    EXPECT_EQ(reports.at(1), std::pair(ToastType::warning, ServiceInvoiceScreenState::refusal));
+    EXPECT_EQ(reports.at(1), std::pair(ToastType::error, ServiceInvoiceScreenState::refusal));
 
     addLine("Fitter", "1", "100");
     state.selectJob({{"job_no", "JC-103"}, {"job_title", "Gate"}}); // a job card row without its customer

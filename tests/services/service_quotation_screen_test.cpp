@@ -51,7 +51,7 @@ TEST_F(ServiceQuotationTest, SaveStoresTheEstimateThenUpdatesItUnderItsNumber)
     BooksChecker books(db());
     addLine("Hull survey", "2", "500");
     EXPECT_FALSE(state._commitServiceQuotationTransaction());
-    EXPECT_EQ(reports.last(), std::pair(ToastType::warning, ServiceQuotationScreenState::refusal));
+    EXPECT_EQ(reports.last(), std::pair(ToastType::error, ServiceQuotationScreenState::refusal));
 
     // A customer in another state: the estimate's tax is IGST.
     state.selectCustomer(customer(100012));

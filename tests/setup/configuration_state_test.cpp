@@ -340,7 +340,7 @@ TEST_F(ConfigurationTest, BackupAndResetReportTheirOutcome)
     state.backupFolderPicked(destination.path());
     state._triggerManualBackupOperation();
     ASSERT_EQ(reports.size(), 4);
-    EXPECT_EQ(reports[0], "warning: Please select a backup destination folder.");
+    EXPECT_EQ(reports[0], "error: Please select a backup destination folder.");
     EXPECT_EQ(reports[1], "error: Backup failed: Choose a backup folder outside the application data directory.");
     EXPECT_EQ(reports[2], "success: Backup Folder Updated Successfully!");
     EXPECT_TRUE(reports[3].startsWith("success: Backup completed successfully: " + destination.path() + "/Quarvo_Backup_"))

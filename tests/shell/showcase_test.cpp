@@ -52,6 +52,7 @@
 #include "presentation/purchasing/purchase_dialogs.h"
 #include "presentation/setup/configuration_screen.h"
 #include "presentation/setup/setup_screen.h"
+#include "presentation/widgets/return_desk_widgets.h"
 #include "presentation/widgets/screen_parts.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "data/company_file_lock.h"
@@ -561,10 +562,21 @@ TEST_F(ShowcaseTest, ShowScreen)
         quote._loadMasterAndHistoryData();
     frame.show();
     showUpdateShowcase(which, &stack);
-    // QUARVO_SHOWCASE_TOASTS: two errors waiting to be read and a success over the screen, once it is up.
+    // QUARVO_SHOWCASE_TOASTS: two errors waiting to be read and a success over the screen, once it is up; a text
+    // other than "1" is shown as a refusal (an error) and a notice after it.
     if (qEnvironmentVariableIsSet("QUARVO_SHOWCASE_TOASTS")) {
         QTimer::singleShot(1500, qApp, [] {
             QWidget* over = AppNavigator::top();
+            if (const QString refusal = qEnvironmentVariable("QUARVO_SHOWCASE_TOASTS"); refusal != QLatin1String("1")) {
+                // QUARVO_SHOWCASE_BAR: the refusal of a screen that tells its refusals in its own message bar.
+                if (auto* bar = over && qEnvironmentVariableIsSet("QUARVO_SHOWCASE_BAR") ? over->findChild<MessageBar*>() : nullptr)
+                    bar->showMessage(ToastType::error, refusal);
+                else
+                    DesktopToast::show(over, refusal, ToastType::error);
+                DesktopToast::show(over, QStringLiteral("3 selling prices were set to the new cost plus the markup."),
+                                   ToastType::info);
+                return;
+            }
             DesktopToast::show(over, QStringLiteral("Unable to save the document: database is locked"), ToastType::error);
             DesktopToast::show(over, QStringLiteral("Barcode not found: \"8906001000107\""), ToastType::error);
             DesktopToast::show(over, QStringLiteral("Purchase bill PUR/26-27/0002 successfully posted"), ToastType::success);

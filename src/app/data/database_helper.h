@@ -59,7 +59,8 @@ public:
     // The customer's limit, balance and projected balance with the new document (zeros for an unknown code).
     CreditLimitCheckResult checkCustomerCreditLimit(int partyCode, double invoiceTotal);
     // Whether a cash or bank account can pay the amount: "isValid", "message", "accountName", "accountType",
-    // "availableBalance", "requiredAmount".
+    // "availableBalance", "requiredAmount"; and what was read: "found" (the account), "nameRead", "balanceRead" (a
+    // balance that is not a number is not valid: 0 stands in for it).
     QVariantMap validatePaymentAccountBalance(int accountCode, double amount);
     // Stock of a product as of a moment (ISO-8601 text, compared as text) from its stock documents' item rows.
     double getHistoricalStockCumulative(qint64 productId, const QString& moment);

@@ -28,7 +28,10 @@ QVariantMap DatabaseHelper::validatePaymentAccountBalance(int accountCode, doubl
                 {QStringLiteral("message"), QStringLiteral("Selected payment account was not found.")},
                 {QStringLiteral("accountName"), QStringLiteral("Unknown Account")},
                 {QStringLiteral("availableBalance"), 0.0},
-                {QStringLiteral("requiredAmount"), amount}};
+                {QStringLiteral("requiredAmount"), amount},
+                {QStringLiteral("found"), false},
+                {QStringLiteral("nameRead"), false},
+                {QStringLiteral("balanceRead"), false}};
     const QVariant storedName = account->value(QStringLiteral("name"));
     const QString name = storedName.isNull() ? QStringLiteral("Payment Account") : storedName.toString();
     const QString type = account->value(QStringLiteral("account_type")).toString().trimmed().toUpper();
@@ -38,7 +41,9 @@ QVariantMap DatabaseHelper::validatePaymentAccountBalance(int accountCode, doubl
         available = 0;
     bool valid = false;
     QString message;
-    if (type != QLatin1String("CASH") && type != QLatin1String("BANK"))
+    if (!readable)
+        message = QStringLiteral("The balance of %1 could not be read.").arg(name);
+    else if (type != QLatin1String("CASH") && type != QLatin1String("BANK"))
         message = name + QStringLiteral(" is not a valid Cash or Bank payment account.");
     else if (Money::compare(amount, available, companyDecimals(database())) > 0)
         message = QStringLiteral("Insufficient balance in %1.").arg(name);
@@ -51,7 +56,10 @@ QVariantMap DatabaseHelper::validatePaymentAccountBalance(int accountCode, doubl
             {QStringLiteral("accountName"), name},
             {QStringLiteral("accountType"), type},
             {QStringLiteral("availableBalance"), available},
-            {QStringLiteral("requiredAmount"), amount}};
+            {QStringLiteral("requiredAmount"), amount},
+            {QStringLiteral("found"), true},
+            {QStringLiteral("nameRead"), !storedName.isNull() && !storedName.toString().trimmed().isEmpty()},
+            {QStringLiteral("balanceRead"), readable}};
 }
 
 double DatabaseHelper::getHistoricalStockCumulative(qint64 productId, const QString& moment)

@@ -9,6 +9,7 @@
 #include "core/money.h"
 #include "core/number_text.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/balance_refusal.h"
 #include "presentation/framework/quantity_refusal.h"
 
 #include <QDebug>
@@ -463,11 +464,9 @@ bool CashVoucherScreenState::paymentAccountCanPay(double amount)
     const QVariantMap check = DatabaseHelper::instance().validatePaymentAccountBalance(*_cashBankCode, amount);
     if (check.value(QStringLiteral("isValid")).toBool())
         return true;
-    const QVariant name = check.value(QStringLiteral("accountName"));
-    userReport().info(QStringLiteral("Insufficient balance in %1. Available: %2 | Required: %3")
-                          .arg(name.isNull() ? QStringLiteral("Selected Account") : name.toString(),
-                               NumberText::money(_currencySymbol, NumberText::lenient(check.value(QStringLiteral("availableBalance"))), _decimalPlaces),
-                               NumberText::money(_currencySymbol, amount, _decimalPlaces)));
+    userReport().error(balanceRefusal(check, *_cashBankCode, amount, false, [this](double v) {
+        return NumberText::money(_currencySymbol, v, _decimalPlaces);
+    }));
     return false;
 }
 

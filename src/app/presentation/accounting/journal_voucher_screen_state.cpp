@@ -137,11 +137,11 @@ std::optional<qint64> JournalVoucherScreenState::_submitJournalVoucherTransactio
     if (_isLoading || _loadFailed || !amountMessage().isEmpty())
         return std::nullopt;
     if (!_debit.code || !_credit.code) {
-        userReport().info(QStringLiteral("Please select both Debit and Credit accounts to balance the journal entry."));
+        userReport().error(QStringLiteral("Please select both Debit and Credit accounts to balance the journal entry."));
         return std::nullopt;
     }
     if (*_debit.code == *_credit.code) {
-        userReport().info(QStringLiteral("Debit and Credit sides cannot map to the identical chart account code."));
+        userReport().error(QStringLiteral("Debit and Credit sides cannot map to the identical chart account code."));
         return std::nullopt;
     }
     const double amount = Money::round(*NumberText::read(_amountText), _currency.decimals);

@@ -348,7 +348,7 @@ bool ReturnDeskState::readyToPost()
     const bool anyQuantity =
         std::any_of(_returnLines.cbegin(), _returnLines.cend(), [](const ReturnLine& line) { return line.qty > 0; });
     if (!anyQuantity)
-        userReport().warning(QStringLiteral("Verification Error: Returns cart payload count must be greater than zero."));
+        userReport().error(QStringLiteral("Verification Error: Returns cart payload count must be greater than zero."));
     return anyQuantity;
 }
 

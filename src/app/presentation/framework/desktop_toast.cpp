@@ -41,6 +41,57 @@ constexpr int kGap = 12;
 constexpr int kTextWidth = kCardWidth - 2 * kPadX - kIcon - kGap;
 constexpr int kClearance = 4; // free room kept between a card and a control it leaves free
 constexpr char kKeepInSight[] = "toastKeepsClear";
+// A line of the toast strip: its text over at most two lines, beside a 20-px icon.
+constexpr int kStripLines = 2;
+constexpr int kStripIcon = 20;
+constexpr int kLinePadLeft = 8;
+constexpr int kLinePadRight = 10;
+constexpr int kLineGap = 8;
+constexpr int kStripPad = 8; // the strip's own margin at each side, and the room between its lines
+constexpr int kStripUnread = 2; // unread lines the strip keeps at most besides its errors
+
+QFont stripFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+// A message as a strip line shows it: one paragraph, a currency kept on the line of its figure and a short word
+// with a separator (a voucher number "PUR/26-27/0001") never broken.
+QString stripText(const QString& message)
+{
+    static const QRegularExpression pieces(QStringLiteral("\\s+|\\S+"));
+    QStringList parts;
+    for (auto it = pieces.globalMatch(message); it.hasNext();)
+        parts << it.next().captured();
+    QString text;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        if (part.at(0).isSpace()) {
+            const bool beforeFigure = i + 1 < parts.size() && !parts.at(i + 1).isEmpty()
+                                      && (parts.at(i + 1).at(0).isDigit()
+                                          || (parts.at(i + 1).size() > 1 && parts.at(i + 1).at(0) == QLatin1Char('-')
+                                              && parts.at(i + 1).at(1).isDigit()));
+            const QString& before = i > 0 ? parts.at(i - 1) : QString();
+            const bool afterName = !before.isEmpty() && before.size() <= 4
+                                   && std::none_of(before.cbegin(), before.cend(), [](QChar c) { return c.isDigit(); });
+            text += part == QLatin1String(" ") && beforeFigure && afterName ? QString(QChar(0x00A0)) : QStringLiteral(" ");
+            continue;
+        }
+        if (part.size() > 24) {
+            text += part;
+            continue;
+        }
+        for (const QChar c : part) {
+            text += c;
+            if (c == QLatin1Char('/') || c == QLatin1Char('-'))
+                text += QChar(0x2060); // word joiner: no break after the separator
+        }
+    }
+    return text;
+}
 
 // The toasts on screen, the oldest first.
 QList<QPointer<ToastView>>& toasts()
@@ -210,10 +261,11 @@ ToastStrip::ToastStrip(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("toastStrip"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#toastStrip { background: #f1f5f9; border-top: 1px solid #e2e8f0; }"));
-    setFixedHeight(stripHeight);
+    // Two lines of its text, whatever the font's line spacing, with the lines' frames and the strip's margins.
+    setFixedHeight(std::max(stripHeight, kStripLines * QFontMetrics(stripFont()).lineSpacing() + 10));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 3, 8, 3);
-    row->setSpacing(8);
+    row->setContentsMargins(kStripPad, 3, kStripPad, 3);
+    row->setSpacing(kStripPad);
     row->addStretch();
 }
 
@@ -382,11 +434,18 @@ void ToastView::place()
         }
         return best;
     };
-    for (const Keep keep : {Keep::labels, Keep::everything}) {
-        if (const auto at = freePlace(placesKeptFree(keep) + toastsShown)) {
-            setSpot(*at, firstPlacing);
-            return;
-        }
+    // A caption or a hint is covered only where the strip has no room for the whole text either.
+    if (const auto at = freePlace(placesKeptFree(Keep::labels) + toastsShown)) {
+        setSpot(*at, firstPlacing);
+        return;
+    }
+    if (strip && fitsInStrip(strip)) {
+        moveToStrip(strip);
+        return;
+    }
+    if (const auto at = freePlace(placesKeptFree(Keep::everything) + toastsShown)) {
+        setSpot(*at, firstPlacing);
+        return;
     }
     if (strip) {
         moveToStrip(strip);
@@ -473,18 +532,18 @@ void ToastView::moveToStrip(ToastStrip* strip)
     icon->setPixmap(iconOf(_type));
     icon->setScaledContents(true);
     icon->setFixedSize(20, 20);
-    QString oneLine = _message;
-    auto* text = new ElidedLabel(oneLine.replace(QLatin1Char('\n'), QLatin1Char(' ')), line);
+    auto* text = new ElidedLabel(stripText(_message), line, kStripLines);
     text->setObjectName(QStringLiteral("toastLineText"));
-    text->setStyleSheet(QStringLiteral("color: #333333; font-size: 13px; font-weight: 500;"));
+    text->setFont(stripFont());
+    text->setStyleSheet(QStringLiteral("color: #333333;"));
     auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(8, 2, 10, 2);
-    row->setSpacing(8);
-    row->addWidget(icon);
+    row->setContentsMargins(kLinePadLeft, 1, kLinePadRight, 1);
+    row->setSpacing(kLineGap);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
     row->addWidget(text, 1);
     layout()->addWidget(line);
     setMinimumWidth(120);
-    setMaximumWidth(kCardWidth * 2);
+    setMaximumWidth(QWIDGETSIZE_MAX);
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -493,6 +552,30 @@ void ToastView::moveToStrip(ToastStrip* strip)
     if (wasShown)
         show();
     row0->activate();
+}
+
+bool ToastView::fitsInStrip(ToastStrip* strip) const
+{
+    int lines = 1;
+    for (const ToastView* other : DesktopToast::shown())
+        lines += other != this && other->_strip == strip;
+    const int share = (strip->width() - 2 * kStripPad - (lines - 1) * kStripPad) / lines;
+    const int textWidth = share - kLinePadLeft - kStripIcon - kLineGap - kLinePadRight - 2;
+    if (textWidth < 80)
+        return false;
+    bool cut = false;
+    clampedLines(stripText(_message), stripFont(), textWidth, kStripLines, &cut);
+    return !cut;
+}
+
+bool ToastView::event(QEvent* event)
+{
+    // The pointer on a line of the strip reads it; a line read whose time is up goes as the pointer leaves it.
+    if (_strip && event->type() == QEvent::Enter)
+        _hovered = true;
+    if (_strip && event->type() == QEvent::Leave && _timeUp && _type != ToastType::error)
+        removeSoon(this);
+    return QWidget::event(event);
 }
 
 namespace {
@@ -564,9 +647,18 @@ void DesktopToast::show(QWidget* context, const QString& message, ToastType type
 {
     // The toasts shown go, but an error stays until it is seen (the same error told again comes in its place); the
     // new toast takes the first free place beside those that stay.
-    for (ToastView* shown : DesktopToast::shown())
-        if (shown->type() != ToastType::error || shown->message() == message)
+    // A line of the strip not read yet stays too, while the strip keeps few such lines (the oldest gives way).
+    QList<ToastView*> unread;
+    for (ToastView* shown : DesktopToast::shown()) {
+        if (shown->message() == message)
             removeNow(shown);
+        else if (shown->type() != ToastType::error && shown->inStrip() && !shown->_hovered)
+            unread << shown;
+        else if (shown->type() != ToastType::error)
+            removeNow(shown);
+    }
+    while (unread.size() >= kStripUnread)
+        removeNow(unread.takeFirst());
     static QPointer<PressCloses> pressCloses;
     if (!pressCloses)
         pressCloses = new PressCloses(qApp);
@@ -601,16 +693,17 @@ void DesktopToast::show(QWidget* context, const QString& message, ToastType type
     QPointer<ToastView> entry(toast);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, entry] {
         if (entry && toasts().contains(entry)) {
+            entry->_timeUp = true;
             if (entry->type() == ToastType::error)
                 entry->_read = true;
-            else
-                removeNow(entry);
+            else if (!entry->inStrip() || (entry->_hovered && !entry->underMouse()))
+                removeNow(entry); // a line of the strip stays until the pointer has been on it, and while it is
         }
         timer->deleteLater();
     });
     timer->start();
     if (type == ToastType::error)
-        atNextAction(toast, [entry] { return entry && entry->_read; }, [entry] {
+        atNextAction(toast, [entry] { return entry && entry->_read && (!entry->inStrip() || entry->_hovered); }, [entry] {
             if (entry && toasts().contains(entry))
                 removeSoon(entry);
         });

@@ -26,11 +26,13 @@ public:
     // The one-shot 3-second timer: it removes a toast, and makes an error's time to be read pass (an error stays
     // until the person acts after that). Tests fire it instead of waiting.
     QTimer* lifetime() const { return _lifetime; }
-    // Places the card where it covers no control, no figure and no other toast of the windows shown: the first such
-    // place down the right side of the window it belongs to (25 px from its edges), then down its left side, then
-    // the highest one anywhere in the window. Where there is none, the toast goes into the window's toast strip; a
-    // window without a strip takes a place that leaves its fields (then its buttons) free, and failing that the top
-    // right under the other toasts (the clicks go through the card).
+    // Places the card where it covers no control, no figure, no caption and no other toast of the windows shown: the
+    // first such place down the right side of the window it belongs to (25 px from its edges), then down its left
+    // side, then the highest one anywhere in the window. Where there is none, the toast goes into the window's toast
+    // strip when its whole text fits there; else a card leaves the controls and figures free (a caption may lie
+    // under it), or failing that goes into the strip all the same. A window without a strip takes a place that
+    // leaves its fields (then its buttons) free, and failing that the top right under the other toasts (the clicks
+    // go through the card).
     void place();
     // Where the toast is (global): the place of the card, its slide in done or not, or its line in the strip.
     QRect spot() const;
@@ -38,8 +40,15 @@ public:
     bool inStrip() const { return _strip != nullptr; }
     // Whether the toast still lies where it was placed, over the window where it was and on nothing that came since.
     bool stillFree() const;
+    // Whether the pointer has been on the toast's line in the strip (read).
+    bool readInStrip() const { return _hovered; }
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
+    // Whether the whole message fits in a line of `strip` beside the lines there.
+    bool fitsInStrip(ToastStrip* strip) const;
     void setSpot(QPoint target, bool slide);
     void moveToStrip(ToastStrip* strip);
 
@@ -51,18 +60,22 @@ private:
     QPointer<ToastStrip> _strip;
     QFrame* _card = nullptr;
     bool _read = false; // an error whose time to be read has passed
+    bool _timeUp = false; // the lifetime has passed
+    bool _hovered = false; // the pointer has been on its line in the strip
     QRect _spot;
     QRect _over; // the window's place (global) when the card was placed
     friend class DesktopToast;
 };
 
-// The band at the foot of the main window kept for toasts: where one goes, as a line with its icon, when the screen
-// shows no free place for its card. It is there, empty or not, so that nothing on a screen moves when a toast comes
-// or goes; its toasts line up from the left, the oldest first.
+// The band at the foot of the main window kept for toasts: where one goes, as a line with its icon and its whole text
+// over two lines, when the screen shows no place for its card that leaves every caption free. It is there, empty or
+// not, so that nothing on a screen moves when a toast comes or goes; its toasts line up from the left, the oldest
+// first. A line stays until it has been read: the pointer on it (it then goes at the end of its time, or as the
+// pointer leaves it) or a click on it; an error then waits for the next action as on a card.
 class ToastStrip : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int stripHeight = 34;
+    static constexpr int stripHeight = 44; // room for two lines of text
     explicit ToastStrip(QWidget* parent = nullptr);
 };
 

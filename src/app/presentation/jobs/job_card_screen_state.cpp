@@ -240,7 +240,7 @@ bool JobCardScreenState::_commitJobCardTransaction()
         return false;
     }
     if (!customerCode) {
-        userReport().info(QStringLiteral("Please select the Customer to Continue"));
+        userReport().error(QStringLiteral("Please select the Customer to Continue"));
         emit changed();
         return false;
     }

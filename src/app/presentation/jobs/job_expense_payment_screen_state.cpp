@@ -203,7 +203,7 @@ bool JobExpensesPaymentScreenState::_commitExpenseTransactionToLedger()
         }
     }
     if (!_jobId) {
-        userReport().info(QStringLiteral("Please Select a JOB to contine.."));
+        userReport().error(QStringLiteral("Please Select a JOB to contine.."));
         return false;
     }
     // A supplier's bill is kept under the invoice's number and date: without them the posting is not started.

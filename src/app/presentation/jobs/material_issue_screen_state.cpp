@@ -158,7 +158,7 @@ bool MaterialIssueScreenState::refusePostedChange()
 {
     if (!_postedIssue)
         return false;
-    userReport().info(QStringLiteral("Material Issue %1 is posted and cannot be changed. Use NEW ISSUE for another issue.")
+    userReport().error(QStringLiteral("Material Issue %1 is posted and cannot be changed. Use NEW ISSUE for another issue.")
                           .arg(_postedNumber));
     return true;
 }
@@ -252,11 +252,11 @@ bool MaterialIssueScreenState::_commitMaterialIssueTransaction()
         return false;
     }
     if (!_selectedJobNumber) {
-        userReport().info(QStringLiteral("Please Link a valid Job Card for saving this voucher"));
+        userReport().error(QStringLiteral("Please Link a valid Job Card for saving this voucher"));
         return false;
     }
     if (_tray.isEmpty()) {
-        userReport().info(QStringLiteral("Can not Save an Empty Material Issue"));
+        userReport().error(QStringLiteral("Can not Save an Empty Material Issue"));
         return false;
     }
     setBusy(true);
@@ -279,7 +279,7 @@ bool MaterialIssueScreenState::_commitMaterialIssueTransaction()
 std::optional<JobVoucherModel> MaterialIssueScreenState::printModel()
 {
     if (_tray.isEmpty()) {
-        userReport().info(QStringLiteral("Can not Print empty Material Issue"));
+        userReport().error(QStringLiteral("Can not Print empty Material Issue"));
         return std::nullopt;
     }
     JobVoucherModel voucher;

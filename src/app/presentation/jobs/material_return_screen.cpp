@@ -252,7 +252,7 @@ void MaterialReturnScreen::_openHistoricalIssuesLookupModal()
     if (!rows)
         return; // told why
     if (rows->isEmpty()) {
-        _report.info(QStringLiteral("No Active Material Issue records available to Load"));
+        _report.error(QStringLiteral("No Active Material Issue records available to Load"));
         return;
     }
     const QList<LookupColumn> columns{

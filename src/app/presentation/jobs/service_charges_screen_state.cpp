@@ -76,7 +76,7 @@ bool ServiceChargesScreenState::_commitServiceVoucherTransaction()
         return false;
     }
     if (!_selectedJobNumber || _document.lines().isEmpty()) {
-        userReport().warning(QStringLiteral("Verification Interruption: Bind a Job Card Reference and ensure line elements are mapped."));
+        userReport().error(QStringLiteral("Verification Interruption: Bind a Job Card Reference and ensure line elements are mapped."));
         return false;
     }
     setBusy(true);
@@ -140,7 +140,7 @@ void ServiceChargesScreenState::_executePrintLogMapping(QWidget* context)
     if (const auto voucher = printModel())
         JobVoucherPrintService().executePrintJobWorkflow(context, *voucher);
     else
-        userReport().info(QStringLiteral("Nothing to print: add labour lines, or post a voucher and print it then."));
+        userReport().error(QStringLiteral("Nothing to print: add labour lines, or post a voucher and print it then."));
 }
 
 void ServiceChargesScreenState::startNew()

@@ -21,9 +21,11 @@
 
 // ---- state ----
 
-BillAllocationState::BillAllocationState(double openingAmount, QList<QVariantMap> allocations, const QDate& today, int decimals)
+BillAllocationState::BillAllocationState(double openingAmount, QList<QVariantMap> allocations, const QDate& today, int decimals,
+                                         QString currencySymbol)
     : openingAmount(openingAmount)
     , decimals(decimals)
+    , currencySymbol(std::move(currencySymbol))
     , entries(std::move(allocations))
     // A clock outside the pickable range starts at the nearest pickable date.
     , billDate(std::clamp(today, firstDate(), lastDate()))
@@ -72,7 +74,8 @@ BillAllocationState::AddResult BillAllocationState::add()
     if (!billNoError.isEmpty() || !amountError.isEmpty())
         return AddResult::Invalid;
     if (units > remainingMinor()) {
-        amountError = QStringLiteral("Amount exceeds remaining balance.");
+        amountError = QStringLiteral("Amount exceeds remaining balance: %1 left to split.")
+                          .arg(NumberText::money(currencySymbol, remaining(), decimals));
         return AddResult::ExceedsRemaining;
     }
     entries.append(QVariantMap{{"bill_no", billNo},
@@ -101,7 +104,7 @@ BillAllocationDialog::BillAllocationDialog(QWidget* parent, double openingAmount
                                            QString currencySymbol, int decimalPlaces,
                                            std::function<void(const QList<QVariantMap>&)> onConfirm)
     : QDialog(parent)
-    , _state(openingAmount, allocations, QDate::currentDate(), std::max(0, decimalPlaces))
+    , _state(openingAmount, allocations, QDate::currentDate(), std::max(0, decimalPlaces), currencySymbol)
     , _currencySymbol(std::move(currencySymbol))
     , _decimalPlaces(std::max(0, decimalPlaces))
     , _onConfirm(std::move(onConfirm))

@@ -26,7 +26,7 @@ public:
     enum class AddResult { Added, Invalid, ExceedsRemaining };
 
     BillAllocationState(double openingAmount, QList<QVariantMap> allocations, const QDate& today,
-                        int decimals = Money::defaultDecimals);
+                        int decimals = Money::defaultDecimals, QString currencySymbol = {});
 
     // The dates the bill date can take.
     static QDate firstDate() { return {2020, 1, 1}; }
@@ -36,12 +36,13 @@ public:
 
     const double openingAmount;
     const int decimals;
+    const QString currencySymbol; // the company's, for the amounts a refusal names
     QList<QVariantMap> entries; // {bill_no, bill_date (yyyy-MM-dd), amount}
     QString billNoField;
     QString amountField;
     QDate billDate;
     QString billNoError; // "Required" after a blank number was added
-    QString amountError; // "Invalid" after an amount that is not a number above zero; the refusal of one above what remains
+    QString amountError; // "Invalid" after an amount that is not a number above zero; the refusal of one above what remains, naming what is left
 
     double allocated() const;
     double remaining() const;

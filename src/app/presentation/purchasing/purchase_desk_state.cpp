@@ -241,10 +241,9 @@ bool PurchaseDeskState::putProductLine(const CatalogueProduct& product, const QS
 {
     if (isReadOnly())
         return true;
-    if (const std::optional<QString> problem = lineProblem(quantityText, costText, quantityCaption, costCaption, currency())) {
-        userReport().warning(*problem);
+    // The item sheet tells the refusal under the field at fault (lineProblem): told once, never as a toast too.
+    if (lineProblem(quantityText, costText, quantityCaption, costCaption, currency()))
         return false;
-    }
     const std::optional<double> quantity = NumberText::read(quantityText.trimmed());
     const std::optional<double> cost = NumberText::read(costText.trimmed());
     DocumentLine line;

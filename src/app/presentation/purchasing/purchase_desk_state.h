@@ -100,7 +100,8 @@ protected:
     // After a save: the stock the catalogue shows is read afresh for the products of the desk's lines; a failure
     // is told (the document stays saved).
     void refreshStockOfLines();
-    // A typed line for a catalogue product: refused with its lineProblem as a warning (false); the product's line,
+    // A typed line for a catalogue product: refused (false) when it has a lineProblem, which the caller shows at the
+    // field (nothing is reported here, so the refusal is told once); the product's line,
     // when there is one, takes the new quantity and cost. The product's tax rate, or `defaultTaxPercent` when it
     // has none.
     bool putProductLine(const CatalogueProduct& product, const QString& quantityText, const QString& costText,

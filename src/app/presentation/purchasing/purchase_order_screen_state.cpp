@@ -62,7 +62,7 @@ bool PurchaseOrderScreenState::_submitPurchaseOrder()
         return false;
     }
     if (!selectedPartyCode()) {
-        userReport().warning(QStringLiteral("Please select a supplier for the purchase order."));
+        userReport().error(QStringLiteral("Please select a supplier for the purchase order."));
         return false;
     }
     const SaveRunning saving(*this);

@@ -5,6 +5,7 @@
 #include "data/db_inventory.h"
 #include "data/posting.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/balance_refusal.h"
 #include "core/money.h"
 #include "core/number_text.h"
 
@@ -120,7 +121,7 @@ std::optional<QString> PurchaseScreenState::_submitWholesalePurchase()
         return std::nullopt;
     }
     if (refDocNumber().trimmed().isEmpty()) {
-        userReport().warning(QStringLiteral("Please provide Supplier Invoice Number to Continue"));
+        userReport().error(QStringLiteral("Please provide Supplier Invoice Number to Continue"));
         return std::nullopt;
     }
     const SaveRunning saving(*this);
@@ -144,10 +145,8 @@ std::optional<QString> PurchaseScreenState::_submitWholesalePurchase()
         if (payingAccount) {
             const QVariantMap check = DatabaseHelper::instance().validatePaymentAccountBalance(*payingAccount, totals.grandTotal);
             if (!check.value(QStringLiteral("isValid")).toBool()) {
-                const QString name = check.value(QStringLiteral("accountName"), QStringLiteral("Selected Payment Account")).toString();
-                userReport().warning(QStringLiteral("Insufficient balance in %1. Available: %2 | Required: %3")
-                                         .arg(name, money(check.value(QStringLiteral("availableBalance"), 0.0).toDouble()),
-                                              money(totals.grandTotal)));
+                userReport().error(balanceRefusal(check, *payingAccount, totals.grandTotal, false,
+                                                  [this](double v) { return money(v); }));
                 return std::nullopt;
             }
         }
@@ -244,7 +243,7 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
         if (storedWhole(order.value(QStringLiteral("posted"))) == 1) {
             const QVariant type = order.value(QStringLiteral("posted_document_type"));
             const QString number = textOr(order, "posted_document_number");
-            userReport().warning(number.isEmpty()
+            userReport().error(number.isEmpty()
                                      ? QStringLiteral("This Purchase Order has already been converted.")
                                      : QStringLiteral("This Purchase Order has already been converted to %1 %2.")
                                            .arg(type.isNull() ? QStringLiteral("PURCHASE_BILL") : type.toString(), number));
@@ -252,7 +251,7 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
         }
         const QList<QVariantMap> items = InventoryQueries::getDocumentVoucherItemsWithProducts(orderId);
         if (items.isEmpty()) {
-            userReport().warning(QStringLiteral("The selected Purchase Order contains no items."));
+            userReport().error(QStringLiteral("The selected Purchase Order contains no items."));
             return false;
         }
         const std::optional<int> partyCode = storedPartyCode(order);
@@ -277,7 +276,7 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
             lines << line;
         }
         if (lines.isEmpty()) {
-            userReport().warning(QStringLiteral("No valid items were found in the selected Purchase Order."));
+            userReport().error(QStringLiteral("No valid items were found in the selected Purchase Order."));
             return false;
         }
         // The number shown before (perhaps a saved bill's) never stands for the new bill: none when it cannot be read.
@@ -329,7 +328,7 @@ bool PurchaseScreenState::_loadHistoricalPurchaseInvoiceToWorkspace(qint64 vouch
     const auto read = [this, voucherId] {
         const std::optional<QVariantMap> bill = InventoryQueries::getInventoryVoucher(voucherId);
         if (!bill || textOr(*bill, "voucher_type") != QLatin1String("PURCHASE_BILL")) {
-            userReport().warning(QStringLiteral("Purchase voucher not found."));
+            userReport().error(QStringLiteral("Purchase voucher not found."));
             return false;
         }
         StoredDocument document = storedDocument(InventoryQueries::getInventoryVoucherItemsWithProducts(voucherId));

@@ -78,7 +78,7 @@ void CommercialDeskScreen::openHistory()
 void CommercialDeskScreen::_showQuotationImportDialog()
 {
     if (!_state->selectedPartyCode()) {
-        _report.info(QStringLiteral("Please select the customer before importing a quotation."));
+        _report.error(QStringLiteral("Please select the customer before importing a quotation."));
         return;
     }
     QList<QVariantMap> rows;
@@ -89,7 +89,7 @@ void CommercialDeskScreen::_showQuotationImportDialog()
         return;
     }
     if (rows.isEmpty()) {
-        _report.info(QStringLiteral("No unposted quotations are available for this customer."));
+        _report.error(QStringLiteral("No unposted quotations are available for this customer."));
         return;
     }
     const QList<LookupColumn> columns{

@@ -20,7 +20,6 @@ CommercialDeskKind commercialKind(bool quotation, bool spareParts)
                                : QStringLiteral("Please enter a positive value to Qty and Rate");
     kind.noCustomer = quotation ? QStringLiteral("Please link a customer account code first.")
                                 : QStringLiteral("Please Select the Customer");
-    kind.emptyType = quotation ? ToastType::error : ToastType::info;
     kind.emptyDocument = quotation ? QStringLiteral("Cannot issue an empty quotation document.")
                                    : QStringLiteral("Delivery Order Can not be Empty");
     kind.savedMessage = title + QStringLiteral(" saved successfully.");

@@ -15,7 +15,6 @@ struct CommercialDeskKind {
     QString rejection;
     ToastType noCustomerType = ToastType::error;
     QString noCustomer;
-    ToastType emptyType = ToastType::error;
     QString emptyDocument;
     QString savedMessage;
     QString updatedMessage;

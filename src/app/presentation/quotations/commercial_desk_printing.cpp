@@ -86,7 +86,7 @@ QString CommercialDeskState::printFileName() const
 std::optional<QByteArray> CommercialDeskState::printDocument()
 {
     if (!_editingDocumentId) {
-        userReport().warning(_kind.printGuard);
+        userReport().error(_kind.printGuard);
         return std::nullopt;
     }
     // What is stored is printed, read again: edits made since the save or the reopen are not on the paper.

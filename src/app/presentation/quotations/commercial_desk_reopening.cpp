@@ -205,7 +205,7 @@ QList<QVariantMap> CommercialDeskState::quotationsToImport(const std::optional<C
 bool CommercialDeskState::_importQuotationToDeliveryOrder(qint64 quotationId)
 {
     if (!selectedPartyCode()) {
-        userReport().info(QStringLiteral("Please select the customer before importing a quotation."));
+        userReport().error(QStringLiteral("Please select the customer before importing a quotation."));
         return false;
     }
     setLoading(true);

@@ -46,7 +46,7 @@ bool CommercialDeskState::saveDocument()
         return false;
     }
     if (lines().isEmpty()) {
-        userReport().report(_kind.emptyType, _kind.emptyDocument);
+        userReport().error(_kind.emptyDocument);
         return false;
     }
     const bool update = _editingDocumentId && (_isEditingExisting || !_kind.isQuotation);

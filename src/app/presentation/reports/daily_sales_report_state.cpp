@@ -133,7 +133,7 @@ std::optional<DailySalesReportScreenState::PrintOut> DailySalesReportScreenState
         return std::nullopt;
     }
     if (_rows.isEmpty()) {
-        userReport().warning(QStringLiteral("There are no sales records to print."));
+        userReport().error(QStringLiteral("There are no sales records to print."));
         return std::nullopt;
     }
     try {

@@ -245,7 +245,7 @@ void GccVatComplianceDeskScreenState::_exportVatReturnToExcel()
         return;
     }
     if (_salesRows.isEmpty()) {
-        userReport().info(QStringLiteral("No data available to export."));
+        userReport().error(QStringLiteral("No data available to export."));
         return;
     }
     try {
@@ -295,7 +295,7 @@ std::optional<GccVatComplianceDeskScreenState::PrintOut> GccVatComplianceDeskScr
         return std::nullopt;
     }
     if (_salesRows.isEmpty()) {
-        userReport().info(QStringLiteral("No VAT transactions available to print."));
+        userReport().error(QStringLiteral("No VAT transactions available to print."));
         return std::nullopt;
     }
     try {

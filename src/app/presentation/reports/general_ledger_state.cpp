@@ -128,7 +128,7 @@ std::optional<GeneralLedgerScreenState::PrintOut> GeneralLedgerScreenState::_pri
         return std::nullopt;
     }
     if (!_statement || _statement->postingCount == 0) {
-        userReport().info(QStringLiteral("No transaction records available to print."));
+        userReport().error(QStringLiteral("No transaction records available to print."));
         return std::nullopt;
     }
     try {

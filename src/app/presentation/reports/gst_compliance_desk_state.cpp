@@ -411,7 +411,7 @@ std::optional<GstComplianceDeskScreenState::PrintOut> GstComplianceDeskScreenSta
         return std::nullopt;
     }
     if (!hasOutwardRecords()) {
-        userReport().info(QStringLiteral("No Data available to Send to Print"));
+        userReport().error(QStringLiteral("No Data available to Send to Print"));
         return std::nullopt;
     }
     try {

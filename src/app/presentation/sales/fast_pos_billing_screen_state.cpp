@@ -137,7 +137,7 @@ void FastPosBillingScreenState::_executePosSaveAndPrint()
         return;
     }
     if (lines().isEmpty()) {
-        userReport().info(QStringLiteral("Cart tray is empty! Scan items to begin checkout."));
+        userReport().error(QStringLiteral("Cart tray is empty! Scan items to begin checkout."));
         return;
     }
     setLoading(true);

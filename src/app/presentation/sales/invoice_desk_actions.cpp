@@ -66,12 +66,12 @@ SalesInvoiceSaveWorkflow::Outcome InvoiceDeskActions::_verifyAndExecuteSaleTrans
 void InvoiceDeskActions::printInvoice()
 {
     if (!_state.isSaved()) {
-        _report.info(QStringLiteral("Please SAVE the invoice before generating the print document."));
+        _report.error(QStringLiteral("Please SAVE the invoice before generating the print document."));
         return;
     }
     const SaleDraft invoice = _stored ? *_stored : draftOf(_state);
     if (invoice.cart.isEmpty()) {
-        _report.info(QStringLiteral("There are no invoice items available to print."));
+        _report.error(QStringLiteral("There are no invoice items available to print."));
         return;
     }
     try {
@@ -133,7 +133,7 @@ void InvoiceDeskActions::_showDeliveryOrderImportDialog()
     if (_state.isReadOnly())
         return;
     if (const std::optional<QString> refusal = _state.deliveryOrderImportRefusal()) {
-        _report.info(*refusal);
+        _report.error(*refusal);
         return;
     }
     QList<QVariantMap> orders;
@@ -149,7 +149,7 @@ void InvoiceDeskActions::_showDeliveryOrderImportDialog()
     if (!_screen)
         return;
     if (orders.isEmpty()) {
-        _report.info(QStringLiteral("No unposted Delivery Orders are available for this customer."));
+        _report.error(QStringLiteral("No unposted Delivery Orders are available for this customer."));
         return;
     }
     auto* panel = new DeliveryOrderImportPanel(orders, _state.selectedPartyName(), _state.currencySymbol(), _state.decimalPlaces());
@@ -235,11 +235,6 @@ void InvoiceDeskActions::showCompletedSale(const PostedSale& sale)
         return;
     _completed = CompletedSaleDialog::_showInvoicePreviewWithProfitModal(_screen, sale);
     connect(_completed, &QDialog::finished, this, &InvoiceDeskActions::completedSaleClosed);
-}
-
-void InvoiceDeskActions::showInfo(const QString& message)
-{
-    _report.info(message);
 }
 
 void InvoiceDeskActions::showError(const QString& message)

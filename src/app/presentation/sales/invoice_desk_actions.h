@@ -54,7 +54,6 @@ public:
     bool authoriseCreditLimit(const CreditLimitCheckResult& check) override;
     void enterSavedState(const PostedSale& sale) override;
     void showCompletedSale(const PostedSale& sale) override;
-    void showInfo(const QString& message) override;
     void showError(const QString& message) override;
 
 signals:

@@ -34,7 +34,7 @@ SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::_verifyAndExecuteSal
     if (_running || _posted || _host.isSavedInvoice())
         return Outcome::refused;
     if (_host.draft().cart.isEmpty()) {
-        _host.showInfo(QStringLiteral("Cannot process an empty cart document transaction."));
+        _host.showError(QStringLiteral("Cannot process an empty cart document transaction."));
         return Outcome::emptyCart;
     }
     _running = true;

@@ -63,7 +63,6 @@ public:
     // The posting committed: SAVE off, PRINT on, the invoice read-only under its posted number.
     virtual void enterSavedState(const PostedSale& sale) = 0;
     virtual void showCompletedSale(const PostedSale& sale) = 0;
-    virtual void showInfo(const QString& message) = 0;
     virtual void showError(const QString& message) = 0;
 };
 

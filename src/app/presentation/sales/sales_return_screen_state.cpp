@@ -5,6 +5,7 @@
 #include "data/db_inventory.h"
 #include "model/sales_return_model.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/balance_refusal.h"
 
 SalesReturnScreenState::SalesReturnScreenState(QObject* parent) : ReturnDeskState(ReturnSide::Sales, parent)
 {
@@ -21,11 +22,9 @@ void SalesReturnScreenState::_commitSalesReturnToLedger()
         if (paymentMode() != QLatin1String("CREDIT")) {
             const QVariantMap check = DatabaseHelper::instance().validatePaymentAccountBalance(refundAccountCode(), refundValue);
             if (!check.value(QStringLiteral("isValid")).toBool()) {
-                const QString message =
-                    QStringLiteral("Insufficient balance in %1 for this refund. Available: %2 | Refund: %3")
-                        .arg(filledTextOr(check.value(QStringLiteral("accountName")), QStringLiteral("Selected Refund Account")),
-                             money(NumberText::lenient(check.value(QStringLiteral("availableBalance")))), money(refundValue));
-                (_toastReport ? *_toastReport : userReport()).warning(message);
+                // An error that stays until it is read: the credit note is not posted.
+                (_toastReport ? *_toastReport : userReport())
+                    .error(balanceRefusal(check, refundAccountCode(), refundValue, true, [this](double v) { return money(v); }));
                 setLoading(false);
                 return;
             }

@@ -9,14 +9,14 @@ struct SalesReturnVoucher;
 // The state of the sales return screen: a credit note against a saved sales invoice, for a customer (credited) or
 // a cash or bank account (refunded from it). The return desk holds the accounts, the invoices, the lines with their
 // caps and the totals; this adds the posting, with the refund checked against what the account holds, and the
-// print record. Messages go to the screen's message bar (the user report); the refund-balance warning goes to the
-// toast report.
+// print record. Messages go to the screen's message bar (the user report); the refund-balance refusal (an error that
+// stays) goes to the toast report.
 class SalesReturnScreenState : public ReturnDeskState {
     Q_OBJECT
 public:
     explicit SalesReturnScreenState(QObject* parent = nullptr);
 
-    // Where the refund-balance warning is shown (the shared toasts); none: it goes to the message bar.
+    // Where the refund-balance refusal is shown (the shared toasts); none: it goes to the message bar.
     void setToastReport(UserReport* report) { _toastReport = report; }
     // The reason field.
     bool setReason(const QString& text) { return setNarration(text); }

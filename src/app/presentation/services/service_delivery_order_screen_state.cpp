@@ -62,7 +62,7 @@ bool ServiceDeliveryOrderScreenState::_commitServiceVoucherTransaction()
         return false;
     const ServiceTotals totals = _document.totals();
     if (!_jobNumber || _document.lines().isEmpty()) {
-        userReport().warning(refusal);
+        userReport().error(refusal);
         return false;
     }
     setLoading(true);
@@ -166,7 +166,7 @@ bool ServiceDeliveryOrderScreenState::isPosted(const QVariantMap& quotation)
 std::optional<QList<QVariantMap>> ServiceDeliveryOrderScreenState::beginQuotationImport()
 {
     if (!_jobNumber || !_document.customerCode()) {
-        userReport().warning(QStringLiteral("Please select a Job Card before importing a quotation."));
+        userReport().error(QStringLiteral("Please select a Job Card before importing a quotation."));
         return std::nullopt;
     }
     setLoading(true);
@@ -175,7 +175,7 @@ std::optional<QList<QVariantMap>> ServiceDeliveryOrderScreenState::beginQuotatio
         quotations = JobQueries::getServiceQuotationList();
         if (quotations->isEmpty()) {
             quotations.reset();
-            userReport().warning(QStringLiteral("No Service Quotations are available for import."));
+            userReport().error(QStringLiteral("No Service Quotations are available for import."));
         }
     } catch (const std::exception& error) {
         userReport().error(QStringLiteral("Unable to load Service Quotations: ") + AppUtils::errorText(error));

@@ -332,7 +332,7 @@ bool ServiceDocumentState::commitDeskLine()
     const bool quotation = _kind == ServiceDocumentKind::Quotation;
     const QString description = _descriptionText.trimmed();
     if (description.isEmpty()) {
-        userReport().warning(quotation ? QStringLiteral("Please write a task description summary.")
+        userReport().error(quotation ? QStringLiteral("Please write a task description summary.")
                                        : QStringLiteral("Please write a quick task description summary."));
         return false;
     }

@@ -51,7 +51,7 @@ void ServiceInvoiceScreenState::_showServiceDeliveryOrderImportDialog()
         return;
     const std::optional<int> customer = _document.customerCode();
     if (!_jobNumber || _jobNumber->isEmpty() || !customer) {
-        userReport().warning(importRefusal);
+        userReport().error(importRefusal);
         return;
     }
     // Busy while the orders are read; the desk stays drawn behind the picker.
@@ -60,7 +60,7 @@ void ServiceInvoiceScreenState::_showServiceDeliveryOrderImportDialog()
     try {
         orders = JobQueries::getServiceDeliveryOrdersOfJob(*_jobNumber, *customer);
         if (orders.isEmpty())
-            userReport().info(QStringLiteral("No Service Delivery Order is available for Job %1.").arg(*_jobNumber));
+            userReport().error(QStringLiteral("No Service Delivery Order is available for Job %1.").arg(*_jobNumber));
     } catch (const std::exception& error) {
         userReport().error(QStringLiteral("Unable to load Service Delivery Orders: ") + AppUtils::errorText(error));
     }
@@ -179,7 +179,7 @@ ServiceInvoiceScreenState::SaveOutcome ServiceInvoiceScreenState::_commitService
         return SaveOutcome::refused;
     const ServiceTotals totals = _document.totals();
     if (!_jobNumber || _document.lines().isEmpty()) {
-        userReport().warning(refusal);
+        userReport().error(refusal);
         return SaveOutcome::refused;
     }
     setLoading(true);

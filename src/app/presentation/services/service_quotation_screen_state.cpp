@@ -43,7 +43,7 @@ bool ServiceQuotationScreenState::_commitServiceQuotationTransaction()
     const ServiceTotals totals = _document.totals();
     const std::optional<int> customer = _document.customerCode();
     if (!customer || _document.lines().isEmpty()) {
-        userReport().warning(refusal);
+        userReport().error(refusal);
         return false;
     }
     setLoading(true);

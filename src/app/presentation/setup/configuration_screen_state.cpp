@@ -461,13 +461,13 @@ bool ConfigurationScreenState::_saveModifiedConfigurations()
     if (faulty) {
         currentTab = *faulty;
         emit changed();
-        userReport().warning(QStringLiteral("Please correct the %1 tab: %2").arg(tabName(*faulty), firstProblem));
+        userReport().error(QStringLiteral("Please correct the %1 tab: %2").arg(tabName(*faulty), firstProblem));
         return false;
     }
     emit changed();
     const std::optional<double> markup = NumberText::read(text(Text::Markup));
     if (!markup || *markup < 0) {
-        userReport().warning(QStringLiteral("Please enter a valid, non-negative markup percentage."));
+        userReport().error(QStringLiteral("Please enter a valid, non-negative markup percentage."));
         return false;
     }
     isSaving = true;
@@ -534,7 +534,7 @@ void ConfigurationScreenState::_triggerManualBackupOperation()
         return;
     const QString destination = text(Text::BackupFolder).trimmed();
     if (destination.isEmpty()) {
-        userReport().warning(QStringLiteral("Please select a backup destination folder."));
+        userReport().error(QStringLiteral("Please select a backup destination folder."));
         return;
     }
     isBackingUp = true;

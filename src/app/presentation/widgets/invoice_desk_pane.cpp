@@ -410,7 +410,7 @@ void InvoiceDeskPane::pickReferenceDate()
 
 void InvoiceDeskPane::_showEmptyCartWarning()
 {
-    AppUtils::toastInfo(this, QStringLiteral("Cannot process an empty cart document transaction."));
+    AppUtils::toastError(this, QStringLiteral("Cannot process an empty cart document transaction."));
 }
 
 void InvoiceDeskPane::_openCartItemModificationDialog(int index)
