@@ -5,6 +5,7 @@
 #include "core/app_exception.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/desktop_toast.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/framework/scan_burst_guard.h"
 #include "presentation/printing/receipt_print_choice.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -81,7 +83,8 @@ protected:
 
 // F2 opens no window: the receipt's print choice comes up inside the counter, names its sale and leaves the keyboard
 // in the scan field, so the next customer's scan lands whole in the next basket and its Return prints nothing. A
-// second sale brings a second choice; each prints its own sale when its Print is clicked, the newer one first.
+// second sale brings a second choice under the first, which does not move; each prints its own sale when its Print
+// is clicked, the newer one first.
 TEST_F(PosCounterReceiptTest, EachSaleGetsItsOwnPrintChoiceInsideTheCounter)
 {
     ShownWindow shown;
@@ -103,6 +106,9 @@ TEST_F(PosCounterReceiptTest, EachSaleGetsItsOwnPrintChoiceInsideTheCounter)
         EXPECT_TRUE(windowsBefore.contains(window) || !window->isVisible() || qobject_cast<ToastView*>(window))
             << window->metaObject()->className();
 
+    QCoreApplication::processEvents(); // laid out
+    QApplication::setActiveWindow(screen->window()); // the offscreen platform activates every window shown, toasts too
+    const QPoint firstPrintAt = first->printButton()->mapTo(screen, QPoint());
     scanInto(screen->window(), now, "8901000000028"); // the next customer, at once
     EXPECT_EQ(basket(screen), QStringList{"BELT x1"});
     EXPECT_TRUE(printed.isEmpty());
@@ -111,7 +117,9 @@ TEST_F(PosCounterReceiptTest, EachSaleGetsItsOwnPrintChoiceInsideTheCounter)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     ASSERT_EQ(screen->receiptChoices().size(), 2);
     ReceiptPrintChoice* second = screen->receiptChoices().at(1);
-    EXPECT_LT(second->parentWidget()->layout()->indexOf(second), first->parentWidget()->layout()->indexOf(first)); // newest on top
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first->printButton()->mapTo(screen, QPoint()), firstPrintAt) << "an open choice never moves";
+    EXPECT_GT(second->mapTo(screen, QPoint()).y(), first->mapTo(screen, QPoint()).y()) << "the new one goes below";
     EXPECT_TRUE(second->findChild<QLabel*>()->text().contains("INV/26-27/0002"));
     EXPECT_TRUE(screen->scanField()->hasFocus());
 
@@ -184,10 +192,46 @@ TEST_F(PosCounterReceiptTest, InsideTheChoiceAScanPrintsNothingAndAPersonsEnterP
     EXPECT_TRUE(screen->receiptChoices().isEmpty());
     EXPECT_EQ(printed.size(), 1);
     EXPECT_TRUE(screen->scanField()->hasFocus());
+    EXPECT_TRUE(toasts().contains("Receipt of POS Invoice INV/26-27/0002 not printed: its print choice was cancelled."))
+        << toasts().join(" | ").toStdString();
+}
+
+// Choosing "Save as PDF file" and a printer again leaves Print and Cancel where they are, and Escape in the File field
+// cancels the receipt as Cancel does: told, not dropped in silence.
+TEST_F(PosCounterReceiptTest, TheChoiceKeepsItsButtonsInPlaceAndEscapeCancelsAloud)
+{
+    ShownWindow shown;
+    auto* screen = showCounter(shown);
+    QCoreApplication::processEvents();
+    screen->scanGuard()->setClock([this] { return now; });
+    sell(screen, "8901000000011");
+    ASSERT_EQ(screen->receiptChoices().size(), 1);
+    ReceiptPrintChoice* choice = screen->receiptChoices().at(0);
+    QCoreApplication::processEvents();
+    const QPoint printAt = choice->printButton()->mapTo(screen, QPoint());
+    const QPoint cancelAt = choice->cancelButton()->mapTo(screen, QPoint());
+    for (const char* target : {"Save as PDF file", "Office", "Save as PDF file"}) {
+        SCOPED_TRACE(target);
+        choice->printerBox()->setCurrentText(target);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(choice->printButton()->mapTo(screen, QPoint()), printAt);
+        EXPECT_EQ(choice->cancelButton()->mapTo(screen, QPoint()), cancelAt);
+    }
+    ASSERT_TRUE(choice->fileField()->isVisible());
+
+    const QPointer<ReceiptPrintChoice> open(choice);
+    choice->fileField()->setFocus();
+    QTest::keyClick(choice->fileField(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull());
+    EXPECT_TRUE(screen->receiptChoices().isEmpty());
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(toasts().contains("Receipt of POS Invoice INV/26-27/0001 not printed: its print choice was cancelled."))
+        << toasts().join(" | ").toStdString();
 }
 
 // The receipt printer of the configuration prints without asking when it is installed here; one that is not
-// installed, or that fails, leaves the choice to the cashier (the failure told).
+// installed (named), or that fails (told), leaves the choice to the cashier.
 TEST_F(PosCounterReceiptTest, TheConfiguredReceiptPrinterPrintsWithoutAsking)
 {
     struct Case {
@@ -199,7 +243,8 @@ TEST_F(PosCounterReceiptTest, TheConfiguredReceiptPrinterPrintsWithoutAsking)
     const Case cases[] = {
         {"Thermal", "", true, ""},
         {" Office ", "", true, ""},
-        {"Epson TM-T88VI", "", false, ""},
+        {"Epson TM-T88VI", "", false,
+         "The receipt printer \"Epson TM-T88VI\" is not installed here: choose where the receipt of POS Invoice INV/26-27/0003 goes."},
         {"", "", false, ""},
         {"Thermal", "Paper out", false, "POS Invoice INV/26-27/0005: sale saved, receipt failed: Paper out"},
     };
@@ -253,9 +298,10 @@ TEST_F(PosCounterReceiptTest, WithoutAPrinterTheReceiptIsSavedAsAPdfFile)
     EXPECT_TRUE(screen->receiptChoices().isEmpty());
 }
 
-// Left with receipts not printed, or with a scan held under the leave question, the counter tells which once it is
-// gone (the receipts in one message); nothing is dropped without a word.
-TEST_F(PosCounterReceiptTest, LeavingTheCounterTellsWhatWasNotPrintedOrTaken)
+// Leaving the counter, or closing the main window, with receipts not printed asks first and names them (with the
+// basket when it holds lines). KEEP EDITING, the default, keeps the counter with every choice open; DISCARD lets it
+// go, and what the question named is not told again: only a scan held under the question is.
+TEST_F(PosCounterReceiptTest, LeavingTheCounterAsksBeforeReceiptsNotPrintedGo)
 {
     QStackedWidget stack;
     stack.resize(1280, 720);
@@ -269,12 +315,25 @@ TEST_F(PosCounterReceiptTest, LeavingTheCounterTellsWhatWasNotPrintedOrTaken)
     sell(screen, "8901000000011");
     sell(screen, "8901000000011");
     ASSERT_EQ(screen->receiptChoices().size(), 2);
-    scanInto(screen->window(), now, "8901000000011"); // one line in the basket: leaving asks
 
-    QTimer::singleShot(0, [this] {
+    const QString receipts = "The receipts of POS Invoice INV/26-27/0001 and INV/26-27/0002 not printed will be lost.";
+    EXPECT_EQ(answering([screen] { AppNavigator::pop(screen); }), receipts) << "the back arrow";
+    EXPECT_EQ(AppNavigator::depth(), 2);
+    bool mayQuit = true;
+    EXPECT_EQ(answering([&mayQuit] { mayQuit = LeaveGuard::mayQuit(); }), receipts) << "the main window's close";
+    EXPECT_FALSE(mayQuit);
+    EXPECT_EQ(screen->receiptChoices().size(), 2);
+    EXPECT_EQ(answering([&mayQuit] { mayQuit = LeaveGuard::mayQuit(); }, "DISCARD"), receipts);
+    EXPECT_TRUE(mayQuit) << "the window may close";
+    EXPECT_TRUE(printed.isEmpty());
+
+    scanInto(screen->window(), now, "8901000000011"); // one line in the basket
+    QString asked;
+    QTimer::singleShot(0, [this, &asked] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
+        asked = box->text();
         QApplication::setActiveWindow(box);
         scanInto(box, now, "8901000000028");
         for (QAbstractButton* button : box->buttons())
@@ -284,13 +343,31 @@ TEST_F(PosCounterReceiptTest, LeavingTheCounterTellsWhatWasNotPrintedOrTaken)
     AppNavigator::pop(screen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    EXPECT_EQ(asked, "1 line not saved and the receipts of POS Invoice INV/26-27/0001 and INV/26-27/0002 not printed will be lost.");
     EXPECT_EQ(AppNavigator::depth(), 1);
     const QStringList told = toasts();
-    EXPECT_TRUE(told.contains("The receipts of POS Invoices INV/26-27/0001 and INV/26-27/0002 were not printed: the counter was left."))
-        << told.join(" | ").toStdString();
     EXPECT_TRUE(told.contains("Scan \"8901000000028\" was not taken: the counter was left.")) << told.join(" | ").toStdString();
+    for (const QString& toast : told)
+        EXPECT_FALSE(toast.contains("were not printed")) << toast.toStdString();
     EXPECT_TRUE(printed.isEmpty());
     AppNavigator::attach(nullptr);
+}
+
+// The question names every receipt up to ten; past that, the first nine and how many more.
+TEST(ReceiptPrintChoiceNames, TheReceiptsAreNamedAsAQuestionNamesThem)
+{
+    QStringList numbers;
+    for (int i = 1; i <= 12; ++i)
+        numbers << QStringLiteral("INV/%1").arg(i);
+    const std::pair<int, const char*> cases[] = {
+        {1, "the receipt of POS Invoice INV/1"},
+        {2, "the receipts of POS Invoice INV/1 and INV/2"},
+        {3, "the receipts of POS Invoice INV/1, INV/2 and INV/3"},
+        {10, "the receipts of POS Invoice INV/1, INV/2, INV/3, INV/4, INV/5, INV/6, INV/7, INV/8, INV/9 and INV/10"},
+        {12, "the receipts of POS Invoice INV/1, INV/2, INV/3, INV/4, INV/5, INV/6, INV/7, INV/8, INV/9 and 3 more"},
+    };
+    for (const auto& [count, expected] : cases)
+        EXPECT_EQ(ReceiptPrintChoice::receiptsOf(numbers.mid(0, count)), QString::fromUtf8(expected)) << count;
 }
 
 } // namespace

@@ -225,6 +225,36 @@ TEST_F(PosCounterScreenTest, AScanAddsItsLineWhateverWasClickedOrTabbedBefore)
     }
 }
 
+// While the counter's window is not the active one its scan field does not count as focused, and lets its Return
+// pass back to the page. A key sent to the page then reaches the scan field once: the scan is taken, an Enter on
+// the empty field does nothing, and no key goes round in a loop.
+TEST_F(PosCounterScreenTest, KeysOnThePageOfAWindowNotActiveReachTheScanFieldOnce)
+{
+    addScannable("GEAR", 50, 50, 18, "8901");
+    ShownWindow shown;
+    auto* screen = showCounter(shown);
+    QCoreApplication::processEvents();
+    QWidget elsewhere;
+    elsewhere.show();
+    const auto typeOnPage = [&](const QString& keys, Qt::Key end) {
+        QApplication::setActiveWindow(&elsewhere);
+        ASSERT_FALSE(screen->window()->isActiveWindow());
+        for (const QChar key : keys)
+            QTest::keyClick(screen, key.toLatin1());
+        QTest::keyClick(screen, end);
+        QCoreApplication::processEvents();
+    };
+    typeOnPage("8901", Qt::Key_Return);
+    ASSERT_EQ(screen->state().lines().size(), 1);
+    EXPECT_EQ(screen->state().lines().front().quantity, 1);
+    typeOnPage("8901", Qt::Key_Enter);
+    EXPECT_EQ(screen->state().lines().front().quantity, 2);
+    typeOnPage(QString(), Qt::Key_Return);
+    typeOnPage(QString(), Qt::Key_Enter);
+    EXPECT_EQ(screen->state().lines().front().quantity, 2);
+    EXPECT_TRUE(screen->scanField()->text().isEmpty());
+}
+
 // Digits a person typed and left in the scan field do not join the next scan: the scan replaces them, its item goes
 // into the basket and nothing is refused.
 TEST_F(PosCounterScreenTest, DigitsLeftInTheScanFieldDoNotJoinAScan)

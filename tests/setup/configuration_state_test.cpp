@@ -23,7 +23,7 @@ TEST_F(ConfigurationTest, LoadShowsStoredValuesAndTheFallbacksOfNullColumns)
     EXPECT_EQ(state.text(Text::TaxNumber), "33AAA");
     EXPECT_EQ(state.text(Text::Markup), "20.0");
     EXPECT_EQ(state.text(Text::TaxRate), "5.0");
-    EXPECT_EQ(state.text(Text::PosPrinter), "Epson TM-T88VI");
+    EXPECT_EQ(state.text(Text::PosPrinter), "") << "no receipt printer chosen: none shown";
     EXPECT_EQ(state.text(Text::BackupFolder), AppPaths::defaultBackupFolder());
     EXPECT_EQ(state.invoicePrintMode, "PREVIEW");
     EXPECT_EQ(state.industryType, "AUTOSPARES");
@@ -120,7 +120,7 @@ TEST_F(ConfigurationTest, CommitStoresTheFormNormalisedAndCloses)
     EXPECT_TRUE(reports.isEmpty());
     const std::pair<const char*, QVariant> expected[] = {
         {"company_name", "ASHA TRADERS"}, {"phone", "98400 12345"}, {"address", "4 MAIN ROAD"}, {"email", "shop@mail.in"},
-        {"gstin", "33ABC"}, {"default_markup_percent", 12.5}, {"pos_printer_name", "Epson TM-T88VI"},
+        {"gstin", "33ABC"}, {"default_markup_percent", 12.5}, {"pos_printer_name", ""},
         {"invoice_print_mode", "DIRECT"}, {"industry_type", "GROCERY"}, {"tax_enabled", 0}, {"tax_rate", 0.0},
         {"default_bank_code", 1002}, {"tax_regime", "INDIAN_GST"},
         {"backup_path", AppPaths::defaultBackupFolder()},

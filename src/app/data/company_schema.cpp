@@ -215,7 +215,7 @@ const QHash<QString, QString>& tables()
             backup_path TEXT,
             installation_date TEXT,
             invoice_print_mode TEXT DEFAULT 'PREVIEW',
-            pos_printer_name TEXT DEFAULT 'Epson TM-T88VI',
+            pos_printer_name TEXT,
             industry_type TEXT DEFAULT 'GENERAL',
             FOREIGN KEY (region_id) REFERENCES region_master(id)))"},
         {"products", R"(CREATE TABLE products (

@@ -50,9 +50,14 @@ void set(QWidget* screen, std::function<bool()> mayLeave)
 
 bool askToDrop(QWidget* screen, const QString& unsaved)
 {
-    QString what = unsaved.isEmpty() ? entries(0, true) : unsaved;
+    return askToLose(screen, (unsaved.isEmpty() ? entries(0, true) : unsaved) + QStringLiteral(" not saved"));
+}
+
+bool askToLose(QWidget* screen, const QString& lost)
+{
+    QString what = lost;
     what[0] = what.at(0).toUpper();
-    if (askYesOr(screen, QStringLiteral("Unsaved Entries"), QStringLiteral("%1 not saved will be lost.").arg(what),
+    if (askYesOr(screen, QStringLiteral("Unsaved Entries"), QStringLiteral("%1 will be lost.").arg(what),
                  QStringLiteral("DISCARD"), QStringLiteral("KEEP EDITING")))
         return true;
     KeyFocus::keepWorking(screen);

@@ -20,6 +20,9 @@ void watch(QWidget* screen, std::function<QString()> unsaved);
 // names it) with DISCARD and KEEP EDITING, the default. True on DISCARD; on KEEP EDITING the keyboard goes back to
 // where work goes on in `screen` (KeyFocus::keepWorking), never to the button that asked.
 bool askToDrop(QWidget* screen, const QString& unsaved);
+// The same question for entries that are lost for more than not being saved: `lost` names them with what was not
+// done ("the receipt of POS Invoice INV/26-27/0001 not printed"), and the question reads "<Lost> will be lost.".
+bool askToLose(QWidget* screen, const QString& lost);
 // Asks every guarded screen in `root` (root included); true when all may go.
 bool mayLeave(QWidget* root);
 // Asked by an action of a screen that drops its entries in place (NEW, CLEAR FORM, DISCARD, Reset): the guard of

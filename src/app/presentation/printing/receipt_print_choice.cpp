@@ -142,6 +142,12 @@ ReceiptPrintChoice::ReceiptPrintChoice(const QString& voucherNumber, const QByte
     fields->addWidget(_copies, 1, 1);
     fields->addWidget(_fileLabel, 2, 0);
     fields->addWidget(_file, 2, 1);
+    // The File row keeps its room while a printer is chosen: Print and Cancel never move under the pointer.
+    for (QWidget* fileRow : {static_cast<QWidget*>(_fileLabel), static_cast<QWidget*>(_file)}) {
+        QSizePolicy policy = fileRow->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        fileRow->setSizePolicy(policy);
+    }
     fields->setColumnStretch(1, 1);
     layout->addLayout(fields);
 
@@ -162,7 +168,7 @@ ReceiptPrintChoice::ReceiptPrintChoice(const QString& voucherNumber, const QByte
     for (QWidget* button : {static_cast<QWidget*>(_print), static_cast<QWidget*>(_cancel), static_cast<QWidget*>(_printer)})
         button->setFocusPolicy(Qt::TabFocus);
     connect(_print, &QPushButton::clicked, this, &ReceiptPrintChoice::print);
-    connect(_cancel, &QPushButton::clicked, this, [this] { finish(false); });
+    connect(_cancel, &QPushButton::clicked, this, &ReceiptPrintChoice::cancel);
     connect(_printer, &QComboBox::currentIndexChanged, this, &ReceiptPrintChoice::syncTarget);
     syncTarget();
 }
@@ -173,6 +179,19 @@ QString ReceiptPrintChoice::defaultPdfFile(const QString& voucherNumber)
     for (const QChar unsafe : QStringLiteral("/\\:*?\"<>|"))
         name.replace(unsafe, QLatin1Char('-'));
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+}
+
+QString ReceiptPrintChoice::receiptsOf(const QStringList& voucherNumbers)
+{
+    constexpr qsizetype named = 10;
+    if (voucherNumbers.isEmpty())
+        return {};
+    if (voucherNumbers.size() == 1)
+        return QStringLiteral("the receipt of POS Invoice %1").arg(voucherNumbers.constFirst());
+    QStringList shown = voucherNumbers.mid(0, voucherNumbers.size() > named ? named - 1 : voucherNumbers.size());
+    const QString last = voucherNumbers.size() > named ? QStringLiteral("%1 more").arg(voucherNumbers.size() - shown.size())
+                                                       : shown.takeLast();
+    return QStringLiteral("the receipts of POS Invoice %1 and %2").arg(shown.join(QStringLiteral(", ")), last);
 }
 
 ReceiptJob ReceiptPrintChoice::job() const
@@ -215,6 +234,14 @@ void ReceiptPrintChoice::print()
     finish(true);
 }
 
+void ReceiptPrintChoice::cancel()
+{
+    if (_finished)
+        return;
+    _report.info(QStringLiteral("Receipt of POS Invoice %1 not printed: its print choice was cancelled.").arg(_voucherNumber));
+    finish(false);
+}
+
 void ReceiptPrintChoice::finish(bool printed)
 {
     if (_finished)
@@ -233,7 +260,7 @@ void ReceiptPrintChoice::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        finish(false);
+        cancel();
         return;
     }
     QFrame::keyPressEvent(event);

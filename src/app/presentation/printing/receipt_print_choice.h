@@ -39,7 +39,8 @@ void print(const QByteArray& pdf, const ReceiptJob& job);
 // own, so it takes no keyboard from the screen): the sale's number, the printer (or "Save as PDF file" with the
 // file's path), the copies, Print and Cancel. It takes the focus only when a person clicks or tabs into it; there
 // Enter prints and Escape cancels. Print prints at once, without waiting on any other choice; a failure is told and
-// the choice stays for another try. Printed or cancelled, the choice closes itself and says so with done().
+// the choice stays for another try. Printed or cancelled (by Cancel or Escape, either told), the choice closes itself
+// and says so with done(). Its rows keep their places whatever the printer chosen.
 class ReceiptPrintChoice : public QFrame {
     Q_OBJECT
 public:
@@ -56,6 +57,9 @@ public:
 
     // The default path of a receipt written as a PDF file: in the user's documents, named after the sale.
     static QString defaultPdfFile(const QString& voucherNumber);
+    // The receipts of the sales `voucherNumbers` as a question names them: "the receipt of POS Invoice A",
+    // "the receipts of POS Invoice A and B", "… A, B and C"; past ten, the first nine and how many more.
+    static QString receiptsOf(const QStringList& voucherNumbers);
 
 signals:
     void done(bool printed);
@@ -65,6 +69,7 @@ protected:
 
 private:
     void print();
+    void cancel();
     void finish(bool printed);
     void syncTarget();
 

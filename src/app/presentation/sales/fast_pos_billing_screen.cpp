@@ -155,7 +155,7 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     setObjectName(QStringLiteral("posCounter"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#posCounter { background: #f1f5f9; }"));
-    LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
+    LeaveGuard::set(this, [this] { return mayDropWork(); });
 
     // Title bar, shown while loading too.
     auto* bar = new QWidget(this);
@@ -402,14 +402,39 @@ bool FastPosBillingScreen::eventFilter(QObject* watched, QEvent* event)
 void FastPosBillingScreen::keyPressEvent(QKeyEvent* event)
 {
     // A key that reached the page (the page or a control of it held the focus and let it pass) belongs to the scan:
-    // it goes to the scan field, so that a scanner's digits and Enter are never lost or taken for a button.
+    // it goes to the scan field, so that a scanner's digits and Enter are never lost or taken for a button. The scan
+    // field lets its Return pass on to the page (and, in a window that is not active, does not count as focused): a
+    // key that comes back while it is being handed over has been dealt with, and goes no further.
+    if (_handingKeyToScan) {
+        event->accept();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if ((enter || !event->text().isEmpty()) && _scan->isVisible() && _scan->isEnabled() && !_scan->hasFocus()) {
         _scan->setFocus(Qt::OtherFocusReason);
+        _handingKeyToScan = true;
         QCoreApplication::sendEvent(_scan, event);
+        _handingKeyToScan = false;
+        event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool FastPosBillingScreen::mayDropWork()
+{
+    QStringList lost;
+    if (const QString basket = _state.unsavedEntries(); !basket.isEmpty())
+        lost << basket + QStringLiteral(" not saved");
+    QStringList unprinted;
+    for (const ReceiptPrintChoice* choice : receiptChoices())
+        unprinted << choice->voucherNumber();
+    if (!unprinted.isEmpty())
+        lost << ReceiptPrintChoice::receiptsOf(unprinted) + QStringLiteral(" not printed");
+    if (lost.isEmpty() || !LeaveGuard::askToLose(this, lost.join(QStringLiteral(" and "))))
+        return lost.isEmpty();
+    _unprintedAgreed = unprinted; // asked and answered: not told again when the counter goes
+    return true;
 }
 
 void FastPosBillingScreen::refresh(DocumentDeskCore::Changes what)
@@ -477,6 +502,9 @@ void FastPosBillingScreen::printReceipt(const QByteArray& pdf, const QString& nu
         } catch (const std::exception& error) {
             _toasts.error(QStringLiteral("POS Invoice %1: sale saved, receipt failed: %2").arg(number, AppUtils::errorText(error)));
         }
+    } else if (!configured.isEmpty()) {
+        _toasts.error(QStringLiteral("The receipt printer \"%1\" is not installed here: choose where the receipt of POS Invoice %2 goes.")
+                          .arg(configured, number));
     }
     openReceiptChoice(pdf, number);
 }
@@ -486,8 +514,9 @@ void FastPosBillingScreen::openReceiptChoice(const QByteArray& pdf, const QStrin
     // Shown in the counter's own window: the keyboard stays in the scan field, the next sale's scans go on, and
     // each choice prints its own sale whenever it is answered.
     auto* choice = new ReceiptPrintChoice(number, pdf, _toasts, _receipts);
-    // The newest on top, where the cashier looks after F2.
-    static_cast<QVBoxLayout*>(_receipts->layout())->insertWidget(0, choice);
+    // The newest under those open (above the closing stretch): an open choice never moves when a sale is made.
+    auto* receiptsLayout = static_cast<QVBoxLayout*>(_receipts->layout());
+    receiptsLayout->insertWidget(receiptsLayout->count() - 1, choice);
     connect(choice, &ReceiptPrintChoice::done, this, [this] { focusScanField(); });
     choice->show();
 }
@@ -503,12 +532,13 @@ QList<ReceiptPrintChoice*> FastPosBillingScreen::receiptChoices() const
 
 FastPosBillingScreen::~FastPosBillingScreen()
 {
-    // Left with receipts not printed or scans not taken: the cashier is told which, over the window the counter was
-    // in, once the counter is gone (nothing is told when that window goes too).
+    // Left with scans not taken, or receipts not printed that leaving did not ask about: the cashier is told which,
+    // over the window the counter was in, once the counter is gone (nothing is told when that window goes too).
     QStringList notices;
     QStringList unprinted;
     for (const ReceiptPrintChoice* choice : receiptChoices())
-        unprinted << choice->voucherNumber();
+        if (!_unprintedAgreed.contains(choice->voucherNumber()))
+            unprinted << choice->voucherNumber();
     if (unprinted.size() == 1)
         notices << QStringLiteral("The receipt of POS Invoice %1 was not printed: the counter was left.").arg(unprinted.constFirst());
     else if (unprinted.size() > 1)

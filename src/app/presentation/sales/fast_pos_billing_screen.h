@@ -3,6 +3,7 @@
 #include "presentation/framework/user_report.h"
 #include "presentation/sales/fast_pos_billing_screen_state.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -19,10 +20,11 @@ class ScanBurstGuard;
 // empties it, F2 posts and prints the receipt, F7 takes the last line off, F4 goes back to the scan field. The scan
 // field is the counter's only keyboard stop besides the open print choices: every key typed on the page goes to it.
 // Nothing the counter does opens a window that takes the keyboard between sales: the receipt goes to the receipt
-// printer of the configuration when it is installed here, and otherwise its print choice opens inside the counter
-// (under the totals, the newest first; one per sale, each printing its own sale), leaving the keyboard in the scan
-// field.
-// Messages are the shared toasts. Left with receipts not printed or scans not taken, the counter says which.
+// printer of the configuration when it is installed here (one configured but missing is named), and otherwise its
+// print choice opens inside the counter (under the totals, each new one under those open; one per sale, each
+// printing its own sale), leaving the keyboard in the scan field.
+// Messages are the shared toasts. Leaving the counter or closing the window with a basket or receipts not printed
+// asks first (the shared leave question, naming them); scans not taken when it goes are told.
 class FastPosBillingScreen : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +53,9 @@ private:
     void openReceiptChoice(const QByteArray& pdf, const QString& number);
     // The scan field takes the keyboard (its window activated again when a closed dialog left it inactive).
     void focusScanField();
+    // The counter's leave guard: true when nothing would be lost (the basket, receipts not printed) or the cashier
+    // chose to drop it.
+    bool mayDropWork();
     // A scan caught while a dialog was in front, once the dialog is answered.
     void takeScanHeldByDialog(const QString& code);
 
@@ -72,4 +77,6 @@ private:
     QLabel* _grandTotal = nullptr;
     QWidget* _receipts = nullptr;
     ScanBurstGuard* _scanGuard = nullptr;
+    bool _handingKeyToScan = false;
+    QStringList _unprintedAgreed; // the receipts the cashier last chose to drop
 };

@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kDefaultPrinter = QStringLiteral("Epson TM-T88VI");
 const QString kSelectSettlementBank = QStringLiteral("Select the default settlement bank");
 
 // A stored value as the form shows it: a real as NumberText::real writes it ("20.0"), anything else as its text.
@@ -260,7 +259,7 @@ void ConfigurationScreenState::fillFromProfile(const QVariantMap& profile)
     _texts.insert(Text::TaxNumber, shownOr(profile, "gstin", {}));
     _texts.insert(Text::Markup, shownOr(profile, "default_markup_percent", QStringLiteral("20.0")));
     _texts.insert(Text::BackupFolder, AppPaths::usableBackupFolder(shownOr(profile, "backup_path", fallbackBackupFolder())));
-    _texts.insert(Text::PosPrinter, shownOr(profile, "pos_printer_name", kDefaultPrinter));
+    _texts.insert(Text::PosPrinter, shownOr(profile, "pos_printer_name", {})); // none chosen: none shown
     _texts.insert(Text::LogoPath, shownOr(profile, "logo_path", {}));
     _texts.insert(Text::TaxRate, shownOr(profile, "tax_rate", {})); // none when the profile holds none
     invoicePrintMode = shownOr(profile, "invoice_print_mode", QStringLiteral("PREVIEW"));
@@ -410,7 +409,6 @@ bool ConfigurationScreenState::validateTab(Tab tab)
 QVariantMap ConfigurationScreenState::profileFields() const
 {
     const QString name = text(Text::CompanyName).trimmed().toUpper();
-    const QString printer = text(Text::PosPrinter).trimmed();
     QVariantMap fields{
         {QStringLiteral("company_name"), name},
         {QStringLiteral("phone"), text(Text::Phone).trimmed()},
@@ -420,7 +418,7 @@ QVariantMap ConfigurationScreenState::profileFields() const
         {QStringLiteral("default_markup_percent"), NumberText::read(text(Text::Markup)).value_or(0.0)},
         {QStringLiteral("backup_path"), text(Text::BackupFolder).trimmed()},
         {QStringLiteral("invoice_print_mode"), invoicePrintMode},
-        {QStringLiteral("pos_printer_name"), printer.isEmpty() ? kDefaultPrinter : printer},
+        {QStringLiteral("pos_printer_name"), text(Text::PosPrinter).trimmed()}, // blank: no receipt printer chosen
         {QStringLiteral("industry_type"), industryType},
         {QStringLiteral("tax_enabled"), taxEnabled ? 1 : 0},
         {QStringLiteral("default_bank_code"), selectedBankCode.value_or(0)},
