@@ -12,6 +12,7 @@
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/framework/window_close.h"
 #include "presentation/widgets/icons.h"
 
 #include <QApplication>
@@ -50,6 +51,8 @@ void QuarvoApp::watchWindow()
         _window->removeEventFilter(this);
     _window = window();
     _window->installEventFilter(this);
+    // Its ✕ asks or closes while a modal dialog blocks it too.
+    WindowClose::watch(_window);
 }
 
 bool QuarvoApp::eventFilter(QObject* watched, QEvent* event)

@@ -202,6 +202,11 @@ TEST_F(LineDialogRefusal, EscapeAsksBeforeWhatWasTypedInALineDialogGoes)
     QuotationScreenState quotation;
     quotation.setUserReport(&report);
     quotation._loadMasterAndHistoryData();
+    PurchaseOrderScreenState order;
+    order.setUserReport(&report);
+    order._loadPurchaseOrderDependencies();
+    MaterialIssueScreenState issue;
+    issue.setUserReport(&report);
     using Opened = std::pair<QDialog*, QLineEdit*>; // the dialog and its quantity
     const struct {
         const char* name;
@@ -220,6 +225,20 @@ TEST_F(LineDialogRefusal, EscapeAsksBeforeWhatWasTypedInALineDialogGoes)
         {"quotation: item capture",
          [&] {
              auto* dialog = new ItemCaptureDialog(&shown.window, quotation, gearRow);
+             return Opened(dialog, dialog->quantityField());
+         }},
+        {"purchase order: add an item",
+         [&] {
+             auto* dialog = new PurchaseItemDialog(&shown.window, {"Ordered Quantity (Units)", "Estimated Rate Per Unit", "ADD TO ORDER", {}, {}, {}},
+                                                   order.catalogue()->at(0), order.currency(),
+                                                   [&](const CatalogueProduct& item, const QString& quantity, const QString& rate) {
+                                                       return order._addItemToOrderCart(item, quantity, rate);
+                                                   });
+             return Opened(dialog, dialog->quantityField());
+         }},
+        {"material issue: quantity to issue",
+         [&] {
+             auto* dialog = new IssueQuantityDialog(issue, gearRow, &shown.window);
              return Opened(dialog, dialog->quantityField());
          }},
     };
@@ -249,6 +268,8 @@ TEST_F(LineDialogRefusal, EscapeAsksBeforeWhatWasTypedInALineDialogGoes)
     EXPECT_EQ(invoice.lines().size(), 1);
     EXPECT_EQ(invoice.lines().value(0).quantity, 1);
     EXPECT_TRUE(quotation.lines().isEmpty());
+    EXPECT_TRUE(order.lines().isEmpty());
+    EXPECT_TRUE(issue.tray().isEmpty());
 }
 
 // Material Issue says what is wrong with a quantity in the sales line dialog's words, not only that it is invalid.

@@ -314,7 +314,8 @@ TEST_F(PurchaseScanTest, ScansOverTheItemDialogBecomeLinesAndNoCodeBecomesAQuant
             EXPECT_EQ(dialog()->quantityField()->text(), c.quantity);
             EXPECT_EQ(dialog()->quantityMessage()->isVisible() ? dialog()->quantityMessage()->fullText() : QString(), c.quantityMessage);
             EXPECT_EQ(dialog()->scanMessage()->isVisible() ? dialog()->scanMessage()->fullText() : QString(), c.scanMessage);
-            dialog()->reject();
+            answering([this] { dialog()->reject(); }, QStringLiteral("DISCARD")); // asked when something was typed
+            EXPECT_EQ(dialog(), nullptr);
         }
         // A refusal under the quantity is not told again as a toast.
         EXPECT_EQ(DesktopToast::current() ? DesktopToast::current()->message() : QString(), c.toast);

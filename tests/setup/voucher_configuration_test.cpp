@@ -466,9 +466,10 @@ TEST_F(VoucherConfigurationTest, TheEditorFollowsTheFilterAndClosingWithEditsAsk
     EXPECT_FALSE(window.state().hasUnsavedChanges);
 }
 
-// In its popup, as the dashboard opens it: the keyboard starts in the search field, and Enter in a field of the editor
-// keeps what was typed (the popup's default is Save Config, never Reset or Close).
-TEST_F(VoucherConfigurationTest, ThePopupOpensOnItsSearchAndEnterInAFieldNeverResets)
+// In its popup, as the dashboard opens it: the keyboard starts in the search field, and Return in a field of the
+// editor (a text field or a check box) moves on to the next field: it keeps what was typed and saves nothing, resets
+// nothing, closes nothing. Saving is "Save Config" itself.
+TEST_F(VoucherConfigurationTest, ThePopupOpensOnItsSearchAndReturnInAFieldMovesOn)
 {
     AppStyle::installButtonKeys();
     ShownWindow shown;
@@ -476,26 +477,59 @@ TEST_F(VoucherConfigurationTest, ThePopupOpensOnItsSearchAndEnterInAFieldNeverRe
     OverlayDialog popup(&shown.window, window, QSize(800, 700));
     int closed = 0;
     QObject::connect(window, &VoucherConfiguration::closeRequested, [&] { ++closed; });
+    const auto field = [window](const QString& caption) -> QWidget* {
+        for (auto* edit : window->findChildren<QLineEdit*>())
+            if (edit->placeholderText() == caption)
+                return edit;
+        for (auto* box : window->findChildren<QCheckBox*>())
+            if (box->text() == caption)
+                return box;
+        return nullptr;
+    };
+    const auto name = [](QWidget* w) -> QString {
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            return edit->placeholderText();
+        if (auto* box = qobject_cast<QCheckBox*>(w))
+            return box->text();
+        return w ? QString::fromLatin1(w->metaObject()->className()) : QStringLiteral("nothing");
+    };
+    const QString stored =
+        sql::scalar(db(), "SELECT COALESCE(print_title, '') FROM voucher_sequences WHERE voucher_type = 'CASH_PAYMENT'").toString();
     QString opensOn, typed;
+    QStringList onReturn, onTab;
+    bool unsaved = false;
     QTimer::singleShot(0, &popup, [&] {
         QCoreApplication::processEvents();
-        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        opensOn = edit ? edit->placeholderText() : QStringLiteral("(not a field)");
+        opensOn = name(QApplication::focusWidget());
         window->selectVisibleRow(0);
-        for (auto* field : window->findChildren<QLineEdit*>())
-            if (field->placeholderText() == "Print Title") {
-                field->setFocus();
-                field->selectAll();
-                QTest::keyClicks(field, "Cash Voucher Slip");
-                QTest::keyClick(field, Qt::Key_Return);
-                typed = field->text();
-            }
+        auto* title = qobject_cast<QLineEdit*>(field("Print Title"));
+        title->setFocus();
+        title->selectAll();
+        QTest::keyClicks(title, "Cash Voucher Slip");
+        // Return in text fields and a check box, and Enter of the keypad, go where Tab goes.
+        for (const char* from : {"Print Title", "Tax Variation Title", "Include Company Header", "Padding Length"}) {
+            QWidget* at = field(from);
+            const bool keypad = QString(from) == "Padding Length";
+            at->setFocus();
+            QTest::keyClick(at, keypad ? Qt::Key_Enter : Qt::Key_Return, keypad ? Qt::KeypadModifier : Qt::NoModifier);
+            onReturn << name(QApplication::focusWidget());
+            at->setFocus();
+            QTest::keyClick(at, Qt::Key_Tab);
+            onTab << name(QApplication::focusWidget());
+        }
+        typed = title->text();
+        unsaved = window->state().hasUnsavedChanges;
         popup.done(QDialog::Rejected);
     });
     popup.exec();
     EXPECT_EQ(opensOn, "Search Voucher...");
     EXPECT_EQ(typed, "Cash Voucher Slip");
+    EXPECT_EQ(onReturn, onTab);
+    EXPECT_FALSE(onReturn.contains("Print Title") || onReturn.contains("Padding Length")) << onReturn.join(", ").toStdString();
+    EXPECT_TRUE(unsaved) << "Return saved the edit";
     EXPECT_EQ(window->state().text(Text::PrintTitle), "Cash Voucher Slip");
+    EXPECT_EQ(sql::scalar(db(), "SELECT COALESCE(print_title, '') FROM voucher_sequences WHERE voucher_type = 'CASH_PAYMENT'").toString(),
+              stored) << "nothing stored";
     EXPECT_EQ(closed, 0);
 }
 

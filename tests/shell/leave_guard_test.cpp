@@ -9,11 +9,14 @@
 #include "presentation/accounting/journal_voucher_screen.h"
 #include "presentation/accounting/multi_journal_voucher_screen.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/framework/key_focus.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/framework/window_close.h"
 #include "presentation/jobs/job_card_screen.h"
 #include "presentation/jobs/job_expense_payment_screen.h"
 #include "presentation/jobs/material_issue_screen.h"
+#include "presentation/purchasing/purchase_dialogs.h"
 #include "presentation/jobs/material_return_screen.h"
 #include "presentation/jobs/service_charges_screen.h"
 #include "presentation/masters/inventory_screen.h"
@@ -33,6 +36,7 @@
 #include "presentation/setup/setup_screen.h"
 #include "presentation/shell/owner_view_config_screen.h"
 #include "presentation/shell/screen_registry.h"
+#include "presentation/widgets/invoice_line_dialogs.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -392,6 +396,172 @@ TEST_F(MainWindowClose, AsksTheScreensOfTheViewFirst)
     page->clear();
     EXPECT_EQ(answering([&] { closed = window.close(); }), QString());
     EXPECT_TRUE(closed);
+}
+
+
+// The main window's ✕ while a modal dialog blocks it (Qt drops that request; the window system's message is read and
+// answered): the dialog closes as Escape closes it, asking first when it holds entries, and then the window closes as
+// its ✕ closes it. KEEP EDITING keeps both; a dialog that will not close is waited for.
+TEST_F(MainWindowClose, ARequestWhileADialogBlocksTheWindowAsksOrCloses)
+{
+    struct Stubborn : QDialog {
+        using QDialog::QDialog;
+        void reject() override {} // busy: closes when its work is done
+    };
+    QMainWindow window;
+    auto* view = new QuarvoApp;
+    window.setCentralWidget(view);
+    delete view->pages()->widget(0);
+    AppNavigator::push(new QLabel("page"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // A popup holding a typed entry.
+    auto* panel = new QLineEdit;
+    LeaveGuard::watch(panel, [panel] { return LeaveGuard::entries(0, !panel->text().isEmpty()); });
+    auto* popup = new OverlayDialog(&window, panel, QSize(300, 200));
+    popup->open();
+    ASSERT_EQ(QApplication::activeModalWidget(), popup);
+    panel->setText("typed");
+    EXPECT_EQ(answering([&] { WindowClose::answer(&window); }), "The typed details not saved will be lost.");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(popup->isVisible()) << "KEEP EDITING keeps the popup";
+    EXPECT_TRUE(window.isVisible()) << "and the window";
+    EXPECT_EQ(panel->text(), "typed");
+    answering([&] { WindowClose::answer(&window); }, "DISCARD");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(window.isVisible()) << "the window closes once the popup has gone";
+
+    // A message without entries closes at once, and the window after it.
+    window.show();
+    QMessageBox message(QMessageBox::Information, "Saved", "Saved.", QMessageBox::Ok, &window);
+    message.open();
+    ASSERT_EQ(QApplication::activeModalWidget(), &message);
+    EXPECT_EQ(answering([&] { WindowClose::answer(&window); }), QString());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(message.isVisible());
+    EXPECT_FALSE(window.isVisible());
+
+    // A dialog that will not close yet: the window waits for it, then closes.
+    window.show();
+    Stubborn busy(&window);
+    busy.open();
+    WindowClose::answer(&window);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(busy.isVisible());
+    EXPECT_TRUE(window.isVisible());
+    busy.done(QDialog::Accepted);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isVisible()) << "closed once the busy dialog ended";
+}
+
+// A main window over the company's view, as the host shows it, with a desk on the page stack.
+class MainWindowWithSheet : public TradingCompanyTest {
+protected:
+    void SetUp() override
+    {
+        TradingCompanyTest::SetUp();
+        soap = addProduct("SOAP BAR", 100, 30, 42);
+        view = new QuarvoApp;
+        window.setCentralWidget(view);
+        delete view->pages()->widget(0); // the start-up page, not needed here
+        AppNavigator::setRoot(new QLabel("dashboard"));
+        window.resize(1280, 800);
+    }
+    void TearDown() override
+    {
+        AppNavigator::setRoot(new QLabel("dashboard"));
+        TradingCompanyTest::TearDown();
+    }
+    QVariantMap product() const
+    {
+        return {{"id", soap}, {"name", "SOAP BAR"}, {"selling_price", 42}, {"purchase_price", 30}, {"stock_quantity", 100}};
+    }
+
+    QMainWindow window;
+    QuarvoApp* view = nullptr;
+    qint64 soap = 0;
+};
+
+// A line sheet in the window holding a typed quantity is work of its desk: Escape in it and closing the main window
+// ask the shared question; KEEP EDITING keeps the window, the sheet and the quantity; DISCARD closes the window.
+TEST_F(MainWindowWithSheet, TheSheetsTypedQuantityIsAskedAboutOnEscapeAndOnClose)
+{
+    struct Case {
+        const char* screen;
+        std::function<QLineEdit*(QWidget* screen, const QVariantMap& product)> open; // opens the sheet; its quantity
+    };
+    const auto visibleQuantity = [](QWidget* root) -> QLineEdit* {
+        for (auto* dialog : root->findChildren<LineEntryDialog*>())
+            if (dialog->isVisible())
+                return dialog->quantityField();
+        for (auto* dialog : root->findChildren<PurchaseItemDialog*>())
+            if (dialog->isVisible())
+                return dialog->quantityField();
+        for (auto* dialog : root->findChildren<IssueQuantityDialog*>())
+            if (dialog->isVisible())
+                return dialog->quantityField();
+        return nullptr;
+    };
+    const auto fromSearch = [&](QWidget* screen, const QVariantMap&) {
+        // Enter in the empty search opens the first product of the catalogue.
+        QTest::keyClick(static_cast<PurchaseDeskScreen*>(screen)->searchField(), Qt::Key_Return);
+        return visibleQuantity(screen->window());
+    };
+    const Case cases[] = {
+        {"BillingScreen",
+         [&](QWidget* screen, const QVariantMap& p) {
+             static_cast<BillingScreen*>(screen)->_showQuantityAndPriceCaptureDialog(p);
+             return visibleQuantity(screen->window());
+         }},
+        {"PurchaseScreen", fromSearch},
+        {"PurchaseOrderScreen", fromSearch},
+        {"MaterialIssueScreen",
+         [&](QWidget* screen, const QVariantMap& p) {
+             static_cast<MaterialIssueScreen*>(screen)->_showQuantityCaptureDialog(p);
+             return visibleQuantity(screen->window());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QWidget* screen = ScreenRegistry::create(c.screen);
+        ASSERT_NE(screen, nullptr);
+        AppNavigator::push(screen);
+        QCoreApplication::processEvents(); // the first show loads
+        QLineEdit* quantity = c.open(screen, product());
+        ASSERT_NE(quantity, nullptr);
+        QPointer<QWidget> sheet = quantity->parentWidget();
+        EXPECT_FALSE(sheet->isWindow());
+        EXPECT_EQ(answering([&] { QTest::keyClick(quantity, Qt::Key_Escape); }), QString()) << "nothing typed yet";
+        EXPECT_FALSE(sheet->isVisible());
+
+        quantity = c.open(screen, product());
+        ASSERT_NE(quantity, nullptr);
+        sheet = quantity->parentWidget();
+        quantity->selectAll();
+        QTest::keyClicks(quantity, "7");
+        EXPECT_EQ(answering([&] { QTest::keyClick(quantity, Qt::Key_Escape); }), "The typed details not saved will be lost.");
+        ASSERT_TRUE(sheet && sheet->isVisible()) << "KEEP EDITING keeps the sheet";
+        EXPECT_EQ(quantity->text(), "7");
+
+        bool closed = true;
+        EXPECT_EQ(answering([&] { closed = window.close(); }), "The typed details not saved will be lost.");
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(window.isVisible());
+        ASSERT_TRUE(sheet && sheet->isVisible());
+        EXPECT_EQ(quantity->text(), "7");
+        EXPECT_EQ(AppNavigator::top(), screen);
+
+        answering([&] { closed = window.close(); }, QStringLiteral("DISCARD"));
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(window.isVisible());
+        AppNavigator::setRoot(new QLabel("dashboard"));
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "presentation/framework/key_focus.h"
 #include "presentation/widgets/screen_parts.h"
 
+#include <QDialog>
 #include <QObject>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -26,6 +28,43 @@ QList<Guard*> guardsOf(QObject* root, Qt::FindChildOptions options)
         if (auto* guard = dynamic_cast<Guard*>(child))
             guards << guard;
     return guards;
+}
+
+// Ties a dialog to the screen whose work it holds (a child of that screen, see askWith); it lets go of the dialog once
+// that finishes.
+class DialogLink : public QObject {
+public:
+    DialogLink(QWidget* screen, QDialog* dialog) : QObject(screen), dialog(dialog)
+    {
+        setObjectName(name());
+        connect(dialog, &QDialog::finished, this, [this] {
+            this->dialog = nullptr;
+            deleteLater();
+        });
+    }
+    static QString name() { return QStringLiteral("leaveGuardDialog"); }
+    QPointer<QDialog> dialog;
+};
+
+QList<DialogLink*> linksOf(QObject* root, Qt::FindChildOptions options)
+{
+    QList<DialogLink*> links;
+    for (QObject* child : root->findChildren<QObject*>(DialogLink::name(), options))
+        if (auto* link = dynamic_cast<DialogLink*>(child); link && link->dialog)
+            links << link;
+    return links;
+}
+
+// The guards of `root` and of the screens in it, those of the dialogs linked to them first (a dialog over a dialog
+// before that one), each once.
+void collectGuards(QWidget* root, QList<Guard*>& guards, int depth = 0)
+{
+    if (depth < 8)
+        for (DialogLink* link : linksOf(root, Qt::FindChildrenRecursively))
+            collectGuards(link->dialog, guards, depth + 1);
+    for (Guard* guard : guardsOf(root, Qt::FindChildrenRecursively))
+        if (!guards.contains(guard))
+            guards << guard;
 }
 
 bool askAll(const QList<Guard*>& guards)
@@ -72,9 +111,21 @@ void watch(QWidget* screen, std::function<QString()> unsaved)
     });
 }
 
+void askWith(QWidget* screen, QDialog* dialog)
+{
+    for (DialogLink* link : linksOf(screen, Qt::FindDirectChildrenOnly))
+        if (link->dialog == dialog)
+            return;
+    new DialogLink(screen, dialog);
+}
+
 bool mayLeave(QWidget* root)
 {
-    return !root || askAll(guardsOf(root, Qt::FindChildrenRecursively));
+    if (!root)
+        return true;
+    QList<Guard*> guards;
+    collectGuards(root, guards);
+    return askAll(guards);
 }
 
 bool mayDrop(QWidget* inside)

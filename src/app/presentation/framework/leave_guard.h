@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 // A screen holding edits that are not stored yet asks before it is left. The screen sets its question here;
@@ -23,13 +24,19 @@ bool askToDrop(QWidget* screen, const QString& unsaved);
 // The same question for entries that are lost for more than not being saved: `lost` names them with what was not
 // done ("the receipt of POS Invoice INV/26-27/0001 not printed"), and the question reads "<Lost> will be lost.".
 bool askToLose(QWidget* screen, const QString& lost);
-// Asks every guarded screen in `root` (root included); true when all may go.
+// A dialog that holds work of `screen` outside it (a sheet in the window, see openInWindow) until it finishes: its
+// guards are asked with the screen's, before them, wherever the screen is asked (mayLeave, mayQuit). The link goes
+// when the dialog finishes or is deleted.
+void askWith(QWidget* screen, QDialog* dialog);
+// Asks every guarded screen in `root` (root included), and the dialogs linked to them (askWith) first; true when all
+// may go.
 bool mayLeave(QWidget* root);
 // Asked by an action of a screen that drops its entries in place (NEW, CLEAR FORM, DISCARD, Reset): the guard of
 // the nearest guarded screen that holds `inside` (the screen or any widget in it); true when nothing is unsaved or
 // the user chose to drop it.
 bool mayDrop(QWidget* inside);
-// Asked before the main window closes or the program quits: every page of the window's stack (the top one first).
+// Asked before the main window closes or the program quits: every page of the window's stack (the top one first),
+// each with its dialogs (askWith).
 bool mayQuit();
 
 // What a screen's entries come to, for `watch`: "1 line", "3 lines", "3 lines and the typed details",

@@ -1,5 +1,6 @@
 #include "presentation/framework/window_sheet.h"
 
+#include "presentation/framework/leave_guard.h"
 #include "presentation/framework/scan_burst_guard.h"
 
 #include <QApplication>
@@ -208,6 +209,9 @@ void openInWindow(QDialog* dialog, QWidget* screen)
     dialog->setAttribute(Qt::WA_ShowModal, false); // a child widget blocks nothing itself: the backdrop does
     if (ScanBurstGuard* guard = screen->findChild<ScanBurstGuard*>(QString(), Qt::FindDirectChildrenOnly))
         guard->takeScansFrom(dialog);
+    // What is typed in the sheet is the screen's work until the sheet finishes: leaving the screen or closing the
+    // window asks the sheet's guard too.
+    LeaveGuard::askWith(screen, dialog);
 
     auto* backdrop = new SheetBackdrop(dialog, screen);
     backdrop->_before = before;

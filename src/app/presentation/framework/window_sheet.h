@@ -16,5 +16,6 @@ class QWidget;
 // dialog with WA_DeleteOnClose is deleted when it closes. The sheet goes with its screen: hidden when another page
 // takes the screen's place, deleted when the screen is. A dialog hidden and opened again (after a page shown in its
 // place) is opened again with this function. Where `screen` has a ScanBurstGuard, a scan typed into the sheet goes to
-// the screen as one typed into any dialog of the screen.
+// the screen as one typed into any dialog of the screen. Until it finishes, the dialog's leave guard is asked with the
+// screen's (LeaveGuard::askWith): leaving the screen or closing the window asks about what is typed in it.
 void openInWindow(QDialog* dialog, QWidget* screen);

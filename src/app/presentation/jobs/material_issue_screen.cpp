@@ -98,6 +98,13 @@ IssueQuantityDialog::IssueQuantityDialog(MaterialIssueScreenState& state, const 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, this, &IssueQuantityDialog::addToTray);
     _quantity->setFocus();
+    LeaveGuard::watch(this, [this, opened = _quantity->text()] { return LeaveGuard::entries(0, _quantity->text() != opened); });
+}
+
+void IssueQuantityDialog::reject()
+{
+    if (LeaveGuard::mayDrop(this))
+        QDialog::reject();
 }
 
 void IssueQuantityDialog::addToTray()

@@ -16,7 +16,7 @@ class QStackedWidget;
 class QTableWidget;
 
 // "Issue Item: <name>": the quantity to issue of one product, checked against its stock; ADD TO TRAY puts it into
-// the tray, CANCEL or Escape closes with nothing.
+// the tray, CANCEL or Escape closes with nothing (asking first when the quantity was changed since it opened).
 class IssueQuantityDialog : public QDialog {
     Q_OBJECT
 public:
@@ -25,6 +25,7 @@ public:
     // Why the quantity was refused, under its field.
     FieldMessage* quantityMessage() const { return _error; }
     void addToTray();
+    void reject() override;
 
 private:
     MaterialIssueScreenState& _state;

@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "presentation/framework/key_focus.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/purchasing/purchase_desk_state.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
@@ -69,6 +70,16 @@ PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogText
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirmButton, &QPushButton::clicked, this, &PurchaseItemDialog::confirm);
     _quantity->selectAll();
+    const QStringList opened{_quantity->text(), _cost->text()};
+    LeaveGuard::watch(this, [this, opened] {
+        return LeaveGuard::entries(0, QStringList{_quantity->text(), _cost->text()} != opened);
+    });
+}
+
+void PurchaseItemDialog::reject()
+{
+    if (LeaveGuard::mayDrop(this))
+        QDialog::reject();
 }
 
 void PurchaseItemDialog::confirm()

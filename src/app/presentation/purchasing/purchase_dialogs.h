@@ -29,7 +29,7 @@ struct PurchaseDialogTexts {
 // The add-item dialog: "Item: <name>", the quantity and cost (the product's purchase price to start with);
 // confirm hands both texts to the desk, which puts the line into the cart and closes the dialog, or refuses them
 // (a text that is not a number, a quantity or cost of 0 or below): the dialog then stays open and says why under the
-// field at fault.
+// field at fault. Escape, CANCEL and the close button ask first when a field was changed since the dialog opened.
 class PurchaseItemDialog : public QDialog {
     Q_OBJECT
 public:
@@ -45,6 +45,7 @@ public:
     // Why a scanner's code was not taken while the dialog was open, above its buttons.
     FieldMessage* scanMessage() const { return _scanMessage; }
     void confirm();
+    void reject() override;
     // A scanner's code came while the dialog is open: the line is taken as it stands, as the confirming button takes
     // it (true). When it cannot be, the dialog stays open, says why under the field at fault and that the code was
     // not taken, naming it, and gives false.

@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -242,7 +243,10 @@ VoucherConfiguration::VoucherConfiguration(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     auto* reset = new QPushButton(QStringLiteral("Reset"));
     auto* close = new QPushButton(QStringLiteral("Close"));
-    _save->setDefault(true);
+    // Saving is "Save Config" itself: Return in a field moves on to the next one (eventFilter), and no button of the
+    // window answers Enter for a field.
+    _save->setAutoDefault(false);
+    _save->setDefault(false);
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{reset, close, closeIcon})
         KeyFocus::leaving(button);
     buttons->addStretch();
@@ -298,8 +302,27 @@ VoucherConfiguration::VoucherConfiguration(QWidget* parent)
         return true;
     });
 
+    _search->installEventFilter(this);
+    for (QLineEdit* field : _fields)
+        field->installEventFilter(this);
+    _header->installEventFilter(this);
+    _logo->installEventFilter(this);
+
     _syncFromState();
     _state._loadVouchers();
+}
+
+bool VoucherConfiguration::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool VoucherConfiguration::_confirmDiscardChanges()

@@ -115,6 +115,10 @@ public:
 signals:
     void closeRequested();
 
+protected:
+    // Return in a field (the search, a text field, a check box) moves on to the next field; it never saves.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void _syncFromState();
 

@@ -1,0 +1,20 @@
+#pragma once
+
+class QWidget;
+
+// The window system's request to close the main window (its title bar's ✕, Alt+F4) always asks or closes. While no
+// modal dialog blocks the window the request reaches it as a close event (which the leave guard answers); while one
+// does, Qt drops it unheard, and this answers it.
+namespace WindowClose {
+
+// Answers the requests to close `window` that come while a modal dialog blocks it (see answer). Where the window
+// system's messages cannot be read (another platform, no X11 library in the build) such a request stays unheard.
+void watch(QWidget* window);
+// A request to close `window` while modal dialogs block it: they are closed from the top one down, each as Escape
+// closes it (one holding entries asks first, KEEP EDITING the default), then `window` closes as its ✕ closes it
+// (LeaveGuard::mayQuit asks). A dialog kept open by its question ends the answer there: everything stays as it was. A
+// dialog that stays open without a question (one busy, or one that must be answered) is waited for, then the window is
+// closed.
+void answer(QWidget* window);
+
+} // namespace WindowClose
