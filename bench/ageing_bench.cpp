@@ -1,8 +1,8 @@
 // The ageing of every customer over a million bill-wise ledger rows.
-#include "data/database_helper.h"
-#include "data/party_ledger.h"
-#include "data/sql.h"
-#include "data/transaction.h"
+#include "data/company_file/database_helper.h"
+#include "data/reads/party_ledger.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/transaction.h"
 #include "core/app_paths.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The voucher audit explorer over a hundred thousand vouchers: opening the list (count and first page) and a search
 // by voucher number.
-#include "data/database_helper.h"
-#include "data/sql.h"
-#include "data/transaction.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/transaction.h"
 #include "core/app_paths.h"
 #include "presentation/accounting/voucher_audit_screen_state.h"
 

@@ -1,9 +1,9 @@
 #include "bench_company.h"
 
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
-#include "data/party_ledger.h"
-#include "data/posting.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
+#include "data/reads/party_ledger.h"
+#include "data/postings/posting.h"
 #include "core/app_paths.h"
 #include "services/product_import_posting.h"
 #include "core/tax_accounting_engine.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/db_inventory.h"
+#include "data/postings/db_inventory.h"
 
 #include <QList>
 #include <QString>

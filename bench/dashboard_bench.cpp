@@ -1,7 +1,7 @@
 // The dashboard's recalculation on a company with years of posted sales.
-#include "data/database_helper.h"
-#include "data/sql.h"
-#include "data/transaction.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/transaction.h"
 #include "core/app_paths.h"
 #include "presentation/shell/dashboard_screen.h"
 

@@ -2,8 +2,8 @@
 #include "bench_company.h"
 
 #include "core/app_exception.h"
-#include "data/database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
 #include "core/app_paths.h"
 #include "support/books_checker.h"
 

@@ -1,8 +1,8 @@
 #include "bench_options.h"
 
 #include "core/app_paths.h"
-#include "data/database_helper.h"
-#include "data/registry_database_helper.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/registry_database_helper.h"
 #include "presentation/masters/bulk_product_import_preview.h"
 #include "services/product_import.h"
 #include "services/product_import_task.h"

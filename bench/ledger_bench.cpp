@@ -2,10 +2,10 @@
 // (the summed figures and the first page of lines), and reading every line as the print does.
 #include "bench_options.h"
 
-#include "data/database_helper.h"
-#include "data/db_finance.h"
-#include "data/sql.h"
-#include "data/transaction.h"
+#include "data/company_file/database_helper.h"
+#include "data/reads/db_finance.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/transaction.h"
 #include "core/app_paths.h"
 #include "presentation/reports/general_ledger_state.h"
 

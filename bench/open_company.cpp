@@ -1,7 +1,7 @@
 #include "open_company.h"
 
 #include "core/app_exception.h"
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 #include "core/app_paths.h"
 
 #include <QElapsedTimer>

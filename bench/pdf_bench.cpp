@@ -1,8 +1,8 @@
 // Rendering a 30-line GST tax invoice to PDF bytes; with --pdf=<file> one such invoice is written there.
 // The company is the one kept by an earlier run (--keep=<file>) when that file exists, otherwise a new one.
 #include "bench_options.h"
-#include "data/database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
 #include "core/app_paths.h"
 #include "services/trading_print_services.h"
 #include "model/sales_invoice_model.h"

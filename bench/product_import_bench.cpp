@@ -1,5 +1,5 @@
-#include "data/database_helper.h"
-#include "data/registry_database_helper.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/registry_database_helper.h"
 #include "core/app_paths.h"
 #include "services/product_import.h"
 #include "services/product_import_posting.h"

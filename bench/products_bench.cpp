@@ -2,10 +2,10 @@
 // over it: loading every product into the list model, a fresh search over all of them, and one more typed
 // character narrowing the previous result.
 #include "bench_options.h"
-#include "data/database_helper.h"
-#include "data/product_catalogue.h"
-#include "data/sql.h"
-#include "data/transaction.h"
+#include "data/company_file/database_helper.h"
+#include "data/reads/product_catalogue.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/transaction.h"
 #include "core/app_paths.h"
 #include "presentation/masters/product_list_model.h"
 #include "presentation/sales/invoice_desk_state.h"

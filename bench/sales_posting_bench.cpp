@@ -1,10 +1,10 @@
 #include "bench_company.h"
 #include "bench_options.h"
 
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
-#include "data/sql.h"
-#include "data/sqlite_store.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/sqlite_store.h"
 #include "core/app_paths.h"
 #include "core/tax_accounting_engine.h"
 

@@ -1,9 +1,9 @@
 // The financial statements (trial balance, profit and loss, balance sheet) over a million journal lines.
-#include "data/database_helper.h"
-#include "data/sql.h"
-#include "data/transaction.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/transaction.h"
 #include "core/app_paths.h"
-#include "data/financial_statements.h"
+#include "data/reads/financial_statements.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 
 #include "core/app_exception.h"
 #include "core/app_paths.h"
-#include "data/database_helper.h"
-#include "data/registry_database_helper.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/registry_database_helper.h"
 #include "services/product_import.h"
 
 #include <QElapsedTimer>

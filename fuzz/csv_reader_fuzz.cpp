@@ -1,5 +1,5 @@
 #include "core/app_exception.h"
-#include "data/csv_reader.h"
+#include "data/files_in/csv_reader.h"
 #include "fuzz_input.h"
 
 // The CSV reader as the product import drives it: the file read row by row as views of its cells.

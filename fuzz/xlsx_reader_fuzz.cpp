@@ -1,5 +1,5 @@
 #include "core/app_exception.h"
-#include "data/xlsx_reader.h"
+#include "data/files_in/xlsx_reader.h"
 #include "fuzz_input.h"
 
 #include <algorithm>

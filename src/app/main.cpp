@@ -2,7 +2,7 @@
 
 #include "services/service_endpoints.h"
 
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 #include "presentation/framework/app_style.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/desktop_toast.h"

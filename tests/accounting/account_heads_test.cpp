@@ -1,10 +1,10 @@
 #include "support/books_checker.h"
 #include "support/trading_company.h"
 
-#include "data/account_heads.h"
+#include "data/postings/account_heads.h"
 #include "core/app_exception.h"
-#include "data/party_ledger.h"
-#include "data/sql.h"
+#include "data/reads/party_ledger.h"
+#include "data/company_file/sql.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "support/books_checker.h"
 #include "support/trading_company.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/accounting/accounts_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"

@@ -1,6 +1,6 @@
 #include "cash_voucher_fixture.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 
 void CashVoucherTest::SetUp()
 {

@@ -3,7 +3,7 @@
 #include "support/books_checker.h"
 #include "support/trading_company.h"
 
-#include "data/cash_vouchers.h"
+#include "data/postings/cash_vouchers.h"
 
 // A trading company (cash 1001 with 5,000, bank 1002 with 20,000) with customer 100001 "RAVI STORES" and supplier
 // 200001 "METRO SUPPLY", and helpers that write open bills and build vouchers.

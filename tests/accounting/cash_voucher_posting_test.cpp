@@ -1,8 +1,8 @@
 #include "cash_voucher_fixture.h"
 
 #include "core/app_exception.h"
-#include "data/party_ledger.h"
-#include "data/sql.h"
+#include "data/reads/party_ledger.h"
+#include "data/company_file/sql.h"
 #include "services/voucher_print_service.h"
 #include "support/pdf_text.h"
 

@@ -1,7 +1,7 @@
 #include "cash_voucher_fixture.h"
 #include "support/widget_helpers.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/accounting/allocation_grid.h"
 #include "presentation/accounting/cash_voucher_dialogs.h"

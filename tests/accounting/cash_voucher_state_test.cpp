@@ -1,6 +1,6 @@
 #include "cash_voucher_fixture.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "core/number_text.h"
 #include "presentation/accounting/cash_voucher_screen_state.h"
 

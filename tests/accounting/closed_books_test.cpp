@@ -1,10 +1,10 @@
 #include "cash_voucher_fixture.h"
 
 #include "core/app_exception.h"
-#include "data/db_finance.h"
-#include "data/multi_journals.h"
-#include "data/posting.h"
-#include "data/sql.h"
+#include "data/reads/db_finance.h"
+#include "data/postings/multi_journals.h"
+#include "data/postings/posting.h"
+#include "data/company_file/sql.h"
 #include "presentation/accounting/journal_voucher_screen_state.h"
 
 #include <functional>

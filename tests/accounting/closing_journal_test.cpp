@@ -3,9 +3,9 @@
 #include "support/trading_company.h"
 
 #include "core/app_exception.h"
-#include "data/db_finance.h"
-#include "data/posting.h"
-#include "data/sql.h"
+#include "data/reads/db_finance.h"
+#include "data/postings/posting.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/accounting/closing_voucher_screen.h"
 #include "presentation/framework/app_navigator.h"

@@ -1,7 +1,7 @@
 #include "cash_voucher_fixture.h"
 #include "presentation/widgets/field_message.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/accounting/journal_voucher_screen.h"
 #include "presentation/framework/app_navigator.h"

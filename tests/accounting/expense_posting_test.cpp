@@ -1,8 +1,8 @@
 #include "cash_voucher_fixture.h"
 
 #include "core/app_exception.h"
-#include "data/db_finance.h"
-#include "data/sql.h"
+#include "data/reads/db_finance.h"
+#include "data/company_file/sql.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "cash_voucher_fixture.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/accounting/expenses_payment_dialogs.h"
 #include "presentation/accounting/expenses_payment_screen.h"
 #include "presentation/framework/app_navigator.h"

@@ -1,6 +1,6 @@
 #include "multi_journal_fixture.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 
 void MultiJournalTest::SetUp()
 {

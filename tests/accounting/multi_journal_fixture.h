@@ -2,7 +2,7 @@
 
 #include "cash_voucher_fixture.h"
 
-#include "data/multi_journals.h"
+#include "data/postings/multi_journals.h"
 
 // The cash voucher company with the customer and the supplier as PARTY accounts (project expenses 5002 and project
 // income 4002 are JOB accounts from the seed) and two job cards, JOB-1 (id 1) and JOB-2 (id 2).

@@ -1,9 +1,9 @@
 #include "multi_journal_fixture.h"
 
 #include "core/app_exception.h"
-#include "data/db_job.h"
-#include "data/party_ledger.h"
-#include "data/sql.h"
+#include "data/postings/db_job.h"
+#include "data/reads/party_ledger.h"
+#include "data/company_file/sql.h"
 #include "services/voucher_print_service.h"
 #include "support/pdf_text.h"
 

@@ -1,7 +1,7 @@
 #include "multi_journal_fixture.h"
 #include "support/widget_helpers.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/accounting/journal_bill_allocation_dialog.h"
 #include "presentation/accounting/journal_dialogs.h"

@@ -1,6 +1,6 @@
 #include "multi_journal_fixture.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/accounting/allocation_grid.h"
 #include "presentation/accounting/multi_journal_voucher_screen_state.h"
 

@@ -1,6 +1,6 @@
 #include "support/trading_company.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/accounting/voucher_audit_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"

@@ -50,6 +50,33 @@ TEST(Layers, NoIncludePointsUpALayer)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
+// The shared widgets serve every screen: they include no screen's folder and not the framework, which stands on
+// them, so that no include runs from a shared room back up into a room that uses it.
+TEST(Layers, TheSharedWidgetsIncludeNoScreenAndNotTheFramework)
+{
+    const QString root = QStringLiteral(QUARVO_APP_SOURCE_DIR);
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"(presentation/[^/"]+)/[^"]+")re"));
+    QStringList faults;
+    int files = 0;
+    QDirIterator it(root + QStringLiteral("/presentation/widgets"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        ++files;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        int lineNumber = 0;
+        while (!file.atEnd()) {
+            ++lineNumber;
+            const auto match = include.match(QString::fromUtf8(file.readLine()));
+            if (match.hasMatch() && match.captured(1) != QLatin1String("presentation/widgets"))
+                faults << QStringLiteral("%1:%2 includes %3").arg(path.mid(root.size() + 1)).arg(lineNumber).arg(match.captured(0).trimmed());
+        }
+    }
+    EXPECT_GT(files, 10);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(Layers, EveryFolderOfTheModuleIsALayer)
 {
     const QDir root(QStringLiteral(QUARVO_APP_SOURCE_DIR));

@@ -3,17 +3,17 @@
 
 #include "core/app_exception.h"
 #include "core/app_paths.h"
-#include "data/company_file_facts.h"
-#include "data/company_file_lock.h"
-#include "data/company_maintenance.h"
-#include "data/database_helper.h"
-#include "data/file_identity_lock.h"
-#include "data/posting.h"
-#include "data/registry_database_helper.h"
-#include "data/secret_protection.h"
-#include "data/sql.h"
-#include "data/sqlite_store.h"
-#include "data/transaction.h"
+#include "data/company_file/company_file_facts.h"
+#include "data/company_file/company_file_lock.h"
+#include "data/company_file/company_maintenance.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/file_identity_lock.h"
+#include "data/postings/posting.h"
+#include "data/company_file/registry_database_helper.h"
+#include "data/secrets/secret_protection.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/sqlite_store.h"
+#include "data/company_file/transaction.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -2,9 +2,9 @@
 #include "support/books_checker.h"
 
 #include "core/app_exception.h"
-#include "data/database_helper.h"
-#include "data/posting.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/posting.h"
+#include "data/company_file/sql.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "support/app_fixture.h"
 
 #include "core/app_exception.h"
-#include "data/database_helper.h"
-#include "data/sql.h"
-#include "data/transaction.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/transaction.h"
 
 namespace {
 

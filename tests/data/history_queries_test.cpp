@@ -1,11 +1,11 @@
 #include "support/app_fixture.h"
 
 #include "core/app_exception.h"
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
-#include "data/history_pages.h"
-#include "data/like_search.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
+#include "data/reads/history_pages.h"
+#include "data/company_file/like_search.h"
+#include "data/company_file/sql.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "support/app_fixture.h"
 
-#include "data/database_helper.h"
-#include "data/secret_protection.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/secrets/secret_protection.h"
+#include "data/company_file/sql.h"
 #include "core/app_paths.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "data/product_catalogue.h"
-#include "data/sql.h"
+#include "data/reads/product_catalogue.h"
+#include "data/company_file/sql.h"
 #include "support/app_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "support/app_fixture.h"
 
 #include "core/app_exception.h"
-#include "data/company_schema.h"
-#include "data/database_helper.h"
-#include "data/sql.h"
-#include "data/sqlite_store.h"
+#include "data/company_file/company_schema.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/sqlite_store.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "support/trading_company.h"
 #include "support/widget_helpers.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/key_focus.h"
 #include "presentation/jobs/material_issue_screen.h"
 #include "presentation/jobs/material_issue_screen_state.h"
@@ -12,9 +12,9 @@
 #include "presentation/quotations/commercial_desk_state.h"
 #include "presentation/quotations/item_capture_dialog.h"
 #include "presentation/sales/invoice_desk_state.h"
-#include "presentation/services/service_line_edit_dialog.h"
+#include "presentation/service_billing/service_line_edit_dialog.h"
 #include "presentation/widgets/field_message.h"
-#include "presentation/widgets/invoice_line_dialogs.h"
+#include "presentation/sales/invoice_line_dialogs.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "support/widget_helpers.h"
 
 #include "presentation/framework/key_focus.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QCheckBox>
 

@@ -1,7 +1,7 @@
 #include "support/trading_company.h"
 #include "support/widget_helpers.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/accounting/accounts_screen.h"
 #include "presentation/accounting/cash_voucher_screen.h"
 #include "presentation/accounting/multi_journal_voucher_screen.h"
@@ -19,7 +19,7 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_field.h"
 #include "presentation/widgets/field_message.h"
-#include "presentation/widgets/return_desk_widgets.h"
+#include "presentation/documents/return_desk_widgets.h"
 
 #include <QAbstractSlider>
 #include <QBuffer>

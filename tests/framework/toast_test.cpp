@@ -3,7 +3,7 @@
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/widgets/elided_label.h"
-#include "presentation/widgets/return_desk_widgets.h"
+#include "presentation/documents/return_desk_widgets.h"
 
 #include <QEnterEvent>
 #include <QFrame>

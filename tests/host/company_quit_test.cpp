@@ -1,4 +1,4 @@
-#include "data/company_file_lock.h"
+#include "data/company_file/company_file_lock.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

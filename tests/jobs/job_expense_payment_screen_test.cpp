@@ -2,7 +2,7 @@
 #include "support/console_capture.h"
 #include "support/trading_company.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/jobs/job_expense_payment_screen.h"
 
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "support/trading_company.h"
 #include "support/widget_helpers.h"
 
-#include "data/db_finance.h"
-#include "data/db_job.h"
-#include "data/sql.h"
+#include "data/reads/db_finance.h"
+#include "data/postings/db_job.h"
+#include "data/company_file/sql.h"
 #include "presentation/jobs/job_ledger_screen.h"
 
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "support/trading_company.h"
 #include "support/widget_helpers.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/jobs/material_issue_screen.h"
 #include "presentation/widgets/field_message.h"
 

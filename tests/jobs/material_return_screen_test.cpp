@@ -3,8 +3,8 @@
 #include "support/trading_company.h"
 #include "support/widget_helpers.h"
 
-#include "data/db_job.h"
-#include "data/sql.h"
+#include "data/postings/db_job.h"
+#include "data/company_file/sql.h"
 #include "presentation/jobs/material_return_screen.h"
 #include "presentation/widgets/field_message.h"
 

@@ -3,7 +3,7 @@
 #include "support/trading_company.h"
 #include "support/widget_helpers.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/printing/job_voucher_print_service.h"
 #include "presentation/jobs/job_card_pick_dialog.h"
 #include "presentation/jobs/service_charges_screen.h"

@@ -3,8 +3,8 @@
 #include "support/books_checker.h"
 #include "support/trading_company.h"
 
-#include "data/database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
 #include "presentation/masters/stock_adjustment_screen_state.h"
 
 #include <QVariantMap>

@@ -1,6 +1,6 @@
 #include "core/app_exception.h"
-#include "data/csv_reader.h"
-#include "data/xlsx_reader.h"
+#include "data/files_in/csv_reader.h"
+#include "data/files_in/xlsx_reader.h"
 #include "services/product_import.h"
 
 #include <QFile>

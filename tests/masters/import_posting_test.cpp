@@ -2,9 +2,9 @@
 #include "support/books_checker.h"
 
 #include "core/app_exception.h"
-#include "data/csv_reader.h"
-#include "data/sql.h"
-#include "data/transaction.h"
+#include "data/files_in/csv_reader.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/transaction.h"
 #include "services/product_import.h"
 #include "services/product_import_posting.h"
 

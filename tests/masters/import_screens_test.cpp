@@ -2,13 +2,13 @@
 #include "support/widget_helpers.h"
 
 #include "core/app_exception.h"
-#include "data/sql.h"
-#include "data/transaction.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/transaction.h"
 #include "services/product_import_posting.h"
 #include "presentation/masters/bulk_import_guide.h"
 #include "presentation/masters/bulk_product_import_preview.h"
 #include "presentation/masters/inventory_screen_state.h"
-#include "data/xlsx_reader.h"
+#include "data/files_in/xlsx_reader.h"
 
 #include <QClipboard>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "support/app_fixture.h"
 #include "support/books_checker.h"
 
-#include "data/database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
 #include "presentation/masters/inventory_screen_state.h"
 #include "services/product_import_task.h"
 

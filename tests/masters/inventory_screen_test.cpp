@@ -1,4 +1,4 @@
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "product_master_fixture.h"
 
 #include "presentation/masters/inventory_screen.h"

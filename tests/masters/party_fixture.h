@@ -2,7 +2,7 @@
 
 #include "support/trading_company.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/masters/parties_screen.h"
 
 #include <QStringList>

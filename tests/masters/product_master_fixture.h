@@ -2,7 +2,7 @@
 
 #include "support/app_fixture.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/masters/inventory_screen_state.h"
 
 // An opened company with a product master state on it, its clock fixed, and its messages recorded.

@@ -1,7 +1,7 @@
 #include "adjustment_fixture.h"
 
 #include "core/app_exception.h"
-#include "data/db_inventory.h"
+#include "data/postings/db_inventory.h"
 
 namespace {
 

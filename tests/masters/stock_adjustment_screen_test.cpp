@@ -1,5 +1,5 @@
 #include "adjustment_fixture.h"
-#include "presentation/widgets/return_desk_widgets.h"
+#include "presentation/documents/return_desk_widgets.h"
 
 #include "presentation/shell/screen_registry.h"
 #include "presentation/framework/scan_burst_guard.h"

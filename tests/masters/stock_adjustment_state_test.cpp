@@ -1,7 +1,7 @@
 #include "adjustment_fixture.h"
 
-#include "data/db_inventory.h"
-#include "data/sql.h"
+#include "data/postings/db_inventory.h"
+#include "data/company_file/sql.h"
 #include "support/pdf_text.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "support/app_fixture.h"
 #include "support/widget_helpers.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/masters/inventory_screen_state.h"
 #include "presentation/masters/units_master_screen.h"
 

@@ -2,7 +2,7 @@
 #include "support/books_checker.h"
 
 #include "bench_company.h"
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 
 namespace {
 

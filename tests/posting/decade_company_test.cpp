@@ -1,7 +1,7 @@
 #include "support/app_fixture.h"
 #include "support/books_checker.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "decade_company.h"
 #include "decade_queries.h"
 #include "support/query_plans.h"

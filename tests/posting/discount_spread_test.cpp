@@ -1,7 +1,7 @@
 #include "support/books_checker.h"
 #include "support/trading_company.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "core/money.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "support/books_checker.h"
 #include "support/trading_company.h"
 
-#include "data/db_job.h"
-#include "data/sql.h"
+#include "data/postings/db_job.h"
+#include "data/company_file/sql.h"
 
 #include <functional>
 

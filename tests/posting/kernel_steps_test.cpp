@@ -2,8 +2,8 @@
 #include "support/trading_company.h"
 
 #include "core/app_exception.h"
-#include "data/posting.h"
-#include "data/sql.h"
+#include "data/postings/posting.h"
+#include "data/company_file/sql.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "support/trading_company.h"
 
 #include "core/app_exception.h"
-#include "data/posting.h"
-#include "data/sql.h"
-#include "data/stock_cost.h"
+#include "data/postings/posting.h"
+#include "data/company_file/sql.h"
+#include "data/postings/stock_cost.h"
 #include "core/tax_accounting_engine.h"
 
 #include <cmath>

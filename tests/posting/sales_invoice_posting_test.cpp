@@ -2,9 +2,9 @@
 #include "support/trading_company.h"
 
 #include "core/app_exception.h"
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
+#include "data/company_file/sql.h"
 
 #include <cmath>
 #include <limits>

@@ -2,9 +2,9 @@
 #include "stock_moves.h"
 
 #include "core/app_exception.h"
-#include "data/db_inventory.h"
-#include "data/db_job.h"
-#include "data/sql.h"
+#include "data/postings/db_inventory.h"
+#include "data/postings/db_job.h"
+#include "data/company_file/sql.h"
 
 #include <cmath>
 #include <random>

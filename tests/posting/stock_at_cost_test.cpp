@@ -3,10 +3,10 @@
 
 #include "core/app_exception.h"
 #include "core/money.h"
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
-#include "data/db_job.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
+#include "data/postings/db_job.h"
+#include "data/company_file/sql.h"
 #include "services/product_master_service.h"
 
 #include <functional>

@@ -2,10 +2,10 @@
 
 #include "core/money.h"
 #include "core/tax_accounting_engine.h"
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
-#include "data/db_job.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
+#include "data/postings/db_job.h"
+#include "data/company_file/sql.h"
 
 void StockMovesTest::SetUp()
 {

@@ -3,7 +3,7 @@
 #include "support/app_fixture.h"
 
 #include "core/app_exception.h"
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/printing/invoice_printing.h"
 

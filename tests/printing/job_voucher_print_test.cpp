@@ -3,7 +3,7 @@
 #include "support/trading_company.h"
 #include "support/widget_helpers.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "core/app_exception.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/printing/job_voucher_print_service.h"

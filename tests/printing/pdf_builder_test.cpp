@@ -1,4 +1,4 @@
-#include "data/pdf_builder.h"
+#include "data/documents_out/pdf_builder.h"
 #include "support/pdf_text.h"
 
 #include <gtest/gtest.h>

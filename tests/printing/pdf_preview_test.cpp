@@ -1,5 +1,5 @@
 #include "support/pdf_text.h"
-#include "data/pdf_builder.h"
+#include "data/documents_out/pdf_builder.h"
 #include "presentation/printing/pdf_preview_screen.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "support/pdf_text.h"
 
-#include "data/pdf_pos_receipt.h"
+#include "data/documents_out/pdf_pos_receipt.h"
 
 #include <QBuffer>
 #include <QPdfDocument>

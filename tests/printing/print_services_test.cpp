@@ -1,5 +1,5 @@
 #include "core/regional_states.h"
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "services/trading_print_services.h"
 #include "model/delivery_order_model.h"
 #include "model/purchase_order_model.h"

@@ -2,9 +2,9 @@
 #include "support/trading_company.h"
 
 #include "core/app_exception.h"
-#include "data/database_helper.h"
-#include "data/pdf_service_invoice_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/documents_out/pdf_service_invoice_helper.h"
+#include "data/company_file/sql.h"
 #include "services/service_invoice_print_service.h"
 #include "model/voucher_configuration_model.h"
 

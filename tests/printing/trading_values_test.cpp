@@ -1,5 +1,5 @@
 #include "core/app_exception.h"
-#include "data/pdf_invoice_helper.h"
+#include "data/documents_out/pdf_invoice_helper.h"
 #include "model/voucher_configuration_model.h"
 
 #include <gtest/gtest.h>

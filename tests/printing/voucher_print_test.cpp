@@ -1,4 +1,4 @@
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "services/voucher_print_service.h"
 #include "support/pdf_text.h"
 #include "support/app_fixture.h"

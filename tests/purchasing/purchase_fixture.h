@@ -2,8 +2,8 @@
 
 #include "support/trading_company.h"
 
-#include "data/db_inventory.h"
-#include "data/sql.h"
+#include "data/postings/db_inventory.h"
+#include "data/company_file/sql.h"
 
 // A trading company (Tamil Nadu, Indian GST, cash 5,000, bank 1002 20,000) with two suppliers: one in the
 // company's state and one in Kerala.

@@ -2,7 +2,7 @@
 #include "support/books_checker.h"
 
 #include "core/app_exception.h"
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 
 #include <QDate>
 

@@ -2,7 +2,7 @@
 
 #include "support/trading_company.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/quotations/commercial_desk_state.h"
 
 #include <QStringList>

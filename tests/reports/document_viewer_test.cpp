@@ -1,6 +1,6 @@
 #include "report_books.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/reports/document_viewer_screen.h"
 #include "presentation/reports/statement_lines_model.h"
 #include "presentation/sales/sales_invoice_history.h"

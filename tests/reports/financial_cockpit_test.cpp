@@ -1,6 +1,6 @@
 #include "report_books.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/reports/financial_cockpit_screen.h"

@@ -1,7 +1,7 @@
 #include "report_books.h"
 
-#include "data/financial_statements.h"
-#include "data/sql.h"
+#include "data/reads/financial_statements.h"
+#include "data/company_file/sql.h"
 #include "support/books_checker.h"
 
 namespace {

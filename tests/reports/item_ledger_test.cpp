@@ -1,6 +1,6 @@
 #include "report_books.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/reports/item_ledger_screen.h"
 #include "presentation/reports/report_list.h"
 

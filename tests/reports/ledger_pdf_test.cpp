@@ -1,4 +1,4 @@
-#include "data/pdf_financial_helper.h"
+#include "data/documents_out/pdf_financial_helper.h"
 #include "support/app_fixture.h"
 #include "support/pdf_text.h"
 

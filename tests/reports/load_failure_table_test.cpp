@@ -1,6 +1,6 @@
 #include "report_books.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/reports/daily_sales_report_screen.h"
 #include "presentation/reports/financial_cockpit_screen.h"
 #include "presentation/reports/gcc_vat_compliance_desk_screen.h"

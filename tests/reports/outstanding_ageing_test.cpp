@@ -1,7 +1,7 @@
 #include "report_books.h"
 
-#include "data/party_ledger.h"
-#include "data/sql.h"
+#include "data/reads/party_ledger.h"
+#include "data/company_file/sql.h"
 #include "core/bill_ageing.h"
 #include "presentation/reports/global_customer_ageing_screen.h"
 #include "presentation/reports/outstanding_statement_screen.h"

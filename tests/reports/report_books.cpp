@@ -1,7 +1,7 @@
 #include "report_books.h"
 
-#include "data/posting.h"
-#include "data/sql.h"
+#include "data/postings/posting.h"
+#include "data/company_file/sql.h"
 
 void ReportBooksTest::SetUp()
 {

@@ -1,5 +1,5 @@
-#include "data/pdf_financial_helper.h"
-#include "data/pdf_report_layout.h"
+#include "data/documents_out/pdf_financial_helper.h"
+#include "data/documents_out/pdf_report_layout.h"
 #include "support/app_fixture.h"
 #include "support/pdf_text.h"
 

@@ -1,11 +1,11 @@
 #include "report_books.h"
 
 #include "core/app_exception.h"
-#include "data/database_helper.h"
-#include "data/db_finance.h"
-#include "data/sql.h"
-#include "data/tax_return_figures.h"
-#include "data/transaction.h"
+#include "data/company_file/database_helper.h"
+#include "data/reads/db_finance.h"
+#include "data/company_file/sql.h"
+#include "data/reads/tax_return_figures.h"
+#include "data/company_file/transaction.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "report_books.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/reports/gcc_vat_compliance_desk_screen.h"
 #include "presentation/reports/gst_compliance_desk_screen.h"
 #include "presentation/reports/statement_lines_model.h"

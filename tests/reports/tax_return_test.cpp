@@ -1,7 +1,7 @@
 #include "report_books.h"
 
-#include "data/sql.h"
-#include "data/xlsx_reader.h"
+#include "data/company_file/sql.h"
+#include "data/files_in/xlsx_reader.h"
 #include "presentation/reports/gcc_vat_compliance_desk_state.h"
 #include "presentation/reports/gst_compliance_desk_state.h"
 #include "support/console_capture.h"

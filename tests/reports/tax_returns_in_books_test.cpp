@@ -1,8 +1,8 @@
 #include "support/books_checker.h"
 #include "support/trading_company.h"
 
-#include "data/db_inventory.h"
-#include "data/sql.h"
+#include "data/postings/db_inventory.h"
+#include "data/company_file/sql.h"
 #include "presentation/reports/gcc_vat_compliance_desk_state.h"
 #include "presentation/reports/gst_compliance_desk_state.h"
 

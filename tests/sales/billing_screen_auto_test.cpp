@@ -1,12 +1,12 @@
 // The spare-parts invoice desk driven from the keyboard: search, alternate group, quantity dialog, cart.
 #include "desk_fixture.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/framework/scan_burst_guard.h"
 #include "presentation/sales/billing_screen_auto.h"
-#include "presentation/widgets/invoice_desk_pane.h"
-#include "presentation/widgets/invoice_line_dialogs.h"
+#include "presentation/sales/invoice_desk_pane.h"
+#include "presentation/sales/invoice_line_dialogs.h"
 #include "support/widget_helpers.h"
 
 #include <QLabel>

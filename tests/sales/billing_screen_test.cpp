@@ -1,12 +1,12 @@
 #include "desk_fixture.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/framework/scan_burst_guard.h"
 #include "presentation/sales/billing_screen.h"
-#include "presentation/widgets/invoice_desk_pane.h"
+#include "presentation/sales/invoice_desk_pane.h"
 #include "presentation/widgets/field_message.h"
-#include "presentation/widgets/invoice_line_dialogs.h"
+#include "presentation/sales/invoice_line_dialogs.h"
 #include "support/widget_helpers.h"
 
 #include <QComboBox>

@@ -3,15 +3,15 @@
 #include "save_fixture.h"
 #include "support/widget_helpers.h"
 
-#include "data/commercial_documents.h"
+#include "data/postings/commercial_documents.h"
 #include "core/app_exception.h"
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/sales/billing_screen.h"
 #include "presentation/sales/delivery_order_import_dialog.h"
 #include "presentation/sales/invoice_desk_actions.h"
-#include "presentation/widgets/invoice_desk_pane.h"
+#include "presentation/sales/invoice_desk_pane.h"
 
 #include <QPushButton>
 #include <QStackedWidget>

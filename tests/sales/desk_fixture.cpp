@@ -1,7 +1,7 @@
 #include "desk_fixture.h"
 
-#include "data/database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
 #include "presentation/sales/invoice_desk_state.h"
 
 qint64 DeskTest::addProduct(const QString& name, double purchasePrice, double sellingPrice, const QVariantMap& more)

@@ -2,10 +2,10 @@
 
 #include "support/widget_helpers.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/sales/invoice_desk_state.h"
-#include "presentation/widgets/invoice_line_dialogs.h"
+#include "presentation/sales/invoice_line_dialogs.h"
 
 namespace {
 

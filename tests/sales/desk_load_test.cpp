@@ -1,6 +1,6 @@
 #include "desk_fixture.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/sales/invoice_desk_state.h"
 

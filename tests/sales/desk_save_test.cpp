@@ -4,7 +4,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/money.h"
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "services/trading_print_services.h"
 #include "presentation/documents/catalogue_list_model.h"
 #include "presentation/sales/billing_screen.h"
@@ -14,8 +14,8 @@
 #include "presentation/framework/lookup/voucher_lookup_window.h"
 #include "presentation/sales/invoice_desk_actions.h"
 #include "presentation/printing/pdf_preview_screen.h"
-#include "presentation/widgets/invoice_desk_pane.h"
-#include "presentation/widgets/invoice_line_dialogs.h"
+#include "presentation/sales/invoice_desk_pane.h"
+#include "presentation/sales/invoice_line_dialogs.h"
 
 #include <QPushButton>
 #include <QStackedWidget>

@@ -2,7 +2,7 @@
 #include "support/widget_helpers.h"
 
 #include "presentation/sales/billing_screen.h"
-#include "presentation/widgets/invoice_desk_pane.h"
+#include "presentation/sales/invoice_desk_pane.h"
 
 #include <QPushButton>
 #include <QTest>

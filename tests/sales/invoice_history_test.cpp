@@ -3,7 +3,7 @@
 #include "support/console_capture.h"
 
 #include "core/app_exception.h"
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/sales/sales_invoice_history.h"
 
 using namespace SalesInvoiceHistory;

@@ -1,6 +1,6 @@
 #include "pos_counter_fixture.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/framework/scan_burst_guard.h"

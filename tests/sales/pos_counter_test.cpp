@@ -3,7 +3,7 @@
 #include "support/trading_company.h"
 
 #include "core/app_exception.h"
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/sales/fast_pos_billing_screen_state.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "support/trading_company.h"
 #include "support/widget_helpers.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/sales/fast_pos_billing_screen.h"

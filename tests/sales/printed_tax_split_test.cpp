@@ -2,9 +2,9 @@
 #include "save_fixture.h"
 #include "support/pdf_text.h"
 
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
+#include "data/company_file/sql.h"
 #include "services/trading_print_services.h"
 #include "presentation/sales/completed_sale_dialog.h"
 

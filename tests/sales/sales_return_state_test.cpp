@@ -3,7 +3,7 @@
 #include "support/trading_company.h"
 
 #include "core/app_date.h"
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "services/trading_print_services.h"
 #include "model/sales_return_model.h"
 #include "presentation/sales/sales_return_screen_state.h"

@@ -2,7 +2,7 @@
 #include "save_fixture.h"
 
 #include "core/app_exception.h"
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/sales/sales_invoice_save_dialogs.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "save_fixture.h"
 
-#include "data/database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
 #include "core/tax_accounting_engine.h"
 
 void InvoiceSaveTest::SetUp()

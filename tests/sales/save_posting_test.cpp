@@ -1,8 +1,8 @@
 // The posting side of the save: tax split, discount shares, delivery-order marks, the saved state, posting once.
 #include "save_fixture.h"
 
-#include "data/database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
 
 using Outcome = SalesInvoiceSaveWorkflow::Outcome;
 

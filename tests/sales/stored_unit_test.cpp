@@ -3,9 +3,9 @@
 #include "save_fixture.h"
 #include "support/pdf_text.h"
 
-#include "data/db_inventory.h"
-#include "data/document_archive.h"
-#include "data/sql.h"
+#include "data/postings/db_inventory.h"
+#include "data/reads/document_archive.h"
+#include "data/company_file/sql.h"
 #include "services/trading_print_services.h"
 
 namespace {

@@ -1,14 +1,14 @@
 #include "setup_fixture.h"
 
 #include "core/app_exception.h"
-#include "data/company_file_facts.h"
-#include "data/company_file_lock.h"
-#include "data/company_maintenance.h"
-#include "data/company_restore.h"
-#include "data/database_helper.h"
-#include "data/registry_database_helper.h"
-#include "data/sql.h"
-#include "data/sqlite_store.h"
+#include "data/company_file/company_file_facts.h"
+#include "data/company_file/company_file_lock.h"
+#include "data/company_file/company_maintenance.h"
+#include "data/company_file/company_restore.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/registry_database_helper.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/sqlite_store.h"
 
 #include <QDir>
 #include <QFile>

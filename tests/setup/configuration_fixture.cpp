@@ -1,8 +1,8 @@
 #include "configuration_fixture.h"
 
-#include "data/database_helper.h"
-#include "data/registry_database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/registry_database_helper.h"
+#include "data/company_file/sql.h"
 
 void ConfigurationTest::SetUp()
 {

@@ -2,9 +2,9 @@
 #include "presentation/widgets/field_message.h"
 #include "support/widget_helpers.h"
 
-#include "data/database_helper.h"
-#include "data/registry_database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/registry_database_helper.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/setup/configuration_factory_reset.h"

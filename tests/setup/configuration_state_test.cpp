@@ -1,8 +1,8 @@
 #include "configuration_fixture.h"
 
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 #include "core/app_paths.h"
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "support/console_capture.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "setup_fixture.h"
 
 #include "core/app_exception.h"
-#include "data/company_logo.h"
-#include "data/company_maintenance.h"
-#include "data/database_helper.h"
-#include "data/registry_database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/company_logo.h"
+#include "data/company_file/company_maintenance.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/registry_database_helper.h"
+#include "data/company_file/sql.h"
 
 #include <QDir>
 #include <QFile>

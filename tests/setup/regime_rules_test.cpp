@@ -6,8 +6,8 @@
 #include "core/app_paths.h"
 #include "core/company_currency.h"
 #include "core/tax_regime.h"
-#include "data/company_maintenance.h"
-#include "data/sql.h"
+#include "data/company_file/company_maintenance.h"
+#include "data/company_file/sql.h"
 #include "presentation/setup/setup_screen.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "setup_fixture.h"
 
-#include "data/registry_database_helper.h"
+#include "data/company_file/registry_database_helper.h"
 #include "core/app_paths.h"
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/setup/configuration_screen_state.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "setup_fixture.h"
 
-#include "data/registry_database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/registry_database_helper.h"
+#include "data/company_file/sql.h"
 
 void SetupWizardTest::SetUp()
 {

@@ -1,7 +1,7 @@
 #include "setup_fixture.h"
 #include "presentation/widgets/field_message.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 
 #include <QLabel>
 #include <QLineEdit>

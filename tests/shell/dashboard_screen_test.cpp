@@ -1,14 +1,14 @@
 #include "support/app_fixture.h"
 #include "services/service_endpoints.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/shell/dashboard_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/return_desk_widgets.h"
+#include "presentation/documents/return_desk_widgets.h"
 
 namespace {
 

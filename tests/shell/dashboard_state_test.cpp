@@ -1,7 +1,7 @@
 #include "support/app_fixture.h"
 
-#include "data/database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
 #include "presentation/shell/dashboard_screen.h"
 
 namespace {

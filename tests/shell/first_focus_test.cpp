@@ -1,14 +1,14 @@
 #include "support/trading_company.h"
 #include "support/widget_helpers.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/accounting/cash_voucher_screen.h"
 #include "presentation/accounting/closing_voucher_screen.h"
 #include "presentation/masters/inventory_screen.h"
 #include "presentation/jobs/service_charges_screen.h"
 #include "presentation/purchasing/purchase_screen.h"
-#include "presentation/services/service_entry_desk_panel.h"
-#include "presentation/services/service_workspace_panel.h"
+#include "presentation/service_billing/service_entry_desk_panel.h"
+#include "presentation/service_billing/service_workspace_panel.h"
 
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/app_style.h"

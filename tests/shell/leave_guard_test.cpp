@@ -30,13 +30,13 @@
 #include "presentation/sales/billing_screen_auto.h"
 #include "presentation/sales/fast_pos_billing_screen.h"
 #include "presentation/sales/sales_return_screen.h"
-#include "presentation/services/service_delivery_order_screen.h"
-#include "presentation/services/service_invoice_screen.h"
-#include "presentation/services/service_quotation_screen.h"
+#include "presentation/service_billing/service_delivery_order_screen.h"
+#include "presentation/service_billing/service_invoice_screen.h"
+#include "presentation/service_billing/service_quotation_screen.h"
 #include "presentation/setup/setup_screen.h"
 #include "presentation/shell/owner_view_config_screen.h"
 #include "presentation/shell/screen_registry.h"
-#include "presentation/widgets/invoice_line_dialogs.h"
+#include "presentation/sales/invoice_line_dialogs.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -7,15 +7,15 @@
 
 #include "core/app_exception.h"
 #include "core/app_paths.h"
-#include "data/database_helper.h"
-#include "data/secret_protection.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/secrets/secret_protection.h"
+#include "data/company_file/sql.h"
 #include "services/owner_view_snapshot_builder.h"
 #include "services/owner_view_sync_service.h"
 #include "presentation/shell/dashboard_screen.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/shell/owner_view_config_screen.h"
-#include "presentation/widgets/return_desk_widgets.h"
+#include "presentation/documents/return_desk_widgets.h"
 
 #include <QCheckBox>
 #include <QDir>

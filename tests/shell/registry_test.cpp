@@ -1,8 +1,8 @@
 #include "support/app_fixture.h"
 
 #include "core/app_exception.h"
-#include "data/registry_database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/registry_database_helper.h"
+#include "data/company_file/sql.h"
 
 #include <QFile>
 #include <QUuid>

@@ -1,6 +1,6 @@
 #include "scanner_showcase.h"
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/jobs/material_issue_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
@@ -8,8 +8,8 @@
 #include "presentation/sales/billing_screen.h"
 #include "presentation/sales/billing_screen_auto.h"
 #include "presentation/sales/fast_pos_billing_screen.h"
-#include "presentation/services/service_entry_desk_panel.h"
-#include "presentation/services/service_document_state.h"
+#include "presentation/service_billing/service_entry_desk_panel.h"
+#include "presentation/service_billing/service_document_state.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "support/app_fixture.h"
 
-#include "data/registry_database_helper.h"
+#include "data/company_file/registry_database_helper.h"
 #include "main.h"
 #include "presentation/shell/company_manager_screen.h"
 

@@ -1,7 +1,7 @@
 #include "support/app_fixture.h"
 
-#include "data/database_helper.h"
-#include "data/registry_database_helper.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/registry_database_helper.h"
 #include "core/app_paths.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "core/app_exception.h"
 #include "core/money.h"
-#include "data/database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
 
 #include <QCryptographicHash>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "support/query_plans.h"
 
-#include "data/direct_sqlite.h"
+#include "data/company_file/direct_sqlite.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #include "support/trading_company.h"
 
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
+#include "data/company_file/sql.h"
 #include "core/tax_accounting_engine.h"
 
 void TradingCompanyTest::SetUp()

@@ -1,7 +1,7 @@
 #include "services/application_boot_service.h"
 
 #include "core/app_exception.h"
-#include "data/registry_database_helper.h"
+#include "data/company_file/registry_database_helper.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #include "services/owner_view_snapshot_builder.h"
 
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 
 namespace {
 

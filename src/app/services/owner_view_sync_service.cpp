@@ -1,6 +1,6 @@
 #include "services/owner_view_sync_service.h"
 
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 #include "services/owner_view_snapshot_builder.h"
 #include "services/service_endpoints.h"
 #include "services/web_request.h"

@@ -1,10 +1,10 @@
 #include "services/product_import_posting.h"
 
-#include "data/direct_sqlite.h"
-#include "data/opening_stock_posting.h"
-#include "data/posting.h"
-#include "data/sql.h"
-#include "data/transaction.h"
+#include "data/company_file/direct_sqlite.h"
+#include "data/postings/opening_stock_posting.h"
+#include "data/postings/posting.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/transaction.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "services/product_import_task.h"
 
 #include "core/app_exception.h"
-#include "data/side_connection.h"
-#include "data/sql.h"
-#include "data/transaction.h"
+#include "data/company_file/side_connection.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/transaction.h"
 
 #include <QDebug>
 #include <QThread>

@@ -1,11 +1,11 @@
 #include "services/product_master_service.h"
 
 #include "core/app_exception.h"
-#include "data/product_master_store.h"
-#include "data/sql.h"
-#include "data/transaction.h"
-#include "data/opening_stock_posting.h"
-#include "data/posting.h"
+#include "data/reads/product_master_store.h"
+#include "data/company_file/sql.h"
+#include "data/company_file/transaction.h"
+#include "data/postings/opening_stock_posting.h"
+#include "data/postings/posting.h"
 
 namespace ProductMasterService {
 namespace {

@@ -3,9 +3,9 @@
 #include "core/app_date.h"
 #include "core/app_exception.h"
 #include "core/document_file_name.h"
-#include "data/database_helper.h"
-#include "data/pdf_service_invoice_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/documents_out/pdf_service_invoice_helper.h"
+#include "data/company_file/sql.h"
 #include "core/stored_text.h"
 #include "model/voucher_configuration_model.h"
 

@@ -4,8 +4,8 @@
 #include "core/app_exception.h"
 #include "core/money.h"
 #include "core/stored_text.h"
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
 #include "model/voucher_configuration_model.h"
 
 #include <QRegularExpression>

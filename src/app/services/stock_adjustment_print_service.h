@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/pdf_stock_adjustment.h"
+#include "data/documents_out/pdf_stock_adjustment.h"
 
 #include <QByteArray>
 

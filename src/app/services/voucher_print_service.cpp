@@ -1,9 +1,9 @@
 #include "services/voucher_print_service.h"
 
 #include "core/app_exception.h"
-#include "data/database_helper.h"
-#include "data/pdf_voucher_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/documents_out/pdf_voucher_helper.h"
+#include "data/company_file/sql.h"
 #include "model/voucher_configuration_model.h"
 
 #include <QDebug>

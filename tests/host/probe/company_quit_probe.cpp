@@ -9,10 +9,10 @@
 //           another until it is told to end; it writes "ready" once the first is posted. When the event loop has
 //           ended it closes the company as the host's window then does.
 #include "core/app_paths.h"
-#include "data/company_file_lock.h"
-#include "data/database_helper.h"
-#include "data/posting.h"
-#include "data/transaction.h"
+#include "data/company_file/company_file_lock.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/posting.h"
+#include "data/company_file/transaction.h"
 #include "main.h"
 #include "platform/host_services_qt.h"
 

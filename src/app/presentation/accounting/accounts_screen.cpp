@@ -6,7 +6,7 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "presentation/accounting/accounts_screen_state.h"
 
 #include "core/company_currency.h"
-#include "data/account_heads.h"
+#include "data/postings/account_heads.h"
 #include "core/app_exception.h"
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 #include "core/money.h"
 #include "core/number_text.h"
 #include "presentation/framework/app_utils.h"

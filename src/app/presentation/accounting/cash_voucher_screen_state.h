@@ -2,7 +2,7 @@
 
 #include "core/company_currency.h"
 #include "core/number_text.h"
-#include "data/cash_vouchers.h"
+#include "data/postings/cash_vouchers.h"
 #include "presentation/documents/paged_rows.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/framework/leave_guard.h"

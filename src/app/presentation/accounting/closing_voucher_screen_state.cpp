@@ -3,8 +3,8 @@
 #include "core/app_date.h"
 #include "core/app_exception.h"
 #include "core/financial_year.h"
-#include "data/database_helper.h"
-#include "data/posting.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/posting.h"
 #include "core/money.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/db_finance.h"
+#include "data/reads/db_finance.h"
 #include "presentation/accounting/journal_screen_state_base.h"
 #include "presentation/framework/leave_guard.h"
 

@@ -3,10 +3,10 @@
 #include "core/company_currency.h"
 #include "core/financial_year.h"
 
-#include "data/account_heads.h"
+#include "data/postings/account_heads.h"
 #include "core/app_exception.h"
-#include "data/database_helper.h"
-#include "data/db_finance.h"
+#include "data/company_file/database_helper.h"
+#include "data/reads/db_finance.h"
 #include "core/money.h"
 #include "core/number_text.h"
 #include "services/voucher_print_service.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/party_ledger.h"
-#include "data/multi_journals.h"
+#include "data/reads/party_ledger.h"
+#include "data/postings/multi_journals.h"
 #include "presentation/framework/user_report.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/number_text.h"
-#include "data/multi_journals.h"
+#include "data/postings/multi_journals.h"
 #include "presentation/accounting/journal_screen_state_base.h"
 #include "presentation/framework/leave_guard.h"
 

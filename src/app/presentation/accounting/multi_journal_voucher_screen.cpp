@@ -14,7 +14,7 @@
 #include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "presentation/accounting/multi_journal_voucher_screen_state.h"
 #include "presentation/accounting/voucher_screen_frame.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 class DateField;
 class ElidedLabel;

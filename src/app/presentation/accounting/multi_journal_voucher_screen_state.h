@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/multi_journals.h"
+#include "data/postings/multi_journals.h"
 #include "presentation/accounting/journal_allocations.h"
 #include "presentation/accounting/journal_screen_state_base.h"
 #include "presentation/framework/leave_guard.h"

@@ -3,7 +3,7 @@
 #include "core/number_text.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QFontDatabase>
 #include <QFrame>

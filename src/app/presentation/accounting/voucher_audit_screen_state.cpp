@@ -2,7 +2,7 @@
 
 #include "core/app_exception.h"
 #include "core/company_currency.h"
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 #include "core/money.h"
 #include "core/number_text.h"
 

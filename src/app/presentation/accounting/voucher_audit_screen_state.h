@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/voucher_audit.h"
+#include "data/reads/voucher_audit.h"
 
 #include <QAbstractListModel>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "core/app_date.h"
 #include "core/financial_year.h"
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 #include "presentation/framework/app_utils.h"
 
 #include <QFrame>

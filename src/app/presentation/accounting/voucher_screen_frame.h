@@ -2,7 +2,7 @@
 
 #include "core/financial_year.h"
 #include "presentation/framework/user_report.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/product_catalogue.h"
+#include "data/reads/product_catalogue.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

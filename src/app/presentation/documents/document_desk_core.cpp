@@ -5,7 +5,7 @@
 #include "core/app_exception.h"
 #include "core/money.h"
 
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 #include "core/number_text.h"
 #include "core/stored_text.h"
 #include "core/tax_accounting_engine.h"

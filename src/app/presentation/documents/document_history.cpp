@@ -1,6 +1,6 @@
 #include "presentation/documents/document_history.h"
 
-#include "data/history_pages.h"
+#include "data/reads/history_pages.h"
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"

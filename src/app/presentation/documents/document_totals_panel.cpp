@@ -2,7 +2,7 @@
 
 #include "presentation/documents/document_desk_core.h"
 #include "presentation/widgets/affixed_field.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 
 #include <QList>
 #include <QVariantMap>

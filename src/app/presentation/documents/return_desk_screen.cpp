@@ -6,8 +6,8 @@
 #include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/return_desk_widgets.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/documents/return_desk_widgets.h"
+#include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
 
 #include <QFrame>

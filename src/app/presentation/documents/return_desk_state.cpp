@@ -2,8 +2,8 @@
 
 #include "core/money.h"
 #include "core/number_text.h"
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/quantity_refusal.h"

@@ -4,7 +4,7 @@
 
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/key_focus.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QDialog>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "presentation/jobs/job_card_screen_state.h"
 
-#include "data/database_helper.h"
-#include "data/db_job.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_job.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/widgets/account_pick_dialog.h"
 #include "presentation/framework/leave_guard.h"

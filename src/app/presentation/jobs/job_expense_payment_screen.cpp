@@ -8,11 +8,11 @@
 #include "presentation/accounting/expenses_payment_dialogs.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/jobs/job_card_pick_dialog.h"
-#include "presentation/services/decimal_text_input_formatter.h"
+#include "presentation/service_billing/decimal_text_input_formatter.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

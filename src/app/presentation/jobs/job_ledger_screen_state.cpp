@@ -1,9 +1,9 @@
 #include "presentation/jobs/job_ledger_screen_state.h"
 
 #include "core/company_currency.h"
-#include "data/database_helper.h"
-#include "data/db_job.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_job.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/app_utils.h"
 #include "core/company_currency.h"
 #include "core/number_text.h"

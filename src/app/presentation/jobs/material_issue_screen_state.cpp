@@ -1,9 +1,9 @@
 #include "presentation/jobs/material_issue_screen_state.h"
 
-#include "data/database_helper.h"
-#include "data/db_job.h"
-#include "data/like_search.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_job.h"
+#include "data/company_file/like_search.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/quantity_refusal.h"
 #include "presentation/printing/job_voucher_print_service.h"

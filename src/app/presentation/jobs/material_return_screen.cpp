@@ -7,11 +7,11 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
 #include "presentation/framework/lookup/voucher_lookup_window.h"
-#include "presentation/services/decimal_text_input_formatter.h"
+#include "presentation/service_billing/decimal_text_input_formatter.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "presentation/jobs/material_return_screen_state.h"
 
-#include "data/database_helper.h"
-#include "data/db_job.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_job.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/printing/job_voucher_print_service.h"
 #include "core/number_text.h"

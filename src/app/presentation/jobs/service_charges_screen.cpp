@@ -2,13 +2,13 @@
 
 #include "presentation/framework/app_navigator.h"
 #include "presentation/jobs/job_card_pick_dialog.h"
-#include "presentation/services/service_document_layout.h"
-#include "presentation/services/service_entry_desk_panel.h"
-#include "presentation/services/service_workspace_panel.h"
+#include "presentation/service_billing/service_document_layout.h"
+#include "presentation/service_billing/service_entry_desk_panel.h"
+#include "presentation/service_billing/service_workspace_panel.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_picker_dialog.h"
-#include "presentation/widgets/return_desk_widgets.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/documents/return_desk_widgets.h"
+#include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
 
 #include <QLabel>

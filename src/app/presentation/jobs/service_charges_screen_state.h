@@ -2,7 +2,7 @@
 
 #include "model/job_voucher_model.h"
 #include "presentation/framework/user_report.h"
-#include "presentation/services/service_document_state.h"
+#include "presentation/service_billing/service_document_state.h"
 
 #include <QList>
 #include <QObject>

@@ -7,7 +7,7 @@
 #include "presentation/masters/bulk_product_import_preview.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/widgets/field_message.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 #include "presentation/widgets/text_limit.h"
 #include "presentation/framework/leave_guard.h"
 

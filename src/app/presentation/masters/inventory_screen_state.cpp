@@ -1,9 +1,9 @@
 #include "presentation/masters/inventory_screen_state.h"
 
 #include "core/app_exception.h"
-#include "data/database_helper.h"
-#include "data/product_master_store.h"
-#include "data/db_inventory.h"
+#include "data/company_file/database_helper.h"
+#include "data/reads/product_master_store.h"
+#include "data/postings/db_inventory.h"
 #include "presentation/framework/app_utils.h"
 #include "services/product_import_posting.h"
 #include "services/product_master_service.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/company_currency.h"
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "services/product_import.h"
 #include "services/product_import_task.h"
 #include "services/product_master_service.h"

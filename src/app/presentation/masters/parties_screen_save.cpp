@@ -2,9 +2,9 @@
 
 #include "core/app_exception.h"
 #include "core/company_currency.h"
-#include "data/party_ledger.h"
-#include "data/posting.h"
-#include "data/sql.h"
+#include "data/reads/party_ledger.h"
+#include "data/postings/posting.h"
+#include "data/company_file/sql.h"
 #include "core/money.h"
 #include "core/number_text.h"
 

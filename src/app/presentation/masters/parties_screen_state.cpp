@@ -1,7 +1,7 @@
 #include "presentation/masters/parties_screen.h"
 
-#include "data/database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
 #include "core/regional_states.h"
 #include "core/company_currency.h"
 #include "core/number_text.h"

@@ -1,6 +1,6 @@
 #include "presentation/masters/stock_adjustment_screen.h"
 #include "presentation/framework/key_focus.h"
-#include "presentation/widgets/return_desk_widgets.h"
+#include "presentation/documents/return_desk_widgets.h"
 #include "presentation/widgets/text_limit.h"
 
 #include "presentation/widgets/date_picker_dialog.h"
@@ -9,7 +9,7 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/shell/screen_registry.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/scan_burst_guard.h"
 

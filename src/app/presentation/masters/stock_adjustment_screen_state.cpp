@@ -3,8 +3,8 @@
 #include "core/company_currency.h"
 
 #include "core/app_date.h"
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
 #include "presentation/framework/app_utils.h"
 #include "core/document_file_name.h"
 #include "core/money.h"

@@ -5,7 +5,7 @@
 
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/field_message.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include "presentation/framework/desktop/desktop_window_manager.h"
 

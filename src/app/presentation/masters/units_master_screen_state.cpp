@@ -1,8 +1,8 @@
 #include "presentation/masters/units_master_screen_state.h"
 
 #include "core/app_exception.h"
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/sql.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/user_report.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "core/app_exception.h"
 #include "core/stored_text.h"
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/printing/pdf_printing.h"
 

@@ -1,8 +1,8 @@
 #include "presentation/printing/job_voucher_print_service.h"
 
 #include "core/app_exception.h"
-#include "data/database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/printing/pdf_printing.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/pdf_job_voucher_helper.h"
+#include "data/documents_out/pdf_job_voucher_helper.h"
 #include "model/job_voucher_model.h"
 
 class QWidget;

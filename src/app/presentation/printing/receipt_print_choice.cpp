@@ -1,7 +1,7 @@
 #include "presentation/printing/receipt_print_choice.h"
 
 #include "core/app_exception.h"
-#include "data/pdf_pos_receipt.h"
+#include "data/documents_out/pdf_pos_receipt.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/printing/pdf_printing.h"

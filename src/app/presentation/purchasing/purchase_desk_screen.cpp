@@ -11,7 +11,7 @@
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/row_table.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "presentation/purchasing/purchase_desk_state.h"
 
 #include "core/stored_text.h"
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
+#include "data/company_file/sql.h"
 #include "core/number_text.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/quantity_refusal.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/product_catalogue.h"
+#include "data/reads/product_catalogue.h"
 #include "core/purchase_totals.h"
 #include "presentation/documents/document_desk_core.h"
 #include "presentation/framework/user_report.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/company_currency.h"
-#include "data/product_catalogue.h"
+#include "data/reads/product_catalogue.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "presentation/purchasing/purchase_return_screen_state.h"
 
-#include "data/db_inventory.h"
+#include "data/postings/db_inventory.h"
 #include "model/purchase_return_model.h"
 #include "presentation/framework/app_utils.h"
 

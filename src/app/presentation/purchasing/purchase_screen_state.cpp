@@ -1,9 +1,9 @@
 #include "presentation/purchasing/purchase_screen_state.h"
 
 #include "core/stored_text.h"
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
-#include "data/posting.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
+#include "data/postings/posting.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/balance_refusal.h"
 #include "core/money.h"

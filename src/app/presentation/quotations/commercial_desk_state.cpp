@@ -2,9 +2,9 @@
 
 #include "core/number_text.h"
 #include "core/stored_text.h"
-#include "data/database_helper.h"
-#include "data/like_search.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/like_search.h"
+#include "data/company_file/sql.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/quantity_refusal.h"
 

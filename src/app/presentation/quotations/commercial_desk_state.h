@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/commercial_documents.h"
-#include "data/product_catalogue.h"
+#include "data/postings/commercial_documents.h"
+#include "data/reads/product_catalogue.h"
 #include "model/delivery_order_model.h"
 #include "model/quotation_model.h"
 #include "presentation/documents/document_desk_core.h"

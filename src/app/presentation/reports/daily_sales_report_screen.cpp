@@ -1,14 +1,14 @@
 #include "presentation/reports/daily_sales_report_screen.h"
 #include "presentation/framework/key_focus.h"
 
-#include "data/pdf_financial_helper.h"
+#include "data/documents_out/pdf_financial_helper.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
 #include "presentation/reports/statement_lines_model.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QFormLayout>
 #include <QFrame>

@@ -10,7 +10,7 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QFrame>
 #include <QHeaderView>

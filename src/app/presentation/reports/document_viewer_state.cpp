@@ -1,7 +1,7 @@
 #include "presentation/reports/document_viewer_state.h"
 
 #include "core/app_date.h"
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
 #include "core/stored_text.h"

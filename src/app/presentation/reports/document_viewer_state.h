@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/document_archive.h"
+#include "data/reads/document_archive.h"
 #include "core/company_currency.h"
 #include "presentation/framework/user_report.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/financial_statements.h"
+#include "data/reads/financial_statements.h"
 #include "presentation/framework/user_report.h"
 
 #include <QByteArray>

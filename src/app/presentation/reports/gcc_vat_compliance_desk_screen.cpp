@@ -9,7 +9,7 @@
 #include "presentation/reports/tax_desk_parts.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_range_picker_dialog.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QFileDialog>
 #include <QFrame>

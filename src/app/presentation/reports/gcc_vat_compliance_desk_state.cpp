@@ -2,9 +2,9 @@
 #include "core/app_exception.h"
 #include "core/tax_regime.h"
 
-#include "data/database_helper.h"
-#include "data/pdf_tax_return_helper.h"
-#include "data/xlsx_writer.h"
+#include "data/company_file/database_helper.h"
+#include "data/documents_out/pdf_tax_return_helper.h"
+#include "data/documents_out/xlsx_writer.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/reports/tax_return_workbook.h"
 #include "core/money.h"

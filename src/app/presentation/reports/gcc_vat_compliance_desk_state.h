@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/report_rows.h"
-#include "data/tax_return_figures.h"
+#include "data/reads/report_rows.h"
+#include "data/reads/tax_return_figures.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/reports/tax_return_period.h"
 

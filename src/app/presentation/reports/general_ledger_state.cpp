@@ -2,9 +2,9 @@
 
 #include "core/app_date.h"
 #include "core/company_currency.h"
-#include "data/database_helper.h"
-#include "data/db_finance.h"
-#include "data/pdf_financial_helper.h"
+#include "data/company_file/database_helper.h"
+#include "data/reads/db_finance.h"
+#include "data/documents_out/pdf_financial_helper.h"
 #include "presentation/framework/app_utils.h"
 #include "core/document_file_name.h"
 #include "core/money.h"

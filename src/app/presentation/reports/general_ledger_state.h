@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/report_rows.h"
+#include "data/reads/report_rows.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/reports/ledger_lines_model.h"
 

@@ -6,7 +6,7 @@
 #include "presentation/reports/statement_lines_model.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

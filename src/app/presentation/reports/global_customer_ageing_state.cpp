@@ -1,7 +1,7 @@
 #include "presentation/reports/global_customer_ageing_state.h"
 
-#include "data/database_helper.h"
-#include "data/pdf_financial_helper.h"
+#include "data/company_file/database_helper.h"
+#include "data/documents_out/pdf_financial_helper.h"
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
 

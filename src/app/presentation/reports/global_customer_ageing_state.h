@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/party_ledger.h"
+#include "data/reads/party_ledger.h"
 #include "presentation/framework/user_report.h"
 #include "core/company_currency.h"
 

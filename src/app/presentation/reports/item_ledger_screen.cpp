@@ -7,7 +7,7 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QFont>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "presentation/reports/item_ledger_state.h"
 
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/product_catalogue.h"
+#include "data/reads/product_catalogue.h"
 #include "presentation/framework/user_report.h"
 #include "core/company_currency.h"
 

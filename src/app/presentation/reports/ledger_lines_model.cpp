@@ -1,6 +1,6 @@
 #include "presentation/reports/ledger_lines_model.h"
 
-#include "data/db_finance.h"
+#include "data/reads/db_finance.h"
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/report_rows.h"
+#include "data/reads/report_rows.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -10,7 +10,7 @@
 #include "presentation/widgets/clamped_text_delegate.h"
 #include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QFrame>
 #include <QGuiApplication>

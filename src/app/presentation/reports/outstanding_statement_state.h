@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/party_ledger.h"
-#include "data/report_rows.h"
+#include "data/reads/party_ledger.h"
+#include "data/reads/report_rows.h"
 #include "presentation/framework/user_report.h"
 #include "core/company_currency.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/stored_text.h"
 #include "core/tax_regime.h"
-#include "data/xlsx_writer.h"
+#include "data/documents_out/xlsx_writer.h"
 
 int writeTaxReturnTitle(XlsxWriter& book, int sheet, const QVariantMap& company, const QString& title)
 {

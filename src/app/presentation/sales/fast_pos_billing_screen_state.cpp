@@ -1,7 +1,7 @@
 #include "presentation/sales/fast_pos_billing_screen_state.h"
 
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
 #include "core/number_text.h"
 #include "core/tax_regime.h"
 #include "presentation/framework/app_utils.h"

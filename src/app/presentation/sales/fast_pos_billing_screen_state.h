@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/pdf_pos_receipt.h"
-#include "data/product_catalogue.h"
+#include "data/documents_out/pdf_pos_receipt.h"
+#include "data/reads/product_catalogue.h"
 #include "presentation/documents/document_desk_core.h"
 #include "presentation/framework/user_report.h"
 

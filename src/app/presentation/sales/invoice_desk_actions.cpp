@@ -1,6 +1,6 @@
 #include "presentation/sales/invoice_desk_actions.h"
 
-#include "data/commercial_documents.h"
+#include "data/postings/commercial_documents.h"
 #include "presentation/framework/app_utils.h"
 #include "core/document_file_name.h"
 #include "services/trading_print_services.h"

@@ -10,8 +10,8 @@
 #include "presentation/sales/invoice_desk_actions.h"
 #include "presentation/sales/invoice_desk_state.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/invoice_line_dialogs.h"
-#include "presentation/widgets/invoice_desk_pane.h"
+#include "presentation/sales/invoice_line_dialogs.h"
+#include "presentation/sales/invoice_desk_pane.h"
 #include "presentation/widgets/row_table.h"
 
 #include <QHBoxLayout>

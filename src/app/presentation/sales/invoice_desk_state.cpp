@@ -1,9 +1,9 @@
 #include "presentation/sales/invoice_desk_state.h"
 
 #include "core/app_exception.h"
-#include "data/commercial_documents.h"
-#include "data/database_helper.h"
-#include "data/sql.h"
+#include "data/postings/commercial_documents.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
 #include "core/number_text.h"
 #include "core/stored_text.h"
 #include "presentation/framework/app_utils.h"

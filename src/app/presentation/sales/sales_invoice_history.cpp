@@ -1,7 +1,7 @@
 #include "presentation/sales/sales_invoice_history.h"
 
 #include "core/app_exception.h"
-#include "data/db_inventory.h"
+#include "data/postings/db_inventory.h"
 #include "core/number_text.h"
 
 #include <QDebug>

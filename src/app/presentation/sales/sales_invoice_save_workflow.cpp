@@ -1,7 +1,7 @@
 #include "presentation/sales/sales_invoice_save_workflow.h"
 
 #include "core/app_exception.h"
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/sales/sales_invoice_history.h"
 #include "core/money.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/db_inventory.h"
+#include "data/postings/db_inventory.h"
 #include "model/credit_limit_check_result.h"
 #include "model/sales_invoice_model.h"
 

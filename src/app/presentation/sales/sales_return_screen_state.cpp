@@ -1,8 +1,8 @@
 #include "presentation/sales/sales_return_screen_state.h"
 
 #include "core/app_date.h"
-#include "data/database_helper.h"
-#include "data/db_inventory.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/db_inventory.h"
 #include "model/sales_return_model.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/balance_refusal.h"

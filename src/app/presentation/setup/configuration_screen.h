@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presentation/setup/configuration_screen_state.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QHash>
 #include <QWidget>

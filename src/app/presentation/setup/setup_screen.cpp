@@ -4,7 +4,7 @@
 
 #include "presentation/widgets/date_picker_dialog.h"
 
-#include "data/database_helper.h"
+#include "data/company_file/database_helper.h"
 #include "presentation/shell/dashboard_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/leave_guard.h"

@@ -4,7 +4,7 @@
 
 #include "presentation/framework/leave_guard.h"
 #include "presentation/shell/screen_registry.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QCheckBox>
 #include <QDialog>

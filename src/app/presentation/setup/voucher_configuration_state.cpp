@@ -4,8 +4,8 @@
 #include "core/app_exception.h"
 #include "core/voucher_number.h"
 #include "presentation/framework/app_utils.h"
-#include "data/database_helper.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/sql.h"
 
 #include <QDebug>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "presentation/shell/company_manager_screen.h"
 
 #include "core/app_paths.h"
-#include "data/company_maintenance.h"
-#include "data/company_restore.h"
+#include "data/company_file/company_maintenance.h"
+#include "data/company_file/company_restore.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/shell/company_manager_parts.h"

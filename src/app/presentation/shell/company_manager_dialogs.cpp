@@ -2,8 +2,8 @@
 #include "presentation/widgets/text_limit.h"
 
 #include "core/app_date.h"
-#include "data/company_file_facts.h"
-#include "data/registry_database_helper.h"
+#include "data/company_file/company_file_facts.h"
+#include "data/company_file/registry_database_helper.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/setup/configuration_screen_state.h"

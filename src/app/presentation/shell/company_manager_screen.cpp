@@ -1,13 +1,13 @@
 #include "presentation/shell/company_manager_screen.h"
 
 #include "core/app_version.h"
-#include "data/registry_database_helper.h"
+#include "data/company_file/registry_database_helper.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/shell/company_home.h"
 #include "presentation/shell/company_manager_parts.h"
 #include "presentation/widgets/company_card.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QDebug>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/company_file_lock.h"
+#include "data/company_file/company_file_lock.h"
 #include "model/company_info_model.h"
 
 #include <QHash>

@@ -2,9 +2,9 @@
 
 #include "core/app_exception.h"
 #include "core/app_paths.h"
-#include "data/company_file_facts.h"
-#include "data/database_helper.h"
-#include "data/registry_database_helper.h"
+#include "data/company_file/company_file_facts.h"
+#include "data/company_file/database_helper.h"
+#include "data/company_file/registry_database_helper.h"
 #include "presentation/shell/company_manager_parts.h"
 
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "core/stored_text.h"
 #include "presentation/widgets/icons.h"
 
-#include "data/database_helper.h"
-#include "data/secret_protection.h"
-#include "data/sql.h"
+#include "data/company_file/database_helper.h"
+#include "data/secrets/secret_protection.h"
+#include "data/company_file/sql.h"
 #include "core/app_version.h"
 #include "presentation/framework/app_utils.h"
 

@@ -4,7 +4,7 @@
 #include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QDebug>
 #include <QDesktopServices>

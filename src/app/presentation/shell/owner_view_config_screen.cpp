@@ -1,15 +1,15 @@
 #include "presentation/shell/owner_view_config_screen.h"
 #include "presentation/framework/key_focus.h"
 
-#include "data/database_helper.h"
-#include "data/secret_protection.h"
+#include "data/company_file/database_helper.h"
+#include "data/secrets/secret_protection.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/shell/screen_registry.h"
 #include "services/service_endpoints.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/return_desk_widgets.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/documents/return_desk_widgets.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QCheckBox>
 #include <QDebug>

@@ -2,7 +2,7 @@
 
 #include "services/update_manager.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "presentation/shell/update_download_modal.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/screen_parts.h"
+#include "presentation/framework/screen_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,0 +1,360 @@
+#include "data/postings/db_job.h"
+#include "data/postings/db_job_shared.h"
+
+#include "core/app_exception.h"
+#include "data/company_file/database_helper.h"
+#include "data/postings/posting.h"
+#include "data/company_file/sql.h"
+#include "core/money.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <cmath>
+
+namespace JobQueries {
+
+// Service quotations, delivery orders and invoices: stored, reopened, listed and posted.
+
+using namespace detail;
+
+namespace {
+
+const QString kServiceQuotation = QStringLiteral("SERVICE_QUOTATION");
+const QString kServiceDeliveryOrder = QStringLiteral("SERVICE_DELIVERY_ORDER");
+const QString kServiceInvoice = QStringLiteral("SERVICE_INVOICE");
+constexpr int kProjectIncome = 4002;
+
+QString notFound(const QString& type, qint64 id)
+{
+    const QString kind = type == kServiceQuotation       ? QStringLiteral("Service Quotation")
+                         : type == kServiceDeliveryOrder ? QStringLiteral("Service Delivery Order")
+                                                         : QStringLiteral("Service Invoice");
+    return QStringLiteral("%1 record not found for ID: %2").arg(kind).arg(id);
+}
+
+QString dayOf(const QDateTime& date)
+{
+    return date.date().toString(Qt::ISODate);
+}
+
+QString narrationOr(const QString& given, const QString& standard)
+{
+    return given.trimmed().isEmpty() ? standard : given.trimmed();
+}
+
+// The header row of a new service document, from what its screen passed.
+Posting::VoucherRow serviceDocument(const QString& number, const QString& type, const ServiceDocumentFields& fields,
+                                    const QString& paymentMode, const QString& direction, const QString& narration)
+{
+    Posting::VoucherRow row;
+    row.voucherNumber = number;
+    row.voucherType = type;
+    row.partyCode = fields.partyCode;
+    row.voucherDate = dayOf(fields.voucherDate);
+    row.totalAmount = fields.grandTotal;
+    row.paymentMode = paymentMode;
+    row.direction = direction;
+    row.taxRegime = QStringLiteral("N/A");
+    row.tax = fields.tax;
+    row.taxEnabledAtCreation = fields.taxEnabled ? 1 : 0;
+    row.refDocNumber = textOf(fields.refDocNumber);
+    row.refDocDate = textOf(fields.refDocDate);
+    row.contactPerson = textOf(fields.contactPerson);
+    row.contactNumber = textOf(fields.contactNumber);
+    row.narration = narration;
+    row.discountType = fields.discountType;
+    row.discountPercent = fields.discountPercent;
+    row.discountAmount = fields.discountAmount;
+    return row;
+}
+
+// The header figures a service document's screen passed, held as every document's are: its total, tax and discount.
+void requireFieldFigures(Transaction& txn, const ServiceDocumentFields& fields)
+{
+    Posting::VoucherRow figures;
+    figures.totalAmount = fields.grandTotal;
+    figures.tax = fields.tax;
+    figures.discountAmount = fields.discountAmount;
+    Posting::requireHeaderFigures(txn, figures);
+}
+
+// Rewrites the header columns an update changes, and the lines, of the document with this id and type.
+void rewriteServiceDocument(Transaction& txn, qint64 id, const QString& type, QVariantMap columns,
+                            const ServiceDocumentFields& fields)
+{
+    requireServiceLines(txn, fields.lines);
+    requireFieldFigures(txn, fields);
+    const int d = Posting::decimals(txn);
+    columns.insert(QStringLiteral("party_code"), fields.partyCode);
+    columns.insert(QStringLiteral("voucher_date"), dayOf(fields.voucherDate));
+    columns.insert(QStringLiteral("total_amount"), Money::round(fields.grandTotal, d));
+    columns.insert(QStringLiteral("cgst_total"), Money::round(fields.tax.cgst, d));
+    columns.insert(QStringLiteral("sgst_total"), Money::round(fields.tax.sgst, d));
+    columns.insert(QStringLiteral("igst_total"), Money::round(fields.tax.igst, d));
+    columns.insert(QStringLiteral("vat_total"), Money::round(fields.tax.vat, d));
+    columns.insert(QStringLiteral("discount_type"), fields.discountType);
+    columns.insert(QStringLiteral("discount_percent"), fields.discountPercent);
+    columns.insert(QStringLiteral("discount_amount"), Money::round(fields.discountAmount, d));
+    columns.insert(QStringLiteral("ref_doc_number"), textOf(fields.refDocNumber));
+    columns.insert(QStringLiteral("ref_doc_date"), textOf(fields.refDocDate));
+    columns.insert(QStringLiteral("contact_person"), textOf(fields.contactPerson));
+    columns.insert(QStringLiteral("contact_number"), textOf(fields.contactNumber));
+    QStringList assignments;
+    QVariantList binds;
+    for (auto column = columns.cbegin(); column != columns.cend(); ++column) {
+        assignments << column.key() + QStringLiteral(" = ?");
+        binds << column.value();
+    }
+    binds << id << type;
+    if (sql::exec(txn.db(), QStringLiteral("UPDATE inventory_vouchers SET %1 WHERE id = ? AND voucher_type = ?")
+                                .arg(assignments.join(QStringLiteral(", "))),
+                  binds) != 1)
+        throw AppException(notFound(type, id));
+    sql::exec(txn.db(), QStringLiteral("DELETE FROM service_voucher_items WHERE voucher_id = ?"), {id});
+    insertServiceLines(txn, id, fields.lines);
+}
+
+// A quotation taken over by a delivery order: marked by its id alone (a missing quotation changes nothing) with
+// the order's number, on the order's first save and on every update.
+void markQuotationConverted(Transaction& txn, qint64 quotationId, const QString& orderNumber)
+{
+    sql::exec(txn.db(), QStringLiteral("UPDATE inventory_vouchers SET posted = 1, posted_document_type = ?, "
+                                       "posted_document_number = ? WHERE id = ? AND voucher_type = ?"),
+              {kServiceDeliveryOrder, orderNumber, quotationId, kServiceQuotation});
+}
+
+QVariantMap serviceDocumentWithLines(qint64 id, const QString& type, const QString& extraColumns)
+{
+    const QSqlDatabase db = DatabaseHelper::instance().database();
+    const auto header = sql::row(db,
+                                 QStringLiteral("SELECT v.*, j.job_no, j.job_title, a.name AS party_name%1 FROM inventory_vouchers v "
+                                                "LEFT JOIN job_card j ON j.id = v.job_id "
+                                                "LEFT JOIN chart_of_accounts a ON a.code = v.party_code "
+                                                "WHERE v.id = ? AND v.voucher_type = ?").arg(extraColumns),
+                                 {id, type});
+    if (!header)
+        throw AppException(notFound(type, id));
+    return {{QStringLiteral("header"), *header},
+            {QStringLiteral("lines"), QVariant::fromValue(sql::rows(db, QStringLiteral("SELECT * FROM service_voucher_items "
+                                                                                     "WHERE voucher_id = ? ORDER BY id"), {id}))}};
+}
+
+// The list rows of a document type; `filter` narrows them further by the values bound after the type.
+QList<QVariantMap> serviceDocumentList(const QString& type, const QString& jobColumns, const QString& jobJoin,
+                                       const QString& filter = QString(), const QVariantList& filterValues = {})
+{
+    return sql::rows(DatabaseHelper::instance().database(),
+                     QStringLiteral("SELECT v.id, v.voucher_number, v.voucher_date, v.party_code, v.total_amount, v.narration, "
+                                    "COALESCE(v.posted, 0) AS posted, v.posted_document_type, v.posted_document_number, "
+                                    "a.name AS party_name%1 FROM inventory_vouchers v "
+                                    "LEFT JOIN chart_of_accounts a ON a.code = v.party_code%2 "
+                                    "WHERE v.voucher_type = ?%3 ORDER BY v.voucher_date DESC, v.id DESC").arg(jobColumns, jobJoin, filter),
+                     QVariantList{type} + filterValues);
+}
+
+const QString kDeliveryOrderJobColumns = QStringLiteral(", v.job_id, j.job_no, j.job_title, v.discount_amount");
+const QString kDeliveryOrderJobJoin = QStringLiteral(" LEFT JOIN job_card j ON j.id = v.job_id");
+
+// Every delivery order an invoice takes over must exist, belong to the invoice's job and its customer, and not be
+// billed yet; checked in list order before anything is written.
+void checkDeliveryOrdersToBill(Transaction& txn, const QList<qint64>& orderIds, const JobCard& job, const QString& jobNumber)
+{
+    for (const qint64 id : orderIds) {
+        const auto order = sql::row(txn.db(), QStringLiteral("SELECT job_id, party_code, voucher_number, posted FROM inventory_vouchers "
+                                                             "WHERE id = ? AND voucher_type = ?"), {id, kServiceDeliveryOrder});
+        if (!order)
+            throw AppException(QStringLiteral("Delivery Order ID %1 could not be found.").arg(id));
+        const QString stored = order->value(QStringLiteral("voucher_number")).toString();
+        const QString number = stored.isEmpty() ? QString::number(id) : stored;
+        if (order->value(QStringLiteral("job_id")).toLongLong() != job.id)
+            throw AppException(QStringLiteral("Delivery Order %1 does not belong to Job %2.").arg(number, jobNumber));
+        if (order->value(QStringLiteral("party_code")).toLongLong() != job.customerCode)
+            throw AppException(QStringLiteral("Delivery Order %1 does not belong to the selected customer.").arg(number));
+        if (order->value(QStringLiteral("posted")).toInt() == 1)
+            throw AppException(QStringLiteral("Delivery Order %1 has already been posted to another document.").arg(number));
+    }
+}
+
+} // namespace
+
+QString commitServiceQuotationTransaction(const ServiceDocumentFields& quotation)
+{
+    return Posting::run([&](Transaction& txn) {
+        requireServiceLines(txn, quotation.lines);
+        const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kServiceQuotation);
+        Posting::VoucherRow row = serviceDocument(
+            number, kServiceQuotation, quotation, QStringLiteral("QUOTATION"), QStringLiteral("ESTIMATE"),
+            narrationOr(quotation.narration, QStringLiteral("Service Quotation estimated for Customer Account: ")
+                                                 + QString::number(quotation.partyCode)));
+        row.jobId = 0;
+        row.validityDays = quotation.validityDays;
+        insertServiceLines(txn, Posting::insertInventoryVoucher(txn, row), quotation.lines);
+        return number;
+    });
+}
+
+void updateServiceQuotationTransaction(qint64 quotationId, const ServiceDocumentFields& quotation)
+{
+    Posting::run([&](Transaction& txn) {
+        // A quotation a delivery order has taken over stays as the order took it.
+        const auto taken = sql::row(txn.db(), QStringLiteral("SELECT voucher_number, posted_document_type, posted_document_number "
+                                                             "FROM inventory_vouchers WHERE id = ? AND voucher_type = ? "
+                                                             "AND COALESCE(posted, 0) = 1"), {quotationId, kServiceQuotation});
+        if (taken)
+            throw AppException(QStringLiteral("Service Quotation %1 has been taken over by %2 %3 and can no longer be changed.")
+                                   .arg(taken->value(QStringLiteral("voucher_number")).toString(),
+                                        taken->value(QStringLiteral("posted_document_type")).toString(),
+                                        taken->value(QStringLiteral("posted_document_number")).toString()));
+        rewriteServiceDocument(txn, quotationId, kServiceQuotation,
+                               {{QStringLiteral("validity_days"), quotation.validityDays},
+                                {QStringLiteral("narration"),
+                                 narrationOr(quotation.narration, QStringLiteral("Service Quotation estimated for Customer Account: ")
+                                                                      + QString::number(quotation.partyCode))}},
+                               quotation);
+    });
+}
+
+QString commitServiceDeliveryOrderTransaction(const QString& jobNumber, std::optional<qint64> quotationId,
+                                              const ServiceDocumentFields& order)
+{
+    return Posting::run([&](Transaction& txn) {
+        requireServiceLines(txn, order.lines);
+        const JobCard job = jobCardByNumber(txn, jobNumber);
+        const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kServiceDeliveryOrder);
+        ServiceDocumentFields fields = order;
+        fields.partyCode = int(job.customerCode);
+        Posting::VoucherRow row = serviceDocument(
+            number, kServiceDeliveryOrder, fields, QStringLiteral("CREDIT"), QStringLiteral("INWARD"),
+            narrationOr(order.narration, QStringLiteral("Labour charges applied to Job Card Reference: ") + jobNumber));
+        row.jobId = job.id;
+        insertServiceLines(txn, Posting::insertInventoryVoucher(txn, row), order.lines);
+        if (quotationId)
+            markQuotationConverted(txn, *quotationId, number);
+        return number;
+    });
+}
+
+void updateServiceDeliveryOrderTransaction(qint64 orderId, const QString& jobNumber, std::optional<qint64> quotationId,
+                                           const ServiceDocumentFields& order)
+{
+    Posting::run([&](Transaction& txn) {
+        const QVariant jobId = sql::scalar(txn.db(), QStringLiteral("SELECT id FROM job_card WHERE job_no = ? LIMIT 1"), {jobNumber});
+        rewriteServiceDocument(txn, orderId, kServiceDeliveryOrder,
+                               {{QStringLiteral("job_id"), jobId.isValid() ? jobId.toLongLong() : 0},
+                                {QStringLiteral("narration"),
+                                 narrationOr(order.narration, QStringLiteral("Service Delivery Order updated for Job No: ") + jobNumber)}},
+                               order);
+        if (quotationId)
+            markQuotationConverted(txn, *quotationId,
+                                   sql::scalar(txn.db(), QStringLiteral("SELECT voucher_number FROM inventory_vouchers WHERE id = ?"),
+                                               {orderId}).toString());
+    });
+}
+
+QVariantMap getServiceQuotationVoucherLines(qint64 quotationId)
+{
+    return serviceDocumentWithLines(quotationId, kServiceQuotation, QString());
+}
+
+QVariantMap getServiceDeliveryOrderVoucherLines(qint64 orderId)
+{
+    return serviceDocumentWithLines(orderId, kServiceDeliveryOrder, QString());
+}
+
+QVariantMap getServiceInvoiceVoucherLines(qint64 invoiceId)
+{
+    return serviceDocumentWithLines(invoiceId, kServiceInvoice, QStringLiteral(", a.address AS party_address"));
+}
+
+QList<QVariantMap> getServiceQuotationList()
+{
+    return serviceDocumentList(kServiceQuotation, QString(), QString());
+}
+
+QList<QVariantMap> getServiceDeliveryOrderList()
+{
+    return serviceDocumentList(kServiceDeliveryOrder, kDeliveryOrderJobColumns, kDeliveryOrderJobJoin);
+}
+
+QList<QVariantMap> getServiceDeliveryOrdersOfJob(const QString& jobNumber, int partyCode)
+{
+    return serviceDocumentList(kServiceDeliveryOrder, kDeliveryOrderJobColumns, kDeliveryOrderJobJoin,
+                               QStringLiteral(" AND j.job_no = ? AND v.party_code = ?"), {jobNumber, partyCode});
+}
+
+QList<QVariantMap> getProductsForImportParts()
+{
+    return sql::rows(DatabaseHelper::instance().database(),
+                     QStringLiteral("SELECT item_code, barcode, name, selling_price, purchase_price FROM products ORDER BY name ASC"));
+}
+
+QString commitServiceInvoiceTransaction(const ServiceInvoicePosting& invoice)
+{
+    const QList<qint64> orderIds = invoice.deliveryOrderIds;
+    const ServiceDocumentFields& fields = invoice.document;
+    return Posting::run([&](Transaction& txn) {
+        requireServiceLines(txn, fields.lines);
+        const JobCard job = jobCardByNumber(txn, invoice.jobNumber);
+        checkDeliveryOrdersToBill(txn, orderIds, job, invoice.jobNumber);
+
+        // The journal is made of the amounts as stored (the company's minor units) and must balance there: the
+        // customer owes the income plus the taxes.
+        Posting::requireHeldFigure(txn, invoice.subtotal, FigureBound::Kind::amount, QStringLiteral("the subtotal"),
+                                   [] { return QString(); });
+        requireFieldFigures(txn, fields);
+        const int d = Posting::decimals(txn);
+        const double income = Money::round(std::max(invoice.subtotal - fields.discountAmount, 0.0), d);
+        const TaxBreakdownResult tax{Money::round(fields.tax.cgst, d), Money::round(fields.tax.sgst, d),
+                                     Money::round(fields.tax.igst, d), Money::round(fields.tax.vat, d)};
+        const double grandTotal = Money::round(fields.grandTotal, d);
+        const double taxTotal = Money::fromMinor(Money::minor(tax.cgst, d) + Money::minor(tax.sgst, d)
+                                                     + Money::minor(tax.igst, d) + Money::minor(tax.vat, d), d);
+        const bool negativeTax = tax.cgst < 0 || tax.sgst < 0 || tax.igst < 0 || tax.vat < 0;
+        if (negativeTax || !Money::same(grandTotal, income + taxTotal, d)) {
+            const CompanyCurrency money = Posting::currency(txn);
+            throw AppException(QStringLiteral("The invoice total %1 is not the service income %2 plus the tax %3; "
+                                              "the invoice was not saved.")
+                                   .arg(money.amount(grandTotal), money.amount(income), money.amount(taxTotal)));
+        }
+
+        const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kServiceInvoice);
+        const QString date = dayOf(fields.voucherDate);
+        ServiceDocumentFields stored = fields;
+        stored.partyCode = int(job.customerCode);
+        Posting::VoucherRow row = serviceDocument(
+            number, kServiceInvoice, stored, QStringLiteral("CREDIT"), QStringLiteral("OUTWARD"),
+            narrationOr(fields.narration, QStringLiteral("Service invoice billed for Job No: ") + invoice.jobNumber));
+        row.jobId = job.id;
+        row.contactPerson = QVariant();
+        row.contactNumber = QVariant();
+        const qint64 voucherId = Posting::insertInventoryVoucher(txn, row);
+        insertServiceLines(txn, voucherId, fields.lines);
+
+        Posting::JobLedgerEntry entry;
+        entry.jobId = job.id;
+        entry.postingDate = date;
+        entry.voucherType = kServiceInvoice;
+        entry.voucherId = voucherId;
+        entry.jobHead = QStringLiteral("INCOME");
+        entry.narration = QStringLiteral("Service income billed via ") + number;
+        entry.amount = income;
+        entry.accountSign = -1;
+        Posting::insertJobLedgerEntry(txn, entry);
+
+        const qint64 headerId = Posting::insertJournalHeader(txn, number, date, QStringLiteral("INCOME"),
+                                                             QStringLiteral("Service income recognised for Job ") + invoice.jobNumber);
+        Posting::postJournalLine(txn, headerId, kProjectIncome, income, -1);
+        Posting::postJournalLine(txn, headerId, stored.partyCode, grandTotal, +1);
+        Posting::insertPartyBill(txn, {number, stored.partyCode, number, date, grandTotal, +1, 0.0, QVariant()});
+        Posting::postTaxLiabilityBalances(-1, headerId, false, tax, txn, taxTotal);
+
+        for (const qint64 id : orderIds)
+            Posting::markSourceConverted(
+                txn, Posting::SourceTable::InventoryVouchers, id, kServiceDeliveryOrder, Posting::NotYetPosted::NullOrZero,
+                kServiceInvoice, number,
+                QStringLiteral("Delivery Order ID %1 could not be marked as posted. The invoice transaction has been cancelled.").arg(id));
+        return number;
+    });
+}
+
+} // namespace JobQueries
