@@ -58,41 +58,6 @@ QFont stripFont()
     return font;
 }
 
-// A message as a strip line shows it: one paragraph, a currency kept on the line of its figure and a short word
-// with a separator (a voucher number "PUR/26-27/0001") never broken.
-QString stripText(const QString& message)
-{
-    static const QRegularExpression pieces(QStringLiteral("\\s+|\\S+"));
-    QStringList parts;
-    for (auto it = pieces.globalMatch(message); it.hasNext();)
-        parts << it.next().captured();
-    QString text;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& part = parts.at(i);
-        if (part.at(0).isSpace()) {
-            const bool beforeFigure = i + 1 < parts.size() && !parts.at(i + 1).isEmpty()
-                                      && (parts.at(i + 1).at(0).isDigit()
-                                          || (parts.at(i + 1).size() > 1 && parts.at(i + 1).at(0) == QLatin1Char('-')
-                                              && parts.at(i + 1).at(1).isDigit()));
-            const QString& before = i > 0 ? parts.at(i - 1) : QString();
-            const bool afterName = !before.isEmpty() && before.size() <= 4
-                                   && std::none_of(before.cbegin(), before.cend(), [](QChar c) { return c.isDigit(); });
-            text += part == QLatin1String(" ") && beforeFigure && afterName ? QString(QChar(0x00A0)) : QStringLiteral(" ");
-            continue;
-        }
-        if (part.size() > 24) {
-            text += part;
-            continue;
-        }
-        for (const QChar c : part) {
-            text += c;
-            if (c == QLatin1Char('/') || c == QLatin1Char('-'))
-                text += QChar(0x2060); // word joiner: no break after the separator
-        }
-    }
-    return text;
-}
-
 // The toasts on screen, the oldest first.
 QList<QPointer<ToastView>>& toasts()
 {
@@ -532,7 +497,7 @@ void ToastView::moveToStrip(ToastStrip* strip)
     icon->setPixmap(iconOf(_type));
     icon->setScaledContents(true);
     icon->setFixedSize(20, 20);
-    auto* text = new ElidedLabel(stripText(_message), line, kStripLines);
+    auto* text = new ElidedLabel(Icons::messageLine(_message), line, kStripLines);
     text->setObjectName(QStringLiteral("toastLineText"));
     text->setFont(stripFont());
     text->setStyleSheet(QStringLiteral("color: #333333;"));
@@ -564,7 +529,7 @@ bool ToastView::fitsInStrip(ToastStrip* strip) const
     if (textWidth < 80)
         return false;
     bool cut = false;
-    clampedLines(stripText(_message), stripFont(), textWidth, kStripLines, &cut);
+    clampedLines(Icons::messageLine(_message), stripFont(), textWidth, kStripLines, &cut);
     return !cut;
 }
 

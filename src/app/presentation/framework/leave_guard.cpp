@@ -7,6 +7,7 @@
 #include "presentation/framework/screen_parts.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -109,6 +110,17 @@ void watch(QWidget* screen, std::function<QString()> unsaved)
         const QString what = unsaved();
         return what.isEmpty() || askToDrop(screen, what);
     });
+}
+
+void watchFields(QWidget* dialog, const QList<QLineEdit*>& fields)
+{
+    const auto texts = [fields] {
+        QStringList texts;
+        for (const QLineEdit* field : fields)
+            texts << field->text();
+        return texts;
+    };
+    watch(dialog, [texts, opened = texts()] { return entries(0, texts() != opened); });
 }
 
 void askWith(QWidget* screen, QDialog* dialog)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
 class QDialog;
+class QLineEdit;
 class QWidget;
 
 // A screen holding edits that are not stored yet asks before it is left. The screen sets its question here;
@@ -17,6 +19,8 @@ void set(QWidget* screen, std::function<bool()> mayLeave);
 // is empty when nothing is. The question is askToDrop's; keeping the work is its default answer, so Enter on it
 // keeps the entries.
 void watch(QWidget* screen, std::function<QString()> unsaved);
+// The guard of a line dialog: "the typed details" once any of `fields` differs from what it held when watched.
+void watchFields(QWidget* dialog, const QList<QLineEdit*>& fields);
 // The question every screen asks before its entries go: "<What> not saved will be lost." (`unsaved` as entries()
 // names it) with DISCARD and KEEP EDITING, the default. True on DISCARD; on KEEP EDITING the keyboard goes back to
 // where work goes on in `screen` (KeyFocus::keepWorking), never to the button that asked.

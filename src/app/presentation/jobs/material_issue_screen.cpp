@@ -98,7 +98,7 @@ IssueQuantityDialog::IssueQuantityDialog(MaterialIssueScreenState& state, const 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, this, &IssueQuantityDialog::addToTray);
     _quantity->setFocus();
-    LeaveGuard::watch(this, [this, opened = _quantity->text()] { return LeaveGuard::entries(0, _quantity->text() != opened); });
+    LeaveGuard::watchFields(this, {_quantity});
 }
 
 void IssueQuantityDialog::reject()

@@ -70,10 +70,7 @@ PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogText
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirmButton, &QPushButton::clicked, this, &PurchaseItemDialog::confirm);
     _quantity->selectAll();
-    const QStringList opened{_quantity->text(), _cost->text()};
-    LeaveGuard::watch(this, [this, opened] {
-        return LeaveGuard::entries(0, QStringList{_quantity->text(), _cost->text()} != opened);
-    });
+    LeaveGuard::watchFields(this, {_quantity, _cost});
 }
 
 void PurchaseItemDialog::reject()

@@ -83,10 +83,7 @@ ItemCaptureDialog::ItemCaptureDialog(QWidget* parent, CommercialDeskState& state
     connect(_add, &QPushButton::clicked, this, &ItemCaptureDialog::addToCart);
     _quantity->setFocus();
     _quantity->selectAll();
-    const QStringList opened{_quantity->text(), _rate->text()};
-    LeaveGuard::watch(this, [this, opened] {
-        return LeaveGuard::entries(0, QStringList{_quantity->text(), _rate->text()} != opened);
-    });
+    LeaveGuard::watchFields(this, {_quantity, _rate});
 }
 
 void ItemCaptureDialog::reject()

@@ -78,48 +78,77 @@ bool namesAFigure(const QString& word)
     return !word.isEmpty() && word.size() <= 4 && std::none_of(word.cbegin(), word.cend(), [](QChar c) { return c.isDigit(); });
 }
 
+// A message as its words and the blanks between them, each kept as it was, handed to `blank(text, keepTogether)`
+// (a single blank between a currency and its figure keeps them together) and to `character(c, after)` for each
+// character of a word, with what may follow it: a break (a separator of a long word: a folder path or a file name
+// wraps inside its box), a word joiner (a separator of a short word: a voucher number, a date, stays whole) or nothing.
+enum class After { nothing, mayBreak, joined };
+
+template <typename Blank, typename Character>
+void eachPiece(const QString& message, Blank&& blank, Character&& character)
+{
+    static const QRegularExpression pieces(QStringLiteral("\\s+|\\S+"));
+    QStringList parts;
+    for (auto it = pieces.globalMatch(message); it.hasNext();)
+        parts << it.next().captured();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        if (part.at(0).isSpace()) {
+            blank(part, part == QLatin1String(" ") && i > 0 && i + 1 < parts.size() && namesAFigure(parts.at(i - 1))
+                            && startsAFigure(parts.at(i + 1)));
+            continue;
+        }
+        const bool breakable = part.size() > kBreakableWord;
+        for (const char32_t c : part.toUcs4()) {
+            After after = After::nothing;
+            if (breakable && (c == U'/' || c == U'\\' || c == U'_'))
+                after = After::mayBreak;
+            else if (!breakable && (c == U'/' || c == U'-' || c == U'\\'))
+                after = After::joined;
+            character(c, after);
+        }
+    }
+}
+
+QString afterText(After after)
+{
+    return after == After::mayBreak ? QString(QChar(0x200B)) : after == After::joined ? QString(QChar(0x2060)) : QString();
+}
+
 } // namespace
 
 QString messageHtml(const QString& message, int pixelSize)
 {
     static const QHash<char32_t, char16_t> pictographs = {{U'🎉', celebration}, {U'✔', checkCircle}, {U'✓', check}, {U'⚠', warning},
                                                           {U'📝', editNote}, {U'🔍', search}};
-    // Words and the blanks between them, each kept as it was.
-    static const QRegularExpression pieces(QStringLiteral("\\s+|\\S+"));
-    QStringList parts;
-    for (auto it = pieces.globalMatch(message); it.hasNext();)
-        parts << it.next().captured();
     QString html;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& part = parts.at(i);
-        if (part.at(0).isSpace()) {
-            // A single blank between a currency and its figure does not break.
-            const bool keepTogether = part == QLatin1String(" ") && i > 0 && i + 1 < parts.size()
-                                      && namesAFigure(parts.at(i - 1)) && startsAFigure(parts.at(i + 1));
+    eachPiece(
+        message,
+        [&html](const QString& blank, bool keepTogether) {
             if (keepTogether) {
                 html += QStringLiteral("&nbsp;");
-                continue;
+                return;
             }
-            for (const QChar c : part)
+            for (const QChar c : blank)
                 html += c == QLatin1Char('\n') ? QStringLiteral("<br>") : QString(c);
-            continue;
-        }
-        const bool breakable = part.size() > kBreakableWord;
-        QString word;
-        for (const char32_t c : part.toUcs4()) {
+        },
+        [&html, pixelSize](char32_t c, After after) {
             if (const auto it = pictographs.constFind(c); it != pictographs.constEnd())
-                word += Icons::html(it.value(), pixelSize);
+                html += Icons::html(it.value(), pixelSize);
             else
-                word += QString::fromUcs4(&c, 1).toHtmlEscaped();
-            if (breakable && (c == U'/' || c == U'\\' || c == U'_'))
-                word += QChar(0x200B);
-            // A short word holding a separator (a voucher number, a date) stays whole on its line: a word joiner.
-            else if (!breakable && (c == U'/' || c == U'-' || c == U'\\'))
-                word += QChar(0x2060);
-        }
-        html += word;
-    }
+                html += QString::fromUcs4(&c, 1).toHtmlEscaped();
+            html += afterText(after);
+        });
     return html;
+}
+
+QString messageLine(const QString& message)
+{
+    QString text;
+    eachPiece(
+        message, [&text](const QString&, bool keepTogether) { text += keepTogether ? QChar(0x00A0) : QLatin1Char(' '); },
+        [&text](char32_t c, After after) { text += QString::fromUcs4(&c, 1) + afterText(after); });
+    return text;
 }
 
 namespace {

@@ -44,6 +44,8 @@ QString style(int pixelSize);
 QString html(char16_t icon, int pixelSize, const QColor& color = {});
 // A message as rich text, its pictographs (which the text fonts lack) drawn as icons of the icon font.
 QString messageHtml(const QString& message, int pixelSize);
+// The same message as one line of plain text, its blanks single, kept together and joined as messageHtml keeps them.
+QString messageLine(const QString& message);
 // The icon drawn in `color` for buttons and list rows; a checkable button shows it in `checkedColor` when checked.
 QIcon icon(char16_t icon, const QColor& color, int pixelSize = 20, const QColor& checkedColor = {});
 
