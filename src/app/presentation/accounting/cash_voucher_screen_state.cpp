@@ -464,9 +464,7 @@ bool CashVoucherScreenState::paymentAccountCanPay(double amount)
     const QVariantMap check = DatabaseHelper::instance().validatePaymentAccountBalance(*_cashBankCode, amount);
     if (check.value(QStringLiteral("isValid")).toBool())
         return true;
-    userReport().error(balanceRefusal(check, *_cashBankCode, amount, false, [this](double v) {
-        return NumberText::money(_currencySymbol, v, _decimalPlaces);
-    }));
+    userReport().error(balanceRefusal(check, *_cashBankCode, amount, false, currency()));
     return false;
 }
 

@@ -1,9 +1,8 @@
 #include "presentation/framework/balance_refusal.h"
 
-QString balanceRefusal(const QVariantMap& check, int accountCode, double amount, bool refund,
-                       const std::function<QString(double)>& money)
+QString balanceRefusal(const QVariantMap& check, int accountCode, double amount, bool refund, const CompanyCurrency& currency)
 {
-    const QString figure = (refund ? QStringLiteral("Refund: ") : QStringLiteral("Required: ")) + money(amount);
+    const QString figure = (refund ? QStringLiteral("Refund: ") : QStringLiteral("Required: ")) + currency.amount(amount);
     const QString purpose = refund ? QStringLiteral(" for this refund") : QString();
     if (!check.value(QStringLiteral("found")).toBool())
         return QStringLiteral("The account with code %1 was not found, so its balance could not be checked%2. %3")
@@ -18,5 +17,5 @@ QString balanceRefusal(const QVariantMap& check, int accountCode, double amount,
     if (!check.value(QStringLiteral("balanceRead")).toBool())
         return QStringLiteral("The balance of %1 could not be read, so it cannot be checked%2. %3").arg(name, purpose, figure);
     return QStringLiteral("Insufficient balance in %1%2. Available: %3 | %4")
-        .arg(name, purpose, money(check.value(QStringLiteral("availableBalance")).toDouble()), figure);
+        .arg(name, purpose, currency.amount(check.value(QStringLiteral("availableBalance")).toDouble()), figure);
 }

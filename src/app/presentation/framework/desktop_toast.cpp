@@ -496,7 +496,7 @@ void ToastView::moveToStrip(ToastStrip* strip)
     auto* icon = new QLabel(line);
     icon->setPixmap(iconOf(_type));
     icon->setScaledContents(true);
-    icon->setFixedSize(20, 20);
+    icon->setFixedSize(kStripIcon, kStripIcon);
     auto* text = new ElidedLabel(Icons::messageLine(_message), line, kStripLines);
     text->setObjectName(QStringLiteral("toastLineText"));
     text->setFont(stripFont());

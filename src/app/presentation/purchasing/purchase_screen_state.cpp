@@ -145,8 +145,7 @@ std::optional<QString> PurchaseScreenState::_submitWholesalePurchase()
         if (payingAccount) {
             const QVariantMap check = DatabaseHelper::instance().validatePaymentAccountBalance(*payingAccount, totals.grandTotal);
             if (!check.value(QStringLiteral("isValid")).toBool()) {
-                userReport().error(balanceRefusal(check, *payingAccount, totals.grandTotal, false,
-                                                  [this](double v) { return money(v); }));
+                userReport().error(balanceRefusal(check, *payingAccount, totals.grandTotal, false, currency()));
                 return std::nullopt;
             }
         }

@@ -24,7 +24,7 @@ void SalesReturnScreenState::_commitSalesReturnToLedger()
             if (!check.value(QStringLiteral("isValid")).toBool()) {
                 // An error that stays until it is read: the credit note is not posted.
                 (_toastReport ? *_toastReport : userReport())
-                    .error(balanceRefusal(check, refundAccountCode(), refundValue, true, [this](double v) { return money(v); }));
+                    .error(balanceRefusal(check, refundAccountCode(), refundValue, true, currency()));
                 setLoading(false);
                 return;
             }
