@@ -337,7 +337,7 @@ pdf::BlockPtr PdfInvoiceHelper::_buildItemTable(const PrintedTradingValues& valu
                   << _paddedCell(NumberText::quantity(qty) + QLatin1Char(' ') + (isAbsent(unit) ? QStringLiteral("PCS") : unit.toString()),
                                  true);
         if (values.hasTax)
-            row.cells << _paddedCell(NumberText::wholePercent(NumberText::lenient(item.value(QStringLiteral("tax_percent")))), true);
+            row.cells << _paddedCell(NumberText::percent(NumberText::lenient(item.value(QStringLiteral("tax_percent")))), true);
         row.cells << _paddedCell(NumberText::fixed(price * qty, values.decimals), true);
         table.rows << row;
     }
