@@ -136,7 +136,7 @@ TEST_F(SalesInvoicePostingTest, PartEdgeCasesOfRevenueTaxAndCost)
     EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_lines WHERE amount = 0").toInt(), 0);
     EXPECT_TRUE(books.booksAreSound());
 
-    // Three cart lines, two metric lines: the third line's tax comes from its own figures and stays out of revenue.
+    // Three cart lines, figures worked out on two: the total shown is not the invoice's, which is refused naming both.
     QList<QVariantMap> cart = {cartLine(gear, "GEAR", 1, 100, 18), cartLine(belt, "BELT", 2, 25, 5), cartLine(oil, "OIL", 2, 50, 10)};
     QVariantMap metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart.mid(0, 2), true, TaxCharge::halves);
     InventoryQueries::SalesInvoicePosting invoice;
@@ -145,9 +145,8 @@ TEST_F(SalesInvoicePostingTest, PartEdgeCasesOfRevenueTaxAndCost)
     invoice.paymentMode = "CASH";
     invoice.taxRegime = "INDIAN_GST";
     invoice.voucherDate = "2026-05-11T09:00:00.000";
-    const QVariantMap r = InventoryQueries::saveSalesInvoiceTransaction(invoice);
-    EXPECT_DOUBLE_EQ(r["net_revenue"].toDouble(), 150);
-    EXPECT_DOUBLE_EQ(sql::scalar(db(), "SELECT tax_amount FROM inventory_voucher_items WHERE voucher_id = ? AND item_name = 'OIL'", {r["inventory_voucher_id"]}).toDouble(), 10);
+    expectRefused(books, [&] { InventoryQueries::saveSalesInvoiceTransaction(invoice); },
+                  "The total ₹ 170.50 is not what the lines make, ₹ 280.50; the invoice was not saved.");
 }
 
 TEST_F(SalesInvoicePostingTest, TakesTheCurrentNumberWhenThePreviewIsStale)

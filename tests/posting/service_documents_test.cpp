@@ -281,9 +281,8 @@ TEST_F(ServiceDocumentsTest, InvoicesThatCannotBePostedWriteNothing)
                                                            "The invoice transaction has been cancelled.").arg(unnumbered)},
         // The journal must balance: the total is the income plus the taxes, in minor units.
         {posting({mine}, 590.01, {45, 45, 0, 0}),
-         "The invoice total ₹ 590.01 is not the service income ₹ 500.00 plus the tax ₹ 90.00; the invoice was not saved."},
-        {posting({mine}, 490, {-5, -5, 0, 0}),
-         "The invoice total ₹ 490.00 is not the service income ₹ 500.00 plus the tax ₹ -10.00; the invoice was not saved."},
+         "The total ₹ 590.01 is not what the lines make, ₹ 590.00; the service invoice was not saved."},
+        {posting({mine}, 490, {-5, -5, 0, 0}), "The tax ₹ -5.00 is below zero."},
     };
     for (const auto& c : cases)
         expectRefused(books, c.posting, c.message);

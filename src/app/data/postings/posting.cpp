@@ -65,6 +65,17 @@ void requireTypedLine(Transaction& txn, int place, const QString& name, double q
     requireHeldFigure(txn, quantity * *rate, FigureBound::Kind::amount, QStringLiteral("the amount"), line);
 }
 
+void requireLinesFigure(Transaction& txn, double given, double fromLines, const QString& subject, const QString& document)
+{
+    const int d = decimals(txn);
+    if (std::isfinite(given) && Money::same(given, fromLines, d))
+        return;
+    const CompanyCurrency money = currency(txn);
+    const QString givenText = std::isfinite(given) ? money.amount(given) : QStringLiteral("that is not a number");
+    throw AppException(QStringLiteral("%1 %2 is not what the lines make, %3; %4 was not saved.")
+                           .arg(subject, givenText, money.amount(fromLines), document));
+}
+
 void requireTaxPercent(double percent, int place, const QString& name)
 {
     if (!std::isfinite(percent))
