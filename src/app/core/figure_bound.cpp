@@ -76,6 +76,14 @@ QString text(double value, Kind kind, const CompanyCurrency& currency)
     return currency.symbol.isEmpty() ? plain : currency.symbol + QLatin1Char(' ') + plain;
 }
 
+Fault valuingRateFault(double value, int moneyDecimals)
+{
+    const Fault fault = typedFault(value, Kind::rate, moneyDecimals);
+    if (fault != Fault::none)
+        return fault;
+    return value > 0 && Money::minor(value, moneyDecimals) == 0 ? Fault::belowUnit : Fault::none;
+}
+
 QString refusal(Fault fault, Kind kind, double value, const CompanyCurrency& currency, const QString& subject)
 {
     const int moneyDecimals = currency.decimals;
@@ -92,6 +100,11 @@ QString refusal(Fault fault, Kind kind, double value, const CompanyCurrency& cur
             .arg(decimals(kind, moneyDecimals));
     case Fault::beyond:
         return QStringLiteral("%1 %2 is more than the company's figures can hold.").arg(subject, text(value, kind, currency));
+    case Fault::belowUnit: {
+        const double unit = Money::fromMinor(1, moneyDecimals);
+        const QString smallest = currency.known() ? currency.amount(unit) : NumberText::fixed(unit, moneyDecimals);
+        return QStringLiteral("%1 %2 is below the smallest unit, %3.").arg(subject, text(value, kind, currency), smallest);
+    }
     }
     return {};
 }

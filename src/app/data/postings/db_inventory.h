@@ -153,7 +153,9 @@ int countProductsWithUnit(const QString& unitCode);
 // rate (the product's cost when it is 0) and the moving-average cost takes them in; units missing leave at the
 // moving-average cost, whatever rate the line carries. The units not counted keep their cost. Refused before anything is written: no lines, a line without a valid product, a
 // product on two lines, a counted quantity or cost rate that is missing, not a number, negative, finer or larger than
-// the company's figures hold (Posting::requireTypedFigure). Returns the STOCK_ADJUSTMENT number taken.
+// the company's figures hold (Posting::requireTypedFigure), a positive cost rate that rounds to nothing in the
+// company's minor units (FigureBound::valuingRateFault); a cost rate that is the product's stored cost is taken as it
+// is held. Returns the STOCK_ADJUSTMENT number taken.
 QString executeStockAdjustment(const QList<QVariantMap>& lines, const QString& narration, const QString& reason,
                                const QString& voucherDate);
 // Saved adjustments, newest first: id, voucher_number, voucher_date, total_amount, narration, line_count.

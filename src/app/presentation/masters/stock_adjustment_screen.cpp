@@ -12,6 +12,7 @@
 #include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/scan_burst_guard.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,6 +175,9 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
             _state._removeLine(index.row());
     });
     form->addWidget(_lines, 1);
+    // Why a rate typed into a line was refused, under the lines; its room is kept while there is nothing to say.
+    _lineMessage = new FieldMessage(this);
+    form->addWidget(_lineMessage);
     // A scan typed into the lines (an item cell, a count) is taken by its code alone: it names a product, never a count.
     auto* scans = new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScan(code); });
     scans->takeScansFrom(_lines);
@@ -401,6 +405,7 @@ void StockAdjustmentScreen::syncForm()
     _numberLabel->setText(number.isEmpty() ? QStringLiteral("New Transaction") : number);
     _voucherNo->setText(number.isEmpty() ? QStringLiteral("AUTO-GEN") : number);
     _date->setText(_state.dateFieldText());
+    _lineMessage->showMessage(_state.lineRefusal());
     _reason->setCurrentIndex(static_cast<int>(StockAdjustmentScreenState::reasons().indexOf(_state.reason())));
     if (_narration->text() != _state.narration())
         _narration->setText(_state.narration());
