@@ -332,3 +332,93 @@ TEST_F(LineDialogRefusal, TheSalesLineDialogShowsTheWholeItemName)
 }
 
 } // namespace
+
+namespace {
+
+// A line whose total with its tax, or whose document's grand total with it, would pass what the company's figures
+// hold is refused under the price, naming that figure; the largest line they hold is taken, and the desk's grand
+// total is the exact figure its posting stores.
+TEST_F(LineDialogRefusal, ALineWhoseTaxedTotalOrGrandTotalPassesTheBoundIsRefusedNamingIt)
+{
+    addProduct("GEAR", 5, 10, 20);
+    addProduct("PUMP", 5, 10, 20);
+    ShownWindow shown;
+    BillingScreenState invoice;
+    invoice.setUserReport(&report);
+    invoice._loadBillingScreenData();
+    QuotationScreenState quotation;
+    quotation.setUserReport(&report);
+    quotation._loadMasterAndHistoryData();
+    const QString lineBeyond = "Line total ₹ 10503180000033.04 is more than the company's figures can hold.";
+    const QString grandBeyond = "Grand total ₹ 10000000000000.00 is more than the company's figures can hold.";
+    // 8,474,576,271,186.43 with 18 % tax is 9,999,999,999,999.99, the last total held at two decimals; a paisa more
+    // on another line passes it.
+    const struct {
+        const char* price;
+        int product;
+        const QString said;
+    } typed[] = {{"8901000000028", 0, lineBeyond}, {"8474576271186.43", 0, QString()}, {"0.01", 1, grandBeyond}};
+
+    const struct {
+        const char* desk;
+        std::function<std::pair<QDialog*, LineDialog>(int product)> open;
+        std::function<QString()> grandTotal;
+    } desks[] = {
+        {"sales: add to cart",
+         [&](int product) {
+             auto* dialog = new QuantityAndPriceDialog(&shown.window, invoice, invoice.catalogue()->row(product));
+             return std::pair<QDialog*, LineDialog>(
+                 dialog, LineDialog{dialog, dialog->quantityField(), dialog->priceField(), dialog->quantityMessage(),
+                                    dialog->priceMessage(), [dialog] { dialog->addToCart(); }, [&] { return int(invoice.lines().size()); }});
+         },
+         [&] { return invoice.money(invoice.totals().value("grand_total").toDouble()); }},
+        {"quotation: item capture",
+         [&](int product) {
+             auto* dialog = new ItemCaptureDialog(&shown.window, quotation, quotation.catalogue()->row(product));
+             return std::pair<QDialog*, LineDialog>(
+                 dialog, LineDialog{dialog, dialog->quantityField(), dialog->rateField(), dialog->quantityMessage(),
+                                    dialog->priceMessage(), [dialog] { dialog->addToCart(); }, [&] { return int(quotation.lines().size()); }});
+         },
+         [&] { return quotation.money(quotation.totals().value("grand_total").toDouble()); }},
+    };
+    for (const auto& d : desks) {
+        for (const auto& t : typed) {
+            SCOPED_TRACE(std::string(d.desk) + " at " + t.price);
+            auto [owned, line] = d.open(t.product);
+            std::unique_ptr<QDialog> owner(owned);
+            owned->setAttribute(Qt::WA_DeleteOnClose, false);
+            owned->show();
+            const int before = line.lines();
+            line.quantity->setText("1");
+            line.price->setText(QString::fromLatin1(t.price));
+            line.confirm();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(line.priceMessage->fullText(), t.said);
+            EXPECT_EQ(line.lines(), before + (t.said.isEmpty() ? 1 : 0));
+        }
+        EXPECT_EQ(d.grandTotal(), "₹ 9999999999999.99");
+    }
+
+    // The purchase order, taxed or not, holds its grand total alike and says so under the rate.
+    PurchaseOrderScreenState order;
+    order.setUserReport(&report);
+    order._loadPurchaseOrderDependencies();
+    const auto add = [&](int product, const char* rate) {
+        auto* dialog = new PurchaseItemDialog(&shown.window, {"Ordered Quantity (Units)", "Estimated Rate Per Unit", "ADD TO ORDER", {}, {}, {}},
+                                              order.catalogue()->at(product), order.currency(),
+                                              [&](const CatalogueProduct& item, const QString& quantity, const QString& cost) {
+                                                  return order._addItemToOrderCart(item, quantity, cost);
+                                              },
+                                              [&] { return order.lastLineProblem(); });
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->quantityField()->setText("1");
+        dialog->costField()->setText(QString::fromLatin1(rate));
+        dialog->confirm();
+        return std::unique_ptr<PurchaseItemDialog>(dialog);
+    };
+    EXPECT_TRUE(add(0, "6000000000000")->priceMessage()->fullText().isEmpty());
+    EXPECT_EQ(add(1, "4000000000000")->priceMessage()->fullText(), "Estimated Rate Per Unit: " + grandBeyond);
+    EXPECT_EQ(order.lines().size(), 1);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "presentation/documents/document_desk_core.h"
 
 #include "presentation/framework/leave_guard.h"
+#include "presentation/framework/quantity_refusal.h"
 
 #include "core/app_exception.h"
 #include "core/money.h"
@@ -356,4 +357,19 @@ void DocumentDeskCore::markClean()
 QString DocumentDeskCore::unsavedEntries() const
 {
     return LeaveGuard::changes(entriesNow(), _clean);
+}
+
+std::optional<QString> DocumentDeskCore::lineBoundRefusal(double quantity, double price, double taxPercent, int replacing,
+                                                          bool taxCharged) const
+{
+    const CompanyCurrency money = currency();
+    const double rate = taxCharged ? taxPercent : 0;
+    if (std::optional<QString> refused = lineTotalRefusal(quantity, price, money, rate))
+        return refused;
+    double added = taxedLineTotal(quantity, price, money, rate);
+    if (replacing >= 0 && replacing < _lines.size()) {
+        const DocumentLine& old = _lines.at(replacing);
+        added -= taxedLineTotal(old.quantity, old.price, money, taxCharged ? old.taxPercent : 0);
+    }
+    return documentTotalRefusal(engineTotals().value(QStringLiteral("grand_total")).toDouble(), added, money);
 }

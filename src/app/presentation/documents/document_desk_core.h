@@ -151,6 +151,12 @@ public:
     QVariantMap totals() const;
     // The figures of the tax engine for the lines and the discount, whatever totals are stored.
     QVariantMap engineTotals() const;
+    // Why a line of this quantity, price and tax rate cannot stand on the document (in the place of the line at
+    // `replacing`, when one is given), in the words shown under its field: its total with its tax (when tax is
+    // charged), or the document's grand total with it, would pass what the company's figures hold. So the GRAND
+    // TOTAL shown is always the figure the posting stores. Nothing when it can.
+    std::optional<QString> lineBoundRefusal(double quantity, double price, double taxPercent, int replacing,
+                                            bool taxCharged) const;
     const std::optional<StoredTotals>& storedTotals() const { return _storedTotals; }
     bool setStoredTotals(const std::optional<StoredTotals>& totals);
 

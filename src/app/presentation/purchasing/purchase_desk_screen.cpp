@@ -460,7 +460,8 @@ void PurchaseDeskScreen::openProduct(const CatalogueProduct& product)
     auto* dialog = new PurchaseItemDialog(this, _frame.dialogs, product, _desk->currency(),
                                           [this](const CatalogueProduct& item, const QString& quantity, const QString& cost) {
                                               return addTypedLine(item, quantity, cost);
-                                          });
+                                          },
+                                          [this] { return _desk->lastLineProblem(); });
     connect(dialog, &QDialog::finished, this, &PurchaseDeskScreen::focusSearch);
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     // The sheet lives in the window, not in the desk, and calls the desk: it goes with the desk at once.

@@ -242,10 +242,18 @@ bool PurchaseDeskState::putProductLine(const CatalogueProduct& product, const QS
     if (isReadOnly())
         return true;
     // The item sheet tells the refusal under the field at fault (lineProblem): told once, never as a toast too.
-    if (lineProblem(quantityText, costText, quantityCaption, costCaption, currency()))
+    _lineProblem = lineProblem(quantityText, costText, quantityCaption, costCaption, currency());
+    if (_lineProblem)
         return false;
     const std::optional<double> quantity = NumberText::read(quantityText.trimmed());
     const std::optional<double> cost = NumberText::read(costText.trimmed());
+    // The line as it will stand, in the place of the product's line when there is one: its total with its tax, and
+    // the bill's grand total with it, held as the posting holds them.
+    if (const std::optional<QString> refused =
+            lineBoundRefusal(*quantity, *cost, product.taxPercent.value_or(defaultTaxPercent), lineOfProduct(product.id), _taxApplies)) {
+        _lineProblem = costCaption + QStringLiteral(": ") + *refused;
+        return false;
+    }
     DocumentLine line;
     line.productId = product.id;
     line.name = product.name;

@@ -49,6 +49,9 @@ public:
     std::optional<QVariantMap> supplierRow(std::optional<int> code) const;
 
     bool taxApplies() const { return _taxApplies; }
+    // Why the last typed line (putProductLine) was refused, named by the caption of the field at fault; nothing
+    // when it was taken.
+    const std::optional<QString>& lastLineProblem() const { return _lineProblem; }
     // The tax switch; refused on a saved document.
     bool setTaxApplies(bool applies);
 
@@ -174,4 +177,5 @@ private:
     QString _searchText;
     QList<QVariantMap> _suppliers;
     bool _taxApplies = false;
+    std::optional<QString> _lineProblem;
 };

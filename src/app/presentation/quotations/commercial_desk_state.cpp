@@ -292,7 +292,8 @@ QString CommercialDeskState::lineTotalText(const QString& quantityText, const QS
 }
 
 std::optional<CommercialDeskState::CaptureRefusal> CommercialDeskState::captureRefusal(const QString& quantityText,
-                                                                                      const QString& rateText) const
+                                                                                      const QString& rateText,
+                                                                                      const QVariantMap& product) const
 {
     const double quantity = typedReal(quantityText).value_or(0);
     const double rate = typedReal(rateText).value_or(0);
@@ -304,14 +305,18 @@ std::optional<CommercialDeskState::CaptureRefusal> CommercialDeskState::captureR
         return CaptureRefusal{true, *refused};
     if (std::optional<QString> refused = figureRefusal(rate, FigureBound::Kind::rate, currency(), QStringLiteral("Rate")))
         return CaptureRefusal{false, *refused};
-    if (std::optional<QString> refused = lineTotalRefusal(quantity, rate, currency()))
+    // The line as it will stand, in the place of the product's line when the cart has one.
+    const CaptureProduct capture = captureProduct(product);
+    const int index = product.isEmpty() ? -1 : lineOfProduct(capture.id);
+    const double taxPercent = index >= 0 ? lines()[index].taxPercent : capture.taxPercent;
+    if (std::optional<QString> refused = lineBoundRefusal(quantity, rate, taxPercent, index, isTaxEnabled()))
         return CaptureRefusal{false, *refused};
     return std::nullopt;
 }
 
 bool CommercialDeskState::_addCapturedLine(const QVariantMap& product, const QString& quantityText, const QString& rateText)
 {
-    if (captureRefusal(quantityText, rateText))
+    if (captureRefusal(quantityText, rateText, product))
         return false; // the capture dialog says why under the field at fault
     const double quantity = typedReal(quantityText).value_or(0);
     const double rate = typedReal(rateText).value_or(0);

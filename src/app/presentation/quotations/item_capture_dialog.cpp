@@ -98,7 +98,7 @@ void ItemCaptureDialog::addToCart()
         accept();
         return;
     }
-    const std::optional<CommercialDeskState::CaptureRefusal> refusal = _state.captureRefusal(_quantity->text(), _rate->text());
+    const std::optional<CommercialDeskState::CaptureRefusal> refusal = _state.captureRefusal(_quantity->text(), _rate->text(), _product);
     const bool quantityAtFault = !refusal || refusal->quantity;
     const QString message = refusal ? refusal->message : _state.kind().rejection;
     _quantityMessage->showMessage(quantityAtFault ? message : QString());

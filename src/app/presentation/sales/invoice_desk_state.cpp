@@ -155,11 +155,11 @@ void InvoiceDeskState::_handleManualClearAndNewSession()
 
 // ---- Lines --------------------------------------------------------------------------------------------------
 
-std::optional<QString> InvoiceDeskState::priceRefusal(double quantity, double price) const
+std::optional<QString> InvoiceDeskState::priceRefusal(double quantity, double price, double taxPercent, int replacing) const
 {
     if (std::optional<QString> refused = figureRefusal(price, FigureBound::Kind::rate, currency(), QStringLiteral("Selling price")))
         return refused;
-    return lineTotalRefusal(quantity, price, currency());
+    return lineBoundRefusal(quantity, price, taxPercent, replacing, isTaxEnabled());
 }
 
 InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& product, const QString& quantityText,
@@ -182,13 +182,18 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
         check.message = price ? kPriceNotAboveZero : kUnreadablePrice;
         return check;
     }
-    if (const std::optional<QString> refused = priceRefusal(check.quantity, *price)) {
+    // The line as it will stand: added to the product's line when the cart has one, at the new price.
+    const qint64 productId = product.value(QStringLiteral("id")).toLongLong();
+    const int existing = lineOfProduct(productId);
+    const QVariant taxPercent = product.value(QStringLiteral("tax_percent"));
+    if (const std::optional<QString> refused =
+            priceRefusal(check.quantity + (existing >= 0 ? lines()[existing].quantity : 0), *price,
+                         taxPercent.isNull() ? 18.0 : NumberText::lenient(taxPercent), existing)) {
         check.field = LineCheck::priceField;
         check.message = *refused;
         return check;
     }
 
-    const qint64 productId = product.value(QStringLiteral("id")).toLongLong();
     double balance = 0;
     try {
         balance = DatabaseHelper::instance().getHistoricalStockCumulative(productId, stockMoment());
@@ -253,7 +258,7 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
         check.message = price ? kPriceNotAboveZero : kUnreadablePrice;
         return check;
     }
-    if (const std::optional<QString> refused = priceRefusal(check.quantity, *price)) {
+    if (const std::optional<QString> refused = priceRefusal(check.quantity, *price, line.taxPercent, index)) {
         check.field = LineCheck::priceField;
         check.message = *refused;
         return check;

@@ -162,9 +162,10 @@ protected:
 private:
     // Links the customer (with its place of supply) and the settlement mode.
     void linkParty(int code, const QString& name, const QString& mode, const QString& state = {});
-    // Why a price above 0 cannot be posted (finer or larger than the company's figures hold, or a line total beyond
-    // them), in the words shown under the price field; nothing when it can.
-    std::optional<QString> priceRefusal(double quantity, double price) const;
+    // Why a price above 0 cannot be posted (finer or larger than the company's figures hold, or the line's total with
+    // its tax, or the grand total with the line in the place of `replacing`, beyond them), in the words shown under
+    // the price field; nothing when it can.
+    std::optional<QString> priceRefusal(double quantity, double price, double taxPercent, int replacing) const;
 };
 
 // The general form: the whole catalogue is held and searched in memory on every change of the search field

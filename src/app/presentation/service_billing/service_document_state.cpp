@@ -227,7 +227,8 @@ bool ServiceDocumentState::isDeskLocked() const
 }
 
 ServiceDocumentState::LineFigures ServiceDocumentState::readLine(const QString& quantityText, const QString& rateText,
-                                                                  const CompanyCurrency& currency, bool rateAboveZero)
+                                                                  const CompanyCurrency& currency, bool rateAboveZero,
+                                                                  const DocumentBound& bound)
 {
     LineFigures figures;
     const auto refuse = [&figures](LineFigures::Field field, const QString& message) {
@@ -251,16 +252,44 @@ ServiceDocumentState::LineFigures ServiceDocumentState::readLine(const QString& 
         return refuse(LineFigures::rateField, QStringLiteral("Enter a rate above 0."));
     if (const std::optional<QString> refused = figureRefusal(*rate, FigureBound::Kind::rate, currency, QStringLiteral("Rate")))
         return refuse(LineFigures::rateField, *refused);
-    if (const std::optional<QString> refused = lineTotalRefusal(*quantity, *rate, currency))
+    // The line's total with the document's tax, and the grand total with it in the place of the line it replaces,
+    // held as the posting holds them.
+    if (const std::optional<QString> refused = lineTotalRefusal(*quantity, *rate, currency, bound.taxPercent))
+        return refuse(LineFigures::rateField, *refused);
+    if (const std::optional<QString> refused = documentTotalRefusal(
+            bound.grandTotal, taxedLineTotal(*quantity, *rate, currency, bound.taxPercent) - bound.replaced, currency))
         return refuse(LineFigures::rateField, *refused);
     figures.quantity = *quantity;
     figures.rate = *rate;
     return figures;
 }
 
+ServiceDocumentState::LineFigures ServiceDocumentState::readLine(const QString& quantityText, const QString& rateText,
+                                                                  const CompanyCurrency& currency, bool rateAboveZero)
+{
+    return readLine(quantityText, rateText, currency, rateAboveZero, DocumentBound{});
+}
+
+ServiceDocumentState::DocumentBound ServiceDocumentState::lineBound(std::optional<int> replacing) const
+{
+    DocumentBound bound;
+    bound.taxPercent = taxFlagInForce() ? taxRate() : 0;
+    bound.grandTotal = totals().grandTotal;
+    if (replacing && *replacing >= 0 && *replacing < _lines.size()) {
+        const ServiceLine& old = _lines.at(*replacing);
+        bound.replaced = taxedLineTotal(old.quantity, old.rate, currency(), bound.taxPercent);
+    }
+    return bound;
+}
+
+ServiceDocumentState::DocumentBound ServiceDocumentState::deskBound() const
+{
+    return lineBound(_editingIndex);
+}
+
 void ServiceDocumentState::recomputePreview()
 {
-    const LineFigures figures = readLine(_quantityText, _rateText, currency(), false);
+    const LineFigures figures = readLine(_quantityText, _rateText, currency(), false, deskBound());
     _linePreview = figures.refusedField ? std::nullopt : std::optional<double>(figures.quantity * figures.rate);
 }
 
@@ -336,7 +365,7 @@ bool ServiceDocumentState::commitDeskLine()
                                        : QStringLiteral("Please write a quick task description summary."));
         return false;
     }
-    const LineFigures figures = readLine(_quantityText, _rateText, currency(), false);
+    const LineFigures figures = readLine(_quantityText, _rateText, currency(), false, deskBound());
     if (figures.refusedField) {
         _deskFigures = figures;
         notify(Desk);

@@ -141,8 +141,23 @@ public:
         std::optional<Field> refusedField; // none: the figures make a line
         QString refusal;
     };
+    // The document a line is read for: its tax rate while tax is charged, its grand total, and the taxed total of the
+    // line the new one replaces (0 for a line added). A line whose total with the tax, or the grand total with it,
+    // would pass what the company's figures hold is refused under the rate.
+    struct DocumentBound {
+        double taxPercent = 0;
+        double grandTotal = 0;
+        double replaced = 0;
+    };
+    static LineFigures readLine(const QString& quantityText, const QString& rateText, const CompanyCurrency& currency,
+                                bool rateAboveZero, const DocumentBound& bound);
+    // The same for a line on its own (no tax, no other lines).
     static LineFigures readLine(const QString& quantityText, const QString& rateText, const CompanyCurrency& currency,
                                 bool rateAboveZero);
+    // The document as readLine takes it, for a line in the place of the one at `replacing` (none: a line added), and
+    // for the desk's line (the one being edited, if any).
+    DocumentBound lineBound(std::optional<int> replacing) const;
+    DocumentBound deskBound() const;
     // The desk's refusal of its last ADD, shown under its field until that field is edited.
     const LineFigures& deskFigures() const { return _deskFigures; }
     std::optional<int> editingIndex() const { return _editingIndex; }

@@ -109,7 +109,7 @@ ServiceLine ServiceLineEditDialog::line() const
 
 ServiceDocumentState::LineFigures ServiceLineEditDialog::figures() const
 {
-    return ServiceDocumentState::readLine(_quantity->text(), _rate->text(), CompanyCurrency{_symbol, _decimals, true}, true);
+    return ServiceDocumentState::readLine(_quantity->text(), _rate->text(), CompanyCurrency{_symbol, _decimals, true}, true, _bound);
 }
 
 void ServiceLineEditDialog::refreshTotal()
@@ -146,6 +146,7 @@ void ServiceLineEditDialog::editServiceLine(QWidget* parent, ServiceDocumentStat
         return;
     QPointer<ServiceDocumentState> guard(&state);
     ServiceLineEditDialog dialog(parent, state.lines().at(index), state.currencySymbol(), state.decimalPlaces(), report);
+    dialog.setBound(state.lineBound(index));
     if (dialog.exec() != QDialog::Accepted || !guard || guard->isReadOnly())
         return;
     guard->replaceLine(index, dialog.line());

@@ -26,6 +26,9 @@ public:
     // order it came from stays.
     ServiceLine line() const;
     void confirm();
+    // The invoice the line stands on (its tax and grand total), so that UPDATE LINE refuses a line that would take
+    // either beyond what the company's figures hold.
+    void setBound(const ServiceDocumentState::DocumentBound& bound) { _bound = bound; }
 
     QLineEdit* quantityField() const { return _quantity; }
     QLineEdit* rateField() const { return _rate; }
@@ -44,6 +47,7 @@ private:
     void refreshTotal();
 
     ServiceLine _original;
+    ServiceDocumentState::DocumentBound _bound;
     QString _symbol;
     int _decimals;
     UserReport* _report;
