@@ -110,7 +110,7 @@ TEST_F(LineDialogRefusal, EveryLineDialogSaysUnderTheFieldWhyAQuantityOrPriceIsR
          }},
         {"service invoice: edit a line",
          [&] {
-             auto* dialog = new ServiceLineEditDialog(&shown.window, serviceLine, "₹", 2, &report);
+             auto* dialog = new ServiceLineEditDialog(&shown.window, serviceLine, CompanyCurrency{"₹", 2, true}, &report);
              QObject::connect(dialog, &QDialog::accepted, dialog, [&edited, dialog] { edited = dialog->line(); });
              return LineDialog{dialog, dialog->quantityField(), dialog->rateField(), dialog->quantityMessage(), dialog->priceMessage(),
                                [dialog] { dialog->confirm(); }, [&] { return int(edited.quantity); }};

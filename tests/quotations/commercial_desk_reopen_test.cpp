@@ -310,9 +310,9 @@ TEST_F(Reopening, ASavedDocumentIsReadOnlyUntilNewOrOpenAndPrintPrintsWhatIsStor
     EXPECT_EQ(record.voucherNumber, number);
     EXPECT_EQ(record.customerName, "KOCHI AUTO");
     EXPECT_EQ(record.address, "MG ROAD");
-    EXPECT_EQ(record.phone, "N/A");
+    EXPECT_EQ(record.phone, ""); // not stored: left out of the print, never "N/A"
     EXPECT_EQ(record.taxNumber, "32AAA");
-    EXPECT_EQ(record.email, "N/A");
+    EXPECT_EQ(record.email, "");
     EXPECT_EQ(record.placeOfSupply, "KERALA");
     ASSERT_EQ(record.lines.size(), 1);
     EXPECT_DOUBLE_EQ(record.lines[0].quantity, 2.5);
@@ -323,6 +323,7 @@ TEST_F(Reopening, ASavedDocumentIsReadOnlyUntilNewOrOpenAndPrintPrintsWhatIsStor
     QString text = pdfPageTexts(*pdf).join('\n');
     EXPECT_TRUE(text.contains("2.5")) << text.toStdString(); // the fraction is printed
     EXPECT_TRUE(text.contains("IGST")) << text.toStdString(); // split as saved: across states
+    EXPECT_FALSE(text.contains("N/A")) << text.toStdString(); // no contact nobody stored
 
     // OPEN for editing: the desk takes changes again, but PRINT prints the stored order, not the unsaved edits.
     DeliveryOrderGeneralScreenState again;

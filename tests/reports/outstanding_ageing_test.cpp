@@ -7,6 +7,9 @@
 #include "presentation/reports/outstanding_statement_screen.h"
 #include "presentation/reports/statement_lines_model.h"
 #include "support/pdf_text.h"
+#include "core/app_exception.h"
+#include "data/documents_out/pdf_financial_helper.h"
+#include "presentation/widgets/elided_label.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -205,6 +208,45 @@ TEST_F(OutstandingTest, APartyInCreditIsListedAsCredit)
                                       [](const StatementLine& line) { return line.cells[0].endsWith("Code: 100003"); });
     ASSERT_NE(unnamed, lines.cend());
     EXPECT_EQ(unnamed->cells, QStringList({"—\nCode: 100003", "CUSTOMER", "—"}));
+}
+
+// A party that stores no name or no account type is shown with "—" in the statement's heading, never a made-up
+// "N/A" or "CUSTOMER"; its statement is not printed, since the type is what signs its balance in the print.
+TEST_F(OutstandingTest, APartyWithoutNameOrTypeIsShownAsStoredAndNotPrintedUnderAMadeUpSide)
+{
+    bill("INV/1", 100001, "INV/1", daysAgo(4), 250, 1);
+    OutstandingStatementScreen screen;
+    OutstandingStatementScreenState& state = screen.state();
+    state.setUserReport(&report);
+    state.setClock([] { return kNow; });
+    const auto heading = [&] {
+        QStringList texts;
+        for (const ElidedLabel* label : screen.findChildren<ElidedLabel*>())
+            texts << label->fullText();
+        return texts.join('|');
+    };
+
+    state.selectParty({{"code", 100001}}); // a row that holds neither
+    ASSERT_EQ(state.rows().size(), 1);
+    EXPECT_EQ(heading(), "—|Account Code Segment: 100001 | Account Class Mapping: —");
+    EXPECT_FALSE(heading().contains("N/A") || heading().contains("CUSTOMER"));
+    messages.clear();
+    EXPECT_FALSE(state._executePdfPrinterTaskRoutine());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("no account type stored")) << messages[0].toStdString();
+
+    QList<OutstandingRow> rows{{daysAgo(4), "INV/1", "INV/1", 250, 0, 250}};
+    BillAgeing::Buckets buckets(2);
+    buckets.add(Bucket::upTo30, 250);
+    for (const char* type : {"", "EXPENSE"})
+        EXPECT_THROW(PdfFinancialHelper::generateOutstandingStatementPdf("100001", type, buckets, {}, rows, {}, 250),
+                     AppException)
+            << type;
+
+    // The same party picked from the list prints under its own side.
+    state.selectParty(state.allParties()[0]);
+    EXPECT_EQ(heading(), "ASHA STORES|Account Code Segment: 100001 | Account Class Mapping: CUSTOMER");
+    EXPECT_TRUE(state._executePdfPrinterTaskRoutine());
 }
 
 // A party with a long name never widens the window: the statement card cuts the name to its room (whole in its

@@ -279,7 +279,7 @@ TEST_F(ServiceInvoiceImportTest, SaveBillsTheOrdersStillOnTheInvoiceOnceAndOnlyF
     ASSERT_EQ(state.document().lines().size(), 3);
 
     // A correction keeps the line's order; removing every line of an order leaves that order unbilled.
-    ServiceLineEditDialog edit(nullptr, state.document().lines().at(1), "₹", 2, nullptr);
+    ServiceLineEditDialog edit(nullptr, state.document().lines().at(1), state.document().currency(), nullptr);
     ASSERT_TRUE(state.document().replaceLine(1, edit.line()));
     EXPECT_TRUE(state.document().removeLine(0));
     EXPECT_EQ(state.deliveryOrdersToBill(), QList<qint64>({kept}));

@@ -479,6 +479,9 @@ TEST_F(ShowcaseTest, ShowScreen)
     else if (regime == QLatin1String("OMAN_VAT"))
         sql::exec(db(), "UPDATE company_profile SET tax_regime = 'OMAN_VAT', currency_symbol = 'OMR', decimal_places = 3, "
                         "state_region = 'MUSCAT', gstin = 'OM1100012345'");
+    // QUARVO_SHOWCASE_NOYEAR: a company whose profile holds no start of its financial year.
+    if (qEnvironmentVariableIsSet("QUARVO_SHOWCASE_NOYEAR"))
+        sql::exec(db(), "UPDATE company_profile SET fy_start_date = NULL");
     const QMap<QString, QString> reports{{QStringLiteral("financial"), QStringLiteral("FinancialCockpitScreen")},
                                          {QStringLiteral("outstanding"), QStringLiteral("OutstandingStatementScreen")},
                                          {QStringLiteral("ageing"), QStringLiteral("GlobalCustomerAgingScreen")},

@@ -71,8 +71,14 @@ QString text(double value, Kind kind, const CompanyCurrency& currency)
         return plain;
     const qsizetype point = plain.indexOf(QLatin1Char('.'));
     const int own = point < 0 ? 0 : int(plain.size() - point - 1);
-    if (own <= currency.decimals)
-        return NumberText::money(currency.symbol, value, currency.decimals);
+    // Written out to the currency's decimals from its own digits: a figure past what the company's figures hold
+    // (a refusal's) keeps its last digit, which rounding through the held digits would change.
+    if (own <= currency.decimals) {
+        QString padded = plain;
+        if (currency.decimals > 0)
+            padded += (point < 0 ? QStringLiteral(".") : QString()) + QString(currency.decimals - own, QLatin1Char('0'));
+        return currency.symbol.isEmpty() ? padded : currency.symbol + QLatin1Char(' ') + padded;
+    }
     return currency.symbol.isEmpty() ? plain : currency.symbol + QLatin1Char(' ') + plain;
 }
 

@@ -80,6 +80,7 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
     // The company's currency, regime and state as every posting reads them: no made-up symbol, and no document
     // printed under a regime or from a state nobody read.
     const CompanyCurrency currency = CompanyCurrency::fromProfile(company);
+    v.currency = currency;
     v.currencySymbol = currency.symbol;
     v.decimals = currency.decimals;
     const CompanyTaxPlace place = CompanyTaxPlace::fromProfile(company);
@@ -319,7 +320,6 @@ pdf::BlockPtr PdfInvoiceHelper::_buildItemTable(const PrintedTradingValues& valu
     table.header = header;
 
     int position = 0;
-    const CompanyCurrency rates{values.currencySymbol, values.decimals, true};
     for (const QVariantMap& item : items) {
         const double price = NumberText::lenient(item.value(QStringLiteral("price")));
         const double qty = NumberText::lenient(item.value(QStringLiteral("qty")));
@@ -333,7 +333,7 @@ pdf::BlockPtr PdfInvoiceHelper::_buildItemTable(const PrintedTradingValues& valu
             const QVariant hsn = item.value(QStringLiteral("hsn_code"));
             row.cells << _paddedCell(isBlank(hsn) ? QStringLiteral("-") : hsn.toString().trimmed());
         }
-        row.cells << _paddedCell(rates.costFigure(price), true) // a rate with the decimals it is held with
+        row.cells << _paddedCell(values.currency.costFigure(price), true) // a rate with the decimals it is held with
                   << _paddedCell(NumberText::quantity(qty) + QLatin1Char(' ') + (isAbsent(unit) ? QStringLiteral("PCS") : unit.toString()),
                                  true);
         if (values.hasTax)

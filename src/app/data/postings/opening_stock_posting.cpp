@@ -46,7 +46,8 @@ qint64 insertOpeningVoucher(Transaction& txn, const QString& number, const QStri
     document.totalAmount = total;
     document.paymentMode = QStringLiteral("CASH");
     document.direction = QStringLiteral("INWARD");
-    document.taxRegime = QStringLiteral("INDIAN_GST");
+    // Stored under the company's own regime, read in the posting (refused, with the reason, when it cannot be read).
+    document.taxRegime = Posting::taxPlace(txn).regime;
     return Posting::insertInventoryVoucher(txn, document);
 }
 

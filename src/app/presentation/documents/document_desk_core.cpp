@@ -4,6 +4,7 @@
 #include "presentation/framework/quantity_refusal.h"
 
 #include "core/app_exception.h"
+#include "core/financial_year.h"
 #include "core/money.h"
 
 #include "data/company_file/database_helper.h"
@@ -67,6 +68,20 @@ QString DocumentDeskCore::rate(double value) const
 QString DocumentDeskCore::readNumberPreview() const
 {
     return DatabaseHelper::instance().getNextVoucherNumberPlaceholder(_voucherType);
+}
+
+QString DocumentDeskCore::readOpeningNumber()
+{
+    _yearRefusal.clear();
+    // A profile that is missing, or cannot be read, is the load's failure (readNumberPreview throws for it).
+    if (const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile()) {
+        const FinancialYear year = FinancialYear::of(profile);
+        if (!year.read()) {
+            _yearRefusal = year.refusal();
+            return {};
+        }
+    }
+    return readNumberPreview();
 }
 
 void DocumentDeskCore::setVoucherNumber(const QString& number)

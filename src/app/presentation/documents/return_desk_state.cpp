@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -63,7 +64,8 @@ void ReturnDeskState::_loadCoreReturnDirectoryData()
         DatabaseHelper& helper = DatabaseHelper::instance();
         const QList<QVariantMap> accounts = helper.getAllChartOfAccounts();
         const std::optional<QVariantMap> profile = helper.getCompanyProfile();
-        setVoucherNumber(readNumberPreview());
+        // Without a readable financial year the desk opens with what it read and no number; no note is posted.
+        setVoucherNumber(readOpeningNumber());
         // Tax counts as on unless the profile turns it off.
         std::optional<QVariantMap> settings = profile;
         if (settings && settings->value(QStringLiteral("tax_enabled")).isNull())
@@ -92,6 +94,8 @@ void ReturnDeskState::_loadCoreReturnDirectoryData()
         return;
     }
     setLoading(false);
+    if (!yearRefusal().isEmpty())
+        userReport().error(yearRefusal());
 }
 
 void ReturnDeskState::setAccountSearchText(const QString& text)
@@ -258,12 +262,18 @@ bool ReturnDeskState::setQuantityText(int index, const QString& text)
         return false;
     const double left = leftFor(index);
     const std::optional<double> qty = NumberText::read(text, 0.0);
+    // The refusal names the line's product and what was typed: a figure as the company writes quantities, a text
+    // that is no number as it stands.
+    const QString product = _returnLines.at(index).name;
     if (!qty || *qty < 0 || *qty > left + kQuantityTolerance) {
-        userReport().warning(QStringLiteral("Return quantity must be a number from 0 to %1.").arg(NumberText::quantity(left)));
+        const QString typed = qty && std::isfinite(*qty) ? NumberText::quantity(*qty) : QLatin1Char('"') + text.trimmed() + QLatin1Char('"');
+        userReport().warning(QStringLiteral("Return quantity of %1 must be a number from 0 to %2; %3 was typed.")
+                                 .arg(product, NumberText::quantity(left), typed));
         notify(Lines);
         return false;
     }
-    if (const std::optional<QString> refused = figureRefusal(*qty, FigureBound::Kind::quantity, currency(), QStringLiteral("Return quantity"))) {
+    if (const std::optional<QString> refused = figureRefusal(*qty, FigureBound::Kind::quantity, currency(),
+                                                             QStringLiteral("Return quantity of %1").arg(product))) {
         userReport().warning(*refused);
         notify(Lines);
         return false;

@@ -55,7 +55,8 @@ void PurchaseDeskState::loadDesk()
     ProductCatalogue::Shared catalogue = ProductCatalogue::load(helper.database());
     const QList<QVariantMap> accounts = helper.getAllChartOfAccounts();
     const std::optional<QVariantMap> profile = helper.getCompanyProfile();
-    const QString preview = readNumberPreview();
+    // Without a readable financial year the desk opens with what it read, no number and SAVE refused.
+    const QString preview = readOpeningNumber();
 
     _catalogue = std::move(catalogue);
     _searchKeys.clear();
@@ -95,6 +96,8 @@ bool PurchaseDeskState::loadDeskReporting(const QString& what, const std::functi
     _loadFailed = false;
     setLoading(false);
     notify(Everything);
+    if (!yearRefusal().isEmpty())
+        userReport().error(yearRefusal());
     return true;
 }
 
@@ -108,6 +111,7 @@ void PurchaseDeskState::failLoad(const QString& what, const std::exception& erro
     _searchText.clear();
     refilter();
     _suppliers.clear();
+    setVoucherNumber(QString());
     setLoading(false);
     notify(Everything);
     userReport().error(QStringLiteral("Unable to load the %1.\n").arg(what) + reason);

@@ -57,6 +57,10 @@ bool PurchaseOrderScreenState::_submitPurchaseOrder()
 {
     if (!canSave())
         return false;
+    if (!yearRefusal().isEmpty()) {
+        userReport().error(yearRefusal());
+        return false;
+    }
     if (lines().isEmpty()) {
         userReport().error(QStringLiteral("Cannot process an empty order cart."));
         return false;

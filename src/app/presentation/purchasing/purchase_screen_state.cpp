@@ -116,6 +116,10 @@ std::optional<QString> PurchaseScreenState::_submitWholesalePurchase()
 {
     if (!canSave())
         return std::nullopt;
+    if (!yearRefusal().isEmpty()) {
+        userReport().error(yearRefusal());
+        return std::nullopt;
+    }
     if (lines().isEmpty()) {
         _showEmptyPurchaseCartWarning();
         return std::nullopt;

@@ -21,9 +21,10 @@ void CommercialDeskState::fillRecord(Record& record, const StoredDocument& docum
         return account ? filledTextOr(account->value(QLatin1String(key)), none) : none;
     };
     record.address = contact("address", QStringLiteral("Address not specified"));
-    record.phone = contact("phone", QStringLiteral("N/A"));
-    record.taxNumber = contact("gstin", QStringLiteral("N/A"));
-    record.email = contact("email", QStringLiteral("N/A"));
+    // A contact the account leaves blank is left out of the print, as the print leaves out any blank contact.
+    record.phone = contact("phone", QString());
+    record.taxNumber = contact("gstin", QString());
+    record.email = contact("email", QString());
     record.narration = document.narration;
     record.taxRegime = document.taxRegime.value_or(taxRegime());
     record.taxEnabled = document.taxEnabled;

@@ -62,13 +62,16 @@ bool CommercialDeskState::_loadMasterAndHistoryData()
             products = ProductCatalogue::load(helper.database());
         accounts = helper.getAllChartOfAccounts();
         profile = helper.getCompanyProfile();
-        number = readNumberPreview();
+        // Without a readable financial year the desk opens with what it read, no number and SAVE refused.
+        number = readOpeningNumber();
     } catch (const std::exception& error) {
-        // Nothing read is kept: no customer and no product to pick, and SAVE refused until a load succeeds.
+        // Nothing read is kept: no customer and no product to pick, no number, and SAVE refused until a load
+        // succeeds.
         const QString reason = AppUtils::errorText(error);
         qWarning().noquote() << QStringLiteral("❌ Failure initializing quotation states: ") + reason;
         _loadFailed = true;
         _customers.clear();
+        setVoucherNumber(QString());
         _catalogue = std::make_shared<const ProductCatalogue>();
         _search.apply(*_catalogue, QString());
         if (_kind.spareParts) {
@@ -97,6 +100,8 @@ bool CommercialDeskState::_loadMasterAndHistoryData()
         setSaved(false);
     setLoading(false);
     notify(Everything);
+    if (!yearRefusal().isEmpty())
+        userReport().error(yearRefusal());
     return true;
 }
 

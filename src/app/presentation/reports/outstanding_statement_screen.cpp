@@ -263,10 +263,10 @@ void OutstandingStatementScreen::showStatement()
         return;
     }
     _statement->setCurrentIndex(1);
-    _partyName->setFullText(s.selectedPartyName().toUpper());
+    _partyName->setFullText(s.shownPartyName().toUpper());
     _partyClass->setFullText(QStringLiteral("Account Code Segment: %1 | Account Class Mapping: %2")
                              .arg(*s.selectedPartyCode())
-                             .arg(s.selectedAccountType()));
+                             .arg(s.shownAccountType()));
     const bool debit = s.netBalance() >= 0;
     const bool failed = !s.loadFailure().isEmpty();
     _net->setText(failed ? QStringLiteral("—") : s.sided(s.netBalance()));
@@ -295,7 +295,7 @@ void OutstandingStatementScreen::showStatement()
         bills << line;
     }
     _bills->setLines(bills);
-    _failure->setText(QStringLiteral("The bills of %1 could not be read: %2").arg(s.selectedPartyName(), s.loadFailure()));
+    _failure->setText(QStringLiteral("The bills of %1 could not be read: %2").arg(s.partyLabel(), s.loadFailure()));
     _table->setCurrentIndex(s.isLoading() ? 0 : failed ? 3 : s.rows().isEmpty() ? 1 : 2);
 }
 

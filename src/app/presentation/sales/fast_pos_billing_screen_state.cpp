@@ -36,13 +36,16 @@ void FastPosBillingScreenState::readPosData()
         DatabaseHelper& helper = DatabaseHelper::instance();
         ProductCatalogue::Shared products = ProductCatalogue::load(helper.database());
         const std::optional<QVariantMap> profile = helper.getCompanyProfile();
-        const QString number = readNumberPreview();
+        // Without a readable financial year the counter opens with its products and no number; no sale is made.
+        const QString number = readOpeningNumber();
         setCatalogue(std::move(products));
         _companyProfile = profile.value_or(QVariantMap());
         applyCompanySettings(profile);
         setVoucherNumber(number);
         _loadFailed = false;
         _loadFailure.clear();
+        if (!yearRefusal().isEmpty())
+            userReport().error(yearRefusal());
     } catch (const std::exception& error) {
         // Nothing read is kept: no product to scan, no number, and no sale until a load succeeds.
         const QString reason = AppUtils::errorText(error);
@@ -134,6 +137,10 @@ void FastPosBillingScreenState::_executePosSaveAndPrint()
         return;
     if (_loadFailed) {
         userReport().error(QStringLiteral("The counter did not load, so no sale can be made. Close it and open it again."));
+        return;
+    }
+    if (!yearRefusal().isEmpty()) {
+        userReport().error(yearRefusal());
         return;
     }
     if (lines().isEmpty()) {

@@ -58,7 +58,7 @@ InvoiceDeskState::InvoiceDeskState(bool spareParts, QObject* parent)
     : DocumentDeskCore(QStringLiteral("SALES_INVOICE"), true, parent), _spareParts(spareParts)
 {
     setParty(std::nullopt, QStringLiteral("Select a Customer Account Link..."));
-    setVoucherNumber(QStringLiteral("INV/26-27/0000"));
+    // No number until the load reads the next one.
 }
 
 InvoiceDeskState::~InvoiceDeskState() = default;
@@ -99,14 +99,17 @@ void InvoiceDeskState::_loadBillingScreenData()
         accounts = helper.getAllChartOfAccounts();
         cashAndBank = helper.getCashAndBankAccounts();
         profile = helper.getCompanyProfile();
-        number = readNumberPreview();
+        // Without a readable financial year the desk opens with what it read, no number and SAVE refused.
+        number = readOpeningNumber();
     } catch (const std::exception& error) {
-        // Nothing read is kept: no product or customer to pick, and SAVE refused, until NEW loads the desk again.
+        // Nothing read is kept: no product or customer to pick, no number, and SAVE refused, until NEW loads the
+        // desk again.
         const QString reason = AppUtils::errorText(error);
         qWarning().noquote() << "Invoice desk load failed:" << reason;
         _loadFailed = true;
         takeLoadedCatalogue(std::make_shared<const ProductCatalogue>());
         _customerAccounts.clear();
+        setVoucherNumber(QString());
         setLoading(false);
         notify(Catalogue | Party);
         userReport().error(QStringLiteral("Unable to load the invoice desk.\n") + reason);
@@ -135,6 +138,8 @@ void InvoiceDeskState::_loadBillingScreenData()
     markClean(); // the walk-in customer is the fresh desk's, not an entry
     setLoading(false);
     notify(Catalogue);
+    if (!yearRefusal().isEmpty())
+        userReport().error(yearRefusal());
 }
 
 void InvoiceDeskState::setSearchText(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/company_currency.h"
 #include "presentation/service_billing/service_document_state.h"
 
 #include <QDialog>
@@ -13,15 +14,16 @@ class QPlainTextEdit;
 class UserReport;
 
 // "Edit Service Invoice Line": a listed invoice line corrected in a dialog (cost head, description, quantity, rate,
-// remarks), its line total following every keystroke (a dash while UPDATE LINE would refuse the figures). "UPDATE
+// remarks), its line total following every keystroke in the desk's currency (a dash while UPDATE LINE would refuse
+// the figures; nothing while the desk has read no currency). "UPDATE
 // LINE" refuses a quantity or rate that is not a number above 0 or that the postings would refuse
 // (ServiceDocumentState::readLine, said under the field) and a blank description ("Description is required."
 // reported); "CANCEL", Escape or closing the window change nothing.
 class ServiceLineEditDialog : public QDialog {
     Q_OBJECT
 public:
-    ServiceLineEditDialog(QWidget* parent, const ServiceLine& line, const QString& currencySymbol, int decimals,
-                          UserReport* report);
+    // `currency` is the desk's: figures are written in it, and not at all while it is not known.
+    ServiceLineEditDialog(QWidget* parent, const ServiceLine& line, const CompanyCurrency& currency, UserReport* report);
     // The corrected line: figures that are no number count 0 (UPDATE LINE refuses them), texts trimmed; the delivery
     // order it came from stays.
     ServiceLine line() const;
@@ -48,8 +50,7 @@ private:
 
     ServiceLine _original;
     ServiceDocumentState::DocumentBound _bound;
-    QString _symbol;
-    int _decimals;
+    CompanyCurrency _currency;
     UserReport* _report;
     QComboBox* _costHead;
     QPlainTextEdit* _description;

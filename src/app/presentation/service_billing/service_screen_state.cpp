@@ -1,6 +1,7 @@
 #include "presentation/service_billing/service_screen_state.h"
 
 #include "core/app_date.h"
+#include "core/financial_year.h"
 #include "data/company_file/database_helper.h"
 #include "data/reads/history_pages.h"
 #include "data/postings/db_job.h"
@@ -161,7 +162,15 @@ void ServiceScreenState::loadCompany(bool withJobs, bool keepNumber)
         const QList<QVariantMap> customers =
             sql::rows(database.database(), QStringLiteral("SELECT * FROM chart_of_accounts WHERE account_type = ? ORDER BY name ASC"),
                       {QStringLiteral("CUSTOMER")});
-        const QString preview = database.getNextVoucherNumberPlaceholder(_voucherType);
+        // Without a readable financial year the screen opens with what it read and no number; SAVE is refused.
+        QString preview;
+        const FinancialYear year = FinancialYear::of(profile);
+        if (profile && !year.read())
+            _yearRefusal = year.refusal();
+        else {
+            _yearRefusal.clear();
+            preview = database.getNextVoucherNumberPlaceholder(_voucherType);
+        }
         _document.applyCompanyProfile(profile);
         _document.setRateText(NumberText::fixed(0, _document.decimalPlaces()));
         if (withJobs)
@@ -182,15 +191,22 @@ void ServiceScreenState::loadCompany(bool withJobs, bool keepNumber)
         if (!keepNumber)
             _document.setNumberPreview(QString());
         _document.setLoadFailed(true);
+        _yearRefusal.clear();
         setLoading(false);
         userReport().error(QStringLiteral("Unable to load the %1 screen.\n").arg(screenName(_document.kind())) + reason);
         return;
     }
     setLoading(false);
+    if (!_yearRefusal.isEmpty())
+        userReport().error(_yearRefusal);
 }
 
 bool ServiceScreenState::refuseAfterFailedLoad()
 {
+    if (!_yearRefusal.isEmpty() && !_document.loadFailed()) {
+        userReport().error(_yearRefusal);
+        return true;
+    }
     if (!_document.loadFailed())
         return false;
     userReport().error(QStringLiteral("The %1 screen did not load, so nothing can be saved. Press NEW to load it again.")

@@ -60,9 +60,11 @@ protected:
     // Reads the company profile, the customer accounts (by name) and the number preview, then applies them (the
     // preview unless `keepNumber`); `jobs` also reads every job card, job_no descending. A failure is reported with
     // its reason and keeps nothing read: no customers, job cards or number preview, and the document marked as not
-    // loaded until a load succeeds.
+    // loaded until a load succeeds. A profile without a readable financial year is no failure: what was read is
+    // applied, with no number, and the year's refusal (FinancialYear::refusal) is reported.
     void loadCompany(bool withJobs, bool keepNumber);
-    // Refuses a save, with a report, while the last load failed; true when refused.
+    // Refuses a save, with a report, while the last load failed or found no readable financial year; true when
+    // refused.
     bool refuseAfterFailedLoad();
     // Makes the PDF of the stored document with this id and hands it to the preview; a request while one is made or
     // shown, or without an id, does nothing. On failure the debug line `<debugPrefix><error>` and the red
@@ -90,6 +92,7 @@ protected:
 
 private:
     const QString _voucherType;
+    QString _yearRefusal; // why the last load numbered nothing: the financial year could not be read
     PreviewPage _previewPage;
     bool _loading = false;
 };
