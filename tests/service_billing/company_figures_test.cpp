@@ -28,7 +28,7 @@ std::unique_ptr<ServiceDocumentState> desk(ServiceDocumentKind kind, const Compa
 QString correcting(const CompanyCurrency& currency, double quantity, double rate, QString (ServiceDocumentState::*field)() const)
 {
     auto state = desk(ServiceDocumentKind::DeliveryOrder, currency);
-    state->setLines({ServiceLine::fromRow({{"description", "Gasket"}, {"quantity", quantity}, {"rate", rate}, {"amount", quantity * rate}})});
+    state->setLines({ServiceLine::fromRow({{"description", "Gasket"}, {"quantity", quantity}, {"rate", rate}, {"amount", quantity * rate}}, 1, "Service Invoice")});
     state->beginEdit(0);
     return ((*state).*field)();
 }
@@ -45,7 +45,7 @@ QString importedRate(const CompanyCurrency& currency, double price)
 QString listedLine(const CompanyCurrency& currency, double rate)
 {
     auto state = desk(ServiceDocumentKind::Invoice, currency);
-    state->setLines({ServiceLine::fromRow({{"description", "Seal"}, {"quantity", 2}, {"rate", rate}, {"amount", 2 * rate}})});
+    state->setLines({ServiceLine::fromRow({{"description", "Seal"}, {"quantity", 2}, {"rate", rate}, {"amount", 2 * rate}}, 1, "Service Invoice")});
     const ServiceLinesModel list(*state);
     return list.index(0, ServiceLinesModel::Rate).data().toString() + QLatin1Char('|')
            + list.index(0, ServiceLinesModel::Amount).data().toString();

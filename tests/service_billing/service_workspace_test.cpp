@@ -153,8 +153,9 @@ TEST(ServiceWorkspace, ButtonsFollowTheDocumentsState)
     ServiceDocumentState labour(ServiceDocumentKind::Labour);
     labour.applyCompanyProfile(QVariantMap{{"currency_symbol", "₹"}});
     ServiceWorkspacePanel labourPanel(labour);
-    labour.setLines({ServiceLine::fromRow({{"cost_head", "LABOUR"}, {"description", "a"}, {"quantity", 1.5}, {"amount", 150}}),
-                     ServiceLine::fromRow({{"cost_head", "LABOUR"}, {"description", "b"}, {"quantity", 2.5}, {"amount", 250}})});
+    labour.setLines(ServiceLine::fromRows({{{"cost_head", "LABOUR"}, {"description", "a"}, {"quantity", 1.5}, {"rate", 100}, {"amount", 150}},
+                                           {{"cost_head", "LABOUR"}, {"description", "b"}, {"quantity", 2.5}, {"rate", 100}, {"amount", 250}}},
+                                          "Labour Charges"));
     EXPECT_EQ(labourPanel.grandTotalLabel()->text(), "₹ 400.00");
     QStringList texts;
     for (const QLabel* label : labourPanel.findChildren<QLabel*>())

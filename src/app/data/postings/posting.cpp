@@ -4,6 +4,7 @@
 #include "core/app_exception.h"
 #include "data/company_file/sql.h"
 #include "core/money.h"
+#include "core/stored_figure.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -34,8 +35,13 @@ QVariantMap voucherColumns(Transaction& txn, const VoucherRow& row)
 
 int decimals(Transaction& txn)
 {
-    if (!txn.moneyDecimals)
-        txn.moneyDecimals = DatabaseHelper::companyDecimals(txn.db());
+    if (!txn.moneyDecimals) {
+        // Decimal places the profile holds in no readable form refuse the posting; 2 without a profile.
+        const std::optional<QVariantMap> profile =
+            sql::row(txn.db(), QStringLiteral("SELECT decimal_places FROM company_profile LIMIT 1"));
+        txn.moneyDecimals = profile ? StoredFigure::requiredDecimals(profile->value(QStringLiteral("decimal_places")))
+                                    : Money::defaultDecimals;
+    }
     return *txn.moneyDecimals;
 }
 

@@ -5,6 +5,7 @@
 #include "data/postings/db_inventory.h"
 #include "data/company_file/sql.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/quantity_refusal.h"
 
@@ -17,31 +18,31 @@ int PurchaseDeskState::storedWhole(const QVariant& stored)
     return int(NumberText::lenient(stored));
 }
 
-DocumentLine PurchaseDeskState::storedLine(const QVariantMap& item)
+DocumentLine PurchaseDeskState::storedLine(const QVariantMap& item, int place, const QString& document)
 {
     DocumentLine line;
     line.productId = item.value(QStringLiteral("product_id")).toLongLong();
     QString name = textOr(item, "item_name");
     if (name.isEmpty())
         name = textOr(item, "item_prod_name");
-    line.name = name.isEmpty() ? QStringLiteral("Product Line") : name;
-    const QString unit = textOr(item, "item_prod_unit");
-    line.unit = unit.isEmpty() ? QStringLiteral("PCS") : unit;
-    line.quantity = NumberText::lenient(item.value(QStringLiteral("quantity")));
-    line.cost = NumberText::lenient(item.value(QStringLiteral("rate")));
+    line.name = name;
+    line.unit = textOr(item, "item_prod_unit");
+    const StoredFigure::Row figure(item, StoredFigure::line(place, name, document));
+    line.quantity = figure("quantity", QStringLiteral("quantity"));
+    line.cost = figure("rate", QStringLiteral("rate"));
     line.price = line.cost;
-    line.taxPercent = NumberText::lenient(item.value(QStringLiteral("tax_rate")));
+    line.taxPercent = figure("tax_rate", QStringLiteral("tax rate"));
     return line;
 }
 
-PurchaseDeskState::StoredDocument PurchaseDeskState::storedDocument(const QList<QVariantMap>& items) const
+PurchaseDeskState::StoredDocument PurchaseDeskState::storedDocument(const QList<QVariantMap>& items, const QString& document) const
 {
-    StoredDocument document;
-    for (const QVariantMap& item : items)
-        document.lines << storedLine(item);
-    document.taxEnabled = isTaxEnabled();
-    document.discountType = QStringLiteral("NONE");
-    return document;
+    StoredDocument stored;
+    for (int i = 0; i < items.size(); ++i)
+        stored.lines << storedLine(items.at(i), i + 1, document);
+    stored.taxEnabled = isTaxEnabled();
+    stored.discountType = QStringLiteral("NONE");
+    return stored;
 }
 
 PurchaseDeskState::PurchaseDeskState(const QString& voucherType, bool searchItemCode, QObject* parent)

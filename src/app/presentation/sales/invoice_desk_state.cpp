@@ -5,6 +5,7 @@
 #include "data/company_file/database_helper.h"
 #include "data/company_file/sql.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "core/stored_text.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/quantity_refusal.h"
@@ -435,24 +436,28 @@ double InvoiceDeskState::importDeliveryOrders(const QList<QVariantMap>& picked)
         const std::optional<QVariantMap> order = CommercialDocuments::unbilledDeliveryOrder(id, party);
         if (!order)
             throw AppException(QStringLiteral("Delivery Order %1 is already posted or no longer available.").arg(numberOf(pick)));
-        discount += NumberText::lenient(order->value(QStringLiteral("discount_amount")));
+        const QString orderNamed = QStringLiteral("Delivery Order %1").arg(numberOf(*order));
+        discount += StoredFigure::required(order->value(QStringLiteral("discount_amount")), orderNamed, QStringLiteral("discount"));
         ids << id;
         numbers << textOr(order->value(QStringLiteral("voucher_number")));
         const QList<QVariantMap> rows = CommercialDocuments::documentLinesWithProducts(id);
         if (rows.isEmpty())
             throw AppException(QStringLiteral("Delivery Order %1 contains no line items.").arg(numberOf(*order)));
-        for (const QVariantMap& row : rows) {
+        for (int i = 0; i < rows.size(); ++i) {
+            const QVariantMap& row = rows.at(i);
             const auto value = [&row](const char* key) { return row.value(QLatin1String(key)); };
             DocumentLine line;
             line.productId = value("product_id").toLongLong();
-            line.name = textOr(value("item_name"), textOr(value("product_name"), QStringLiteral("Product Line")));
-            line.quantity = NumberText::lenient(value("quantity"));
-            line.unit = textOr(value("product_unit"), QStringLiteral("PCS"));
-            line.price = NumberText::lenient(value("rate"));
-            line.taxPercent = NumberText::lenient(value("tax_rate"));
-            line.cost = NumberText::lenient(value("cost_rate").isNull() ? value("product_purchase_price") : value("cost_rate"));
+            line.name = textOr(value("item_name"), textOr(value("product_name")));
+            // A figure the order does not hold in a readable form is not taken as 0: nothing of the orders comes in.
+            const StoredFigure::Row figure(row, StoredFigure::line(i + 1, line.name, orderNamed));
+            line.quantity = figure("quantity", QStringLiteral("quantity"));
+            line.unit = textOr(value("product_unit"));
+            line.price = figure("rate", QStringLiteral("rate"));
+            line.taxPercent = figure("tax_rate", QStringLiteral("tax rate"));
+            line.cost = figure(value("cost_rate").isNull() ? "product_purchase_price" : "cost_rate", QStringLiteral("cost"));
             line.reference = textOr(value("item_reference"));
-            line.discountShare = NumberText::lenient(value("discount_amount"));
+            line.discountShare = figure("discount_amount", QStringLiteral("discount"));
             line.sourceDocumentId = id;
             cart << line;
         }

@@ -6,6 +6,7 @@
 #include "presentation/sales/sales_invoice_history.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "core/tax_accounting_engine.h"
 
 #include <QDebug>
@@ -223,7 +224,7 @@ SalesInvoice salesInvoicePrintRecord(const SaleDraft& draft)
         // it, as it stops the reopening.
         const QString invoiceNamed = QStringLiteral("Invoice %1").arg(draft.voucherNumber);
         const auto stored = [&](const char* key, const char* what) {
-            return SalesInvoiceHistory::requiredFigure(header->value(QLatin1String(key)), invoiceNamed, QLatin1String(what));
+            return StoredFigure::required(header->value(QLatin1String(key)), invoiceNamed, QLatin1String(what));
         };
         invoice.discountAmount = stored("discount_amount", "discount");
         invoice.storedTax = StoredInvoiceTax{stored("cgst_total", "CGST total"), stored("sgst_total", "SGST total"),
@@ -239,7 +240,7 @@ SalesInvoice salesInvoicePrintRecord(const SaleDraft& draft)
                 item.name = row.value(QStringLiteral("item_prod_name")).toString();
             const QString lineNamed = QStringLiteral("Line %1 (%2) of invoice %3").arg(i + 1).arg(item.name, draft.voucherNumber);
             const auto figure = [&](const char* key, const char* what) {
-                return SalesInvoiceHistory::requiredFigure(row.value(QLatin1String(key)), lineNamed, QLatin1String(what));
+                return StoredFigure::required(row.value(QLatin1String(key)), lineNamed, QLatin1String(what));
             };
             item.quantity = figure("quantity", "quantity");
             item.sellingPrice = figure("rate", "rate");

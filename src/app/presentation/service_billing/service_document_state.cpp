@@ -7,6 +7,7 @@
 #include "data/postings/db_job.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "core/tax_accounting_engine.h"
 
 #include <algorithm>
@@ -24,6 +25,21 @@ QString text(const QVariant& value)
 
 } // namespace
 
+QString serviceDocumentNamed(ServiceDocumentKind kind, const QString& number)
+{
+    switch (kind) {
+    case ServiceDocumentKind::Quotation:
+        return QStringLiteral("Service Quotation ") + number;
+    case ServiceDocumentKind::DeliveryOrder:
+        return QStringLiteral("Service Delivery Order ") + number;
+    case ServiceDocumentKind::Invoice:
+        return QStringLiteral("Service Invoice ") + number;
+    case ServiceDocumentKind::Labour:
+        break;
+    }
+    return QStringLiteral("Labour Charges ") + number;
+}
+
 // ---- ServiceLine and ServiceTotals ------------------------------------------------------------------------------
 
 QVariantMap ServiceLine::toRow() const
@@ -33,16 +49,26 @@ QVariantMap ServiceLine::toRow() const
             {QStringLiteral("amount"), amount},      {QStringLiteral("remarks"), remarks}};
 }
 
-ServiceLine ServiceLine::fromRow(const QVariantMap& row)
+ServiceLine ServiceLine::fromRow(const QVariantMap& row, int place, const QString& document)
 {
     ServiceLine line;
     line.costHead = text(row.value(QStringLiteral("cost_head")));
     line.description = text(row.value(QStringLiteral("description")));
-    line.quantity = NumberText::stored(row.value(QStringLiteral("quantity"))).value_or(1);
-    line.rate = NumberText::stored(row.value(QStringLiteral("rate"))).value_or(0);
-    line.amount = NumberText::stored(row.value(QStringLiteral("amount"))).value_or(0);
+    const StoredFigure::Row figure(row, StoredFigure::line(place, line.description, document));
+    line.quantity = figure("quantity", QStringLiteral("quantity"));
+    line.rate = figure("rate", QStringLiteral("rate"));
+    line.amount = figure("amount", QStringLiteral("amount"));
     line.remarks = text(row.value(QStringLiteral("remarks")));
     return line;
+}
+
+QList<ServiceLine> ServiceLine::fromRows(const QList<QVariantMap>& rows, const QString& document)
+{
+    QList<ServiceLine> lines;
+    lines.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        lines.append(fromRow(rows.at(i), i + 1, document));
+    return lines;
 }
 
 QList<QVariantMap> ServiceLine::rows(const QList<ServiceLine>& lines)

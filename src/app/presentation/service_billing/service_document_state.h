@@ -20,6 +20,9 @@
 
 enum class ServiceDocumentKind { Quotation, DeliveryOrder, Invoice, Labour };
 
+// How a refusal names a stored service document: "Service Invoice SI/26-27/0001".
+QString serviceDocumentNamed(ServiceDocumentKind kind, const QString& number);
+
 // One line of a service document: free text under a cost head, as service_voucher_items stores it.
 struct ServiceLine {
     QString costHead = QStringLiteral("GENERAL");
@@ -35,8 +38,11 @@ struct ServiceLine {
 
     // "cost_head", "description", "quantity", "rate", "amount", "remarks", as the postings take them.
     QVariantMap toRow() const;
-    // A stored or taken-over line; missing texts are empty, figures read leniently (a missing quantity is 1).
-    static ServiceLine fromRow(const QVariantMap& row);
+    // A stored or taken-over line, the `place`th of `document` ("Service Invoice SI/26-27/0001"): missing texts are
+    // empty; a quantity, rate or amount that is not stored or cannot be read throws AppException naming the line.
+    static ServiceLine fromRow(const QVariantMap& row, int place, const QString& document);
+    // The stored lines of `document` (fromRow), refused whole at the first figure that cannot be read.
+    static QList<ServiceLine> fromRows(const QList<QVariantMap>& rows, const QString& document);
     static QList<QVariantMap> rows(const QList<ServiceLine>& lines);
 
     bool operator==(const ServiceLine&) const = default;

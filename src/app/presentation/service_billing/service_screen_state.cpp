@@ -8,6 +8,7 @@
 #include "data/company_file/sql.h"
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "services/service_invoice_print_service.h"
 #include "presentation/service_billing/service_job_card_picker.h"
 
@@ -88,17 +89,19 @@ void ServiceScreenState::takeStoredDocument(qint64 id, const QVariantMap& header
         const QVariant value = header.value(QLatin1String(key));
         return value.isNull() ? QString() : value.toString();
     };
-    const auto stored = [&header](const char* key) {
-        const QVariant value = header.value(QLatin1String(key));
-        return value.isNull() ? QStringLiteral("0.0") : NumberText::real(NumberText::lenient(value));
-    };
+    // Every stored figure is read before the desk takes any of it: one that cannot be read refuses the document
+    // whole, naming it, and the desk keeps what it held.
+    const QString named = serviceDocumentNamed(_document.kind(), text("voucher_number"));
+    const auto figure = [&](const char* key, const QString& what) { return StoredFigure::required(header.value(QLatin1String(key)), named, what); };
+    const double discountPercent = figure("discount_percent", QStringLiteral("discount percent"));
+    const double discountAmount = figure("discount_amount", QStringLiteral("discount"));
+    const QList<ServiceLine> serviceLines = ServiceLine::fromRows(lines, named);
+    storedTotals(header, 0);
+
     const QString discountType = text("discount_type");
     _document.setDiscountType(header.value(QStringLiteral("discount_type")).isNull() ? QStringLiteral("PERCENT") : discountType);
-    _document.setDiscountPercentText(stored("discount_percent"));
-    _document.setDiscountAmountText(_document.currency().figure(NumberText::lenient(header.value(QStringLiteral("discount_amount")))));
-    QList<ServiceLine> serviceLines;
-    for (const QVariantMap& row : lines)
-        serviceLines << ServiceLine::fromRow(row);
+    _document.setDiscountPercentText(NumberText::real(discountPercent));
+    _document.setDiscountAmountText(_document.currency().figure(discountAmount));
     _document.setLines(serviceLines);
 
     const QString number = text("voucher_number");
@@ -110,20 +113,23 @@ void ServiceScreenState::takeStoredDocument(qint64 id, const QVariantMap& header
     takeStoredRefDocDate(header.value(QStringLiteral("ref_doc_date")));
 }
 
-ServiceTotals ServiceScreenState::storedTotals(const QVariantMap& header, double subtotal)
+ServiceTotals ServiceScreenState::storedTotals(const QVariantMap& header, double subtotal) const
 {
-    const auto figure = [&header](const char* key) { return NumberText::lenient(header.value(QLatin1String(key))); };
+    const QString named = serviceDocumentNamed(_document.kind(), header.value(QStringLiteral("voucher_number")).toString());
+    const auto figure = [&](const char* key, const char* what) {
+        return StoredFigure::required(header.value(QLatin1String(key)), named, QLatin1String(what));
+    };
     ServiceTotals totals;
     totals.subtotal = subtotal;
-    totals.discount = figure("discount_amount");
-    totals.discountPercent = figure("discount_percent");
+    totals.discount = figure("discount_amount", "discount");
+    totals.discountPercent = figure("discount_percent", "discount percent");
     totals.taxableAmount = std::max(0.0, subtotal - totals.discount);
-    totals.cgst = figure("cgst_total");
-    totals.sgst = figure("sgst_total");
-    totals.igst = figure("igst_total");
-    totals.vat = figure("vat_total");
+    totals.cgst = figure("cgst_total", "CGST total");
+    totals.sgst = figure("sgst_total", "SGST total");
+    totals.igst = figure("igst_total", "IGST total");
+    totals.vat = figure("vat_total", "VAT total");
     totals.totalTax = totals.cgst + totals.sgst + totals.igst + totals.vat;
-    totals.grandTotal = figure("total_amount");
+    totals.grandTotal = figure("total_amount", "total");
     return totals;
 }
 

@@ -74,11 +74,13 @@ protected:
     void takeStoredRefDocDate(const QVariant& value);
     // A reopened document's date from its stored row: none, with a warning, when it is not a date.
     void takeStoredPostingDate(const QVariant& value);
-    // A reopened document's discount (its type, or "PERCENT"; the stored figures as text, "0.0" when missing), lines,
-    // id and number (shown as the number), date, narration and references. The totals stay computed.
+    // A reopened document's discount (its type, or "PERCENT"; the stored figures as text), lines, id and number
+    // (shown as the number), date, narration and references. The totals stay computed. A stored figure (a line's, the
+    // discount, the tax or the total) that cannot be read throws AppException naming it before anything is taken.
     void takeStoredDocument(qint64 id, const QVariantMap& header, const QList<QVariantMap>& lines);
-    // The stored discount, tax and total of a reopened document with `subtotal` (the figures read leniently).
-    static ServiceTotals storedTotals(const QVariantMap& header, double subtotal);
+    // The stored discount, tax and total of a reopened document with `subtotal`; one that cannot be read throws
+    // AppException naming the document.
+    ServiceTotals storedTotals(const QVariantMap& header, double subtotal) const;
     void clearReferences();
     // What every save passes for the customer: the date, lines, discount, tax and total of `totals`, the
     // references and the narration as typed.
