@@ -47,7 +47,8 @@ protected:
     qint64 gear = 0, belt = 0;
     QVariantMap invoice, counterSale;
     QStringList messages, toastMessages;
-    FunctionReport bar{[this](ToastType, const QString& m) { messages << m; }};
+    ToastType lastBarType = ToastType::info;
+    FunctionReport bar{[this](ToastType t, const QString& m) { messages << m, lastBarType = t; }};
     QList<ToastType> toastTypes;
     FunctionReport toasts{[this](ToastType t, const QString& m) { toastMessages << m, toastTypes << t; }};
     SalesReturnScreenState state;
@@ -307,6 +308,7 @@ TEST_F(SalesReturnStateTest, FractionalQuantitiesUpToWhatIsLeft)
     for (const QString& bad : {QStringLiteral("2.6"), QStringLiteral("-1"), QStringLiteral("two")}) {
         EXPECT_FALSE(state.setQuantityText(0, bad)) << bad.toStdString();
         EXPECT_EQ(messages.last(), "Return quantity must be a number from 0 to 2.5.");
+        EXPECT_EQ(lastBarType, ToastType::error) << "a refusal stays until read";
     }
     EXPECT_EQ(state.returnLines()[0].qty, 1.5);
     EXPECT_TRUE(state.setQuantityText(0, "2.5"));

@@ -259,12 +259,12 @@ bool ReturnDeskState::setQuantityText(int index, const QString& text)
     const double left = leftFor(index);
     const std::optional<double> qty = NumberText::read(text, 0.0);
     if (!qty || *qty < 0 || *qty > left + kQuantityTolerance) {
-        userReport().warning(QStringLiteral("Return quantity must be a number from 0 to %1.").arg(NumberText::quantity(left)));
+        userReport().error(QStringLiteral("Return quantity must be a number from 0 to %1.").arg(NumberText::quantity(left)));
         notify(Lines);
         return false;
     }
     if (const std::optional<QString> refused = figureRefusal(*qty, FigureBound::Kind::quantity, currency(), QStringLiteral("Return quantity"))) {
-        userReport().warning(*refused);
+        userReport().error(*refused);
         notify(Lines);
         return false;
     }
