@@ -47,7 +47,8 @@ protected:
     qint64 gear = 0, belt = 0;
     QVariantMap invoice, counterSale;
     QStringList messages, toastMessages;
-    FunctionReport bar{[this](ToastType, const QString& m) { messages << m; }};
+    ToastType lastBarType = ToastType::info;
+    FunctionReport bar{[this](ToastType t, const QString& m) { messages << m, lastBarType = t; }};
     QList<ToastType> toastTypes;
     FunctionReport toasts{[this](ToastType t, const QString& m) { toastMessages << m, toastTypes << t; }};
     SalesReturnScreenState state;
@@ -313,6 +314,7 @@ TEST_F(SalesReturnStateTest, FractionalQuantitiesUpToWhatIsLeft)
         EXPECT_FALSE(state.setQuantityText(0, bad.typed)) << bad.typed;
         EXPECT_EQ(messages.last(), QStringLiteral("Return quantity of RICE must be a number from 0 to 2.5; %1 was typed.")
                                        .arg(QString::fromUtf8(bad.named)));
+        EXPECT_EQ(lastBarType, ToastType::error) << "a refusal stays until read";
     }
     EXPECT_EQ(state.returnLines()[0].qty, 1.5);
     EXPECT_TRUE(state.setQuantityText(0, "2.5"));

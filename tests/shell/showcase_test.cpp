@@ -563,7 +563,11 @@ TEST_F(ShowcaseTest, ShowScreen)
     QuotationScreenState quote;
     if (which == QStringLiteral("capture"))
         quote._loadMasterAndHistoryData();
-    frame.show();
+    // QUARVO_SHOWCASE_MAXIMIZED: the window maximized, as most people keep it.
+    if (qEnvironmentVariableIsSet("QUARVO_SHOWCASE_MAXIMIZED"))
+        frame.showMaximized();
+    else
+        frame.show();
     showUpdateShowcase(which, &stack);
     // QUARVO_SHOWCASE_TOASTS: two errors waiting to be read and a success over the screen, once it is up; a text
     // other than "1" is shown as a refusal (an error) and a notice after it.

@@ -268,14 +268,14 @@ bool ReturnDeskState::setQuantityText(int index, const QString& text)
     const QString product = _returnLines.at(index).name;
     if (!qty || *qty < 0 || *qty > left + kQuantityTolerance) {
         const QString typed = qty && std::isfinite(*qty) ? NumberText::quantity(*qty) : QLatin1Char('"') + text.trimmed() + QLatin1Char('"');
-        userReport().warning(QStringLiteral("Return quantity of %1 must be a number from 0 to %2; %3 was typed.")
+        userReport().error(QStringLiteral("Return quantity of %1 must be a number from 0 to %2; %3 was typed.")
                                  .arg(product, NumberText::quantity(left), typed));
         notify(Lines);
         return false;
     }
     if (const std::optional<QString> refused = figureRefusal(*qty, FigureBound::Kind::quantity, currency(),
                                                              QStringLiteral("Return quantity of %1").arg(product))) {
-        userReport().warning(*refused);
+        userReport().error(*refused);
         notify(Lines);
         return false;
     }

@@ -394,7 +394,7 @@ void InvoiceDeskPane::_buildDiscountSection(QWidget* box)
 void InvoiceDeskPane::pickInvoiceDate()
 {
     if (_state.invoiceDateLocked()) {
-        AppUtils::toastInfo(this, QStringLiteral("Cannot change invoice date while items are in the cart tray. Clear the "
+        AppUtils::toastError(this, QStringLiteral("Cannot change invoice date while items are in the cart tray. Clear the "
                                                  "cart to change dates."));
         return;
     }
