@@ -332,7 +332,8 @@ void ItemSearchCell::pick(int entry)
         pickProduct(_matches.at(entry));
 }
 
-void ItemSearchCell::pickProduct(const QVariantMap& product)
+// The product is taken by value: removing the dropdown clears the matches an entry's product is read from.
+void ItemSearchCell::pickProduct(QVariantMap product)
 {
     setText(product.value(QStringLiteral("name")).toString());
     _removeDropdown();

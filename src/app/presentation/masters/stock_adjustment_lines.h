@@ -65,7 +65,7 @@ protected:
 private:
     void search(const QString& text);
     void pick(int entry);
-    void pickProduct(const QVariantMap& product);
+    void pickProduct(QVariantMap product);
     void placeDropdown();
 
     const ProductCatalogue::Shared* _products;
