@@ -457,7 +457,8 @@ TEST_F(MultiJournalScreenTest, TheAllocationDialogsSayInsideThemselvesWhyTheyDoN
         QCoreApplication::processEvents();
         EXPECT_EQ(bills->table()->geometry(), tableAt);
     }
-    bills->reject();
+    // The amounts typed are asked about before they go.
+    EXPECT_EQ(answering([&] { bills->reject(); }, QStringLiteral("DISCARD")), "The typed details not saved will be lost.");
 
     auto* jobs = qobject_cast<JournalJobAllocationDialog*>(screen->openJobAllocation(2));
     ASSERT_NE(jobs, nullptr);

@@ -16,7 +16,8 @@ class UserReport;
 // remarks), its line total following every keystroke (a dash while UPDATE LINE would refuse the figures). "UPDATE
 // LINE" refuses a quantity or rate that is not a number above 0 or that the postings would refuse
 // (ServiceDocumentState::readLine, said under the field) and a blank description ("Description is required."
-// reported); "CANCEL", Escape or closing the window change nothing.
+// reported); "CANCEL", Escape or closing the window change nothing, and ask first once anything was edited (KEEP
+// EDITING the default).
 class ServiceLineEditDialog : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ public:
     // order it came from stays.
     ServiceLine line() const;
     void confirm();
+    void reject() override;
 
     QLineEdit* quantityField() const { return _quantity; }
     QLineEdit* rateField() const { return _rate; }
@@ -33,6 +35,7 @@ public:
     FieldMessage* priceMessage() const { return _rateMessage; }
     QPlainTextEdit* descriptionField() const { return _description; }
     QLabel* totalLabel() const { return _total; }
+    QPlainTextEdit* remarksField() const { return _remarks; }
 
     // Opens the dialog for the invoice line at `index` and writes a confirmed result back, unless the invoice has
     // become read-only meanwhile. Nothing happens on a read-only invoice or a position not listed.
