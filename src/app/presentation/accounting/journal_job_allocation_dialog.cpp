@@ -2,6 +2,8 @@
 
 #include "core/number_text.h"
 #include "presentation/accounting/journal_dialog_parts.h"
+#include "presentation/framework/key_focus.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 
@@ -111,6 +113,20 @@ JournalJobAllocationDialog::JournalJobAllocationDialog(QWidget* parent, JournalJ
     _add = add;
     _apply = applyButton;
     rebuildRows();
+    LeaveGuard::watchTyped(this, [this] {
+        QStringList typed;
+        for (const JournalJobAllocation::Row& row : std::as_const(_popup.rows))
+            typed << QStringList{row.jobId ? QString::number(*row.jobId) : QString(), row.jobHead, QString::number(row.side),
+                                 row.amountText, row.narration}
+                         .join(QLatin1Char('|'));
+        return typed;
+    });
+}
+
+void JournalJobAllocationDialog::reject()
+{
+    if (LeaveGuard::mayDrop(this))
+        QDialog::reject();
 }
 
 void JournalJobAllocationDialog::rebuildRows()
@@ -161,6 +177,7 @@ void JournalJobAllocationDialog::rebuildRows()
         auto* symbolLabel = new QLabel(symbol, amountCell);
         symbolLabel->setStyleSheet(QStringLiteral("color: #64748b;"));
         auto* amount = new QLineEdit(row.amountText, amountCell);
+        KeyFocus::selectsWhole(amount);
         amount->setAlignment(Qt::AlignRight);
         amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         amountRow->addWidget(symbolLabel);

@@ -16,6 +16,15 @@
 
 JobExpensesPaymentScreenState::JobExpensesPaymentScreenState(QObject* parent) : QObject(parent) {}
 
+void JobExpensesPaymentScreenState::setAmountText(const QString& text)
+{
+    _amountText = text;
+    if (!_amountError.isEmpty() && ExpensesPaymentScreenState::amountFieldError(text, _decimalPlaces).isEmpty()) {
+        _amountError.clear();
+        emit changed();
+    }
+}
+
 void JobExpensesPaymentScreenState::setBusy(bool busy)
 {
     _busy = busy;

@@ -60,7 +60,9 @@ public:
     void setExpenseDate(const QDate& day);
     void setSupplierInvoiceNo(const QString& text) { _invoiceNo = text; }
     void setSupplierInvoiceDate(const QDate& day);
-    void setAmountText(const QString& text) { _amountText = text; }
+    // The amount as typed, whatever it holds (POST refuses what is no amount, under the field); the field's refusal
+    // goes as soon as the amount is put right.
+    void setAmountText(const QString& text);
     void setNarration(const QString& text) { _narration = text; }
     // The typed amount, supplier invoice number and narration of a new expense (see LeaveGuard::entries), else empty.
     QString unsavedEntries() const

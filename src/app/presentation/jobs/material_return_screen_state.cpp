@@ -139,9 +139,18 @@ double MaterialReturnScreenState::setQuantityText(int index, const QString& text
     if (_posted || index < 0 || index >= _lines.size())
         return 0;
     MaterialReturnLine& line = _lines[index];
-    // An unsigned decimal: a negative figure is refused like any unreadable text.
-    double quantity = std::max(0.0, NumberText::read(text).value_or(0));
     _clampedRow.reset();
+    // An unsigned decimal: a negative figure is refused like any unreadable text, and kept as typed.
+    const std::optional<double> read = text.trimmed().isEmpty() ? std::optional<double>(0) : NumberText::read(text);
+    if (!read || *read < 0) {
+        line.refusedText = text;
+        line.quantity = 0;
+        line.amount = 0;
+        emit changed();
+        return 0;
+    }
+    line.refusedText.clear();
+    double quantity = *read;
     if (quantity > line.maxAllowed) {
         quantity = line.maxAllowed;
         _clampedRow = index;
@@ -158,6 +167,14 @@ QString MaterialReturnScreenState::clampNotice() const
         return {};
     return QStringLiteral("Security Guardrail Violation: Clamped to remaining bounds (%1).")
         .arg(NumberText::quantity(_lines.at(*_clampedRow).maxAllowed));
+}
+
+QString MaterialReturnScreenState::quantityRefusal() const
+{
+    for (const MaterialReturnLine& line : _lines)
+        if (!line.refusedText.isEmpty())
+            return QStringLiteral("Return Qty \"%1\" of %2 is refused: type a figure of 0 or more.").arg(line.refusedText, line.name);
+    return {};
 }
 
 void MaterialReturnScreenState::removeLine(int index)
@@ -179,6 +196,10 @@ bool MaterialReturnScreenState::_commitMaterialReturnTransaction()
     }
     if (!_sourceIssueId || _lines.isEmpty() || !_jobNumber) {
         userReport().error(QStringLiteral("Please Bind an authentic Material Issue before posting returns."));
+        return false;
+    }
+    if (const QString refused = quantityRefusal(); !refused.isEmpty()) {
+        userReport().error(refused);
         return false;
     }
     setBusy(true);

@@ -441,6 +441,9 @@ QString PurchaseDeskScreen::totalsText() const
 
 void PurchaseDeskScreen::openDialog(QDialog* dialog)
 {
+    // Whatever was picked (a supplier, a date, a stored document) or not, the keyboard goes back to the search: no
+    // button of the desk keeps it where a scan's Return would press it.
+    connect(dialog, &QDialog::finished, this, &PurchaseDeskScreen::focusSearch);
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     _dialog = dialog;
     dialog->open();

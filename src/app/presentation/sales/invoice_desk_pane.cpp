@@ -272,6 +272,7 @@ QWidget* InvoiceDeskPane::buildCart()
         connect(chip, &QPushButton::clicked, this, [this, mode = mode] {
             _state.chooseSettlement(mode);
             refresh(); // a chip that was not chosen keeps its look
+            emit dialogFinished(); // the next scan goes to the search, never to the chip
         });
         chips->addWidget(chip);
         _chips << chip;

@@ -3,6 +3,7 @@
 #include "core/company_currency.h"
 #include "core/number_text.h"
 #include "presentation/framework/key_focus.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/framework/screen_parts.h"
@@ -93,6 +94,16 @@ ServiceLineEditDialog::ServiceLineEditDialog(QWidget* parent, const ServiceLine&
     connect(_quantity, &QLineEdit::textChanged, this, &ServiceLineEditDialog::refreshTotal);
     connect(_rate, &QLineEdit::textChanged, this, &ServiceLineEditDialog::refreshTotal);
     refreshTotal();
+    LeaveGuard::watchTyped(this, [this] {
+        return QStringList{_costHead->currentText(), _description->toPlainText(), _quantity->text(), _rate->text(),
+                           _remarks->toPlainText()};
+    });
+}
+
+void ServiceLineEditDialog::reject()
+{
+    if (LeaveGuard::mayDrop(this))
+        QDialog::reject();
 }
 
 ServiceLine ServiceLineEditDialog::line() const

@@ -18,7 +18,8 @@ class UserReport;
 // the figures; nothing while the desk has read no currency). "UPDATE
 // LINE" refuses a quantity or rate that is not a number above 0 or that the postings would refuse
 // (ServiceDocumentState::readLine, said under the field) and a blank description ("Description is required."
-// reported); "CANCEL", Escape or closing the window change nothing.
+// reported); "CANCEL", Escape or closing the window change nothing, and ask first once anything was edited (KEEP
+// EDITING the default).
 class ServiceLineEditDialog : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ public:
     // The invoice the line stands on (its tax and grand total), so that UPDATE LINE refuses a line that would take
     // either beyond what the company's figures hold.
     void setBound(const ServiceDocumentState::DocumentBound& bound) { _bound = bound; }
+    void reject() override;
 
     QLineEdit* quantityField() const { return _quantity; }
     QLineEdit* rateField() const { return _rate; }
@@ -38,6 +40,7 @@ public:
     FieldMessage* priceMessage() const { return _rateMessage; }
     QPlainTextEdit* descriptionField() const { return _description; }
     QLabel* totalLabel() const { return _total; }
+    QPlainTextEdit* remarksField() const { return _remarks; }
 
     // Opens the dialog for the invoice line at `index` and writes a confirmed result back, unless the invoice has
     // become read-only meanwhile. Nothing happens on a read-only invoice or a position not listed.
