@@ -141,7 +141,7 @@ TEST_F(MultiJournalScreenTest, LinesAreEnteredAllocatedAndSavedFromTheKeyboardTh
     auto* amount = jobs->rowsArea()->findChildren<QLineEdit*>().at(1);
     amount->selectAll();
     QTest::keyClicks(amount, "300");
-    EXPECT_EQ(jobs->statusLabel()->text(), "DIFFERENCE 100.00");
+    EXPECT_EQ(jobs->statusLabel()->text(), "DIFFERENCE ₹ 100.00");
     EXPECT_EQ(jobs->allocatedLabel()->text(), "Allocated: ₹ 300.00");
     EXPECT_EQ(jobs->differenceLabel()->text(), "Difference: ₹ 100.00");
     jobs->addRow();

@@ -277,6 +277,31 @@ TEST_F(OutstandingTest, ALongPartyNameKeepsTheWindowItsWidth)
     EXPECT_TRUE(cutWhole) << "the cut name has its whole text as its tooltip";
 }
 
+// A balance is never cut in the party list, however large: "₹ 23600000000.00 Cr" whole beside the name.
+TEST_F(OutstandingTest, APartysLargeBalanceIsShownWhole)
+{
+    sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = -23600000000 WHERE code = 200001");
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* screen = new OutstandingStatementScreen(&window);
+    layout->addWidget(screen);
+    window.resize(1280, 720);
+    window.show();
+    QCoreApplication::processEvents();
+    StatementTableView* list = nullptr;
+    for (StatementTableView* view : screen->findChildren<StatementTableView*>())
+        if (view->model() == screen->partiesModel())
+            list = view;
+    ASSERT_NE(list, nullptr);
+    bool found = false;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QString balance = list->model()->index(row, 2).data().toString();
+        found = found || balance == "₹ 23600000000.00 Cr";
+        EXPECT_GT(list->columnWidth(2), list->fontMetrics().horizontalAdvance(balance)) << balance.toStdString();
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(OutstandingTest, AgeingReportListsEveryPartyWithSignedBucketsAndPrintsThem)
 {
     bill("INV/1", 100001, "INV/1", daysAgo(45), 1000, 1);
@@ -304,9 +329,9 @@ TEST_F(OutstandingTest, AgeingReportListsEveryPartyWithSignedBucketsAndPrintsThe
     EXPECT_EQ(out->fileName, "Global_SUPPLIER_Aging_Report.pdf");
     const QString text = pdfPageTexts(out->bytes).join('\n');
     for (const char* expected : {"SUPPLIER AGEING REPORT", "Supplier Name", "ACTIVE SUPPLIER PORTFOLIO", "ZETA SUPPLY",
-                                 "₹ 500.00", "SYSTEM GRAND TOTALS", "As at "})
+                                 "₹ (500.00)", "SYSTEM GRAND TOTALS", "As at "})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
-    EXPECT_FALSE(text.contains("(500.00)")) << "what is owed to a supplier reads positive in print";
+    EXPECT_FALSE(text.contains("₹ 500.00")) << "what is owed to a supplier is marked in print as on the screen";
     EXPECT_TRUE(messages.isEmpty());
 }
 

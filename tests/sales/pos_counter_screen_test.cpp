@@ -289,7 +289,14 @@ TEST_F(PosCounterScreenTest, AFailedLoadTurnsTheScanFieldOffAndSaysWhy)
     QCoreApplication::processEvents();
     ASSERT_TRUE(screen->state().loadFailed());
     EXPECT_FALSE(screen->scanField()->isEnabled());
-    EXPECT_EQ(screen->scanField()->placeholderText(), "Counter not loaded: Company profile not found.");
+    EXPECT_EQ(screen->scanField()->placeholderText(), "Counter not loaded");
+    // The reason is read whole, wrapped where the basket would be, not cut in the scan field.
+    const QLabel* reason = nullptr;
+    for (const QLabel* l : screen->findChildren<QLabel*>())
+        if (l->text().contains("Counter not loaded: Company profile not found.") && l->isVisible())
+            reason = l;
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->wordWrap());
     // No amount that was never read: the totals show a dash, and the Tax row keeps its place.
     int dashes = 0;
     bool taxRowShown = false;
@@ -407,7 +414,7 @@ TEST_F(PosCounterScreenTest, AScanWhileTheLeaveQuestionIsOpenAnswersNothingAndJo
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        asked = box->text();
+        asked = readText(box->text());
         QApplication::setActiveWindow(box);
         scanInto(box, now, "8901000000028");
         openAfterScan = box->isVisible();

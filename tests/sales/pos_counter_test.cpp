@@ -236,7 +236,7 @@ TEST_F(PosCounterTest, CompletesTheSaleThenPrintsTheReceipt)
     takeMessages();
 
     counter._executePosSaveAndPrint();
-    EXPECT_EQ(takeMessages(), std::string("error: Cart tray is empty! Scan items to begin checkout."));
+    EXPECT_EQ(takeMessages(), std::string("info: Cart tray is empty! Scan items to begin checkout."));
 
     counter._handleBarcodeSubmitted("100");
     counter._handleBarcodeSubmitted("g-1");
@@ -264,7 +264,7 @@ TEST_F(PosCounterTest, CompletesTheSaleThenPrintsTheReceipt)
     EXPECT_TRUE(counter.lines().isEmpty());
     EXPECT_EQ(counter.voucherNumber(), "INV/26-27/0003");
     counter._executePosSaveAndPrint();
-    EXPECT_EQ(takeMessages(), std::string("error: Cart tray is empty! Scan items to begin checkout."));
+    EXPECT_EQ(takeMessages(), std::string("info: Cart tray is empty! Scan items to begin checkout."));
     EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers").toInt(), 2);
 
     // The posting fails: nothing stored, the basket and the number stay.

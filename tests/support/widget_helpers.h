@@ -17,8 +17,16 @@ inline void fireTimer(QTimer* timer)
     QMetaObject::invokeMethod(timer, "timeout");
 }
 
+// A shown text as a person reads it: the word joiners and break points that keep a voucher number whole dropped, and
+// the blank that keeps a currency on its figure's line read as a blank.
+inline QString readText(QString shown)
+{
+    shown.remove(QChar(0x2060)).remove(QChar(0x200B));
+    return shown.replace(QChar(0x00A0), QLatin1Char(' '));
+}
+
 // Runs `action` while the question it may ask (a message box) is answered by the key Enter, or by a click on the
-// button captioned `press`; returns the question's text, empty when nothing was asked.
+// button captioned `press`; returns the question's text as read, empty when nothing was asked.
 inline QString answering(const std::function<void()>& action, const QString& press = QString())
 {
     auto text = std::make_shared<QString>();
@@ -26,7 +34,7 @@ inline QString answering(const std::function<void()>& action, const QString& pre
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        *text = box->text();
+        *text = readText(box->text());
         if (press.isEmpty()) {
             QTest::keyClick(box, Qt::Key_Return);
             return;

@@ -352,11 +352,8 @@ QByteArray PdfFinancialHelper::generateGlobalAgingReportPdf(const QVariantMap& c
 {
     const Amounts amount(company);
     const bool customers = accountType == QLatin1String("CUSTOMER");
-    // Each side in its natural sign: a customer's debit, a supplier's credit reads positive; only an advance is
-    // bracketed.
-    const auto formatCell = [&](double value) {
-        return value == 0 ? QStringLiteral("-") : amount(customers ? value : -value);
-    };
+    // As the screen shows them: a credit bracketed, be it a customer's advance or what is owed to a supplier.
+    const auto formatCell = [&](double value) { return value == 0 ? QStringLiteral("-") : amount(value); };
     const auto amountCells = [&](const BillAgeing::Buckets& b, bool allBold) {
         return QList<pdf::BlockPtr>{allBold ? bold(formatCell(b.age30()), kRight) : right(formatCell(b.age30())),
                                     allBold ? bold(formatCell(b.age60()), kRight) : right(formatCell(b.age60())),

@@ -43,8 +43,8 @@ public:
     enum class Fields { NameAndCodes, NameCodesAndUnit };
 
     static Shared load(const QSqlDatabase& db);
-    // This catalogue with the stored stock of the given products read afresh, the rest as they are (a document
-    // that moved their stock was just saved); throws when the read fails.
+    // This catalogue with the stored stock and prices of the given products read afresh, the rest as they are (a
+    // document that moved their stock, or a purchase that set their cost, was just saved); throws when the read fails.
     Shared withStockOf(const QSqlDatabase& db, const std::vector<qint64>& ids) const;
     // The products in any order; the catalogue holds them by name, then id.
     explicit ProductCatalogue(const std::vector<CatalogueProduct>& products = {});

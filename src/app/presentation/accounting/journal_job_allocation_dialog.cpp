@@ -56,7 +56,7 @@ JournalJobAllocationDialog::JournalJobAllocationDialog(QWidget* parent, JournalJ
     account->setText(account->fontMetrics().elidedText(line.accountName, Qt::ElideRight, 300));
     account->setStyleSheet(QStringLiteral("font-weight: bold;"));
     captioned(QStringLiteral("JOURNAL ACCOUNT"), account, 3);
-    auto* amount = new QLabel(NumberText::money(popup.currencySymbol(), line.amount, popup.decimals()), summary);
+    auto* amount = new QLabel(popup.currency().amount(line.amount), summary);
     amount->setStyleSheet(QStringLiteral("font-weight: bold;"));
     captioned(QStringLiteral("LINE AMOUNT"), amount, 2);
     auto* side = new QLabel(sideWord(line.accountSign), summary);
@@ -148,7 +148,7 @@ void JournalJobAllocationDialog::rebuildRows()
             caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         _grid->addWidget(caption, 0, c);
     }
-    const QString symbol = _popup.currencySymbol();
+    const QString symbol = _popup.currency().symbol;
     QWidget* first = nullptr;
     QWidget* previous = nullptr;
     for (int i = 0; i < _popup.rows.size(); ++i) {
@@ -231,15 +231,13 @@ void JournalJobAllocationDialog::refreshTotals()
     // A share was typed, turned or added, or a row removed: what was refused is no longer what stands.
     if (_message)
         _message->showMessage(QString());
-    const QString symbol = _popup.currencySymbol();
-    const int d = _popup.decimals();
+    // Every figure in the company's form: "Allocated: RO 12.000", "Difference: RO 0.500", "DIFFERENCE RO 0.500".
+    const CompanyCurrency& currency = _popup.currency();
     const bool balanced = _popup.balanced();
-    const QString difference = NumberText::fixed(_popup.difference(), d);
-    _status->setText(balanced ? QStringLiteral("BALANCED") : QStringLiteral("DIFFERENCE %1").arg(difference));
+    _status->setText(balanced ? QStringLiteral("BALANCED") : QStringLiteral("DIFFERENCE %1").arg(currency.amount(_popup.difference())));
     _status->setStyleSheet(colour(balanced ? kGreen : kRed));
-    _allocated->setText(QStringLiteral("Allocated: %1").arg(NumberText::money(symbol, _popup.calculateAllocatedTotal(), d)));
-    // In the company's form, as the allocated total beside it: "Difference: RO 0.000".
-    _difference->setText(QStringLiteral("Difference: %1").arg(NumberText::money(symbol, balanced ? 0.0 : _popup.difference(), d)));
+    _allocated->setText(QStringLiteral("Allocated: %1").arg(currency.amount(_popup.calculateAllocatedTotal())));
+    _difference->setText(QStringLiteral("Difference: %1").arg(currency.amount(balanced ? 0.0 : _popup.difference())));
     _difference->setStyleSheet(colour(balanced ? kGreen : kRed));
 }
 

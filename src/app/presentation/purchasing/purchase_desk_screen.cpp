@@ -224,11 +224,14 @@ QWidget* PurchaseDeskScreen::cartWidget(PurchaseDeskState& state, QWidget* panel
     _cartView = tableView(_cartModel, _cartStack);
     auto* header = _cartView->horizontalHeader();
     header->setSectionResizeMode(PurchaseCartModel::itemColumn, QHeaderView::Stretch);
-    clampColumnText(_cartView, PurchaseCartModel::itemColumn, 2);
+    clampColumnText(_cartView, PurchaseCartModel::itemColumn, ClampedTextDelegate::allLines); // the name whole
     for (const int column : {int(PurchaseCartModel::minusColumn), int(PurchaseCartModel::plusColumn)}) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, 32);
     }
+    // The cost and the total as wide as their texts: a currency stays on the line of its figure.
+    for (const int column : {int(PurchaseCartModel::rateColumn), int(PurchaseCartModel::totalColumn)})
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     _cartView->installEventFilter(this);
     connect(_cartView, &QTableView::clicked, this, [this, &state](const QModelIndex& index) {
         if (index.column() == PurchaseCartModel::minusColumn)

@@ -86,11 +86,12 @@ OutstandingStatementScreen::OutstandingStatementScreen(QWidget* parent) : QWidge
     _noParties = placeholder(QStringLiteral("No entities mapped."), partyStack);
     partyStack->addWidget(_noParties);
     _parties = new StatementLinesModel({QStringLiteral("Party"), QStringLiteral("Type"), QStringLiteral("Balance")}, 2, this);
-    // The name takes what the type and balance leave, over two lines; a name longer still is cut, whole in its
-    // tooltip.
+    // The name takes what the type and the whole balance leave, over two lines; a name longer still is cut, whole in
+    // its tooltip.
     _partyView = new StatementTableView(_parties, {3.3, 1.5, 2.2}, partyStack);
     _partyView->setTextElideMode(Qt::ElideRight);
     clampColumnText(_partyView, 0, 2);
+    _partyView->keepWhole(2); // a balance is never cut: "₹ 23600000000.00 Cr" whole
     _partyView->setAlternatingRowColors(true);
     partyStack->addWidget(_partyView);
     partyLayout->addWidget(heading);
@@ -165,6 +166,8 @@ OutstandingStatementScreen::OutstandingStatementScreen(QWidget* parent) : QWidge
                                      3, this);
     auto* billView = new StatementTableView(_bills, {2, 3, 2, 2, 2, 3}, _table);
     billView->setAlternatingRowColors(true);
+    for (int amount : {3, 4, 5})
+        billView->keepWhole(amount);
     _table->addWidget(billView);
     _failure = failurePage(_table);
     _table->addWidget(_failure);

@@ -144,7 +144,8 @@ void FastPosBillingScreenState::_executePosSaveAndPrint()
         return;
     }
     if (lines().isEmpty()) {
-        userReport().error(QStringLiteral("Cart tray is empty! Scan items to begin checkout."));
+        // Told, not refused: a second F2 just after a sale leaves no error standing.
+        userReport().info(QStringLiteral("Cart tray is empty! Scan items to begin checkout."));
         return;
     }
     setLoading(true);

@@ -239,7 +239,7 @@ QWidget* InvoiceDeskPane::buildCart()
     _cartView->setWordWrap(true);
     auto* head = _cartView->horizontalHeader();
     head->setSectionResizeMode(InvoiceCartModel::itemColumn, QHeaderView::Stretch);
-    clampColumnText(_cartView, InvoiceCartModel::itemColumn, 2);
+    clampColumnText(_cartView, InvoiceCartModel::itemColumn, ClampedTextDelegate::allLines); // the name whole
     for (int c = InvoiceCartModel::priceColumn; c < InvoiceCartModel::columnCount_; ++c)
         head->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     _cartView->installEventFilter(this);
