@@ -220,6 +220,18 @@ void stock(QSqlDatabase db)
     sql::exec(db, "INSERT INTO document_voucher_items (voucher_id, product_id, item_name, quantity, rate, stock_multiplier, tax_rate) "
                   "SELECT ?, id, name, 2, purchase_price, 0, 18 FROM products WHERE name = 'Scanned Item 01'",
               {order});
+    // Codes that two products share, as a file from before codes were kept apart holds them: an item code in another
+    // letter case, and an item code that is another product's barcode. A scan of either names both and bills neither.
+    for (const auto& [name, itemCode, barcode] : {std::tuple("ZETA GENUINE", "BR-7", "BR-7"), std::tuple("ALPHA COPY", "br-7", "br-7"),
+                                                  std::tuple("AAA BOLT", "5000", ""), std::tuple("BETA NUT", "BN-1", "5000")}) {
+        const QString code = QString::fromLatin1(barcode);
+        const qint64 id = sql::insert(db, "products", {{"name", QString::fromLatin1(name)}, {"item_code", QString::fromLatin1(itemCode)},
+                                                       {"barcode", code.isEmpty() ? QVariant() : QVariant(code)}, {"purchase_price", 5.0},
+                                                       {"selling_price", 10.0}, {"stock_quantity", 100.0}, {"tax_percent", 18.0}});
+        sql::exec(db, "INSERT INTO inventory_voucher_items (voucher_id, product_id, item_name, quantity, rate, stock_multiplier) "
+                      "VALUES (?, ?, ?, 100, 0, 1)",
+                  {receipt, id, QString::fromLatin1(name)});
+    }
 }
 
 void prepare(QWidget* window)

@@ -311,14 +311,20 @@ std::optional<int> ProductCatalogue::indexOf(qint64 id) const
     return *it;
 }
 
-std::optional<int> ProductCatalogue::indexOfCode(const QString& code) const
+ProductCodeIndex::Match ProductCatalogue::productsWithCode(const QString& code) const
 {
-    const QString key = code.trimmed().toLower();
-    if (key.isEmpty())
-        return std::nullopt;
     if (!_codes)
-        _codes = std::make_shared<const ProductCodeIndex>(*this);
-    return _codes->find(key);
+        _codes = std::make_shared<const ProductCodeIndex>(size(), [this](int index) {
+            return std::pair{text(index, ItemCode), text(index, Barcode)};
+        });
+    return _codes->find(code);
+}
+
+std::optional<int> ProductCatalogue::productOfCode(const QString& code, QString& refusal) const
+{
+    const ProductCodeIndex::Match match = productsWithCode(code);
+    refusal = match.refusal(code, [this](int index) { return text(index, Name); });
+    return match.one();
 }
 
 std::pair<const char*, size_t> ProductCatalogue::keyOf(int index, Fields fields) const

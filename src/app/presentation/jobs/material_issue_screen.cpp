@@ -392,8 +392,9 @@ void MaterialIssueScreen::takeScan(const QString& code)
 
 bool MaterialIssueScreen::takeCode(const QString& code, bool refuseUnknown)
 {
-    const std::optional<QVariantMap> product = _state.productByCode(code, refuseUnknown);
-    if (!product && !refuseUnknown)
+    bool refused = false;
+    const std::optional<QVariantMap> product = _state.productByCode(code, refuseUnknown, &refused);
+    if (!product && !refuseUnknown && !refused)
         return false;
     // What the search held goes: the scan replaces it, and a refused code leaves nothing behind.
     _search->clear();

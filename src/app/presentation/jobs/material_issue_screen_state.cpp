@@ -9,6 +9,8 @@
 #include "presentation/printing/job_voucher_print_service.h"
 #include "core/number_text.h"
 #include "core/stored_figure.h"
+#include "core/product_code.h"
+#include "data/reads/product_master_store.h"
 #include "core/stored_text.h"
 
 #include <QDebug>
@@ -118,14 +120,22 @@ void MaterialIssueScreenState::runSearch()
     emit changed();
 }
 
-std::optional<QVariantMap> MaterialIssueScreenState::productByCode(const QString& code, bool refuseUnknown)
+std::optional<QVariantMap> MaterialIssueScreenState::productByCode(const QString& code, bool refuseUnknown, bool* refused)
 {
-    const QString key = code.trimmed().toLower();
     try {
-        if (std::optional<QVariantMap> product = sql::row(
-                DatabaseHelper::instance().database(),
-                QStringLiteral("SELECT * FROM products WHERE lower(barcode) = ? OR lower(item_code) = ? ORDER BY name, id LIMIT 1"), {key, key}))
-            return product;
+        const sql::Rows products = ProductMasterStore::productsWithCode(DatabaseHelper::instance().database(), code);
+        if (products.size() == 1)
+            return products.constFirst();
+        // A code several products carry names none of them: each is named, and none is taken.
+        if (products.size() > 1) {
+            QStringList names;
+            for (const QVariantMap& product : products)
+                names << text(product, "name");
+            userReport().error(ProductCode::sharedRefusal(code, names));
+            if (refused)
+                *refused = true;
+            return std::nullopt;
+        }
         if (refuseUnknown)
             userReport().error(QStringLiteral("Barcode not found: \"%1\"").arg(code));
     } catch (const std::exception& error) {

@@ -335,7 +335,8 @@ void StockAdjustmentScreen::appendLine()
 void StockAdjustmentScreen::takeScan(const QString& code)
 {
     const QModelIndex at = _lines->currentIndex();
-    const std::optional<int> product = _state.canSave() ? _state.products()->indexOfCode(code) : std::nullopt;
+    QString shared; // the refusal of a code several products carry
+    const std::optional<int> product = _state.canSave() ? _state.products()->productOfCode(code, shared) : std::nullopt;
     // What a person typed into the item cell of a line without a product goes with a refused code.
     if (!product && at.isValid() && _linesModel->columnAt(at.column()) == AdjustmentLinesModel::Item && !_state.lines().at(at.row()).productId)
         if (auto* cell = qobject_cast<ItemSearchCell*>(_lines->indexWidget(at))) {
@@ -345,8 +346,9 @@ void StockAdjustmentScreen::takeScan(const QString& code)
     // The cell typed in closes with what it held before the scan: a count or rate as the person left it.
     _lines->setCurrentIndex(QModelIndex());
     if (!product) {
-        showMessage(_state.canSave() ? QStringLiteral("Barcode not found: \"%1\"").arg(code)
-                                     : QStringLiteral("Scan \"%1\" not taken: this adjustment takes no new lines.").arg(code),
+        showMessage(!_state.canSave() ? QStringLiteral("Scan \"%1\" not taken: this adjustment takes no new lines.").arg(code)
+                    : !shared.isEmpty()   ? shared
+                                          : QStringLiteral("Barcode not found: \"%1\"").arg(code),
                     true);
         _lines->setCurrentIndex(at);
         return;

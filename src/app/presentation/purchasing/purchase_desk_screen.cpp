@@ -499,11 +499,12 @@ void PurchaseDeskScreen::takeCode(const QString& code)
 {
     // The product whose code it is, whatever the list shows first; a refused code leaves nothing behind to spoil the
     // next scan.
-    const std::optional<int> product = _desk->catalogue()->indexOfCode(code);
+    QString shared; // the refusal of a code several products carry: none of them is taken
+    const std::optional<int> product = _desk->catalogue()->productOfCode(code, shared);
     _search->setText(product ? code : QString());
     focusSearch();
     if (!product) {
-        _report.error(QStringLiteral("Barcode not found: \"%1\"").arg(code));
+        _report.error(!shared.isEmpty() ? shared : QStringLiteral("Barcode not found: \"%1\"").arg(code));
         return;
     }
     openProduct(_desk->catalogue()->at(*product));
@@ -608,7 +609,7 @@ bool PurchaseDeskScreen::eventFilter(QObject* watched, QEvent* event)
     }
     // A code typed in full names its product, whatever the list shows first; a text that lists nothing is refused.
     if (const QString typed = _search->text().trimmed(); watched == _search && enter && !typed.isEmpty()
-                                                         && (_catalogueModel->rowCount() == 0 || _desk->catalogue()->indexOfCode(typed))) {
+                                                         && (_catalogueModel->rowCount() == 0 || !_desk->catalogue()->productsWithCode(typed).none())) {
         takeCode(typed);
         return true;
     }

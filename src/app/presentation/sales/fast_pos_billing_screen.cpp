@@ -319,7 +319,8 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
                                                  " QPushButton:disabled { background: #94a3b8; color: #e2e8f0; }"), right);
     complete->setMinimumHeight(56);
     _complete = complete;
-    connect(complete, &QPushButton::clicked, &_state, &FastPosBillingScreenState::_executePosSaveAndPrint);
+    // A code left in the scan field is part of the sale: taken first, or the sale waits with the refusal naming it.
+    connect(complete, &QPushButton::clicked, this, [this] { _state.completeWithScanText(_scan->text()); });
     rightLayout->addWidget(complete);
     panelsLayout->addWidget(right, 4);
     _body->addWidget(panels);
@@ -337,7 +338,9 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
         s->setContext(Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, &_state, action);
     };
-    shortcut(Qt::Key_F2, &FastPosBillingScreenState::_executePosSaveAndPrint);
+    auto* completeKey = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    completeKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(completeKey, &QShortcut::activated, this, [this] { _state.completeWithScanText(_scan->text()); });
     shortcut(Qt::Key_F7, &FastPosBillingScreenState::_removeLastEnteredItem);
     shortcut(Qt::Key_F4, &FastPosBillingScreenState::_requestFocus);
 

@@ -6,6 +6,7 @@
 #include "data/company_file/sql.h"
 #include "core/number_text.h"
 #include "core/stored_figure.h"
+#include "core/product_code.h"
 #include "core/stored_text.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/quantity_refusal.h"
@@ -63,6 +64,12 @@ InvoiceDeskState::InvoiceDeskState(bool spareParts, QObject* parent)
 }
 
 InvoiceDeskState::~InvoiceDeskState() = default;
+
+QString InvoiceDeskState::pickRefusal(const QVariantMap& product) const
+{
+    return ProductCode::finerPriceRefusal(product.value(QStringLiteral("name")).toString(), QStringLiteral("selling price"),
+                                          NumberText::stored(product.value(QStringLiteral("selling_price"))), currency());
+}
 
 QString InvoiceDeskState::stockMoment() const
 {
@@ -539,9 +546,9 @@ std::optional<QVariantMap> BillingScreenState::productRecord(qint64 productId) c
     return std::nullopt;
 }
 
-std::optional<QVariantMap> BillingScreenState::productByCode(const QString& code) const
+std::optional<QVariantMap> BillingScreenState::productByCode(const QString& code, QString& refusal) const
 {
-    if (const std::optional<int> index = _catalogue->indexOfCode(code))
+    if (const std::optional<int> index = _catalogue->productOfCode(code, refusal))
         return _catalogue->row(*index);
     return std::nullopt;
 }
@@ -652,9 +659,9 @@ void BillingScreenAutoState::_resolveAlternativeItems(const QVariantMap& product
     notify(Catalogue);
 }
 
-std::optional<QVariantMap> BillingScreenAutoState::productByCode(const QString& code) const
+std::optional<QVariantMap> BillingScreenAutoState::productByCode(const QString& code, QString& refusal) const
 {
-    const std::optional<int> index = _catalogue->indexOfCode(code);
+    const std::optional<int> index = _catalogue->productOfCode(code, refusal);
     if (!index)
         return std::nullopt;
     return sql::row(DatabaseHelper::instance().database(), QStringLiteral("SELECT * FROM products WHERE id = ?"),
