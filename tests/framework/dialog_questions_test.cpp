@@ -70,7 +70,7 @@ QList<TypedDialogCase> typedDialogs()
              line.description = QStringLiteral("Engine wash");
              line.quantity = 2;
              line.rate = 150;
-             return new ServiceLineEditDialog(parent, line, QStringLiteral("₹"), 2, nullptr);
+             return new ServiceLineEditDialog(parent, line, CompanyCurrency{QStringLiteral("₹"), 2, true}, nullptr);
          },
          [](QDialog* dialog) {
              QTest::keyClicks(static_cast<ServiceLineEditDialog*>(dialog)->remarksField(), QStringLiteral("check brakes"));
@@ -81,7 +81,8 @@ QList<TypedDialogCase> typedDialogs()
         {"JOB COST DISTRIBUTION",
          [jobs](QWidget* parent) {
              *jobs = std::make_unique<JournalJobAllocation>(
-                 journalLine(), QList<QVariantMap>{{{"id", 1}, {"job_no", "JOB-1"}, {"job_title", "PUMP OVERHAUL"}}}, QStringLiteral("₹"), 2);
+                 journalLine(), QList<QVariantMap>{{{"id", 1}, {"job_no", "JOB-1"}, {"job_title", "PUMP OVERHAUL"}}},
+                 CompanyCurrency{QStringLiteral("₹"), 2, true});
              return new JournalJobAllocationDialog(parent, **jobs);
          },
          [](QDialog* dialog) {

@@ -1,5 +1,6 @@
 // Line capture and the document figures of the quotation and delivery-order desks.
 #include "quotations/commercial_desk_fixture.h"
+#include "core/app_exception.h"
 
 namespace {
 

@@ -19,7 +19,7 @@ JobExpensesPaymentScreenState::JobExpensesPaymentScreenState(QObject* parent) : 
 void JobExpensesPaymentScreenState::setAmountText(const QString& text)
 {
     _amountText = text;
-    if (!_amountError.isEmpty() && ExpensesPaymentScreenState::amountFieldError(text, _decimalPlaces).isEmpty()) {
+    if (!_amountError.isEmpty() && ExpensesPaymentScreenState::amountFieldError(text, _currency).isEmpty()) {
         _amountError.clear();
         emit changed();
     }
