@@ -3,6 +3,7 @@
 #include "data/company_file/sql.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/framework/lookup/lookup_window.h"
+#include "presentation/framework/window_close.h"
 #include "presentation/masters/bill_allocation_dialog.h"
 #include "presentation/masters/parties_screen.h"
 #include "presentation/jobs/material_issue_screen.h"
@@ -244,6 +245,9 @@ void prepare(QWidget* window)
     // The order keeps the showcase's supplier, without its lines.
     for (PurchaseOrderScreen* order : window->findChildren<PurchaseOrderScreen*>())
         order->state().setLines({});
+    // The window of the pages closes as the program's main window does: its ✕ asks, a dialog over it first.
+    if (window->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        WindowClose::guard(window);
     prepared = true;
 }
 

@@ -16,7 +16,8 @@ namespace ScannerShowcase {
 bool enabled();
 // Adds the scanner's products to the open company (after the showcase has given its own products their codes).
 void stock(QSqlDatabase db);
-// Fills in what a screen needs before its first document can be saved.
+// Fills in what a screen needs before its first document can be saved, and guards the closing of the window of the
+// pages as the program guards its main window (WindowClose::guard).
 void prepare(QWidget* window);
 // Where QUARVO_SHOWCASE_STATUS names a file, writes there ten times a second what the check cannot read from the
 // company file: the focused field or button with its text, the counter's scan field, basket and waiting receipts, the

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -26,15 +27,18 @@ inline QString readText(QString shown)
 }
 
 // Runs `action` while the question it may ask (a message box) is answered by the key Enter, or by a click on the
-// button captioned `press`; returns the question's text as read, empty when nothing was asked.
-inline QString answering(const std::function<void()>& action, const QString& press = QString())
+// button captioned `press`; returns the question's text as read, empty when nothing was asked. `over`, when given,
+// receives the widget the question was asked over (its parent).
+inline QString answering(const std::function<void()>& action, const QString& press = QString(), QPointer<QWidget>* over = nullptr)
 {
     auto text = std::make_shared<QString>();
-    QTimer::singleShot(0, [text, press] {
+    QTimer::singleShot(0, [text, press, over] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
         *text = readText(box->text());
+        if (over)
+            *over = box->parentWidget();
         if (press.isEmpty()) {
             QTest::keyClick(box, Qt::Key_Return);
             return;
