@@ -352,6 +352,7 @@ QDialog* ToastStrip::openList()
     list->setTextElideMode(Qt::ElideNone);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // the rows' width does not change with their number
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // each row wraps within the list's width
     list->setIconSize(QSize(kStripIcon, kStripIcon));
     list->setSpacing(2);
     list->setStyleSheet(QStringLiteral("QListWidget { font-size: 13px; color: #333333; }"));
@@ -393,7 +394,8 @@ QDialog* ToastStrip::openList()
     for (int i = 0; i < list->count(); ++i)
         rowsHeight += list->item(i)->sizeHint().height() + 2 * list->spacing();
     const int most = window() ? window()->height() * 3 / 4 : 600;
-    dialog->resize(kListWidth, std::clamp(rowsHeight + 90, 200, std::max(200, most)));
+    // Its size as a floor: the sheet is sized to its contents as it opens, and a list asks for little.
+    dialog->setMinimumSize(kListWidth, std::clamp(rowsHeight + 90, 200, std::max(200, most)));
     list->setFocus();
     _list = dialog;
     openInWindow(dialog, this);
