@@ -145,7 +145,7 @@ const GuardCase kCases[] = {
     {"ServiceChargesScreen", addServiceLine<ServiceChargesScreen>, "NEW", true},
     {"MaterialIssueScreen",
      [](QWidget* w, qint64 id) {
-         const QVariantMap soap{{"id", id}, {"name", "SOAP BAR"}, {"stock_quantity", 100}};
+         const QVariantMap soap{{"id", id}, {"name", "SOAP BAR"}, {"stock_quantity", 100}, {"purchase_price", 30}};
          ASSERT_EQ(static_cast<MaterialIssueScreen*>(w)->state().addToTray(soap, "2"), QString());
      },
      "NEW ISSUE", true},
