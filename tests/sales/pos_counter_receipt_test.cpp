@@ -196,8 +196,11 @@ TEST_F(PosCounterReceiptTest, OpenChoicesStayInSightAndInPlace)
         EXPECT_EQ(globalAt(others.at(i)->printButton()), prints.at(i)) << i;
         EXPECT_EQ(globalAt(others.at(i)->cancelButton()), cancels.at(i)) << i;
     }
-    QTest::mouseClick(QApplication::widgetAt(answeredPrint.center()), Qt::LeftButton,
-                      Qt::NoModifier, QApplication::widgetAt(answeredPrint.center())->mapFromGlobal(answeredPrint.center()));
+    // What the window shows there (the offscreen screen is narrower than the counter: QApplication::widgetAt finds
+    // no screen at the list's right side).
+    QWidget* there = screen->window()->childAt(screen->window()->mapFromGlobal(answeredPrint.center()));
+    ASSERT_NE(there, nullptr);
+    QTest::mouseClick(there, Qt::LeftButton, Qt::NoModifier, there->mapFromGlobal(answeredPrint.center()));
     EXPECT_EQ(printed.size(), 1) << "a second click where the answered Print was presses no other sale's Print";
 
     // The pointer leaves the list: the blank row goes and the choices under it close up.
@@ -207,8 +210,13 @@ TEST_F(PosCounterReceiptTest, OpenChoicesStayInSightAndInPlace)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     EXPECT_TRUE(gone.isNull());
-    EXPECT_LT(globalAt(others.constLast()->printButton()).y(), prints.constLast().y());
     EXPECT_EQ(screen->receiptChoices().size(), 4);
+    // The list shows its end, so the newest stays where it was and those above it come down: no blank row between the
+    // choices that were above and under the answered one.
+    const QRect above = globalAt(others.at(2)), under = globalAt(others.at(3));
+    EXPECT_LE(under.top() - above.bottom(), 2 * screen->receiptChoices().constFirst()->parentWidget()->layout()->spacing())
+        << "the blank row is gone";
+    EXPECT_TRUE(inSight(others.constLast()));
 }
 
 // The cashier may tab into a print choice. A scan typed there (capitals, a pause before its Return) presses

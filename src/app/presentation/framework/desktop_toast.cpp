@@ -3,6 +3,7 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/window_sheet.h"
+#include "presentation/widgets/clamped_text_delegate.h"
 #include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/icons.h"
 
@@ -57,6 +58,13 @@ constexpr int kStripPad = 8; // the strip's own margin at each side, and the roo
 constexpr int kStripUnread = 2; // unread lines the strip keeps at most besides its errors
 constexpr int kListWidth = 620; // the list of the strip's lines
 
+// A message as one line of the strip or of its list, as it reads: its blanks and line breaks single spaces. The
+// strip's label and the list keep voucher numbers and figures whole as they lay it out (clampedLines).
+QString lineText(const QString& message)
+{
+    return message.simplified();
+}
+
 QFont stripFont()
 {
     QFont font = QApplication::font();
@@ -64,6 +72,17 @@ QFont stripFont()
     font.setWeight(QFont::Medium);
     return font;
 }
+
+// A row of the strip's list: its text drawn whole over the lines it takes, at the height the row was given for them.
+class ListRowDelegate : public ClampedTextDelegate {
+public:
+    explicit ListRowDelegate(QObject* parent) : ClampedTextDelegate(allLines, parent) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize given = index.data(Qt::SizeHintRole).toSize();
+        return given.isValid() ? given : ClampedTextDelegate::sizeHint(option, index);
+    }
+};
 
 // The toasts on screen, the oldest first.
 QList<QPointer<ToastView>>& toasts()
@@ -333,6 +352,7 @@ QDialog* ToastStrip::openList()
     list->setTextElideMode(Qt::ElideNone);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // the rows' width does not change with their number
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // each row wraps within the list's width
     list->setIconSize(QSize(kStripIcon, kStripIcon));
     list->setSpacing(2);
     list->setStyleSheet(QStringLiteral("QListWidget { font-size: 13px; color: #333333; }"));
@@ -340,11 +360,14 @@ QDialog* ToastStrip::openList()
     // Each row as high as its whole text wrapped at the row's width (the icon, the spacing and the frames aside).
     const int textWidth = kListWidth - 48 - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - kStripIcon - 24;
     const QFontMetrics metrics(list->font());
+    // Each row whole, wrapped where a message may break (never inside a voucher number or between a currency and its
+    // figure), at the height its lines take.
+    list->setItemDelegate(new ListRowDelegate(list));
     for (auto it = all.crbegin(); it != all.crend(); ++it) {
-        const QString text = Icons::messageLine((*it)->message());
+        const QString text = lineText((*it)->message());
         auto* row = new QListWidgetItem(QIcon(iconOf((*it)->type())), text, list);
-        const QRect laid = metrics.boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, text);
-        row->setSizeHint(QSize(textWidth, std::max(kStripIcon, laid.height()) + 10));
+        const int lines = int(clampedLines(text, list->font(), textWidth, ClampedTextDelegate::allLines).size());
+        row->setSizeHint(QSize(textWidth, std::max(kStripIcon, lines * metrics.lineSpacing()) + 10));
     }
     auto* clear = new QPushButton(QStringLiteral("Clear All"), dialog);
     clear->setObjectName(QStringLiteral("toastStripClear"));
@@ -371,7 +394,8 @@ QDialog* ToastStrip::openList()
     for (int i = 0; i < list->count(); ++i)
         rowsHeight += list->item(i)->sizeHint().height() + 2 * list->spacing();
     const int most = window() ? window()->height() * 3 / 4 : 600;
-    dialog->resize(kListWidth, std::clamp(rowsHeight + 90, 200, std::max(200, most)));
+    // Its size as a floor: the sheet is sized to its contents as it opens, and a list asks for little.
+    dialog->setMinimumSize(kListWidth, std::clamp(rowsHeight + 90, 200, std::max(200, most)));
     list->setFocus();
     _list = dialog;
     openInWindow(dialog, this);
@@ -635,7 +659,7 @@ void ToastView::moveToStrip(ToastStrip* strip)
     icon->setPixmap(iconOf(_type));
     icon->setScaledContents(true);
     icon->setFixedSize(kStripIcon, kStripIcon);
-    auto* text = new ElidedLabel(Icons::messageLine(_message), line, kStripLines);
+    auto* text = new ElidedLabel(lineText(_message), line, kStripLines);
     text->setObjectName(QStringLiteral("toastLineText"));
     text->setFont(stripFont());
     text->setStyleSheet(QStringLiteral("color: #333333;"));
@@ -671,7 +695,7 @@ bool ToastView::fitsInStrip(ToastStrip* strip) const
     if (textWidth < 80)
         return false;
     bool cut = false;
-    clampedLines(Icons::messageLine(_message), stripFont(), textWidth, kStripLines, &cut);
+    clampedLines(lineText(_message), stripFont(), textWidth, kStripLines, &cut);
     return !cut;
 }
 
