@@ -221,8 +221,10 @@ TEST_F(OutstandingTest, APartyWithoutNameOrTypeIsShownAsStoredAndNotPrintedUnder
     state.setClock([] { return kNow; });
     const auto heading = [&] {
         QStringList texts;
-        for (const ElidedLabel* label : screen.findChildren<ElidedLabel*>())
-            texts << label->fullText();
+        // ElidedLabel has no meta-object of its own: findChildren<ElidedLabel*> would hand back every label.
+        for (const QLabel* label : screen.findChildren<QLabel*>())
+            if (const auto* elided = dynamic_cast<const ElidedLabel*>(label))
+                texts << elided->fullText();
         return texts.join('|');
     };
 

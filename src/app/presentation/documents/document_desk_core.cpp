@@ -9,6 +9,7 @@
 
 #include "data/company_file/database_helper.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "core/stored_text.h"
 #include "core/tax_accounting_engine.h"
 
@@ -41,8 +42,15 @@ void DocumentDeskCore::applyCompanySettings(const std::optional<QVariantMap>& pr
     _currencySymbol = currency.symbol;
     _decimalPlaces = currency.decimals;
     _currencyRead = currency.read;
-    // The regime and state as the profile holds them; where the postings cannot read them, no save.
+    // The regime, state and decimals as the profile holds them; where the postings cannot read them, no save.
     _taxPlaceProblem = CompanyTaxPlace::problem(profile);
+    if (_taxPlaceProblem.isEmpty() && profile) {
+        try {
+            StoredFigure::requiredDecimals(profile->value(QStringLiteral("decimal_places")));
+        } catch (const AppException& error) {
+            _taxPlaceProblem = error.message();
+        }
+    }
     _companyPlace = CompanyTaxPlace::asStored(profile);
     _taxRegime = _companyPlace.regime;
     notify(Everything);
