@@ -340,8 +340,14 @@ namespace {
 // total is the exact figure its posting stores.
 TEST_F(LineDialogRefusal, ALineWhoseTaxedTotalOrGrandTotalPassesTheBoundIsRefusedNamingIt)
 {
-    addProduct("GEAR", 5, 10, 20);
-    addProduct("PUMP", 5, 10, 20);
+    // Stock the sales desk can sell today: a receipt dated before it, as a product row alone holds none on a day.
+    for (const qint64 product : {addProduct("GEAR", 5, 10, 20), addProduct("PUMP", 5, 10, 20)}) {
+        const qint64 receipt = sql::insert(db(), "inventory_vouchers", {{"voucher_type", "PURCHASE"}, {"voucher_date", "2026-04-02T09:00:00.000"},
+                                                                        {"total_amount", 0.0}, {"payment_mode", "CASH"},
+                                                                        {"voucher_direction", "INWARD"}, {"tax_regime", "INDIAN_GST"}});
+        sql::insert(db(), "inventory_voucher_items", {{"voucher_id", receipt}, {"product_id", product}, {"item_name", "x"},
+                                                      {"quantity", 5.0}, {"rate", 0.0}, {"stock_multiplier", 1}});
+    }
     ShownWindow shown;
     BillingScreenState invoice;
     invoice.setUserReport(&report);
@@ -416,9 +422,19 @@ TEST_F(LineDialogRefusal, ALineWhoseTaxedTotalOrGrandTotalPassesTheBoundIsRefuse
         dialog->confirm();
         return std::unique_ptr<PurchaseItemDialog>(dialog);
     };
+    // Taxed, the order of 6,000,000,000,000 and 4,000,000,000,000 at 18 % would total 11,800,000,000,000.00; without
+    // tax 10,000,000,000,000.00: either passes what the figures hold, and the message names the total the desk
+    // would show.
+    ASSERT_TRUE(order.taxApplies());
     EXPECT_TRUE(add(0, "6000000000000")->priceMessage()->fullText().isEmpty());
-    EXPECT_EQ(add(1, "4000000000000")->priceMessage()->fullText(), "Estimated Rate Per Unit: " + grandBeyond);
+    EXPECT_EQ(add(1, "4000000000000")->priceMessage()->fullText(),
+              "Estimated Rate Per Unit: Grand total ₹ 11800000000000.00 is more than the company's figures can hold.");
     EXPECT_EQ(order.lines().size(), 1);
+    order.setTaxApplies(false);
+    EXPECT_EQ(add(1, "4000000000000")->priceMessage()->fullText(), "Estimated Rate Per Unit: " + grandBeyond);
+    EXPECT_TRUE(add(1, "3999999999999.99")->priceMessage()->fullText().isEmpty());
+    EXPECT_EQ(order.lines().size(), 2);
+    EXPECT_EQ(order.money(order.purchaseFigures().grandTotal), "₹ 9999999999999.99");
 }
 
 } // namespace

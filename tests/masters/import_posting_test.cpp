@@ -177,7 +177,8 @@ TEST_F(ProductImportTest, PostsProductsOpeningStockAndItsValue)
     ASSERT_TRUE(voucher);
     EXPECT_TRUE(voucher->value("voucher_number").toString().startsWith("IV-BLK-"));
     EXPECT_EQ(voucher->value("voucher_date"), "2026-05-04");
-    EXPECT_EQ(voucher->value("tax_regime"), "INDIAN_GST");
+    // Stored under the regime the profile holds; this company's profile names none, so none is made up.
+    EXPECT_EQ(voucher->value("tax_regime").toString(), "");
     EXPECT_DOUBLE_EQ(voucher->value("total_amount").toDouble(), 50 + 10);
     EXPECT_EQ(rowsAsText(sql::rows(db(), QStringLiteral("SELECT i.*, p.item_code FROM inventory_voucher_items i "
                                                         "JOIN products p ON p.id = i.product_id ORDER BY i.id")),

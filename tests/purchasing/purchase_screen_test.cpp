@@ -66,8 +66,9 @@ TEST_F(PurchaseScreenTest, ShowsTheBillAndSavesItOnce)
     auto* listed = qobject_cast<CatalogueListModel*>(screen->catalogueView()->model());
     ASSERT_TRUE(listed);
     EXPECT_DOUBLE_EQ(listed->product(0)->stockQuantity, 4);
-    // And the cost the bill stored.
-    EXPECT_EQ(listed->product(0)->purchasePrice, std::optional<double>(100));
+    // And the cost the bill stored: 3 at 50 and 1 at 100 average 62.50.
+    EXPECT_DOUBLE_EQ(productRow(gear)["purchase_price"].toDouble(), 62.5);
+    EXPECT_EQ(listed->product(0)->purchasePrice, std::optional<double>(62.5));
 
     // A print that fails says why.
     ASSERT_TRUE(db().transaction());

@@ -389,10 +389,23 @@ std::optional<QString> DocumentDeskCore::lineBoundRefusal(double quantity, doubl
     const double rate = taxCharged ? taxPercent : 0;
     if (std::optional<QString> refused = lineTotalRefusal(quantity, price, money, rate))
         return refused;
-    double added = taxedLineTotal(quantity, price, money, rate);
-    if (replacing >= 0 && replacing < _lines.size()) {
-        const DocumentLine& old = _lines.at(replacing);
-        added -= taxedLineTotal(old.quantity, old.price, money, taxCharged ? old.taxPercent : 0);
-    }
-    return documentTotalRefusal(engineTotals().value(QStringLiteral("grand_total")).toDouble(), added, money);
+    // The document as it would stand with the line, its grand total worked out as the desk shows it and the posting
+    // stores it: the same tax charge, discount and rounding, and tax only where the document charges it.
+    QList<DocumentLine> lines = _lines;
+    DocumentLine line;
+    if (replacing >= 0 && replacing < lines.size())
+        line = lines.at(replacing);
+    line.quantity = quantity;
+    line.price = price;
+    line.taxPercent = taxPercent;
+    if (replacing >= 0 && replacing < lines.size())
+        lines[replacing] = line;
+    else
+        lines.append(line);
+    const double percent = std::clamp(typedReal(_discountPercentText).value_or(0), 0.0, 100.0);
+    const double amount = std::max(typedReal(_discountAmountText).value_or(0), 0.0);
+    const QVariantMap figures = TaxAccountingEngine::calculateTaxBreakdownMetrics(
+        DocumentLine::rows(lines), taxCharged, TaxAccountingEngine::chargeOf(isInterState(), _taxRegime), _discountType,
+        percent, amount, _decimalPlaces);
+    return documentTotalRefusal(figures.value(QStringLiteral("grand_total")).toDouble(), 0, money);
 }

@@ -61,9 +61,11 @@ SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::run()
         const QString& regime = place.regime;
         const QString& companyState = place.state;
         const QString partyState = profileText(party, QStringLiteral("state_region"), companyState);
-        const TaxBreakdownResult breakdown =
-            TaxAccountingEngine::computeBreakdown(
-                TaxAccountingEngine::isInterState(regime, companyState, partyState), regime, tax);
+        // Split in the company's minor units, as the desk figured the tax: the posting reads the place of supply
+        // from it (IGST or halves) and works the figures out again under the same charge.
+        const TaxBreakdownResult breakdown = TaxAccountingEngine::computeBreakdown(
+            TaxAccountingEngine::isInterState(regime, companyState, partyState), regime, tax,
+            DatabaseHelper::companyDecimals(DatabaseHelper::instance().database()));
 
         const InventoryQueries::InvoiceCostAndStock stock = InventoryQueries::prepareInvoiceCostAndStock(draft.cart);
         if (!stock.success) {
