@@ -11,7 +11,6 @@
 #include "presentation/shell/update_prompt_dialog.h"
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/framework/app_navigator.h"
-#include "presentation/framework/leave_guard.h"
 #include "presentation/framework/window_close.h"
 #include "presentation/widgets/icons.h"
 
@@ -47,25 +46,19 @@ bool QuarvoApp::event(QEvent* event)
 
 void QuarvoApp::watchWindow()
 {
+    if (_window == window())
+        return;
     if (_window)
-        _window->removeEventFilter(this);
+        WindowClose::unguard(_window);
     _window = window();
-    _window->installEventFilter(this);
-    // Its ✕ asks or closes while a modal dialog blocks it too.
-    WindowClose::watch(_window);
-}
-
-bool QuarvoApp::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == _window && event->type() == QEvent::Close && !LeaveGuard::mayQuit()) {
-        event->ignore();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    // It closes only when no screen keeps unsaved entries, and a dialog that blocks it is asked first.
+    WindowClose::guard(_window);
 }
 
 QuarvoApp::~QuarvoApp()
 {
+    if (_window)
+        WindowClose::unguard(_window); // the screens it asks go with the view
     delete _pages;
     DatabaseHelper::instance().closeCurrentDatabase();
 }

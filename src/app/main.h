@@ -19,9 +19,8 @@ public:
 
 protected:
     // The window that holds the view (the host's main window, or the view itself) closes only when no screen on the
-    // stack keeps unsaved entries (LeaveGuard::mayQuit).
+    // stack keeps unsaved entries (LeaveGuard::mayQuit), a dialog that blocks it asked first (WindowClose::guard).
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void watchWindow();

@@ -160,6 +160,26 @@ TEST_F(ClosingJournalTest, RefusalsLeaveTheFileAsItWas)
     EXPECT_TRUE(books.unchangedSince(withoutSequence));
 }
 
+// Balances past what the company's figures hold are refused quoting the figure the books hold to its last paisa:
+// they are added in minor units, not as a float sum rounded through fifteen digits.
+TEST_F(ClosingJournalTest, ARefusalQuotesTheBalanceTheBooksHold)
+{
+    journal("2027-03-01", kCash, kSales, 9999999999999.99);
+    journal("2027-03-02", kCash, kSales, 44109.90);
+    const QList<NominalBalance> balances = getNominalBalancesForClosing(yearEnd);
+    ASSERT_EQ(balances.size(), 1);
+    EXPECT_EQ(balances[0].netBalance, -10000000044109.89);
+    BooksChecker books(db());
+    const auto before = books.snapshot();
+    try {
+        postClosingJournalVoucher(closingLines(yearEnd), "", yearEnd);
+        ADD_FAILURE() << "a balance past the bound was closed";
+    } catch (const AppException& e) {
+        EXPECT_TRUE(e.message().contains("₹ 10000000044109.89 is more than")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(books.unchangedSince(before));
+}
+
 class ClosingScreenTest : public ClosingJournalTest {
 protected:
     void SetUp() override

@@ -6,6 +6,7 @@
 #include "presentation/accounting/journal_bill_allocation_dialog.h"
 #include "presentation/accounting/journal_dialogs.h"
 #include "presentation/accounting/journal_job_allocation_dialog.h"
+#include "presentation/accounting/journal_voucher_screen.h"
 #include "presentation/accounting/multi_journal_voucher_screen.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/printing/pdf_preview_screen.h"
@@ -140,7 +141,7 @@ TEST_F(MultiJournalScreenTest, LinesAreEnteredAllocatedAndSavedFromTheKeyboardTh
     auto* amount = jobs->rowsArea()->findChildren<QLineEdit*>().at(1);
     amount->selectAll();
     QTest::keyClicks(amount, "300");
-    EXPECT_EQ(jobs->statusLabel()->text(), "DIFFERENCE 100.00");
+    EXPECT_EQ(jobs->statusLabel()->text(), "DIFFERENCE ₹ 100.00");
     EXPECT_EQ(jobs->allocatedLabel()->text(), "Allocated: ₹ 300.00");
     EXPECT_EQ(jobs->differenceLabel()->text(), "Difference: ₹ 100.00");
     jobs->addRow();
@@ -457,7 +458,8 @@ TEST_F(MultiJournalScreenTest, TheAllocationDialogsSayInsideThemselvesWhyTheyDoN
         QCoreApplication::processEvents();
         EXPECT_EQ(bills->table()->geometry(), tableAt);
     }
-    bills->reject();
+    // The amounts typed are asked about before they go.
+    EXPECT_EQ(answering([&] { bills->reject(); }, QStringLiteral("DISCARD")), "The typed details not saved will be lost.");
 
     auto* jobs = qobject_cast<JournalJobAllocationDialog*>(screen->openJobAllocation(2));
     ASSERT_NE(jobs, nullptr);
@@ -627,3 +629,24 @@ TEST_F(MultiJournalScreenTest, AJournalDatedBeforeTheYearAsksBeforeItIsSaved)
 }
 
 } // namespace
+
+// A click into an amount field showing a figure selects it whole, as Tab does: what is typed replaces "0.00" instead of
+// running on from where the click put the caret (the journal's amount and its contra journal's).
+TEST_F(MultiJournalScreenTest, AClickIntoAnAmountSelectsItWholeAsTabDoes)
+{
+    MultiJournalVoucherScreen* screen = show();
+    auto* contra = new JournalVoucherScreen;
+    contra->resize(1000, 600);
+    contra->show();
+    for (QLineEdit* amount : {screen->amountEdit(), contra->amountField()}) {
+        amount->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(amount->window()));
+        amount->setText("0.00");
+        QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(amount->width() - 8, amount->height() / 2));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(amount->hasFocus());
+        QTest::keyClicks(amount, "50");
+        EXPECT_EQ(amount->text(), "50");
+    }
+    delete contra;
+}

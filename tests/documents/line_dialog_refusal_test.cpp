@@ -110,7 +110,7 @@ TEST_F(LineDialogRefusal, EveryLineDialogSaysUnderTheFieldWhyAQuantityOrPriceIsR
          }},
         {"service invoice: edit a line",
          [&] {
-             auto* dialog = new ServiceLineEditDialog(&shown.window, serviceLine, "₹", 2, &report);
+             auto* dialog = new ServiceLineEditDialog(&shown.window, serviceLine, CompanyCurrency{"₹", 2, true}, &report);
              QObject::connect(dialog, &QDialog::accepted, dialog, [&edited, dialog] { edited = dialog->line(); });
              return LineDialog{dialog, dialog->quantityField(), dialog->rateField(), dialog->quantityMessage(), dialog->priceMessage(),
                                [dialog] { dialog->confirm(); }, [&] { return int(edited.quantity); }};
@@ -329,6 +329,112 @@ TEST_F(LineDialogRefusal, TheSalesLineDialogShowsTheWholeItemName)
     EXPECT_TRUE(title->wordWrap());
     EXPECT_GE(title->height(), title->heightForWidth(title->width())) << "every line of the name shows";
     EXPECT_EQ(title->toolTip(), name);
+}
+
+} // namespace
+
+namespace {
+
+// A line whose total with its tax, or whose document's grand total with it, would pass what the company's figures
+// hold is refused under the price, naming that figure; the largest line they hold is taken, and the desk's grand
+// total is the exact figure its posting stores.
+TEST_F(LineDialogRefusal, ALineWhoseTaxedTotalOrGrandTotalPassesTheBoundIsRefusedNamingIt)
+{
+    // Stock the sales desk can sell today: a receipt dated before it, as a product row alone holds none on a day.
+    for (const qint64 product : {addProduct("GEAR", 5, 10, 20), addProduct("PUMP", 5, 10, 20)}) {
+        const qint64 receipt = sql::insert(db(), "inventory_vouchers", {{"voucher_type", "PURCHASE"}, {"voucher_date", "2026-04-02T09:00:00.000"},
+                                                                        {"total_amount", 0.0}, {"payment_mode", "CASH"},
+                                                                        {"voucher_direction", "INWARD"}, {"tax_regime", "INDIAN_GST"}});
+        sql::insert(db(), "inventory_voucher_items", {{"voucher_id", receipt}, {"product_id", product}, {"item_name", "x"},
+                                                      {"quantity", 5.0}, {"rate", 0.0}, {"stock_multiplier", 1}});
+    }
+    ShownWindow shown;
+    BillingScreenState invoice;
+    invoice.setUserReport(&report);
+    invoice._loadBillingScreenData();
+    QuotationScreenState quotation;
+    quotation.setUserReport(&report);
+    quotation._loadMasterAndHistoryData();
+    const QString lineBeyond = "Line total ₹ 10503180000033.04 is more than the company's figures can hold.";
+    const QString grandBeyond = "Grand total ₹ 10000000000000.00 is more than the company's figures can hold.";
+    // 8,474,576,271,186.43 with 18 % tax is 9,999,999,999,999.99, the last total held at two decimals; a paisa more
+    // on another line passes it.
+    const struct {
+        const char* price;
+        int product;
+        const QString said;
+    } typed[] = {{"8901000000028", 0, lineBeyond}, {"8474576271186.43", 0, QString()}, {"0.01", 1, grandBeyond}};
+
+    const struct {
+        const char* desk;
+        std::function<std::pair<QDialog*, LineDialog>(int product)> open;
+        std::function<QString()> grandTotal;
+    } desks[] = {
+        {"sales: add to cart",
+         [&](int product) {
+             auto* dialog = new QuantityAndPriceDialog(&shown.window, invoice, invoice.catalogue()->row(product));
+             return std::pair<QDialog*, LineDialog>(
+                 dialog, LineDialog{dialog, dialog->quantityField(), dialog->priceField(), dialog->quantityMessage(),
+                                    dialog->priceMessage(), [dialog] { dialog->addToCart(); }, [&] { return int(invoice.lines().size()); }});
+         },
+         [&] { return invoice.money(invoice.totals().value("grand_total").toDouble()); }},
+        {"quotation: item capture",
+         [&](int product) {
+             auto* dialog = new ItemCaptureDialog(&shown.window, quotation, quotation.catalogue()->row(product));
+             return std::pair<QDialog*, LineDialog>(
+                 dialog, LineDialog{dialog, dialog->quantityField(), dialog->rateField(), dialog->quantityMessage(),
+                                    dialog->priceMessage(), [dialog] { dialog->addToCart(); }, [&] { return int(quotation.lines().size()); }});
+         },
+         [&] { return quotation.money(quotation.totals().value("grand_total").toDouble()); }},
+    };
+    for (const auto& d : desks) {
+        for (const auto& t : typed) {
+            SCOPED_TRACE(std::string(d.desk) + " at " + t.price);
+            auto [owned, line] = d.open(t.product);
+            std::unique_ptr<QDialog> owner(owned);
+            owned->setAttribute(Qt::WA_DeleteOnClose, false);
+            owned->show();
+            const int before = line.lines();
+            line.quantity->setText("1");
+            line.price->setText(QString::fromLatin1(t.price));
+            line.confirm();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(line.priceMessage->fullText(), t.said);
+            EXPECT_EQ(line.lines(), before + (t.said.isEmpty() ? 1 : 0));
+        }
+        EXPECT_EQ(d.grandTotal(), "₹ 9999999999999.99");
+    }
+
+    // The purchase order, taxed or not, holds its grand total alike and says so under the rate.
+    PurchaseOrderScreenState order;
+    order.setUserReport(&report);
+    order._loadPurchaseOrderDependencies();
+    const auto add = [&](int product, const char* rate) {
+        auto* dialog = new PurchaseItemDialog(&shown.window, {"Ordered Quantity (Units)", "Estimated Rate Per Unit", "ADD TO ORDER", {}, {}, {}},
+                                              order.catalogue()->at(product), order.currency(),
+                                              [&](const CatalogueProduct& item, const QString& quantity, const QString& cost) {
+                                                  return order._addItemToOrderCart(item, quantity, cost);
+                                              },
+                                              [&] { return order.lastLineProblem(); });
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->quantityField()->setText("1");
+        dialog->costField()->setText(QString::fromLatin1(rate));
+        dialog->confirm();
+        return std::unique_ptr<PurchaseItemDialog>(dialog);
+    };
+    // Taxed, the order of 6,000,000,000,000 and 4,000,000,000,000 at 18 % would total 11,800,000,000,000.00; without
+    // tax 10,000,000,000,000.00: either passes what the figures hold, and the message names the total the desk
+    // would show.
+    ASSERT_TRUE(order.taxApplies());
+    EXPECT_TRUE(add(0, "6000000000000")->priceMessage()->fullText().isEmpty());
+    EXPECT_EQ(add(1, "4000000000000")->priceMessage()->fullText(),
+              "Estimated Rate Per Unit: Grand total ₹ 11800000000000.00 is more than the company's figures can hold.");
+    EXPECT_EQ(order.lines().size(), 1);
+    order.setTaxApplies(false);
+    EXPECT_EQ(add(1, "4000000000000")->priceMessage()->fullText(), "Estimated Rate Per Unit: " + grandBeyond);
+    EXPECT_TRUE(add(1, "3999999999999.99")->priceMessage()->fullText().isEmpty());
+    EXPECT_EQ(order.lines().size(), 2);
+    EXPECT_EQ(order.money(order.purchaseFigures().grandTotal), "₹ 9999999999999.99");
 }
 
 } // namespace

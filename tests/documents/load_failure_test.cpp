@@ -699,12 +699,14 @@ TEST_F(LoadFailure, EveryPostingDeskAndPrintReadsTheProfileOneWay)
         const char* change;
         const char* reason; // empty: every posting goes through
         const char* amount; // how 1234.5 reads everywhere
+        bool printed = false; // refused postings, yet the invoice prints (no rounding of a posting is at stake)
     } profiles[] = {
         {"unreadable", "DELETE FROM company_profile", "Company profile not found.", ""},
         {"no regime", "UPDATE company_profile SET tax_regime = ''", "The company's tax regime could not be read", "₹ 1234.50"},
         {"no state", "UPDATE company_profile SET state_region = NULL", "The company's state could not be read", "₹ 1234.50"},
         {"blank symbol", "UPDATE company_profile SET currency_symbol = ''", "", "1234.50"},
-        {"text decimals", "UPDATE company_profile SET decimal_places = 'two'", "", "₹ 1234.50"},
+        {"text decimals", "UPDATE company_profile SET decimal_places = 'two'",
+         "Company profile: the stored decimal places \"two\" cannot be read.", "₹ 1234.50", true},
     };
     for (const auto& p : profiles) {
         SCOPED_TRACE(p.name);
@@ -739,7 +741,7 @@ TEST_F(LoadFailure, EveryPostingDeskAndPrintReadsTheProfileOneWay)
         InvoicePrintService print;
         const std::optional<QByteArray> pdf = print.printSalesInvoice(invoice);
         const std::optional<QVariantMap> row = sql::row(db(), "SELECT * FROM company_profile");
-        if (!reason.isEmpty()) {
+        if (!reason.isEmpty() && !p.printed) {
             EXPECT_FALSE(pdf);
             if (row) {
                 EXPECT_TRUE(print.failure().contains(reason)) << print.failure().toStdString();
@@ -753,7 +755,9 @@ TEST_F(LoadFailure, EveryPostingDeskAndPrintReadsTheProfileOneWay)
             }
         }
         if (row) {
-            const QStringList read = amounts(row);
+            QStringList read = amounts(row);
+            if (p.printed)
+                read.removeLast(); // the posting is refused for its decimals before it names any amount
             EXPECT_EQ(read, QStringList(read.size(), QString::fromUtf8(p.amount)));
             const QString line = reported(*row);
             EXPECT_TRUE(line.contains(QString::fromUtf8(p.amount))) << line.toStdString();

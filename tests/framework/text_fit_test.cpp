@@ -51,6 +51,15 @@ TEST(ClampedText, ANameTakesAtMostItsLinesAndTheCodeKeepsItsOwn)
             EXPECT_TRUE(kLongName.startsWith(shown.first() + ' ')) << "the first line breaks between words";
         }
     }
+
+    // A cart's name of 100 characters is read whole, over the lines it takes.
+    const QString name100 = kLongName.left(100);
+    bool cut = true;
+    const QStringList whole = ClampedTextDelegate(ClampedTextDelegate::allLines).shownLines(name100 + "\nREF-9", font, 220, &cut);
+    EXPECT_FALSE(cut);
+    EXPECT_GT(whole.size(), 3);
+    EXPECT_EQ(whole.mid(0, whole.size() - 1).join(' '), name100.trimmed());
+    EXPECT_EQ(whole.last(), "REF-9");
 }
 
 // A label over two lines keeps its height whatever its text, and a cut text is whole in its tooltip.

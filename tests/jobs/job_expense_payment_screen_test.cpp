@@ -4,8 +4,12 @@
 
 #include "data/company_file/sql.h"
 #include "presentation/jobs/job_expense_payment_screen.h"
+#include "presentation/widgets/field_message.h"
+#include "support/widget_helpers.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -125,6 +129,28 @@ TEST_F(JobExpenseTest, ASupplierIsNeverHeldToItsBalanceButNeedsTheInvoiceDateAnd
     state._activateNewVoucherCreationWorkspace();
     EXPECT_TRUE(state.entryMode());
     EXPECT_EQ(state.expenseAccountName(), "Project Expense");
+}
+
+// The amount field keeps every character typed: text that is no amount ("8O.5", a letter O for a zero) is refused
+// under the field by POST, never taken as the figure its digits make (8.5); put right, the refusal goes.
+TEST_F(JobExpenseTest, TheAmountIsKeptAsTypedAndPostRefusesWhatIsNoAmountUnderTheField)
+{
+    ShownWindow shown;
+    auto* screen = new JobExpensesPaymentScreen(&shown.window);
+    screen->show();
+    screen->state().chooseJob(screen->state().jobs().first());
+    const int vouchers = sql::scalar(db(), "SELECT count(*) FROM voucher_headers").toInt();
+    for (const char* typed : {"8O.5", "-2"}) {
+        screen->amountField()->clear();
+        QTest::keyClicks(screen->amountField(), typed);
+        EXPECT_EQ(screen->amountField()->text(), typed);
+        screen->postButton()->click();
+        EXPECT_EQ(screen->amountMessage()->fullText(), "Enter a clean positive numeric balance value.") << typed;
+    }
+    EXPECT_EQ(sql::scalar(db(), "SELECT count(*) FROM voucher_headers").toInt(), vouchers);
+    screen->amountField()->selectAll();
+    QTest::keyClicks(screen->amountField(), "80.5");
+    EXPECT_TRUE(screen->amountMessage()->fullText().isEmpty()) << "put right: the refusal goes";
 }
 
 TEST_F(JobExpenseTest, AFailedLoadShowsNothingItDidNotReadAndAFailedPostKeepsTheForm)

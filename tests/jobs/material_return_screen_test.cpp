@@ -9,6 +9,7 @@
 #include "presentation/widgets/field_message.h"
 
 #include <QLineEdit>
+#include <gmock/gmock.h>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -66,13 +67,18 @@ TEST_F(MaterialReturnTest, LinkingAnIssueOffersWhatIsLeftOfItAndQuantitiesStayWi
     EXPECT_EQ(state.total(), 4 * 250 + 10 * 40); // at the cost the issue stored, not the selling prices
     EXPECT_TRUE(state.canPost());
 
+    // Text that is no figure of 0 or more is kept as typed and refused, the line returning nothing meanwhile.
     const struct {
         const char* typed;
         double quantity;
-    } cases[] = {{"1.5", 1.5}, {"abc", 0}, {"-3", 0}, {"", 0}, {"4", 4}, {"7", 4}};
+        const char* refusal;
+    } cases[] = {{"1.5", 1.5, ""}, {"abc", 0, "Return Qty \"abc\" of SEAL KIT is refused: type a figure of 0 or more."},
+                 {"-3", 0, "Return Qty \"-3\" of SEAL KIT is refused: type a figure of 0 or more."}, {"", 0, ""}, {"4", 4, ""},
+                 {"7", 4, ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(state.setQuantityText(0, c.typed), c.quantity) << c.typed;
         EXPECT_EQ(state.lines()[0].amount, c.quantity * 250) << c.typed;
+        EXPECT_EQ(state.quantityRefusal(), c.refusal) << c.typed;
     }
     // The clamp is said at the line (the screen under its lines) until a quantity is typed again, not in a toast.
     EXPECT_EQ(state.clampedRow(), 0);
@@ -219,8 +225,18 @@ TEST_F(MaterialReturnTest, ScreenKeepsTheTypedFieldAndLocksAfterPosting)
     EXPECT_TRUE(screen->clampMessage()->isHidden());
     EXPECT_EQ(table->cellWidget(0, 2), field);  // the same field: typing is not interrupted
     EXPECT_EQ(table->item(0, 4)->text(), "₹ 500.00"); // 2 at the cost of 250 the issue stored
-    QTest::keyClicks(field, "-");
-    EXPECT_EQ(field->text(), "2");
+    // A minus typed stays, and is refused under the lines; POST RETURN posts nothing while it stands.
+    field->selectAll();
+    QTest::keyClicks(field, "-1");
+    screen->postButton()->setFocus();
+    EXPECT_EQ(field->text(), "-1");
+    EXPECT_THAT(screen->clampMessage()->fullText().toStdString(), ::testing::HasSubstr("Return Qty \"-1\""));
+    screen->postButton()->click();
+    EXPECT_EQ(field->text(), "-1");
+    EXPECT_TRUE(screen->postButton()->isEnabled()) << "not posted";
+    field->selectAll();
+    QTest::keyClicks(field, "2");
+    EXPECT_TRUE(screen->clampMessage()->isHidden());
     EXPECT_TRUE(screen->postButton()->isEnabled());
     EXPECT_FALSE(screen->printButton()->isEnabled());
     screen->postButton()->click();

@@ -136,7 +136,14 @@ TEST_F(AllocationDialog, OnlyAConfirmedSplitReplacesTheFormsBills)
         dialog.addEntry();
         EXPECT_TRUE(dialog.confirmButton()->isEnabled());
         EXPECT_FALSE(dialog.entryRow()->isEnabled()); // in its place, off: nothing moves
-        dialog.reject(); // Cancel
+        // Cancel over a bill added asks first; KEEP EDITING, what Enter answers, keeps the dialog and its bills.
+        dialog.show();
+        EXPECT_EQ(answering([&] { dialog.reject(); }), "The typed details not saved will be lost.");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.state().entries.size(), 2);
+        EXPECT_EQ(answering([&] { dialog.reject(); }, "DISCARD"), "The typed details not saved will be lost.");
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
     EXPECT_EQ(confirmations, 0);
 

@@ -68,6 +68,7 @@ TEST_F(ProductImportTest, ReportsEveryRejectedRowInFileOrder)
               "Row 5: Duplicate Barcode \"111\". First occurrence is row 3.\n"
               "Row 6: Product conflict with existing product \"STORED\". Item Code \"ST1\".\n"
               "Row 7: Product conflict with existing product \"STORED\". Item Code \"e1\" / Barcode \"999\".\n"
+              "Row 8: Product conflict with existing product \"STORED\". Item Code \"st1\".\n"
               "Row 9: Item Name is mandatory.");
     EXPECT_EQ(count("products"), 1);
 }
@@ -114,8 +115,8 @@ TEST_F(ProductImportTest, CellsThatCannotBeBookedAreRowErrors)
         {"Lamp,L1,,,,1,2,2000000000,5,", "Stock 2000000000 is above the largest accepted, 999999999."},
         {"Lamp,L1,,,,1,10000,500000000,5,",
          "Stock value ₹ 5000000000000.00 (cost x stock) is above the largest accepted, ₹ 1000000000000.00."},
-        {"Lamp,L1,,,,2000000000000,2,3,5,", "Sale Price \"2000000000000\" is above the largest accepted, ₹ 1000000000000.00."},
-        {"Lamp,L1,,,,1,2,3,2000000000000,", "Tax Percent \"2000000000000\" is above the largest accepted, 1000000000000 %."},
+        {"Lamp,L1,,,,20000000000000,2,3,5,", "Sale Price \"20000000000000\" is above the largest accepted, ₹ 9999999999999.99."},
+        {"Lamp,L1,,,,1,2,3,2000000000000,", "Tax Percent \"2000000000000\" is above the largest accepted, 100 %."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(failure(QByteArray(c.row) + "\nGood,G1,,,,1,2,10,5,\n"),
@@ -176,7 +177,8 @@ TEST_F(ProductImportTest, PostsProductsOpeningStockAndItsValue)
     ASSERT_TRUE(voucher);
     EXPECT_TRUE(voucher->value("voucher_number").toString().startsWith("IV-BLK-"));
     EXPECT_EQ(voucher->value("voucher_date"), "2026-05-04");
-    EXPECT_EQ(voucher->value("tax_regime"), "INDIAN_GST");
+    // Stored under the regime the profile holds; this company's profile names none, so none is made up.
+    EXPECT_EQ(voucher->value("tax_regime").toString(), "");
     EXPECT_DOUBLE_EQ(voucher->value("total_amount").toDouble(), 50 + 10);
     EXPECT_EQ(rowsAsText(sql::rows(db(), QStringLiteral("SELECT i.*, p.item_code FROM inventory_voucher_items i "
                                                         "JOIN products p ON p.id = i.product_id ORDER BY i.id")),

@@ -113,8 +113,8 @@ TEST_F(ProductMasterTest, DuplicateItemCodesAndBarcodesAreRefused)
     const struct { const char* itemCode; const char* barcode; const char* message; } cases[] = {
         {"ABC-1", "NEW", "DUPLICATE DETECTED: Item Code / SKU \"ABC-1\" is already linked to \"WIDGET\". Process Aborted."},
         {"X-1", "890001", "DUPLICATE DETECTED: Barcode \"890001\" is already linked to \"WIDGET\". Process Aborted."},
-        // A blank barcode takes the item code, which then meets the stored barcode.
-        {"890001", "", "DUPLICATE DETECTED: Barcode \"890001\" is already linked to \"WIDGET\". Process Aborted."},
+        // An item code that is another product's barcode names that product.
+        {"890001", "", "DUPLICATE DETECTED: Item Code / SKU \"890001\" is already linked to \"WIDGET\". Process Aborted."},
     };
     for (const auto& c : cases) {
         failures.clear();
@@ -125,9 +125,11 @@ TEST_F(ProductMasterTest, DuplicateItemCodesAndBarcodesAreRefused)
     }
     EXPECT_EQ(count("products"), 1);
     EXPECT_EQ(count("inventory_vouchers"), 0);
-    // Codes are compared exactly: a lower-case code is another product.
+    // A code in another letter case is the same code.
+    failures.clear();
     fillNew("Other", "abc-1", "");
-    EXPECT_TRUE(state->_processSingleProductCreationRoutine());
+    EXPECT_FALSE(state->_processSingleProductCreationRoutine());
+    EXPECT_EQ(failures, QStringList{"DUPLICATE DETECTED: Item Code / SKU \"abc-1\" is already linked to \"WIDGET\". Process Aborted."});
 }
 
 TEST_F(ProductMasterTest, BadInputShowsTheFieldMessageAndWritesNothing)

@@ -107,8 +107,8 @@ TEST_F(ProductUpdateTest, AProductGoneMeanwhileIsNotUpdated)
 }
 
 // A price is shown as it is held, with more decimals than the company's where it has them, and UPDATE PRODUCT over
-// an untouched form stores it again unchanged: 99.995 is not 100.00, nor one held with more decimals than the form
-// shows rounded to them.
+// an untouched form stores it again unchanged: 99.995 is not 100.00. (One held with more decimals than prices are kept
+// shows whole and is refused until typed again: product_code_clash_test.)
 TEST_F(ProductUpdateTest, AStoredPriceShowsAsHeldAndAnUntouchedUpdateKeepsIt)
 {
     const struct {
@@ -120,7 +120,6 @@ TEST_F(ProductUpdateTest, AStoredPriceShowsAsHeldAndAnUntouchedUpdateKeepsIt)
         {2, 99.995, "99.995", "₹ 99.995"},
         {2, 99.5, "99.50", "₹ 99.50"},
         {3, 7.312, "7.312", "₹ 7.312"},
-        {2, 12.34567, "12.346", "₹ 12.346"},
     };
     for (const auto& c : cases) {
         setProfile(false, "NONE", c.decimals);

@@ -114,6 +114,13 @@ TEST_F(StockAdjustmentTest, BadLinesAreRefusedAndNothingIsWritten)
         {"missing count", {noCount}, "Invalid counted quantity on line 1 (BOLT): \"\"."},
         {"endless count", {counted(bolt, "BOLT", qInf(), 20, 10)}, "Line 1 (BOLT): the counted quantity is not a number."},
         {"negative cost", {counted(bolt, "BOLT", 7, -1, 10)}, "Line 1 (BOLT): the cost rate ₹ -1.00 is below zero."},
+        // A rate typed is kept as prices are, and values the units found at something.
+        {"cost finer than prices are kept", {counted(bolt, "BOLT", 17, 99.9996, 10)},
+         "Line 1 (BOLT): the cost rate ₹ 99.9996 has more than 3 decimals."},
+        {"cost far below a paisa", {counted(bolt, "BOLT", 17, 0.0000001, 10)},
+         "Line 1 (BOLT): the cost rate ₹ 0.0000001 has more than 3 decimals."},
+        {"cost below the smallest unit", {counted(bolt, "BOLT", 17, 0.004, 10)},
+         "Line 1 (BOLT): the cost rate ₹ 0.004 is below the smallest unit, ₹ 0.01."},
     };
     const auto before = books->snapshot();
     for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/framework/scan_burst_guard.h"
 #include "presentation/masters/stock_adjustment_screen.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 #include "support/widget_helpers.h"
 
@@ -258,6 +259,41 @@ TEST_F(ScreenWidget, SaveStaysClosedFromSaveUntilNew)
     EXPECT_EQ(screen->reasonBox()->currentIndex(), -1);
     EXPECT_EQ(screen->dateEdit()->text(), QDate::currentDate().toString("dd/MM/yyyy"));
     EXPECT_EQ(screen->footerBadge()->text(), "UNCOMMITTED");
+}
+
+} // namespace
+
+namespace {
+
+// A rate typed into a line is kept as prices are kept and values the units found at something: one finer, or
+// positive and below the smallest unit, is refused, the line keeps its rate, and why is said under the lines (the
+// screen keeping its size) until a rate is taken.
+TEST_F(ScreenWidget, ARateFinerThanPricesOrBelowTheSmallestUnitIsRefusedUnderTheLines)
+{
+    StockAdjustmentScreenState& state = screen->state();
+    state.pickProduct(0, productRow(bolt));
+    state.setPhysicalCount(0, "17");
+    const QSize size = screen->size();
+    const struct {
+        const char* typed;
+        bool taken;
+        double rate;
+        const char* said;
+    } cases[] = {
+        {"99.9996", false, 15, "Line 1 (BOLT): the valuation rate ₹ 99.9996 has more than 3 decimals."},
+        {"0.0000001", false, 15, "Line 1 (BOLT): the valuation rate ₹ 0.0000001 has more than 3 decimals."},
+        {"0.004", false, 15, "Line 1 (BOLT): the valuation rate ₹ 0.004 is below the smallest unit, ₹ 0.01."},
+        {"99.995", true, 99.995, ""},
+        {"0.01", true, 0.01, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QModelIndex rate = screen->linesModel()->index(0, screen->linesModel()->section(Col::Rate));
+        EXPECT_EQ(screen->linesModel()->setData(rate, QString::fromLatin1(c.typed), Qt::EditRole), c.taken);
+        EXPECT_DOUBLE_EQ(state.lines()[0].costRate, c.rate);
+        EXPECT_EQ(screen->lineMessage()->fullText(), QString::fromUtf8(c.said));
+        EXPECT_EQ(screen->size(), size);
+    }
 }
 
 } // namespace

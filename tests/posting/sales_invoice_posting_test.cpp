@@ -136,7 +136,7 @@ TEST_F(SalesInvoicePostingTest, PartEdgeCasesOfRevenueTaxAndCost)
     EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_lines WHERE amount = 0").toInt(), 0);
     EXPECT_TRUE(books.booksAreSound());
 
-    // Three cart lines, two metric lines: the third line's tax comes from its own figures and stays out of revenue.
+    // Three cart lines, figures worked out on two: the total shown is not the invoice's, which is refused naming both.
     QList<QVariantMap> cart = {cartLine(gear, "GEAR", 1, 100, 18), cartLine(belt, "BELT", 2, 25, 5), cartLine(oil, "OIL", 2, 50, 10)};
     QVariantMap metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(cart.mid(0, 2), true, TaxCharge::halves);
     InventoryQueries::SalesInvoicePosting invoice;
@@ -145,9 +145,8 @@ TEST_F(SalesInvoicePostingTest, PartEdgeCasesOfRevenueTaxAndCost)
     invoice.paymentMode = "CASH";
     invoice.taxRegime = "INDIAN_GST";
     invoice.voucherDate = "2026-05-11T09:00:00.000";
-    const QVariantMap r = InventoryQueries::saveSalesInvoiceTransaction(invoice);
-    EXPECT_DOUBLE_EQ(r["net_revenue"].toDouble(), 150);
-    EXPECT_DOUBLE_EQ(sql::scalar(db(), "SELECT tax_amount FROM inventory_voucher_items WHERE voucher_id = ? AND item_name = 'OIL'", {r["inventory_voucher_id"]}).toDouble(), 10);
+    expectRefused(books, [&] { InventoryQueries::saveSalesInvoiceTransaction(invoice); },
+                  "The total ₹ 170.50 is not what the lines make, ₹ 280.50; the invoice was not saved.");
 }
 
 TEST_F(SalesInvoicePostingTest, TakesTheCurrentNumberWhenThePreviewIsStale)
@@ -168,7 +167,8 @@ TEST_F(SalesInvoicePostingTest, RefusesBadInputAndRollsBackFailuresWhole)
     const auto before = books.snapshot();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    struct Case { const char* what; QList<QVariantMap> cart; QString mode; std::optional<int> party; QString message; };
+    // A case refused past the header check carries the figures its lines make, as the desk hands them over.
+    struct Case { const char* what; QList<QVariantMap> cart; QString mode; std::optional<int> party; QString message; bool figured = false; };
     const QList<Case> cases = {
         {"empty cart", {}, "CASH", std::nullopt, "Cannot process an empty cart document transaction."},
         {"negative quantity", {cartLine(gear, "GEAR", 1, 100, 18), cartLine(belt, "BELT", -1, 25, 5)}, "CASH", std::nullopt, "Line 2 (BELT): the quantity -1 is below zero."},
@@ -176,15 +176,17 @@ TEST_F(SalesInvoicePostingTest, RefusesBadInputAndRollsBackFailuresWhole)
         {"infinite quantity", {cartLine(gear, "GEAR", inf, 100, 18)}, "CASH", std::nullopt, "Line 1 (GEAR): the quantity is not a number."},
         {"price not finite", {cartLine(gear, "GEAR", 1, nan, 18)}, "CASH", std::nullopt, "Line 1 (GEAR): the rate is not a number."},
         {"negative price", {cartLine(gear, "GEAR", 1, -5, 18)}, "CASH", std::nullopt, "Line 1 (GEAR): the rate ₹ -5.00 is below zero."},
-        {"unknown product", {cartLine(gear, "GEAR", 1, 100, 18), cartLine(9999, "GHOST", 1, 5, 0)}, "CASH", std::nullopt, "Product 9999 (GHOST) does not exist."},
+        {"unknown product", {cartLine(gear, "GEAR", 1, 100, 18), cartLine(9999, "GHOST", 1, 5, 0)}, "CASH", std::nullopt, "Product 9999 (GHOST) does not exist.", true},
         {"no product", {cartLine(0, "GHOST", 1, 5, 0)}, "CASH", std::nullopt, "Line 1 (GHOST) has no valid product."},
         {"no name", {cartLine(gear, "", 1, 5, 0)}, "CASH", std::nullopt, "Line 1 has no item name."},
         // Failing inside the transaction, after rows and the number were written: all of it rolls back.
-        {"credit to an unknown account", {cartLine(gear, "GEAR", 1, 100, 18)}, "CREDIT", 100999, "Account 100999 does not exist in the chart of accounts."},
+        {"credit to an unknown account", {cartLine(gear, "GEAR", 1, 100, 18)}, "CREDIT", 100999, "Account 100999 does not exist in the chart of accounts.", true},
     };
     for (const Case& c : cases) {
-        InventoryQueries::SalesInvoicePosting invoice; // no figures: the posting's own checks speak first
+        InventoryQueries::SalesInvoicePosting invoice; // the line checks speak before the figures are compared
         invoice.cartLines = c.cart;
+        if (c.figured)
+            invoice.metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(c.cart, true, TaxCharge::halves);
         invoice.paymentMode = c.mode;
         invoice.partyCode = c.party;
         invoice.taxRegime = "INDIAN_GST";

@@ -74,7 +74,7 @@ TEST_F(ServiceDocumentsTest, QuotationsAreStoredRewrittenAndReadBackByTheirOwnTy
     BooksChecker books(db());
     auto quotation = fields(100001, {serviceLine("GENERAL", "Survey\nand report", 2, 250.5, "site visit"),
                                      serviceLine("MATERIAL", "BRK-220 - Brake Pad Set", 1, 1250)},
-                            1751);
+                            1871); // 501 + 1250 and the tax of 120
     quotation.narration = "   ";
     quotation.tax = {60, 60, 0, 0};
     const QString number = JobQueries::commitServiceQuotationTransaction(quotation);
@@ -84,7 +84,7 @@ TEST_F(ServiceDocumentsTest, QuotationsAreStoredRewrittenAndReadBackByTheirOwnTy
     EXPECT_EQ(rowsAsText({header(id)}, {"voucher_type", "job_id", "party_code", "voucher_date", "total_amount", "payment_mode",
                                         "voucher_direction", "tax_regime", "cgst_total", "validity_days", "contact_person",
                                         "tax_enabled_at_creation", "posted", "narration"}),
-              QStringList({"SERVICE_QUOTATION 0 100001 2026-05-10 1751 QUOTATION ESTIMATE N/A 60 15 Ravi 1 0 "
+              QStringList({"SERVICE_QUOTATION 0 100001 2026-05-10 1871 QUOTATION ESTIMATE N/A 60 15 Ravi 1 0 "
                            "Service Quotation estimated for Customer Account: 100001"}));
     EXPECT_EQ(linesOf(id), QStringList({"GENERAL Survey\nand report 2 250.5 501 site visit",
                                         "MATERIAL BRK-220 - Brake Pad Set 1 1250 1250 "}));
@@ -121,7 +121,7 @@ TEST_F(ServiceDocumentsTest, QuotationsAreStoredRewrittenAndReadBackByTheirOwnTy
     expectRefused(books, [&] { JobQueries::updateServiceDeliveryOrderTransaction(id, "JC-101", std::nullopt, revised); },
                   QStringLiteral("Service Delivery Order record not found for ID: %1").arg(id));
     // A line without a description is refused by the table and the number is not taken.
-    expectRefused(books, [&] { JobQueries::commitServiceQuotationTransaction(fields(100001, {serviceLine("GENERAL", QVariant(), 1, 1)})); },
+    expectRefused(books, [&] { JobQueries::commitServiceQuotationTransaction(fields(100001, {serviceLine("GENERAL", QVariant(), 1, 1)}, 1)); },
                   "NOT NULL constraint failed: service_voucher_items.description");
 }
 
@@ -281,9 +281,8 @@ TEST_F(ServiceDocumentsTest, InvoicesThatCannotBePostedWriteNothing)
                                                            "The invoice transaction has been cancelled.").arg(unnumbered)},
         // The journal must balance: the total is the income plus the taxes, in minor units.
         {posting({mine}, 590.01, {45, 45, 0, 0}),
-         "The invoice total ₹ 590.01 is not the service income ₹ 500.00 plus the tax ₹ 90.00; the invoice was not saved."},
-        {posting({mine}, 490, {-5, -5, 0, 0}),
-         "The invoice total ₹ 490.00 is not the service income ₹ 500.00 plus the tax ₹ -10.00; the invoice was not saved."},
+         "The total ₹ 590.01 is not what the lines make, ₹ 590.00; the service invoice was not saved."},
+        {posting({mine}, 490, {-5, -5, 0, 0}), "The tax ₹ -5.00 is below zero."},
     };
     for (const auto& c : cases)
         expectRefused(books, c.posting, c.message);

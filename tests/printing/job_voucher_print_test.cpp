@@ -62,22 +62,24 @@ TEST_F(JobVoucherPrintTest, LabourVoucherPrintsTheCompanyTheCustomerAccountAndTh
         EXPECT_TRUE(text().contains(expected)) << expected;
     EXPECT_FALSE(text().contains("PENDING"));
     EXPECT_FALSE(text().contains("PREVIEW"));
-    EXPECT_TRUE(text().contains(QRegularExpression("NARRATION:\\s+N/A"))) << text().toStdString();
+    EXPECT_TRUE(text().contains(QRegularExpression("NARRATION:\\s+—"))) << text().toStdString();
 }
 
-TEST_F(JobVoucherPrintTest, AnAccountWithoutDetailsPrintsNotAvailable)
+// What nobody stored prints as "—": no made-up "N/A" for a blank address, tax number, phone, name or narration.
+TEST_F(JobVoucherPrintTest, AnAccountWithoutDetailsPrintsDashes)
 {
     sql::insert(db(), "chart_of_accounts", {{"code", 100002}, {"name", "BLANK"}, {"parent_header", "ASSETS"},
                                             {"account_type", "CUSTOMER"}, {"address", "   "}});
     for (qint64 code : {0, 100002}) {
         JobVoucherPrintService().executePrintJobWorkflow(nullptr, labour(code));
-        EXPECT_TRUE(text().contains("Address: N/A")) << code;
-        EXPECT_TRUE(text().contains("GSTIN: N/A | Contact: N/A")) << code;
+        EXPECT_TRUE(text().contains("Address: —")) << code;
+        EXPECT_TRUE(text().contains("GSTIN: — | Contact: —")) << code;
     }
     // Without an account the party's name is not known either.
     EXPECT_TRUE(text().contains("BLANK"));
     JobVoucherPrintService().executePrintJobWorkflow(nullptr, labour(0));
-    EXPECT_TRUE(text().contains(QRegularExpression("PARTY DETAILS:\\s+N/A"))) << text().toStdString();
+    EXPECT_TRUE(text().contains(QRegularExpression("PARTY DETAILS:\\s+—"))) << text().toStdString();
+    EXPECT_FALSE(text().contains("N/A")) << text().toStdString();
 }
 
 // A company or customer that cannot be read is never replaced by a built-in one: the print is refused, saying why.

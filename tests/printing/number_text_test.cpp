@@ -27,9 +27,14 @@ TEST(NumberText, RealAndPercentForms)
     EXPECT_EQ(NumberText::real(1000000), "1000000.0");
     EXPECT_EQ(NumberText::real(12345678.9), "12345678.9");
     EXPECT_EQ(NumberText::real(0.00001), "0.00001");
-    EXPECT_EQ(NumberText::wholePercent(18), "18%");
-    EXPECT_EQ(NumberText::wholePercent(12.5), "13%");
-    EXPECT_EQ(NumberText::wholePercent(0), "0%");
+    // A rate prints as it was charged: whole as a whole number, any other with its decimals.
+    EXPECT_EQ(NumberText::percent(18), "18%");
+    EXPECT_EQ(NumberText::percent(12.5), "12.5%");
+    EXPECT_EQ(NumberText::percent(0.25), "0.25%");
+    EXPECT_EQ(NumberText::percent(0), "0%");
+    EXPECT_EQ(NumberText::percent(0.1 + 0.2), "0.3%");
+    EXPECT_EQ(NumberText::rate(5, 2), "5.00");
+    EXPECT_EQ(NumberText::rate(0.125, 2), "0.125");
 }
 
 TEST(NumberText, ReadsWhatPeopleTypeAndRefusesTheRest)

@@ -339,3 +339,25 @@ TEST_F(PrintServicesTest, ARateHeldWithMoreDecimalsPrintsAsHeldAndTheLineAddsUp)
         EXPECT_FALSE(printed.contains("199.990")) << c.document;
     }
 }
+
+// The TAX % column prints the rate each line was charged at: a whole rate as a whole number, any other with its
+// decimals, never rounded to another rate.
+TEST_F(PrintServicesTest, TheTaxColumnPrintsEachRateAsCharged)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty()) << "poppler-utils is not installed: scripts/setup installs it";
+    saveProfile();
+    SalesInvoice sale = invoice(0);
+    const struct {
+        const char* name;
+        double rate;
+        const char* printed;
+    } lines[] = {{"Gold Chain", 0.25, "0.25%"}, {"Cotton Bale", 1.5, "1.5%"}, {"Ghee Tin", 12.5, "12.5%"}, {"Steel Pipe", 18, "18%"}};
+    for (const auto& line : lines)
+        sale.lines << InvoiceItem{{}, line.name, 1000, 1, "PCS", line.rate, 0, {}};
+    const QString printed = laidOutText(InvoicePrintService().printSalesInvoice(sale));
+    ASSERT_FALSE(printed.isEmpty());
+    for (const auto& line : lines) {
+        const QStringList cells = laidOutLine(printed, line.name).split(' ', Qt::SkipEmptyParts);
+        EXPECT_TRUE(cells.contains(line.printed)) << line.name << ": " << laidOutLine(printed, line.name).toStdString();
+    }
+}

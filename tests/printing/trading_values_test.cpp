@@ -65,8 +65,8 @@ TEST(PrintedTradingValues, DerivedFiguresByRegimePlaceOfSupplyDiscountsAndRates)
         {"no lines", "INDIAN_GST", none, none, none, {}, 0, "TAMIL NADU", false, 0, 0, 0, 0, 0, 0, 0, 0, "INVOICE"},
         {"UAE VAT: one VAT amount whatever the place", "UAE_VAT", "DUBAI", "ABU DHABI", none, {line(200, 1, 5)}, 0,
          "ABU DHABI", false, 200, 10, 200, 210, 0, 0, 0, 10, "TAX INVOICE"},
-        {"numbers read leniently from text", "OMAN_VAT", none, none, none,
-         {{{"price", "50"}, {"qty", "2"}, {"tax_percent", "5"}, {"discount_amount", "x"}}}, 0, "", false,
+        {"figures stored as text read as the figures they are", "OMAN_VAT", none, none, none,
+         {{{"price", "50"}, {"qty", "2"}, {"tax_percent", "5"}, {"discount_amount", "0"}}}, 0, "", false,
          100, 5, 100, 105, 0, 0, 0, 5, "TAX INVOICE"},
     };
     for (const Case& c : cases) {
@@ -147,6 +147,8 @@ TEST(PrintedTradingValues, UnreadableInputsFailTheDocument)
     const QVariantMap company{{"tax_regime", "OMAN_VAT"}};
     EXPECT_THROW(PdfInvoiceHelper::deriveValues({}, company, {{"voucher_date", "tomorrow"}}, {}, c), AppException);
     EXPECT_THROW(PdfInvoiceHelper::deriveValues({{{"name", 42}}}, company, {}, {}, c), AppException);
+    // A stored line figure that is no number is refused, never printed as 0.
+    EXPECT_THROW(PdfInvoiceHelper::deriveValues({{{"price", "50"}, {"qty", "2"}, {"discount_amount", "x"}}}, company, {}, {}, c), AppException);
     // A company of no regime, or under GST of no state, prints nothing under a regime or from a state nobody read.
     EXPECT_THROW(PdfInvoiceHelper::deriveValues({}, {}, {}, {}, c), AppException);
     EXPECT_THROW(PdfInvoiceHelper::deriveValues({}, {{"tax_regime", "INDIAN_GST"}}, {}, {}, c), AppException);

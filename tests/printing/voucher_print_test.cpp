@@ -147,6 +147,16 @@ TEST_F(VoucherPrintTest, JournalGridShowsDebitsCreditsAllocationsAndTotals)
     EXPECT_FALSE(pdf.contains("OMR 0.000"));
 }
 
+// The largest amounts the figures hold keep their currency on their own line, in the lines and in the totals.
+TEST_F(VoucherPrintTest, JournalAmountsKeepTheirCurrencyBesideThemAt13Digits)
+{
+    const qint64 id = header("JOURNAL", "JRN/3");
+    line(id, 5002, 9999999999999.99, 1, {}, "Reclassification");
+    line(id, 100001, 9999999999999.99, -1, 100001);
+    const QString pdf = text(VoucherPrintService::generateVoucherPdfById(id));
+    EXPECT_EQ(pdf.count("₹ 9999999999999.99"), 4) << pdf.toStdString();
+}
+
 TEST_F(VoucherPrintTest, LongVoucherContinuesAndKeepsItsClosingParts)
 {
     configure("JOURNAL_ENTRY", {{"left_signatory", "Accountant"}, {"footer_note", "Internal document"}});

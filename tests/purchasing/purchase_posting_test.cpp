@@ -194,7 +194,7 @@ TEST_F(PurchasePostingTest, OrderIsStoredOpenAndConvertedOnce)
         false,
         {{{"product_id", gear}, {"id", belt}, {"name", "GEAR"}, {"qty", 1}, {"cost", "12.5"}, {"tax_percent", 18}},
          {{"id", belt}, {"qty", "2.5"}, {"cost", 10}}},
-        localSupplier, "INDIAN_GST", "2026-05-01", 1.13, 0, 1.12, 39.75, 0);
+        localSupplier, "INDIAN_GST", "2026-05-01", 1.13, 0, 1.13, 39.76, 0);
 
     const QVariantMap order = sql::row(db(), "SELECT * FROM document_vouchers WHERE id = ?", {orderId}).value();
     EXPECT_EQ(order["voucher_number"].toString(), "PO/26-27/0001");
@@ -205,14 +205,15 @@ TEST_F(PurchasePostingTest, OrderIsStoredOpenAndConvertedOnce)
     EXPECT_EQ(order["document_status"].toString(), "OPEN");
     EXPECT_EQ(order["posted"].toInt(), 0);
     EXPECT_DOUBLE_EQ(order["cgst_total"].toDouble(), 1.13);
-    EXPECT_DOUBLE_EQ(order["sgst_total"].toDouble(), 1.12);
-    EXPECT_DOUBLE_EQ(order["total_amount"].toDouble(), 39.75);
+    // CGST and SGST each at half the rate, rounded on their own, as the desk and the bill work them out.
+    EXPECT_DOUBLE_EQ(order["sgst_total"].toDouble(), 1.13);
+    EXPECT_DOUBLE_EQ(order["total_amount"].toDouble(), 39.76);
     EXPECT_TRUE(order["bill_no"].isNull());
     // "product_id" wins over "id"; a line without a name is "Item".
     EXPECT_EQ(column(db(), "SELECT product_id || ' ' || item_name || ' ' || quantity || ' ' || rate || ' ' || tax_rate || ' ' "
                            "|| tax_amount || ' ' || stock_multiplier FROM document_voucher_items WHERE voucher_id = ? ORDER BY id",
                      {orderId}),
-              QVariantList({QStringLiteral("%1 GEAR 1.0 12.5 18.0 2.25 1").arg(gear), QStringLiteral("%1 Item 2.5 10.0 0.0 0.0 1").arg(belt)}));
+              QVariantList({QStringLiteral("%1 GEAR 1.0 12.5 18.0 2.26 1").arg(gear), QStringLiteral("%1 Item 2.5 10.0 0.0 0.0 1").arg(belt)}));
     EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM voucher_headers WHERE voucher_number = ?", {order["voucher_number"]}).toInt(), 0);
     // A quantity that is missing or no number is refused naming the line, never taken as 1.
     try {

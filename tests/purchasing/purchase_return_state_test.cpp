@@ -88,9 +88,10 @@ TEST_F(PurchaseReturnStateTest, AccountsBillsAndCappedQuantities)
     state.increaseQuantity(1);
     EXPECT_EQ(state.returnLines()[1].qty, 2); // 3 would pass the 2.5 left
     EXPECT_TRUE(state.setQuantityText(1, " 2.5 "));
-    for (const char* refused : {"3", "-1", "two"}) {
+    for (const auto& [refused, named] : {std::pair("3", "3"), std::pair("-1", "-1"), std::pair("two", "\"two\"")}) {
         EXPECT_FALSE(state.setQuantityText(1, refused));
-        EXPECT_EQ(messages.last(), "Return quantity must be a number from 0 to 2.5.");
+        EXPECT_EQ(messages.last(), QStringLiteral("Return quantity of BELT must be a number from 0 to 2.5; %1 was typed.")
+                                       .arg(QString::fromUtf8(named)));
     }
     EXPECT_EQ(state.returnLines()[1].qty, 2.5);
     EXPECT_TRUE(state.canAuthorize());

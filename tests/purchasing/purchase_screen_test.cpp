@@ -38,6 +38,12 @@ TEST_F(PurchaseScreenTest, ShowsTheBillAndSavesItOnce)
 
     screen->state()._addItemToPurchaseCart(screen->state().catalogue()->at(0), "2", "100");
     EXPECT_EQ(screen->cartView()->model()->rowCount(), 1);
+    QCoreApplication::processEvents();
+    for (const int column : {int(PurchaseCartModel::rateColumn), int(PurchaseCartModel::totalColumn)}) {
+        const QString cell = screen->cartView()->model()->index(0, column).data().toString();
+        EXPECT_GT(screen->cartView()->columnWidth(column), screen->cartView()->fontMetrics().horizontalAdvance(cell))
+            << "the currency on the line of its figure: " << cell.toStdString();
+    }
     EXPECT_EQ(screen->totalsText(), QStringLiteral("Sub-Total Inward Value: ₹ 200.00\nCGST (Inward Central Split): ₹ 18.00\n"
                                                    "SGST (Inward State Split): ₹ 18.00\nIGST (Inward Interstate Total): ₹ 0.00\n"
                                                    "GRAND TOTAL BILL VALUE: ₹ 236.00"));
@@ -60,6 +66,9 @@ TEST_F(PurchaseScreenTest, ShowsTheBillAndSavesItOnce)
     auto* listed = qobject_cast<CatalogueListModel*>(screen->catalogueView()->model());
     ASSERT_TRUE(listed);
     EXPECT_DOUBLE_EQ(listed->product(0)->stockQuantity, 4);
+    // And the cost the bill stored: 3 at 50 and 1 at 100 average 62.50.
+    EXPECT_DOUBLE_EQ(productRow(gear)["purchase_price"].toDouble(), 62.5);
+    EXPECT_EQ(listed->product(0)->purchasePrice, std::optional<double>(62.5));
 
     // A print that fails says why.
     ASSERT_TRUE(db().transaction());

@@ -1,5 +1,6 @@
 // Line capture and the document figures of the quotation and delivery-order desks.
 #include "quotations/commercial_desk_fixture.h"
+#include "core/app_exception.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(Lines, AReopenedDocumentShowsItsStoredFiguresUntilItsLinesOrDiscountChang
         const QVariantMap totals = order._calculateDeliveryOrderTotals();
         return std::pair(totals["tax"].toDouble(), totals["grand_total"].toDouble());
     };
-    order.setHistoricalSnapshot({{"cgst_total", 10}, {"sgst_total", "10"}, {"igst_total", QVariant()}, {"vat_total", 0},
+    order.setHistoricalSnapshot({{"cgst_total", 10}, {"sgst_total", "10"}, {"igst_total", 0}, {"vat_total", 0},
                                  {"total_amount", 270}});
     EXPECT_EQ(figures(), std::pair(20.0, 270.0));
     order.linkCustomer(customer(keralaCustomer)); // neither a customer nor a redraw recomputes
@@ -137,9 +138,10 @@ TEST_F(Lines, AReopenedDocumentShowsItsStoredFiguresUntilItsLinesOrDiscountChang
     order.setDiscountType("AMOUNT");
     EXPECT_EQ(figures(), std::pair(38.5, 288.5));
 
-    // Without a stored total: the lines less the stored discount, plus the stored tax.
-    order.setHistoricalSnapshot({{"vat_total", 5}, {"discount_amount", 25}});
-    EXPECT_EQ(figures(), std::pair(5.0, 230.0));
+    // A stored total that cannot be read is not worked out from the lines: the snapshot is refused naming it.
+    EXPECT_THROW(order.setHistoricalSnapshot({{"voucher_type", "DELIVERY_ORDER"}, {"cgst_total", 0}, {"sgst_total", 0},
+                                              {"igst_total", 0}, {"vat_total", 5}, {"total_amount", QVariant()}}),
+                 AppException);
     order._addCapturedLine(product(gear), "3", "100");
     EXPECT_EQ(figures(), std::pair(56.5, 406.5));
     EXPECT_TRUE(order.historicalSnapshot());

@@ -85,13 +85,18 @@ TEST_F(Reopening, MissingValuesTakeTheDesksDefaults)
 
     QuotationScreenState quote;
     open(quote);
+    // A valid-until that is no date is not taken as today: the quotation is not reopened, and the message names it.
+    EXPECT_FALSE(quote.reopenDocument(id));
+    EXPECT_FALSE(quote.editingDocumentId());
+    EXPECT_TRUE(lastReport().contains("the stored valid-until date \"soon\" cannot be read")) << lastReport().toStdString();
+    sql::exec(db(), "UPDATE document_vouchers SET valid_until = '2027-02-01' WHERE id = ?", {id});
     ASSERT_TRUE(quote.reopenDocument(id));
     EXPECT_EQ(quote.refDocDate().date(), QDate::currentDate()); // a quotation's reference date is today
-    EXPECT_EQ(quote.validUntil().date(), QDate::currentDate());
+    EXPECT_EQ(quote.validUntil().date(), QDate(2027, 2, 1));
     EXPECT_EQ(quote.discountType(), "NONE");
     EXPECT_EQ(quote.discountPercentText(), "0.0");
     EXPECT_EQ(quote.lines()[0].unit, "BOX");
-    EXPECT_EQ(quote.lines()[1].unit, "PCS");
+    EXPECT_EQ(quote.lines()[1].unit, ""); // no unit is made up for a product that is gone
     EXPECT_EQ(quote.lines()[1].productId, belt);
 
     // A delivery order without a reference date keeps none, and keeps the quotation it was made from.
@@ -310,9 +315,9 @@ TEST_F(Reopening, ASavedDocumentIsReadOnlyUntilNewOrOpenAndPrintPrintsWhatIsStor
     EXPECT_EQ(record.voucherNumber, number);
     EXPECT_EQ(record.customerName, "KOCHI AUTO");
     EXPECT_EQ(record.address, "MG ROAD");
-    EXPECT_EQ(record.phone, "N/A");
+    EXPECT_EQ(record.phone, ""); // not stored: left out of the print, never "N/A"
     EXPECT_EQ(record.taxNumber, "32AAA");
-    EXPECT_EQ(record.email, "N/A");
+    EXPECT_EQ(record.email, "");
     EXPECT_EQ(record.placeOfSupply, "KERALA");
     ASSERT_EQ(record.lines.size(), 1);
     EXPECT_DOUBLE_EQ(record.lines[0].quantity, 2.5);
@@ -323,6 +328,7 @@ TEST_F(Reopening, ASavedDocumentIsReadOnlyUntilNewOrOpenAndPrintPrintsWhatIsStor
     QString text = pdfPageTexts(*pdf).join('\n');
     EXPECT_TRUE(text.contains("2.5")) << text.toStdString(); // the fraction is printed
     EXPECT_TRUE(text.contains("IGST")) << text.toStdString(); // split as saved: across states
+    EXPECT_FALSE(text.contains("N/A")) << text.toStdString(); // no contact nobody stored
 
     // OPEN for editing: the desk takes changes again, but PRINT prints the stored order, not the unsaved edits.
     DeliveryOrderGeneralScreenState again;

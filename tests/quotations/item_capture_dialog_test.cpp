@@ -26,9 +26,16 @@ TEST_F(CaptureDialog, TypedFractionAddsTheLineAndARefusalKeepsTheDialogOpen)
     EXPECT_EQ(dialog->lineTotal()->text(), "₹ 100.00");
     EXPECT_EQ(dialog->width(), 410);
 
-    dialog->quantityField()->clear();
-    QTest::keyClicks(dialog->quantityField(), "2,5x"); // only digits and the point go in
-    EXPECT_EQ(dialog->quantityField()->text(), "25");
+    // What is typed stays as typed, a sign too, and what is no quantity is refused under the field.
+    for (const char* typed : {"-2", "2,5x"}) {
+        dialog->quantityField()->clear();
+        QTest::keyClicks(dialog->quantityField(), typed);
+        EXPECT_EQ(dialog->quantityField()->text(), typed);
+        dialog->addButton()->click();
+        EXPECT_TRUE(dialog->isVisible()) << typed;
+        EXPECT_EQ(dialog->quantityMessage()->fullText(), "Please enter valid positive values.") << typed;
+    }
+    EXPECT_TRUE(quote.lines().isEmpty());
     dialog->quantityField()->clear();
     QTest::keyClicks(dialog->quantityField(), "2.5");
     EXPECT_EQ(dialog->lineTotal()->text(), "₹ 250.00");

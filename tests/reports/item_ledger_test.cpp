@@ -6,7 +6,9 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -130,6 +132,22 @@ TEST_F(ItemLedgerTest, FindsProductsByAnyPartOfNameCodeOrBarcodeAndFollowsTheOne
         EXPECT_EQ(screen.productList()->rowCount(), c.shown) << c.query;
         EXPECT_EQ(s.selectedProduct()->id, bolt) << "a search never changes the chosen product";
     }
+    // Enter in the search picks a product of the filtered list: its first, or the one the list marks.
+    screen.searchField()->setText("wash");
+    QTest::keyClick(screen.searchField(), Qt::Key_Return);
+    EXPECT_EQ(s.selectedProduct()->name, "WASHER");
+    screen.searchField()->setText("bolt");
+    auto* list = screen.findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    list->setCurrentIndex(screen.productList()->index(1));
+    QTest::keyClick(screen.searchField(), Qt::Key_Return);
+    EXPECT_EQ(s.selectedProduct()->name, "BOLT");
+    EXPECT_TRUE(screen.productList()->index(1).data(ReportListModel::ChosenRole).toBool());
+    const qint64 marked = s.selectedProduct()->id;
+    screen.searchField()->setText("nothing");
+    QTest::keyClick(screen.searchField(), Qt::Key_Return);
+    EXPECT_EQ(s.selectedProduct()->id, marked) << "no product shown: Enter picks nothing";
+
     screen.searchField()->setText("555");
     screen.pickProduct(0);
     EXPECT_EQ(s.selectedProduct()->id, twin);

@@ -7,6 +7,9 @@
 #include "presentation/reports/outstanding_statement_screen.h"
 #include "presentation/reports/statement_lines_model.h"
 #include "support/pdf_text.h"
+#include "core/app_exception.h"
+#include "data/documents_out/pdf_financial_helper.h"
+#include "presentation/widgets/elided_label.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -207,6 +210,47 @@ TEST_F(OutstandingTest, APartyInCreditIsListedAsCredit)
     EXPECT_EQ(unnamed->cells, QStringList({"—\nCode: 100003", "CUSTOMER", "—"}));
 }
 
+// A party that stores no name or no account type is shown with "—" in the statement's heading, never a made-up
+// "N/A" or "CUSTOMER"; its statement is not printed, since the type is what signs its balance in the print.
+TEST_F(OutstandingTest, APartyWithoutNameOrTypeIsShownAsStoredAndNotPrintedUnderAMadeUpSide)
+{
+    bill("INV/1", 100001, "INV/1", daysAgo(4), 250, 1);
+    OutstandingStatementScreen screen;
+    OutstandingStatementScreenState& state = screen.state();
+    state.setUserReport(&report);
+    state.setClock([] { return kNow; });
+    const auto heading = [&] {
+        QStringList texts;
+        // ElidedLabel has no meta-object of its own: findChildren<ElidedLabel*> would hand back every label.
+        for (const QLabel* label : screen.findChildren<QLabel*>())
+            if (const auto* elided = dynamic_cast<const ElidedLabel*>(label))
+                texts << elided->fullText();
+        return texts.join('|');
+    };
+
+    state.selectParty({{"code", 100001}}); // a row that holds neither
+    ASSERT_EQ(state.rows().size(), 1);
+    EXPECT_EQ(heading(), "—|Account Code Segment: 100001 | Account Class Mapping: —");
+    EXPECT_FALSE(heading().contains("N/A") || heading().contains("CUSTOMER"));
+    messages.clear();
+    EXPECT_FALSE(state._executePdfPrinterTaskRoutine());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("no account type stored")) << messages[0].toStdString();
+
+    QList<OutstandingRow> rows{{daysAgo(4), "INV/1", "INV/1", 250, 0, 250}};
+    BillAgeing::Buckets buckets(2);
+    buckets.add(Bucket::upTo30, 250);
+    for (const char* type : {"", "EXPENSE"})
+        EXPECT_THROW(PdfFinancialHelper::generateOutstandingStatementPdf("100001", type, buckets, {}, rows, {}, 250),
+                     AppException)
+            << type;
+
+    // The same party picked from the list prints under its own side.
+    state.selectParty(state.allParties()[0]);
+    EXPECT_EQ(heading(), "ASHA STORES|Account Code Segment: 100001 | Account Class Mapping: CUSTOMER");
+    EXPECT_TRUE(state._executePdfPrinterTaskRoutine());
+}
+
 // A party with a long name never widens the window: the statement card cuts the name to its room (whole in its
 // tooltip), and the list shows it over two lines.
 TEST_F(OutstandingTest, ALongPartyNameKeepsTheWindowItsWidth)
@@ -233,6 +277,31 @@ TEST_F(OutstandingTest, ALongPartyNameKeepsTheWindowItsWidth)
     for (const QLabel* label : screen->findChildren<QLabel*>())
         cutWhole = cutWhole || (label->toolTip() == longName && label->isVisible());
     EXPECT_TRUE(cutWhole) << "the cut name has its whole text as its tooltip";
+}
+
+// A balance is never cut in the party list, however large: "₹ 23600000000.00 Cr" whole beside the name.
+TEST_F(OutstandingTest, APartysLargeBalanceIsShownWhole)
+{
+    sql::exec(db(), "UPDATE chart_of_accounts SET current_balance = -23600000000 WHERE code = 200001");
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* screen = new OutstandingStatementScreen(&window);
+    layout->addWidget(screen);
+    window.resize(1280, 720);
+    window.show();
+    QCoreApplication::processEvents();
+    StatementTableView* list = nullptr;
+    for (StatementTableView* view : screen->findChildren<StatementTableView*>())
+        if (view->model() == screen->partiesModel())
+            list = view;
+    ASSERT_NE(list, nullptr);
+    bool found = false;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QString balance = list->model()->index(row, 2).data().toString();
+        found = found || balance == "₹ 23600000000.00 Cr";
+        EXPECT_GT(list->columnWidth(2), list->fontMetrics().horizontalAdvance(balance)) << balance.toStdString();
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(OutstandingTest, AgeingReportListsEveryPartyWithSignedBucketsAndPrintsThem)
@@ -262,9 +331,9 @@ TEST_F(OutstandingTest, AgeingReportListsEveryPartyWithSignedBucketsAndPrintsThe
     EXPECT_EQ(out->fileName, "Global_SUPPLIER_Aging_Report.pdf");
     const QString text = pdfPageTexts(out->bytes).join('\n');
     for (const char* expected : {"SUPPLIER AGEING REPORT", "Supplier Name", "ACTIVE SUPPLIER PORTFOLIO", "ZETA SUPPLY",
-                                 "₹ 500.00", "SYSTEM GRAND TOTALS", "As at "})
+                                 "₹ (500.00)", "SYSTEM GRAND TOTALS", "As at "})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
-    EXPECT_FALSE(text.contains("(500.00)")) << "what is owed to a supplier reads positive in print";
+    EXPECT_FALSE(text.contains("₹ 500.00")) << "what is owed to a supplier is marked in print as on the screen";
     EXPECT_TRUE(messages.isEmpty());
 }
 

@@ -103,6 +103,23 @@ TEST_F(BillingScreenAutoTest, SearchAlternateGroupAndQuantityFromTheKeyboard)
     EXPECT_DOUBLE_EQ(screen->state().filteredProducts().at(0).value("stock_quantity").toDouble(), 1);
 }
 
+// A click on a result lists its group and leaves the highlight on the row clicked, not back on the first; the keyboard
+// goes back to the search for the next scan.
+TEST_F(BillingScreenAutoTest, AClickedResultKeepsTheHighlight)
+{
+    QTest::keyClicks(keyboard(), "brake");
+    fireTimer(screen->state().searchDebounce());
+    QTableView* results = screen->resultsView();
+    ASSERT_EQ(results->model()->rowCount(), 2);
+    const QModelIndex second = results->model()->index(1, 0);
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualRect(second).center());
+    EXPECT_EQ(results->currentIndex().row(), 1);
+    EXPECT_TRUE(results->selectionModel()->isSelected(results->model()->index(1, 0)));
+    EXPECT_EQ(screen->alternatesView()->rowCount(), 2);
+    EXPECT_EQ(keyboard(), screen->searchField());
+    EXPECT_EQ(screen->searchField()->text(), "brake");
+}
+
 // A scan acts at once, though the search runs only after a pause in typing: its code (exact, any case) opens its
 // product's quantity dialog. A code scanned while that dialog is open is not typed into Quantity: the open line is
 // taken as it stands and the code is the next line, so two part codes in a row give two lines. Escape empties the

@@ -62,6 +62,31 @@ protected:
     BillingScreen* screen = nullptr;
 };
 
+// A selling price stored with more decimals than prices are kept (a file from before that rule) is never billed as some
+// other figure: the product is refused when it is picked from the catalogue or named by its code, the refusal naming it
+// and the product form; no line dialog opens.
+TEST_F(BillingScreenTest, AProductWhosePriceIsStoredFinerThanKeptIsRefusedWhenPickedOrScanned)
+{
+    receive(addProduct("Seal Kit", 50, 99.9996, {{"item_code", "SK-1"}}), 10, "2026-01-02T09:00:00.000");
+    screen->state()._loadBillingScreenData();
+    const QString refusal = QStringLiteral("\"Seal Kit\" not taken: its selling price is stored as ₹ 99.9996, with more than 3 "
+                                           "decimals. Correct it in the product form (PRODUCTS / ITEMS).");
+    for (const char* typed : {"seal", "SK-1"}) { // a part of its name, then its code in full
+        SCOPED_TRACE(typed);
+        screen->searchField()->clear();
+        screen->searchField()->setFocus();
+        type(typed);
+        press(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog(), nullptr);
+        QStringList told;
+        for (const ToastView* toast : DesktopToast::shown())
+            told << toast->message();
+        EXPECT_TRUE(told.contains(refusal)) << told.join(" | ").toStdString();
+    }
+    EXPECT_TRUE(screen->state().lines().isEmpty());
+}
+
 } // namespace
 
 TEST_F(BillingScreenTest, CashierEntersAndTotalsAnInvoiceWithTheKeyboard)

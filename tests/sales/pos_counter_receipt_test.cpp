@@ -17,9 +17,14 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QCursor>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -136,6 +141,82 @@ TEST_F(PosCounterReceiptTest, EachSaleGetsItsOwnPrintChoiceInsideTheCounter)
     EXPECT_EQ(printed.at(1).copies, 1);
     EXPECT_TRUE(screen->receiptChoices().isEmpty());
     EXPECT_TRUE(screen->scanField()->hasFocus());
+}
+
+// Five sales left unprinted: each new choice is brought into sight, and neither the scroll bar coming nor a choice
+// being answered moves another's Print or Cancel. The answered choice keeps its blank row while the pointer is on the
+// list; once the pointer leaves, the rows close up.
+TEST_F(PosCounterReceiptTest, OpenChoicesStayInSightAndInPlace)
+{
+    ShownWindow shown;
+    auto* screen = showCounter(shown);
+    QCoreApplication::processEvents();
+    screen->scanGuard()->setClock([this] { return now; });
+    const auto globalAt = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint()), w->size()); };
+    const auto inSight = [](ReceiptPrintChoice* choice) {
+        auto* area = qobject_cast<QScrollArea*>(choice->parentWidget()->parentWidget()->parentWidget());
+        const QRect seen(QPoint(), area->viewport()->size());
+        return area && seen.contains(QRect(choice->mapTo(area->viewport(), QPoint()), choice->size()));
+    };
+    QRect firstPrint;
+    for (int sale = 1; sale <= 5; ++sale) {
+        SCOPED_TRACE(sale);
+        QApplication::setActiveWindow(screen->window()); // the offscreen platform activates every window shown, toasts too
+        sell(screen, "8901000000011");
+        QCoreApplication::processEvents();
+        ASSERT_EQ(screen->receiptChoices().size(), sale);
+        EXPECT_TRUE(inSight(screen->receiptChoices().constLast())) << "the newest is in sight";
+        if (sale == 1)
+            firstPrint = globalAt(screen->receiptChoices().constFirst()->printButton());
+        else
+            EXPECT_EQ(globalAt(screen->receiptChoices().constFirst()->printButton()).x(), firstPrint.x())
+                << "no choice shifts as the scroll bar comes";
+    }
+
+    QList<ReceiptPrintChoice*> choices = screen->receiptChoices();
+    ReceiptPrintChoice* answered = choices.at(3);
+    QList<QPointer<ReceiptPrintChoice>> others;
+    QList<QRect> prints, cancels;
+    for (ReceiptPrintChoice* choice : choices)
+        if (choice != answered) {
+            others << choice;
+            prints << globalAt(choice->printButton());
+            cancels << globalAt(choice->cancelButton());
+        }
+    const QRect answeredPrint = globalAt(answered->printButton());
+    QCursor::setPos(answeredPrint.center());
+    QTest::mouseClick(answered->printButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed.at(0).invoice, "INV/26-27/0004");
+    ASSERT_EQ(screen->receiptChoices().size(), 4);
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        ASSERT_TRUE(others.at(i));
+        EXPECT_EQ(globalAt(others.at(i)->printButton()), prints.at(i)) << i;
+        EXPECT_EQ(globalAt(others.at(i)->cancelButton()), cancels.at(i)) << i;
+    }
+    // What the window shows there (the offscreen screen is narrower than the counter: QApplication::widgetAt finds
+    // no screen at the list's right side).
+    QWidget* there = screen->window()->childAt(screen->window()->mapFromGlobal(answeredPrint.center()));
+    ASSERT_NE(there, nullptr);
+    QTest::mouseClick(there, Qt::LeftButton, Qt::NoModifier, there->mapFromGlobal(answeredPrint.center()));
+    EXPECT_EQ(printed.size(), 1) << "a second click where the answered Print was presses no other sale's Print";
+
+    // The pointer leaves the list: the blank row goes and the choices under it close up.
+    const QPointer<ReceiptPrintChoice> gone(answered);
+    QCursor::setPos(screen->basketView()->mapToGlobal(screen->basketView()->rect().center()));
+    QTest::mouseMove(screen->basketView()->viewport());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(screen->receiptChoices().size(), 4);
+    // The list shows its end, so the newest stays where it was and those above it come down: no blank row between the
+    // choices that were above and under the answered one.
+    const QRect above = globalAt(others.at(2)), under = globalAt(others.at(3));
+    EXPECT_LE(under.top() - above.bottom(), 2 * screen->receiptChoices().constFirst()->parentWidget()->layout()->spacing())
+        << "the blank row is gone";
+    EXPECT_TRUE(inSight(others.constLast()));
 }
 
 // The cashier may tab into a print choice. A scan typed there (capitals, a pause before its Return) presses
@@ -267,6 +348,10 @@ TEST_F(PosCounterReceiptTest, TheConfiguredReceiptPrinterPrintsWithoutAsking)
         if (*c.error) {
             EXPECT_TRUE(toasts().contains(c.error)) << toasts().join(" | ").toStdString();
         }
+        const QString completed = QStringLiteral("POS Invoice %1 completed!").arg(screen->receiptChoices().isEmpty()
+                                                                                      ? printed.at(0).invoice
+                                                                                      : screen->receiptChoices().at(0)->voucherNumber());
+        EXPECT_TRUE(toasts().contains(completed)) << "the sale is told whatever its receipt: " << toasts().join(" | ").toStdString();
     }
 }
 
@@ -333,7 +418,7 @@ TEST_F(PosCounterReceiptTest, LeavingTheCounterAsksBeforeReceiptsNotPrintedGo)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        asked = box->text();
+        asked = readText(box->text());
         QApplication::setActiveWindow(box);
         scanInto(box, now, "8901000000028");
         for (QAbstractButton* button : box->buttons())
@@ -350,6 +435,65 @@ TEST_F(PosCounterReceiptTest, LeavingTheCounterAsksBeforeReceiptsNotPrintedGo)
     for (const QString& toast : told)
         EXPECT_FALSE(toast.contains("were not printed")) << toast.toStdString();
     EXPECT_TRUE(printed.isEmpty());
+    AppNavigator::attach(nullptr);
+}
+
+// The leave question never breaks a voucher number across its lines ("INV/" at the end of one line and "26-27/0005"
+// on the next): laid out as the question's label lays it, at its own width and at any narrower one.
+TEST_F(PosCounterReceiptTest, TheLeaveQuestionKeepsEachVoucherNumberWhole)
+{
+    QStackedWidget stack;
+    stack.resize(1280, 720);
+    AppNavigator::attach(&stack);
+    AppNavigator::setRoot(new QWidget);
+    auto* screen = new FastPosBillingScreen;
+    AppNavigator::push(screen);
+    stack.show();
+    QCoreApplication::processEvents();
+    screen->scanGuard()->setClock([this] { return now; });
+    for (int sale = 0; sale < 5; ++sale)
+        sell(screen, "8901000000011");
+    ASSERT_EQ(screen->receiptChoices().size(), 5);
+
+    QString shown;
+    QFont font;
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
+            shown = label->text();
+            font = label->font();
+            width = label->contentsRect().width();
+        }
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    AppNavigator::pop(screen);
+    ASSERT_TRUE(shown.contains("0005")) << shown.toStdString();
+    EXPECT_EQ(readText(shown), "The receipts of POS Invoice INV/26-27/0001, INV/26-27/0002, INV/26-27/0003, INV/26-27/0004 "
+                               "and INV/26-27/0005 not printed will be lost.");
+    const QStringList numbers = {"INV/26-27/0001", "INV/26-27/0002", "INV/26-27/0003", "INV/26-27/0004", "INV/26-27/0005"};
+    QList<int> widths{width};
+    for (int w = 120; w <= 600; w += 3)
+        widths << w;
+    for (const int w : widths) {
+        QTextLayout layout(shown, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(w);
+            lines << readText(shown.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+        for (const QString& number : numbers)
+            EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.contains(number); }))
+                << number.toStdString() << " broken at " << w << " px: " << lines.join(" | ").toStdString();
+    }
+    EXPECT_EQ(screen->receiptChoices().size(), 5) << "kept";
     AppNavigator::attach(nullptr);
 }
 

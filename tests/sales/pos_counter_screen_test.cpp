@@ -289,7 +289,14 @@ TEST_F(PosCounterScreenTest, AFailedLoadTurnsTheScanFieldOffAndSaysWhy)
     QCoreApplication::processEvents();
     ASSERT_TRUE(screen->state().loadFailed());
     EXPECT_FALSE(screen->scanField()->isEnabled());
-    EXPECT_EQ(screen->scanField()->placeholderText(), "Counter not loaded: Company profile not found.");
+    EXPECT_EQ(screen->scanField()->placeholderText(), "Counter not loaded");
+    // The reason is read whole, wrapped where the basket would be, not cut in the scan field.
+    const QLabel* reason = nullptr;
+    for (const QLabel* l : screen->findChildren<QLabel*>())
+        if (l->text().contains("Counter not loaded: Company profile not found.") && l->isVisible())
+            reason = l;
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->wordWrap());
     // No amount that was never read: the totals show a dash, and the Tax row keeps its place.
     int dashes = 0;
     bool taxRowShown = false;
@@ -407,7 +414,7 @@ TEST_F(PosCounterScreenTest, AScanWhileTheLeaveQuestionIsOpenAnswersNothingAndJo
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        asked = box->text();
+        asked = readText(box->text());
         QApplication::setActiveWindow(box);
         scanInto(box, now, "8901000000028");
         openAfterScan = box->isVisible();
@@ -445,6 +452,47 @@ TEST_F(PosCounterScreenTest, AScanWhileTheLeaveQuestionIsOpenAnswersNothingAndJo
     EXPECT_EQ(errors, QStringList{"Barcode not found: \"4000000000000\""});
     EXPECT_EQ(screen->state().lines().size(), 2);
     screen->state().setUserReport(nullptr);
+}
+
+// A code typed into the scan field without its Return is part of the sale F2 completes: it never stays behind for the
+// next customer's first Return.
+TEST_F(PosCounterScreenTest, F2SellsTheCodeLeftInTheScanField)
+{
+    addScannable("GEAR", 10, 50, 0, "8901");
+    addScannable("BELT", 10, 20, 0, "8902");
+    ShownWindow shown;
+    FastPosBillingScreen* screen = showCounter(shown);
+    QCoreApplication::processEvents();
+    screen->state().setReceiptPrinter([](const QByteArray&, const QString&) {});
+    qint64 now = 1000;
+    screen->scanGuard()->setClock([&now] { return now; });
+    QLineEdit* scan = screen->scanField();
+    const auto typeByHand = [&](const char* text) { // a person's pace, no Return
+        for (const char* c = text; *c; ++c) {
+            now += 300;
+            QTest::keyClick(scan, *c);
+        }
+        now += 400;
+    };
+    scanInto(screen->window(), now, "8901", 3, 3);
+    typeByHand("8902");
+    QTest::keyClick(scan, Qt::Key_F2);
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_voucher_items").toInt(), 2);
+    EXPECT_EQ(sql::scalar(db(), "SELECT total_amount FROM inventory_vouchers").toDouble(), 70.0);
+    EXPECT_EQ(scan->text(), "");
+    // A text that names no product completes nothing: the basket stays and the text is named.
+    now += 1000;
+    scanInto(screen->window(), now, "8901", 3, 3);
+    typeByHand("89o2");
+    QTest::keyClick(scan, Qt::Key_F2);
+    EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers").toInt(), 1);
+    EXPECT_EQ(screen->state().lines().size(), 1);
+    EXPECT_EQ(scan->text(), "");
+    QStringList told;
+    for (const ToastView* toast : DesktopToast::shown())
+        told << toast->message();
+    EXPECT_TRUE(told.contains("Sale not completed: \"89o2\" in the scan field was not taken. Barcode not found: \"89o2\""))
+        << told.join(" | ").toStdString();
 }
 
 } // namespace

@@ -50,10 +50,10 @@ protected:
 
 TEST_F(PosCounterTest, ScansMatchBarcodeOrItemCodeExactlyAfterTrimmingTheTypedText)
 {
-    product("ALPHA", "AC-1", "111 ");   // the stored blank stays part of the barcode
+    product("ALPHA", "AC-1", "111 ");   // blanks around a stored code are no part of it, as around a scanned one
     product("BRAVO", "X9", "222");
     product("ZULU", "Z-1", "333");
-    product("ECHO", "333", QVariant()); // ECHO's item code is ZULU's barcode: ECHO sorts first
+    product("ECHO", "333", QVariant()); // ECHO's item code is ZULU's barcode (a file from before codes were kept apart)
     const qint64 plain = addProduct("PLAIN", 5, 0, 0, 0);
     sql::exec(db(), "UPDATE products SET tax_percent = NULL, unit = NULL, item_code = 'P-1' WHERE id = ?", {plain});
     counter._loadPosData();
@@ -61,10 +61,12 @@ TEST_F(PosCounterTest, ScansMatchBarcodeOrItemCodeExactlyAfterTrimmingTheTypedTe
     QSignalSpy cleared(&counter, &FastPosBillingScreenState::scanCleared);
     QSignalSpy focused(&counter, &FastPosBillingScreenState::focusRequested);
 
-    struct Case { QString typed; QString found; };
+    struct Case { QString typed; QString found; QString refusal = {}; };
     const QList<Case> cases = {
-        {" ac-1 ", "ALPHA"}, {"Ac-1", "ALPHA"}, {"111", ""}, {"111 ", ""}, {"222", "BRAVO"}, {"\t222\n", "BRAVO"},
-        {"333", "ECHO"}, {"z-1", "ZULU"}, {"BRAVO", ""}, {"22", ""}, {"p-1", "PLAIN"},
+        {" ac-1 ", "ALPHA"}, {"Ac-1", "ALPHA"}, {"111", "ALPHA"}, {"111 ", "ALPHA"}, {"222", "BRAVO"}, {"\t222\n", "BRAVO"},
+        {"333", "", "Code \"333\" not taken: it names 2 products, \"ECHO\", \"ZULU\". Give each its own code in the product "
+                    "form (PRODUCTS / ITEMS)."},
+        {"z-1", "ZULU"}, {"BRAVO", ""}, {"22", ""}, {"p-1", "PLAIN"},
     };
     for (const Case& c : cases) {
         const int before = int(counter.lines().size());
@@ -72,7 +74,8 @@ TEST_F(PosCounterTest, ScansMatchBarcodeOrItemCodeExactlyAfterTrimmingTheTypedTe
         const double units = quantities();
         EXPECT_TRUE(counter._handleBarcodeSubmitted(c.typed)) << c.typed.toStdString();
         if (c.found.isEmpty()) {
-            EXPECT_EQ(takeMessages(), QStringLiteral("error: Barcode not found: \"%1\"").arg(c.typed).toStdString());
+            EXPECT_EQ(takeMessages(), (QStringLiteral("error: ") + (c.refusal.isEmpty() ? QStringLiteral("Barcode not found: \"%1\"").arg(c.typed)
+                                                                                   : c.refusal)).toStdString());
             EXPECT_EQ(counter.lines().size(), before) << c.typed.toStdString();
         } else {
             EXPECT_EQ(takeMessages(), "") << c.typed.toStdString();
@@ -83,7 +86,7 @@ TEST_F(PosCounterTest, ScansMatchBarcodeOrItemCodeExactlyAfterTrimmingTheTypedTe
     EXPECT_EQ(cleared.size(), cases.size());
     EXPECT_EQ(focused.size(), cases.size());
     // One line per product in the order first scanned; a product without price, tax or unit: 0, 18 %, PCS.
-    EXPECT_EQ(basket(), QStringList({"ALPHA x2 10 18 PCS", "BRAVO x2 10 18 PCS", "ECHO x1 10 18 PCS", "ZULU x1 10 18 PCS",
+    EXPECT_EQ(basket(), QStringList({"ALPHA x4 10 18 PCS", "BRAVO x2 10 18 PCS", "ZULU x1 10 18 PCS",
                                      "PLAIN x1 0 18 PCS"}));
 
     // A blank field does nothing at all.
@@ -236,7 +239,7 @@ TEST_F(PosCounterTest, CompletesTheSaleThenPrintsTheReceipt)
     takeMessages();
 
     counter._executePosSaveAndPrint();
-    EXPECT_EQ(takeMessages(), std::string("error: Cart tray is empty! Scan items to begin checkout."));
+    EXPECT_EQ(takeMessages(), std::string("info: Cart tray is empty! Scan items to begin checkout."));
 
     counter._handleBarcodeSubmitted("100");
     counter._handleBarcodeSubmitted("g-1");
@@ -264,7 +267,7 @@ TEST_F(PosCounterTest, CompletesTheSaleThenPrintsTheReceipt)
     EXPECT_TRUE(counter.lines().isEmpty());
     EXPECT_EQ(counter.voucherNumber(), "INV/26-27/0003");
     counter._executePosSaveAndPrint();
-    EXPECT_EQ(takeMessages(), std::string("error: Cart tray is empty! Scan items to begin checkout."));
+    EXPECT_EQ(takeMessages(), std::string("info: Cart tray is empty! Scan items to begin checkout."));
     EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers").toInt(), 2);
 
     // The posting fails: nothing stored, the basket and the number stay.
@@ -279,6 +282,49 @@ TEST_F(PosCounterTest, CompletesTheSaleThenPrintsTheReceipt)
     EXPECT_FALSE(counter.isLoading());
     EXPECT_TRUE(books.unchangedSince(before));
     EXPECT_EQ(receipts.size(), 1);
+}
+
+// F2 with a code left in the scan field (typed without its Return): the code is taken as a scan and sold with the
+// basket, or the sale waits, the refusal naming the text, with the basket kept and nothing stored.
+TEST_F(PosCounterTest, F2TakesTheTextLeftInTheScanFieldFirstOrCompletesNothing)
+{
+    product("GEAR", "G-1", "100", 50, 0);
+    product("ZULU", "Z-1", "333");
+    product("ECHO", "333", QVariant());
+    product("FINE", "F-1", "444", 37.80123);
+    counter._loadPosData();
+    const struct {
+        const char* left;
+        const char* refusal; // none: the sale is completed with the code's unit
+    } cases[] = {
+        {"NOPE", "Barcode not found: \"NOPE\""},
+        {"333", "Code \"333\" not taken: it names 2 products, \"ECHO\", \"ZULU\". Give each its own code in the product form "
+                "(PRODUCTS / ITEMS)."},
+        {" 444 ", "\"FINE\" not taken: its selling price is stored as ₹ 37.80123, with more than 3 decimals. Correct it in the "
+                  "product form (PRODUCTS / ITEMS)."},
+        {" g-1 ", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        counter._handleBarcodeSubmitted("100");
+        takeMessages();
+        QSignalSpy cleared(&counter, &FastPosBillingScreenState::scanCleared);
+        const int sales = sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers").toInt();
+        counter.completeWithScanText(c.left);
+        EXPECT_EQ(cleared.size(), 1); // taken or named: the text never stays for the next customer
+        if (c.refusal) {
+            EXPECT_EQ(takeMessages(), (QStringLiteral("error: Sale not completed: \"%1\" in the scan field was not taken. ")
+                                           .arg(QString::fromUtf8(c.left).trimmed())
+                                       + QString::fromUtf8(c.refusal)).toStdString());
+            EXPECT_EQ(basket(), QStringList{"GEAR x1 50 0 PCS"});
+            EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM inventory_vouchers").toInt(), sales);
+            counter.setLines({});
+            continue;
+        }
+        EXPECT_EQ(takeMessages(), "success: POS Invoice INV/26-27/0001 completed!");
+        EXPECT_TRUE(counter.lines().isEmpty());
+        EXPECT_EQ(sql::scalar(db(), "SELECT total_amount FROM inventory_vouchers").toDouble(), 100.0); // 2 x 50
+    }
 }
 
 } // namespace

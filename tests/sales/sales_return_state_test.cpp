@@ -47,7 +47,8 @@ protected:
     qint64 gear = 0, belt = 0;
     QVariantMap invoice, counterSale;
     QStringList messages, toastMessages;
-    FunctionReport bar{[this](ToastType, const QString& m) { messages << m; }};
+    ToastType lastBarType = ToastType::info;
+    FunctionReport bar{[this](ToastType t, const QString& m) { messages << m, lastBarType = t; }};
     QList<ToastType> toastTypes;
     FunctionReport toasts{[this](ToastType t, const QString& m) { toastMessages << m, toastTypes << t; }};
     SalesReturnScreenState state;
@@ -303,10 +304,17 @@ TEST_F(SalesReturnStateTest, FractionalQuantitiesUpToWhatIsLeft)
     EXPECT_TRUE(state.decreaseQuantity(0));
     EXPECT_EQ(state.returnLines()[0].qty, 1.5);
 
-    // Typed: above the cap or not a number is refused and keeps the quantity; 2.5 is taken.
-    for (const QString& bad : {QStringLiteral("2.6"), QStringLiteral("-1"), QStringLiteral("two")}) {
-        EXPECT_FALSE(state.setQuantityText(0, bad)) << bad.toStdString();
-        EXPECT_EQ(messages.last(), "Return quantity must be a number from 0 to 2.5.");
+    // Typed: above the cap or not a number is refused, naming the product and what was typed, and keeps the quantity;
+    // 2.5 is taken.
+    const struct {
+        const char* typed;
+        const char* named;
+    } refused[] = {{"2.6", "2.6"}, {"2.60", "2.6"}, {"-1", "-1"}, {" two ", "\"two\""}};
+    for (const auto& bad : refused) {
+        EXPECT_FALSE(state.setQuantityText(0, bad.typed)) << bad.typed;
+        EXPECT_EQ(messages.last(), QStringLiteral("Return quantity of RICE must be a number from 0 to 2.5; %1 was typed.")
+                                       .arg(QString::fromUtf8(bad.named)));
+        EXPECT_EQ(lastBarType, ToastType::error) << "a refusal stays until read";
     }
     EXPECT_EQ(state.returnLines()[0].qty, 1.5);
     EXPECT_TRUE(state.setQuantityText(0, "2.5"));

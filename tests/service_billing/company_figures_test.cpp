@@ -1,5 +1,6 @@
 #include "core/company_currency.h"
 #include "core/number_text.h"
+#include "presentation/accounting/expenses_payment_screen_state.h"
 #include "presentation/accounting/journal_allocations.h"
 #include "presentation/accounting/journal_job_allocation_dialog.h"
 #include "presentation/jobs/job_ledger_screen_state.h"
@@ -28,7 +29,7 @@ std::unique_ptr<ServiceDocumentState> desk(ServiceDocumentKind kind, const Compa
 QString correcting(const CompanyCurrency& currency, double quantity, double rate, QString (ServiceDocumentState::*field)() const)
 {
     auto state = desk(ServiceDocumentKind::DeliveryOrder, currency);
-    state->setLines({ServiceLine::fromRow({{"description", "Gasket"}, {"quantity", quantity}, {"rate", rate}, {"amount", quantity * rate}})});
+    state->setLines({ServiceLine::fromRow({{"description", "Gasket"}, {"quantity", quantity}, {"rate", rate}, {"amount", quantity * rate}}, 1, "Service Invoice")});
     state->beginEdit(0);
     return ((*state).*field)();
 }
@@ -45,7 +46,7 @@ QString importedRate(const CompanyCurrency& currency, double price)
 QString listedLine(const CompanyCurrency& currency, double rate)
 {
     auto state = desk(ServiceDocumentKind::Invoice, currency);
-    state->setLines({ServiceLine::fromRow({{"description", "Seal"}, {"quantity", 2}, {"rate", rate}, {"amount", 2 * rate}})});
+    state->setLines({ServiceLine::fromRow({{"description", "Seal"}, {"quantity", 2}, {"rate", rate}, {"amount", 2 * rate}}, 1, "Service Invoice")});
     const ServiceLinesModel list(*state);
     return list.index(0, ServiceLinesModel::Rate).data().toString() + QLatin1Char('|')
            + list.index(0, ServiceLinesModel::Amount).data().toString();
@@ -70,18 +71,18 @@ QString untouchedAllocation(const CompanyCurrency& currency)
     return allocation.openRows.first().amountText + QLatin1Char('|') + allocation.newRows.first().amountText;
 }
 
-// The job allocation dialog's difference over a line of 12.5 shared whole, then shared as 12.
+// The job allocation dialog's difference and STATUS badge over a line of 12.5 shared whole, then shared as 12.
 QString jobDifferences(const CompanyCurrency& currency)
 {
     MultiJournals::Line line;
     line.amount = 12.5;
-    JournalJobAllocation popup(line, {{{"id", 1}, {"job_no", "JC-1"}, {"job_title", "Pump"}}}, currency.symbol, currency.decimals);
+    JournalJobAllocation popup(line, {{{"id", 1}, {"job_no", "JC-1"}, {"job_title", "Pump"}}}, currency);
     JournalJobAllocationDialog dialog(nullptr, popup);
-    const QString balanced = dialog.differenceLabel()->text();
+    const QString balanced = dialog.differenceLabel()->text() + QLatin1Char('|') + dialog.statusLabel()->text();
     QLineEdit* amount = dialog.rowsArea()->findChildren<QLineEdit*>().at(1);
     amount->setText(QStringLiteral("12"));
     emit amount->textEdited(amount->text());
-    return balanced + QLatin1Char('|') + dialog.differenceLabel()->text();
+    return balanced + QLatin1Char('|') + dialog.differenceLabel()->text() + QLatin1Char('|') + dialog.statusLabel()->text();
 }
 
 // The import guide's sample sale price as its table shows it, and the sample line of its template.
@@ -159,7 +160,11 @@ TEST(CompanyFigures, EveryScreenWritesFiguresInTheCompanysForm)
         {"a part costing 40 priced 99.5", [](const CompanyCurrency& c) { return partPrices(c, 40, 99.5); }, "₹ 40.00|₹ 99.50",
          "RO 40.000|RO 99.500"},
         {"the job allocation's difference, shared whole and then off by 0.5", jobDifferences,
-         "Difference: ₹ 0.00|Difference: ₹ 0.50", "Difference: RO 0.000|Difference: RO 0.500"},
+         "Difference: ₹ 0.00|BALANCED|Difference: ₹ 0.50|DIFFERENCE ₹ 0.50",
+         "Difference: RO 0.000|BALANCED|Difference: RO 0.500|DIFFERENCE RO 0.500"},
+        {"the expense payment's refusal of a finer amount",
+         [](const CompanyCurrency& c) { return ExpensesPaymentScreenState::amountFieldError(QStringLiteral("12.3456"), c); },
+         "Amount ₹ 12.3456 has more than 2 decimals.", "Amount RO 12.3456 has more than 3 decimals."},
         {"the import guide's sample price and template line", guideSamples, "440.00|440.00,380.00,250,28.0",
          "440.000|440.000,380.000,250,28.0"},
     };

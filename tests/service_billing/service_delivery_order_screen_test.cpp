@@ -50,14 +50,15 @@ protected:
     qint64 quotation(int customer, const QList<QVariantMap>& lines, const QString& refDocDate = QString(), double percentOff = 0)
     {
         JobQueries::ServiceDocumentFields fields;
+        double subtotal = 0;
+        for (const QVariantMap& l : lines)
+            subtotal += l.value("amount").toDouble();
         if (percentOff > 0) {
-            double subtotal = 0;
-            for (const QVariantMap& l : lines)
-                subtotal += l.value("amount").toDouble();
             fields.discountType = "PERCENT";
             fields.discountPercent = percentOff;
             fields.discountAmount = subtotal * percentOff / 100;
         }
+        fields.grandTotal = subtotal - fields.discountAmount; // stored untaxed, as its lines make it
         fields.partyCode = customer;
         fields.voucherDate = QDateTime(QDate(2026, 5, 3), QTime(10, 0));
         fields.lines = lines;
@@ -255,7 +256,7 @@ TEST_F(ServiceDeliveryOrderTest, QuotationImportOffersOnlyTheCustomersOpenQuotat
     for (int row = 0; row < listed->size(); ++row)
         EXPECT_EQ(bool(dialog.list()->item(row)->flags() & Qt::ItemIsEnabled), listed->at(row).value("id").toLongLong() == open);
     EXPECT_EQ(ServiceQuotationImportDialog::rowLines(rows[other], false, state.document()),
-              QStringList({"KOCHI MARINE", "Date: 2026-05-03   •   Total: ₹ 0.00", "✓ Already posted to another document SDO/9",
+              QStringList({"KOCHI MARINE", "Date: 2026-05-03   •   Total: ₹ 900.00", "✓ Already posted to another document SDO/9",
                            "Customer does not match the selected Job Card."}));
 
     // A pick is checked again against what is stored.

@@ -154,10 +154,11 @@ TEST_F(DeskTest, EachScreenSpeaksItsOwnMessagesAndHeads)
 TEST_F(DeskTest, CorrectingALineWritesItBackInPlaceAndFollowsDeletions)
 {
     ServiceDocumentState& state = desk(ServiceDocumentKind::DeliveryOrder);
-    state.setLines({ServiceLine::fromRow({{"cost_head", "GENERAL"}, {"description", "one"}, {"quantity", 1}, {"rate", 10}, {"amount", 10}}),
-                    ServiceLine::fromRow({{"description", "two"}, {"quantity", 2}, {"rate", 2.5}, {"amount", 5}}),
-                    ServiceLine::fromRow({{"cost_head", "LABOUR"}, {"description", "three"}, {"quantity", 2}, {"rate", 7}, {"amount", 14},
-                                          {"remarks", "r"}})});
+    state.setLines(ServiceLine::fromRows({{{"cost_head", "GENERAL"}, {"description", "one"}, {"quantity", 1}, {"rate", 10}, {"amount", 10}},
+                                          {{"description", "two"}, {"quantity", 2}, {"rate", 2.5}, {"amount", 5}},
+                                          {{"cost_head", "LABOUR"}, {"description", "three"}, {"quantity", 2}, {"rate", 7}, {"amount", 14},
+                                           {"remarks", "r"}}},
+                                         "Service Delivery Order"));
     state.setStoredTotals(ServiceTotals{});
 
     ASSERT_TRUE(state.beginEdit(1));

@@ -169,7 +169,6 @@ TEST_F(ServiceInvoiceImportTest, ImportReplacesLinesDiscountNarrationAndReferenc
     setCompanyTax("INDIAN_GST", "TAMIL NADU", 3);
     const qint64 first = order("JC-101", QDate(2026, 5, 3), {serviceLine("Strip", 2, 400)}, 100);
     const qint64 second = order("JC-101", QDate(2026, 5, 6), {serviceLine("Fit", 1, 300), serviceLine("Test", 1, 200)}, 50);
-    sql::exec(db(), "UPDATE service_voucher_items SET amount = '' WHERE description = 'Test'");
     open();
     state.document().setDescriptionText("Typed before");
     state.document().setRateText("99");
@@ -279,7 +278,7 @@ TEST_F(ServiceInvoiceImportTest, SaveBillsTheOrdersStillOnTheInvoiceOnceAndOnlyF
     ASSERT_EQ(state.document().lines().size(), 3);
 
     // A correction keeps the line's order; removing every line of an order leaves that order unbilled.
-    ServiceLineEditDialog edit(nullptr, state.document().lines().at(1), "₹", 2, nullptr);
+    ServiceLineEditDialog edit(nullptr, state.document().lines().at(1), state.document().currency(), nullptr);
     ASSERT_TRUE(state.document().replaceLine(1, edit.line()));
     EXPECT_TRUE(state.document().removeLine(0));
     EXPECT_EQ(state.deliveryOrdersToBill(), QList<qint64>({kept}));

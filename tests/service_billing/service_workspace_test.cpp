@@ -153,8 +153,9 @@ TEST(ServiceWorkspace, ButtonsFollowTheDocumentsState)
     ServiceDocumentState labour(ServiceDocumentKind::Labour);
     labour.applyCompanyProfile(QVariantMap{{"currency_symbol", "₹"}});
     ServiceWorkspacePanel labourPanel(labour);
-    labour.setLines({ServiceLine::fromRow({{"cost_head", "LABOUR"}, {"description", "a"}, {"quantity", 1.5}, {"amount", 150}}),
-                     ServiceLine::fromRow({{"cost_head", "LABOUR"}, {"description", "b"}, {"quantity", 2.5}, {"amount", 250}})});
+    labour.setLines(ServiceLine::fromRows({{{"cost_head", "LABOUR"}, {"description", "a"}, {"quantity", 1.5}, {"rate", 100}, {"amount", 150}},
+                                           {{"cost_head", "LABOUR"}, {"description", "b"}, {"quantity", 2.5}, {"rate", 100}, {"amount", 250}}},
+                                          "Labour Charges"));
     EXPECT_EQ(labourPanel.grandTotalLabel()->text(), "₹ 400.00");
     QStringList texts;
     for (const QLabel* label : labourPanel.findChildren<QLabel*>())
@@ -226,7 +227,7 @@ TEST(ServiceLineEditDialog, CorrectsAnInvoiceLineAndRefusesABlankDescription)
     FunctionReport report([&](ToastType, const QString& message) { reports << message; });
     ServiceLine original = line(2, 12.5);
     original.costHead = "";
-    ServiceLineEditDialog dialog(nullptr, original, "₹", 2, &report);
+    ServiceLineEditDialog dialog(nullptr, original, CompanyCurrency{"₹", 2, true}, &report);
     EXPECT_EQ(dialog.quantityField()->text() + " " + dialog.rateField()->text(), "2 12.50");
     EXPECT_EQ(dialog.totalLabel()->text(), "Line Total: ₹ 25.00");
     dialog.quantityField()->setText("abc");
@@ -245,6 +246,12 @@ TEST(ServiceLineEditDialog, CorrectsAnInvoiceLineAndRefusesABlankDescription)
     EXPECT_EQ(corrected.description, "Overhaul");
     EXPECT_DOUBLE_EQ(corrected.quantity, 3);
     EXPECT_DOUBLE_EQ(corrected.amount, 37.5);
+
+    // The desk's currency as it stands: three decimals for the rial, and no figure where no profile was read.
+    ServiceLineEditDialog oman(nullptr, original, CompanyCurrency{"OMR", 3, true}, &report);
+    EXPECT_EQ(oman.totalLabel()->text(), "Line Total: OMR 25.000");
+    ServiceLineEditDialog unread(nullptr, original, CompanyCurrency(), &report);
+    EXPECT_EQ(unread.totalLabel()->text(), "");
 }
 
 } // namespace

@@ -311,7 +311,7 @@ TEST_F(ConfigurationTest, BulkRepricingUsesTheMarkupTypedAndReportsTheCount)
         state.setText(Text::Markup, refused);
         EXPECT_FALSE(state.repricingMarkup());
     }
-    EXPECT_EQ(reports, QStringList(3, "info: Markup Per Cent should be a Positive Number"));
+    EXPECT_EQ(reports, QStringList(3, "error: Markup Per Cent should be a Positive Number"));
     EXPECT_TRUE(ConfigurationScreenState::repricingQuestion(25).contains("using a flat 25.0% profit markup over"));
     EXPECT_TRUE(ConfigurationScreenState::repricingQuestion(12.5).contains(" 12.5% "));
 

@@ -310,7 +310,7 @@ TEST_F(VoucherConfigurationTest, WindowMarksChangesAndAsksBeforeDroppingThem)
     QTimer::singleShot(0, [&defaultAnswer, &question] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             defaultAnswer = box->defaultButton() ? box->defaultButton()->text() : QString();
-            question = box->text();
+            question = readText(box->text());
             QTest::keyClick(box, Qt::Key_Return);
         }
     });

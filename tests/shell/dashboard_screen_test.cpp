@@ -203,6 +203,32 @@ TEST_F(DashboardScreenTest, TilesAndSidebarWorkFromTheKeyboard)
     EXPECT_EQ(AppNavigator::depth(), 2);
 }
 
+// A screen left from the keyboard hands it back to the tile that opened it, never to the side bar's menu button that Qt
+// passes it to as the screen goes (a scan's Return there would fold the side bar).
+TEST_F(DashboardScreenTest, LeavingAScreenGivesTheKeyboardBackToTheTileThatOpenedIt)
+{
+    ScreenRegistry::add("InventoryScreen", [] {
+        auto* screen = new QWidget;
+        auto* scan = new QLineEdit(screen);
+        screen->setFocusProxy(scan);
+        return screen;
+    });
+    stack.show();
+    stack.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+    dashboard->state().selectCategory("MASTERS");
+    QCoreApplication::processEvents();
+    QWidget* products = tile("PRODUCTS / ITEMS");
+    ASSERT_NE(products, nullptr);
+    products->setFocus();
+    QTest::keyClick(products, Qt::Key_Return);
+    ASSERT_EQ(AppNavigator::depth(), 2);
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    AppNavigator::pop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), products);
+}
+
 TEST_F(DashboardScreenTest, SwitchCompanyReturnsToTheManager)
 {
     dashboard->_switchCompany();

@@ -20,6 +20,7 @@
 #include "presentation/jobs/material_return_screen.h"
 #include "presentation/jobs/service_charges_screen.h"
 #include "presentation/masters/inventory_screen.h"
+#include "presentation/masters/bill_allocation_dialog.h"
 #include "presentation/masters/parties_screen.h"
 #include "presentation/masters/stock_adjustment_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
@@ -38,6 +39,7 @@
 #include "presentation/shell/screen_registry.h"
 #include "presentation/sales/invoice_line_dialogs.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -145,7 +147,7 @@ const GuardCase kCases[] = {
     {"ServiceChargesScreen", addServiceLine<ServiceChargesScreen>, "NEW", true},
     {"MaterialIssueScreen",
      [](QWidget* w, qint64 id) {
-         const QVariantMap soap{{"id", id}, {"name", "SOAP BAR"}, {"stock_quantity", 100}};
+         const QVariantMap soap{{"id", id}, {"name", "SOAP BAR"}, {"stock_quantity", 100}, {"purchase_price", 30}};
          ASSERT_EQ(static_cast<MaterialIssueScreen*>(w)->state().addToTray(soap, "2"), QString());
      },
      "NEW ISSUE", true},
@@ -562,6 +564,46 @@ TEST_F(MainWindowWithSheet, TheSheetsTypedQuantityIsAskedAboutOnEscapeAndOnClose
         AppNavigator::setRoot(new QLabel("dashboard"));
         QCoreApplication::processEvents();
     }
+}
+
+// A request to close the main window while MAP BILLS blocks it over a new customer's opening balance, sent as the close
+// event the window gets: the dialog's bills are asked about first, over the dialog, before anything of the form behind;
+// KEEP EDITING keeps the window open, the dialog up and its bill.
+TEST_F(MainWindowWithSheet, ACloseRequestAsksTheBlockingDialogFirstAndKeepsItsEntries)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* parties = static_cast<PartiesScreen*>(ScreenRegistry::create("PartiesScreen"));
+    ASSERT_NE(parties, nullptr);
+    AppNavigator::push(parties);
+    QCoreApplication::processEvents();
+    parties->state().setOpeningBalanceText("500");
+    auto* mapBills = qobject_cast<QPushButton*>(buttonOf(parties, [](QAbstractButton* b) { return b->text() == "MAP BILLS"; }));
+    ASSERT_NE(mapBills, nullptr);
+    mapBills->click();
+    QPointer<BillAllocationDialog> map = parties->findChild<BillAllocationDialog*>();
+    ASSERT_TRUE(map && map->isVisible());
+    ASSERT_EQ(QApplication::activeModalWidget(), map.data());
+    QTest::keyClicks(map->billNoEdit(), "OB-1");
+    QTest::keyClicks(map->amountEdit(), "200");
+    map->addEntry();
+    ASSERT_EQ(map->state().entries.size(), 1);
+
+    QCloseEvent close;
+    QPointer<QWidget> askedOver;
+    EXPECT_EQ(answering([&] { QCoreApplication::sendEvent(&window, &close); }, QString(), &askedOver),
+              "The typed details not saved will be lost.");
+    EXPECT_EQ(askedOver.data(), map.data()) << "the dialog is asked first, over itself";
+    EXPECT_FALSE(close.isAccepted());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(map && map->isVisible()) << "KEEP EDITING keeps MAP BILLS";
+    EXPECT_EQ(map->state().entries.size(), 1);
+    EXPECT_EQ(map->state().entries.value(0).value("bill_no").toString(), "OB-1");
+    EXPECT_EQ(AppNavigator::top(), parties);
+    EXPECT_EQ(parties->state().openingBalanceField, "500");
+    map->done(QDialog::Rejected);
 }
 
 } // namespace

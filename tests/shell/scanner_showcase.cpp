@@ -2,6 +2,10 @@
 
 #include "data/company_file/sql.h"
 #include "presentation/framework/desktop_toast.h"
+#include "presentation/framework/lookup/lookup_window.h"
+#include "presentation/framework/window_close.h"
+#include "presentation/masters/bill_allocation_dialog.h"
+#include "presentation/masters/parties_screen.h"
 #include "presentation/jobs/material_issue_screen.h"
 #include "presentation/purchasing/purchase_order_screen.h"
 #include "presentation/purchasing/purchase_screen.h"
@@ -20,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTimer>
 
 namespace ScannerShowcase {
@@ -87,8 +92,11 @@ void writeStatus(const QString& path)
     QStringList out;
     const QWidget* focus = QApplication::focusWidget();
     const auto* focusedField = qobject_cast<const QLineEdit*>(focus);
+    const auto* focusedButton = qobject_cast<const QAbstractButton*>(focus);
     out << QStringLiteral("focus\t%1\t%2").arg(focus ? QString::fromLatin1(focus->metaObject()->className()) : QStringLiteral("-"),
-                                                focusedField ? flat(focusedField->text()) : QString());
+                                                focusedField    ? flat(focusedField->text())
+                                                : focusedButton ? flat(focusedButton->text())
+                                                                : QString());
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible())
             continue;
@@ -123,6 +131,26 @@ void writeStatus(const QString& path)
         for (PurchaseOrderScreen* desk : window->findChildren<PurchaseOrderScreen*>())
             if (desk->isVisible())
                 writeLines(out, desk->state().lines());
+        // The supplier card of the buying desks, where a person clicks to pick the supplier.
+        for (PurchaseDeskScreen* desk : window->findChildren<PurchaseDeskScreen*>())
+            if (desk->isVisible()) {
+                const QPoint card = desk->supplierCard()->mapToGlobal(desk->supplierCard()->rect().center());
+                out << QStringLiteral("card\t%1\t%2").arg(card.x()).arg(card.y());
+            }
+        // The first rows of a lookup (Import Purchase Order), each with its place on the screen.
+        for (LookupWindow* lookup : window->findChildren<LookupWindow*>()) {
+            if (!lookup->isVisible())
+                continue;
+            QTableView* table = lookup->table();
+            for (int row = 0; row < std::min(table->model()->rowCount(), 5); ++row) {
+                const QRect cell = table->visualRect(table->model()->index(row, 0));
+                const QPoint at = table->viewport()->mapToGlobal(QPoint(cell.center().x(), cell.center().y()));
+                out << QStringLiteral("row\t%1\t%2\t%3").arg(row).arg(at.x()).arg(at.y());
+            }
+        }
+        // The bills of an open MAP BILLS.
+        if (auto* bills = qobject_cast<BillAllocationDialog*>(window))
+            out << QStringLiteral("bills\t%1").arg(bills->state().entries.size());
         for (MaterialIssueScreen* issue : window->findChildren<MaterialIssueScreen*>()) {
             if (!issue->isVisible())
                 continue;
@@ -185,15 +213,41 @@ void stock(QSqlDatabase db)
                   "SELECT ?, id, name, stock_quantity, 0, 1 FROM products WHERE name LIKE 'Scanned Item %' "
                   "OR item_code IN ('OF-TY01', 'OF-TY01A', 'MCB-16', 'MCB-32')",
               {receipt});
+    // An open purchase order of the showcase's supplier, for Import Purchase Order.
+    const qint64 order = sql::insert(db, "document_vouchers", {{"voucher_number", "PO/26-27/0101"}, {"voucher_type", "PURCHASE_ORDER"},
+                                                               {"party_code", 200001}, {"voucher_date", "2026-01-03T10:00:00.000"},
+                                                               {"total_amount", 96.76}, {"payment_mode", "CREDIT"},
+                                                               {"voucher_direction", "INWARD"}, {"tax_regime", "INDIAN_GST"}});
+    sql::exec(db, "INSERT INTO document_voucher_items (voucher_id, product_id, item_name, quantity, rate, stock_multiplier, tax_rate) "
+                  "SELECT ?, id, name, 2, purchase_price, 0, 18 FROM products WHERE name = 'Scanned Item 01'",
+              {order});
+    // Codes that two products share, as a file from before codes were kept apart holds them: an item code in another
+    // letter case, and an item code that is another product's barcode. A scan of either names both and bills neither.
+    for (const auto& [name, itemCode, barcode] : {std::tuple("ZETA GENUINE", "BR-7", "BR-7"), std::tuple("ALPHA COPY", "br-7", "br-7"),
+                                                  std::tuple("AAA BOLT", "5000", ""), std::tuple("BETA NUT", "BN-1", "5000")}) {
+        const QString code = QString::fromLatin1(barcode);
+        const qint64 id = sql::insert(db, "products", {{"name", QString::fromLatin1(name)}, {"item_code", QString::fromLatin1(itemCode)},
+                                                       {"barcode", code.isEmpty() ? QVariant() : QVariant(code)}, {"purchase_price", 5.0},
+                                                       {"selling_price", 10.0}, {"stock_quantity", 100.0}, {"tax_percent", 18.0}});
+        sql::exec(db, "INSERT INTO inventory_voucher_items (voucher_id, product_id, item_name, quantity, rate, stock_multiplier) "
+                      "VALUES (?, ?, ?, 100, 0, 1)",
+                  {receipt, id, QString::fromLatin1(name)});
+    }
 }
 
 void prepare(QWidget* window)
 {
     for (PurchaseScreen* purchase : window->findChildren<PurchaseScreen*>())
         purchase->state().setReferenceNumber(QStringLiteral("SCAN-BILL-1"));
+    // A new customer with an opening balance to split (MAP BILLS opens over it).
+    for (PartiesScreen* parties : window->findChildren<PartiesScreen*>())
+        parties->state().setOpeningBalanceText(QStringLiteral("500"));
     // The order keeps the showcase's supplier, without its lines.
     for (PurchaseOrderScreen* order : window->findChildren<PurchaseOrderScreen*>())
         order->state().setLines({});
+    // The window of the pages closes as the program's main window does: its ✕ asks, a dialog over it first.
+    if (window->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        WindowClose::guard(window);
     prepared = true;
 }
 

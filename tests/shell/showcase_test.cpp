@@ -479,6 +479,9 @@ TEST_F(ShowcaseTest, ShowScreen)
     else if (regime == QLatin1String("OMAN_VAT"))
         sql::exec(db(), "UPDATE company_profile SET tax_regime = 'OMAN_VAT', currency_symbol = 'OMR', decimal_places = 3, "
                         "state_region = 'MUSCAT', gstin = 'OM1100012345'");
+    // QUARVO_SHOWCASE_NOYEAR: a company whose profile holds no start of its financial year.
+    if (qEnvironmentVariableIsSet("QUARVO_SHOWCASE_NOYEAR"))
+        sql::exec(db(), "UPDATE company_profile SET fy_start_date = NULL");
     const QMap<QString, QString> reports{{QStringLiteral("financial"), QStringLiteral("FinancialCockpitScreen")},
                                          {QStringLiteral("outstanding"), QStringLiteral("OutstandingStatementScreen")},
                                          {QStringLiteral("ageing"), QStringLiteral("GlobalCustomerAgingScreen")},
@@ -560,7 +563,11 @@ TEST_F(ShowcaseTest, ShowScreen)
     QuotationScreenState quote;
     if (which == QStringLiteral("capture"))
         quote._loadMasterAndHistoryData();
-    frame.show();
+    // QUARVO_SHOWCASE_MAXIMIZED: the window maximized, as most people keep it.
+    if (qEnvironmentVariableIsSet("QUARVO_SHOWCASE_MAXIMIZED"))
+        frame.showMaximized();
+    else
+        frame.show();
     showUpdateShowcase(which, &stack);
     // QUARVO_SHOWCASE_TOASTS: two errors waiting to be read and a success over the screen, once it is up; a text
     // other than "1" is shown as a refusal (an error) and a notice after it.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -17,16 +18,27 @@ inline void fireTimer(QTimer* timer)
     QMetaObject::invokeMethod(timer, "timeout");
 }
 
+// A shown text as a person reads it: the word joiners and break points that keep a voucher number whole dropped, and
+// the blank that keeps a currency on its figure's line read as a blank.
+inline QString readText(QString shown)
+{
+    shown.remove(QChar(0x2060)).remove(QChar(0x200B));
+    return shown.replace(QChar(0x00A0), QLatin1Char(' '));
+}
+
 // Runs `action` while the question it may ask (a message box) is answered by the key Enter, or by a click on the
-// button captioned `press`; returns the question's text, empty when nothing was asked.
-inline QString answering(const std::function<void()>& action, const QString& press = QString())
+// button captioned `press`; returns the question's text as read, empty when nothing was asked. `over`, when given,
+// receives the widget the question was asked over (its parent).
+inline QString answering(const std::function<void()>& action, const QString& press = QString(), QPointer<QWidget>* over = nullptr)
 {
     auto text = std::make_shared<QString>();
-    QTimer::singleShot(0, [text, press] {
+    QTimer::singleShot(0, [text, press, over] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        *text = box->text();
+        *text = readText(box->text());
+        if (over)
+            *over = box->parentWidget();
         if (press.isEmpty()) {
             QTest::keyClick(box, Qt::Key_Return);
             return;

@@ -71,9 +71,23 @@ QString text(double value, Kind kind, const CompanyCurrency& currency)
         return plain;
     const qsizetype point = plain.indexOf(QLatin1Char('.'));
     const int own = point < 0 ? 0 : int(plain.size() - point - 1);
-    if (own <= currency.decimals)
-        return NumberText::money(currency.symbol, value, currency.decimals);
+    // Written out to the currency's decimals from its own digits: a figure past what the company's figures hold
+    // (a refusal's) keeps its last digit, which rounding through the held digits would change.
+    if (own <= currency.decimals) {
+        QString padded = plain;
+        if (currency.decimals > 0)
+            padded += (point < 0 ? QStringLiteral(".") : QString()) + QString(currency.decimals - own, QLatin1Char('0'));
+        return currency.symbol.isEmpty() ? padded : currency.symbol + QLatin1Char(' ') + padded;
+    }
     return currency.symbol.isEmpty() ? plain : currency.symbol + QLatin1Char(' ') + plain;
+}
+
+Fault valuingRateFault(double value, int moneyDecimals)
+{
+    const Fault fault = typedFault(value, Kind::rate, moneyDecimals);
+    if (fault != Fault::none)
+        return fault;
+    return value > 0 && Money::minor(value, moneyDecimals) == 0 ? Fault::belowUnit : Fault::none;
 }
 
 QString refusal(Fault fault, Kind kind, double value, const CompanyCurrency& currency, const QString& subject)
@@ -92,6 +106,11 @@ QString refusal(Fault fault, Kind kind, double value, const CompanyCurrency& cur
             .arg(decimals(kind, moneyDecimals));
     case Fault::beyond:
         return QStringLiteral("%1 %2 is more than the company's figures can hold.").arg(subject, text(value, kind, currency));
+    case Fault::belowUnit: {
+        const double unit = Money::fromMinor(1, moneyDecimals);
+        const QString smallest = currency.known() ? currency.amount(unit) : NumberText::fixed(unit, moneyDecimals);
+        return QStringLiteral("%1 %2 is below the smallest unit, %3.").arg(subject, text(value, kind, currency), smallest);
+    }
     }
     return {};
 }

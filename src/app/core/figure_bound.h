@@ -28,11 +28,14 @@ int decimals(Kind kind, int moneyDecimals);
 // Every figure of the kind that is held lies below this in size: 1,000,000,000 for a quantity.
 double limit(Kind kind, int moneyDecimals);
 
-enum class Fault { none, notANumber, negative, finer, beyond };
+enum class Fault { none, notANumber, negative, finer, beyond, belowUnit };
 
 // Why a figure typed or imported for the kind cannot be stored as it is: not a finite number, below zero (unless
 // `mayBeNegative`), beyond the limit, or with more decimals than the kind keeps (a sum's binary noise aside).
 Fault typedFault(double value, Kind kind, int moneyDecimals, bool mayBeNegative = false);
+// Why a rate typed to value units (a stock count's cost rate) cannot be taken: typedFault's reasons, and a positive
+// rate that rounds to nothing in the company's minor units (Fault::belowUnit), which would book the units at nothing.
+Fault valuingRateFault(double value, int moneyDecimals);
 // Why a figure a posting worked out or read (a total, a tax, a stored cost) cannot be stored: not a finite number,
 // beyond the limit, or below zero unless `mayBeNegative`.
 Fault heldFault(double value, Kind kind, int moneyDecimals, bool mayBeNegative = true);
@@ -44,7 +47,7 @@ QString text(double value, Kind kind, const CompanyCurrency& currency);
 
 // The refusal of a fault, with `subject` naming the figure: "the quantity 1000000000 is more than the company's
 // figures can hold.", "the rate ₹ 99.9996 has more than 3 decimals.", "the amount ₹ -2.00 is below zero.", "the
-// total is not a number." Empty for Fault::none.
+// total is not a number.", "the cost rate ₹ 0.004 is below the smallest unit, ₹ 0.01." Empty for Fault::none.
 QString refusal(Fault fault, Kind kind, double value, const CompanyCurrency& currency, const QString& subject);
 
 // The text with its first letter in capitals, for a refusal that starts a message.

@@ -65,9 +65,17 @@ QString quantity(double value)
     return text;
 }
 
-QString wholePercent(double value)
+QString rate(double value, int leastDecimals)
 {
-    return fixed(value, 0) + QLatin1Char('%');
+    const QString shortest = quantity(value);
+    const qsizetype point = shortest.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(shortest.size() - point - 1);
+    return decimals >= leastDecimals ? shortest : fixed(value, leastDecimals);
+}
+
+QString percent(double value, int leastDecimals)
+{
+    return rate(value, leastDecimals) + QLatin1Char('%');
 }
 
 std::optional<double> read(QStringView text, std::optional<double> whenBlank)

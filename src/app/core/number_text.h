@@ -21,8 +21,12 @@ QString real(double value);
 // A quantity as people write it: a whole number without decimals ("53"), a fraction in its shortest form ("2.5",
 // "0.125"); beyond six decimals it is rounded (a sum's binary noise never shows).
 QString quantity(double value);
-// Rounded to a whole number as fixed() rounds, with a percent sign: 18 → "18%", 12.5 → "13%".
-QString wholePercent(double value);
+// A tax rate as it was charged: at least `leastDecimals` decimals, and every further decimal the rate has (up to six,
+// so a sum's binary noise never shows): rate(18) → "18", rate(12.5) → "12.5", rate(0.25, 2) → "0.25",
+// rate(5, 2) → "5.00", rate(0.125, 2) → "0.125".
+QString rate(double value, int leastDecimals = 0);
+// The same with a percent sign: 18 → "18%", 12.5 → "12.5%", 0.25 → "0.25%".
+QString percent(double value, int leastDecimals = 0);
 // A number as a person types it: blanks around it, an optional sign, digits with "." as the decimal point, and the
 // digits before the point either plain or grouped by commas in threes or the Indian way ("5,000", "1,00,000",
 // "12,345.50"). Everything else gives nothing: letters, other separators ("5.000,00", "1,0000"), exponents, NaN,

@@ -6,9 +6,11 @@
 #include "data/files_in/csv_reader.h"
 #include "data/company_file/database_helper.h"
 #include "data/company_file/sql.h"
+#include "data/reads/product_master_store.h"
 #include "data/files_in/xlsx_reader.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "core/product_code.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -41,7 +43,7 @@ QString cleanText(const QVariant& value)
 
 QString normalizeIdentity(const QVariant& value)
 {
-    return cleanText(value).toUpper();
+    return ProductCode::key(cleanText(value));
 }
 
 namespace {
@@ -267,25 +269,36 @@ QString readNumbers(const Cells& cells, ProductRecord& record, const CompanyCurr
     const auto notANumber = [&cell](int column, const char* caption) {
         return QStringLiteral("%1 \"%2\" is not a number.").arg(QLatin1String(caption), cell(column).toString());
     };
-    // A price or rate below 0 would be stored as the product form never stores one; a price beyond any stock value
-    // is a slip of the keyboard.
+    // A price below 0 would be stored as the product form never stores one; a price is bounded, and kept to its
+    // decimals, as the product form bounds it (FigureBound, a rate); a tax rate is a share of the price, at most 100 %.
     const auto amount = [&](int column, const char* caption, double& into, bool money) -> QString {
         const std::optional<double> value = numberOf(cell(column));
         if (!value || !std::isfinite(*value))
             return notANumber(column, caption);
         if (*value < 0)
             return QStringLiteral("%1 cannot be negative.").arg(QLatin1String(caption));
-        if (*value > maxStockValue) {
-            const QString largest = !money ? QString::number(maxStockValue, 'f', 0) + QStringLiteral(" %")
-                                  : currency.known() ? currency.amount(maxStockValue)
-                                                     : currency.figure(maxStockValue);
-            return QStringLiteral("%1 \"%2\" is above the largest accepted, %3.").arg(QLatin1String(caption), cell(column).toString(), largest);
+        if (!money) {
+            if (*value > 100)
+                return QStringLiteral("%1 \"%2\" is above the largest accepted, 100 %.").arg(QLatin1String(caption), cell(column).toString());
+            into = *value;
+            return QString();
         }
-        // A price keeps the decimals a screen shows of it, no more.
-        if (money && FigureBound::typedFault(*value, FigureBound::Kind::rate, currency.decimals) == FigureBound::Fault::finer)
+        switch (FigureBound::typedFault(*value, FigureBound::Kind::rate, currency.decimals)) {
+        case FigureBound::Fault::none:
+            break;
+        case FigureBound::Fault::finer:
+            // A price keeps the decimals a screen shows of it, no more.
             return QStringLiteral("%1 \"%2\" has more than %3 decimals.")
                 .arg(QLatin1String(caption), cell(column).toString())
                 .arg(FigureBound::decimals(FigureBound::Kind::rate, currency.decimals));
+        default: {
+            const double largest = FigureBound::limit(FigureBound::Kind::rate, currency.decimals)
+                                   - Money::fromMinor(1, currency.decimals);
+            return QStringLiteral("%1 \"%2\" is above the largest accepted, %3.")
+                .arg(QLatin1String(caption), cell(column).toString(),
+                     currency.known() ? currency.amount(largest) : NumberText::fixed(largest, currency.decimals));
+        }
+        }
         into = *value;
         return QString();
     };
@@ -306,49 +319,6 @@ QString readNumbers(const Cells& cells, ProductRecord& record, const CompanyCurr
         return error;
     return QString();
 }
-
-struct StoredProduct {
-    qint64 id = 0;
-    QString name;
-};
-
-// Stored products by exact item code and by exact barcode, read in one query.
-struct StoredCodes {
-    QHash<QString, StoredProduct> byItemCode;
-    QHash<QString, StoredProduct> byBarcode;
-
-    explicit StoredCodes(const QSqlDatabase& db)
-    {
-        const sql::Rows rows = sql::rows(db, QStringLiteral(
-            "SELECT id, name, item_code, barcode FROM products WHERE item_code IS NOT NULL OR barcode IS NOT NULL "
-            "ORDER BY id"));
-        for (const auto& row : rows) {
-            const StoredProduct product{row.value(QStringLiteral("id")).toLongLong(),
-                                        row.value(QStringLiteral("name")).toString()};
-            const QVariant code = row.value(QStringLiteral("item_code"));
-            const QVariant barcode = row.value(QStringLiteral("barcode"));
-            if (!code.isNull() && !byItemCode.contains(code.toString()))
-                byItemCode.insert(code.toString(), product);
-            if (!barcode.isNull() && !byBarcode.contains(barcode.toString()))
-                byBarcode.insert(barcode.toString(), product);
-        }
-    }
-
-    bool empty() const { return byItemCode.isEmpty() && byBarcode.isEmpty(); }
-
-    // The first stored product (by id) holding the item code or, when one is given, the barcode.
-    const StoredProduct* clash(const QString& itemCode, const QString& barcode) const
-    {
-        const auto code = byItemCode.constFind(itemCode);
-        const StoredProduct* found = code == byItemCode.cend() ? nullptr : &*code;
-        if (!barcode.isEmpty()) {
-            const auto bar = byBarcode.constFind(barcode);
-            if (bar != byBarcode.cend() && (!found || bar->id < found->id))
-                found = &*bar;
-        }
-        return found;
-    }
-};
 
 // The first accepted row of each code (normalised), by a 64-bit hash of the code: a few bytes a row, where a table of
 // the texts themselves would hold every code twice. Two codes of the same hash are told apart by their texts.
@@ -394,7 +364,7 @@ struct RowValidator::State {
     {
     }
 
-    StoredCodes stored;
+    StoredProductCodes stored; // the product form's check of codes, read once
     CompanyCurrency currency; // the amounts the messages name
     int decimals;             // the money decimals stock is booked in, as the posting books it
     ValidatedImport result;
@@ -521,10 +491,28 @@ void RowValidator::add(RowCheck checked)
             return;
         }
     }
+    // An item code that is an earlier row's barcode, or a barcode that is an earlier row's item code, would name two
+    // products.
+    if (const auto first = s.firstBarcode.find(checked.codeHash, code, barcodeOf)) {
+        reject(QStringLiteral("Row %1: Item Code \"%2\" is the barcode of row %3.")
+                   .arg(QString::number(record.fileRow), record.itemCode(), QString::number(s.result.records[*first].fileRow)));
+        return;
+    }
+    if (hasBarcode) {
+        if (const auto first = s.firstCode.find(checked.barcodeHash, barcodeKey, codeOf)) {
+            reject(QStringLiteral("Row %1: Barcode \"%2\" is the item code of row %3.")
+                       .arg(QString::number(record.fileRow), record.barcode().toString(),
+                            QString::number(s.result.records[*first].fileRow)));
+            return;
+        }
+    }
     if (!s.stored.empty()) {
         const QString itemCode = record.itemCode();
         const QString barcode = record.barcode().toString();
-        if (const StoredProduct* clash = s.stored.clash(itemCode, barcode)) {
+        const StoredProductCodes::Holder* clash = s.stored.holder(itemCode);
+        if (const StoredProductCodes::Holder* byBarcode = s.stored.holder(barcode); byBarcode && (!clash || byBarcode->id < clash->id))
+            clash = byBarcode;
+        if (clash) {
             QString message = QStringLiteral("Row %1: Product conflict with existing product \"%2\". Item Code \"%3\"")
                                   .arg(QString::number(record.fileRow),
                                        clash->name.isEmpty() ? QStringLiteral("-") : clash->name, itemCode);

@@ -129,9 +129,11 @@ struct RowCheck {
 RowCheck checkRow(const MappedRow& row, const CompanyCurrency& currency);
 
 // Checks rows one at a time, in file order, keeping the accepted records and the messages of the rejected rows:
-// as many cells as the header row, name, item code, numbers that read (prices and tax rate not negative, stock a
-// whole number of 0 or more, within the bounds above), duplicates within the file and clashes with the stored
-// products (read in one query when it starts).
+// as many cells as the header row, name, item code, numbers that read (prices not negative and within the bounds a
+// price is held to, FigureBound, as the product form bounds them; a tax rate from 0 to 100; stock a whole number of 0
+// or more, within the bounds above), and codes that name one product: an item code or barcode that an earlier row or a
+// stored product holds as item code or barcode, in any letter case, is refused (the stored codes are read in one query
+// when it starts, StoredProductCodes, the product form's check).
 class RowValidator {
 public:
     explicit RowValidator(const QSqlDatabase& db);

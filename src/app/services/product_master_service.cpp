@@ -15,11 +15,6 @@ QVariant nullWhenEmpty(const QString& text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-bool sameItemCode(const sql::Row& clash, const QString& itemCode)
-{
-    return clash.value(QStringLiteral("item_code")).toString() == itemCode;
-}
-
 // The price, cost and opening stock of a new product as typed: stored only as the company's figures hold them.
 void requireNewFigures(Transaction& txn, const ProductDraft& draft)
 {
@@ -35,11 +30,10 @@ void requireNewFigures(Transaction& txn, const ProductDraft& draft)
 qint64 createProduct(const QSqlDatabase& db, const ProductDraft& draft, const QDate& postingDate, qint64 epochMs)
 {
     if (const auto clash = ProductMasterStore::findCodeClash(db, draft.itemCode, draft.barcode)) {
-        const QString subject = sameItemCode(*clash, draft.itemCode)
-                                    ? QStringLiteral("Item Code / SKU \"%1\"").arg(draft.itemCode)
-                                    : QStringLiteral("Barcode \"%1\"").arg(draft.barcode);
+        const QString subject = clash->itemCode ? QStringLiteral("Item Code / SKU \"%1\"").arg(draft.itemCode)
+                                                : QStringLiteral("Barcode \"%1\"").arg(draft.barcode);
         throw AppException(QStringLiteral("DUPLICATE DETECTED: %1 is already linked to \"%2\". Process Aborted.")
-                               .arg(subject, clash->value(QStringLiteral("name")).toString()));
+                               .arg(subject, clash->holder.name));
     }
 
     Transaction txn(db);
@@ -59,15 +53,15 @@ qint64 createProduct(const QSqlDatabase& db, const ProductDraft& draft, const QD
 void updateProduct(const QSqlDatabase& db, qint64 id, const ProductDraft& draft)
 {
     if (const auto clash = ProductMasterStore::findCodeClash(db, draft.itemCode, draft.barcode, id)) {
-        const QString subject = sameItemCode(*clash, draft.itemCode) ? QStringLiteral("SKU \"%1\"").arg(draft.itemCode)
-                                                                     : QStringLiteral("Barcode \"%1\"").arg(draft.barcode);
-        throw AppException(QStringLiteral("CONFLICT DETECTED: %1 is already used by \"%2\".")
-                               .arg(subject, clash->value(QStringLiteral("name")).toString()));
+        const QString subject = clash->itemCode ? QStringLiteral("SKU \"%1\"").arg(draft.itemCode)
+                                                : QStringLiteral("Barcode \"%1\"").arg(draft.barcode);
+        throw AppException(QStringLiteral("CONFLICT DETECTED: %1 is already used by \"%2\".").arg(subject, clash->holder.name));
     }
     Transaction txn(db);
-    // The price may be the stored one written back as it was read, with the decimals it was stored with.
-    Posting::requireHeldFigure(txn, draft.sellingPrice, FigureBound::Kind::rate, QStringLiteral("the selling price"),
-                               [&draft] { return draft.name; }, false);
+    // The price is stored as the form shows it, within the decimals prices are kept with: a price stored finer
+    // before that rule is written back only once it is mended.
+    Posting::requireTypedFigure(txn, draft.sellingPrice, FigureBound::Kind::rate, QStringLiteral("the selling price"),
+                                [&draft] { return draft.name; });
     const int changed = sql::exec(
         txn.db(),
         QStringLiteral("UPDATE products SET name = ?, item_code = ?, barcode = ?, alternate_code = ?, hsn_code = ?, "

@@ -23,13 +23,15 @@ struct ProductDraft {
 // with the message for the user; nothing is written then.
 namespace ProductMasterService {
 
-// Inserts the product after checking its item code and barcode against every product, and its price, cost and stock
+// Inserts the product after checking its item code and barcode against every product's item code and barcode in any
+// letter case (StoredProductCodes, the import's check), and its price, cost and stock
 // against the company's figures (Posting::requireTypedFigure: a price of more decimals than a screen shows is
 // refused); a stock above 0 is posted as opening stock dated `postingDate` in the same transaction. Returns the new
 // product id.
 qint64 createProduct(const QSqlDatabase& db, const ProductDraft& draft, const QDate& postingDate, qint64 epochMs);
-// Updates the descriptive fields, selling price, tax rate and unit of a product after checking its codes
-// against the other products and its price against the company's figures (a number of 0 or more they hold); throws, writing nothing, when the product no longer exists. Cost and stock are
+// Updates the descriptive fields, selling price, tax rate and unit of a product after checking its codes against the
+// other products' as a new product's are, and its price as typed (a number of 0 or more, within the decimals prices
+// are kept with); throws, writing nothing, when the product no longer exists. Cost and stock are
 // never written here: only postings move them.
 void updateProduct(const QSqlDatabase& db, qint64 id, const ProductDraft& draft);
 

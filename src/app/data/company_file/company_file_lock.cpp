@@ -345,14 +345,22 @@ QString CompanyFileLock::otherNamesText(const QString& companyFilePath)
         seen << found.canonicalFilePath();
         others << found.absoluteFilePath();
     }
-    const qsizetype names = qsizetype(FileIdentityLock::linkCountOf(systemPath(companyFilePath)).value_or(2));
-    const qsizetype unfound = std::max<qsizetype>(0, names - 1 - others.size());
+    // How many names the file has, read again: when the system does not tell it now, the text says so rather than
+    // counting names nobody saw.
+    const std::optional<std::uint64_t> count = FileIdentityLock::linkCountOf(systemPath(companyFilePath));
+    const qsizetype unfound = count ? std::max<qsizetype>(0, qsizetype(*count) - 1 - others.size()) : 0;
 
     QStringList otherNames;
     for (const QString& name : others)
         otherNames << quoted(name);
     QString text = kOtherNames + QStringLiteral(" Its name here is %1").arg(quoted(here));
-    if (others.isEmpty())
+    if (!count)
+        text += others.isEmpty()
+                    ? QStringLiteral("; the number of its other names could not be read, and none was found from here.")
+                    : (others.size() > 1 ? QStringLiteral("; its other names found from here are %1") : QStringLiteral("; its other name found from here is %1"))
+                              .arg(listed(otherNames))
+                          + QStringLiteral(", and the number of its other names could not be read, so there may be more in other folders.");
+    else if (others.isEmpty())
         text += unfound > 1 ? QStringLiteral("; its %1 other names are in other folders, which cannot be found from here.").arg(unfound)
                             : QStringLiteral("; its other name is in another folder, which cannot be found from here.");
     else if (unfound > 0)

@@ -53,7 +53,10 @@ void DatabaseHelper::_upgradeToV2(const QSqlDatabase& db)
 {
     logStart(2);
     sql::exec(db, QStringLiteral("INSERT INTO chart_of_accounts (code, name, parent_header, account_type, state_region) "
-                                 "SELECT 3002, 'Retained Earnings', 'EQUITY', 'EQUITY', 'TAMIL NADU' "
+                                 "SELECT 3002, 'Retained Earnings', 'EQUITY', 'EQUITY', "
+                                 // the company's own state once it is set up; before that, the one the seeded
+                                 // accounts hold until the set-up stores the company's
+                                 "COALESCE((SELECT state_region FROM company_profile LIMIT 1), 'TAMIL NADU') "
                                  "WHERE NOT EXISTS (SELECT 1 FROM chart_of_accounts WHERE code = 3002)"));
     addColumnIfMissing(db, "voucher_headers", "job_id", "INTEGER");
     logEnd(2);

@@ -1,6 +1,7 @@
 #include "data/documents_out/pdf_financial_helper.h"
 
 #include "data/documents_out/pdf_report_layout.h"
+#include "core/app_exception.h"
 #include "core/company_currency.h"
 #include "core/money.h"
 #include "core/number_text.h"
@@ -295,8 +296,12 @@ QByteArray PdfFinancialHelper::generateOutstandingStatementPdf(const QString& pa
                                                                const QList<OutstandingRow>& rows,
                                                                const QVariantMap& party, double netBalance)
 {
+    // A supplier's bills stand in credit: what is owed reads positive, an advance in brackets. The side is the
+    // party's own: a statement of a party stored as neither is not printed.
+    if (accountType != QLatin1String("CUSTOMER") && accountType != QLatin1String("SUPPLIER"))
+        throw AppException(QStringLiteral("the party's account type is %1, neither CUSTOMER nor SUPPLIER, so the side of its balance is not known.")
+                               .arg(accountType.trimmed().isEmpty() ? QStringLiteral("not stored") : QLatin1Char('"') + accountType + QLatin1Char('"')));
     const Amounts amount(company);
-    // A supplier's bills stand in credit: what is owed reads positive, an advance in brackets.
     const double nature = accountType == QLatin1String("SUPPLIER") ? -1 : 1;
     const auto agingCell = [&](const char* label, double value) {
         return pdf::flex(_buildPdfAgingCell(QString::fromUtf8(label), amount.currency.symbol, amount.currency.decimals, nature * value));
@@ -347,11 +352,8 @@ QByteArray PdfFinancialHelper::generateGlobalAgingReportPdf(const QVariantMap& c
 {
     const Amounts amount(company);
     const bool customers = accountType == QLatin1String("CUSTOMER");
-    // Each side in its natural sign: a customer's debit, a supplier's credit reads positive; only an advance is
-    // bracketed.
-    const auto formatCell = [&](double value) {
-        return value == 0 ? QStringLiteral("-") : amount(customers ? value : -value);
-    };
+    // As the screen shows them: a credit bracketed, be it a customer's advance or what is owed to a supplier.
+    const auto formatCell = [&](double value) { return value == 0 ? QStringLiteral("-") : amount(value); };
     const auto amountCells = [&](const BillAgeing::Buckets& b, bool allBold) {
         return QList<pdf::BlockPtr>{allBold ? bold(formatCell(b.age30()), kRight) : right(formatCell(b.age30())),
                                     allBold ? bold(formatCell(b.age60()), kRight) : right(formatCell(b.age60())),

@@ -35,7 +35,8 @@ public:
                                               double totalAssets, double totalFinancing);
 
     // "OUTSTANDING STATEMENT" (A4 portrait): the party block (`party` is its chart_of_accounts row, or just its
-    // name and type), the four ageing amounts, the open bills with their running balance and the net position.
+    // name and type), the four ageing amounts, the open bills with their running balance and the net position. Throws
+    // AppException for an account type other than "CUSTOMER" or "SUPPLIER": the type sets the side of the balance.
     static QByteArray generateOutstandingStatementPdf(const QString& partyCode, const QString& accountType,
                                                       const BillAgeing::Buckets& ageing, const QVariantMap& company,
                                                       const QList<OutstandingRow>& rows, const QVariantMap& party,

@@ -7,6 +7,7 @@
 #include "core/company_tax_place.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "core/regional_states.h"
 #include "core/tax_regime.h"
 #include "model/voucher_configuration_model.h"
@@ -32,6 +33,18 @@ const QColor kBankTitle(55, 71, 79);
 bool isAbsent(const QVariant& value)
 {
     return !value.isValid() || value.isNull();
+}
+
+// A figure of a printed line: as stored, or refused naming the line ("Line 2 (BOLT) of INV/26-27/0001: the stored
+// rate "abc" cannot be read."), never printed as 0. A figure the record does not carry at all is `whenMissing`.
+double lineFigure(const QVariantMap& item, const char* key, const char* what, int place, const QString& document,
+                  std::optional<double> whenMissing = std::nullopt)
+{
+    const QString field = QLatin1String(key);
+    if (whenMissing && !item.contains(field))
+        return *whenMissing;
+    return StoredFigure::required(item.value(field), StoredFigure::line(place, item.value(QStringLiteral("name")).toString(), document),
+                                  QLatin1String(what));
 }
 
 bool isBlank(const QVariant& value)
@@ -80,6 +93,7 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
     // The company's currency, regime and state as every posting reads them: no made-up symbol, and no document
     // printed under a regime or from a state nobody read.
     const CompanyCurrency currency = CompanyCurrency::fromProfile(company);
+    v.currency = currency;
     v.currencySymbol = currency.symbol;
     v.decimals = currency.decimals;
     const CompanyTaxPlace place = CompanyTaxPlace::fromProfile(company);
@@ -124,20 +138,20 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
     const TaxCharge charge = TaxAccountingEngine::chargeOf(v.interState, v.taxRegime);
     qint64 grossUnits = 0;
     qint64 taxUnits = 0;
-    for (const QVariantMap& item : items) {
+    for (int place = 1; place <= items.size(); ++place) {
+        const QVariantMap& item = items.at(place - 1);
         const QVariant name = item.value(QStringLiteral("name"));
         if (!isAbsent(name) && name.typeId() != QMetaType::QString)
             throw AppException(QStringLiteral("Item name is not text."));
-        const double price = NumberText::lenient(item.value(QStringLiteral("price")));
-        const double qty = NumberText::lenient(item.value(QStringLiteral("qty")));
-        const double percent = NumberText::lenient(item.value(QStringLiteral("tax_percent")));
-        const double lineDiscount = NumberText::lenient(item.value(QStringLiteral("discount_amount")));
+        const double price = lineFigure(item, "price", "rate", place, v.documentNumber);
+        const double qty = lineFigure(item, "qty", "quantity", place, v.documentNumber);
+        const double percent = lineFigure(item, "tax_percent", "tax rate", place, v.documentNumber, 0.0);
+        const double lineDiscount = lineFigure(item, "discount_amount", "discount", place, v.documentNumber, 0.0);
         const double lineGross = Money::round(price * qty, d);
         grossUnits += Money::minor(lineGross, d);
-        const QVariant storedTax = item.value(QStringLiteral("tax_amount"));
         const double lineNet = std::max(0.0, lineGross - lineDiscount);
-        const double lineTax = !isAbsent(storedTax) ? NumberText::lenient(storedTax)
-                                                    : TaxAccountingEngine::lineTax(lineNet, percent, charge, d);
+        const double lineTax = item.contains(QStringLiteral("tax_amount")) ? lineFigure(item, "tax_amount", "tax", place, v.documentNumber)
+                                                                          : TaxAccountingEngine::lineTax(lineNet, percent, charge, d);
         taxUnits += Money::minor(lineTax, d);
     }
     v.gross = Money::fromMinor(grossUnits, d);
@@ -319,25 +333,25 @@ pdf::BlockPtr PdfInvoiceHelper::_buildItemTable(const PrintedTradingValues& valu
     table.header = header;
 
     int position = 0;
-    const CompanyCurrency rates{values.currencySymbol, values.decimals, true};
     for (const QVariantMap& item : items) {
-        const double price = NumberText::lenient(item.value(QStringLiteral("price")));
-        const double qty = NumberText::lenient(item.value(QStringLiteral("qty")));
+        // The figures were read, or refused, as the values were derived (deriveValues).
+        const double price = lineFigure(item, "price", "rate", position + 1, values.documentNumber);
+        const double qty = lineFigure(item, "qty", "quantity", position + 1, values.documentNumber);
         const QVariant name = item.value(QStringLiteral("name"));
         const QVariant unit = item.value(QStringLiteral("unit"));
         pdf::TableRow row{{
             _paddedCell(QString::number(++position)),
-            _paddedCell(isAbsent(name) ? QStringLiteral("Product Line Item Description") : name.toString()),
+            _paddedCell(isAbsent(name) ? QString() : name.toString()),
         }};
         if (values.gstSupplyDetails) {
             const QVariant hsn = item.value(QStringLiteral("hsn_code"));
             row.cells << _paddedCell(isBlank(hsn) ? QStringLiteral("-") : hsn.toString().trimmed());
         }
-        row.cells << _paddedCell(rates.costFigure(price), true) // a rate with the decimals it is held with
-                  << _paddedCell(NumberText::quantity(qty) + QLatin1Char(' ') + (isAbsent(unit) ? QStringLiteral("PCS") : unit.toString()),
+        row.cells << _paddedCell(values.currency.costFigure(price), true) // a rate with the decimals it is held with
+                  << _paddedCell(NumberText::quantity(qty) + QLatin1Char(' ') + (isAbsent(unit) ? QString() : unit.toString()),
                                  true);
         if (values.hasTax)
-            row.cells << _paddedCell(NumberText::wholePercent(NumberText::lenient(item.value(QStringLiteral("tax_percent")))), true);
+            row.cells << _paddedCell(NumberText::percent(lineFigure(item, "tax_percent", "tax rate", position, values.documentNumber, 0.0)), true);
         row.cells << _paddedCell(NumberText::fixed(price * qty, values.decimals), true);
         table.rows << row;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/documents_out/pdf_builder.h"
+#include "core/company_currency.h"
 #include "core/tax_accounting_engine.h"
 
 #include <QByteArray>
@@ -13,6 +14,7 @@ struct VoucherConfigurationModel;
 
 // The figures and texts a printed trading document shows, worked out once from its inputs.
 struct PrintedTradingValues {
+    CompanyCurrency currency; // the company profile's, as read; its symbol and decimals below
     QString currencySymbol;
     int decimals = 2;
     QString taxRegime; // upper-cased

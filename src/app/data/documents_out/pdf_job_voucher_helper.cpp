@@ -19,6 +19,12 @@ const QColor kLight(226, 232, 240);
 const QColor kShade(241, 245, 249);
 const QColor kPreviewRed(220, 38, 38);
 
+// A stored field as printed: "—" where it is blank, never a made-up value.
+QString shown(const QString& text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("—") : text;
+}
+
 } // namespace
 
 void PdfJobVoucherHelper::_log(const QString& line)
@@ -59,7 +65,7 @@ QByteArray PdfJobVoucherHelper::buildVoucherPdf(const QColor& accent, const QVar
         {pdf::text(companyName, style(14, true, accent)), pdf::gap(2),
          pdf::text(textOr(company, "address", QString()), style(8, false, kGrey)),
          pdf::text(QStringLiteral("%1: %2 | Mob: %3")
-                       .arg(taxLabel, textOr(company, "gstin", QStringLiteral("N/A")), textOr(company, "phone", QStringLiteral("N/A"))),
+                       .arg(taxLabel, shown(textOr(company, "gstin", QString())), shown(textOr(company, "phone", QString()))),
                    style(8, false, kGrey))});
     QList<pdf::BlockPtr> badge{pdf::align(
         pdf::box(pdf::text(title, style(11, true, Qt::white)), {{10, 5, 10, 5}, accent, {}, 4}), Qt::AlignRight)};
@@ -74,10 +80,10 @@ QByteArray PdfJobVoucherHelper::buildVoucherPdf(const QColor& accent, const QVar
     // Party and voucher blocks.
     auto party = pdf::column(
         {pdf::text(QStringLiteral("ISSUED TO / PARTY DETAILS:"), style(8, true, accent)), pdf::gap(4),
-         pdf::text(voucher.partyLabel.trimmed().isEmpty() ? QStringLiteral("N/A") : voucher.partyLabel, style(11, true, kSlate)),
+         pdf::text(shown(voucher.partyLabel), style(11, true, kSlate)),
          pdf::text(QStringLiteral("Code: %1").arg(voucher.customerCode), style(9)),
-         pdf::text(QStringLiteral("Address: %1").arg(voucher.address), style(8, false, kGrey)),
-         pdf::text(QStringLiteral("%1: %2 | Contact: %3").arg(taxLabel, voucher.taxNumber, voucher.phone),
+         pdf::text(QStringLiteral("Address: %1").arg(shown(voucher.address)), style(8, false, kGrey)),
+         pdf::text(QStringLiteral("%1: %2 | Contact: %3").arg(taxLabel, shown(voucher.taxNumber), shown(voucher.phone)),
                    style(8, false, kGrey))});
     auto meta = pdf::column({_metaRow(QStringLiteral("Voucher Serial No:"), voucher.voucherNumber),
                              _metaRow(QStringLiteral("Posting Date:"), voucher.date.date().toString(QStringLiteral("dd-MM-yyyy"))),
@@ -110,7 +116,7 @@ QByteArray PdfJobVoucherHelper::buildVoucherPdf(const QColor& accent, const QVar
     document.add(pdf::gap(16));
 
     // Narration and total.
-    const QString remarks = voucher.remarks.isEmpty() ? QStringLiteral("N/A") : voucher.remarks;
+    const QString remarks = shown(voucher.remarks);
     auto narration = pdf::column({pdf::text(QStringLiteral("DOCUMENTATION SYSTEM NARRATION:"), style(8, false, kGrey)),
                                   pdf::gap(2), pdf::text(remarks, style(9))});
     auto total = pdf::box(pdf::row({pdf::flex(pdf::text(QStringLiteral("TOTAL VALUE:"), style(11, true, kSlate))),

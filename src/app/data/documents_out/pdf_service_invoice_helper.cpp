@@ -169,7 +169,7 @@ QByteArray ServiceInvoicePdfHelper::generatePdf(const ServiceInvoice& document, 
     table.style.rowRule = {0.4, kLight};
     table.style.bottomRule = {0.8, accent};
     table.style.repeatHeader = true;
-    const QString taxColumn = NumberText::fixed(quotation || hasTax ? taxRate : 0, 2);
+    const QString taxColumn = NumberText::rate(quotation || hasTax ? taxRate : 0, 2);
     int position = 0;
     for (const ServiceInvoiceItem& line : document.lines) {
         QString description = line.description;

@@ -351,7 +351,9 @@ QList<pdf::BlockPtr> PdfVoucherHelper::_buildBillAllocationBlocks(const QVariant
 QList<pdf::BlockPtr> PdfVoucherHelper::_buildAccountingVoucherBody(const QVariantMap& company,
                                                                    const QList<QVariantMap>& lines)
 {
-    const QList<pdf::TableColumn> columns{share(1.1), share(2.2), share(3.2), share(1.5), share(1.5)};
+    // Debit and credit are wide enough for the largest amount the company's figures hold, its currency on the line of
+    // its figure ("₹ 9999999999999.99" in the totals' bold).
+    const QList<pdf::TableColumn> columns{share(1.0), share(2.0), share(2.7), share(1.9), share(1.9)};
     const CellOptions bold{true, false, 8};
     const CellOptions boldRight{true, true, 8};
     const CellOptions right{false, true, 8};

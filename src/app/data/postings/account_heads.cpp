@@ -34,6 +34,12 @@ int nextCode(const QSqlDatabase& db, const CodeRange& range)
     return code;
 }
 
+QVariant companyState(const QSqlDatabase& db)
+{
+    // No row gives an invalid value, bound as null like a stored null.
+    return sql::scalar(db, QStringLiteral("SELECT state_region FROM company_profile LIMIT 1"));
+}
+
 QString defaultAccountType(const QString& parentHeader)
 {
     if (parentHeader == QLatin1String("ASSETS"))
@@ -63,7 +69,7 @@ int createHead(const NewHead& head)
         // The opening journal below moves the running balance, as every posting does.
         sql::insert(txn.db(), QStringLiteral("chart_of_accounts"),
                     {{"code", code}, {"name", name}, {"parent_header", head.parentHeader}, {"account_type", head.accountType},
-                     {"opening_balance", head.opening}, {"current_balance", 0.0}});
+                     {"opening_balance", head.opening}, {"current_balance", 0.0}, {"state_region", companyState(txn.db())}});
         if (head.opening > 0) {
             if (!sql::scalar(txn.db(), QStringLiteral("SELECT code FROM chart_of_accounts WHERE code = ?"), {capitalAccount}).isValid())
                 throw AppException(QStringLiteral("Owner's Capital account missing."));

@@ -24,6 +24,10 @@ CodeRange codeRange(const QString& parentHeader);
 // first code of an empty range. Throws AppException when the range is full.
 int nextCode(const QSqlDatabase& db, const CodeRange& range);
 
+// The state a new account of the company's own is stored with: its profile's `state_region` as stored, or null when
+// the company has no profile or it stores no state (never the column's default, a state nobody chose).
+QVariant companyState(const QSqlDatabase& db);
+
 // The account type a new head of the parent header takes (ASSETS: the sub-type's own, see assetTypes()).
 QString defaultAccountType(const QString& parentHeader);
 
@@ -35,7 +39,8 @@ struct NewHead {
     QDate postedOn = QDate::currentDate();
 };
 
-// In one transaction: the head under the next code of its parent header's range and, with an opening amount, its
+// In one transaction: the head under the next code of its parent header's range, in the company's state
+// (companyState), and, with an opening amount, its
 // opening journal "OPJV-<code>" of type JOURNAL (the head debited, 3001 credited, both balances moved by the
 // journal). Refused, writing nothing (AppException): a blank name, a name that an account already has (letter case
 // and surrounding blanks aside: "An account with this name already exists."), a negative or non-finite opening, a

@@ -4,8 +4,53 @@
 #include "data/company_file/database_helper.h"
 #include "data/company_file/like_search.h"
 #include "data/company_file/sql.h"
+#include "core/tax_accounting_engine.h"
 
 namespace CommercialDocuments {
+
+namespace {
+
+// The document's lines with the tax and discount share the tax engine gives each (the header discount spread over
+// them, halves unless the header holds IGST), and the header's totals, tax split and discount as the lines make them.
+// A total, tax or discount the desk showed that is not what the lines make refuses the document, naming both.
+QList<Posting::StockItem> figuredLines(Transaction& txn, const Document& document, Posting::VoucherRow& header)
+{
+    const int d = Posting::decimals(txn);
+    QList<QVariantMap> priced;
+    priced.reserve(document.items.size());
+    for (const Posting::StockItem& item : document.items)
+        priced.append({{QStringLiteral("price"), item.rate}, {QStringLiteral("qty"), item.quantity},
+                       {QStringLiteral("tax_percent"), item.taxRate}});
+    const bool interState = header.tax.igst > 0;
+    const bool taxed = header.taxEnabledAtCreation.isNull() || header.taxEnabledAtCreation.toInt() == 1;
+    const QVariantMap figures = TaxAccountingEngine::calculateTaxBreakdownMetrics(
+        priced, taxed, TaxAccountingEngine::chargeOf(interState, header.taxRegime), header.discountType,
+        header.discountPercent, header.discountAmount, d);
+    const double tax = figures.value(QStringLiteral("tax")).toDouble();
+    const double grandTotal = figures.value(QStringLiteral("grand_total")).toDouble();
+    const double discount = figures.value(QStringLiteral("discount_amount")).toDouble();
+    const QString what = header.voucherType == QLatin1String("QUOTATION")        ? QStringLiteral("the quotation")
+                         : header.voucherType == QLatin1String("DELIVERY_ORDER") ? QStringLiteral("the delivery order")
+                                                                                 : QStringLiteral("the document");
+    Posting::requireLinesFigure(txn, header.totalAmount, grandTotal, QStringLiteral("The total"), what);
+    const double givenTax = header.tax.cgst + header.tax.sgst + header.tax.igst + header.tax.vat;
+    Posting::requireLinesFigure(txn, givenTax, tax, QStringLiteral("The tax"), what);
+    Posting::requireLinesFigure(txn, header.discountAmount, discount, QStringLiteral("The discount"), what);
+    header.totalAmount = grandTotal;
+    header.tax = TaxAccountingEngine::computeBreakdown(interState, header.taxRegime, tax, d);
+    header.discountAmount = discount;
+
+    QList<Posting::StockItem> items = document.items;
+    const QVariantList lines = figures.value(QStringLiteral("lines")).toList();
+    for (int i = 0; i < items.size(); ++i) {
+        const QVariantMap line = lines.at(i).toMap();
+        items[i].taxAmount = line.value(QStringLiteral("tax_amount")).toDouble();
+        items[i].discountAmount = line.value(QStringLiteral("discount_amount")).toDouble();
+    }
+    return items;
+}
+
+} // namespace
 
 Saved save(const Document& document)
 {
@@ -16,6 +61,7 @@ Saved save(const Document& document)
             Posting::requireTaxPercent(item.taxRate, i + 1, item.itemName);
         }
         Posting::VoucherRow header = document.header;
+        const QList<Posting::StockItem> items = figuredLines(txn, document, header);
         Saved saved;
         if (document.updateId) {
             const QVariant number = sql::scalar(txn.db(),
@@ -33,7 +79,7 @@ Saved save(const Document& document)
             saved.id = Posting::insertDocumentVoucher(txn, header);
         }
         saved.number = header.voucherNumber;
-        for (const Posting::StockItem& item : document.items)
+        for (const Posting::StockItem& item : items)
             Posting::insertDocumentItem(txn, saved.id, item);
         if (!document.updateId && document.importedQuotationId)
             Posting::markSourceConverted(txn, Posting::SourceTable::DocumentVouchers, *document.importedQuotationId,

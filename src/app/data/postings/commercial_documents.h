@@ -31,7 +31,10 @@ inline const QString quotationTaken = QStringLiteral("The selected quotation is 
 // In one transaction: a new document takes the next number of its type; an update keeps its number and posted
 // marks and has its lines replaced; a new delivery order marks its imported quotation (of the same party, not yet
 // taken over) as taken over under its number. A line's quantity, rate and tax rate are refused as typed figures
-// (Posting::requireTypedLine), the totals as held figures. Any failure writes nothing and takes no number; it throws
+// (Posting::requireTypedLine), the totals as held figures. The lines' tax and discount shares, and the header's
+// total, tax split and discount, are worked out from the lines by the tax engine (the header's discount type and
+// figures, its tax flag, halves unless its tax holds IGST); a total, tax or discount given that is not them refuses
+// the document, naming both. Any failure writes nothing and takes no number; it throws
 // AppException with the message (notFoundMessage, quotationTaken, the figures' or the numbering's).
 Saved save(const Document& document);
 

@@ -1,6 +1,7 @@
 #include "data/company_file/database_helper.h"
 
 #include "core/app_exception.h"
+#include "core/stored_figure.h"
 #include "core/financial_year.h"
 #include "core/voucher_number.h"
 #include "data/company_file/sql.h"
@@ -112,7 +113,7 @@ QString DatabaseHelper::getAndIncrementNextVoucherSerialNumber(Transaction& txn,
     // The decimals came with the number, as companyDecimals reads them: a posting that takes its number first
     // reads no more for them.
     if (!txn.moneyDecimals)
-        txn.moneyDecimals = decimalsOf(next.decimalPlaces);
+        txn.moneyDecimals = StoredFigure::requiredDecimals(next.decimalPlaces);
     if (voucherNumberInUse(txn.db(), next.text))
         throw AppException(QStringLiteral("The number %1 is already used by a stored document. Set the next counter of "
                                           "this document type above the last number used (Voucher Configuration).")

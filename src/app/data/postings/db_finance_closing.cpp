@@ -24,17 +24,19 @@ QList<NominalBalance> nominalBalances(const QSqlDatabase& db, const QDate& closi
 {
     const int decimals = DatabaseHelper::companyDecimals(db);
     QList<NominalBalance> balances;
-    // Stored dates are bare days or date-times: everything before the next day's text is on or before the day.
+    // Stored dates are bare days or date-times: everything before the next day's text is on or before the day. The
+    // lines are added in minor units (each is stored in them), so the balance is the figure the books hold to its
+    // last unit, however large.
     sql::each(db,
               QStringLiteral("SELECT c.code, c.name, c.parent_header, c.account_type, "
-                             "(SELECT TOTAL(l.amount * l.account_sign) FROM voucher_lines l JOIN voucher_headers h ON h.id = l.header_id "
+                             "(SELECT TOTAL(ROUND(l.amount * ?) * l.account_sign) FROM voucher_lines l JOIN voucher_headers h ON h.id = l.header_id "
                              " WHERE l.account_code = c.code AND h.voucher_date < ? AND date(h.voucher_date) IS NOT NULL) "
                              "FROM chart_of_accounts c WHERE c.parent_header IN ('INCOME', 'EXPENSES') ORDER BY c.code"),
-              {closingDate.addDays(1).toString(Qt::ISODate)}, [&](const QSqlQuery& q) {
-                  const double net = Money::round(q.value(4).toDouble(), decimals);
-                  if (Money::minor(net, decimals) != 0)
+              {Money::detail::kTens[decimals], closingDate.addDays(1).toString(Qt::ISODate)}, [&](const QSqlQuery& q) {
+                  const qint64 minor = std::llround(q.value(4).toDouble());
+                  if (minor != 0)
                       balances.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
-                                          q.value(3).toString(), net});
+                                          q.value(3).toString(), Money::fromMinor(minor, decimals)});
               });
     return balances;
 }

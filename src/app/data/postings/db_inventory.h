@@ -15,7 +15,7 @@ namespace InventoryQueries {
 // One sales invoice as the save workflow hands it over (the fields in the order of the posting's arguments).
 struct SalesInvoicePosting {
     QList<QVariantMap> cartLines; // "id", "name", "qty", "price", "tax_percent", "item_reference" (a "cost_rate" is not read)
-    QVariantMap metrics;          // calculateTaxBreakdownMetrics of the cart: "subtotal", "tax", "grand_total", "lines"
+    QVariantMap metrics;          // the totals the desk showed: its "tax" and "grand_total" must be what the lines make
     QString narration;
     std::optional<int> partyCode; // the customer account; none for a counter sale
     QString partyName;            // for the journal narration
@@ -39,7 +39,9 @@ struct SalesInvoicePosting {
 // transaction (StockCost, stored as the line's cost rate; cost of goods sold 5001 against stock 1003), and a cart
 // that needs more of a product than its stock holds then is refused with the shortage message. Amounts are stored in the company's minor units: revenue is the
 // sum of the lines' taxable amounts, the tax is split as taxBreakdown splits it (IGST when it holds IGST) into
-// parts that add up, and the amount due is revenue plus tax, so the journal balances. When the counter
+// parts that add up, and the amount due is revenue plus tax, so the journal balances. The lines' figures are worked
+// out here (calculateTaxBreakdownMetrics with the header discount, halves unless taxBreakdown holds IGST); a tax or
+// total in `metrics` that is not them refuses the invoice, naming both. When the counter
 // has moved since the screen's preview, the invoice takes the current next number; the result's
 // "voucher_number" is the number used. Each delivery order of the invoice is marked posted to it in the same
 // transaction, by an update that must change exactly one unposted DELIVERY_ORDER row; otherwise nothing is
@@ -53,7 +55,7 @@ QVariantMap saveSalesInvoiceTransaction(const SalesInvoicePosting& invoice);
 // One sale of the point-of-sale counter: a basket paid in full by cash or UPI.
 struct PosSalePosting {
     QList<QVariantMap> basket; // "id", "name", "qty", "price", "tax_percent", "item_reference"
-    QVariantMap metrics;       // calculateTaxBreakdownMetrics of the basket (no discount) in the company's decimals
+    QVariantMap metrics;       // the totals the counter showed (no discount): "tax" and "grand_total", as for an invoice
     QString paymentMode;       // "CASH" or "UPI"
     bool taxEnabled = false;   // the company's tax switch at the sale
     QString taxRegime;         // the profile's regime, "INDIAN_GST" when it has none
@@ -151,7 +153,9 @@ int countProductsWithUnit(const QString& unitCode);
 // rate (the product's cost when it is 0) and the moving-average cost takes them in; units missing leave at the
 // moving-average cost, whatever rate the line carries. The units not counted keep their cost. Refused before anything is written: no lines, a line without a valid product, a
 // product on two lines, a counted quantity or cost rate that is missing, not a number, negative, finer or larger than
-// the company's figures hold (Posting::requireTypedFigure). Returns the STOCK_ADJUSTMENT number taken.
+// the company's figures hold (Posting::requireTypedFigure), a positive cost rate that rounds to nothing in the
+// company's minor units (FigureBound::valuingRateFault); a cost rate that is the product's stored cost is taken as it
+// is held. Returns the STOCK_ADJUSTMENT number taken.
 QString executeStockAdjustment(const QList<QVariantMap>& lines, const QString& narration, const QString& reason,
                                const QString& voucherDate);
 // Saved adjustments, newest first: id, voucher_number, voucher_date, total_amount, narration, line_count.
@@ -215,7 +219,8 @@ QVariantMap executePurchaseReturnAndSubtractStock(const PurchaseReturnPosting& p
 // Stores a new purchase order (OPEN, not posted) with its lines under the next PURCHASE_ORDER number; moves no
 // stock and writes no journal. Lines: "product_id" (else "id", required), "name" ("Item"), "qty" and "cost" (numbers,
 // required), "tax_percent" (0). A line's figures are refused as a bill's are (Posting::requireTypedLine), naming the
-// line. The tax totals and grand total are the caller's. The expected delivery date (yyyy-MM-dd; blank: none) is
+// line. The tax totals and grand total the desk showed must be what the lines make (purchaseTotals, with the
+// company's regime and the supplier's state), or the order is refused naming both. The expected delivery date (yyyy-MM-dd; blank: none) is
 // kept in valid_until. Returns the order's id.
 qint64 executeDocumentVoucher(bool nonTax, const QList<QVariantMap>& lines, int partyCode, const QString& taxRegime,
                               const QString& orderDate, double cgst, double igst, double sgst, double grandTotal,

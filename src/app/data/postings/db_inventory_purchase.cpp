@@ -206,26 +206,45 @@ qint64 executeDocumentVoucher(bool nonTax, const QList<QVariantMap>& lines, int 
             Posting::requireTypedLine(txn, i + 1, line.name, line.qty, line.cost);
             Posting::requireTaxPercent(line.taxPercent, i + 1, line.name);
         }
+        // The order's figures are its lines', worked out as the bill's are; the totals the desk showed must be
+        // them, or the order is refused naming both.
+        const CompanyTaxPlace place = Posting::taxPlace(txn);
+        const QString supplierState = sql::scalar(txn.db(), QStringLiteral("SELECT state_region FROM chart_of_accounts WHERE code = ?"),
+                                                  {partyCode}).toString();
+        const bool interState = TaxAccountingEngine::isInterState(place.regime, place.state, supplierState);
+        QList<PurchaseLineFigures> figures;
+        for (const OrderLine& line : order)
+            figures.append({line.cost, line.qty, nonTax ? 0.0 : line.taxPercent});
+        const int decimals = Posting::decimals(txn);
+        const PurchaseTotals totals = purchaseTotals(figures, !nonTax, interState, place.regime, decimals);
+        const QString document = QStringLiteral("the purchase order");
+        Posting::requireLinesFigure(txn, grandTotal, totals.grandTotal, QStringLiteral("The total"), document);
+        Posting::requireLinesFigure(txn, cgst, totals.tax.cgst, QStringLiteral("The CGST"), document);
+        Posting::requireLinesFigure(txn, sgst, totals.tax.sgst, QStringLiteral("The SGST"), document);
+        Posting::requireLinesFigure(txn, igst, totals.tax.igst, QStringLiteral("The IGST"), document);
+        Posting::requireLinesFigure(txn, vat, totals.tax.vat, QStringLiteral("The VAT"), document);
+
         Posting::VoucherRow header;
         header.voucherNumber = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kPurchaseOrder);
         header.voucherType = kPurchaseOrder;
         header.partyCode = partyCode;
         header.voucherDate = orderDate;
-        header.totalAmount = grandTotal;
+        header.totalAmount = totals.grandTotal;
         header.paymentMode = QStringLiteral("CREDIT");
         header.direction = QStringLiteral("INWARD");
         header.taxRegime = taxRegime;
-        header.tax = {cgst, sgst, igst, vat};
+        header.tax = totals.tax;
         header.isNonTax = nonTax ? 1 : 0;
         if (!expectedDelivery.trimmed().isEmpty())
             header.validUntil = expectedDelivery.trimmed();
         const qint64 orderId = Posting::insertDocumentVoucher(txn, header);
 
-        const int decimals = Posting::decimals(txn);
-        for (const OrderLine& line : order)
+        for (int i = 0; i < order.size(); ++i) {
+            const OrderLine& line = order.at(i);
             Posting::insertDocumentItem(txn, orderId,
                                         {line.productId, line.name, line.qty, line.cost, 1, line.taxPercent,
-                                         Money::round(line.qty * line.cost * line.taxPercent / 100, decimals), line.cost, QVariant()});
+                                         totals.lineTax.value(i), line.cost, QVariant()});
+        }
         return orderId;
     });
 }

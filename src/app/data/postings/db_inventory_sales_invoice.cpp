@@ -83,17 +83,32 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
     goods.reserve(cart.size());
     for (const CartLine& line : cart)
         goods.append({line.productId, line.qty, line.name});
-    const QVariantList metricLines = invoice.metrics.value(QStringLiteral("lines")).toList();
-    const auto metricOf = [&metricLines](int i, const QString& key) {
-        return i < metricLines.size() ? metricLines.at(i).toMap().value(key).toDouble() : 0.0;
-    };
-
     return Posting::run([&](Transaction& txn) {
         for (int i = 0; i < cart.size(); ++i) {
             const CartLine& line = cart.at(i);
             Posting::requireTypedLine(txn, i + 1, line.name, line.qty, line.price);
             Posting::requireTaxPercent(line.taxPercent, i + 1, line.name);
         }
+        // The invoice's figures are its lines': the tax engine works them out here, with the header discount spread
+        // over the lines, and the total and tax the desk showed must be them.
+        const int decimals = Posting::decimals(txn);
+        QList<QVariantMap> priced;
+        priced.reserve(cart.size());
+        for (const CartLine& line : cart)
+            priced.append({{QStringLiteral("price"), line.price}, {QStringLiteral("qty"), line.qty},
+                           {QStringLiteral("tax_percent"), line.taxPercent}});
+        const TaxCharge charge = TaxAccountingEngine::chargeOf(invoice.taxBreakdown.igst > 0, invoice.taxRegime);
+        const QVariantMap metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(
+            priced, invoice.taxEnabled, charge, invoice.discountType, invoice.discountPercent, invoice.discountAmount, decimals);
+        const QString invoiceName = QStringLiteral("the invoice");
+        Posting::requireLinesFigure(txn, invoice.metrics.value(QStringLiteral("grand_total")).toDouble(),
+                                    metrics.value(QStringLiteral("grand_total")).toDouble(), QStringLiteral("The total"), invoiceName);
+        Posting::requireLinesFigure(txn, invoice.metrics.value(QStringLiteral("tax")).toDouble(),
+                                    metrics.value(QStringLiteral("tax")).toDouble(), QStringLiteral("The tax"), invoiceName);
+        const QVariantList metricLines = metrics.value(QStringLiteral("lines")).toList();
+        const auto metricOf = [&metricLines](int i, const QString& key) {
+            return metricLines.at(i).toMap().value(key).toDouble();
+        };
         // The number is taken here, inside the transaction: when another invoice took the previewed number
         // meanwhile, this one gets the current next number instead of a duplicate. (Taken first, it brings the
         // company's decimals with it.)
@@ -101,7 +116,6 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
         // Every amount stored is in the company's minor units, and the journal is made of parts that add up:
         // revenue is the sum of the lines' taxable amounts, the tax is split into parts that add up to it, and
         // the amount due is revenue plus tax.
-        const int decimals = Posting::decimals(txn);
         const auto units = [decimals](double amount) { return Money::minor(amount, decimals); };
         const auto amount = [decimals](qint64 minorUnits) { return Money::fromMinor(minorUnits, decimals); };
         qint64 revenueUnits = 0;
@@ -110,10 +124,8 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
             revenueUnits += units(metricOf(i, QStringLiteral("taxable_amount")));
             discountUnits += units(metricOf(i, QStringLiteral("discount_amount")));
         }
-        const double subtotal = Money::round(invoice.metrics.value(QStringLiteral("subtotal")).toDouble(), decimals);
-        if (revenueUnits <= 0 && units(subtotal) > 0)
-            revenueUnits = std::max<qint64>(0, units(subtotal) - units(invoice.discountAmount));
-        const double tax = Money::round(invoice.metrics.value(QStringLiteral("tax")).toDouble(), decimals);
+        const double subtotal = Money::round(metrics.value(QStringLiteral("subtotal")).toDouble(), decimals);
+        const double tax = Money::round(metrics.value(QStringLiteral("tax")).toDouble(), decimals);
         const TaxBreakdownResult split =
             TaxAccountingEngine::computeBreakdown(invoice.taxBreakdown.igst > 0, invoice.taxRegime, tax, decimals);
         const double netRevenue = amount(revenueUnits);
@@ -152,12 +164,9 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
 
         for (int i = 0; i < cart.size(); ++i) {
             const CartLine& line = cart.at(i);
-            const double lineTax = i < metricLines.size()
-                ? metricOf(i, QStringLiteral("tax_amount"))
-                : TaxAccountingEngine::lineTax(line.qty * line.price, line.taxPercent,
-                                               TaxAccountingEngine::chargeOf(split.igst > 0, invoice.taxRegime), decimals);
             Posting::StockItem item{line.productId, line.name, line.qty, line.price, -1, line.taxPercent,
-                                    Money::round(lineTax, decimals), moved.at(i).costRate, line.itemReference};
+                                    Money::round(metricOf(i, QStringLiteral("tax_amount")), decimals),
+                                    moved.at(i).costRate, line.itemReference};
             item.discountAmount = Money::round(metricOf(i, QStringLiteral("discount_amount")), decimals);
             Posting::insertStockItem(txn, voucherId, item);
         }

@@ -97,10 +97,23 @@ QString executeStockAdjustment(const QList<QVariantMap>& lines, const QString& n
             const CountedLine& line = count.at(i);
             const auto named = [&] { return QStringLiteral("Line %1 (%2)").arg(i + 1).arg(line.name); };
             Posting::requireTypedFigure(txn, line.counted, FigureBound::Kind::quantity, QStringLiteral("the counted quantity"), named);
-            // The cost rate may be the product's cost as the screen read it, held to any decimals.
-            Posting::requireHeldFigure(txn, line.costRate, FigureBound::Kind::rate, QStringLiteral("the cost rate"), named, false);
         }
         const QHash<qint64, sql::Row> products = countedProducts(txn, count);
+        for (int i = 0; i < count.size(); ++i) {
+            const CountedLine& line = count.at(i);
+            const auto named = [&] { return QStringLiteral("Line %1 (%2)").arg(i + 1).arg(line.name); };
+            // The product's own cost, as the screen read it, is held to any decimals (a moving average); a rate typed
+            // in its place values the units found as prices are kept, and never so small that they are booked at
+            // nothing.
+            const QVariant storedCost = products.value(line.productId).value(QStringLiteral("purchase_price"));
+            if (!storedCost.isNull() && storedCost.toDouble() == line.costRate) {
+                Posting::requireHeldFigure(txn, line.costRate, FigureBound::Kind::rate, QStringLiteral("the cost rate"), named, false);
+                continue;
+            }
+            const FigureBound::Fault rateFault = FigureBound::valuingRateFault(line.costRate, Posting::decimals(txn));
+            if (rateFault != FigureBound::Fault::none)
+                Posting::refuseFigure(txn, named(), rateFault, FigureBound::Kind::rate, line.costRate, QStringLiteral("the cost rate"));
+        }
         struct Difference {
             const CountedLine* line;
             QString name;

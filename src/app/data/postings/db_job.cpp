@@ -3,6 +3,7 @@
 
 #include "core/app_exception.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "data/company_file/database_helper.h"
 #include "data/postings/posting.h"
 #include "data/company_file/sql.h"
@@ -134,9 +135,13 @@ QString returnableSql()
 QList<QVariantMap> returnableBalances(const QSqlDatabase& db, qint64 issueId)
 {
     QList<QVariantMap> rows = sql::rows(db, returnableSql(), {issueId});
-    for (QVariantMap& row : rows)
-        row.insert(QStringLiteral("net_returnable_qty"), row.value(QStringLiteral("original_issued_qty")).toDouble()
-                                                             - row.value(QStringLiteral("total_previously_returned")).toDouble());
+    // What is left to return, from the stored figures as stored: none (a null) when the issued or returned quantity
+    // cannot be read, so that a reader refuses the line rather than take it as nothing left.
+    for (QVariantMap& row : rows) {
+        const std::optional<double> issued = NumberText::stored(row.value(QStringLiteral("original_issued_qty")));
+        const std::optional<double> returned = NumberText::stored(row.value(QStringLiteral("total_previously_returned")));
+        row.insert(QStringLiteral("net_returnable_qty"), issued && returned ? QVariant(*issued - *returned) : QVariant());
+    }
     return rows;
 }
 
@@ -154,7 +159,10 @@ void checkAndValueReturn(Transaction& txn, QList<MaterialLine>& lines, qint64 is
         throw AppException(QStringLiteral("Material issue %1 was not made to this job card.").arg(issueNumber));
     QHash<qint64, double> returnable;
     for (const QVariantMap& row : returnableBalances(txn.db(), issueId))
-        returnable[row.value(QStringLiteral("product_id")).toLongLong()] += row.value(QStringLiteral("net_returnable_qty")).toDouble();
+        returnable[row.value(QStringLiteral("product_id")).toLongLong()] +=
+            StoredFigure::required(row.value(QStringLiteral("net_returnable_qty")),
+                                   QStringLiteral("Material Issue %1 (%2)").arg(issueNumber, row.value(QStringLiteral("name")).toString()),
+                                   QStringLiteral("issued quantity"));
     QHash<qint64, double> issuedRate;
     for (const QVariantMap& row : sql::rows(txn.db(), QStringLiteral("SELECT product_id, SUM(quantity * cost_rate) / SUM(quantity) AS rate "
                                                                      "FROM inventory_voucher_items WHERE voucher_id = ? "

@@ -36,8 +36,9 @@ int updateJobCard(const QVariantMap& record);
 // (LABOUR, MATERIAL_ISSUE, MATERIAL_RETURN), as DatabaseHelper previews it, taken in the posting's transaction.
 //
 // Posts labour charged to a job: the LABOUR document with its service lines ("cost_head", "description",
-// "quantity", "rate", "amount", "remarks"; an amount that is no number counts 0), the job's LABOUR cost, and the
-// journal 5002 project expenses Dr / 2005 workers payable Cr for the total. Returns the voucher number.
+// "quantity", "rate", "amount", "remarks"; each amount its quantity × rate, or the voucher is refused naming the
+// line), the job's LABOUR cost, and the journal 5002 project expenses Dr / 2005 workers payable Cr for the total of
+// the lines. Returns the voucher number.
 QString commitLabourChargeTransaction(const QString& narration, const QList<QVariantMap>& lines, const QString& jobNumber,
                                       const QDate& voucherDate);
 // The narration a labour voucher is stored with: the one given, trimmed, or the standard one naming the job card.
@@ -73,8 +74,9 @@ QList<QVariantMap> getIssueItemsWithReturnableBalances(qint64 issueId);
 
 // What a service document's screen passes on every save. Lines are maps of "cost_head", "description", "quantity",
 // "rate", "amount" and "remarks" (a missing remark is stored empty; a line without cost head, description or amount
-// is refused by the table, rolling the whole save back); they are stored as given. The totals are stored in the
-// company's minor units.
+// is refused by the table, rolling the whole save back); they are stored as given, each amount its quantity × rate.
+// The totals are stored in the company's minor units; a total that is not the lines' sum less the discount plus the
+// tax is refused, naming both, and nothing is written.
 struct ServiceDocumentFields {
     int partyCode = 0;          // the customer account (a new delivery order takes its job card's customer instead)
     QDateTime voucherDate;
@@ -136,7 +138,8 @@ struct ServiceInvoicePosting {
 // Posts the invoice: the document and its lines, the job's INCOME (subtotal less discount, at least 0) in the job
 // ledger, the journal customer Dr grand total / 4002 project income Cr / output taxes Cr, the customer's bill, and
 // each delivery order marked as billed by it. Refuses an unknown job, a delivery order that is missing, of another
-// job or customer, or billed already, and a grand total that is not the income plus the taxes. Returns the number.
+// job or customer, or billed already, a subtotal that is not the sum of the lines, and a grand total that is not the
+// income plus the taxes (naming both figures). Returns the number.
 QString commitServiceInvoiceTransaction(const ServiceInvoicePosting& invoice);
 
 // A job's cost ledger rows with signed_amount = amount × account_sign, by head, then newest first.

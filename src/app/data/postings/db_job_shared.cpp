@@ -3,6 +3,8 @@
 #include "core/app_exception.h"
 #include "data/postings/posting.h"
 #include "data/company_file/sql.h"
+#include "core/money.h"
+#include "core/number_text.h"
 
 #include <cmath>
 
@@ -43,11 +45,19 @@ double requireServiceLines(Transaction& txn, const QList<QVariantMap>& lines)
     for (int i = 0; i < lines.size(); ++i) {
         const QVariantMap& line = lines.at(i);
         const QString description = line.value(QStringLiteral("description")).toString();
-        Posting::requireTypedLine(txn, i + 1, description, serviceFigure(line, "quantity", i + 1, 0),
-                                  serviceFigure(line, "rate", i + 1, 0));
+        const double quantity = serviceFigure(line, "quantity", i + 1, 0);
+        const double rate = serviceFigure(line, "rate", i + 1, 0);
+        Posting::requireTypedLine(txn, i + 1, description, quantity, rate);
         const double amount = serviceFigure(line, "amount", i + 1, 0);
         const auto named = [&] { return QStringLiteral("Line %1 (%2)").arg(i + 1).arg(description); };
         Posting::requireHeldFigure(txn, amount, FigureBound::Kind::amount, QStringLiteral("the amount"), named, false);
+        // A line's amount is its quantity × rate, as the screens work it out; a lump sum is one unit at that rate.
+        if (!Money::same(amount, quantity * rate, Posting::decimals(txn))) {
+            const CompanyCurrency money = Posting::currency(txn);
+            throw AppException(QStringLiteral("%1: the amount %2 is not the quantity %3 × the rate %4, %5.")
+                                   .arg(named(), money.amount(amount), NumberText::quantity(quantity), money.cost(rate),
+                                        money.amount(quantity * rate)));
+        }
         total += amount;
     }
     return total;

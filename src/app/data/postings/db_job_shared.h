@@ -26,8 +26,8 @@ QString textOf(const QVariant& value);
 double serviceFigure(const QVariantMap& line, const char* key, int lineNumber, double missing);
 
 // Refuses, naming the line, a service line whose quantity or rate is not a number, below zero, finer or larger than
-// the company's figures hold (Posting::requireTypedLine), or whose amount is not a number, below zero or beyond them.
-// Returns the sum of the amounts.
+// the company's figures hold (Posting::requireTypedLine), or whose amount is not a number, below zero, beyond them or
+// not its quantity × rate in the company's minor units (naming both). Returns the sum of the amounts.
 double requireServiceLines(Transaction& txn, const QList<QVariantMap>& lines);
 
 // Writes a document's service lines in order, refused as requireServiceLines refuses. Cost head, description and amount are stored as given (missing ones

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace JobQueries {
@@ -30,6 +31,14 @@ QString notFound(const QString& type, qint64 id)
                          : type == kServiceDeliveryOrder ? QStringLiteral("Service Delivery Order")
                                                          : QStringLiteral("Service Invoice");
     return QStringLiteral("%1 record not found for ID: %2").arg(kind).arg(id);
+}
+
+// The document as a refusal names it: "the service quotation".
+QString documentName(const QString& type)
+{
+    return type == kServiceQuotation       ? QStringLiteral("the service quotation")
+           : type == kServiceDeliveryOrder ? QStringLiteral("the service delivery order")
+                                           : QStringLiteral("the service invoice");
 }
 
 QString dayOf(const QDateTime& date)
@@ -78,12 +87,30 @@ void requireFieldFigures(Transaction& txn, const ServiceDocumentFields& fields)
     Posting::requireHeaderFigures(txn, figures);
 }
 
+// A service document's header as its lines make it: the total is the lines' sum less the discount (at least 0) plus
+// the tax, in the company's minor units; a total, or a tax below zero, that is not that refuses the document, naming
+// both. Returns the income (the sum less the discount).
+double requireServiceTotals(Transaction& txn, const ServiceDocumentFields& fields, double linesSum, const QString& document)
+{
+    requireFieldFigures(txn, fields);
+    const int d = Posting::decimals(txn);
+    const double income = Money::round(std::max(Money::round(linesSum, d) - Money::round(fields.discountAmount, d), 0.0), d);
+    const TaxBreakdownResult& tax = fields.tax;
+    const double taxTotal = Money::fromMinor(Money::minor(tax.cgst, d) + Money::minor(tax.sgst, d)
+                                                 + Money::minor(tax.igst, d) + Money::minor(tax.vat, d), d);
+    if (tax.cgst < 0 || tax.sgst < 0 || tax.igst < 0 || tax.vat < 0)
+        Posting::requireHeldFigure(txn, std::min({tax.cgst, tax.sgst, tax.igst, tax.vat}), FigureBound::Kind::amount,
+                                   QStringLiteral("the tax"), [] { return QString(); }, false);
+    Posting::requireLinesFigure(txn, fields.grandTotal, Money::fromMinor(Money::minor(income, d) + Money::minor(taxTotal, d), d),
+                                QStringLiteral("The total"), document);
+    return income;
+}
+
 // Rewrites the header columns an update changes, and the lines, of the document with this id and type.
 void rewriteServiceDocument(Transaction& txn, qint64 id, const QString& type, QVariantMap columns,
                             const ServiceDocumentFields& fields)
 {
-    requireServiceLines(txn, fields.lines);
-    requireFieldFigures(txn, fields);
+    requireServiceTotals(txn, fields, requireServiceLines(txn, fields.lines), documentName(type));
     const int d = Posting::decimals(txn);
     columns.insert(QStringLiteral("party_code"), fields.partyCode);
     columns.insert(QStringLiteral("voucher_date"), dayOf(fields.voucherDate));
@@ -180,7 +207,7 @@ void checkDeliveryOrdersToBill(Transaction& txn, const QList<qint64>& orderIds, 
 QString commitServiceQuotationTransaction(const ServiceDocumentFields& quotation)
 {
     return Posting::run([&](Transaction& txn) {
-        requireServiceLines(txn, quotation.lines);
+        requireServiceTotals(txn, quotation, requireServiceLines(txn, quotation.lines), documentName(kServiceQuotation));
         const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kServiceQuotation);
         Posting::VoucherRow row = serviceDocument(
             number, kServiceQuotation, quotation, QStringLiteral("QUOTATION"), QStringLiteral("ESTIMATE"),
@@ -218,7 +245,7 @@ QString commitServiceDeliveryOrderTransaction(const QString& jobNumber, std::opt
                                               const ServiceDocumentFields& order)
 {
     return Posting::run([&](Transaction& txn) {
-        requireServiceLines(txn, order.lines);
+        requireServiceTotals(txn, order, requireServiceLines(txn, order.lines), documentName(kServiceDeliveryOrder));
         const JobCard job = jobCardByNumber(txn, jobNumber);
         const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kServiceDeliveryOrder);
         ServiceDocumentFields fields = order;
@@ -293,29 +320,22 @@ QString commitServiceInvoiceTransaction(const ServiceInvoicePosting& invoice)
     const QList<qint64> orderIds = invoice.deliveryOrderIds;
     const ServiceDocumentFields& fields = invoice.document;
     return Posting::run([&](Transaction& txn) {
-        requireServiceLines(txn, fields.lines);
+        const double linesSum = requireServiceLines(txn, fields.lines);
         const JobCard job = jobCardByNumber(txn, invoice.jobNumber);
         checkDeliveryOrdersToBill(txn, orderIds, job, invoice.jobNumber);
 
         // The journal is made of the amounts as stored (the company's minor units) and must balance there: the
-        // customer owes the income plus the taxes.
-        Posting::requireHeldFigure(txn, invoice.subtotal, FigureBound::Kind::amount, QStringLiteral("the subtotal"),
-                                   [] { return QString(); });
-        requireFieldFigures(txn, fields);
+        // customer owes the income (the lines less the discount) plus the taxes, and the subtotal and total the
+        // screen showed are those the lines make.
         const int d = Posting::decimals(txn);
-        const double income = Money::round(std::max(invoice.subtotal - fields.discountAmount, 0.0), d);
+        const QString document = documentName(kServiceInvoice);
+        Posting::requireLinesFigure(txn, invoice.subtotal, Money::round(linesSum, d), QStringLiteral("The subtotal"), document);
+        const double income = requireServiceTotals(txn, fields, linesSum, document);
         const TaxBreakdownResult tax{Money::round(fields.tax.cgst, d), Money::round(fields.tax.sgst, d),
                                      Money::round(fields.tax.igst, d), Money::round(fields.tax.vat, d)};
         const double grandTotal = Money::round(fields.grandTotal, d);
         const double taxTotal = Money::fromMinor(Money::minor(tax.cgst, d) + Money::minor(tax.sgst, d)
                                                      + Money::minor(tax.igst, d) + Money::minor(tax.vat, d), d);
-        const bool negativeTax = tax.cgst < 0 || tax.sgst < 0 || tax.igst < 0 || tax.vat < 0;
-        if (negativeTax || !Money::same(grandTotal, income + taxTotal, d)) {
-            const CompanyCurrency money = Posting::currency(txn);
-            throw AppException(QStringLiteral("The invoice total %1 is not the service income %2 plus the tax %3; "
-                                              "the invoice was not saved.")
-                                   .arg(money.amount(grandTotal), money.amount(income), money.amount(taxTotal)));
-        }
 
         const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kServiceInvoice);
         const QString date = dayOf(fields.voucherDate);

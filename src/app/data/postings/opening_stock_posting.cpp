@@ -46,7 +46,12 @@ qint64 insertOpeningVoucher(Transaction& txn, const QString& number, const QStri
     document.totalAmount = total;
     document.paymentMode = QStringLiteral("CASH");
     document.direction = QStringLiteral("INWARD");
-    document.taxRegime = QStringLiteral("INDIAN_GST");
+    // Stored under the company's own regime as its profile holds it; blank where no profile names one (opening stock
+    // carries no tax, so nothing else depends on it).
+    const std::optional<QVariantMap> profile = sql::row(txn.db(), QStringLiteral("SELECT tax_regime FROM company_profile LIMIT 1"));
+    document.taxRegime = profile ? profile->value(QStringLiteral("tax_regime")).toString().trimmed() : QString();
+    if (document.taxRegime.isNull())
+        document.taxRegime = QLatin1String("");
     return Posting::insertInventoryVoucher(txn, document);
 }
 

@@ -37,7 +37,8 @@ struct Line {
     double cost = 0.0;
 };
 
-// The inward inventory voucher of opening stock (no party, no tax) dated `date` (yyyy-MM-dd); returns its id.
+// The inward inventory voucher of opening stock (no party, no tax) dated `date` (yyyy-MM-dd), under the company's own
+// tax regime; returns its id.
 qint64 insertOpeningVoucher(Transaction& txn, const QString& number, const QString& date, double total);
 // One stock line of that voucher: the quantity comes in at the line's cost.
 void insertOpeningLine(Transaction& txn, qint64 voucherId, const Line& line);

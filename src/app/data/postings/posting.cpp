@@ -4,6 +4,7 @@
 #include "core/app_exception.h"
 #include "data/company_file/sql.h"
 #include "core/money.h"
+#include "core/stored_figure.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -34,8 +35,13 @@ QVariantMap voucherColumns(Transaction& txn, const VoucherRow& row)
 
 int decimals(Transaction& txn)
 {
-    if (!txn.moneyDecimals)
-        txn.moneyDecimals = DatabaseHelper::companyDecimals(txn.db());
+    if (!txn.moneyDecimals) {
+        // Decimal places the profile holds in no readable form refuse the posting; 2 without a profile.
+        const std::optional<QVariantMap> profile =
+            sql::row(txn.db(), QStringLiteral("SELECT decimal_places FROM company_profile LIMIT 1"));
+        txn.moneyDecimals = profile ? StoredFigure::requiredDecimals(profile->value(QStringLiteral("decimal_places")))
+                                    : Money::defaultDecimals;
+    }
     return *txn.moneyDecimals;
 }
 
@@ -63,6 +69,17 @@ void requireTypedLine(Transaction& txn, int place, const QString& name, double q
         return;
     requireTypedFigure(txn, *rate, FigureBound::Kind::rate, QStringLiteral("the rate"), line);
     requireHeldFigure(txn, quantity * *rate, FigureBound::Kind::amount, QStringLiteral("the amount"), line);
+}
+
+void requireLinesFigure(Transaction& txn, double given, double fromLines, const QString& subject, const QString& document)
+{
+    const int d = decimals(txn);
+    if (std::isfinite(given) && Money::same(given, fromLines, d))
+        return;
+    const CompanyCurrency money = currency(txn);
+    const QString givenText = std::isfinite(given) ? money.amount(given) : QStringLiteral("that is not a number");
+    throw AppException(QStringLiteral("%1 %2 is not what the lines make, %3; %4 was not saved.")
+                           .arg(subject, givenText, money.amount(fromLines), document));
 }
 
 void requireTaxPercent(double percent, int place, const QString& name)

@@ -74,6 +74,11 @@ void requireHeldFigure(Transaction& txn, double value, FigureBound::Kind kind, c
 // The quantity and rate of a document's line as typed (the rate, when the line has one of its own), and its amount,
 // quantity × rate: refused naming the line by its place and name ("Line 1 (BOLT): the rate ₹ -2.00 is below zero.").
 void requireTypedLine(Transaction& txn, int place, const QString& name, double quantity, std::optional<double> rate);
+// A header figure the caller gives (a total, a tax, a subtotal) against the figure the document's lines make:
+// refused, naming both in the company's form, when they differ in the company's minor units ("The total ₹ 5.00 is
+// not what the lines make, ₹ 100.00; the purchase order was not saved."). `subject` names the figure ("The total"),
+// `document` the document ("the purchase order").
+void requireLinesFigure(Transaction& txn, double given, double fromLines, const QString& subject, const QString& document);
 // A line's tax rate in percent: refused naming the line when it is not a finite number or below zero.
 void requireTaxPercent(double percent, int place, const QString& name);
 // The company's tax regime and state, read inside the posting; throws with the reason when they cannot be read.

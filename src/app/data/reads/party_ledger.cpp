@@ -46,7 +46,8 @@ void ensureCapitalAccount(Transaction& txn)
                  {"parent_header", QStringLiteral("EQUITY")},
                  {"account_type", QStringLiteral("EQUITY")},
                  {"opening_balance", 0.0},
-                 {"current_balance", 0.0}});
+                 {"current_balance", 0.0},
+                 {"state_region", AccountHeads::companyState(txn.db())}});
 }
 
 } // namespace

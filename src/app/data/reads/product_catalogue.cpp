@@ -1,6 +1,7 @@
 #include "data/reads/product_catalogue.h"
 
 #include "core/app_exception.h"
+#include "core/number_text.h"
 #include "data/company_file/direct_sqlite.h"
 #include "data/reads/product_code_index.h"
 #include "data/company_file/sql.h"
@@ -170,9 +171,21 @@ ProductCatalogue::Shared ProductCatalogue::withStockOf(const QSqlDatabase& db, c
     for (const qint64 id : ids)
         binds << id;
     const QString marks = QStringLiteral("?,").repeated(int(binds.size())).chopped(1);
-    for (const QVariantMap& row : sql::rows(db, QStringLiteral("SELECT id, stock_quantity FROM products WHERE id IN (%1)").arg(marks), binds))
-        if (const std::optional<int> index = copy->indexOf(row.value(QStringLiteral("id")).toLongLong()))
-            copy->_stored[size_t(copy->_byName[size_t(*index)])].stockQuantity = row.value(QStringLiteral("stock_quantity")).toDouble();
+    const QString select = QStringLiteral("SELECT id, stock_quantity, purchase_price, selling_price FROM products WHERE id IN (%1)");
+    for (const QVariantMap& row : sql::rows(db, select.arg(marks), binds)) {
+        const std::optional<int> index = copy->indexOf(row.value(QStringLiteral("id")).toLongLong());
+        if (!index)
+            continue;
+        Stored& product = copy->_stored[size_t(copy->_byName[size_t(*index)])];
+        product.stockQuantity = row.value(QStringLiteral("stock_quantity")).toDouble();
+        // The prices as the catalogue reads them: a figure that cannot be read is none, never 0.
+        const std::optional<double> purchasePrice = NumberText::stored(row.value(QStringLiteral("purchase_price")));
+        const std::optional<double> sellingPrice = NumberText::stored(row.value(QStringLiteral("selling_price")));
+        product.hasPurchasePrice = purchasePrice.has_value();
+        product.purchasePrice = purchasePrice.value_or(0);
+        product.hasSellingPrice = sellingPrice.has_value();
+        product.sellingPrice = sellingPrice.value_or(0);
+    }
     return copy;
 }
 
@@ -298,14 +311,20 @@ std::optional<int> ProductCatalogue::indexOf(qint64 id) const
     return *it;
 }
 
-std::optional<int> ProductCatalogue::indexOfCode(const QString& code) const
+ProductCodeIndex::Match ProductCatalogue::productsWithCode(const QString& code) const
 {
-    const QString key = code.trimmed().toLower();
-    if (key.isEmpty())
-        return std::nullopt;
     if (!_codes)
-        _codes = std::make_shared<const ProductCodeIndex>(*this);
-    return _codes->find(key);
+        _codes = std::make_shared<const ProductCodeIndex>(size(), [this](int index) {
+            return std::pair{text(index, ItemCode), text(index, Barcode)};
+        });
+    return _codes->find(code);
+}
+
+std::optional<int> ProductCatalogue::productOfCode(const QString& code, QString& refusal) const
+{
+    const ProductCodeIndex::Match match = productsWithCode(code);
+    refusal = match.refusal(code, [this](int index) { return text(index, Name); });
+    return match.one();
 }
 
 std::pair<const char*, size_t> ProductCatalogue::keyOf(int index, Fields fields) const

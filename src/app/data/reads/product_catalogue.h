@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-class ProductCodeIndex;
+#include "data/reads/product_code_index.h"
 
 // One product as the catalogue holds it. A text is null where its column is NULL; a price is empty where its
 // stored figure cannot be read (NULL, blank or not a number), so that no screen shows or bills one nobody stored.
@@ -43,8 +43,8 @@ public:
     enum class Fields { NameAndCodes, NameCodesAndUnit };
 
     static Shared load(const QSqlDatabase& db);
-    // This catalogue with the stored stock of the given products read afresh, the rest as they are (a document
-    // that moved their stock was just saved); throws when the read fails.
+    // This catalogue with the stored stock and prices of the given products read afresh, the rest as they are (a
+    // document that moved their stock, or a purchase that set their cost, was just saved); throws when the read fails.
     Shared withStockOf(const QSqlDatabase& db, const std::vector<qint64>& ids) const;
     // The products in any order; the catalogue holds them by name, then id.
     explicit ProductCatalogue(const std::vector<CatalogueProduct>& products = {});
@@ -55,10 +55,12 @@ public:
     // The product as a `products` row: column name → value for the columns above, NULL as a null value.
     QVariantMap row(int index) const;
     std::optional<int> indexOf(qint64 id) const;
-    // The product a scanner's code names: the first (catalogue order) whose barcode or item code is the code, in any
-    // letter case, blanks around the code ignored; nothing when no product carries it. The codes are indexed at the
-    // first call.
-    std::optional<int> indexOfCode(const QString& code) const;
+    // The products a scanner's code names: those whose barcode or item code is the code, in any letter case, blanks
+    // around the code ignored (ProductCodeIndex). The codes are indexed at the first call.
+    ProductCodeIndex::Match productsWithCode(const QString& code) const;
+    // The one product the code names; nothing when none carries it, or when several do: `refusal` then names the code
+    // and every product it fits (never the first of them).
+    std::optional<int> productOfCode(const QString& code, QString& refusal) const;
     // Every index, newest product (highest id) first.
     const std::vector<int>& newestFirst() const;
 

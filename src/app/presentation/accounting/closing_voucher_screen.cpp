@@ -177,6 +177,7 @@ QWidget* ClosingVoucherScreen::buildClosingPane()
     connect(_date, &DateField::dateEntered, _state, &ClosingVoucherScreenState::setClosingDate);
     _narration = new QLineEdit(pane);
     TextLimit::apply(_narration, TextLimit::narration);
+    TextLimit::showStartWhenLeft(_narration);
     connect(_narration, &QLineEdit::textEdited, _state, &ClosingVoucherScreenState::setNarration);
     _retrieve = new QPushButton(Icons::icon(Icons::search, Qt::white), QStringLiteral("RETRIEVE JOURNAL"), pane);
     _retrieve->setStyleSheet(QStringLiteral("QPushButton { background: #1d4ed8; color: white; font-weight: bold; padding: 6px 14px; }"));

@@ -1,6 +1,7 @@
 #include "presentation/accounting/expenses_payment_dialogs.h"
 
 #include "presentation/accounting/expenses_payment_screen_state.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 
@@ -257,6 +258,13 @@ ExpenseCategoryDialog::ExpenseCategoryDialog(QWidget* parent, const QString& ini
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(_createButton, &QPushButton::clicked, this, &ExpenseCategoryDialog::create);
     _name->setFocus();
+    LeaveGuard::watchFields(this, {_name});
+}
+
+void ExpenseCategoryDialog::reject()
+{
+    if (LeaveGuard::mayDrop(this))
+        QDialog::reject();
 }
 
 void ExpenseCategoryDialog::create()

@@ -53,7 +53,8 @@ private:
 };
 
 // "CREATE EXPENSE CATEGORY": the name of a new expense head (each word capitalised as typed); CREATE CATEGORY or
-// Enter runs `save`, which returns the new account or the field's error; CANCEL or Escape closes with nothing.
+// Enter runs `save`, which returns the new account or the field's error; CANCEL or Escape closes with nothing, asking
+// first once the name was edited.
 class ExpenseCategoryDialog : public QDialog {
     Q_OBJECT
 public:
@@ -67,6 +68,7 @@ public:
     FieldMessage* errorText() const { return _error; }
     const std::optional<QVariantMap>& created() const { return _created; }
     void create();
+    void reject() override;
 
 private:
     std::function<Result(const QString&)> _save;

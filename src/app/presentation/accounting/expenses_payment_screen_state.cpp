@@ -66,20 +66,19 @@ QString ExpensesPaymentScreenState::_getAccountGroup(const QString& accountType)
     return QStringLiteral("OTHER");
 }
 
-QString ExpensesPaymentScreenState::amountFieldError(const QString& text, int decimals)
+QString ExpensesPaymentScreenState::amountFieldError(const QString& text, const CompanyCurrency& currency)
 {
     const std::optional<double> amount = NumberText::read(text);
     if (text.trimmed().isEmpty())
         return QStringLiteral("Value amount required.");
-    if (!amount || Money::minor(*amount, decimals) <= 0)
+    if (!amount || Money::minor(*amount, currency.decimals) <= 0)
         return QStringLiteral("Enter a clean positive numeric balance value.");
-    return figureRefusal(*amount, FigureBound::Kind::amount, CompanyCurrency{QString(), decimals, true}, QStringLiteral("Amount"))
-        .value_or(QString());
+    return figureRefusal(*amount, FigureBound::Kind::amount, currency, QStringLiteral("Amount")).value_or(QString());
 }
 
-std::optional<double> ExpensesPaymentScreenState::postableAmount(const QString& text, int decimals, QString& error)
+std::optional<double> ExpensesPaymentScreenState::postableAmount(const QString& text, const CompanyCurrency& currency, QString& error)
 {
-    error = amountFieldError(text, decimals);
+    error = amountFieldError(text, currency);
     return error.isEmpty() ? NumberText::read(text) : std::nullopt;
 }
 
@@ -160,8 +159,7 @@ void ExpensesPaymentScreenState::_bootstrapExpensesManagementEngine()
             if (isExpenseHead(account))
                 _expenseHeads << account;
         const CompanyCurrency currency = CompanyCurrency::of(profile);
-        _currencySymbol = currency.symbol;
-        _decimalPlaces = currency.decimals;
+        _currency = currency;
         if (!_payingAccounts.isEmpty() && !_payingAccountCode)
             _payingAccountCode = codeOf(_payingAccounts.first().value(QStringLiteral("code")));
         _loadFailed = false;
@@ -174,7 +172,8 @@ void ExpensesPaymentScreenState::_bootstrapExpensesManagementEngine()
         _historyRows.clear();
         _payingAccounts.clear();
         _expenseHeads.clear();
-        _currencySymbol.clear();
+        _currency.symbol.clear();
+        _currency.read = false;
         if (!viewing()) {
             _expenseHeadCode.reset();
             _expenseHeadLabel.clear();
@@ -215,7 +214,7 @@ void ExpensesPaymentScreenState::setAmountText(const QString& text)
         return;
     _amountText = text;
     // The field's message goes as soon as the amount is put right.
-    if (!_amountError.isEmpty() && amountFieldError(text, _decimalPlaces).isEmpty()) {
+    if (!_amountError.isEmpty() && amountFieldError(text, _currency).isEmpty()) {
         _amountError.clear();
         emit changed();
     }
@@ -277,7 +276,7 @@ bool ExpensesPaymentScreenState::_commitExpenseTransactionToLedger()
 {
     if (_isLoading || _loadFailed || viewing())
         return false;
-    const std::optional<double> amount = postableAmount(_amountText, _decimalPlaces, _amountError);
+    const std::optional<double> amount = postableAmount(_amountText, _currency, _amountError);
     emit changed();
     if (!amount)
         return false;
@@ -308,7 +307,7 @@ bool ExpensesPaymentScreenState::_commitExpenseTransactionToLedger()
         }
         if (uncovered) {
             userReport().error(QStringLiteral("Transaction Blocked: Entered amount exceeds the available balance (%1) of the selected payment account.")
-                                   .arg(NumberText::money(_currencySymbol, *uncovered, _decimalPlaces)));
+                                   .arg(NumberText::money(_currency.symbol, *uncovered, _currency.decimals)));
             return false;
         }
     }
@@ -358,7 +357,7 @@ void ExpensesPaymentScreenState::_drillDownToVoucherDetailsView(const QVariantMa
     _amountError.clear();
     // What the voucher stores, or not read: never 0 for an amount, nor today for a date, that cannot be read.
     const std::optional<double> amount = NumberText::stored(row.value(QStringLiteral("total_amount")));
-    _amountText = amount ? NumberText::fixed(*amount, _decimalPlaces) : QStringLiteral("—");
+    _amountText = amount ? NumberText::fixed(*amount, _currency.decimals) : QStringLiteral("—");
     _description = row.value(QStringLiteral("narration")).toString();
     _payingAccountCode = codeOf(row.value(QStringLiteral("asset_code")));
     _expenseHeadCode = codeOf(row.value(QStringLiteral("expense_code")));

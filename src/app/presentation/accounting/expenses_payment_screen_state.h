@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/company_currency.h"
+
 #include "presentation/framework/user_report.h"
 #include "presentation/framework/leave_guard.h"
 
@@ -33,10 +35,11 @@ public:
     // The heading of an account group in the paying-account picker ("💰 CASH & BANK", "🏢 SUPPLIERS", "📁 ACCOUNTS").
     static QString groupHeading(const QString& group);
     // The amount field's message: "Value amount required." when blank, "Enter a clean positive numeric balance
-    // value." unless it reads as an amount above 0 in minor units; "" when it passes.
-    static QString amountFieldError(const QString& text, int decimals);
+    // value." unless it reads as an amount above 0 in minor units, the figure's refusal in the company's currency
+    // ("Amount ₹ 12.345 has more than 2 decimals."); "" when it passes.
+    static QString amountFieldError(const QString& text, const CompanyCurrency& currency);
     // The amount to post: the typed amount when the field passes (`error` cleared), none otherwise (`error` says why).
-    static std::optional<double> postableAmount(const QString& text, int decimals, QString& error);
+    static std::optional<double> postableAmount(const QString& text, const CompanyCurrency& currency, QString& error);
 
     bool isLoading() const { return _isLoading; }
     EntryMode entryMode() const { return _entryMode; }
@@ -69,8 +72,10 @@ public:
     QString nextNumberPreview() const { return _nextNumberPreview; }
     // The badge of the card: "PREVIEW: <next number>" or "SAVED: <voucher number>".
     QString badgeText() const;
-    QString currencySymbol() const { return _currencySymbol; }
-    int decimalPlaces() const { return _decimalPlaces; }
+    QString currencySymbol() const { return _currency.symbol; }
+    int decimalPlaces() const { return _currency.decimals; }
+    // The company's currency as the screen read it (none while it is not read).
+    const CompanyCurrency& currency() const { return _currency; }
 
     // The load: all accounts, the paying accounts, the profile, the history and the next number. A failure is told
     // with its reason and shows none of them; POST stays off until a load succeeds.
@@ -136,6 +141,5 @@ private:
     QString _description;
     QString _amountError;
     QString _nextNumberPreview;
-    QString _currencySymbol;
-    int _decimalPlaces = 2;
+    CompanyCurrency _currency;
 };

@@ -110,9 +110,8 @@ std::optional<QList<MultiJournals::BillAllocation>> JournalBillAllocation::apply
     return std::nullopt;
 }
 
-JournalJobAllocation::JournalJobAllocation(MultiJournals::Line line, QList<QVariantMap> jobCards, QString currencySymbol,
-                                           int decimals)
-    : _line(std::move(line)), _jobCards(std::move(jobCards)), _symbol(std::move(currencySymbol)), _decimals(decimals)
+JournalJobAllocation::JournalJobAllocation(MultiJournals::Line line, QList<QVariantMap> jobCards, CompanyCurrency currency)
+    : _line(std::move(line)), _jobCards(std::move(jobCards)), _currency(std::move(currency)), _decimals(_currency.decimals)
 {
     for (const MultiJournals::JobAllocation& a : _line.jobAllocations)
         rows.append(createAllocationRow(a.jobId, a.jobHead, a.narration, a.amount, a.accountSign));
@@ -173,7 +172,7 @@ std::optional<QList<MultiJournals::JobAllocation>> JournalJobAllocation::apply()
         if (refusedAsNoNumber(userReport(), row.amountText, QString()))
             return std::nullopt;
     if (!balanced()) {
-        userReport().error(QStringLiteral("Job allocation total must be equal %1.").arg(NumberText::money(_symbol, _line.amount, _decimals)));
+        userReport().error(QStringLiteral("Job allocation total must be equal %1.").arg(_currency.amount(_line.amount)));
         return std::nullopt;
     }
     QList<MultiJournals::JobAllocation> entries;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/company_currency.h"
+
 #include "data/reads/party_ledger.h"
 #include "data/postings/multi_journals.h"
 #include "presentation/framework/user_report.h"
@@ -68,12 +70,13 @@ public:
 
     // jobCards: the rows of JobQueries::getAllJobCards (not empty). Rows from the line's earlier allocation, or one
     // row of the whole amount on the line's side.
-    JournalJobAllocation(MultiJournals::Line line, QList<QVariantMap> jobCards, QString currencySymbol, int decimals);
+    JournalJobAllocation(MultiJournals::Line line, QList<QVariantMap> jobCards, CompanyCurrency currency);
 
     const MultiJournals::Line& line() const { return _line; }
     const QList<QVariantMap>& jobCards() const { return _jobCards; }
-    QString currencySymbol() const { return _symbol; }
-    int decimals() const { return _decimals; }
+    // The desk's currency: every amount of the allocation is written through it.
+    const CompanyCurrency& currency() const { return _currency; }
+    int decimals() const { return _currency.decimals; }
     QList<Row> rows;
 
     // A row with the given values; absent ones: no job, "MATERIAL", the line's narration and side, 0.
@@ -93,6 +96,6 @@ private:
 
     MultiJournals::Line _line;
     QList<QVariantMap> _jobCards;
-    QString _symbol;
+    CompanyCurrency _currency;
     int _decimals;
 };

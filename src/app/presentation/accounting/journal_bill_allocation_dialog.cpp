@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "presentation/accounting/allocation_grid.h"
 #include "presentation/accounting/journal_dialog_parts.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 
@@ -272,6 +273,20 @@ JournalBillAllocationDialog::JournalBillAllocationDialog(QWidget* parent, Journa
     _table->setFocus();
     if (model->rowCount())
         _table->setCurrentIndex(model->index(0, BillRowsModel::Allocation));
+    LeaveGuard::watchTyped(this, [this] {
+        QStringList typed;
+        for (const JournalBillAllocation::OpenRow& row : std::as_const(_popup.openRows))
+            typed << row.amountText + QLatin1Char('|') + QString::number(row.side);
+        for (const JournalBillAllocation::NewRow& row : std::as_const(_popup.newRows))
+            typed << QStringList{row.billNo, row.billDate, row.amountText, QString::number(row.side)}.join(QLatin1Char('|'));
+        return typed;
+    });
+}
+
+void JournalBillAllocationDialog::reject()
+{
+    if (LeaveGuard::mayDrop(this))
+        QDialog::reject();
 }
 
 JournalBillAllocationDialog::~JournalBillAllocationDialog()

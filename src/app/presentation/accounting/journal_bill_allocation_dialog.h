@@ -22,6 +22,8 @@ public:
     FieldMessage* message() const { return _message; }
     void addNewBill();
     void apply();
+    // Cancel, Escape or the window's close ask before changed shares are dropped (KEEP EDITING the default).
+    void reject() override;
 
 private:
     JournalBillAllocation& _popup;

@@ -2,6 +2,8 @@
 
 #include "core/number_text.h"
 #include "presentation/accounting/journal_dialog_parts.h"
+#include "presentation/framework/key_focus.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 
@@ -54,7 +56,7 @@ JournalJobAllocationDialog::JournalJobAllocationDialog(QWidget* parent, JournalJ
     account->setText(account->fontMetrics().elidedText(line.accountName, Qt::ElideRight, 300));
     account->setStyleSheet(QStringLiteral("font-weight: bold;"));
     captioned(QStringLiteral("JOURNAL ACCOUNT"), account, 3);
-    auto* amount = new QLabel(NumberText::money(popup.currencySymbol(), line.amount, popup.decimals()), summary);
+    auto* amount = new QLabel(popup.currency().amount(line.amount), summary);
     amount->setStyleSheet(QStringLiteral("font-weight: bold;"));
     captioned(QStringLiteral("LINE AMOUNT"), amount, 2);
     auto* side = new QLabel(sideWord(line.accountSign), summary);
@@ -111,6 +113,20 @@ JournalJobAllocationDialog::JournalJobAllocationDialog(QWidget* parent, JournalJ
     _add = add;
     _apply = applyButton;
     rebuildRows();
+    LeaveGuard::watchTyped(this, [this] {
+        QStringList typed;
+        for (const JournalJobAllocation::Row& row : std::as_const(_popup.rows))
+            typed << QStringList{row.jobId ? QString::number(*row.jobId) : QString(), row.jobHead, QString::number(row.side),
+                                 row.amountText, row.narration}
+                         .join(QLatin1Char('|'));
+        return typed;
+    });
+}
+
+void JournalJobAllocationDialog::reject()
+{
+    if (LeaveGuard::mayDrop(this))
+        QDialog::reject();
 }
 
 void JournalJobAllocationDialog::rebuildRows()
@@ -132,7 +148,7 @@ void JournalJobAllocationDialog::rebuildRows()
             caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         _grid->addWidget(caption, 0, c);
     }
-    const QString symbol = _popup.currencySymbol();
+    const QString symbol = _popup.currency().symbol;
     QWidget* first = nullptr;
     QWidget* previous = nullptr;
     for (int i = 0; i < _popup.rows.size(); ++i) {
@@ -161,6 +177,7 @@ void JournalJobAllocationDialog::rebuildRows()
         auto* symbolLabel = new QLabel(symbol, amountCell);
         symbolLabel->setStyleSheet(QStringLiteral("color: #64748b;"));
         auto* amount = new QLineEdit(row.amountText, amountCell);
+        KeyFocus::selectsWhole(amount);
         amount->setAlignment(Qt::AlignRight);
         amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         amountRow->addWidget(symbolLabel);
@@ -214,15 +231,13 @@ void JournalJobAllocationDialog::refreshTotals()
     // A share was typed, turned or added, or a row removed: what was refused is no longer what stands.
     if (_message)
         _message->showMessage(QString());
-    const QString symbol = _popup.currencySymbol();
-    const int d = _popup.decimals();
+    // Every figure in the company's form: "Allocated: RO 12.000", "Difference: RO 0.500", "DIFFERENCE RO 0.500".
+    const CompanyCurrency& currency = _popup.currency();
     const bool balanced = _popup.balanced();
-    const QString difference = NumberText::fixed(_popup.difference(), d);
-    _status->setText(balanced ? QStringLiteral("BALANCED") : QStringLiteral("DIFFERENCE %1").arg(difference));
+    _status->setText(balanced ? QStringLiteral("BALANCED") : QStringLiteral("DIFFERENCE %1").arg(currency.amount(_popup.difference())));
     _status->setStyleSheet(colour(balanced ? kGreen : kRed));
-    _allocated->setText(QStringLiteral("Allocated: %1").arg(NumberText::money(symbol, _popup.calculateAllocatedTotal(), d)));
-    // In the company's form, as the allocated total beside it: "Difference: RO 0.000".
-    _difference->setText(QStringLiteral("Difference: %1").arg(NumberText::money(symbol, balanced ? 0.0 : _popup.difference(), d)));
+    _allocated->setText(QStringLiteral("Allocated: %1").arg(currency.amount(_popup.calculateAllocatedTotal())));
+    _difference->setText(QStringLiteral("Difference: %1").arg(currency.amount(balanced ? 0.0 : _popup.difference())));
     _difference->setStyleSheet(colour(balanced ? kGreen : kRed));
 }
 

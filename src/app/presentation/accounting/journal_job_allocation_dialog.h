@@ -26,6 +26,8 @@ public:
     FieldMessage* message() const { return _message; }
     void addRow();
     void apply();
+    // Cancel, Escape or the window's close ask before changed shares are dropped (KEEP EDITING the default).
+    void reject() override;
 
 private:
     void rebuildRows();

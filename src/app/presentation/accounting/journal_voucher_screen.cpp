@@ -136,6 +136,7 @@ QWidget* JournalVoucherScreen::buildForm()
     _amount = new QLineEdit(form);
     _amount->setAlignment(Qt::AlignRight);
     _amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    KeyFocus::selectsWhole(_amount);
     connect(_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
         _state->setAmountText(text);
         if (_triedSave)

@@ -1,4 +1,5 @@
 #include "presentation/accounting/multi_journal_voucher_screen.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/text_limit.h"
 
 #include "core/number_text.h"
@@ -201,6 +202,7 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     _amount = new QLineEdit(entry);
     _amount->setAlignment(Qt::AlignRight);
     _amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    KeyFocus::selectsWhole(_amount);
     connect(_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
         _state->setAmountText(text);
         showAmountProblem();

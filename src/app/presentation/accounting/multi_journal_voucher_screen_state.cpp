@@ -309,7 +309,7 @@ std::unique_ptr<JournalJobAllocation> MultiJournalVoucherScreenState::_openJobAl
         userReport().error(QStringLiteral("No job cards are available. Please create a job first."));
         return nullptr;
     }
-    auto popup = std::make_unique<JournalJobAllocation>(_journalLines.at(index), std::move(jobCards), _currency.symbol, _currency.decimals);
+    auto popup = std::make_unique<JournalJobAllocation>(_journalLines.at(index), std::move(jobCards), _currency);
     popup->setUserReport(&userReport());
     return popup;
 }

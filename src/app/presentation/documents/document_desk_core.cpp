@@ -1,12 +1,15 @@
 #include "presentation/documents/document_desk_core.h"
 
 #include "presentation/framework/leave_guard.h"
+#include "presentation/framework/quantity_refusal.h"
 
 #include "core/app_exception.h"
+#include "core/financial_year.h"
 #include "core/money.h"
 
 #include "data/company_file/database_helper.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "core/stored_text.h"
 #include "core/tax_accounting_engine.h"
 
@@ -39,8 +42,15 @@ void DocumentDeskCore::applyCompanySettings(const std::optional<QVariantMap>& pr
     _currencySymbol = currency.symbol;
     _decimalPlaces = currency.decimals;
     _currencyRead = currency.read;
-    // The regime and state as the profile holds them; where the postings cannot read them, no save.
+    // The regime, state and decimals as the profile holds them; where the postings cannot read them, no save.
     _taxPlaceProblem = CompanyTaxPlace::problem(profile);
+    if (_taxPlaceProblem.isEmpty() && profile) {
+        try {
+            StoredFigure::requiredDecimals(profile->value(QStringLiteral("decimal_places")));
+        } catch (const AppException& error) {
+            _taxPlaceProblem = error.message();
+        }
+    }
     _companyPlace = CompanyTaxPlace::asStored(profile);
     _taxRegime = _companyPlace.regime;
     notify(Everything);
@@ -66,6 +76,20 @@ QString DocumentDeskCore::rate(double value) const
 QString DocumentDeskCore::readNumberPreview() const
 {
     return DatabaseHelper::instance().getNextVoucherNumberPlaceholder(_voucherType);
+}
+
+QString DocumentDeskCore::readOpeningNumber()
+{
+    _yearRefusal.clear();
+    // A profile that is missing, or cannot be read, is the load's failure (readNumberPreview throws for it).
+    if (const std::optional<QVariantMap> profile = DatabaseHelper::instance().getCompanyProfile()) {
+        const FinancialYear year = FinancialYear::of(profile);
+        if (!year.read()) {
+            _yearRefusal = year.refusal();
+            return {};
+        }
+    }
+    return readNumberPreview();
 }
 
 void DocumentDeskCore::setVoucherNumber(const QString& number)
@@ -356,4 +380,32 @@ void DocumentDeskCore::markClean()
 QString DocumentDeskCore::unsavedEntries() const
 {
     return LeaveGuard::changes(entriesNow(), _clean);
+}
+
+std::optional<QString> DocumentDeskCore::lineBoundRefusal(double quantity, double price, double taxPercent, int replacing,
+                                                          bool taxCharged) const
+{
+    const CompanyCurrency money = currency();
+    const double rate = taxCharged ? taxPercent : 0;
+    if (std::optional<QString> refused = lineTotalRefusal(quantity, price, money, rate))
+        return refused;
+    // The document as it would stand with the line, its grand total worked out as the desk shows it and the posting
+    // stores it: the same tax charge, discount and rounding, and tax only where the document charges it.
+    QList<DocumentLine> lines = _lines;
+    DocumentLine line;
+    if (replacing >= 0 && replacing < lines.size())
+        line = lines.at(replacing);
+    line.quantity = quantity;
+    line.price = price;
+    line.taxPercent = taxPercent;
+    if (replacing >= 0 && replacing < lines.size())
+        lines[replacing] = line;
+    else
+        lines.append(line);
+    const double percent = std::clamp(typedReal(_discountPercentText).value_or(0), 0.0, 100.0);
+    const double amount = std::max(typedReal(_discountAmountText).value_or(0), 0.0);
+    const QVariantMap figures = TaxAccountingEngine::calculateTaxBreakdownMetrics(
+        DocumentLine::rows(lines), taxCharged, TaxAccountingEngine::chargeOf(isInterState(), _taxRegime), _discountType,
+        percent, amount, _decimalPlaces);
+    return documentTotalRefusal(figures.value(QStringLiteral("grand_total")).toDouble(), 0, money);
 }

@@ -27,7 +27,8 @@
 // - changed(what) names the parts a change touched, so a view redraws only those (a catalogue keystroke
 //   redraws no cart and no totals);
 // - applyCompanySettings() takes the company profile row (tax flag, regime, currency, decimals, state);
-//   readNumberPreview() reads the next number of the voucher type;
+//   readNumberPreview() reads the next number of the voucher type (readOpeningNumber() as the desk opens: none,
+//   with yearRefusal(), while the financial year cannot be read);
 // - showStoredDocument() shows a stored document (its figures as stored) in the saved state.
 class DocumentDeskCore : public QObject {
     Q_OBJECT
@@ -98,6 +99,14 @@ public:
     // The number the next document of the voucher type would take (nothing is reserved). Throws when the
     // numbering cannot be read.
     QString readNumberPreview() const;
+    // The number preview of a desk that is opening: readNumberPreview(), except that while the company's profile
+    // holds no readable financial year the desk opens all the same with what else it read and no number (every
+    // voucher is numbered in its year, so none can be saved meanwhile); yearRefusal() then says why. Other failures
+    // throw.
+    QString readOpeningNumber();
+    // Why the desk holds no number: the refusal of the financial year that could not be read (FinancialYear::refusal),
+    // empty when it was read.
+    const QString& yearRefusal() const { return _yearRefusal; }
     QString voucherNumber() const { return _voucherNumber; }
     void setVoucherNumber(const QString& number);
 
@@ -151,6 +160,12 @@ public:
     QVariantMap totals() const;
     // The figures of the tax engine for the lines and the discount, whatever totals are stored.
     QVariantMap engineTotals() const;
+    // Why a line of this quantity, price and tax rate cannot stand on the document (in the place of the line at
+    // `replacing`, when one is given), in the words shown under its field: its total with its tax (when tax is
+    // charged), or the document's grand total with it, would pass what the company's figures hold. So the GRAND
+    // TOTAL shown is always the figure the posting stores. Nothing when it can.
+    std::optional<QString> lineBoundRefusal(double quantity, double price, double taxPercent, int replacing,
+                                            bool taxCharged) const;
     const std::optional<StoredTotals>& storedTotals() const { return _storedTotals; }
     bool setStoredTotals(const std::optional<StoredTotals>& totals);
 
@@ -208,6 +223,7 @@ private:
     QString _partyName;
     QString _partyState;
     QString _voucherNumber;
+    QString _yearRefusal;
     QDateTime _voucherDate = QDateTime::currentDateTime();
     QString _refDocNumber;
     QDateTime _refDocDate = QDateTime::currentDateTime();

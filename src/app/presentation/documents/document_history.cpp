@@ -130,7 +130,9 @@ QString DocumentHistoryTile::cellText(const QVariantMap& row, int column) const
     case Cell::total:
         break;
     }
-    return NumberText::money(_currencySymbol, NumberText::lenient(row.value(QStringLiteral("total_amount"))), _decimalPlaces);
+    // A total that cannot be read is shown as not read, never as 0.
+    const std::optional<double> total = NumberText::stored(row.value(QStringLiteral("total_amount")));
+    return total ? NumberText::money(_currencySymbol, *total, _decimalPlaces) : QStringLiteral("—");
 }
 
 void DocumentHistoryTile::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

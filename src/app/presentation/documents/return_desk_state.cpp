@@ -2,6 +2,7 @@
 
 #include "core/money.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "data/company_file/database_helper.h"
 #include "data/postings/db_inventory.h"
 #include "presentation/framework/app_utils.h"
@@ -10,6 +11,7 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -63,7 +65,8 @@ void ReturnDeskState::_loadCoreReturnDirectoryData()
         DatabaseHelper& helper = DatabaseHelper::instance();
         const QList<QVariantMap> accounts = helper.getAllChartOfAccounts();
         const std::optional<QVariantMap> profile = helper.getCompanyProfile();
-        setVoucherNumber(readNumberPreview());
+        // Without a readable financial year the desk opens with what it read and no number; no note is posted.
+        setVoucherNumber(readOpeningNumber());
         // Tax counts as on unless the profile turns it off.
         std::optional<QVariantMap> settings = profile;
         if (settings && settings->value(QStringLiteral("tax_enabled")).isNull())
@@ -92,6 +95,8 @@ void ReturnDeskState::_loadCoreReturnDirectoryData()
         return;
     }
     setLoading(false);
+    if (!yearRefusal().isEmpty())
+        userReport().error(yearRefusal());
 }
 
 void ReturnDeskState::setAccountSearchText(const QString& text)
@@ -258,13 +263,19 @@ bool ReturnDeskState::setQuantityText(int index, const QString& text)
         return false;
     const double left = leftFor(index);
     const std::optional<double> qty = NumberText::read(text, 0.0);
+    // The refusal names the line's product and what was typed: a figure as the company writes quantities, a text
+    // that is no number as it stands.
+    const QString product = _returnLines.at(index).name;
     if (!qty || *qty < 0 || *qty > left + kQuantityTolerance) {
-        userReport().warning(QStringLiteral("Return quantity must be a number from 0 to %1.").arg(NumberText::quantity(left)));
+        const QString typed = qty && std::isfinite(*qty) ? NumberText::quantity(*qty) : QLatin1Char('"') + text.trimmed() + QLatin1Char('"');
+        userReport().error(QStringLiteral("Return quantity of %1 must be a number from 0 to %2; %3 was typed.")
+                                 .arg(product, NumberText::quantity(left), typed));
         notify(Lines);
         return false;
     }
-    if (const std::optional<QString> refused = figureRefusal(*qty, FigureBound::Kind::quantity, currency(), QStringLiteral("Return quantity"))) {
-        userReport().warning(*refused);
+    if (const std::optional<QString> refused = figureRefusal(*qty, FigureBound::Kind::quantity, currency(),
+                                                             QStringLiteral("Return quantity of %1").arg(product))) {
+        userReport().error(*refused);
         notify(Lines);
         return false;
     }
@@ -391,28 +402,49 @@ QString ReturnDeskState::unsavedEntries() const
 
 // ---- Reopening and printing ------------------------------------------------------------------------------------------
 
-QList<ReturnLine> ReturnDeskState::storedLines(qint64 voucherId) const
+QString ReturnDeskState::noteNamed(const QString& number) const
+{
+    return sideText(_side, "Credit Note ", "Debit Note ") + number;
+}
+
+QList<ReturnLine> ReturnDeskState::storedLines(qint64 voucherId, const QString& note) const
 {
     const int decimals = decimalPlaces();
     QList<ReturnLine> lines;
-    for (const QVariantMap& item : InventoryQueries::getInventoryVoucherItemsWithProducts(voucherId)) {
+    const QList<QVariantMap> items = InventoryQueries::getInventoryVoucherItemsWithProducts(voucherId);
+    for (int i = 0; i < items.size(); ++i) {
+        const QVariantMap& item = items.at(i);
         ReturnLine line;
         line.productId = item.value(QStringLiteral("product_id")).toLongLong();
-        line.name = filledTextOr(item.value(QStringLiteral("item_name")),
-                           filledTextOr(item.value(QStringLiteral("item_prod_name")), QStringLiteral("Product Item")));
-        line.qty = NumberText::lenient(item.value(QStringLiteral("quantity")));
+        line.name = filledTextOr(item.value(QStringLiteral("item_name")), textOr(item, "item_prod_name"));
+        // A figure the note does not hold in a readable form refuses the reopening, naming the line.
+        const StoredFigure::Row figure(item, StoredFigure::line(i + 1, line.name, note));
+        line.qty = figure("quantity", QStringLiteral("quantity"));
         if (!isSalesSide())
             line.cap = line.qty;
-        line.rate = NumberText::lenient(item.value(QStringLiteral("rate")));
-        line.unit = filledTextOr(item.value(QStringLiteral("item_prod_unit")), QStringLiteral("PCS"));
-        line.taxPercent = NumberText::lenient(item.value(QStringLiteral("tax_rate")));
-        line.storedValue = Money::round(Money::round(line.qty * line.rate, decimals)
-                                            - NumberText::lenient(item.value(QStringLiteral("discount_amount"))),
+        line.rate = figure("rate", QStringLiteral("rate"));
+        line.unit = textOr(item, "item_prod_unit");
+        line.taxPercent = figure("tax_rate", QStringLiteral("tax rate"));
+        line.storedValue = Money::round(Money::round(line.qty * line.rate, decimals) - figure("discount_amount", QStringLiteral("discount")),
                                         decimals);
-        line.storedTax = NumberText::lenient(item.value(QStringLiteral("tax_amount")));
+        line.storedTax = figure("tax_amount", QStringLiteral("tax"));
         lines << line;
     }
     return lines;
+}
+
+ReturnDeskState::StoredNoteTotals ReturnDeskState::storedTotals(const QVariantMap& note) const
+{
+    const QString named = noteNamed(textOr(note, "voucher_number"));
+    const auto figure = [&](const char* key, const char* what) {
+        return StoredFigure::required(note.value(QLatin1String(key)), named, QLatin1String(what));
+    };
+    StoredNoteTotals totals;
+    totals.tax = StoredInvoiceTax{figure("cgst_total", "CGST total"), figure("sgst_total", "SGST total"),
+                                  figure("igst_total", "IGST total"), figure("vat_total", "VAT total")};
+    totals.total = figure("total_amount", "total");
+    totals.discount = figure("discount_amount", "discount");
+    return totals;
 }
 
 bool ReturnDeskState::reopenNote(qint64 voucherId)
@@ -422,7 +454,9 @@ bool ReturnDeskState::reopenNote(qint64 voucherId)
     try {
         const std::optional<QVariantMap> note = InventoryQueries::getInventoryVoucher(voucherId);
         if (note && note->value(QStringLiteral("voucher_type")).toString() == voucherType()) {
-            const QList<ReturnLine> lines = storedLines(voucherId);
+            // Every stored figure is read before the desk takes any: one that cannot be read refuses the note whole.
+            const QList<ReturnLine> lines = storedLines(voucherId, noteNamed(textOr(*note, "voucher_number")));
+            const StoredNoteTotals totals = storedTotals(*note);
             std::optional<QVariantMap> account;
             const QString party = note->value(QStringLiteral("party_code")).toString();
             for (const QVariantMap& candidate : _allAccounts)
@@ -460,14 +494,10 @@ bool ReturnDeskState::reopenNote(qint64 voucherId)
                                : filledTextOr(note->value(QStringLiteral("payment_mode")), QStringLiteral("CASH"));
             _returnLines = lines;
             _savedNoteId = voucherId;
-            _savedTax = Money::round(NumberText::lenient(note->value(QStringLiteral("cgst_total")))
-                                         + NumberText::lenient(note->value(QStringLiteral("sgst_total")))
-                                         + NumberText::lenient(note->value(QStringLiteral("igst_total")))
-                                         + NumberText::lenient(note->value(QStringLiteral("vat_total"))),
-                                     decimalPlaces());
+            _savedTax = Money::round(totals.tax.cgst + totals.tax.sgst + totals.tax.igst + totals.tax.vat, decimalPlaces());
             const QVariant flag = note->value(QStringLiteral("tax_enabled_at_creation"));
             _savedTaxEnabled = flag.isNull() ? _savedTax > 0 : flag.toInt() == 1;
-            _savedTotal = NumberText::lenient(note->value(QStringLiteral("total_amount")));
+            _savedTotal = totals.total;
             if (account) {
                 _accountSearchText = account->value(QStringLiteral("name")).toString();
                 _performAccountFiltering();
@@ -520,8 +550,9 @@ bool ReturnDeskState::fillPrintRecord(ReturnNoteRecord& record) const
     record.paymentMode = _paymentMode;
     record.taxEnabled = showsTax();
     // A stored note prints what was posted: the lines' discount shares and taxes, the stored split.
-    record.discountAmount = NumberText::lenient(note->value(QStringLiteral("discount_amount")));
-    record.storedTax = StoredInvoiceTax{NumberText::lenient(note->value("cgst_total")), NumberText::lenient(note->value("sgst_total")),
-                                        NumberText::lenient(note->value("igst_total")), NumberText::lenient(note->value("vat_total"))};
+    // A figure that cannot be read refuses the print, naming it.
+    const StoredNoteTotals totals = storedTotals(*note);
+    record.discountAmount = totals.discount;
+    record.storedTax = totals.tax;
     return true;
 }

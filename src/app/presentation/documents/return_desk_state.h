@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "core/stored_text.h"
 #include "core/sales_return_refund.h"
 #include "model/return_note_model.h"
@@ -135,16 +136,20 @@ protected:
     QList<Item> printedLines() const
     {
         QList<Item> lines;
-        for (const QVariantMap& item : storedItems()) {
+        const QList<QVariantMap> items = storedItems();
+        for (int i = 0; i < items.size(); ++i) {
+            const QVariantMap& item = items.at(i);
             Item line;
             line.productId = item.value(QStringLiteral("product_id")).toLongLong();
-            line.name = filledTextOr(item.value(QStringLiteral("item_name")), QStringLiteral("Item"));
-            line.rate = NumberText::lenient(item.value(QStringLiteral("rate")));
-            line.quantity = static_cast<decltype(line.quantity)>(NumberText::lenient(item.value(QStringLiteral("quantity"))));
-            line.unit = filledTextOr(item.value(QStringLiteral("item_prod_unit")), QStringLiteral("Pcs"));
-            line.taxPercent = NumberText::lenient(item.value(QStringLiteral("tax_rate")));
-            line.discountAmount = NumberText::lenient(item.value(QStringLiteral("discount_amount")));
-            line.taxAmount = NumberText::lenient(item.value(QStringLiteral("tax_amount")));
+            line.name = textOr(item, "item_name");
+            // A figure that cannot be read refuses the print naming the line: none is printed as 0.
+            const StoredFigure::Row figure(item, StoredFigure::line(i + 1, line.name, noteNamed(voucherNumber())));
+            line.rate = figure("rate", QStringLiteral("rate"));
+            line.quantity = static_cast<decltype(line.quantity)>(figure("quantity", QStringLiteral("quantity")));
+            line.unit = textOr(item, "item_prod_unit");
+            line.taxPercent = figure("tax_rate", QStringLiteral("tax rate"));
+            line.discountAmount = figure("discount_amount", QStringLiteral("discount"));
+            line.taxAmount = figure("tax_amount", QStringLiteral("tax"));
             if (line.quantity > 0)
                 lines << line;
         }
@@ -161,7 +166,17 @@ private:
     // What the product of a line still has to return after the quantities of the other lines of it.
     double leftFor(int index) const;
     void readInvoicesOf(int code);
-    QList<ReturnLine> storedLines(qint64 voucherId) const;
+    // "Credit Note <number>" / "Debit Note <number>", as a refusal names a stored note.
+    QString noteNamed(const QString& number) const;
+    // The stored lines of a note; a figure that is not stored or cannot be read throws AppException naming the line.
+    QList<ReturnLine> storedLines(qint64 voucherId, const QString& note) const;
+    // A stored note's tax split, total and discount, each refused (AppException) when it cannot be read.
+    struct StoredNoteTotals {
+        StoredInvoiceTax tax;
+        double total = 0;
+        double discount = 0;
+    };
+    StoredNoteTotals storedTotals(const QVariantMap& note) const;
     QList<QVariantMap> storedItems() const;
 
     const ReturnSide _side;

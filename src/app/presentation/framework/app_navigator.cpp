@@ -22,6 +22,33 @@ QHash<QWidget*, std::function<void()>>& returns()
     return callbacks;
 }
 
+// Where each covered page had the keyboard when a page went over it (the tile or button that opened that page). When
+// the page on top goes, Qt hands the keyboard to the next control of the window before the page below is shown again,
+// which may be any button of it (a side bar's menu button, where a scan's Return would fold the bar).
+class CoveredFocus : public QObject {
+public:
+    explicit CoveredFocus(QWidget* page) : QObject(page) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("coveredFocus"); }
+    QPointer<QWidget> had;
+};
+
+CoveredFocus* coveredFocus(QWidget* page)
+{
+    return dynamic_cast<CoveredFocus*>(page->findChild<QObject*>(CoveredFocus::name(), Qt::FindDirectChildrenOnly));
+}
+
+void noteCovered(QStackedWidget* stack)
+{
+    QWidget* below = stack->currentWidget();
+    if (!below)
+        return;
+    CoveredFocus* note = coveredFocus(below);
+    if (!note)
+        note = new CoveredFocus(below);
+    QWidget* now = QApplication::focusWidget();
+    note->had = now && below->isAncestorOf(now) ? now : below->focusWidget();
+}
+
 // A page that has just come up takes the keyboard at the control it chose (on its construction or first show), else
 // at its first field in the tab order (else its first control that does not leave), else on itself: the first keys
 // typed are not lost on a title bar's button or nowhere.
@@ -53,6 +80,12 @@ void focusNewPage(QWidget* page)
 // button, else where its work starts, else on itself.
 void focusPageAgain(QWidget* page)
 {
+    CoveredFocus* note = coveredFocus(page);
+    if (const QPointer<QWidget> had = note ? note->had : QPointer<QWidget>();
+        had && had != page && page->isAncestorOf(had) && had->isVisible() && had->isEnabled() && !KeyFocus::isLeaving(had)) {
+        had->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     QWidget* now = QApplication::focusWidget();
     if (now && (now == page || page->isAncestorOf(now)) && !KeyFocus::isLeaving(now))
         return;
@@ -96,6 +129,7 @@ void AppNavigator::push(QWidget* page, std::function<void()> onReturn)
         return;
     if (onReturn)
         returns().insert(page, std::move(onReturn));
+    noteCovered(s);
     s->addWidget(page);
     s->setCurrentWidget(page);
     focusNewPage(page);

@@ -1,5 +1,6 @@
 #include "presentation/framework/app_style.h"
 
+#include "presentation/framework/click_through.h"
 #include "presentation/framework/key_focus.h"
 
 #include <QAbstractButton>
@@ -103,6 +104,7 @@ void AppStyle::apply(QWidget* mainWindow)
     mainWindow->setStyleSheet(sheet());
     FocusRing::install();
     installButtonKeys();
+    ClickThrough::install();
 }
 
 FocusRing::FocusRing()

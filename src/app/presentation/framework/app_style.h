@@ -10,7 +10,8 @@ namespace AppStyle {
 
 // The shared style sheet. It also gives the focus ring its colour ("FocusRing { color: ... }").
 QString sheet();
-// Sets the shared style sheet on `mainWindow`, starts the focus ring and the button keys (once per application).
+// Sets the shared style sheet on `mainWindow`, starts the focus ring, the button keys and the click-through guard
+// (ClickThrough), once per application.
 void apply(QWidget* mainWindow);
 // Enter and Return press the push or tool button that has the keyboard focus, as Space does, in every window
 // (a second call does nothing); a dialog that opens without a focus of its own opens on its first field.

@@ -1,6 +1,9 @@
 #include "presentation/framework/desktop_toast.h"
 
+#include "presentation/framework/app_navigator.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/window_sheet.h"
+#include "presentation/widgets/clamped_text_delegate.h"
 #include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/icons.h"
 
@@ -11,19 +14,23 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QComboBox>
+#include <QDialog>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTextEdit>
 #include <algorithm>
@@ -49,6 +56,14 @@ constexpr int kLinePadRight = 10;
 constexpr int kLineGap = 8;
 constexpr int kStripPad = 8; // the strip's own margin at each side, and the room between its lines
 constexpr int kStripUnread = 2; // unread lines the strip keeps at most besides its errors
+constexpr int kListWidth = 620; // the list of the strip's lines
+
+// A message as one line of the strip or of its list, as it reads: its blanks and line breaks single spaces. The
+// strip's label and the list keep voucher numbers and figures whole as they lay it out (clampedLines).
+QString lineText(const QString& message)
+{
+    return message.simplified();
+}
 
 QFont stripFont()
 {
@@ -57,6 +72,17 @@ QFont stripFont()
     font.setWeight(QFont::Medium);
     return font;
 }
+
+// A row of the strip's list: its text drawn whole over the lines it takes, at the height the row was given for them.
+class ListRowDelegate : public ClampedTextDelegate {
+public:
+    explicit ListRowDelegate(QObject* parent) : ClampedTextDelegate(allLines, parent) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize given = index.data(Qt::SizeHintRole).toSize();
+        return given.isValid() ? given : ClampedTextDelegate::sizeHint(option, index);
+    }
+};
 
 // The toasts on screen, the oldest first.
 QList<QPointer<ToastView>>& toasts()
@@ -126,6 +152,8 @@ void removeNow(ToastView* toast)
     toasts().removeAll(toast);
     toast->hide();
     toast->deleteLater();
+    if (ToastStrip* strip = toast->strip())
+        strip->restack();
 }
 
 // Takes a toast off the list at once and off the screen once the event loop turns: a press that takes a toast away
@@ -133,7 +161,25 @@ void removeNow(ToastView* toast)
 void removeSoon(ToastView* toast)
 {
     toasts().removeAll(toast);
-    QTimer::singleShot(0, qApp, [gone = QPointer<ToastView>(toast)] { delete gone.data(); });
+    QTimer::singleShot(0, qApp, [gone = QPointer<ToastView>(toast), strip = QPointer<ToastStrip>(toast->strip())] {
+        delete gone.data();
+        if (strip)
+            strip->restack();
+    });
+}
+
+// The key and mouse presses of the person so far (counted once toasts are shown).
+quint64& presses()
+{
+    static quint64 count = 0;
+    return count;
+}
+
+// The text of the button beside the strip's newest line: how many lines are not shown, or, where the newest is cut,
+// where to read it whole.
+QString moreText(int others)
+{
+    return others > 0 ? QStringLiteral("+%1 more").arg(others) : QStringLiteral("Read whole");
 }
 
 // Watches the application's input for the first key or mouse press once armed.
@@ -228,10 +274,132 @@ ToastStrip::ToastStrip(QWidget* parent) : QWidget(parent)
     setStyleSheet(QStringLiteral("#toastStrip { background: #f1f5f9; border-top: 1px solid #e2e8f0; }"));
     // Two lines of its text, whatever the font's line spacing, with the lines' frames and the strip's margins.
     setFixedHeight(std::max(stripHeight, kStripLines * QFontMetrics(stripFont()).lineSpacing() + 10));
+    // The window's width, whatever it holds: its lines never ask the window for more.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kStripPad, 3, kStripPad, 3);
     row->setSpacing(kStripPad);
+    _more = new QPushButton(this);
+    _more->setObjectName(QStringLiteral("toastStripMore"));
+    _more->setFocusPolicy(Qt::NoFocus); // a scanner's Return never presses it
+    _more->setAutoDefault(false);
+    _more->setFont(stripFont());
+    _more->setCursor(Qt::PointingHandCursor);
+    _more->setStyleSheet(QStringLiteral("#toastStripMore { background: white; color: #1d4ed8; border: 1px solid #cbd5e1; "
+                                        "border-radius: 6px; padding: 0 8px; font-weight: 600; }"));
+    const QFontMetrics metrics(_more->font());
+    _more->setFixedSize(std::max(metrics.horizontalAdvance(moreText(999)), metrics.horizontalAdvance(moreText(0))) + 24,
+                        height() - 12);
+    QSizePolicy keep = _more->sizePolicy();
+    keep.setRetainSizeWhenHidden(true); // the newest line keeps its width when the count comes or goes
+    _more->setSizePolicy(keep);
+    _more->hide();
     row->addStretch();
+    row->addWidget(_more, 0, Qt::AlignVCenter);
+    connect(_more, &QPushButton::clicked, this, [this] { openList(); });
+}
+
+QSize ToastStrip::sizeHint() const
+{
+    return {0, height()};
+}
+
+QSize ToastStrip::minimumSizeHint() const
+{
+    return {0, height()};
+}
+
+QList<ToastView*> ToastStrip::lines() const
+{
+    QList<ToastView*> mine;
+    for (ToastView* toast : DesktopToast::shown())
+        if (toast->strip() == this)
+            mine << toast;
+    return mine;
+}
+
+void ToastStrip::restack()
+{
+    const QList<ToastView*> all = lines();
+    for (ToastView* line : all)
+        line->setVisible(line == all.last());
+    const bool cut = !all.isEmpty() && !all.last()->fitsInStrip(this);
+    _more->setText(moreText(int(all.size()) - 1));
+    _more->setVisible(all.size() > 1 || cut);
+    layout()->activate();
+}
+
+void ToastStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    restack(); // a narrower strip may cut its newest line
+}
+
+QDialog* ToastStrip::openList()
+{
+    const QList<ToastView*> all = lines();
+    if (all.isEmpty())
+        return nullptr;
+    if (_list)
+        return _list;
+    auto* dialog = new QDialog(window());
+    dialog->setObjectName(QStringLiteral("toastStripList"));
+    dialog->setWindowTitle(QStringLiteral("Messages"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* list = new QListWidget(dialog);
+    list->setObjectName(QStringLiteral("toastStripListRows"));
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // the rows' width does not change with their number
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // each row wraps within the list's width
+    list->setIconSize(QSize(kStripIcon, kStripIcon));
+    list->setSpacing(2);
+    list->setStyleSheet(QStringLiteral("QListWidget { font-size: 13px; color: #333333; }"));
+    list->ensurePolished();
+    // Each row as high as its whole text wrapped at the row's width (the icon, the spacing and the frames aside).
+    const int textWidth = kListWidth - 48 - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - kStripIcon - 24;
+    const QFontMetrics metrics(list->font());
+    // Each row whole, wrapped where a message may break (never inside a voucher number or between a currency and its
+    // figure), at the height its lines take.
+    list->setItemDelegate(new ListRowDelegate(list));
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        const QString text = lineText((*it)->message());
+        auto* row = new QListWidgetItem(QIcon(iconOf((*it)->type())), text, list);
+        const int lines = int(clampedLines(text, list->font(), textWidth, ClampedTextDelegate::allLines).size());
+        row->setSizeHint(QSize(textWidth, std::max(kStripIcon, lines * metrics.lineSpacing()) + 10));
+    }
+    auto* clear = new QPushButton(QStringLiteral("Clear All"), dialog);
+    clear->setObjectName(QStringLiteral("toastStripClear"));
+    auto* close = new QPushButton(QStringLiteral("Close"), dialog);
+    for (QPushButton* button : {clear, close}) {
+        button->setAutoDefault(false); // Enter in the list presses neither
+        button->setDefault(false);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(clear);
+    buttons->addWidget(close);
+    auto* column = new QVBoxLayout(dialog);
+    column->addWidget(list, 1);
+    column->addLayout(buttons);
+    QObject::connect(clear, &QPushButton::clicked, dialog, [this, dialog] {
+        for (ToastView* line : lines())
+            removeNow(line);
+        restack();
+        dialog->accept();
+    });
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    int rowsHeight = 0;
+    for (int i = 0; i < list->count(); ++i)
+        rowsHeight += list->item(i)->sizeHint().height() + 2 * list->spacing();
+    const int most = window() ? window()->height() * 3 / 4 : 600;
+    // Its size as a floor: the sheet is sized to its contents as it opens, and a list asks for little.
+    dialog->setMinimumSize(kListWidth, std::clamp(rowsHeight + 90, 200, std::max(200, most)));
+    list->setFocus();
+    _list = dialog;
+    openInWindow(dialog, this);
+    return dialog;
 }
 
 namespace {
@@ -404,19 +572,12 @@ void ToastView::place()
         setSpot(*at, firstPlacing);
         return;
     }
-    if (strip && fitsInStrip(strip)) {
-        moveToStrip(strip);
-        return;
-    }
-    if (const auto at = freePlace(placesKeptFree(Keep::everything) + toastsShown)) {
-        setSpot(*at, firstPlacing);
-        return;
-    }
+    // No card over a caption where the strip is there: it shows the newest line whole and holds the others.
     if (strip) {
         moveToStrip(strip);
         return;
     }
-    for (const Keep keep : {Keep::fields, Keep::buttons}) {
+    for (const Keep keep : {Keep::everything, Keep::fields, Keep::buttons}) {
         if (const auto at = freePlace(placesKeptFree(keep) + toastsShown)) {
             setSpot(*at, firstPlacing);
             return;
@@ -438,7 +599,8 @@ bool ToastView::stillFree() const
         return true;
     if (!_window || globalRect(_window) != _over)
         return false;
-    const QList<QRect> taken = placesKeptFree();
+    // Over a window with a strip a card leaves the captions free too (see place).
+    const QList<QRect> taken = placesKeptFree(stripOf(_window) ? Keep::labels : Keep::everything);
     return std::none_of(taken.cbegin(), taken.cend(), [this](const QRect& r) { return r.intersects(_spot); });
 }
 
@@ -497,7 +659,7 @@ void ToastView::moveToStrip(ToastStrip* strip)
     icon->setPixmap(iconOf(_type));
     icon->setScaledContents(true);
     icon->setFixedSize(kStripIcon, kStripIcon);
-    auto* text = new ElidedLabel(Icons::messageLine(_message), line, kStripLines);
+    auto* text = new ElidedLabel(lineText(_message), line, kStripLines);
     text->setObjectName(QStringLiteral("toastLineText"));
     text->setFont(stripFont());
     text->setStyleSheet(QStringLiteral("color: #333333;"));
@@ -507,29 +669,33 @@ void ToastView::moveToStrip(ToastStrip* strip)
     row->addWidget(icon, 0, Qt::AlignVCenter);
     row->addWidget(text, 1);
     layout()->addWidget(line);
-    setMinimumWidth(120);
-    setMaximumWidth(QWIDGETSIZE_MAX);
-    setMinimumHeight(0);
-    setMaximumHeight(QWIDGETSIZE_MAX);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // Whatever its text, the line takes the strip's width beside the count and asks for no more.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* row0 = static_cast<QHBoxLayout*>(strip->layout());
-    row0->insertWidget(row0->count() - 1, this);
-    if (wasShown)
-        show();
-    row0->activate();
+    row0->insertWidget(0, this, 1);
+    // Its first show comes from DesktopToast::show; the strip shows only its newest line.
+    setVisible(wasShown);
+    QObject::connect(this, &QObject::destroyed, strip, [guard = QPointer<ToastStrip>(strip)] {
+        if (guard)
+            QTimer::singleShot(0, guard, [guard] {
+                if (guard)
+                    guard->restack();
+            });
+    });
+    strip->restack();
 }
 
 bool ToastView::fitsInStrip(ToastStrip* strip) const
 {
-    int lines = 1;
-    for (const ToastView* other : DesktopToast::shown())
-        lines += other != this && other->_strip == strip;
-    const int share = (strip->width() - 2 * kStripPad - (lines - 1) * kStripPad) / lines;
-    const int textWidth = share - kLinePadLeft - kStripIcon - kLineGap - kLinePadRight - 2;
+    // The line takes the strip's width but for the count beside it.
+    const int line = strip->width() - 3 * kStripPad - strip->moreButton()->width();
+    const int textWidth = line - kLinePadLeft - kStripIcon - kLineGap - kLinePadRight - 2;
     if (textWidth < 80)
         return false;
     bool cut = false;
-    clampedLines(Icons::messageLine(_message), stripFont(), textWidth, kStripLines, &cut);
+    clampedLines(lineText(_message), stripFont(), textWidth, kStripLines, &cut);
     return !cut;
 }
 
@@ -553,8 +719,11 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress)
+            ++presses();
         if (event->type() != QEvent::MouseButtonPress)
             return false;
+        ++presses();
         const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         for (ToastView* toast : DesktopToast::shown())
             if (toast->isVisible() && toast->spot().contains(at))
@@ -601,6 +770,18 @@ private:
     bool _due = false;
 };
 
+// The page of the main window's page stack that `context` is on, or a dialog of, or nullptr.
+QWidget* pageOf(QWidget* context)
+{
+    const QStackedWidget* stack = AppNavigator::stack();
+    if (!stack)
+        return nullptr;
+    for (QWidget* widget = context; widget; widget = widget->parentWidget())
+        if (widget->parentWidget() == stack)
+            return widget;
+    return nullptr;
+}
+
 } // namespace
 
 void DesktopToast::keepInSight(QWidget* widget)
@@ -613,9 +794,15 @@ void DesktopToast::show(QWidget* context, const QString& message, ToastType type
     // The toasts shown go, but an error stays until it is seen (the same error told again comes in its place); the
     // new toast takes the first free place beside those that stay.
     // A line of the strip not read yet stays too, while the strip keeps few such lines (the oldest gives way).
+    // A success of a page takes away the page's refusals that have been up for their time and were told before the
+    // person's last action: what they refused is mended.
+    QWidget* page = pageOf(context);
     QList<ToastView*> unread;
     for (ToastView* shown : DesktopToast::shown()) {
         if (shown->message() == message)
+            removeNow(shown);
+        else if (type == ToastType::success && page && shown->_bound && shown->_page == page && shown->_timeUp
+                 && shown->_action < presses())
             removeNow(shown);
         else if (shown->type() != ToastType::error && shown->inStrip() && !shown->_hovered)
             unread << shown;
@@ -630,8 +817,22 @@ void DesktopToast::show(QWidget* context, const QString& message, ToastType type
     static QPointer<ScreenWatch> screenWatch;
     if (!screenWatch)
         screenWatch = new ScreenWatch(qApp);
+    // A page's refusals go when another page takes its place (left, or closed).
+    if (QStackedWidget* stack = AppNavigator::stack(); stack && !stack->property("toastsFollowPages").toBool()) {
+        stack->setProperty("toastsFollowPages", true);
+        QObject::connect(stack, &QStackedWidget::currentChanged, stack, [stack] {
+            for (ToastView* shown : DesktopToast::shown())
+                if (shown->_bound && shown->_page != stack->currentWidget())
+                    removeNow(shown);
+        });
+    }
     QWidget* window = AppUtils::mainWindow(context);
     auto* toast = new ToastView(window, message, type);
+    toast->_action = presses();
+    if (page && (type == ToastType::error || type == ToastType::warning)) {
+        toast->_page = page;
+        toast->_bound = true;
+    }
     toasts() << toast;
     toast->place();
     toast->show();

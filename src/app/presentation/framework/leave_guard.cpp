@@ -63,9 +63,13 @@ void collectGuards(QWidget* root, QList<Guard*>& guards, int depth = 0)
     if (depth < 8)
         for (DialogLink* link : linksOf(root, Qt::FindChildrenRecursively))
             collectGuards(link->dialog, guards, depth + 1);
-    for (Guard* guard : guardsOf(root, Qt::FindChildrenRecursively))
+    for (Guard* guard : guardsOf(root, Qt::FindChildrenRecursively)) {
+        // A dialog already closed (its entries answered for, its deletion pending) asks nothing more.
+        if (auto* dialog = qobject_cast<QDialog*>(guard->parent()); dialog && !dialog->isVisible())
+            continue;
         if (!guards.contains(guard))
             guards << guard;
+    }
 }
 
 bool askAll(const QList<Guard*>& guards)
@@ -114,13 +118,18 @@ void watch(QWidget* screen, std::function<QString()> unsaved)
 
 void watchFields(QWidget* dialog, const QList<QLineEdit*>& fields)
 {
-    const auto texts = [fields] {
+    watchTyped(dialog, [fields] {
         QStringList texts;
         for (const QLineEdit* field : fields)
             texts << field->text();
         return texts;
-    };
-    watch(dialog, [texts, opened = texts()] { return entries(0, texts() != opened); });
+    });
+}
+
+void watchTyped(QWidget* dialog, std::function<QStringList()> typed)
+{
+    QStringList opened = typed();
+    watch(dialog, [typed = std::move(typed), opened = std::move(opened)] { return entries(0, typed() != opened); });
 }
 
 void askWith(QWidget* screen, QDialog* dialog)

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QDialog;
@@ -21,6 +22,9 @@ void set(QWidget* screen, std::function<bool()> mayLeave);
 void watch(QWidget* screen, std::function<QString()> unsaved);
 // The guard of a line dialog: "the typed details" once any of `fields` differs from what it held when watched.
 void watchFields(QWidget* dialog, const QList<QLineEdit*>& fields);
+// The guard of a dialog whose entries are more than line edits (rows added, choices, notes): "the typed details" once
+// `typed`, what the dialog holds as texts, differs from what it gave when watched.
+void watchTyped(QWidget* dialog, std::function<QStringList()> typed);
 // The question every screen asks before its entries go: "<What> not saved will be lost." (`unsaved` as entries()
 // names it) with DISCARD and KEEP EDITING, the default. True on DISCARD; on KEEP EDITING the keyboard goes back to
 // where work goes on in `screen` (KeyFocus::keepWorking), never to the button that asked.

@@ -1,6 +1,8 @@
 #include "presentation/framework/quantity_refusal.h"
 
+#include "core/money.h"
 #include "core/number_text.h"
+#include "core/tax_accounting_engine.h"
 
 #include <cmath>
 #include <optional>
@@ -29,11 +31,31 @@ std::optional<QString> figureRefusal(double value, FigureBound::Kind kind, const
     return FigureBound::sentence(FigureBound::refusal(fault, kind, value, currency, caption));
 }
 
-std::optional<QString> lineTotalRefusal(double quantity, double rate, const CompanyCurrency& currency)
+double taxedLineTotal(double quantity, double rate, const CompanyCurrency& currency, double taxPercent)
 {
-    const double total = quantity * rate;
+    const double amount = quantity * rate;
+    if (!std::isfinite(amount) || FigureBound::heldFault(amount, FigureBound::Kind::amount, currency.decimals)
+                                      != FigureBound::Fault::none)
+        return amount; // beyond what rounding in minor units reads: refused as it is
+    const double gross = Money::round(amount, currency.decimals);
+    const double tax = TaxAccountingEngine::lineTax(gross, taxPercent, TaxCharge::wholeRate, currency.decimals);
+    return Money::fromMinor(Money::minor(gross, currency.decimals) + Money::minor(tax, currency.decimals), currency.decimals);
+}
+
+std::optional<QString> lineTotalRefusal(double quantity, double rate, const CompanyCurrency& currency, double taxPercent)
+{
+    const double total = taxedLineTotal(quantity, rate, currency, taxPercent);
     const FigureBound::Fault fault = FigureBound::heldFault(total, FigureBound::Kind::amount, currency.decimals);
     if (fault == FigureBound::Fault::none)
         return std::nullopt;
     return FigureBound::refusal(fault, FigureBound::Kind::amount, total, currency, QStringLiteral("Line total"));
+}
+
+std::optional<QString> documentTotalRefusal(double documentTotal, double added, const CompanyCurrency& currency)
+{
+    const double total = documentTotal + added;
+    const FigureBound::Fault fault = FigureBound::heldFault(total, FigureBound::Kind::amount, currency.decimals);
+    if (fault == FigureBound::Fault::none)
+        return std::nullopt;
+    return FigureBound::refusal(fault, FigureBound::Kind::amount, total, currency, QStringLiteral("Grand total"));
 }

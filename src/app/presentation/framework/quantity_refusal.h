@@ -22,6 +22,12 @@ QString quantityRefusal(const QString& typed, const QString& notAboveZero);
 // can hold.", "Rate ₹ -5.00 is below zero."; nothing when it can. `caption` names the field.
 std::optional<QString> figureRefusal(double value, FigureBound::Kind kind, const CompanyCurrency& currency,
                                      const QString& caption);
-// The same for a line's total, quantity × rate: "Line total ₹ 10503180000033.04 is more than the company's figures
-// can hold."
-std::optional<QString> lineTotalRefusal(double quantity, double rate, const CompanyCurrency& currency);
+// The same for a line's total as the posting stores it: quantity × rate in the company's minor units, and its tax at
+// `taxPercent` when tax is charged on it: "Line total ₹ 10503180000033.04 is more than the company's figures can hold."
+std::optional<QString> lineTotalRefusal(double quantity, double rate, const CompanyCurrency& currency, double taxPercent = 0);
+// A document's total with a line's taxed total added (`added`, which may be below zero where a line is replaced):
+// "Grand total ₹ 10000000000000.50 is more than the company's figures can hold.", or nothing while it is held, so that
+// the GRAND TOTAL a desk shows is always the figure its posting stores.
+std::optional<QString> documentTotalRefusal(double documentTotal, double added, const CompanyCurrency& currency);
+// A line's taxed total as the posting works it out: its amount in the company's minor units plus the tax at the rate.
+double taxedLineTotal(double quantity, double rate, const CompanyCurrency& currency, double taxPercent);

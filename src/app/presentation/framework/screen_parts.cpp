@@ -162,7 +162,8 @@ void fitTitle(QMessageBox& box)
 
 bool askYesOr(QWidget* parent, const QString& title, const QString& text, const QString& yes, const QString& no)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    // A voucher number, a date or an amount with its currency is never broken across the question's lines.
+    QMessageBox box(QMessageBox::Question, title, Icons::messageText(text), QMessageBox::NoButton, parent);
     fitTitle(box);
     QPushButton* keep = box.addButton(QString(no).replace(QLatin1Char('&'), QStringLiteral("&&")), QMessageBox::RejectRole);
     QPushButton* confirm = box.addButton(QString(yes).replace(QLatin1Char('&'), QStringLiteral("&&")), QMessageBox::AcceptRole);

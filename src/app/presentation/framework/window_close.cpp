@@ -1,5 +1,6 @@
 #include "presentation/framework/window_close.h"
 
+#include "presentation/framework/leave_guard.h"
 #include "presentation/framework/window_close_message.h"
 
 #include <QAbstractNativeEventFilter>
@@ -83,9 +84,64 @@ private:
     QPointer<QWidget> _window;
 };
 
+// The close events of a guarded window (see guard).
+class CloseGuard : public QObject {
+public:
+    explicit CloseGuard(QWidget* window) : QObject(window), _window(window)
+    {
+        setObjectName(name());
+        window->installEventFilter(this);
+    }
+    ~CloseGuard() override
+    {
+        if (_window)
+            _window->removeEventFilter(this);
+    }
+    static QString name() { return QStringLiteral("windowCloseGuard"); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != _window || event->type() != QEvent::Close)
+            return false;
+        // A dialog that blocks the window holds the newest work: it is asked first, and the window closes only once
+        // it has gone.
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != _window) {
+            event->ignore();
+            WindowClose::answer(_window);
+            return true;
+        }
+        if (!LeaveGuard::mayQuit()) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> _window;
+};
+
+CloseGuard* closeGuardOf(QWidget* window)
+{
+    return dynamic_cast<CloseGuard*>(window->findChild<QObject*>(CloseGuard::name(), Qt::FindDirectChildrenOnly));
+}
+
 } // namespace
 
 namespace WindowClose {
+
+void guard(QWidget* window)
+{
+    if (!closeGuardOf(window))
+        new CloseGuard(window);
+    watch(window);
+}
+
+void unguard(QWidget* window)
+{
+    delete closeGuardOf(window);
+}
 
 void watch(QWidget* window)
 {

@@ -8,7 +8,6 @@
 #include "presentation/accounting/expenses_payment_dialogs.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/jobs/job_card_pick_dialog.h"
-#include "presentation/service_billing/decimal_text_input_formatter.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/icons.h"
@@ -207,10 +206,6 @@ void JobExpensesPaymentScreen::refresh()
     _invoiceDate->setText(s.supplierInvoiceDate() ? s.supplierInvoiceDate()->toString(QStringLiteral("dd-MMM-yyyy")) : QStringLiteral("Select Date"));
     _invoiceDate->setEnabled(entry);
     _amountSymbol->setText(s.currencySymbol());
-    // The amount takes as many decimals as the company's currency has, once its profile is read.
-    const auto* rule = dynamic_cast<const DecimalTextInputFormatter*>(_amount->validator());
-    if (!rule || rule->decimals() != s.decimalPlaces())
-        _amount->setValidator(new DecimalTextInputFormatter(s.decimalPlaces(), _amount));
     if (_amount->text() != s.amountText())
         _amount->setText(s.amountText());
     _amount->setReadOnly(!entry);

@@ -23,6 +23,8 @@ public:
     JobExpensesPaymentScreenState& state() { return _state; }
     QListWidget* historyList() const { return _history; }
     QPushButton* postButton() const { return _post; }
+    QLineEdit* amountField() const { return _amount; }
+    FieldMessage* amountMessage() const { return _amountError; }
     QWidget* supplierFields() const { return _supplierFields; }
 
     void _openJobCardSearchSelectionModal();

@@ -16,6 +16,15 @@
 
 JobExpensesPaymentScreenState::JobExpensesPaymentScreenState(QObject* parent) : QObject(parent) {}
 
+void JobExpensesPaymentScreenState::setAmountText(const QString& text)
+{
+    _amountText = text;
+    if (!_amountError.isEmpty() && ExpensesPaymentScreenState::amountFieldError(text, _currency).isEmpty()) {
+        _amountError.clear();
+        emit changed();
+    }
+}
+
 void JobExpensesPaymentScreenState::setBusy(bool busy)
 {
     _busy = busy;
@@ -69,8 +78,7 @@ void JobExpensesPaymentScreenState::_bootstrapExpensesManagementEngine()
         _jobNumber.clear();
         _jobLabel.clear();
         const CompanyCurrency currency = CompanyCurrency::of(profile);
-        _currencySymbol = currency.symbol;
-        _decimalPlaces = currency.decimals;
+        _currency = currency;
         _loadFailed = false;
     } catch (const std::exception& error) {
         // Nothing read is kept: no number, job card, paying account, history or currency, and POST off until a load
@@ -86,7 +94,8 @@ void JobExpensesPaymentScreenState::_bootstrapExpensesManagementEngine()
         _jobId.reset();
         _jobNumber.clear();
         _jobLabel.clear();
-        _currencySymbol.clear();
+        _currency.symbol.clear();
+        _currency.read = false;
         setBusy(false);
         userReport().error(QStringLiteral("Unable to load the job expenses screen.\n") + reason);
         return;
@@ -128,7 +137,7 @@ void JobExpensesPaymentScreenState::_drillDownToVoucherDetailsView(const QVarian
     _amountError.clear();
     // What the voucher stores, or "—": never 0 for an amount, nor today for a date, that cannot be read.
     const std::optional<double> amount = NumberText::stored(row.value(QStringLiteral("total_amount")));
-    _amountText = amount ? NumberText::fixed(*amount, _decimalPlaces) : QStringLiteral("—");
+    _amountText = amount ? NumberText::fixed(*amount, _currency.decimals) : QStringLiteral("—");
     _narration = row.value(QStringLiteral("narration")).toString();
     _paymentCode = row.value(QStringLiteral("asset_code")).toInt();
     if (const auto account = paymentAccount())
@@ -190,15 +199,15 @@ bool JobExpensesPaymentScreenState::_commitExpenseTransactionToLedger()
 {
     if (_busy || _loadFailed || !_entryMode)
         return false;
-    const std::optional<double> amount = ExpensesPaymentScreenState::postableAmount(_amountText, _decimalPlaces, _amountError);
+    const std::optional<double> amount = ExpensesPaymentScreenState::postableAmount(_amountText, _currency, _amountError);
     emit changed();
     if (!amount)
         return false;
     if (!supplierPayment()) {
         const double balance = NumberText::lenient(paymentAccount().value_or(QVariantMap()).value(QStringLiteral("current_balance")));
-        if (Money::compare(*amount, balance, _decimalPlaces) > 0) {
+        if (Money::compare(*amount, balance, _currency.decimals) > 0) {
             userReport().error(QStringLiteral("Transaction Blocked: Entered amount exceeds the available balance (%1) of the selected payment account.")
-                                   .arg(NumberText::money(_currencySymbol, balance, _decimalPlaces)));
+                                   .arg(NumberText::money(_currency.symbol, balance, _currency.decimals)));
             return false;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/company_currency.h"
+
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/user_report.h"
 
@@ -43,8 +45,10 @@ public:
     QString narration() const { return _narration; }
     QString amountError() const { return _amountError; }
     QString previewNumber() const { return _previewNumber; }
-    QString currencySymbol() const { return _currencySymbol; }
-    int decimalPlaces() const { return _decimalPlaces; }
+    QString currencySymbol() const { return _currency.symbol; }
+    int decimalPlaces() const { return _currency.decimals; }
+    // The company's currency as the screen read it (none while it is not read).
+    const CompanyCurrency& currency() const { return _currency; }
 
     // Accounts, profile, preview, job cards and history; all or nothing (a failure is written to the debug console).
     void _bootstrapExpensesManagementEngine();
@@ -60,7 +64,9 @@ public:
     void setExpenseDate(const QDate& day);
     void setSupplierInvoiceNo(const QString& text) { _invoiceNo = text; }
     void setSupplierInvoiceDate(const QDate& day);
-    void setAmountText(const QString& text) { _amountText = text; }
+    // The amount as typed, whatever it holds (POST refuses what is no amount, under the field); the field's refusal
+    // goes as soon as the amount is put right.
+    void setAmountText(const QString& text);
     void setNarration(const QString& text) { _narration = text; }
     // The typed amount, supplier invoice number and narration of a new expense (see LeaveGuard::entries), else empty.
     QString unsavedEntries() const
@@ -99,6 +105,5 @@ private:
     QString _narration;
     QString _amountError;
     QString _previewNumber;
-    QString _currencySymbol;
-    int _decimalPlaces = 2;
+    CompanyCurrency _currency;
 };

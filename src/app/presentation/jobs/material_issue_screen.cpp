@@ -183,8 +183,11 @@ QWidget* MaterialIssueScreen::buildCatalogue()
     connect(_search, &QLineEdit::textChanged, &_state, &MaterialIssueScreenState::_filterProductCatalogStream);
     connect(_search, &QLineEdit::cursorPositionChanged, this, [this] { _state._filterProductCatalogStream(_search->text()); });
     connect(_search, &QLineEdit::returnPressed, this, [this] { _results->setFocus(); });
+    // A row picked with the mouse shows its alternates; the keyboard goes back to the search for the next scan, its
+    // caret where it was (a move of it would search again and drop the alternates).
     connect(_results, &QTableWidget::cellClicked, this, [this](int row) {
         _state._resolveAlternativeItems(_state.searchResults().value(row));
+        _search->setFocus(Qt::OtherFocusReason);
     });
     connect(_results, &QTableWidget::activated, this, [this](const QModelIndex& index) {
         _state._resolveAlternativeItems(_state.searchResults().value(index.row()));
@@ -389,8 +392,9 @@ void MaterialIssueScreen::takeScan(const QString& code)
 
 bool MaterialIssueScreen::takeCode(const QString& code, bool refuseUnknown)
 {
-    const std::optional<QVariantMap> product = _state.productByCode(code, refuseUnknown);
-    if (!product && !refuseUnknown)
+    bool refused = false;
+    const std::optional<QVariantMap> product = _state.productByCode(code, refuseUnknown, &refused);
+    if (!product && !refuseUnknown && !refused)
         return false;
     // What the search held goes: the scan replaces it, and a refused code leaves nothing behind.
     _search->clear();
@@ -434,6 +438,7 @@ void MaterialIssueScreen::_openSearchableJobLookupModal()
     options.closeButton = true;
     JobCardPickDialog dialog(options, this, QSize(480, 400));
     dialog.exec();
+    _search->setFocus(Qt::OtherFocusReason); // picked or not, the next scan goes to the search
 }
 
 void MaterialIssueScreen::_openHistoricalIssuesLookupModal()
@@ -488,6 +493,8 @@ void MaterialIssueScreen::_openHistoricalIssuesLookupModal()
     connect(list, &QListWidget::itemClicked, list, &QListWidget::itemActivated);
     if (dialog.exec() == QDialog::Accepted && self && picked >= 0)
         _state.reloadIssue(rows.value(picked));
+    if (self)
+        _search->setFocus(Qt::OtherFocusReason);
 }
 
 QUARVO_REGISTER_SCREEN(MaterialIssueScreen);

@@ -8,6 +8,9 @@
 #include "presentation/framework/quantity_refusal.h"
 #include "presentation/printing/job_voucher_print_service.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
+#include "core/product_code.h"
+#include "data/reads/product_master_store.h"
 #include "core/stored_text.h"
 
 #include <QDebug>
@@ -117,14 +120,22 @@ void MaterialIssueScreenState::runSearch()
     emit changed();
 }
 
-std::optional<QVariantMap> MaterialIssueScreenState::productByCode(const QString& code, bool refuseUnknown)
+std::optional<QVariantMap> MaterialIssueScreenState::productByCode(const QString& code, bool refuseUnknown, bool* refused)
 {
-    const QString key = code.trimmed().toLower();
     try {
-        if (std::optional<QVariantMap> product = sql::row(
-                DatabaseHelper::instance().database(),
-                QStringLiteral("SELECT * FROM products WHERE lower(barcode) = ? OR lower(item_code) = ? ORDER BY name, id LIMIT 1"), {key, key}))
-            return product;
+        const sql::Rows products = ProductMasterStore::productsWithCode(DatabaseHelper::instance().database(), code);
+        if (products.size() == 1)
+            return products.constFirst();
+        // A code several products carry names none of them: each is named, and none is taken.
+        if (products.size() > 1) {
+            QStringList names;
+            for (const QVariantMap& product : products)
+                names << text(product, "name");
+            userReport().error(ProductCode::sharedRefusal(code, names));
+            if (refused)
+                *refused = true;
+            return std::nullopt;
+        }
         if (refuseUnknown)
             userReport().error(QStringLiteral("Barcode not found: \"%1\"").arg(code));
     } catch (const std::exception& error) {
@@ -172,7 +183,18 @@ QString MaterialIssueScreenState::addToTray(const QVariantMap& product, const QS
         return quantityRefusal(quantityText, QStringLiteral("Please enter a valid quantity greater than 0"));
     if (const std::optional<QString> refused = figureRefusal(*quantity, FigureBound::Kind::quantity, _currency, QStringLiteral("Quantity")))
         return *refused;
-    if (*quantity > NumberText::lenient(product.value(QStringLiteral("stock_quantity"))))
+    // A stock or cost the product does not hold in a readable form refuses the line, naming the product: nothing is
+    // issued at a cost of 0.
+    const QString productNamed = QStringLiteral("Product ") + text(product, "name");
+    const QVariant storedStock = product.value(QStringLiteral("stock_quantity"));
+    const std::optional<double> stock = NumberText::stored(storedStock);
+    if (!stock)
+        return StoredFigure::refusal(storedStock, productNamed, QStringLiteral("stock"));
+    const QVariant storedCost = product.value(QStringLiteral("purchase_price"));
+    const std::optional<double> cost = NumberText::stored(storedCost);
+    if (!cost)
+        return StoredFigure::refusal(storedCost, productNamed, QStringLiteral("cost"));
+    if (*quantity > *stock)
         return QStringLiteral("Exceeds stock limits.");
     // One line per product, found by its id: items without an item code never stand in for each other.
     const qint64 productId = product.value(QStringLiteral("id")).toLongLong();
@@ -182,8 +204,7 @@ QString MaterialIssueScreenState::addToTray(const QVariantMap& product, const QS
             emit changed();
             return {};
         }
-    _tray << IssueLine{productId, text(product, "item_code"), text(product, "name"), unitOf(product), *quantity,
-                       NumberText::lenient(product.value(QStringLiteral("purchase_price")))};
+    _tray << IssueLine{productId, text(product, "item_code"), text(product, "name"), unitOf(product), *quantity, *cost};
     emit changed();
     return {};
 }
@@ -327,11 +348,13 @@ void MaterialIssueScreenState::reloadIssue(const QVariantMap& issue)
         const qint64 id = issue.value(QStringLiteral("id")).toLongLong();
         const QList<QVariantMap> items = JobQueries::getMaterialIssueVoucherLines(id);
         QList<IssueLine> lines;
-        for (const QVariantMap& item : items) {
+        const QString issueNamed = QStringLiteral("Material Issue ") + text(issue, "voucher_number");
+        for (int i = 0; i < items.size(); ++i) {
+            const QVariantMap& item = items.at(i);
+            const StoredFigure::Row figure(item, StoredFigure::line(i + 1, text(item, "item_name"), issueNamed));
             lines << IssueLine{item.value(QStringLiteral("product_id")).toLongLong(), text(item, "item_code"), text(item, "item_name"),
-                               text(item, "line_unit"),
-                               NumberText::lenient(item.value(QStringLiteral("quantity"))),
-                               NumberText::lenient(item.value(QStringLiteral("cost_rate")))};
+                               text(item, "line_unit"), figure("quantity", QStringLiteral("quantity")),
+                               figure("cost_rate", QStringLiteral("cost"))};
         }
         _searchTimer.stop();
         _tray = lines;

@@ -65,9 +65,10 @@ public:
     // no results.
     void _filterProductCatalogStream(const QString& text);
     // The product a scanner's code, or a code typed in full, names: its exact barcode or item code, in any letter case
-    // (the first by name where several carry it). A code no product carries is refused naming it ("Barcode not
-    // found") where `refuseUnknown`, a failed read is told; then nothing.
-    std::optional<QVariantMap> productByCode(const QString& code, bool refuseUnknown);
+    // (ProductMasterStore::productsWithCode). A code several products carry is refused naming every one (`refused`
+    // set), a code no product carries is refused naming it ("Barcode not found") where `refuseUnknown`, a failed read
+    // is told; then nothing.
+    std::optional<QVariantMap> productByCode(const QString& code, bool refuseUnknown, bool* refused = nullptr);
     // The products sharing the tapped product's alternate code (the product itself first when it is not among
     // them), or the product alone.
     void _resolveAlternativeItems(const QVariantMap& product);

@@ -7,7 +7,6 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
 #include "presentation/framework/lookup/voucher_lookup_window.h"
-#include "presentation/service_billing/decimal_text_input_formatter.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
@@ -178,10 +177,10 @@ void MaterialReturnScreen::rebuildLines()
         _table->setItem(row, 1, new QTableWidgetItem(line.name));
         auto* quantity = new QLineEdit(NumberText::quantity(line.quantity));
         quantity->setAlignment(Qt::AlignCenter);
-        quantity->setValidator(new DecimalTextInputFormatter(3, quantity)); // unsigned: a minus sign cannot be typed
+        // Kept as typed, a sign or a letter too: what is no figure of 0 or more is refused under the lines.
         connect(quantity, &QLineEdit::textEdited, this, [this, row](const QString& text) { _state.setQuantityText(row, text); });
         connect(quantity, &QLineEdit::editingFinished, this, [this, row, quantity] {
-            if (row < _state.lines().size())
+            if (row < _state.lines().size() && _state.lines().at(row).refusedText.isEmpty())
                 quantity->setText(NumberText::quantity(_state.lines().at(row).quantity)); // the clamped figure
         });
         _table->setCellWidget(row, 2, quantity);
@@ -215,9 +214,10 @@ void MaterialReturnScreen::refresh()
             value->setText(_state.currency().amount(lines.at(row).amount));
         if (auto* field = qobject_cast<QLineEdit*>(_table->cellWidget(row, 2))) {
             field->setEnabled(!posted);
-            field->setStyleSheet(posted ? QString() : FieldMessage::fieldFrame(_state.clampedRow() == row));
-            // The figure taken, unless the person is typing in the field.
-            if (!field->hasFocus() && NumberText::read(field->text()) != lines.at(row).quantity)
+            const bool refused = !lines.at(row).refusedText.isEmpty();
+            field->setStyleSheet(posted ? QString() : FieldMessage::fieldFrame(_state.clampedRow() == row || refused));
+            // The figure taken, unless the person is typing in the field or what was typed is refused.
+            if (!field->hasFocus() && !refused && NumberText::read(field->text()) != lines.at(row).quantity)
                 field->setText(NumberText::quantity(lines.at(row).quantity));
         }
         if (QWidget* remove = _table->cellWidget(row, 5))
@@ -225,7 +225,8 @@ void MaterialReturnScreen::refresh()
     }
     _table->setVisible(!lines.isEmpty());
     _empty->setVisible(lines.isEmpty());
-    _clampMessage->showMessage(_state.clampNotice());
+    const QString refused = _state.quantityRefusal();
+    _clampMessage->showMessage(refused.isEmpty() ? _state.clampNotice() : refused);
     _source->setText(_state.sourceIssueNumber());
     _fetch->setEnabled(!posted);
     _number->setText(_state.returnNumber());

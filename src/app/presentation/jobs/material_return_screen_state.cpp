@@ -6,6 +6,7 @@
 #include "presentation/framework/app_utils.h"
 #include "presentation/printing/job_voucher_print_service.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "core/stored_text.h"
 
 #include <QDebug>
@@ -97,22 +98,28 @@ void MaterialReturnScreenState::linkIssue(const QVariantMap& issue)
     try {
         const qint64 id = issue.value(QStringLiteral("id")).toLongLong();
         const QList<QVariantMap> items = JobQueries::getIssueItemsWithReturnableBalances(id);
+        // A returnable quantity or rate the issue does not hold in a readable form refuses the link, naming the line:
+        // no line is left out unsaid or returned at 0.
+        const QString issueNamed = QStringLiteral("Material Issue ") + issue.value(QStringLiteral("voucher_number")).toString();
+        QList<MaterialReturnLine> lines;
+        for (int i = 0; i < items.size(); ++i) {
+            const QVariantMap& item = items.at(i);
+            const StoredFigure::Row figure(item, StoredFigure::line(i + 1, item.value(QStringLiteral("name")).toString(), issueNamed));
+            const double left = figure("net_returnable_qty", QStringLiteral("returnable quantity"));
+            if (left <= 0)
+                continue;
+            const double rate = figure("rate", QStringLiteral("rate"));
+            lines << MaterialReturnLine{item.value(QStringLiteral("product_id")).toLongLong(), item.value(QStringLiteral("item_code")).toString(),
+                                        item.value(QStringLiteral("name")).toString(), item.value(QStringLiteral("unit")).toString(), left, left, rate,
+                                        left * rate};
+        }
         _sourceIssueId = id;
         _sourceIssueNumber = issue.value(QStringLiteral("voucher_number")).toString();
         _jobNumber = issue.value(QStringLiteral("job_no")).toString();
         _jobLabel = labelOfJob(*_jobNumber, issue.value(QStringLiteral("job_title")));
         _customerCode = issue.value(QStringLiteral("customer_code")).toLongLong();
-        _lines.clear();
+        _lines = lines;
         _clampedRow.reset();
-        for (const QVariantMap& item : items) {
-            const double left = NumberText::lenient(item.value(QStringLiteral("net_returnable_qty")));
-            if (left <= 0)
-                continue;
-            const double rate = NumberText::lenient(item.value(QStringLiteral("rate")));
-            _lines << MaterialReturnLine{item.value(QStringLiteral("product_id")).toLongLong(), item.value(QStringLiteral("item_code")).toString(),
-                                 item.value(QStringLiteral("name")).toString(), item.value(QStringLiteral("unit")).toString(), left, left, rate,
-                                 left * rate};
-        }
     } catch (const std::exception& error) {
         // The issue linked before goes too: nothing may be returned against an issue the person has left.
         _lines.clear();
@@ -132,9 +139,18 @@ double MaterialReturnScreenState::setQuantityText(int index, const QString& text
     if (_posted || index < 0 || index >= _lines.size())
         return 0;
     MaterialReturnLine& line = _lines[index];
-    // An unsigned decimal: a negative figure is refused like any unreadable text.
-    double quantity = std::max(0.0, NumberText::read(text).value_or(0));
     _clampedRow.reset();
+    // An unsigned decimal: a negative figure is refused like any unreadable text, and kept as typed.
+    const std::optional<double> read = text.trimmed().isEmpty() ? std::optional<double>(0) : NumberText::read(text);
+    if (!read || *read < 0) {
+        line.refusedText = text;
+        line.quantity = 0;
+        line.amount = 0;
+        emit changed();
+        return 0;
+    }
+    line.refusedText.clear();
+    double quantity = *read;
     if (quantity > line.maxAllowed) {
         quantity = line.maxAllowed;
         _clampedRow = index;
@@ -151,6 +167,14 @@ QString MaterialReturnScreenState::clampNotice() const
         return {};
     return QStringLiteral("Security Guardrail Violation: Clamped to remaining bounds (%1).")
         .arg(NumberText::quantity(_lines.at(*_clampedRow).maxAllowed));
+}
+
+QString MaterialReturnScreenState::quantityRefusal() const
+{
+    for (const MaterialReturnLine& line : _lines)
+        if (!line.refusedText.isEmpty())
+            return QStringLiteral("Return Qty \"%1\" of %2 is refused: type a figure of 0 or more.").arg(line.refusedText, line.name);
+    return {};
 }
 
 void MaterialReturnScreenState::removeLine(int index)
@@ -172,6 +196,10 @@ bool MaterialReturnScreenState::_commitMaterialReturnTransaction()
     }
     if (!_sourceIssueId || _lines.isEmpty() || !_jobNumber) {
         userReport().error(QStringLiteral("Please Bind an authentic Material Issue before posting returns."));
+        return false;
+    }
+    if (const QString refused = quantityRefusal(); !refused.isEmpty()) {
+        userReport().error(refused);
         return false;
     }
     setBusy(true);
@@ -252,6 +280,18 @@ void MaterialReturnScreenState::_loadHistoricalReturnToWorkspace(qint64 returnId
             sql::row(db, QStringLiteral("SELECT * FROM job_card WHERE id = ?"), {stored->value(QStringLiteral("job_id"))});
         const std::optional<QVariantMap> issue = sql::row(db, QStringLiteral("SELECT voucher_number FROM inventory_vouchers WHERE id = ?"),
                                                           {stored->value(QStringLiteral("parent_voucher_id"))});
+        // Every stored figure is read before the desk takes any: one that cannot be read refuses the return whole.
+        const QString returnNamed = QStringLiteral("Material Return ") + stored->value(QStringLiteral("voucher_number")).toString();
+        QList<MaterialReturnLine> lines;
+        for (int i = 0; i < items.size(); ++i) {
+            const QVariantMap& item = items.at(i);
+            const QString name = filledTextOr(item.value(QStringLiteral("item_name")), item.value(QStringLiteral("product_name")).toString());
+            const StoredFigure::Row figure(item, StoredFigure::line(i + 1, name, returnNamed));
+            const double quantity = figure("quantity", QStringLiteral("quantity"));
+            const double rate = figure("rate", QStringLiteral("rate"));
+            lines << MaterialReturnLine{item.value(QStringLiteral("product_id")).toLongLong(), item.value(QStringLiteral("item_code")).toString(),
+                                        name, item.value(QStringLiteral("unit")).toString(), quantity, quantity, rate, quantity * rate};
+        }
         _posted = true;
         const QVariant parent = stored->value(QStringLiteral("parent_voucher_id"));
         _sourceIssueId = parent.isNull() ? std::nullopt : std::optional<qint64>(parent.toLongLong());
@@ -262,16 +302,8 @@ void MaterialReturnScreenState::_loadHistoricalReturnToWorkspace(qint64 returnId
         _returnNumber = stored->value(QStringLiteral("voucher_number")).toString();
         _returnDate = QDateTime::fromString(stored->value(QStringLiteral("voucher_date")).toString(), Qt::ISODate);
         _narration = stored->value(QStringLiteral("narration")).toString();
-        _lines.clear();
+        _lines = lines;
         _clampedRow.reset();
-        for (const QVariantMap& item : items) {
-            const double quantity = NumberText::lenient(item.value(QStringLiteral("quantity")));
-            const double rate = NumberText::lenient(item.value(QStringLiteral("rate")));
-            _lines << MaterialReturnLine{item.value(QStringLiteral("product_id")).toLongLong(),
-                                 item.value(QStringLiteral("item_code")).toString(),
-                                 filledTextOr(item.value(QStringLiteral("item_name")), item.value(QStringLiteral("product_name")).toString()),
-                                 item.value(QStringLiteral("unit")).toString(), quantity, quantity, rate, quantity * rate};
-        }
     } catch (const std::exception& error) {
         const QString reason = AppUtils::errorText(error);
         qDebug().noquote() << QStringLiteral("Failed return logs translation sequence: ") + reason;

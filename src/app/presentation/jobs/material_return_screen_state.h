@@ -22,6 +22,7 @@ struct MaterialReturnLine {
     double maxAllowed = 0;
     double rate = 0;
     double amount = 0;
+    QString refusedText; // a typed "Return Qty" that is no figure of 0 or more, kept as typed; empty once one is taken
 };
 
 // The material return screen without widgets: the source issue linked with its returnable balances, the quantity
@@ -62,13 +63,17 @@ public:
                                  const QString& text = QString()) const;
     // A source issue picked: its job and the items with something left to return, each at its full balance.
     void linkIssue(const QVariantMap& issue);
-    // A typed "Return Qty": unreadable or negative text counts 0; above the line's maximum it is clamped (see
-    // clampNotice). Returns the quantity taken.
+    // A typed "Return Qty": a blank counts 0; text that is no figure of 0 or more ("-1", "1O") is kept as typed and
+    // refused (quantityRefusal), the line returning nothing until it is put right; above the line's maximum it is
+    // clamped (see clampNotice). Returns the quantity taken.
     double setQuantityText(int index, const QString& text);
     // The line whose last typed quantity was clamped, and what the screen says of it under the lines until another
     // quantity is typed or the lines change: "Security Guardrail Violation: Clamped to remaining bounds (4)."
     std::optional<int> clampedRow() const { return _clampedRow; }
     QString clampNotice() const;
+    // What is said of the first refused quantity: 'Return Qty "-1" of Brake Pad is refused: type a figure of 0 or
+    // more.', or nothing. POST RETURN is refused with it while it stands.
+    QString quantityRefusal() const;
     void removeLine(int index);
     // "POST RETURN": refused without a source issue, lines or job; true when posted (the screen turns read-only).
     bool _commitMaterialReturnTransaction();

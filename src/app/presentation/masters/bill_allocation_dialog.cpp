@@ -3,6 +3,7 @@
 
 #include "core/number_text.h"
 #include "presentation/framework/key_focus.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/field_message.h"
 
@@ -148,6 +149,10 @@ BillAllocationDialog::BillAllocationDialog(QWidget* parent, double openingAmount
     labelled(QStringLiteral("Amount"), _amount, &_amountError);
     _add = new QPushButton(QStringLiteral("+"));
     _add->setToolTip(QStringLiteral("Add bill"));
+    // Return in a field adds the bill (returnPressed) and nothing else: no button Tab passed over takes it as well
+    // (the date's picker opened over the bill just added).
+    _billDate->setAutoDefault(false);
+    _add->setAutoDefault(false);
     entry->addWidget(_add, 0, Qt::AlignVCenter);
     layout->addWidget(_entryRow);
 
@@ -202,6 +207,19 @@ BillAllocationDialog::BillAllocationDialog(QWidget* parent, double openingAmount
     connect(_confirm, &QPushButton::clicked, this, &BillAllocationDialog::confirm);
     _refresh();
     resize(620, sizeHint().height());
+    LeaveGuard::watchTyped(this, [this] {
+        QStringList typed{_billNo->text(), _amount->text()};
+        for (const QVariantMap& entry : std::as_const(_state.entries))
+            typed << entry.value(QStringLiteral("bill_no")).toString() + QLatin1Char('|') + entry.value(QStringLiteral("bill_date")).toString()
+                         + QLatin1Char('|') + QString::number(entry.value(QStringLiteral("amount")).toDouble(), 'g', 17);
+        return typed;
+    });
+}
+
+void BillAllocationDialog::reject()
+{
+    if (LeaveGuard::mayDrop(this))
+        QDialog::reject();
 }
 
 QString BillAllocationDialog::_amountText(double value) const

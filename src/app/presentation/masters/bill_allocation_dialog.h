@@ -61,7 +61,8 @@ private:
 };
 
 // The modal dialog of the split. Only "Cancel" (or Escape) and "Confirm Allocation" close it; confirming
-// hands the working list to `onConfirm`.
+// hands the working list to `onConfirm`. Cancel, Escape or the window's close ask before bills added or removed, or a
+// bill being typed, are dropped (KEEP EDITING the default).
 class BillAllocationDialog : public QDialog {
     Q_OBJECT
 public:
@@ -85,6 +86,7 @@ public:
     void pickBillDate();
     void removeEntry(int row);
     void confirm();
+    void reject() override;
 
 protected:
     // Delete on the list removes the current bill.

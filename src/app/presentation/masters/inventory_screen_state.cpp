@@ -13,6 +13,7 @@
 #include "core/tax_regime.h"
 
 #include <QDebug>
+#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -228,7 +229,14 @@ void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& prod
     // read shows blank and says so, never as 0.
     _loadedSellingPrice = NumberText::stored(product.value(QStringLiteral("selling_price")));
     const std::optional<double> cost = NumberText::stored(product.value(QStringLiteral("purchase_price")));
-    _fields[SellingPrice] = _loadedSellingPrice ? currency.costFigure(*_loadedSellingPrice) : QString();
+    // A price stored with more decimals than prices are kept (a file from before that rule) shows whole, and says so:
+    // the field is what UPDATE stores.
+    const bool finerPrice = _loadedSellingPrice
+                            && FigureBound::typedFault(*_loadedSellingPrice, FigureBound::Kind::rate, currency.decimals, true)
+                                   == FigureBound::Fault::finer;
+    _fields[SellingPrice] = !_loadedSellingPrice ? QString()
+                            : finerPrice         ? QString::number(*_loadedSellingPrice, 'f', QLocale::FloatingPointShortest)
+                                                 : currency.costFigure(*_loadedSellingPrice);
     _fields[CostRate] = cost ? currency.costFigure(*cost) : QString();
     const QVariant stock = product.value(QStringLiteral("stock_quantity"));
     _fields[StockQty] = stock.isNull() ? QStringLiteral("0") : NumberText::quantity(stock.toDouble());
@@ -240,6 +248,9 @@ void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& prod
     _errors.clear();
     if (!_loadedSellingPrice)
         _errors.insert(SellingPrice, kUnreadPrice);
+    else if (finerPrice)
+        _errors.insert(SellingPrice, QStringLiteral("Stored finer than prices are kept: use at most %1 decimals")
+                                         .arg(FigureBound::decimals(FigureBound::Kind::rate, currency.decimals)));
     _products.setEditingId(_editingId);
     emit formChanged();
     emit unitsChanged();
@@ -285,11 +296,12 @@ bool InventoryScreenState::validate(bool creating)
         if (_fields[f].trimmed().isEmpty() && (f != HsnCode || asksHsnCode()))
             _errors.insert(f, required);
     QString error;
-    // A price left as shown is the stored one, written back as it was read; a price never read is not written back.
-    const bool priceAsShown = !creating && _fields[SellingPrice] == _loadedFields[SellingPrice];
-    if (priceAsShown && !_loadedSellingPrice)
+    // The price is stored as the field shows it (an edited product's shows its stored figure whole); a price never
+    // read, left blank, is not written back.
+    const bool unreadAsShown = !creating && !_loadedSellingPrice && _fields[SellingPrice] == _loadedFields[SellingPrice];
+    if (unreadAsShown)
         _errors.insert(SellingPrice, kUnreadPrice);
-    else if (!priceAsShown && !readAmount(_fields[SellingPrice], error, false, _decimalPlaces))
+    else if (!readAmount(_fields[SellingPrice], error, false, _decimalPlaces))
         _errors.insert(SellingPrice, error);
     // A blank tax rate takes the preset rate; text that is not a number is refused.
     if (!NumberText::read(_fields[TaxPercent], 0.0))
@@ -316,10 +328,7 @@ ProductDraft InventoryScreenState::readDraft(bool creating) const
     const QString alternate = _fields[AlternateCode].trimmed();
     draft.alternateCode = alternate.isEmpty() ? QString() : alternate;
     draft.binLocation = _fields[BinLocation].trimmed();
-    // A price left as shown keeps the stored figure, even one held with more decimals than the field shows.
-    draft.sellingPrice = !creating && _loadedSellingPrice && _fields[SellingPrice] == _loadedFields[SellingPrice]
-                             ? *_loadedSellingPrice
-                             : readAmount(_fields[SellingPrice], unused, false, _decimalPlaces).value_or(0.0);
+    draft.sellingPrice = readAmount(_fields[SellingPrice], unused, false, _decimalPlaces).value_or(0.0);
     if (creating) {
         draft.cost = readAmount(_fields[CostRate], unused, false, _decimalPlaces).value_or(0.0);
         draft.stock = readAmount(_fields[StockQty], unused, true, _decimalPlaces).value_or(0.0);

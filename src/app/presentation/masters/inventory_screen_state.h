@@ -124,8 +124,8 @@ private:
     QString _searchText;
     std::array<QString, FieldCount> _fields;
     std::array<QString, FieldCount> _loadedFields; // the fields as the form was filled or emptied
-    // The edited product's price as stored: kept while its field is left as shown; none when the stored price could
-    // not be read (the field is blank and UPDATE waits for a typed price).
+    // The edited product's price as stored (its field shows it whole); none when the stored price could not be read
+    // (the field is blank and UPDATE waits for a typed price).
     std::optional<double> _loadedSellingPrice;
     QMap<int, QString> _errors;
     std::optional<qint64> _editingId;

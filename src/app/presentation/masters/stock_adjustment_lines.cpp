@@ -308,11 +308,15 @@ bool ItemSearchCell::handleListKey(int key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (current < 0) {
-            // A code typed in full names its product, as its entry picked would.
-            if (const std::optional<int> coded = (*_products)->indexOfCode(text())) {
+            // A code typed in full names its product, as its entry picked would; a code several products carry
+            // names none of them: the list of them stays for a pick.
+            QString shared;
+            if (const std::optional<int> coded = (*_products)->productOfCode(text(), shared)) {
                 pickProduct((*_products)->row(*coded));
                 return true;
             }
+            if (!shared.isEmpty())
+                return true;
             _removeDropdown();
             return false; // the edit finishes as usual
         }

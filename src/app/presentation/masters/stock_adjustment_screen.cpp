@@ -12,6 +12,7 @@
 #include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/scan_burst_guard.h"
+#include "presentation/widgets/field_message.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,6 +175,9 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
             _state._removeLine(index.row());
     });
     form->addWidget(_lines, 1);
+    // Why a rate typed into a line was refused, under the lines; its room is kept while there is nothing to say.
+    _lineMessage = new FieldMessage(this);
+    form->addWidget(_lineMessage);
     // A scan typed into the lines (an item cell, a count) is taken by its code alone: it names a product, never a count.
     auto* scans = new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScan(code); });
     scans->takeScansFrom(_lines);
@@ -331,7 +335,8 @@ void StockAdjustmentScreen::appendLine()
 void StockAdjustmentScreen::takeScan(const QString& code)
 {
     const QModelIndex at = _lines->currentIndex();
-    const std::optional<int> product = _state.canSave() ? _state.products()->indexOfCode(code) : std::nullopt;
+    QString shared; // the refusal of a code several products carry
+    const std::optional<int> product = _state.canSave() ? _state.products()->productOfCode(code, shared) : std::nullopt;
     // What a person typed into the item cell of a line without a product goes with a refused code.
     if (!product && at.isValid() && _linesModel->columnAt(at.column()) == AdjustmentLinesModel::Item && !_state.lines().at(at.row()).productId)
         if (auto* cell = qobject_cast<ItemSearchCell*>(_lines->indexWidget(at))) {
@@ -341,8 +346,9 @@ void StockAdjustmentScreen::takeScan(const QString& code)
     // The cell typed in closes with what it held before the scan: a count or rate as the person left it.
     _lines->setCurrentIndex(QModelIndex());
     if (!product) {
-        showMessage(_state.canSave() ? QStringLiteral("Barcode not found: \"%1\"").arg(code)
-                                     : QStringLiteral("Scan \"%1\" not taken: this adjustment takes no new lines.").arg(code),
+        showMessage(!_state.canSave() ? QStringLiteral("Scan \"%1\" not taken: this adjustment takes no new lines.").arg(code)
+                    : !shared.isEmpty()   ? shared
+                                          : QStringLiteral("Barcode not found: \"%1\"").arg(code),
                     true);
         _lines->setCurrentIndex(at);
         return;
@@ -401,6 +407,7 @@ void StockAdjustmentScreen::syncForm()
     _numberLabel->setText(number.isEmpty() ? QStringLiteral("New Transaction") : number);
     _voucherNo->setText(number.isEmpty() ? QStringLiteral("AUTO-GEN") : number);
     _date->setText(_state.dateFieldText());
+    _lineMessage->showMessage(_state.lineRefusal());
     _reason->setCurrentIndex(static_cast<int>(StockAdjustmentScreenState::reasons().indexOf(_state.reason())));
     if (_narration->text() != _state.narration())
         _narration->setText(_state.narration());

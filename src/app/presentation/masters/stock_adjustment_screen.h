@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class FieldMessage;
 class MessageBar;
 class QComboBox;
 class QLabel;
@@ -42,6 +43,7 @@ public:
     QLabel* footerLines() const { return _footerLines; }
     QLabel* footerTotal() const { return _footerTotal; }
     QLabel* footerBadge() const { return _footerBadge; }
+    FieldMessage* lineMessage() const { return _lineMessage; }
     QLabel* numberLabel() const { return _numberLabel; }
     // The history tiles shown (after the search field's filter): voucher numbers in order.
     QStringList shownHistoryNumbers() const;
@@ -85,6 +87,7 @@ private:
     QLabel* _footerLines = nullptr;
     QLabel* _footerTotal = nullptr;
     QLabel* _footerBadge = nullptr;
+    FieldMessage* _lineMessage = nullptr; // why a rate typed into a line was refused
     MessageBar* _message = nullptr;
     QTimer* _messageTimer = nullptr;
 };

@@ -152,6 +152,7 @@ void StockAdjustmentScreenState::_loadVoucher(qint64 voucherId, const QString& v
     static const QRegularExpression prefix(QStringLiteral("^\\[(.*?)\\]"));
     const QString saved = prefix.match(narration).captured(1);
     _reason = reasons().contains(saved) ? saved : kDefaultReason;
+    _lineRefusal.clear();
     _lines.clear();
     for (const QVariantMap& item : items) {
         AdjustmentLine line;
@@ -182,6 +183,7 @@ void StockAdjustmentScreenState::_doNew()
     _reason.clear();
     _narration.clear();
     _workingDate = _clock().date().toString(Qt::ISODate); // shown as every other date; stored as yyyy-MM-dd
+    _lineRefusal.clear();
     _lines.clear();
     _load();
     _addBlankLine();
@@ -368,10 +370,22 @@ bool StockAdjustmentScreenState::setCostRate(int index, const QString& text)
     if (index < 0 || index >= _lines.size() || !_lines[index].productId || _lines[index].isLoss()
         || !digitsAndStops.match(text).hasMatch())
         return false;
-    // An emptied cell counts 0; text with more than one point is refused and the rate stays.
+    // An emptied cell counts 0; text with more than one point is refused and the rate stays. A rate is kept as prices
+    // are kept (the company's decimals, at least three) and values the units found at something: one finer, or
+    // positive yet below the company's smallest unit, is refused, and the lines say why under them.
     const std::optional<double> rate = NumberText::read(text, 0.0);
-    if (!rate || FigureBound::heldFault(*rate, FigureBound::Kind::rate, _decimalPlaces) != FigureBound::Fault::none)
+    if (!rate)
         return false;
+    const FigureBound::Fault fault = FigureBound::valuingRateFault(*rate, _decimalPlaces);
+    if (fault != FigureBound::Fault::none) {
+        const CompanyCurrency currency{_currencySymbol, _decimalPlaces, true};
+        setLineRefusal(QStringLiteral("Line %1 (%2): %3")
+                           .arg(index + 1)
+                           .arg(_lines[index].itemName, FigureBound::refusal(fault, FigureBound::Kind::rate, *rate, currency,
+                                                                             QStringLiteral("the valuation rate"))));
+        return false;
+    }
+    setLineRefusal(QString());
     _lines[index].costRate = *rate;
     emit lineChanged(index);
     emit formChanged();
@@ -395,6 +409,14 @@ int StockAdjustmentScreenState::activeLineCount() const
     for (const AdjustmentLine& line : _lines)
         count += line.productId ? 1 : 0;
     return count;
+}
+
+void StockAdjustmentScreenState::setLineRefusal(const QString& refusal)
+{
+    if (refusal == _lineRefusal)
+        return;
+    _lineRefusal = refusal;
+    emit formChanged();
 }
 
 void StockAdjustmentScreenState::setSaving(bool saving)

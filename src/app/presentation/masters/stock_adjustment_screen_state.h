@@ -125,6 +125,9 @@ public:
     // taken only on a line that does not count fewer units than are stored (those leave at the average cost).
     bool setPhysicalCount(int index, const QString& text);
     bool setCostRate(int index, const QString& text);
+    // Why the last rate typed into a line was refused ("Line 1 (BOLT): the valuation rate ₹ 99.9996 has more than 3
+    // decimals."), shown under the lines; empty once a rate is taken or the form is cleared.
+    const QString& lineRefusal() const { return _lineRefusal; }
     // Count minus stored quantity in entry mode (none without a stored quantity); the saved difference in view mode.
     std::optional<double> variance(int index) const;
     // Lines that have a product.
@@ -138,6 +141,8 @@ signals:
 
 private:
     void setSaving(bool saving);
+    void setLineRefusal(const QString& refusal);
+    QString _lineRefusal;
     // The first product that is on two lines, as "<name> is on lines a and b; …"; empty when none is.
     QString repeatedProductMessage() const;
 

@@ -74,18 +74,18 @@ void JobVoucherPrintService::executePrintJobWorkflow(QWidget* context, const Job
         return;
     }
 
+    // What the customer's account holds; a field it leaves blank prints as "—", never a made-up value.
     JobVoucherModel completed = voucher;
-    completed.address = completed.taxNumber = completed.phone = QStringLiteral("N/A");
+    completed.address = completed.taxNumber = completed.phone = QString();
     try {
         if (const auto account = sql::row(db, QStringLiteral("SELECT name, address, gstin, phone FROM chart_of_accounts WHERE code = ?"),
                                           {voucher.customerCode})) {
             const QString name = presentOr(account->value(QStringLiteral("name")), QString()).trimmed();
             if (!name.isEmpty())
                 completed.partyLabel = name;
-            const QString address = presentOr(account->value(QStringLiteral("address")), QString()).trimmed();
-            completed.address = address.isEmpty() ? QStringLiteral("N/A") : address;
-            completed.taxNumber = presentOr(account->value(QStringLiteral("gstin")), QStringLiteral("N/A"));
-            completed.phone = presentOr(account->value(QStringLiteral("phone")), QStringLiteral("N/A"));
+            completed.address = presentOr(account->value(QStringLiteral("address")), QString()).trimmed();
+            completed.taxNumber = presentOr(account->value(QStringLiteral("gstin")), QString()).trimmed();
+            completed.phone = presentOr(account->value(QStringLiteral("phone")), QString()).trimmed();
         }
     } catch (const std::exception& error) {
         refuse(QStringLiteral("The customer's account could not be read: ") + AppUtils::errorText(error));

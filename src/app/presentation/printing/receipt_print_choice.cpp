@@ -247,9 +247,12 @@ void ReceiptPrintChoice::finish(bool printed)
     if (_finished)
         return;
     _finished = true;
+    // Hidden, the choice keeps its room in the list until its holder lets it go: the choices under it stay put.
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
     hide();
     emit done(printed);
-    deleteLater();
 }
 
 void ReceiptPrintChoice::keyPressEvent(QKeyEvent* event)

@@ -39,8 +39,9 @@ void print(const QByteArray& pdf, const ReceiptJob& job);
 // own, so it takes no keyboard from the screen): the sale's number, the printer (or "Save as PDF file" with the
 // file's path), the copies, Print and Cancel. It takes the focus only when a person clicks or tabs into it; there
 // Enter prints and Escape cancels. Print prints at once, without waiting on any other choice; a failure is told and
-// the choice stays for another try. Printed or cancelled (by Cancel or Escape, either told), the choice closes itself
-// and says so with done(). Its rows keep their places whatever the printer chosen.
+// the choice stays for another try. Printed or cancelled (by Cancel or Escape, either told), the choice hides itself,
+// keeping its room where it lies, and says so with done(); its holder deletes it when that room may close up. Its rows
+// keep their places whatever the printer chosen.
 class ReceiptPrintChoice : public QFrame {
     Q_OBJECT
 public:

@@ -224,11 +224,14 @@ QWidget* PurchaseDeskScreen::cartWidget(PurchaseDeskState& state, QWidget* panel
     _cartView = tableView(_cartModel, _cartStack);
     auto* header = _cartView->horizontalHeader();
     header->setSectionResizeMode(PurchaseCartModel::itemColumn, QHeaderView::Stretch);
-    clampColumnText(_cartView, PurchaseCartModel::itemColumn, 2);
+    clampColumnText(_cartView, PurchaseCartModel::itemColumn, ClampedTextDelegate::allLines); // the name whole
     for (const int column : {int(PurchaseCartModel::minusColumn), int(PurchaseCartModel::plusColumn)}) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, 32);
     }
+    // The cost and the total as wide as their texts: a currency stays on the line of its figure.
+    for (const int column : {int(PurchaseCartModel::rateColumn), int(PurchaseCartModel::totalColumn)})
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     _cartView->installEventFilter(this);
     connect(_cartView, &QTableView::clicked, this, [this, &state](const QModelIndex& index) {
         if (index.column() == PurchaseCartModel::minusColumn)
@@ -441,6 +444,9 @@ QString PurchaseDeskScreen::totalsText() const
 
 void PurchaseDeskScreen::openDialog(QDialog* dialog)
 {
+    // Whatever was picked (a supplier, a date, a stored document) or not, the keyboard goes back to the search: no
+    // button of the desk keeps it where a scan's Return would press it.
+    connect(dialog, &QDialog::finished, this, &PurchaseDeskScreen::focusSearch);
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     _dialog = dialog;
     dialog->open();
@@ -460,7 +466,8 @@ void PurchaseDeskScreen::openProduct(const CatalogueProduct& product)
     auto* dialog = new PurchaseItemDialog(this, _frame.dialogs, product, _desk->currency(),
                                           [this](const CatalogueProduct& item, const QString& quantity, const QString& cost) {
                                               return addTypedLine(item, quantity, cost);
-                                          });
+                                          },
+                                          [this] { return _desk->lastLineProblem(); });
     connect(dialog, &QDialog::finished, this, &PurchaseDeskScreen::focusSearch);
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     // The sheet lives in the window, not in the desk, and calls the desk: it goes with the desk at once.
@@ -492,11 +499,12 @@ void PurchaseDeskScreen::takeCode(const QString& code)
 {
     // The product whose code it is, whatever the list shows first; a refused code leaves nothing behind to spoil the
     // next scan.
-    const std::optional<int> product = _desk->catalogue()->indexOfCode(code);
+    QString shared; // the refusal of a code several products carry: none of them is taken
+    const std::optional<int> product = _desk->catalogue()->productOfCode(code, shared);
     _search->setText(product ? code : QString());
     focusSearch();
     if (!product) {
-        _report.error(QStringLiteral("Barcode not found: \"%1\"").arg(code));
+        _report.error(!shared.isEmpty() ? shared : QStringLiteral("Barcode not found: \"%1\"").arg(code));
         return;
     }
     openProduct(_desk->catalogue()->at(*product));
@@ -601,7 +609,7 @@ bool PurchaseDeskScreen::eventFilter(QObject* watched, QEvent* event)
     }
     // A code typed in full names its product, whatever the list shows first; a text that lists nothing is refused.
     if (const QString typed = _search->text().trimmed(); watched == _search && enter && !typed.isEmpty()
-                                                         && (_catalogueModel->rowCount() == 0 || _desk->catalogue()->indexOfCode(typed))) {
+                                                         && (_catalogueModel->rowCount() == 0 || !_desk->catalogue()->productsWithCode(typed).none())) {
         takeCode(typed);
         return true;
     }

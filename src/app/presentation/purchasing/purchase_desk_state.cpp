@@ -5,6 +5,7 @@
 #include "data/postings/db_inventory.h"
 #include "data/company_file/sql.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/quantity_refusal.h"
 
@@ -17,31 +18,31 @@ int PurchaseDeskState::storedWhole(const QVariant& stored)
     return int(NumberText::lenient(stored));
 }
 
-DocumentLine PurchaseDeskState::storedLine(const QVariantMap& item)
+DocumentLine PurchaseDeskState::storedLine(const QVariantMap& item, int place, const QString& document)
 {
     DocumentLine line;
     line.productId = item.value(QStringLiteral("product_id")).toLongLong();
     QString name = textOr(item, "item_name");
     if (name.isEmpty())
         name = textOr(item, "item_prod_name");
-    line.name = name.isEmpty() ? QStringLiteral("Product Line") : name;
-    const QString unit = textOr(item, "item_prod_unit");
-    line.unit = unit.isEmpty() ? QStringLiteral("PCS") : unit;
-    line.quantity = NumberText::lenient(item.value(QStringLiteral("quantity")));
-    line.cost = NumberText::lenient(item.value(QStringLiteral("rate")));
+    line.name = name;
+    line.unit = textOr(item, "item_prod_unit");
+    const StoredFigure::Row figure(item, StoredFigure::line(place, name, document));
+    line.quantity = figure("quantity", QStringLiteral("quantity"));
+    line.cost = figure("rate", QStringLiteral("rate"));
     line.price = line.cost;
-    line.taxPercent = NumberText::lenient(item.value(QStringLiteral("tax_rate")));
+    line.taxPercent = figure("tax_rate", QStringLiteral("tax rate"));
     return line;
 }
 
-PurchaseDeskState::StoredDocument PurchaseDeskState::storedDocument(const QList<QVariantMap>& items) const
+PurchaseDeskState::StoredDocument PurchaseDeskState::storedDocument(const QList<QVariantMap>& items, const QString& document) const
 {
-    StoredDocument document;
-    for (const QVariantMap& item : items)
-        document.lines << storedLine(item);
-    document.taxEnabled = isTaxEnabled();
-    document.discountType = QStringLiteral("NONE");
-    return document;
+    StoredDocument stored;
+    for (int i = 0; i < items.size(); ++i)
+        stored.lines << storedLine(items.at(i), i + 1, document);
+    stored.taxEnabled = isTaxEnabled();
+    stored.discountType = QStringLiteral("NONE");
+    return stored;
 }
 
 PurchaseDeskState::PurchaseDeskState(const QString& voucherType, bool searchItemCode, QObject* parent)
@@ -55,7 +56,8 @@ void PurchaseDeskState::loadDesk()
     ProductCatalogue::Shared catalogue = ProductCatalogue::load(helper.database());
     const QList<QVariantMap> accounts = helper.getAllChartOfAccounts();
     const std::optional<QVariantMap> profile = helper.getCompanyProfile();
-    const QString preview = readNumberPreview();
+    // Without a readable financial year the desk opens with what it read, no number and SAVE refused.
+    const QString preview = readOpeningNumber();
 
     _catalogue = std::move(catalogue);
     _searchKeys.clear();
@@ -95,6 +97,8 @@ bool PurchaseDeskState::loadDeskReporting(const QString& what, const std::functi
     _loadFailed = false;
     setLoading(false);
     notify(Everything);
+    if (!yearRefusal().isEmpty())
+        userReport().error(yearRefusal());
     return true;
 }
 
@@ -108,6 +112,7 @@ void PurchaseDeskState::failLoad(const QString& what, const std::exception& erro
     _searchText.clear();
     refilter();
     _suppliers.clear();
+    setVoucherNumber(QString());
     setLoading(false);
     notify(Everything);
     userReport().error(QStringLiteral("Unable to load the %1.\n").arg(what) + reason);
@@ -242,10 +247,18 @@ bool PurchaseDeskState::putProductLine(const CatalogueProduct& product, const QS
     if (isReadOnly())
         return true;
     // The item sheet tells the refusal under the field at fault (lineProblem): told once, never as a toast too.
-    if (lineProblem(quantityText, costText, quantityCaption, costCaption, currency()))
+    _lineProblem = lineProblem(quantityText, costText, quantityCaption, costCaption, currency());
+    if (_lineProblem)
         return false;
     const std::optional<double> quantity = NumberText::read(quantityText.trimmed());
     const std::optional<double> cost = NumberText::read(costText.trimmed());
+    // The line as it will stand, in the place of the product's line when there is one: its total with its tax, and
+    // the bill's grand total with it, held as the posting holds them.
+    if (const std::optional<QString> refused =
+            lineBoundRefusal(*quantity, *cost, product.taxPercent.value_or(defaultTaxPercent), lineOfProduct(product.id), _taxApplies)) {
+        _lineProblem = costCaption + QStringLiteral(": ") + *refused;
+        return false;
+    }
     DocumentLine line;
     line.productId = product.id;
     line.name = product.name;

@@ -49,6 +49,9 @@ public:
     std::optional<QVariantMap> supplierRow(std::optional<int> code) const;
 
     bool taxApplies() const { return _taxApplies; }
+    // Why the last typed line (putProductLine) was refused, named by the caption of the field at fault; nothing
+    // when it was taken.
+    const std::optional<QString>& lastLineProblem() const { return _lineProblem; }
     // The tax switch; refused on a saved document.
     bool setTaxApplies(bool applies);
 
@@ -109,12 +112,14 @@ protected:
     void setTaxAppliesQuietly(bool applies) { _taxApplies = applies; }
     // A stored flag or whole number: a number cut to its whole part, or read from its text; 0 when unreadable.
     static int storedWhole(const QVariant& stored);
-    // A stored item row (with "item_prod_name" and "item_prod_unit" of its product) as a line: the stored name, else
-    // the product's, else "Product Line"; the product's unit, else "PCS"; the stored quantity (a real number), rate
-    // and tax rate.
-    static DocumentLine storedLine(const QVariantMap& item);
-    // A reopened document with these stored item rows as its lines, the company's tax setting and no discount.
-    StoredDocument storedDocument(const QList<QVariantMap>& items) const;
+    // A stored item row (with "item_prod_name" and "item_prod_unit" of its product), the `place`th of `document`
+    // ("Purchase Order PO/26-27/0001"), as a line: the stored name, else the product's; the product's unit; the stored
+    // quantity (a real number), rate and tax rate. A figure that is not stored or cannot be read throws AppException
+    // naming the line.
+    static DocumentLine storedLine(const QVariantMap& item, int place, const QString& document);
+    // A reopened document with these stored item rows as its lines (storedLine), the company's tax setting and no
+    // discount.
+    StoredDocument storedDocument(const QList<QVariantMap>& items, const QString& document) const;
     // The stored party_code of a document, when it holds a whole number.
     static std::optional<int> storedPartyCode(const QVariantMap& document);
     // The chart of accounts row of a code, if there is one.
@@ -174,4 +179,5 @@ private:
     QString _searchText;
     QList<QVariantMap> _suppliers;
     bool _taxApplies = false;
+    std::optional<QString> _lineProblem;
 };

@@ -20,8 +20,8 @@
 // ---- Add-item dialog ------------------------------------------------------------------------------------------
 
 PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogTexts& texts, const CatalogueProduct& product,
-                                       const CompanyCurrency& currency, Add add)
-    : QDialog(parent), _add(std::move(add)), _product(product), _texts(texts), _currency(currency)
+                                       const CompanyCurrency& currency, Add add, Problem problem)
+    : QDialog(parent), _add(std::move(add)), _problem(std::move(problem)), _product(product), _texts(texts), _currency(currency)
 {
     setWindowTitle(QStringLiteral("Item: %1").arg(product.name));
     setModal(true);
@@ -85,8 +85,10 @@ void PurchaseItemDialog::confirm()
         accept();
         return;
     }
-    const std::optional<QString> problem =
+    std::optional<QString> problem =
         PurchaseDeskState::lineProblem(_quantity->text(), _cost->text(), _texts.quantityCaption, _texts.costCaption, _currency);
+    if (!problem && _problem)
+        problem = _problem();
     const bool costAtFault = problem && problem->startsWith(_texts.costCaption);
     _quantityMessage->showMessage(problem && !costAtFault ? *problem : QString());
     _costMessage->showMessage(costAtFault ? *problem : QString());

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class FieldMessage;
 class PurchaseDeskState;
@@ -34,9 +35,12 @@ class PurchaseItemDialog : public QDialog {
     Q_OBJECT
 public:
     using Add = std::function<bool(const CatalogueProduct&, const QString& quantity, const QString& cost)>;
+    // Why the desk refused the line `add` gave it, named by the caption of the field at fault (a total beyond what
+    // the company's figures hold); nothing for the typed figures' own refusals, which the dialog works out itself.
+    using Problem = std::function<std::optional<QString>()>;
     // The cost starts as the product's purchase price with the decimals it is held with.
     PurchaseItemDialog(QWidget* parent, const PurchaseDialogTexts& texts, const CatalogueProduct& product,
-                       const CompanyCurrency& currency, Add add);
+                       const CompanyCurrency& currency, Add add, Problem problem = {});
     QLineEdit* quantityField() const { return _quantity; }
     QLineEdit* costField() const { return _cost; }
     // Why the last confirm was refused, under the field at fault; hidden while there is nothing to say.
@@ -53,6 +57,7 @@ public:
 
 private:
     Add _add;
+    Problem _problem;
     CatalogueProduct _product;
     QLineEdit* _quantity;
     QLineEdit* _cost;

@@ -57,6 +57,10 @@ bool PurchaseOrderScreenState::_submitPurchaseOrder()
 {
     if (!canSave())
         return false;
+    if (!yearRefusal().isEmpty()) {
+        userReport().error(yearRefusal());
+        return false;
+    }
     if (lines().isEmpty()) {
         userReport().error(QStringLiteral("Cannot process an empty order cart."));
         return false;
@@ -99,7 +103,8 @@ void PurchaseOrderScreenState::newOrder()
 bool PurchaseOrderScreenState::_loadHistoricalPurchaseOrderToWorkspace(qint64 orderId)
 {
     const auto read = [this, orderId](const QVariantMap& order) {
-        StoredDocument document = storedDocument(InventoryQueries::getDocumentVoucherItemsWithProducts(orderId));
+        StoredDocument document = storedDocument(InventoryQueries::getDocumentVoucherItemsWithProducts(orderId),
+                                                 QStringLiteral("Purchase Order ") + textOr(order, "voucher_number"));
         QString label = kNoSupplier;
         if (const std::optional<int> partyCode = storedPartyCode(order)) {
             document.partyCode = *partyCode;

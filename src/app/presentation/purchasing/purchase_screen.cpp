@@ -169,7 +169,7 @@ void PurchaseScreen::_openPurchaseOrderImportLookup()
     const auto lookup = [this] {
         DocumentHistoryOptions options
             = supplierHistory(QStringLiteral("PURCHASE_ORDER"), QStringLiteral("Import Purchase Order"),
-                              QStringLiteral("No purchase orders available for import."), ToastType::warning,
+                              QStringLiteral("No purchase orders available for import."), ToastType::error,
                               QStringLiteral("PO No"), QStringLiteral("Supplier"));
         options.documentVouchers = true;
         options.openOnly = true;

@@ -116,6 +116,10 @@ std::optional<QString> PurchaseScreenState::_submitWholesalePurchase()
 {
     if (!canSave())
         return std::nullopt;
+    if (!yearRefusal().isEmpty()) {
+        userReport().error(yearRefusal());
+        return std::nullopt;
+    }
     if (lines().isEmpty()) {
         _showEmptyPurchaseCartWarning();
         return std::nullopt;
@@ -265,8 +269,10 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
         }
         QList<DocumentLine> lines;
         QStringList dropped;
-        for (const QVariantMap& item : items) {
-            const DocumentLine line = storedLine(item);
+        // A figure the order does not hold in a readable form refuses the import, naming the line: none comes in at 0.
+        const QString orderNamed = QStringLiteral("Purchase Order ") + textOr(order, "voucher_number");
+        for (int i = 0; i < items.size(); ++i) {
+            const DocumentLine line = storedLine(items.at(i), i + 1, orderNamed);
             if (line.productId <= 0 || line.quantity <= 0) {
                 qDebug().noquote() << QStringLiteral("Skipping purchase order line without a product or quantity: ") + line.name;
                 dropped << line.name;
@@ -288,7 +294,8 @@ bool PurchaseScreenState::_loadPurchaseOrderForImport(qint64 orderId)
             qDebug().noquote() << QStringLiteral("Sequence preview failure: ") + previewFailure;
         }
 
-        const QString name = account->value(QStringLiteral("name")).isNull() ? QStringLiteral("Supplier") : textOr(*account, "name");
+        const QString storedName = textOr(*account, "name");
+        const QString name = storedName.trimmed().isEmpty() ? QStringLiteral("—") : storedName;
         setSaved(false);
         _postedNumber.clear();
         setLines(lines);
@@ -330,7 +337,8 @@ bool PurchaseScreenState::_loadHistoricalPurchaseInvoiceToWorkspace(qint64 vouch
             userReport().error(QStringLiteral("Purchase voucher not found."));
             return false;
         }
-        StoredDocument document = storedDocument(InventoryQueries::getInventoryVoucherItemsWithProducts(voucherId));
+        StoredDocument document = storedDocument(InventoryQueries::getInventoryVoucherItemsWithProducts(voucherId),
+                                                 QStringLiteral("Purchase Bill ") + textOr(*bill, "voucher_number"));
         QString cardText = QStringLiteral("CASH PURCHASE");
         if (const std::optional<int> partyCode = storedPartyCode(*bill)) {
             document.partyCode = *partyCode;

@@ -1,7 +1,9 @@
 #include "presentation/quotations/commercial_desk_state.h"
 
+#include "core/app_exception.h"
 #include "core/document_file_name.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "core/stored_text.h"
 #include "presentation/framework/app_utils.h"
 #include "services/trading_print_services.h"
@@ -21,9 +23,10 @@ void CommercialDeskState::fillRecord(Record& record, const StoredDocument& docum
         return account ? filledTextOr(account->value(QLatin1String(key)), none) : none;
     };
     record.address = contact("address", QStringLiteral("Address not specified"));
-    record.phone = contact("phone", QStringLiteral("N/A"));
-    record.taxNumber = contact("gstin", QStringLiteral("N/A"));
-    record.email = contact("email", QStringLiteral("N/A"));
+    // A contact the account leaves blank is left out of the print, as the print leaves out any blank contact.
+    record.phone = contact("phone", QString());
+    record.taxNumber = contact("gstin", QString());
+    record.email = contact("email", QString());
     record.narration = document.narration;
     record.taxRegime = document.taxRegime.value_or(taxRegime());
     record.taxEnabled = document.taxEnabled;
@@ -92,23 +95,34 @@ std::optional<QByteArray> CommercialDeskState::printDocument()
     // What is stored is printed, read again: edits made since the save or the reopen are not on the paper.
     const QString failed = _kind.printFailed + QStringLiteral("\n");
     StoredRows rows;
+    StoredDocument stored;
+    double percent = 0;
+    double amount = 0;
+    QDateTime validUntil;
     try {
         rows = readStored(*_editingDocumentId, _kind.notStored);
+        // A stored figure or date that cannot be read is not printed as 0 or today: the print is refused naming it.
+        stored = storedDocument(rows.header, rows.lines);
+        const QString named = (_kind.isQuotation ? QStringLiteral("Quotation ") : QStringLiteral("Delivery Order ")) + stored.voucherNumber;
+        percent = StoredFigure::required(rows.header.value(QStringLiteral("discount_percent")), named, QStringLiteral("discount percent"));
+        amount = StoredFigure::required(rows.header.value(QStringLiteral("discount_amount")), named, QStringLiteral("discount"));
+        if (_kind.isQuotation) {
+            const QVariant value = rows.header.value(QStringLiteral("valid_until"));
+            validUntil = storedMoment(value);
+            if (!validUntil.isValid())
+                throw AppException(QStringLiteral("%1: the stored valid-until date %2 cannot be read.")
+                                       .arg(named, value.isNull() ? QStringLiteral("(none)") : QLatin1Char('"') + value.toString() + QLatin1Char('"')));
+        }
     } catch (const std::exception& error) {
         userReport().error(failed + AppUtils::errorText(error));
         return std::nullopt;
     }
-    const QVariantMap& header = rows.header;
-    const StoredDocument stored = storedDocument(header, rows.lines);
-    const double percent = NumberText::lenient(header.value(QStringLiteral("discount_percent")));
-    const double amount = NumberText::lenient(header.value(QStringLiteral("discount_amount")));
     std::optional<QByteArray> pdf;
     QString failure;
     if (_kind.isQuotation) {
         CommercialQuotation record;
         fillRecord(record, stored, percent, amount);
-        const QDateTime validUntil = storedMoment(header.value(QStringLiteral("valid_until")));
-        record.validUntil = validUntil.isValid() ? validUntil : stored.voucherDate.addDays(30);
+        record.validUntil = validUntil;
         QuotationPrintService service;
         pdf = service.printCommercialQuotation(record);
         failure = service.failure();

@@ -3,28 +3,39 @@
 #include "core/app_date.h"
 #include "core/app_exception.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "core/stored_text.h"
 #include "presentation/framework/app_utils.h"
 
 #include <QDebug>
 #include <QScopeGuard>
+#include <utility>
 
 // A stored document onto the desk: OPEN (the document itself, for editing) and, on delivery orders, IMPORT QUOTE
 // (a quotation copied into a new order).
 
 namespace {
 
-// A stored line as the desk holds it. The quantity keeps its fraction, so that an update stores what was saved.
-DocumentLine storedLine(const QVariantMap& row)
+// How a refusal names a stored document: "Quotation QT/26-27/0001", "Delivery Order DO/26-27/0004".
+QString documentNamed(const QVariantMap& header)
+{
+    const bool quotation = textOr(header, "voucher_type") == QLatin1String("QUOTATION");
+    return (quotation ? QStringLiteral("Quotation ") : QStringLiteral("Delivery Order ")) + textOr(header, "voucher_number");
+}
+
+// A stored line as the desk holds it. The quantity keeps its fraction, so that an update stores what was saved. A
+// figure the line does not hold in a readable form is refused naming the line, never taken as 0.
+DocumentLine storedLine(const QVariantMap& row, int place, const QString& document)
 {
     DocumentLine line;
     line.productId = row.value(QStringLiteral("product_id")).toLongLong();
     line.name = textOr(row, "item_name");
-    line.quantity = NumberText::lenient(row.value(QStringLiteral("quantity")));
-    line.price = NumberText::lenient(row.value(QStringLiteral("rate")));
-    line.taxPercent = NumberText::lenient(row.value(QStringLiteral("tax_rate")));
-    line.unit = filledTextOr(row.value(QStringLiteral("product_unit")), QStringLiteral("PCS"));
-    line.discountShare = NumberText::lenient(row.value(QStringLiteral("discount_amount")));
+    const StoredFigure::Row figure(row, StoredFigure::line(place, line.name, document));
+    line.quantity = figure("quantity", QStringLiteral("quantity"));
+    line.price = figure("rate", QStringLiteral("rate"));
+    line.taxPercent = figure("tax_rate", QStringLiteral("tax rate"));
+    line.unit = textOr(row, "product_unit");
+    line.discountShare = figure("discount_amount", QStringLiteral("discount"));
     return line;
 }
 
@@ -32,27 +43,44 @@ DocumentLine storedLine(const QVariantMap& row)
 double storedTax(const QVariantMap& header)
 {
     double tax = 0;
-    for (const char* component : {"cgst_total", "sgst_total", "igst_total", "vat_total"})
-        tax += NumberText::lenient(header.value(QLatin1String(component)));
+    const QString document = documentNamed(header);
+    for (const auto& [component, what] : {std::pair{"cgst_total", "CGST total"}, std::pair{"sgst_total", "SGST total"},
+                                          std::pair{"igst_total", "IGST total"}, std::pair{"vat_total", "VAT total"}})
+        tax += StoredFigure::required(header.value(QLatin1String(component)), document, QLatin1String(what));
     return tax;
 }
 
-// What a document shown from a stored one takes over as it was stored: the narration, the discount and the lines.
-// A stored percentage as the discount field shows it (10 as "10.0").
-QString storedPercentText(const QVariant& value)
+// A stored date the document needs (its date, a quotation's valid-until): refused when it cannot be read, never
+// taken as today.
+QDateTime requiredMoment(const QVariantMap& header, const char* key, const QString& what)
 {
-    return NumberText::real(NumberText::lenient(value));
+    const QVariant value = header.value(QLatin1String(key));
+    QDateTime moment;
+    try {
+        moment = AppDate::parse(value).startOfDay();
+    } catch (const std::exception&) {
+    }
+    if (!moment.isValid())
+        throw AppException(QStringLiteral("%1: the stored %2 %3 cannot be read.")
+                               .arg(documentNamed(header), what,
+                                    value.isNull() ? QStringLiteral("(none)") : QLatin1Char('"') + value.toString() + QLatin1Char('"')));
+    return moment;
 }
 
+// What a document shown from a stored one takes over as it was stored: the narration, the discount and the lines.
 void takeStoredTerms(DocumentDeskCore::StoredDocument& document, const QVariantMap& header, const QList<QVariantMap>& lines,
                      const CompanyCurrency& currency)
 {
+    const QString named = documentNamed(header);
     document.narration = textOr(header, "narration");
     document.discountType = filledTextOr(header.value(QStringLiteral("discount_type")), QStringLiteral("NONE"));
-    document.discountPercentText = storedPercentText(header.value(QStringLiteral("discount_percent")));
-    document.discountAmountText = currency.figure(NumberText::lenient(header.value(QStringLiteral("discount_amount"))));
-    for (const QVariantMap& line : lines)
-        document.lines << storedLine(line);
+    // A stored percentage as the discount field shows it (10 as "10.0").
+    document.discountPercentText =
+        NumberText::real(StoredFigure::required(header.value(QStringLiteral("discount_percent")), named, QStringLiteral("discount percent")));
+    document.discountAmountText =
+        currency.figure(StoredFigure::required(header.value(QStringLiteral("discount_amount")), named, QStringLiteral("discount")));
+    for (int i = 0; i < lines.size(); ++i)
+        document.lines << storedLine(lines.at(i), i + 1, named);
 }
 
 } // namespace
@@ -81,22 +109,15 @@ DocumentDeskCore::StoredTotals CommercialDeskState::snapshotTotals(const QVarian
 {
     StoredTotals stored;
     stored.tax = storedTax(header);
-    const QVariant total = header.value(QStringLiteral("total_amount"));
-    if (total.isNull()) {
-        double gross = 0;
-        for (const DocumentLine& line : lines())
-            gross += line.gross();
-        stored.grandTotal = gross - NumberText::lenient(header.value(QStringLiteral("discount_amount"))) + stored.tax;
-    } else {
-        stored.grandTotal = NumberText::lenient(total);
-    }
+    stored.grandTotal = StoredFigure::required(header.value(QStringLiteral("total_amount")), documentNamed(header), QStringLiteral("total"));
     return stored;
 }
 
 void CommercialDeskState::setHistoricalSnapshot(const QVariantMap& header)
 {
+    const StoredTotals totals = snapshotTotals(header); // refused before anything of it is taken
     _historicalSnapshot = header;
-    setStoredTotals(snapshotTotals(header));
+    setStoredTotals(totals);
 }
 
 DocumentHistoryOptions CommercialDeskState::historyOptions() const
@@ -124,7 +145,11 @@ bool CommercialDeskState::_readSavedTaxEnabled(const QVariantMap& header)
             return written == QLatin1String("1") || written.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         return qint64(flag.toDouble()) == 1;
     }
-    return storedTax(header) > 0;
+    // Only whether any tax was charged: the figures themselves are read, or refused, with the totals.
+    for (const char* component : {"cgst_total", "sgst_total", "igst_total", "vat_total"})
+        if (NumberText::stored(header.value(QLatin1String(component))).value_or(0) > 0)
+            return true;
+    return false;
 }
 
 DocumentDeskCore::StoredDocument CommercialDeskState::storedDocument(const QVariantMap& row, const QList<QVariantMap>& rows) const
@@ -132,8 +157,7 @@ DocumentDeskCore::StoredDocument CommercialDeskState::storedDocument(const QVari
     StoredDocument document;
     document.voucherNumber = textOr(row, "voucher_number");
     const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime date = storedMoment(row.value(QStringLiteral("voucher_date")));
-    document.voucherDate = date.isValid() ? date : now;
+    document.voucherDate = requiredMoment(row, "voucher_date", QStringLiteral("date"));
     const QVariant party = row.value(QStringLiteral("party_code"));
     if (!party.isNull())
         document.partyCode = party.toInt();
@@ -168,8 +192,16 @@ bool CommercialDeskState::reopenDocument(qint64 id)
     setLoading(true);
     const auto finished = qScopeGuard([this] { setLoading(false); });
     StoredRows stored;
+    StoredDocument document;
+    QDateTime validUntil;
+    StoredTotals totals;
     try {
         stored = readStored(id, _kind.notFound);
+        document = storedDocument(stored.header, stored.lines);
+        // A quotation's valid-until that cannot be read is not taken as today.
+        validUntil = _kind.isQuotation ? requiredMoment(stored.header, "valid_until", QStringLiteral("valid-until date"))
+                                       : storedMoment(stored.header.value(QStringLiteral("valid_until")));
+        totals = snapshotTotals(stored.header);
     } catch (const std::exception& error) {
         // The desk keeps what it holds; the person is told why the picked document did not come.
         qWarning().noquote() << QStringLiteral("❌ Loading edit target collapsed: ") + AppUtils::errorText(error);
@@ -177,19 +209,18 @@ bool CommercialDeskState::reopenDocument(qint64 id)
         return false;
     }
     const QVariantMap& row = stored.header;
-    const StoredDocument document = storedDocument(row, stored.lines);
 
     _editingDocumentId = id;
     _isEditingExisting = _kind.isQuotation;
     _saving = false;
-    const QDateTime validUntil = storedMoment(row.value(QStringLiteral("valid_until")));
     _validUntil = validUntil.isValid() ? validUntil : QDateTime::currentDateTime();
     if (!_kind.isQuotation) {
         const QVariant parent = row.value(QStringLiteral("parent_voucher_id"));
         _importedQuotationId = parent.isNull() ? std::nullopt : std::optional<qint64>(parent.toLongLong());
     }
     showFromStored(document, row, false); // OPEN is for editing: the next save rewrites the document
-    setHistoricalSnapshot(row);
+    _historicalSnapshot = row;
+    setStoredTotals(totals);
     return true;
 }
 
@@ -211,8 +242,11 @@ bool CommercialDeskState::_importQuotationToDeliveryOrder(qint64 quotationId)
     setLoading(true);
     const auto finished = qScopeGuard([this] { setLoading(false); });
     CommercialDocuments::QuotationForImport quotation;
+    StoredDocument document; // shown as a new, unsaved delivery order
     try {
         quotation = CommercialDocuments::quotationForImport(quotationId, *selectedPartyCode());
+        // A figure the quotation does not hold in a readable form is refused naming its line: nothing comes in.
+        takeStoredTerms(document, quotation.header, quotation.lines, currency());
     } catch (const std::exception& error) {
         const QString message = AppUtils::errorText(error);
         qWarning().noquote() << QStringLiteral("❌ Quotation import failed: ") + message;
@@ -227,14 +261,12 @@ bool CommercialDeskState::_importQuotationToDeliveryOrder(qint64 quotationId)
     _importedQuotationId = quotationId;
     _validUntil = now.addDays(30);
 
-    StoredDocument document; // shown as a new, unsaved delivery order
     document.voucherDate = now;
     document.partyCode = selectedPartyCode();
     document.partyName = filledTextOr(row.value(QStringLiteral("party_name")), selectedPartyName());
     document.partyState = partyState();
     document.refDocNumber = textOr(row, "voucher_number");
     document.refDocDate = storedMoment(row.value(QStringLiteral("voucher_date")));
-    takeStoredTerms(document, row, quotation.lines, currency());
     document.taxEnabled = isTaxEnabled(); // the desk's tax choice, not the quotation's
     document.taxRegime = taxRegime();
     showFromStored(document, row, true);

@@ -41,6 +41,10 @@ bool CommercialDeskState::saveDocument()
 {
     if (!canSave())
         return false;
+    if (!yearRefusal().isEmpty()) {
+        userReport().error(yearRefusal());
+        return false;
+    }
     if (!selectedPartyCode()) {
         userReport().report(_kind.noCustomerType, _kind.noCustomer);
         return false;

@@ -323,7 +323,7 @@ QWidget* CommercialDeskScreen::buildCart()
     header->setSectionResizeMode(QHeaderView::Stretch);
     header->setSectionResizeMode(CommercialCartModel::removeColumn, QHeaderView::Fixed);
     header->resizeSection(CommercialCartModel::removeColumn, 40);
-    clampColumnText(_cartView, CommercialCartModel::itemColumn, 2);
+    clampColumnText(_cartView, CommercialCartModel::itemColumn, ClampedTextDelegate::allLines); // the name whole
     _cartView->installEventFilter(this);
     connect(_cartView, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() == CommercialCartModel::removeColumn)

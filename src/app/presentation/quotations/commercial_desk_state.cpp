@@ -62,13 +62,16 @@ bool CommercialDeskState::_loadMasterAndHistoryData()
             products = ProductCatalogue::load(helper.database());
         accounts = helper.getAllChartOfAccounts();
         profile = helper.getCompanyProfile();
-        number = readNumberPreview();
+        // Without a readable financial year the desk opens with what it read, no number and SAVE refused.
+        number = readOpeningNumber();
     } catch (const std::exception& error) {
-        // Nothing read is kept: no customer and no product to pick, and SAVE refused until a load succeeds.
+        // Nothing read is kept: no customer and no product to pick, no number, and SAVE refused until a load
+        // succeeds.
         const QString reason = AppUtils::errorText(error);
         qWarning().noquote() << QStringLiteral("❌ Failure initializing quotation states: ") + reason;
         _loadFailed = true;
         _customers.clear();
+        setVoucherNumber(QString());
         _catalogue = std::make_shared<const ProductCatalogue>();
         _search.apply(*_catalogue, QString());
         if (_kind.spareParts) {
@@ -97,6 +100,8 @@ bool CommercialDeskState::_loadMasterAndHistoryData()
         setSaved(false);
     setLoading(false);
     notify(Everything);
+    if (!yearRefusal().isEmpty())
+        userReport().error(yearRefusal());
     return true;
 }
 
@@ -292,7 +297,8 @@ QString CommercialDeskState::lineTotalText(const QString& quantityText, const QS
 }
 
 std::optional<CommercialDeskState::CaptureRefusal> CommercialDeskState::captureRefusal(const QString& quantityText,
-                                                                                      const QString& rateText) const
+                                                                                      const QString& rateText,
+                                                                                      const QVariantMap& product) const
 {
     const double quantity = typedReal(quantityText).value_or(0);
     const double rate = typedReal(rateText).value_or(0);
@@ -304,14 +310,18 @@ std::optional<CommercialDeskState::CaptureRefusal> CommercialDeskState::captureR
         return CaptureRefusal{true, *refused};
     if (std::optional<QString> refused = figureRefusal(rate, FigureBound::Kind::rate, currency(), QStringLiteral("Rate")))
         return CaptureRefusal{false, *refused};
-    if (std::optional<QString> refused = lineTotalRefusal(quantity, rate, currency()))
+    // The line as it will stand, in the place of the product's line when the cart has one.
+    const CaptureProduct capture = captureProduct(product);
+    const int index = product.isEmpty() ? -1 : lineOfProduct(capture.id);
+    const double taxPercent = index >= 0 ? lines()[index].taxPercent : capture.taxPercent;
+    if (std::optional<QString> refused = lineBoundRefusal(quantity, rate, taxPercent, index, isTaxEnabled()))
         return CaptureRefusal{false, *refused};
     return std::nullopt;
 }
 
 bool CommercialDeskState::_addCapturedLine(const QVariantMap& product, const QString& quantityText, const QString& rateText)
 {
-    if (captureRefusal(quantityText, rateText))
+    if (captureRefusal(quantityText, rateText, product))
         return false; // the capture dialog says why under the field at fault
     const double quantity = typedReal(quantityText).value_or(0);
     const double rate = typedReal(rateText).value_or(0);

@@ -104,7 +104,10 @@ public:
         bool quantity = true;
         QString message;
     };
-    std::optional<CaptureRefusal> captureRefusal(const QString& quantityText, const QString& rateText) const;
+    // With the product, a line whose total with its tax, or whose document's grand total with it, would pass what the
+    // company's figures hold is refused too.
+    std::optional<CaptureRefusal> captureRefusal(const QString& quantityText, const QString& rateText,
+                                                 const QVariantMap& product = QVariantMap()) const;
     // ADD TO CART TRAY: a quantity and a rate the postings take replace those of the product's line, or make a new
     // line at the end. Refused (false) otherwise, for the reason captureRefusal gives; the dialog shows it.
     bool _addCapturedLine(const QVariantMap& product, const QString& quantityText, const QString& rateText);

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 ItemCaptureDialog::ItemCaptureDialog(QWidget* parent, CommercialDeskState& state, const QVariantMap& product)
@@ -34,8 +33,7 @@ ItemCaptureDialog::ItemCaptureDialog(QWidget* parent, CommercialDeskState& state
     auto* form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     _quantity = new QLineEdit(QStringLiteral("1"), this);
-    // Digits with one decimal point: a quantity may be a fraction of its unit.
-    _quantity->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), _quantity));
+    // Kept as typed, a sign or a letter too: ADD TO CART TRAY refuses what is no quantity, under the field.
     _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _rate = new QLineEdit(state.currency().costFigure(capture.rate), this);
     _rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -98,7 +96,7 @@ void ItemCaptureDialog::addToCart()
         accept();
         return;
     }
-    const std::optional<CommercialDeskState::CaptureRefusal> refusal = _state.captureRefusal(_quantity->text(), _rate->text());
+    const std::optional<CommercialDeskState::CaptureRefusal> refusal = _state.captureRefusal(_quantity->text(), _rate->text(), _product);
     const bool quantityAtFault = !refusal || refusal->quantity;
     const QString message = refusal ? refusal->message : _state.kind().rejection;
     _quantityMessage->showMessage(quantityAtFault ? message : QString());

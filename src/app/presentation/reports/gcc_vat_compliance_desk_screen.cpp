@@ -169,7 +169,7 @@ void GccVatComplianceDeskScreen::refresh()
     for (const TaxReturnRow& row : s.salesRows()) {
         const QString trn = S::_readTrn(row);
         StatementLine line{{S::invoiceNumber(row), S::_readCustomerName(row), trn, S::_readPlaceOfSupply(row),
-                            s._money(S::_readTaxable(row)), NumberText::fixed(S::_readVatRate(row), 2) + QLatin1Char('%'),
+                            s._money(S::_readTaxable(row)), NumberText::percent(S::_readVatRate(row), 2),
                             s._money(S::_readVat(row)), s._money(S::_readGross(row))}};
         line.cellForeground = {QColor(), QColor(), trn.contains(QLatin1String("UNREGISTERED")) ? kBlueGrey : kGreen};
         if (S::isCreditNote(row))

@@ -275,7 +275,7 @@ QByteArray GccVatComplianceDeskScreenState::_generateVatReportPdf() const
                       {netVatCaption(), _money(std::abs(net))}};
     for (const TaxReturnRow& row : _salesRows)
         report.rows << QStringList{invoiceNumber(row), _readCustomerName(row), _readTrn(row), _readPlaceOfSupply(row),
-                                   _formatPdfNumber(_readTaxable(row)), NumberText::fixed(_readVatRate(row), 2) + QLatin1Char('%'),
+                                   _formatPdfNumber(_readTaxable(row)), NumberText::percent(_readVatRate(row), 2),
                                    _formatPdfNumber(_readVat(row)), _formatPdfNumber(_readGross(row))};
     report.totalTaxable = _formatPdfNumber(_totalTaxable());
     report.totalVat = _formatPdfNumber(_totalOutputVat());

@@ -170,6 +170,12 @@ QWidget* ItemLedgerScreen::buildProductPanel()
     layout->addWidget(_products, 1);
     connect(_search, &QLineEdit::textChanged, &_state, &ItemLedgerScreenState::_performSearchFiltering);
     connect(_products, &ReportListView::picked, this, &ItemLedgerScreen::pickProduct);
+    // Enter in the search picks the product the list marks (its first, where none is marked): what is shown comes
+    // from the filtered list, never a product the search left out.
+    connect(_search, &QLineEdit::returnPressed, this, [this] {
+        if (_productModel->rowCount() > 0)
+            pickProduct(_products->currentIndex().isValid() ? _products->currentIndex().row() : 0);
+    });
     return panel;
 }
 

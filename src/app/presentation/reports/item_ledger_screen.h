@@ -38,7 +38,7 @@ private:
 // The stock movements of one product: the product list with its search on the left, and for the chosen product
 // its cost price, stored stock and every stock line naming it, newest first, with the running stock after each.
 // Opened from the dashboard's "ITEM LEDGER" tile; reads only. Keys: Down from the search into the list, Enter
-// picks a product, F5 reloads, Escape closes.
+// picks a product (in the search: the one the list marks, else its first), F5 reloads, Escape closes.
 class ItemLedgerScreen : public QWidget {
     Q_OBJECT
 public:

@@ -86,11 +86,12 @@ OutstandingStatementScreen::OutstandingStatementScreen(QWidget* parent) : QWidge
     _noParties = placeholder(QStringLiteral("No entities mapped."), partyStack);
     partyStack->addWidget(_noParties);
     _parties = new StatementLinesModel({QStringLiteral("Party"), QStringLiteral("Type"), QStringLiteral("Balance")}, 2, this);
-    // The name takes what the type and balance leave, over two lines; a name longer still is cut, whole in its
-    // tooltip.
+    // The name takes what the type and the whole balance leave, over two lines; a name longer still is cut, whole in
+    // its tooltip.
     _partyView = new StatementTableView(_parties, {3.3, 1.5, 2.2}, partyStack);
     _partyView->setTextElideMode(Qt::ElideRight);
     clampColumnText(_partyView, 0, 2);
+    _partyView->keepWhole(2); // a balance is never cut: "₹ 23600000000.00 Cr" whole
     _partyView->setAlternatingRowColors(true);
     partyStack->addWidget(_partyView);
     partyLayout->addWidget(heading);
@@ -165,6 +166,8 @@ OutstandingStatementScreen::OutstandingStatementScreen(QWidget* parent) : QWidge
                                      3, this);
     auto* billView = new StatementTableView(_bills, {2, 3, 2, 2, 2, 3}, _table);
     billView->setAlternatingRowColors(true);
+    for (int amount : {3, 4, 5})
+        billView->keepWhole(amount);
     _table->addWidget(billView);
     _failure = failurePage(_table);
     _table->addWidget(_failure);
@@ -263,10 +266,10 @@ void OutstandingStatementScreen::showStatement()
         return;
     }
     _statement->setCurrentIndex(1);
-    _partyName->setFullText(s.selectedPartyName().toUpper());
+    _partyName->setFullText(s.shownPartyName().toUpper());
     _partyClass->setFullText(QStringLiteral("Account Code Segment: %1 | Account Class Mapping: %2")
                              .arg(*s.selectedPartyCode())
-                             .arg(s.selectedAccountType()));
+                             .arg(s.shownAccountType()));
     const bool debit = s.netBalance() >= 0;
     const bool failed = !s.loadFailure().isEmpty();
     _net->setText(failed ? QStringLiteral("—") : s.sided(s.netBalance()));
@@ -295,7 +298,7 @@ void OutstandingStatementScreen::showStatement()
         bills << line;
     }
     _bills->setLines(bills);
-    _failure->setText(QStringLiteral("The bills of %1 could not be read: %2").arg(s.selectedPartyName(), s.loadFailure()));
+    _failure->setText(QStringLiteral("The bills of %1 could not be read: %2").arg(s.partyLabel(), s.loadFailure()));
     _table->setCurrentIndex(s.isLoading() ? 0 : failed ? 3 : s.rows().isEmpty() ? 1 : 2);
 }
 

@@ -61,8 +61,9 @@ void OutstandingStatementScreenState::selectParty(const QVariantMap& party)
     const QVariant name = party.value(QStringLiteral("name"));
     const QVariant type = party.value(QStringLiteral("account_type"));
     _selectedPartyCode = party.value(QStringLiteral("code")).toInt();
-    _selectedPartyName = name.isNull() ? QStringLiteral("N/A") : name.toString();
-    _selectedAccountType = type.isNull() ? QStringLiteral("CUSTOMER") : type.toString();
+    // What the party stores: no name or type is made up for one that has none.
+    _selectedPartyName = name.toString().trimmed();
+    _selectedAccountType = type.toString().trimmed();
     emit statementChanged();
     _fetchLedgerStatementsForSelectedParty(*_selectedPartyCode);
 }
@@ -79,7 +80,7 @@ void OutstandingStatementScreenState::_fetchLedgerStatementsForSelectedParty(int
         // No other party's figures stay under this party's name, and no balance stands for bills not read.
         _loadFailure = AppUtils::errorText(error);
         qWarning().noquote() << "Outstanding statement load error:" << _loadFailure;
-        userReport().error(QStringLiteral("The bills of %1 could not be read: %2").arg(_selectedPartyName, _loadFailure));
+        userReport().error(QStringLiteral("The bills of %1 could not be read: %2").arg(partyLabel(), _loadFailure));
     }
     _rebuildLedgerStatementRows(bills);
 }
@@ -120,10 +121,20 @@ std::optional<OutstandingStatementScreenState::PrintOut> OutstandingStatementScr
 {
     if (!canExport())
         return std::nullopt;
+    // The balance is signed by the party's side: a statement is not printed for a party whose side is not stored.
+    if (_selectedAccountType != QLatin1String("CUSTOMER") && _selectedAccountType != QLatin1String("SUPPLIER")) {
+        userReport().error(QStringLiteral("The statement of %1 was not printed: %2")
+                               .arg(partyLabel(), _selectedAccountType.isEmpty()
+                                                      ? QStringLiteral("the party has no account type stored, so the side of its balance is not known.")
+                                                      : QStringLiteral("its account type \"%1\" is neither CUSTOMER nor SUPPLIER, so the side of its balance is not known.")
+                                                            .arg(_selectedAccountType)));
+        return std::nullopt;
+    }
     try {
         const QVariantMap company = DatabaseHelper::instance().getCompanyProfile().value_or(QVariantMap());
         const QString code = QString::number(*_selectedPartyCode);
-        QVariantMap party{{QStringLiteral("name"), _selectedPartyName}, {QStringLiteral("account_type"), _selectedAccountType}};
+        QVariantMap party{{QStringLiteral("name"), _selectedPartyName.isEmpty() ? QVariant() : QVariant(_selectedPartyName)},
+                          {QStringLiteral("account_type"), _selectedAccountType}};
         for (const QVariantMap& row : _allParties)
             if (row.value(QStringLiteral("code")).toString() == code) {
                 party = row;
@@ -137,6 +148,22 @@ std::optional<OutstandingStatementScreenState::PrintOut> OutstandingStatementScr
         userReport().error(QStringLiteral("Failed to Generate Outstanding Statement: ") + AppUtils::errorText(error));
         return std::nullopt;
     }
+}
+
+QString OutstandingStatementScreenState::shownPartyName() const
+{
+    return _selectedPartyName.isEmpty() ? CompanyCurrency::notRead() : _selectedPartyName;
+}
+
+QString OutstandingStatementScreenState::shownAccountType() const
+{
+    return _selectedAccountType.isEmpty() ? CompanyCurrency::notRead() : _selectedAccountType;
+}
+
+QString OutstandingStatementScreenState::partyLabel() const
+{
+    return _selectedPartyName.isEmpty() && _selectedPartyCode ? QStringLiteral("party %1").arg(*_selectedPartyCode)
+                                                              : _selectedPartyName;
 }
 
 QString OutstandingStatementScreenState::money(double amount) const

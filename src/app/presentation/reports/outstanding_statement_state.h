@@ -25,8 +25,14 @@ public:
     const QList<QVariantMap>& shownParties() const { return _shownParties; }
     const QList<OutstandingRow>& rows() const { return _rows; }
     std::optional<int> selectedPartyCode() const { return _selectedPartyCode; }
+    // The selected party's name and account type as stored (trimmed; empty when it stores none).
     QString selectedPartyName() const { return _selectedPartyName; }
     QString selectedAccountType() const { return _selectedAccountType; }
+    // The same as the heading shows them: "—" for what the party does not store.
+    QString shownPartyName() const;
+    QString shownAccountType() const;
+    // The party as a message names it: its name, or "party <code>" when it has none.
+    QString partyLabel() const;
     double netBalance() const { return _netBalance; }
     // Why the parties could not be read: "Unable to load the parties: <reason>" ("" when they were).
     const QString& partiesFailure() const { return _partiesFailure; }
@@ -53,7 +59,8 @@ public:
         QString fileName;
     };
     // The statement held now as a PDF, "Outstanding_Statement_<code>_<epoch ms>.pdf"; nothing when there is
-    // nothing to export or after reporting "Failed to Generate Outstanding Statement".
+    // nothing to export, after refusing a party whose account type is neither CUSTOMER nor SUPPLIER (the side of
+    // its balance), or after reporting "Failed to Generate Outstanding Statement".
     std::optional<PrintOut> _executePdfPrinterTaskRoutine();
 
     // "<symbol> <|amount|>" with the company's decimals, without a side.

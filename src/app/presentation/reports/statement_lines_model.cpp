@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QStyle>
 #include <numeric>
 
 StatementLinesModel::StatementLinesModel(QStringList headings, int firstAmountColumn, QObject* parent)
@@ -138,10 +139,40 @@ StatementTableView::StatementTableView(QAbstractItemModel* model, QList<double> 
                                                      "background: #f1f5f9; border: none; padding: 6px; }"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(model, &QAbstractItemModel::modelReset, this, &StatementTableView::applySpans);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        if (!_whole.isEmpty())
+            applyShares();
+    });
     bool headed = false;
     for (int c = 0; c < model->columnCount(); ++c)
         headed = headed || !model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty();
     horizontalHeader()->setVisible(headed);
+}
+
+void StatementTableView::keepWhole(int column)
+{
+    if (!_whole.contains(column))
+        _whole << column;
+    applyShares();
+}
+
+int StatementTableView::wholeWidth(int column) const
+{
+    const auto* statement = qobject_cast<const StatementLinesModel*>(model());
+    if (!statement || statement->hasLineSource()) // lines made on demand are not measured whole
+        return 0;
+    // The cell's text with the margins the style draws around it, and a little room.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
+    int widest = 0;
+    for (int row = 0; row < statement->rowCount(); ++row) {
+        const QModelIndex index = statement->index(row, column);
+        const QVariant font = index.data(Qt::FontRole);
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>().resolve(this->font()) : this->font());
+        const int iconWidth = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+        const int icon = index.data(Qt::DecorationRole).isNull() ? 0 : iconWidth + 4;
+        widest = qMax(widest, metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + icon);
+    }
+    return widest > 0 ? widest + margins : 0;
 }
 
 void StatementTableView::resizeEvent(QResizeEvent* event)
@@ -178,6 +209,9 @@ void StatementTableView::applyShares()
     if (!horizontalHeader()->isHidden())
         for (int c = 0; c < count; ++c)
             least[c] = qMax(0, horizontalHeader()->sectionSizeHint(c));
+    for (const int c : _whole)
+        if (c < count)
+            least[c] = qMax(least[c], wholeWidth(c));
     QList<bool> atLeast(count, false);
     int free = width;
     double shared = 0;

@@ -61,6 +61,9 @@ class StatementTableView : public QTableView {
     Q_OBJECT
 public:
     StatementTableView(QAbstractItemModel* model, QList<double> shares, QWidget* parent = nullptr);
+    // The column is never narrower than its widest text (over the lines held, measured as they are drawn): an amount
+    // is never cut; the other columns share what it leaves.
+    void keepWhole(int column);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -69,5 +72,9 @@ private:
     void applySpans();
     void applyShares();
 
+    // The widest text of a column kept whole, and the column.
+    int wholeWidth(int column) const;
+
     QList<double> _shares;
+    QList<int> _whole;
 };

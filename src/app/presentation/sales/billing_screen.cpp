@@ -138,8 +138,9 @@ void BillingScreen::takeScanHeldByDialog(const QString& code)
 
 bool BillingScreen::takeCode(const QString& code, bool refuseUnknown)
 {
-    const std::optional<QVariantMap> product = InvoiceDeskFrame::productByCode(this, _state, code, refuseUnknown);
-    if (!product && !refuseUnknown)
+    bool refused = false;
+    const std::optional<QVariantMap> product = InvoiceDeskFrame::productByCode(this, _state, code, refuseUnknown, &refused);
+    if (!product && !refuseUnknown && !refused)
         return false;
     // The search shows the code whose line is open; a refused code leaves nothing behind to spoil the next scan.
     _search->setText(product ? code : QString());

@@ -70,7 +70,11 @@ BillingScreenAuto::BillingScreenAuto(QWidget* parent) : QWidget(parent)
     _resultsModel = pane.model;
     _results = pane.table;
     _results->installEventFilter(this);
-    connect(_results, &QTableView::clicked, this, [this](const QModelIndex& index) { pickResult(index.row()); });
+    // A row picked with the mouse shows its alternates; the keyboard goes back to the search for the next scan.
+    connect(_results, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        pickResult(index.row());
+        focusSearch();
+    });
 
     catalogueLayout->addWidget(heading(QStringLiteral("Linked Alternate Group Matches:"), catalogue));
     _alternatesStack = new QStackedWidget(catalogue);
@@ -133,8 +137,9 @@ void BillingScreenAuto::takeScanHeldByDialog(const QString& code)
 
 bool BillingScreenAuto::takeCode(const QString& code, bool refuseUnknown)
 {
-    const std::optional<QVariantMap> product = InvoiceDeskFrame::productByCode(this, _state, code, refuseUnknown);
-    if (!product && !refuseUnknown)
+    bool refused = false;
+    const std::optional<QVariantMap> product = InvoiceDeskFrame::productByCode(this, _state, code, refuseUnknown, &refused);
+    if (!product && !refuseUnknown && !refused)
         return false;
     // The search shows the code whose line is open; a refused code leaves nothing behind to spoil the next scan.
     _search->setText(product ? code : QString());
@@ -171,8 +176,20 @@ void BillingScreenAuto::refresh(DocumentDeskCore::Changes what)
         for (const QVariantMap& row : _state.filteredProducts())
             rows.push_back(shown->indexOf(row.value(QStringLiteral("id")).toLongLong()).value_or(0));
         _shown = shown;
-        if (_resultsModel->sync(_shown, rows) && !rows.empty())
-            _results->setCurrentIndex(_resultsModel->index(0, 0));
+        // The highlight stays on the row the person was on (a click on a row shows its alternates and lists the
+        // results again); new results start at their first row.
+        const std::optional<CatalogueProduct> current = _resultsSearch == _state.searchText()
+            ? _resultsModel->product(_results->currentIndex().row()) : std::nullopt;
+        _resultsSearch = _state.searchText();
+        if (_resultsModel->sync(_shown, rows) && !rows.empty()) {
+            int row = 0;
+            for (int r = 0; current && r < _resultsModel->rowCount(); ++r)
+                if (const std::optional<CatalogueProduct> listed = _resultsModel->product(r); listed && listed->id == current->id) {
+                    row = r;
+                    break;
+                }
+            _results->setCurrentIndex(_resultsModel->index(row, 0));
+        }
         _badge->setText(QString::number(rows.size()));
         _resultsStack->setCurrentIndex(rows.empty() ? 0 : 1);
         refreshAlternates();

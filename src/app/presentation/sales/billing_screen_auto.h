@@ -61,6 +61,7 @@ private:
     QStackedWidget* _resultsStack;
     QTableView* _results;
     CatalogueListModel* _resultsModel;
+    QString _resultsSearch; // the search the results were listed for
     ProductCatalogue::Shared _shown; // the search results as the list shows them
     QStackedWidget* _alternatesStack;
     QTableWidget* _alternates;

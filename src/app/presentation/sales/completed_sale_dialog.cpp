@@ -2,6 +2,7 @@
 #include "presentation/sales/completed_sale_dialog.h"
 #include "presentation/widgets/elided_label.h"
 
+#include "presentation/framework/leave_guard.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/framework/window_sheet.h"
 #include "core/document_file_name.h"
@@ -189,6 +190,11 @@ CompletedSaleDialog::CompletedSaleDialog(const PostedSale& sale, QWidget* parent
 
     connect(_print, &QPushButton::clicked, this, &CompletedSaleDialog::printInvoice);
     connect(_close, &QPushButton::clicked, this, &QDialog::accept);
+    // Closing the window over an invoice not printed asks first, as the counter asks over its receipts; Close and
+    // Escape are the person's own choice and ask nothing.
+    LeaveGuard::set(this, [this] {
+        return _printed || LeaveGuard::askToLose(this, QStringLiteral("the print of Sales Invoice %1").arg(_summary.voucherNumber()));
+    });
 }
 
 CompletedSaleDialog* CompletedSaleDialog::_showInvoicePreviewWithProfitModal(QWidget* context, const PostedSale& sale)
@@ -214,6 +220,7 @@ void CompletedSaleDialog::printInvoice()
     InvoicePrinting::print(*bytes, _summary.fileName(), report, [self](const QByteArray& pdf, const QString& fileName) {
         if (!self)
             return;
+        self->_printed = true;
         self->hide();
         AppNavigator::push(new PdfPreviewScreen(pdf, fileName), [self] {
             if (self && self->_screen)

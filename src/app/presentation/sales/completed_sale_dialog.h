@@ -59,7 +59,8 @@ private:
 
 // "SALE COMPLETED": confirms a saved sales invoice with its profit, its totals and taxes, and prints it. It
 // changes nothing; "Close" leaves the saved invoice on the screen. It shows as a sheet inside the window of the
-// screen that saved the sale, so it takes no scanner's keys: a scan typed while it is up goes to that screen.
+// screen that saved the sale, so it takes no scanner's keys: a scan typed while it is up goes to that screen. Closing
+// the main window while it is up and the invoice was not printed asks first.
 class CompletedSaleDialog : public QDialog {
     Q_OBJECT
 public:
@@ -84,4 +85,5 @@ private:
     QPointer<QWidget> _screen; // the screen the sheet shows over
     QPushButton* _print = nullptr;
     QPushButton* _close = nullptr;
+    bool _printed = false; // its preview was opened
 };

@@ -38,7 +38,9 @@ int DeliveryOrderPickModel::columnCount(const QModelIndex& parent) const
 
 QString DeliveryOrderPickModel::money(const QVariant& value) const
 {
-    return NumberText::money(_currencySymbol, NumberText::lenient(value), _decimalPlaces);
+    // A figure that cannot be read is shown as not read, never as 0.
+    const std::optional<double> figure = NumberText::stored(value);
+    return figure ? NumberText::money(_currencySymbol, *figure, _decimalPlaces) : QStringLiteral("—");
 }
 
 QVariant DeliveryOrderPickModel::data(const QModelIndex& index, int role) const
@@ -74,7 +76,7 @@ QVariant DeliveryOrderPickModel::data(const QModelIndex& index, int role) const
     if (role == Qt::FontRole && index.column() == numberColumn)
         return QFontDatabase::systemFont(QFontDatabase::FixedFont);
     if (role == Qt::ForegroundRole && index.column() == discountColumn)
-        return NumberText::lenient(order.value(QStringLiteral("discount_amount"))) > 0 ? QColor(0xc6, 0x28, 0x28)
+        return NumberText::stored(order.value(QStringLiteral("discount_amount"))).value_or(0) > 0 ? QColor(0xc6, 0x28, 0x28)
                                                                                       : QColor(0x90, 0xa4, 0xae);
     if (role == Qt::TextAlignmentRole && (index.column() == discountColumn || index.column() == totalColumn))
         return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -14,6 +14,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
@@ -212,10 +214,11 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
 
     _basketStack = new QStackedWidget(left);
     _basketStack->setStyleSheet(QStringLiteral("QStackedWidget { background: white; border: 1px solid #e2e8f0; border-radius: 6px; }"));
-    auto* empty = new QLabel(Icons::html(kCart, 56, QColor("#cbd5e1")) +
-                                 QStringLiteral("<br><span style='color:#64748b;'>Basket is empty. Scan items to populate.</span>"),
-                             _basketStack);
+    auto* empty = new QLabel(_basketStack);
     empty->setAlignment(Qt::AlignCenter);
+    empty->setWordWrap(true);
+    empty->setMargin(16);
+    _basketNote = empty;
     _basketStack->addWidget(empty);
     _basketModel = new BasketModel(_state, this);
     _basket = new QTableView(_basketStack);
@@ -227,7 +230,7 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     _basket->horizontalHeader()->setSectionResizeMode(itemColumn, QHeaderView::Stretch);
     _basket->verticalHeader()->hide();
     _basket->verticalHeader()->setDefaultSectionSize(48);
-    clampColumnText(_basket, itemColumn, 2);
+    clampColumnText(_basket, itemColumn, ClampedTextDelegate::allLines); // the name whole
     _basket->setWordWrap(true);
     _basket->setTextElideMode(Qt::ElideRight);
     _basket->setShowGrid(false);
@@ -287,6 +290,7 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     DesktopToast::keepInSight(totals); // the amounts the cashier reads out: no message lies over them
     // The print choices of the receipts not printed yet, one under the other.
     auto* receiptsArea = new QScrollArea(right);
+    _receiptsArea = receiptsArea;
     receiptsArea->setFrameShape(QFrame::NoFrame);
     receiptsArea->setWidgetResizable(true);
     receiptsArea->setFocusPolicy(Qt::NoFocus);
@@ -295,17 +299,28 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     _receipts = new QWidget(receiptsArea);
     _receipts->setObjectName(QStringLiteral("receipts"));
     auto* receiptsLayout = new QVBoxLayout(_receipts);
-    receiptsLayout->setContentsMargins(0, 0, 0, 0);
     receiptsLayout->addStretch();
     receiptsArea->setWidget(_receipts);
     rightLayout->addWidget(receiptsArea, 1);
+    // The list keeps the scroll bar's room while the bar is hidden: no Print or Cancel moves when it comes or goes.
+    receiptsArea->verticalScrollBar()->installEventFilter(this);
+    syncReceiptsMargin();
+    // Answered choices keep their rows, blank, while the pointer is on the list; they close up as it leaves.
+    receiptsArea->installEventFilter(this);
+    // The newest choice, the last of the list, is in sight however many are open: the list shows its end whenever
+    // its length changes.
+    connect(receiptsArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int end) {
+        if (!receiptChoices().isEmpty())
+            _receiptsArea->verticalScrollBar()->setValue(end);
+    });
     auto* complete = actionButton(Icons::print, QStringLiteral("COMPLETE && PRINT [F2]"),
                                   QStringLiteral("QPushButton { background: #16a34a; color: white; font-weight: bold; font-size: 16px;"
                                                  " border-radius: 6px; } QPushButton:focus { border: 2px solid #0f172a; }"
                                                  " QPushButton:disabled { background: #94a3b8; color: #e2e8f0; }"), right);
     complete->setMinimumHeight(56);
     _complete = complete;
-    connect(complete, &QPushButton::clicked, &_state, &FastPosBillingScreenState::_executePosSaveAndPrint);
+    // A code left in the scan field is part of the sale: taken first, or the sale waits with the refusal naming it.
+    connect(complete, &QPushButton::clicked, this, [this] { _state.completeWithScanText(_scan->text()); });
     rightLayout->addWidget(complete);
     panelsLayout->addWidget(right, 4);
     _body->addWidget(panels);
@@ -323,7 +338,9 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
         s->setContext(Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, &_state, action);
     };
-    shortcut(Qt::Key_F2, &FastPosBillingScreenState::_executePosSaveAndPrint);
+    auto* completeKey = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    completeKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(completeKey, &QShortcut::activated, this, [this] { _state.completeWithScanText(_scan->text()); });
     shortcut(Qt::Key_F7, &FastPosBillingScreenState::_removeLastEnteredItem);
     shortcut(Qt::Key_F4, &FastPosBillingScreenState::_requestFocus);
 
@@ -381,6 +398,11 @@ bool FastPosBillingScreen::eventFilter(QObject* watched, QEvent* event)
         _scan->clear();
         return true;
     }
+    if (_receiptsArea && watched == _receiptsArea->verticalScrollBar()
+        && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        syncReceiptsMargin();
+    if (_receiptsArea && watched == _receiptsArea && event->type() == QEvent::Leave)
+        closeUpReceipts();
     if (watched == this && event->type() == QEvent::WindowActivate) {
         QTimer::singleShot(0, this, [this] {
             const QWidget* focus = QApplication::focusWidget();
@@ -447,8 +469,14 @@ void FastPosBillingScreen::refresh(DocumentDeskCore::Changes what)
         // A counter that did not load scans nothing: its field is off and says why.
         _scan->setEnabled(!_state.loadFailed());
         syncTotals();
-        _scan->setPlaceholderText(_state.loadFailed() ? QStringLiteral("Counter not loaded: ") + _state.loadFailure()
+        _scan->setPlaceholderText(_state.loadFailed() ? QStringLiteral("Counter not loaded")
                                                       : QStringLiteral("Scan Barcode or Type Item Code..."));
+        // The reason is read whole where the basket would be, wrapped over the lines it takes.
+        _basketNote->setText(_state.loadFailed()
+                                 ? QStringLiteral("<span style='color:#b91c1c;'>Counter not loaded: %1</span>")
+                                       .arg(_state.loadFailure().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")))
+                                 : Icons::html(kCart, 56, QColor("#cbd5e1"))
+                                       + QStringLiteral("<br><span style='color:#64748b;'>Basket is empty. Scan items to populate.</span>"));
     }
     if (what & (DocumentDeskCore::Lines | DocumentDeskCore::Header)) {
         _basketModel->reload();
@@ -506,6 +534,9 @@ void FastPosBillingScreen::printReceipt(const QByteArray& pdf, const QString& nu
         _toasts.error(QStringLiteral("The receipt printer \"%1\" is not installed here: choose where the receipt of POS Invoice %2 goes.")
                           .arg(configured, number));
     }
+    // The error took the place of the sale's "completed!": told again, it shows beside the error, which stays.
+    if (!configured.isEmpty())
+        _toasts.success(QStringLiteral("POS Invoice ") + number + QStringLiteral(" completed!"));
     openReceiptChoice(pdf, number);
 }
 
@@ -517,8 +548,36 @@ void FastPosBillingScreen::openReceiptChoice(const QByteArray& pdf, const QStrin
     // The newest under those open (above the closing stretch): an open choice never moves when a sale is made.
     auto* receiptsLayout = static_cast<QVBoxLayout*>(_receipts->layout());
     receiptsLayout->insertWidget(receiptsLayout->count() - 1, choice);
-    connect(choice, &ReceiptPrintChoice::done, this, [this] { focusScanField(); });
+    connect(choice, &ReceiptPrintChoice::done, this, [this] {
+        // Answered with the pointer on the list, the choice keeps its row until the pointer leaves, so that a second
+        // click where it was presses nothing of another sale.
+        if (!pointerOnReceipts())
+            closeUpReceipts();
+        focusScanField();
+    });
     choice->show();
+}
+
+void FastPosBillingScreen::syncReceiptsMargin()
+{
+    const QScrollBar* bar = _receiptsArea->verticalScrollBar();
+    _receipts->layout()->setContentsMargins(0, 0, bar->isVisibleTo(_receiptsArea) ? 0 : bar->sizeHint().width(), 0);
+}
+
+bool FastPosBillingScreen::pointerOnReceipts() const
+{
+    return _receiptsArea->isVisible() && _receiptsArea->rect().contains(_receiptsArea->mapFromGlobal(QCursor::pos()));
+}
+
+void FastPosBillingScreen::closeUpReceipts()
+{
+    for (ReceiptPrintChoice* choice : _receipts->findChildren<ReceiptPrintChoice*>(Qt::FindDirectChildrenOnly))
+        if (choice->isHidden()) {
+            QSizePolicy policy = choice->sizePolicy();
+            policy.setRetainSizeWhenHidden(false);
+            choice->setSizePolicy(policy);
+            choice->deleteLater(); // it may be the one whose button is being pressed
+        }
 }
 
 QList<ReceiptPrintChoice*> FastPosBillingScreen::receiptChoices() const

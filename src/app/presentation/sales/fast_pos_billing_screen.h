@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTableView;
 class BasketModel;
@@ -21,8 +22,10 @@ class ScanBurstGuard;
 // field is the counter's only keyboard stop besides the open print choices: every key typed on the page goes to it.
 // Nothing the counter does opens a window that takes the keyboard between sales: the receipt goes to the receipt
 // printer of the configuration when it is installed here (one configured but missing is named), and otherwise its
-// print choice opens inside the counter (under the totals, each new one under those open; one per sale, each
-// printing its own sale), leaving the keyboard in the scan field.
+// print choice opens inside the counter (under the totals, each new one under those open and brought into sight; one
+// per sale, each printing its own sale), leaving the keyboard in the scan field. No open choice's Print or Cancel
+// moves under the pointer: the list keeps its scroll bar's room, and answered choices keep their rows until the
+// pointer leaves the list.
 // Messages are the shared toasts. Leaving the counter or closing the window with a basket or receipts not printed
 // asks first (the shared leave question, naming them); scans not taken when it goes are told.
 class FastPosBillingScreen : public QWidget {
@@ -51,6 +54,11 @@ private:
     // The receipt of the stored sale `number`: printed on the configured receipt printer, or its print choice shown.
     void printReceipt(const QByteArray& pdf, const QString& number);
     void openReceiptChoice(const QByteArray& pdf, const QString& number);
+    // The receipts list's right margin: the scroll bar's width while the bar is hidden, none while it shows.
+    void syncReceiptsMargin();
+    bool pointerOnReceipts() const;
+    // The rows of answered choices close up.
+    void closeUpReceipts();
     // The scan field takes the keyboard (its window activated again when a closed dialog left it inactive).
     void focusScanField();
     // The counter's leave guard: true when nothing would be lost (the basket, receipts not printed) or the cashier
@@ -67,6 +75,7 @@ private:
     QStackedWidget* _body = nullptr;
     QLineEdit* _scan = nullptr;
     QStackedWidget* _basketStack = nullptr;
+    QLabel* _basketNote = nullptr; // the empty basket's note, or why the counter did not load
     QTableView* _basket = nullptr;
     BasketModel* _basketModel = nullptr;
     QPushButton* _cash = nullptr;
@@ -75,6 +84,7 @@ private:
     QWidget* _taxRow = nullptr;
     QLabel* _tax = nullptr;
     QLabel* _grandTotal = nullptr;
+    QScrollArea* _receiptsArea = nullptr;
     QWidget* _receipts = nullptr;
     ScanBurstGuard* _scanGuard = nullptr;
     bool _handingKeyToScan = false;

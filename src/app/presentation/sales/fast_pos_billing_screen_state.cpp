@@ -3,6 +3,7 @@
 #include "data/company_file/database_helper.h"
 #include "data/postings/db_inventory.h"
 #include "core/number_text.h"
+#include "core/product_code.h"
 #include "core/tax_regime.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/sales/sales_invoice_save_workflow.h"
@@ -36,13 +37,16 @@ void FastPosBillingScreenState::readPosData()
         DatabaseHelper& helper = DatabaseHelper::instance();
         ProductCatalogue::Shared products = ProductCatalogue::load(helper.database());
         const std::optional<QVariantMap> profile = helper.getCompanyProfile();
-        const QString number = readNumberPreview();
+        // Without a readable financial year the counter opens with its products and no number; no sale is made.
+        const QString number = readOpeningNumber();
         setCatalogue(std::move(products));
         _companyProfile = profile.value_or(QVariantMap());
         applyCompanySettings(profile);
         setVoucherNumber(number);
         _loadFailed = false;
         _loadFailure.clear();
+        if (!yearRefusal().isEmpty())
+            userReport().error(yearRefusal());
     } catch (const std::exception& error) {
         // Nothing read is kept: no product to scan, no number, and no sale until a load succeeds.
         const QString reason = AppUtils::errorText(error);
@@ -65,37 +69,69 @@ bool FastPosBillingScreenState::_handleBarcodeSubmitted(const QString& submitted
 {
     if (submitted.trimmed().isEmpty())
         return false;
-    if (const std::optional<int> product = _allProducts->indexOfCode(submitted))
-        _addItemToCart(*product);
-    else
-        userReport().error(QStringLiteral("Barcode not found: \"%1\"").arg(submitted));
+    if (const QString refusal = takeCode(submitted); !refusal.isEmpty())
+        userReport().error(refusal);
     emit scanCleared();
     _requestFocus();
     return true;
 }
 
-void FastPosBillingScreenState::_addItemToCart(int catalogueIndex)
+QString FastPosBillingScreenState::takeCode(const QString& code)
+{
+    QString refusal;
+    const std::optional<int> product = _allProducts->productOfCode(code, refusal);
+    if (!refusal.isEmpty())
+        return refusal;
+    if (!product)
+        return QStringLiteral("Barcode not found: \"%1\"").arg(code);
+    return addToCart(*product);
+}
+
+void FastPosBillingScreenState::completeWithScanText(const QString& scanText)
+{
+    if (!scanText.trimmed().isEmpty() && !isLoading() && !_loadFailed) {
+        const QString refusal = takeCode(scanText);
+        // The text is gone from the field either way: taken into the basket, or named in the refusal.
+        emit scanCleared();
+        if (!refusal.isEmpty()) {
+            userReport().error(QStringLiteral("Sale not completed: \"%1\" in the scan field was not taken. %2")
+                                   .arg(scanText.trimmed(), refusal));
+            _requestFocus();
+            return;
+        }
+    }
+    _executePosSaveAndPrint();
+}
+
+bool FastPosBillingScreenState::_addItemToCart(int catalogueIndex)
+{
+    const QString refusal = addToCart(catalogueIndex);
+    if (!refusal.isEmpty())
+        userReport().error(refusal);
+    return refusal.isEmpty();
+}
+
+QString FastPosBillingScreenState::addToCart(int catalogueIndex)
 {
     const CatalogueProduct& product = _allProducts->at(catalogueIndex);
-    if (!product.sellingPrice) {
-        userReport().error(QStringLiteral("The selling price of %1 could not be read: set it in the product master first.").arg(product.name));
-        return;
-    }
+    if (!product.sellingPrice)
+        return QStringLiteral("The selling price of %1 could not be read: set it in the product master first.").arg(product.name);
+    if (QString finer = ProductCode::finerPriceRefusal(product.name, QStringLiteral("selling price"), product.sellingPrice, currency());
+        !finer.isEmpty())
+        return finer;
     const int existing = lineOfProduct(product.id);
     // As at the sales desk, no more is sold than the stock holds.
     const double inBasket = existing >= 0 ? lines().at(existing).quantity : 0;
-    if (inBasket + 1 > product.stockQuantity + kStockTolerance) {
-        userReport().error(inBasket > 0 ? QStringLiteral("Insufficient stock for %1: %2 in stock, all of it in the basket.")
-                                              .arg(product.name, NumberText::quantity(product.stockQuantity))
-                                        : QStringLiteral("Insufficient stock for %1: %2 in stock.")
-                                              .arg(product.name, NumberText::quantity(product.stockQuantity)));
-        return;
-    }
+    if (inBasket + 1 > product.stockQuantity + kStockTolerance)
+        return inBasket > 0 ? QStringLiteral("Insufficient stock for %1: %2 in stock, all of it in the basket.")
+                                  .arg(product.name, NumberText::quantity(product.stockQuantity))
+                            : QStringLiteral("Insufficient stock for %1: %2 in stock.")
+                                  .arg(product.name, NumberText::quantity(product.stockQuantity));
     if (existing >= 0) {
         DocumentLine line = lines().at(existing);
         line.quantity += 1;
         replaceLine(existing, line);
-        return;
+        return {};
     }
     DocumentLine line;
     line.productId = product.id;
@@ -106,6 +142,7 @@ void FastPosBillingScreenState::_addItemToCart(int catalogueIndex)
     line.cost = product.purchasePrice.value_or(0);
     line.taxPercent = product.taxPercent.value_or(18);
     addLine(line);
+    return {};
 }
 
 void FastPosBillingScreenState::_removeLastEnteredItem()
@@ -136,8 +173,13 @@ void FastPosBillingScreenState::_executePosSaveAndPrint()
         userReport().error(QStringLiteral("The counter did not load, so no sale can be made. Close it and open it again."));
         return;
     }
+    if (!yearRefusal().isEmpty()) {
+        userReport().error(yearRefusal());
+        return;
+    }
     if (lines().isEmpty()) {
-        userReport().error(QStringLiteral("Cart tray is empty! Scan items to begin checkout."));
+        // Told, not refused: a second F2 just after a sale leaves no error standing.
+        userReport().info(QStringLiteral("Cart tray is empty! Scan items to begin checkout."));
         return;
     }
     setLoading(true);

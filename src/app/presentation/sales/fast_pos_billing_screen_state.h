@@ -31,13 +31,15 @@ public:
     bool loadFailed() const { return _loadFailed; }
     // Why the last load failed (empty after a load that succeeded).
     const QString& loadFailure() const { return _loadFailure; }
-    // Enter in the scan field: the trimmed, lower-case text is looked up as a barcode or item code. A blank text does
-    // nothing (false); otherwise the product goes into the basket or "Barcode not found" is reported, and the
-    // field is cleared and focused.
+    // Enter in the scan field: the text is looked up as a barcode or item code (ProductCatalogue::productOfCode). A
+    // blank text does nothing (false); otherwise the product goes into the basket, or the code is refused naming it
+    // ("Barcode not found", a code several products carry, a price that cannot be billed), and the field is cleared
+    // and focused.
     bool _handleBarcodeSubmitted(const QString& submitted);
     // One unit of the catalogue's product into the basket: a further unit on the product's line, or a new line. A
-    // unit beyond the product's stock is refused with a message naming the item, and the basket stays as it was.
-    void _addItemToCart(int catalogueIndex);
+    // product whose price cannot be billed as stored, or a unit beyond its stock, is refused with a message naming the
+    // item, and the basket stays as it was. True when the unit went in.
+    bool _addItemToCart(int catalogueIndex);
     // F7: the whole last line off the basket.
     void _removeLastEnteredItem();
     // F4 and after every action: the scan field takes the focus.
@@ -46,6 +48,9 @@ public:
     // A basket that the stock no longer covers is refused, as the sales desk refuses it. Does nothing while loading
     // or posting.
     void _executePosSaveAndPrint();
+    // F2 or COMPLETE with `scanText` left in the scan field: the text is taken as a scan first and the sale completed
+    // with it; a text refused as a scan completes nothing, the refusal naming it, and the basket stays.
+    void completeWithScanText(const QString& scanText);
     // Builds the receipt of a posted sale (the posting's result: its number, totals and tax split) and hands it
     // to the printer.
     void _printDirectToThermalPrinter(const QVariantMap& sale, const QList<DocumentLine>& lines);
@@ -63,6 +68,10 @@ signals:
     void scanCleared();
 
 private:
+    // A code into the basket (one unit of the product it names): empty when it went in, else why not.
+    QString takeCode(const QString& code);
+    // One unit of the product into the basket: empty when it went in, else why not.
+    QString addToCart(int catalogueIndex);
     // The reads of a load, in one update; a failure is reported and marks the counter as not loaded.
     void readPosData();
 

@@ -60,6 +60,10 @@ SalesInvoiceSaveWorkflow::Outcome InvoiceDeskActions::_verifyAndExecuteSaleTrans
         _report.error(QStringLiteral("The invoice desk did not load, so nothing can be saved. Press NEW to load it again."));
         return SalesInvoiceSaveWorkflow::Outcome::refused;
     }
+    if (!_state.yearRefusal().isEmpty()) {
+        _report.error(_state.yearRefusal());
+        return SalesInvoiceSaveWorkflow::Outcome::refused;
+    }
     return _workflow._verifyAndExecuteSaleTransactionSecurityLoop();
 }
 

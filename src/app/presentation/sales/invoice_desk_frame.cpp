@@ -171,11 +171,20 @@ bool startNextInvoiceIfStored(InvoiceDeskState& state)
     return !state.isReadOnly();
 }
 
-std::optional<QVariantMap> productByCode(QWidget* desk, const InvoiceDeskState& state, const QString& code, bool refuseUnknown)
+std::optional<QVariantMap> productByCode(QWidget* desk, const InvoiceDeskState& state, const QString& code, bool refuseUnknown,
+                                         bool* refused)
 {
     try {
-        if (std::optional<QVariantMap> product = state.productByCode(code))
+        QString refusal;
+        if (std::optional<QVariantMap> product = state.productByCode(code, refusal))
             return product;
+        // A code several products carry is refused whatever the list shows: it never takes the first of them.
+        if (!refusal.isEmpty()) {
+            AppUtils::toastError(desk, refusal);
+            if (refused)
+                *refused = true;
+            return std::nullopt;
+        }
         if (refuseUnknown)
             AppUtils::toastError(desk, QStringLiteral("Barcode not found: \"%1\"").arg(code));
     } catch (const std::exception& error) {
@@ -204,6 +213,10 @@ QDialog* openLineDialog(QWidget* desk, InvoiceDeskState& state, const QVariantMa
     const QVariantMap picked = product; // a copy: the next invoice reloads the catalogue it came from
     if (!startNextInvoiceIfStored(state))
         return nullptr;
+    if (const QString refusal = state.pickRefusal(picked); !refusal.isEmpty()) {
+        AppUtils::toastError(desk, refusal);
+        return nullptr;
+    }
     auto* dialog = new QuantityAndPriceDialog(desk, state, picked);
     QObject::connect(dialog, &QDialog::finished, desk,
                      [answered = std::move(answered)](int result) { answered(result == QDialog::Accepted); });

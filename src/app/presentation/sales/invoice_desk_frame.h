@@ -51,12 +51,13 @@ void closeCompletedSale(InvoiceDeskActions* actions);
 // desk is loading.
 bool startNextInvoiceIfStored(InvoiceDeskState& state);
 // The product row a scanned code, or a code typed in full, names: its exact barcode or item code, in any letter case.
-// A code no product carries is refused naming it ("Barcode not found") where `refuseUnknown`; a failed read is told
-// with its reason; then nothing.
-std::optional<QVariantMap> productByCode(QWidget* desk, const InvoiceDeskState& state, const QString& code, bool refuseUnknown);
+// A code no product carries is refused naming it ("Barcode not found") where `refuseUnknown`; a code several products
+// carry is always refused naming every one (`refused` set); a failed read is told with its reason; then nothing.
+std::optional<QVariantMap> productByCode(QWidget* desk, const InvoiceDeskState& state, const QString& code, bool refuseUnknown,
+                                         bool* refused = nullptr);
 // Opens the quantity and price dialog of `product` as a sheet in the desk's window (after starting the next invoice
 // where the desk shows a stored one) and calls `answered` with whether a line was added. Nullptr where the desk is
-// loading.
+// loading, or where the product's stored price cannot be billed (InvoiceDeskState::pickRefusal, told).
 QDialog* openLineDialog(QWidget* desk, InvoiceDeskState& state, const QVariantMap& product,
                         std::function<void(bool lineAdded)> answered);
 

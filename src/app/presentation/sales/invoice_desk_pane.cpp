@@ -239,7 +239,7 @@ QWidget* InvoiceDeskPane::buildCart()
     _cartView->setWordWrap(true);
     auto* head = _cartView->horizontalHeader();
     head->setSectionResizeMode(InvoiceCartModel::itemColumn, QHeaderView::Stretch);
-    clampColumnText(_cartView, InvoiceCartModel::itemColumn, 2);
+    clampColumnText(_cartView, InvoiceCartModel::itemColumn, ClampedTextDelegate::allLines); // the name whole
     for (int c = InvoiceCartModel::priceColumn; c < InvoiceCartModel::columnCount_; ++c)
         head->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     _cartView->installEventFilter(this);
@@ -272,6 +272,7 @@ QWidget* InvoiceDeskPane::buildCart()
         connect(chip, &QPushButton::clicked, this, [this, mode = mode] {
             _state.chooseSettlement(mode);
             refresh(); // a chip that was not chosen keeps its look
+            emit dialogFinished(); // the next scan goes to the search, never to the chip
         });
         chips->addWidget(chip);
         _chips << chip;
@@ -394,7 +395,7 @@ void InvoiceDeskPane::_buildDiscountSection(QWidget* box)
 void InvoiceDeskPane::pickInvoiceDate()
 {
     if (_state.invoiceDateLocked()) {
-        AppUtils::toastInfo(this, QStringLiteral("Cannot change invoice date while items are in the cart tray. Clear the "
+        AppUtils::toastError(this, QStringLiteral("Cannot change invoice date while items are in the cart tray. Clear the "
                                                  "cart to change dates."));
         return;
     }

@@ -65,7 +65,8 @@ signals:
     void saveRequested();
     // "IMPORT DELIVERY ORDER(S)": carried out by the desk's import.
     void importRequested();
-    // A dialog of the pane closed: the desk puts the focus back where the cashier goes on typing.
+    // A dialog of the pane closed, or a settlement was chosen: the desk puts the focus back where the cashier goes on
+    // typing (its search, where the next scan goes).
     void dialogFinished();
 
 protected:

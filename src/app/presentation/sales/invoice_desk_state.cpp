@@ -5,6 +5,8 @@
 #include "data/company_file/database_helper.h"
 #include "data/company_file/sql.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
+#include "core/product_code.h"
 #include "core/stored_text.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/quantity_refusal.h"
@@ -58,10 +60,16 @@ InvoiceDeskState::InvoiceDeskState(bool spareParts, QObject* parent)
     : DocumentDeskCore(QStringLiteral("SALES_INVOICE"), true, parent), _spareParts(spareParts)
 {
     setParty(std::nullopt, QStringLiteral("Select a Customer Account Link..."));
-    setVoucherNumber(QStringLiteral("INV/26-27/0000"));
+    // No number until the load reads the next one.
 }
 
 InvoiceDeskState::~InvoiceDeskState() = default;
+
+QString InvoiceDeskState::pickRefusal(const QVariantMap& product) const
+{
+    return ProductCode::finerPriceRefusal(product.value(QStringLiteral("name")).toString(), QStringLiteral("selling price"),
+                                          NumberText::stored(product.value(QStringLiteral("selling_price"))), currency());
+}
 
 QString InvoiceDeskState::stockMoment() const
 {
@@ -99,14 +107,17 @@ void InvoiceDeskState::_loadBillingScreenData()
         accounts = helper.getAllChartOfAccounts();
         cashAndBank = helper.getCashAndBankAccounts();
         profile = helper.getCompanyProfile();
-        number = readNumberPreview();
+        // Without a readable financial year the desk opens with what it read, no number and SAVE refused.
+        number = readOpeningNumber();
     } catch (const std::exception& error) {
-        // Nothing read is kept: no product or customer to pick, and SAVE refused, until NEW loads the desk again.
+        // Nothing read is kept: no product or customer to pick, no number, and SAVE refused, until NEW loads the
+        // desk again.
         const QString reason = AppUtils::errorText(error);
         qWarning().noquote() << "Invoice desk load failed:" << reason;
         _loadFailed = true;
         takeLoadedCatalogue(std::make_shared<const ProductCatalogue>());
         _customerAccounts.clear();
+        setVoucherNumber(QString());
         setLoading(false);
         notify(Catalogue | Party);
         userReport().error(QStringLiteral("Unable to load the invoice desk.\n") + reason);
@@ -135,6 +146,8 @@ void InvoiceDeskState::_loadBillingScreenData()
     markClean(); // the walk-in customer is the fresh desk's, not an entry
     setLoading(false);
     notify(Catalogue);
+    if (!yearRefusal().isEmpty())
+        userReport().error(yearRefusal());
 }
 
 void InvoiceDeskState::setSearchText(const QString& text)
@@ -155,11 +168,11 @@ void InvoiceDeskState::_handleManualClearAndNewSession()
 
 // ---- Lines --------------------------------------------------------------------------------------------------
 
-std::optional<QString> InvoiceDeskState::priceRefusal(double quantity, double price) const
+std::optional<QString> InvoiceDeskState::priceRefusal(double quantity, double price, double taxPercent, int replacing) const
 {
     if (std::optional<QString> refused = figureRefusal(price, FigureBound::Kind::rate, currency(), QStringLiteral("Selling price")))
         return refused;
-    return lineTotalRefusal(quantity, price, currency());
+    return lineBoundRefusal(quantity, price, taxPercent, replacing, isTaxEnabled());
 }
 
 InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& product, const QString& quantityText,
@@ -182,13 +195,18 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
         check.message = price ? kPriceNotAboveZero : kUnreadablePrice;
         return check;
     }
-    if (const std::optional<QString> refused = priceRefusal(check.quantity, *price)) {
+    // The line as it will stand: added to the product's line when the cart has one, at the new price.
+    const qint64 productId = product.value(QStringLiteral("id")).toLongLong();
+    const int existing = lineOfProduct(productId);
+    const QVariant taxPercent = product.value(QStringLiteral("tax_percent"));
+    if (const std::optional<QString> refused =
+            priceRefusal(check.quantity + (existing >= 0 ? lines()[existing].quantity : 0), *price,
+                         taxPercent.isNull() ? 18.0 : NumberText::lenient(taxPercent), existing)) {
         check.field = LineCheck::priceField;
         check.message = *refused;
         return check;
     }
 
-    const qint64 productId = product.value(QStringLiteral("id")).toLongLong();
     double balance = 0;
     try {
         balance = DatabaseHelper::instance().getHistoricalStockCumulative(productId, stockMoment());
@@ -253,7 +271,7 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkLineUpdate(int index, const Q
         check.message = price ? kPriceNotAboveZero : kUnreadablePrice;
         return check;
     }
-    if (const std::optional<QString> refused = priceRefusal(check.quantity, *price)) {
+    if (const std::optional<QString> refused = priceRefusal(check.quantity, *price, line.taxPercent, index)) {
         check.field = LineCheck::priceField;
         check.message = *refused;
         return check;
@@ -425,24 +443,28 @@ double InvoiceDeskState::importDeliveryOrders(const QList<QVariantMap>& picked)
         const std::optional<QVariantMap> order = CommercialDocuments::unbilledDeliveryOrder(id, party);
         if (!order)
             throw AppException(QStringLiteral("Delivery Order %1 is already posted or no longer available.").arg(numberOf(pick)));
-        discount += NumberText::lenient(order->value(QStringLiteral("discount_amount")));
+        const QString orderNamed = QStringLiteral("Delivery Order %1").arg(numberOf(*order));
+        discount += StoredFigure::required(order->value(QStringLiteral("discount_amount")), orderNamed, QStringLiteral("discount"));
         ids << id;
         numbers << textOr(order->value(QStringLiteral("voucher_number")));
         const QList<QVariantMap> rows = CommercialDocuments::documentLinesWithProducts(id);
         if (rows.isEmpty())
             throw AppException(QStringLiteral("Delivery Order %1 contains no line items.").arg(numberOf(*order)));
-        for (const QVariantMap& row : rows) {
+        for (int i = 0; i < rows.size(); ++i) {
+            const QVariantMap& row = rows.at(i);
             const auto value = [&row](const char* key) { return row.value(QLatin1String(key)); };
             DocumentLine line;
             line.productId = value("product_id").toLongLong();
-            line.name = textOr(value("item_name"), textOr(value("product_name"), QStringLiteral("Product Line")));
-            line.quantity = NumberText::lenient(value("quantity"));
-            line.unit = textOr(value("product_unit"), QStringLiteral("PCS"));
-            line.price = NumberText::lenient(value("rate"));
-            line.taxPercent = NumberText::lenient(value("tax_rate"));
-            line.cost = NumberText::lenient(value("cost_rate").isNull() ? value("product_purchase_price") : value("cost_rate"));
+            line.name = textOr(value("item_name"), textOr(value("product_name")));
+            // A figure the order does not hold in a readable form is not taken as 0: nothing of the orders comes in.
+            const StoredFigure::Row figure(row, StoredFigure::line(i + 1, line.name, orderNamed));
+            line.quantity = figure("quantity", QStringLiteral("quantity"));
+            line.unit = textOr(value("product_unit"));
+            line.price = figure("rate", QStringLiteral("rate"));
+            line.taxPercent = figure("tax_rate", QStringLiteral("tax rate"));
+            line.cost = figure(value("cost_rate").isNull() ? "product_purchase_price" : "cost_rate", QStringLiteral("cost"));
             line.reference = textOr(value("item_reference"));
-            line.discountShare = NumberText::lenient(value("discount_amount"));
+            line.discountShare = figure("discount_amount", QStringLiteral("discount"));
             line.sourceDocumentId = id;
             cart << line;
         }
@@ -524,9 +546,9 @@ std::optional<QVariantMap> BillingScreenState::productRecord(qint64 productId) c
     return std::nullopt;
 }
 
-std::optional<QVariantMap> BillingScreenState::productByCode(const QString& code) const
+std::optional<QVariantMap> BillingScreenState::productByCode(const QString& code, QString& refusal) const
 {
-    if (const std::optional<int> index = _catalogue->indexOfCode(code))
+    if (const std::optional<int> index = _catalogue->productOfCode(code, refusal))
         return _catalogue->row(*index);
     return std::nullopt;
 }
@@ -637,9 +659,9 @@ void BillingScreenAutoState::_resolveAlternativeItems(const QVariantMap& product
     notify(Catalogue);
 }
 
-std::optional<QVariantMap> BillingScreenAutoState::productByCode(const QString& code) const
+std::optional<QVariantMap> BillingScreenAutoState::productByCode(const QString& code, QString& refusal) const
 {
-    const std::optional<int> index = _catalogue->indexOfCode(code);
+    const std::optional<int> index = _catalogue->productOfCode(code, refusal);
     if (!index)
         return std::nullopt;
     return sql::row(DatabaseHelper::instance().database(), QStringLiteral("SELECT * FROM products WHERE id = ?"),

@@ -51,9 +51,13 @@ public:
     QString searchText() const { return _searchCtrl; }
     // The product row of a cart line's product with its current purchase price and stock, if it exists.
     virtual std::optional<QVariantMap> productRecord(qint64 productId) const = 0;
-    // The product row a scanner's code names (ProductCatalogue::indexOfCode), as the form lists it; nothing when no
-    // product carries the code. Throws when the form's read of the row fails.
-    virtual std::optional<QVariantMap> productByCode(const QString& code) const = 0;
+    // The product row a scanner's code names (ProductCatalogue::productOfCode), as the form lists it; nothing when no
+    // product carries the code, or when several do (`refusal` then names every one). Throws when the form's read of
+    // the row fails.
+    virtual std::optional<QVariantMap> productByCode(const QString& code, QString& refusal) const = 0;
+    // Why a product scanned or picked cannot become a line as it is stored (a selling price finer than prices are
+    // kept, ProductCode::finerPriceRefusal); empty when it can.
+    QString pickRefusal(const QVariantMap& product) const;
 
     // NEW: empties the invoice, resets header, customer and discount, and loads again.
     void _handleManualClearAndNewSession();
@@ -162,9 +166,10 @@ protected:
 private:
     // Links the customer (with its place of supply) and the settlement mode.
     void linkParty(int code, const QString& name, const QString& mode, const QString& state = {});
-    // Why a price above 0 cannot be posted (finer or larger than the company's figures hold, or a line total beyond
-    // them), in the words shown under the price field; nothing when it can.
-    std::optional<QString> priceRefusal(double quantity, double price) const;
+    // Why a price above 0 cannot be posted (finer or larger than the company's figures hold, or the line's total with
+    // its tax, or the grand total with the line in the place of `replacing`, beyond them), in the words shown under
+    // the price field; nothing when it can.
+    std::optional<QString> priceRefusal(double quantity, double price, double taxPercent, int replacing) const;
 };
 
 // The general form: the whole catalogue is held and searched in memory on every change of the search field
@@ -175,7 +180,7 @@ public:
     explicit BillingScreenState(QObject* parent = nullptr);
     void _filterProductCatalogStream() override;
     std::optional<QVariantMap> productRecord(qint64 productId) const override;
-    std::optional<QVariantMap> productByCode(const QString& code) const override;
+    std::optional<QVariantMap> productByCode(const QString& code, QString& refusal) const override;
 
     const ProductCatalogue::Shared& catalogue() const { return _catalogue; }
     // The catalogue indices of the products the search lists, in catalogue order.
@@ -202,7 +207,7 @@ public:
     void _filterProductCatalogStream() override;
     std::optional<QVariantMap> productRecord(qint64 productId) const override;
     // The product's row read afresh, as a search reads its results.
-    std::optional<QVariantMap> productByCode(const QString& code) const override;
+    std::optional<QVariantMap> productByCode(const QString& code, QString& refusal) const override;
     // Fills the alternate-group panel with the products sharing the tapped row's alternate code.
     void _resolveAlternativeItems(const QVariantMap& product);
     // The rows the last query found.

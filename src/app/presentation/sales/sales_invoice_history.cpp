@@ -3,6 +3,7 @@
 #include "core/app_exception.h"
 #include "data/postings/db_inventory.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -40,14 +41,6 @@ DocumentHistoryOptions options()
     return options;
 }
 
-double requiredFigure(const QVariant& value, const QString& where, const QString& what)
-{
-    if (const std::optional<double> read = NumberText::stored(value))
-        return *read;
-    throw AppException(QStringLiteral("%1: the stored %2 %3 cannot be read.")
-                           .arg(where, what, value.isNull() ? QStringLiteral("(none)") : QLatin1Char('"') + value.toString() + QLatin1Char('"')));
-}
-
 bool storedTaxFlag(const QVariant& taxEnabledAtCreation, double storedTax)
 {
     if (taxEnabledAtCreation.isNull())
@@ -75,7 +68,7 @@ ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lin
     // A total the invoice does not hold in a readable form is not taken as 0: the invoice is not reopened.
     const QString invoiceNamed = QStringLiteral("Invoice %1").arg(number);
     const auto figure = [&](const char* key, const char* what) {
-        return requiredFigure(header.value(QLatin1String(key)), invoiceNamed, QLatin1String(what));
+        return StoredFigure::required(header.value(QLatin1String(key)), invoiceNamed, QLatin1String(what));
     };
     invoice.tax = figure("cgst_total", "CGST total") + figure("sgst_total", "SGST total") + figure("igst_total", "IGST total")
                 + figure("vat_total", "VAT total");
@@ -99,7 +92,7 @@ ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lin
         // A figure the line does not hold in a readable form is not shown as 0: the invoice is not reopened.
         const QString lineNamed = QStringLiteral("Line %1 (%2) of invoice %3").arg(i + 1).arg(name, number);
         const auto stored = [&](const char* key, const char* what) {
-            return requiredFigure(line.value(QLatin1String(key)), lineNamed, QLatin1String(what));
+            return StoredFigure::required(line.value(QLatin1String(key)), lineNamed, QLatin1String(what));
         };
         const double quantity = stored("quantity", "quantity");
         const double rate = stored("rate", "rate");

@@ -41,15 +41,11 @@ struct ReopenedInvoice {
 
 // Rebuilds an invoice from its stored header and lines; customerAccounts name the customer. A total of the invoice (its
 // tax totals, its total), or a line's quantity, rate, cost or (on a taxed invoice) tax rate, that is not stored or
-// cannot be read is not made up: AppException names it (requiredFigure).
+// cannot be read is not made up: AppException names it (StoredFigure::required).
 ReopenedInvoice rebuild(const QVariantMap& header, const QList<QVariantMap>& lines,
                         const QList<QVariantMap>& customerAccounts, int decimalPlaces);
 // Reads the invoice with that id and rebuilds it; none when there is no such row. Storage failures throw.
 std::optional<ReopenedInvoice> reopen(qint64 voucherId, const QList<QVariantMap>& customerAccounts, int decimalPlaces);
-
-// A figure of a stored invoice as stored (NumberText::stored). One that is not stored or cannot be read is not made
-// up: AppException says "<where>: the stored <what> <value> cannot be read." (<value> "(none)" when none is stored).
-double requiredFigure(const QVariant& value, const QString& where, const QString& what);
 
 // The tax flag of a stored invoice: its tax_enabled_at_creation, or, for older invoices without it, whether
 // it carries any tax.

@@ -6,6 +6,7 @@
 #include "presentation/sales/sales_invoice_history.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "core/tax_accounting_engine.h"
 
 #include <QDebug>
@@ -60,9 +61,11 @@ SalesInvoiceSaveWorkflow::Outcome SalesInvoiceSaveWorkflow::run()
         const QString& regime = place.regime;
         const QString& companyState = place.state;
         const QString partyState = profileText(party, QStringLiteral("state_region"), companyState);
-        const TaxBreakdownResult breakdown =
-            TaxAccountingEngine::computeBreakdown(
-                TaxAccountingEngine::isInterState(regime, companyState, partyState), regime, tax);
+        // Split in the company's minor units, as the desk figured the tax: the posting reads the place of supply
+        // from it (IGST or halves) and works the figures out again under the same charge.
+        const TaxBreakdownResult breakdown = TaxAccountingEngine::computeBreakdown(
+            TaxAccountingEngine::isInterState(regime, companyState, partyState), regime, tax,
+            DatabaseHelper::companyDecimals(DatabaseHelper::instance().database()));
 
         const InventoryQueries::InvoiceCostAndStock stock = InventoryQueries::prepareInvoiceCostAndStock(draft.cart);
         if (!stock.success) {
@@ -223,7 +226,7 @@ SalesInvoice salesInvoicePrintRecord(const SaleDraft& draft)
         // it, as it stops the reopening.
         const QString invoiceNamed = QStringLiteral("Invoice %1").arg(draft.voucherNumber);
         const auto stored = [&](const char* key, const char* what) {
-            return SalesInvoiceHistory::requiredFigure(header->value(QLatin1String(key)), invoiceNamed, QLatin1String(what));
+            return StoredFigure::required(header->value(QLatin1String(key)), invoiceNamed, QLatin1String(what));
         };
         invoice.discountAmount = stored("discount_amount", "discount");
         invoice.storedTax = StoredInvoiceTax{stored("cgst_total", "CGST total"), stored("sgst_total", "SGST total"),
@@ -239,7 +242,7 @@ SalesInvoice salesInvoicePrintRecord(const SaleDraft& draft)
                 item.name = row.value(QStringLiteral("item_prod_name")).toString();
             const QString lineNamed = QStringLiteral("Line %1 (%2) of invoice %3").arg(i + 1).arg(item.name, draft.voucherNumber);
             const auto figure = [&](const char* key, const char* what) {
-                return SalesInvoiceHistory::requiredFigure(row.value(QLatin1String(key)), lineNamed, QLatin1String(what));
+                return StoredFigure::required(row.value(QLatin1String(key)), lineNamed, QLatin1String(what));
             };
             item.quantity = figure("quantity", "quantity");
             item.sellingPrice = figure("rate", "rate");

@@ -58,6 +58,13 @@ QFrame* divider(QWidget* parent)
 
 const QString kRed = QStringLiteral("color: #c62828;");
 
+// A stored amount as the list shows it: "—" when it cannot be read, never 0.
+QString shownAmount(const CompanyCurrency& currency, const QVariant& value)
+{
+    const std::optional<double> amount = NumberText::stored(value);
+    return amount ? currency.amount(*amount) : currency.known() ? QStringLiteral("—") : QString();
+}
+
 } // namespace
 
 DeliveryOrderSelectionDialog::DeliveryOrderSelectionDialog(const QString& jobNumber, const QString& customerName,
@@ -170,10 +177,10 @@ QWidget* DeliveryOrderSelectionDialog::buildRow(int index)
                            QStringLiteral("font-weight: bold; color: %1;").arg(row.posted ? QStringLiteral("#94a3b8") : QStringLiteral("#0f172a")),
                            shown));
     first->addSpacing(16);
-    first->addWidget(label(QStringLiteral("Amount: ") + _currency.amount(NumberText::lenient(order.value(QStringLiteral("total_amount")))),
+    first->addWidget(label(QStringLiteral("Amount: ") + shownAmount(_currency, order.value(QStringLiteral("total_amount"))),
                            QStringLiteral("color: #334155;"), shown));
     first->addSpacing(16);
-    first->addWidget(label(QStringLiteral("Discount: ") + _currency.amount(NumberText::lenient(order.value(QStringLiteral("discount_amount")))),
+    first->addWidget(label(QStringLiteral("Discount: ") + shownAmount(_currency, order.value(QStringLiteral("discount_amount"))),
                            kRed, shown));
     first->addStretch(1);
     lines->addLayout(first);

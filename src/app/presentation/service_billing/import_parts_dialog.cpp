@@ -1,6 +1,7 @@
 #include "presentation/service_billing/import_parts_dialog.h"
 
 #include "core/number_text.h"
+#include "core/product_code.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/scan_burst_guard.h"
 
@@ -36,16 +37,13 @@ QList<QVariantMap> ImportPartsDialog::matching(const QList<QVariantMap>& product
     return found;
 }
 
-std::optional<qsizetype> ImportPartsDialog::withCode(const QList<QVariantMap>& products, const QString& code)
+ProductCodeIndex::Match ImportPartsDialog::withCode(const QList<QVariantMap>& products, const QString& code)
 {
-    const QString wanted = code.trimmed().toLower();
-    if (wanted.isEmpty())
-        return std::nullopt;
-    for (qsizetype row = 0; row < products.size(); ++row)
-        for (const char* column : {"item_code", "barcode"})
-            if (textOf(products.at(row).value(QLatin1String(column))).toLower() == wanted)
-                return row;
-    return std::nullopt;
+    const ProductCodeIndex index(int(products.size()), [&products](int row) {
+        return std::pair{textOf(products.at(row).value(QStringLiteral("item_code"))),
+                         textOf(products.at(row).value(QStringLiteral("barcode")))};
+    });
+    return index.find(code);
 }
 
 QStringList ImportPartsDialog::prices(int row) const
@@ -103,14 +101,30 @@ ImportPartsDialog::ImportPartsDialog(QWidget* parent, QList<QVariantMap> product
 
 void ImportPartsDialog::takeScan(const QString& code)
 {
-    if (const std::optional<qsizetype> row = withCode(_products, code)) {
-        _picked = _products.at(*row);
-        accept();
+    const ProductCodeIndex::Match match = withCode(_products, code);
+    if (const std::optional<int> row = match.one()) {
+        take(_products.at(*row));
         return;
     }
     _search->clear();
     _search->setFocus();
-    AppUtils::toastError(this, QStringLiteral("Barcode not found: \"%1\"").arg(code));
+    AppUtils::toastError(this, match.shared() ? match.refusal(code, [this](int row) {
+        return textOf(_products.at(row).value(QStringLiteral("name")));
+    })
+                                              : QStringLiteral("Barcode not found: \"%1\"").arg(code));
+}
+
+void ImportPartsDialog::take(const QVariantMap& product)
+{
+    if (const QString refusal = ProductCode::finerPriceRefusal(textOf(product.value(QStringLiteral("name"))),
+                                                               QStringLiteral("selling price"),
+                                                               NumberText::stored(product.value(QStringLiteral("selling_price"))), _currency);
+        !refusal.isEmpty()) {
+        AppUtils::toastError(this, refusal);
+        return;
+    }
+    _picked = product;
+    accept();
 }
 
 void ImportPartsDialog::refill()
@@ -132,15 +146,14 @@ void ImportPartsDialog::refill()
     }
     _body->setCurrentIndex(_shown.isEmpty() ? 1 : 0);
     if (!_shown.isEmpty())
-        _table->setCurrentIndex(_model->index(int(withCode(_shown, _search->text()).value_or(0)), 0));
+        _table->setCurrentIndex(_model->index(withCode(_shown, _search->text()).one().value_or(0), 0));
 }
 
 void ImportPartsDialog::pick(int row)
 {
     if (row < 0 || row >= _shown.size())
         return;
-    _picked = _shown.at(row);
-    accept();
+    take(_shown.at(row));
 }
 
 std::optional<QVariantMap> ImportPartsDialog::pickPart(QWidget* parent, const QList<QVariantMap>& products,

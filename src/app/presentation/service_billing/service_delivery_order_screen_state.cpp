@@ -6,6 +6,7 @@
 #include "data/company_file/sql.h"
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 
 namespace {
 
@@ -196,8 +197,8 @@ bool ServiceDeliveryOrderScreenState::pickQuotation(const QVariantMap& row)
             userReport().error(QStringLiteral("The quotation belongs to a different customer."));
             return false;
         }
-        _sourceQuotation = id;
         _importServiceQuotation(header, linesOf(quotation));
+        _sourceQuotation = id;
         return true;
     } catch (const std::exception& error) {
         userReport().error(QStringLiteral("Quotation import failed: ") + AppUtils::errorText(error));
@@ -207,23 +208,21 @@ bool ServiceDeliveryOrderScreenState::pickQuotation(const QVariantMap& row)
 
 void ServiceDeliveryOrderScreenState::_importServiceQuotation(const QVariantMap& header, const QList<QVariantMap>& lines)
 {
+    // Copied as quoted. A figure the quotation does not hold in a readable form is refused naming its line, before
+    // anything of the quotation comes in; the amount is not made again.
+    const QString named = serviceDocumentNamed(ServiceDocumentKind::Quotation, text(header.value(QStringLiteral("voucher_number"))));
+    const QList<ServiceLine> serviceLines = ServiceLine::fromRows(lines, named);
+    const double percent = StoredFigure::required(header.value(QStringLiteral("discount_percent")), named, QStringLiteral("discount percent"));
+    const double amount = StoredFigure::required(header.value(QStringLiteral("discount_amount")), named, QStringLiteral("discount"));
+
     _refDocNumber = text(header.value(QStringLiteral("ref_doc_number")));
     takeStoredRefDocDate(header.value(QStringLiteral("ref_doc_date")));
     _contactNumber = text(header.value(QStringLiteral("contact_number")));
     _contactPerson = text(header.value(QStringLiteral("contact_person")));
     _document.setNarration(text(header.value(QStringLiteral("narration"))));
-    QList<ServiceLine> serviceLines;
-    for (const QVariantMap& row : lines) {
-        ServiceLine line = ServiceLine::fromRow(row);
-        // Copied as quoted: a figure that cannot be read counts 0, the amount is not made again.
-        line.quantity = NumberText::lenient(row.value(QStringLiteral("quantity")));
-        serviceLines << line;
-    }
     _document.setLines(serviceLines);
     // The quotation's discount comes with its lines, as quoted: its kind and its value.
     const QString discountType = text(header.value(QStringLiteral("discount_type"))).trimmed().toUpper();
-    const double percent = NumberText::lenient(header.value(QStringLiteral("discount_percent")));
-    const double amount = NumberText::lenient(header.value(QStringLiteral("discount_amount")));
     const int decimals = _document.decimalPlaces();
     QString discountNote;
     if (discountType == QLatin1String("PERCENT") && percent > 0) {

@@ -7,6 +7,7 @@
 #include "data/postings/db_job.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "core/tax_accounting_engine.h"
 
 #include <algorithm>
@@ -24,6 +25,21 @@ QString text(const QVariant& value)
 
 } // namespace
 
+QString serviceDocumentNamed(ServiceDocumentKind kind, const QString& number)
+{
+    switch (kind) {
+    case ServiceDocumentKind::Quotation:
+        return QStringLiteral("Service Quotation ") + number;
+    case ServiceDocumentKind::DeliveryOrder:
+        return QStringLiteral("Service Delivery Order ") + number;
+    case ServiceDocumentKind::Invoice:
+        return QStringLiteral("Service Invoice ") + number;
+    case ServiceDocumentKind::Labour:
+        break;
+    }
+    return QStringLiteral("Labour Charges ") + number;
+}
+
 // ---- ServiceLine and ServiceTotals ------------------------------------------------------------------------------
 
 QVariantMap ServiceLine::toRow() const
@@ -33,16 +49,26 @@ QVariantMap ServiceLine::toRow() const
             {QStringLiteral("amount"), amount},      {QStringLiteral("remarks"), remarks}};
 }
 
-ServiceLine ServiceLine::fromRow(const QVariantMap& row)
+ServiceLine ServiceLine::fromRow(const QVariantMap& row, int place, const QString& document)
 {
     ServiceLine line;
     line.costHead = text(row.value(QStringLiteral("cost_head")));
     line.description = text(row.value(QStringLiteral("description")));
-    line.quantity = NumberText::stored(row.value(QStringLiteral("quantity"))).value_or(1);
-    line.rate = NumberText::stored(row.value(QStringLiteral("rate"))).value_or(0);
-    line.amount = NumberText::stored(row.value(QStringLiteral("amount"))).value_or(0);
+    const StoredFigure::Row figure(row, StoredFigure::line(place, line.description, document));
+    line.quantity = figure("quantity", QStringLiteral("quantity"));
+    line.rate = figure("rate", QStringLiteral("rate"));
+    line.amount = figure("amount", QStringLiteral("amount"));
     line.remarks = text(row.value(QStringLiteral("remarks")));
     return line;
+}
+
+QList<ServiceLine> ServiceLine::fromRows(const QList<QVariantMap>& rows, const QString& document)
+{
+    QList<ServiceLine> lines;
+    lines.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        lines.append(fromRow(rows.at(i), i + 1, document));
+    return lines;
 }
 
 QList<QVariantMap> ServiceLine::rows(const QList<ServiceLine>& lines)
@@ -227,7 +253,8 @@ bool ServiceDocumentState::isDeskLocked() const
 }
 
 ServiceDocumentState::LineFigures ServiceDocumentState::readLine(const QString& quantityText, const QString& rateText,
-                                                                  const CompanyCurrency& currency, bool rateAboveZero)
+                                                                  const CompanyCurrency& currency, bool rateAboveZero,
+                                                                  const DocumentBound& bound)
 {
     LineFigures figures;
     const auto refuse = [&figures](LineFigures::Field field, const QString& message) {
@@ -251,16 +278,44 @@ ServiceDocumentState::LineFigures ServiceDocumentState::readLine(const QString& 
         return refuse(LineFigures::rateField, QStringLiteral("Enter a rate above 0."));
     if (const std::optional<QString> refused = figureRefusal(*rate, FigureBound::Kind::rate, currency, QStringLiteral("Rate")))
         return refuse(LineFigures::rateField, *refused);
-    if (const std::optional<QString> refused = lineTotalRefusal(*quantity, *rate, currency))
+    // The line's total with the document's tax, and the grand total with it in the place of the line it replaces,
+    // held as the posting holds them.
+    if (const std::optional<QString> refused = lineTotalRefusal(*quantity, *rate, currency, bound.taxPercent))
+        return refuse(LineFigures::rateField, *refused);
+    if (const std::optional<QString> refused = documentTotalRefusal(
+            bound.grandTotal, taxedLineTotal(*quantity, *rate, currency, bound.taxPercent) - bound.replaced, currency))
         return refuse(LineFigures::rateField, *refused);
     figures.quantity = *quantity;
     figures.rate = *rate;
     return figures;
 }
 
+ServiceDocumentState::LineFigures ServiceDocumentState::readLine(const QString& quantityText, const QString& rateText,
+                                                                  const CompanyCurrency& currency, bool rateAboveZero)
+{
+    return readLine(quantityText, rateText, currency, rateAboveZero, DocumentBound{});
+}
+
+ServiceDocumentState::DocumentBound ServiceDocumentState::lineBound(std::optional<int> replacing) const
+{
+    DocumentBound bound;
+    bound.taxPercent = taxFlagInForce() ? taxRate() : 0;
+    bound.grandTotal = totals().grandTotal;
+    if (replacing && *replacing >= 0 && *replacing < _lines.size()) {
+        const ServiceLine& old = _lines.at(*replacing);
+        bound.replaced = taxedLineTotal(old.quantity, old.rate, currency(), bound.taxPercent);
+    }
+    return bound;
+}
+
+ServiceDocumentState::DocumentBound ServiceDocumentState::deskBound() const
+{
+    return lineBound(_editingIndex);
+}
+
 void ServiceDocumentState::recomputePreview()
 {
-    const LineFigures figures = readLine(_quantityText, _rateText, currency(), false);
+    const LineFigures figures = readLine(_quantityText, _rateText, currency(), false, deskBound());
     _linePreview = figures.refusedField ? std::nullopt : std::optional<double>(figures.quantity * figures.rate);
 }
 
@@ -336,7 +391,7 @@ bool ServiceDocumentState::commitDeskLine()
                                        : QStringLiteral("Please write a quick task description summary."));
         return false;
     }
-    const LineFigures figures = readLine(_quantityText, _rateText, currency(), false);
+    const LineFigures figures = readLine(_quantityText, _rateText, currency(), false, deskBound());
     if (figures.refusedField) {
         _deskFigures = figures;
         notify(Desk);

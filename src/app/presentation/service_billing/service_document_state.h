@@ -20,6 +20,9 @@
 
 enum class ServiceDocumentKind { Quotation, DeliveryOrder, Invoice, Labour };
 
+// How a refusal names a stored service document: "Service Invoice SI/26-27/0001".
+QString serviceDocumentNamed(ServiceDocumentKind kind, const QString& number);
+
 // One line of a service document: free text under a cost head, as service_voucher_items stores it.
 struct ServiceLine {
     QString costHead = QStringLiteral("GENERAL");
@@ -35,8 +38,11 @@ struct ServiceLine {
 
     // "cost_head", "description", "quantity", "rate", "amount", "remarks", as the postings take them.
     QVariantMap toRow() const;
-    // A stored or taken-over line; missing texts are empty, figures read leniently (a missing quantity is 1).
-    static ServiceLine fromRow(const QVariantMap& row);
+    // A stored or taken-over line, the `place`th of `document` ("Service Invoice SI/26-27/0001"): missing texts are
+    // empty; a quantity, rate or amount that is not stored or cannot be read throws AppException naming the line.
+    static ServiceLine fromRow(const QVariantMap& row, int place, const QString& document);
+    // The stored lines of `document` (fromRow), refused whole at the first figure that cannot be read.
+    static QList<ServiceLine> fromRows(const QList<QVariantMap>& rows, const QString& document);
     static QList<QVariantMap> rows(const QList<ServiceLine>& lines);
 
     bool operator==(const ServiceLine&) const = default;
@@ -141,8 +147,23 @@ public:
         std::optional<Field> refusedField; // none: the figures make a line
         QString refusal;
     };
+    // The document a line is read for: its tax rate while tax is charged, its grand total, and the taxed total of the
+    // line the new one replaces (0 for a line added). A line whose total with the tax, or the grand total with it,
+    // would pass what the company's figures hold is refused under the rate.
+    struct DocumentBound {
+        double taxPercent = 0;
+        double grandTotal = 0;
+        double replaced = 0;
+    };
+    static LineFigures readLine(const QString& quantityText, const QString& rateText, const CompanyCurrency& currency,
+                                bool rateAboveZero, const DocumentBound& bound);
+    // The same for a line on its own (no tax, no other lines).
     static LineFigures readLine(const QString& quantityText, const QString& rateText, const CompanyCurrency& currency,
                                 bool rateAboveZero);
+    // The document as readLine takes it, for a line in the place of the one at `replacing` (none: a line added), and
+    // for the desk's line (the one being edited, if any).
+    DocumentBound lineBound(std::optional<int> replacing) const;
+    DocumentBound deskBound() const;
     // The desk's refusal of its last ADD, shown under its field until that field is edited.
     const LineFigures& deskFigures() const { return _deskFigures; }
     std::optional<int> editingIndex() const { return _editingIndex; }

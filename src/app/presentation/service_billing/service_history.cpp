@@ -63,8 +63,10 @@ QString ServiceHistoryTile::cellText(const QVariantMap& row, int column) const
         const QString by = row.value(QStringLiteral("posted_document_number")).toString().trimmed();
         return value.toString() + (by.isEmpty() ? QStringLiteral("\nPOSTED") : QStringLiteral("\nPOSTED → ") + by);
     }
-    if (key == QLatin1String("total_amount"))
-        return NumberText::money(_currencySymbol, NumberText::lenient(value), _decimalPlaces);
+    if (key == QLatin1String("total_amount")) {
+        const std::optional<double> total = NumberText::stored(value); // one that cannot be read is shown as not read
+        return total ? NumberText::money(_currencySymbol, *total, _decimalPlaces) : QStringLiteral("—");
+    }
     if (key == QLatin1String("voucher_date")) {
         try {
             return AppDate::format(value);

@@ -8,6 +8,7 @@
 #include "presentation/framework/app_utils.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 
 #include <QDebug>
 
@@ -108,21 +109,21 @@ bool ServiceInvoiceScreenState::_importServiceDeliveryOrders(const QList<QVarian
                                        .arg(storedNumber.isEmpty() ? QString::number(*id) : storedNumber, job, *_jobNumber));
             }
             const QString number = either("voucher_number", QStringLiteral("DO-%1").arg(*id));
-            discount += Money::minor(NumberText::lenient(header.value(QStringLiteral("discount_amount"))), decimals);
+            // A figure the order does not hold in a readable form refuses the import, naming the order and the line:
+            // no quantity, rate, amount or discount is made up for it.
+            const QString named = serviceDocumentNamed(ServiceDocumentKind::DeliveryOrder, number);
+            const auto figure = [&](const char* key, const QString& what) {
+                return StoredFigure::required(header.value(QLatin1String(key)), named, what);
+            };
+            discount += Money::minor(figure("discount_amount", QStringLiteral("discount")), decimals);
             const bool percent = text(header.value(QStringLiteral("discount_type"))).trimmed().toUpper() == QLatin1String("PERCENT");
-            percents << (percent ? NumberText::lenient(header.value(QStringLiteral("discount_percent"))) : 0.0);
+            percents << (percent ? figure("discount_percent", QStringLiteral("discount percent")) : 0.0);
             ids << *id;
             numbers << number;
-            for (const QVariant& item : order.value(QStringLiteral("lines")).toList()) {
-                const QVariantMap stored = item.toMap();
-                ServiceLine line;
-                const QString head = text(stored.value(QStringLiteral("cost_head")));
-                line.costHead = head.isEmpty() ? QStringLiteral("GENERAL") : head;
-                line.description = text(stored.value(QStringLiteral("description")));
-                line.quantity = NumberText::stored(stored.value(QStringLiteral("quantity"))).value_or(0);
-                line.rate = NumberText::stored(stored.value(QStringLiteral("rate"))).value_or(0);
-                line.amount = NumberText::stored(stored.value(QStringLiteral("amount"))).value_or(line.quantity * line.rate);
-                line.remarks = text(stored.value(QStringLiteral("remarks")));
+            QList<QVariantMap> rows;
+            for (const QVariant& item : order.value(QStringLiteral("lines")).toList())
+                rows << item.toMap();
+            for (ServiceLine line : ServiceLine::fromRows(rows, named)) {
                 line.deliveryOrderId = *id;
                 line.deliveryOrderNumber = number;
                 lines << line;
@@ -257,28 +258,24 @@ bool ServiceInvoiceScreenState::_loadHistoricalServiceInvoice(qint64 invoiceId)
 
 void ServiceInvoiceScreenState::_populateServiceInvoice(const QVariantMap& header, const QList<QVariantMap>& lines)
 {
-    const auto figure = [&header](const char* key) { return NumberText::lenient(header.value(QLatin1String(key))); };
-    const auto stored = [&header](const char* key) {
-        const QVariant value = header.value(QLatin1String(key));
-        return value.isNull() ? QStringLiteral("0.0") : NumberText::real(NumberText::lenient(value));
-    };
+    // Every stored figure is read before the desk takes any of it: one that cannot be read refuses the invoice whole,
+    // naming it and its line, and is never shown or posted as 0.
+    const QString number = text(header.value(QStringLiteral("voucher_number")));
+    const QString named = serviceDocumentNamed(ServiceDocumentKind::Invoice, number);
+    const QList<ServiceLine> serviceLines = ServiceLine::fromRows(lines, named);
+    double subtotal = 0;
+    for (const ServiceLine& line : serviceLines)
+        subtotal += line.amount;
+    ServiceTotals totals = storedTotals(header, subtotal);
 
     // The discount is written while the invoice is still editable; it is read-only from the end of this call.
     _document.setReadOnly(false);
     const QVariant discountType = header.value(QStringLiteral("discount_type"));
     _document.setDiscountType(discountType.isNull() ? QStringLiteral("PERCENT") : discountType.toString());
-    _document.setDiscountPercentText(stored("discount_percent"));
-    _document.setDiscountAmountText(_document.currency().figure(NumberText::lenient(header.value(QStringLiteral("discount_amount")))));
-
-    QList<ServiceLine> serviceLines;
-    double subtotal = 0;
-    for (const QVariantMap& row : lines) {
-        serviceLines << ServiceLine::fromRow(row);
-        subtotal += NumberText::lenient(row.value(QStringLiteral("amount")));
-    }
+    _document.setDiscountPercentText(NumberText::real(totals.discountPercent));
+    _document.setDiscountAmountText(_document.currency().figure(totals.discount));
     _document.setLines(serviceLines);
 
-    const QString number = text(header.value(QStringLiteral("voucher_number")));
     _document.setSaved(header.value(QStringLiteral("id")).toLongLong(), number);
     _document.setNumberPreview(number);
     takeStoredPostingDate(header.value(QStringLiteral("voucher_date")));
@@ -287,17 +284,6 @@ void ServiceInvoiceScreenState::_populateServiceInvoice(const QVariantMap& heade
     _refDocNumber = text(header.value(QStringLiteral("ref_doc_number")));
     takeStoredRefDocDate(header.value(QStringLiteral("ref_doc_date")));
 
-    ServiceTotals totals;
-    totals.cgst = figure("cgst_total");
-    totals.sgst = figure("sgst_total");
-    totals.igst = figure("igst_total");
-    totals.vat = figure("vat_total");
-    totals.grandTotal = figure("total_amount");
-    totals.discount = figure("discount_amount");
-    totals.discountPercent = figure("discount_percent");
-    totals.subtotal = subtotal;
-    totals.taxableAmount = std::max(0.0, subtotal - totals.discount);
-    totals.totalTax = totals.cgst + totals.sgst + totals.igst + totals.vat;
     const bool anyTax = totals.cgst > 0 || totals.sgst > 0 || totals.igst > 0 || totals.vat > 0;
 
     const QVariant taxFlag = header.value(QStringLiteral("tax_enabled_at_creation"));

@@ -3,6 +3,7 @@
 #include "core/company_currency.h"
 #include "core/number_text.h"
 #include "presentation/framework/key_focus.h"
+#include "presentation/framework/leave_guard.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/framework/screen_parts.h"
@@ -30,9 +31,9 @@ QPlainTextEdit* textField(int lines, const QString& text, QWidget* parent)
 
 } // namespace
 
-ServiceLineEditDialog::ServiceLineEditDialog(QWidget* parent, const ServiceLine& line, const QString& currencySymbol,
-                                             int decimals, UserReport* report)
-    : QDialog(parent), _original(line), _symbol(currencySymbol), _decimals(decimals), _report(report)
+ServiceLineEditDialog::ServiceLineEditDialog(QWidget* parent, const ServiceLine& line, const CompanyCurrency& currency,
+                                             UserReport* report)
+    : QDialog(parent), _original(line), _currency(currency), _report(report)
 {
     setWindowTitle(QStringLiteral("Edit Service Invoice Line"));
     setModal(true);
@@ -61,8 +62,8 @@ ServiceLineEditDialog::ServiceLineEditDialog(QWidget* parent, const ServiceLine&
     auto* rateBox = new QWidget(this);
     auto* rateRow = new QHBoxLayout(rateBox);
     rateRow->setContentsMargins(0, 0, 0, 0);
-    rateRow->addWidget(new QLabel(_symbol + QLatin1Char(' '), rateBox));
-    _rate = new QLineEdit(CompanyCurrency{_symbol, _decimals}.costFigure(line.rate), rateBox);
+    rateRow->addWidget(new QLabel(_currency.symbol + QLatin1Char(' '), rateBox));
+    _rate = new QLineEdit(_currency.costFigure(line.rate), rateBox);
     rateRow->addWidget(_rate, 1);
     auto* rateCell = captioned(QStringLiteral("Rate"), rateBox, this);
     rateCell->layout()->addWidget(_rateMessage);
@@ -93,6 +94,16 @@ ServiceLineEditDialog::ServiceLineEditDialog(QWidget* parent, const ServiceLine&
     connect(_quantity, &QLineEdit::textChanged, this, &ServiceLineEditDialog::refreshTotal);
     connect(_rate, &QLineEdit::textChanged, this, &ServiceLineEditDialog::refreshTotal);
     refreshTotal();
+    LeaveGuard::watchTyped(this, [this] {
+        return QStringList{_costHead->currentText(), _description->toPlainText(), _quantity->text(), _rate->text(),
+                           _remarks->toPlainText()};
+    });
+}
+
+void ServiceLineEditDialog::reject()
+{
+    if (LeaveGuard::mayDrop(this))
+        QDialog::reject();
 }
 
 ServiceLine ServiceLineEditDialog::line() const
@@ -109,15 +120,19 @@ ServiceLine ServiceLineEditDialog::line() const
 
 ServiceDocumentState::LineFigures ServiceLineEditDialog::figures() const
 {
-    return ServiceDocumentState::readLine(_quantity->text(), _rate->text(), CompanyCurrency{_symbol, _decimals, true}, true);
+    return ServiceDocumentState::readLine(_quantity->text(), _rate->text(), _currency, true, _bound);
 }
 
 void ServiceLineEditDialog::refreshTotal()
 {
-    // What UPDATE LINE writes, or a dash while it would be refused.
+    // What UPDATE LINE writes, or a dash while it would be refused; no figure in a currency the desk has not read.
+    if (!_currency.known()) {
+        _total->clear();
+        return;
+    }
     const ServiceDocumentState::LineFigures typed = figures();
     _total->setText(QStringLiteral("Line Total: ")
-                    + (typed.refusedField ? QStringLiteral("—") : NumberText::money(_symbol, typed.quantity * typed.rate, _decimals)));
+                    + (typed.refusedField ? QStringLiteral("—") : _currency.amount(typed.quantity * typed.rate)));
 }
 
 void ServiceLineEditDialog::confirm()
@@ -145,7 +160,8 @@ void ServiceLineEditDialog::editServiceLine(QWidget* parent, ServiceDocumentStat
     if (state.isReadOnly() || index < 0 || index >= state.lines().size())
         return;
     QPointer<ServiceDocumentState> guard(&state);
-    ServiceLineEditDialog dialog(parent, state.lines().at(index), state.currencySymbol(), state.decimalPlaces(), report);
+    ServiceLineEditDialog dialog(parent, state.lines().at(index), state.currency(), report);
+    dialog.setBound(state.lineBound(index));
     if (dialog.exec() != QDialog::Accepted || !guard || guard->isReadOnly())
         return;
     guard->replaceLine(index, dialog.line());

@@ -1,12 +1,14 @@
 #include "presentation/service_billing/service_screen_state.h"
 
 #include "core/app_date.h"
+#include "core/financial_year.h"
 #include "data/company_file/database_helper.h"
 #include "data/reads/history_pages.h"
 #include "data/postings/db_job.h"
 #include "data/company_file/sql.h"
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "services/service_invoice_print_service.h"
 #include "presentation/service_billing/service_job_card_picker.h"
 
@@ -87,17 +89,19 @@ void ServiceScreenState::takeStoredDocument(qint64 id, const QVariantMap& header
         const QVariant value = header.value(QLatin1String(key));
         return value.isNull() ? QString() : value.toString();
     };
-    const auto stored = [&header](const char* key) {
-        const QVariant value = header.value(QLatin1String(key));
-        return value.isNull() ? QStringLiteral("0.0") : NumberText::real(NumberText::lenient(value));
-    };
+    // Every stored figure is read before the desk takes any of it: one that cannot be read refuses the document
+    // whole, naming it, and the desk keeps what it held.
+    const QString named = serviceDocumentNamed(_document.kind(), text("voucher_number"));
+    const auto figure = [&](const char* key, const QString& what) { return StoredFigure::required(header.value(QLatin1String(key)), named, what); };
+    const double discountPercent = figure("discount_percent", QStringLiteral("discount percent"));
+    const double discountAmount = figure("discount_amount", QStringLiteral("discount"));
+    const QList<ServiceLine> serviceLines = ServiceLine::fromRows(lines, named);
+    storedTotals(header, 0);
+
     const QString discountType = text("discount_type");
     _document.setDiscountType(header.value(QStringLiteral("discount_type")).isNull() ? QStringLiteral("PERCENT") : discountType);
-    _document.setDiscountPercentText(stored("discount_percent"));
-    _document.setDiscountAmountText(_document.currency().figure(NumberText::lenient(header.value(QStringLiteral("discount_amount")))));
-    QList<ServiceLine> serviceLines;
-    for (const QVariantMap& row : lines)
-        serviceLines << ServiceLine::fromRow(row);
+    _document.setDiscountPercentText(NumberText::real(discountPercent));
+    _document.setDiscountAmountText(_document.currency().figure(discountAmount));
     _document.setLines(serviceLines);
 
     const QString number = text("voucher_number");
@@ -109,20 +113,23 @@ void ServiceScreenState::takeStoredDocument(qint64 id, const QVariantMap& header
     takeStoredRefDocDate(header.value(QStringLiteral("ref_doc_date")));
 }
 
-ServiceTotals ServiceScreenState::storedTotals(const QVariantMap& header, double subtotal)
+ServiceTotals ServiceScreenState::storedTotals(const QVariantMap& header, double subtotal) const
 {
-    const auto figure = [&header](const char* key) { return NumberText::lenient(header.value(QLatin1String(key))); };
+    const QString named = serviceDocumentNamed(_document.kind(), header.value(QStringLiteral("voucher_number")).toString());
+    const auto figure = [&](const char* key, const char* what) {
+        return StoredFigure::required(header.value(QLatin1String(key)), named, QLatin1String(what));
+    };
     ServiceTotals totals;
     totals.subtotal = subtotal;
-    totals.discount = figure("discount_amount");
-    totals.discountPercent = figure("discount_percent");
+    totals.discount = figure("discount_amount", "discount");
+    totals.discountPercent = figure("discount_percent", "discount percent");
     totals.taxableAmount = std::max(0.0, subtotal - totals.discount);
-    totals.cgst = figure("cgst_total");
-    totals.sgst = figure("sgst_total");
-    totals.igst = figure("igst_total");
-    totals.vat = figure("vat_total");
+    totals.cgst = figure("cgst_total", "CGST total");
+    totals.sgst = figure("sgst_total", "SGST total");
+    totals.igst = figure("igst_total", "IGST total");
+    totals.vat = figure("vat_total", "VAT total");
     totals.totalTax = totals.cgst + totals.sgst + totals.igst + totals.vat;
-    totals.grandTotal = figure("total_amount");
+    totals.grandTotal = figure("total_amount", "total");
     return totals;
 }
 
@@ -161,7 +168,15 @@ void ServiceScreenState::loadCompany(bool withJobs, bool keepNumber)
         const QList<QVariantMap> customers =
             sql::rows(database.database(), QStringLiteral("SELECT * FROM chart_of_accounts WHERE account_type = ? ORDER BY name ASC"),
                       {QStringLiteral("CUSTOMER")});
-        const QString preview = database.getNextVoucherNumberPlaceholder(_voucherType);
+        // Without a readable financial year the screen opens with what it read and no number; SAVE is refused.
+        QString preview;
+        const FinancialYear year = FinancialYear::of(profile);
+        if (profile && !year.read())
+            _yearRefusal = year.refusal();
+        else {
+            _yearRefusal.clear();
+            preview = database.getNextVoucherNumberPlaceholder(_voucherType);
+        }
         _document.applyCompanyProfile(profile);
         _document.setRateText(NumberText::fixed(0, _document.decimalPlaces()));
         if (withJobs)
@@ -182,15 +197,22 @@ void ServiceScreenState::loadCompany(bool withJobs, bool keepNumber)
         if (!keepNumber)
             _document.setNumberPreview(QString());
         _document.setLoadFailed(true);
+        _yearRefusal.clear();
         setLoading(false);
         userReport().error(QStringLiteral("Unable to load the %1 screen.\n").arg(screenName(_document.kind())) + reason);
         return;
     }
     setLoading(false);
+    if (!_yearRefusal.isEmpty())
+        userReport().error(_yearRefusal);
 }
 
 bool ServiceScreenState::refuseAfterFailedLoad()
 {
+    if (!_yearRefusal.isEmpty() && !_document.loadFailed()) {
+        userReport().error(_yearRefusal);
+        return true;
+    }
     if (!_document.loadFailed())
         return false;
     userReport().error(QStringLiteral("The %1 screen did not load, so nothing can be saved. Press NEW to load it again.")

@@ -60,9 +60,11 @@ protected:
     // Reads the company profile, the customer accounts (by name) and the number preview, then applies them (the
     // preview unless `keepNumber`); `jobs` also reads every job card, job_no descending. A failure is reported with
     // its reason and keeps nothing read: no customers, job cards or number preview, and the document marked as not
-    // loaded until a load succeeds.
+    // loaded until a load succeeds. A profile without a readable financial year is no failure: what was read is
+    // applied, with no number, and the year's refusal (FinancialYear::refusal) is reported.
     void loadCompany(bool withJobs, bool keepNumber);
-    // Refuses a save, with a report, while the last load failed; true when refused.
+    // Refuses a save, with a report, while the last load failed or found no readable financial year; true when
+    // refused.
     bool refuseAfterFailedLoad();
     // Makes the PDF of the stored document with this id and hands it to the preview; a request while one is made or
     // shown, or without an id, does nothing. On failure the debug line `<debugPrefix><error>` and the red
@@ -72,11 +74,13 @@ protected:
     void takeStoredRefDocDate(const QVariant& value);
     // A reopened document's date from its stored row: none, with a warning, when it is not a date.
     void takeStoredPostingDate(const QVariant& value);
-    // A reopened document's discount (its type, or "PERCENT"; the stored figures as text, "0.0" when missing), lines,
-    // id and number (shown as the number), date, narration and references. The totals stay computed.
+    // A reopened document's discount (its type, or "PERCENT"; the stored figures as text), lines, id and number
+    // (shown as the number), date, narration and references. The totals stay computed. A stored figure (a line's, the
+    // discount, the tax or the total) that cannot be read throws AppException naming it before anything is taken.
     void takeStoredDocument(qint64 id, const QVariantMap& header, const QList<QVariantMap>& lines);
-    // The stored discount, tax and total of a reopened document with `subtotal` (the figures read leniently).
-    static ServiceTotals storedTotals(const QVariantMap& header, double subtotal);
+    // The stored discount, tax and total of a reopened document with `subtotal`; one that cannot be read throws
+    // AppException naming the document.
+    ServiceTotals storedTotals(const QVariantMap& header, double subtotal) const;
     void clearReferences();
     // What every save passes for the customer: the date, lines, discount, tax and total of `totals`, the
     // references and the narration as typed.
@@ -90,6 +94,7 @@ protected:
 
 private:
     const QString _voucherType;
+    QString _yearRefusal; // why the last load numbered nothing: the financial year could not be read
     PreviewPage _previewPage;
     bool _loading = false;
 };

@@ -1,4 +1,5 @@
 #include "presentation/setup/configuration_screen.h"
+#include "presentation/widgets/text_limit.h"
 #include "presentation/framework/key_focus.h"
 #include "presentation/widgets/field_message.h"
 #include "core/tax_regime.h"
@@ -48,10 +49,15 @@ QString pickFile(QWidget* owner, const QString& title, const QString& filter, QF
     return dialog.selectedFiles().constFirst();
 }
 
+// A text set from the company's values shows its start (a long address is read from its beginning); in the field the
+// person is typing in, the cursor stays where it was.
 void setTextKeepingCursor(QLineEdit* edit, const QString& text)
 {
-    if (edit->text() != text)
-        edit->setText(text);
+    if (edit->text() == text)
+        return;
+    const int cursor = edit->cursorPosition();
+    edit->setText(text);
+    edit->setCursorPosition(edit->hasFocus() ? qMin(cursor, int(text.size())) : 0);
 }
 
 } // namespace
@@ -160,6 +166,7 @@ QWidget* ConfigurationScreen::_field(Text field, const QString& caption, const Q
 {
     auto* edit = new QLineEdit(this);
     edit->setPlaceholderText(hint);
+    TextLimit::showStartWhenLeft(edit);
     _edits.insert(field, edit);
     connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { _state.setText(field, text); });
     auto* box = new QWidget(this);

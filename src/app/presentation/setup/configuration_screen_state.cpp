@@ -568,7 +568,7 @@ std::optional<double> ConfigurationScreenState::repricingMarkup()
 {
     const std::optional<double> markup = NumberText::read(text(Text::Markup));
     if (!markup || *markup < 0) {
-        userReport().info(QStringLiteral("Markup Per Cent should be a Positive Number"));
+        userReport().error(QStringLiteral("Markup Per Cent should be a Positive Number"));
         return std::nullopt;
     }
     return markup;

@@ -7,6 +7,9 @@
 // has its whole text as its tooltip. Rows sized to their contents take the height of the lines drawn.
 class ClampedTextDelegate : public QStyledItemDelegate {
 public:
+    // As many lines as the text takes: a name read whole, never cut (a cart's product name of 100 characters).
+    static constexpr int allLines = 1000;
+
     explicit ClampedTextDelegate(int lines, QObject* parent = nullptr);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -1,18 +1,33 @@
 #include "presentation/widgets/elided_label.h"
 
+#include "presentation/widgets/icons.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QTextLayout>
 #include <cmath>
 
-QStringList clampedLines(const QString& text, const QFont& font, int width, int lines, bool* cut)
+namespace {
+
+// A piece of the laid-out text as the person reads it: without the joins that kept its words whole.
+QString readable(QString piece)
+{
+    piece.remove(QChar(0x2060)).remove(QChar(0x200B));
+    return piece.replace(QChar(0x00A0), QLatin1Char(' '));
+}
+
+} // namespace
+
+QStringList clampedLines(const QString& given, const QFont& font, int width, int lines, bool* cut)
 {
     const QFontMetrics metrics(font);
     width = qMax(1, width);
     lines = qMax(1, lines);
     QStringList shown;
     bool left = false;
-    // A line break in the text starts a new line, as it does in a plain label.
+    // A voucher number, a date or a currency and its figure is never broken across lines (the joins go again from
+    // the lines shown). A line break in the text starts a new line, as it does in a plain label.
+    const QString text = Icons::messageText(given);
     QString laid = text;
     laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(laid, font);
@@ -24,13 +39,13 @@ QStringList clampedLines(const QString& text, const QFont& font, int width, int 
         line.setLineWidth(width);
         if (shown.size() + 1 == lines) {
             // The last line holds the rest of the text, its line breaks read as spaces.
-            const QString rest = text.mid(line.textStart()).trimmed().replace(QLatin1Char('\n'), QLatin1Char(' '));
+            const QString rest = readable(text.mid(line.textStart())).trimmed().replace(QLatin1Char('\n'), QLatin1Char(' '));
             const QString last = metrics.elidedText(rest, Qt::ElideRight, width);
             left = last != rest;
             shown << last;
             break;
         }
-        shown << text.mid(line.textStart(), line.textLength()).trimmed();
+        shown << readable(text.mid(line.textStart(), line.textLength())).trimmed();
     }
     layout.endLayout();
     if (cut)

@@ -30,6 +30,7 @@ private:
 };
 
 // `text` laid out in `font` at `width` pixels: wrapped at word boundaries (anywhere inside a word longer than a
-// line) over at most `lines` lines, the last of them cut with an ellipsis when more text follows. `cut` tells
+// line; never inside a voucher number or between a currency and its figure, as messages keep them) over at most
+// `lines` lines, the last of them cut with an ellipsis when more text follows. `cut` tells
 // whether anything was left out.
 QStringList clampedLines(const QString& text, const QFont& font, int width, int lines, bool* cut = nullptr);

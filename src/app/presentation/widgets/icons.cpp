@@ -151,6 +151,15 @@ QString messageLine(const QString& message)
     return text;
 }
 
+QString messageText(const QString& message)
+{
+    QString text;
+    eachPiece(
+        message, [&text](const QString& blank, bool keepTogether) { text += keepTogether ? QString(QChar(0x00A0)) : blank; },
+        [&text](char32_t c, After after) { text += QString::fromUcs4(&c, 1) + afterText(after); });
+    return text;
+}
+
 namespace {
 QPixmap glyph(char16_t icon, const QColor& color, int pixelSize)
 {

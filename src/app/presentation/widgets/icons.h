@@ -46,6 +46,9 @@ QString html(char16_t icon, int pixelSize, const QColor& color = {});
 QString messageHtml(const QString& message, int pixelSize);
 // The same message as one line of plain text, its blanks single, kept together and joined as messageHtml keeps them.
 QString messageLine(const QString& message);
+// The same message as plain text with its blanks and line breaks as they are, kept together and joined as
+// messageHtml keeps them: for a question's text or a cell that wraps.
+QString messageText(const QString& message);
 // The icon drawn in `color` for buttons and list rows; a checkable button shows it in `checkedColor` when checked.
 QIcon icon(char16_t icon, const QColor& color, int pixelSize = 20, const QColor& checkedColor = {});
 

@@ -9,6 +9,24 @@
 
 namespace {
 
+class StartWhenLeft : public QObject {
+public:
+    explicit StartWhenLeft(QLineEdit* field) : QObject(field), _field(field) { field->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Leaving for another window or a popup keeps the place: the person comes back to it.
+        if (watched == _field && event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                _field->setCursorPosition(0);
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* _field;
+};
+
 void say(QWidget* field, int limit)
 {
     QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), TextLimit::message(limit), field);
@@ -43,6 +61,11 @@ namespace TextLimit {
 QString message(int limit)
 {
     return QStringLiteral("At most %1 characters.").arg(limit);
+}
+
+void showStartWhenLeft(QLineEdit* field)
+{
+    new StartWhenLeft(field);
 }
 
 void apply(QLineEdit* field, int limit)

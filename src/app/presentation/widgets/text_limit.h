@@ -16,5 +16,8 @@ inline constexpr int narration = 250; // a document's or a line's narration
 QString message(int limit);
 void apply(QLineEdit* field, int limit);
 void apply(QPlainTextEdit* field, int limit);
+// A text longer than the field shows its start once the person leaves the field (an address, a narration is read
+// from its beginning), as it does when set from stored values.
+void showStartWhenLeft(QLineEdit* field);
 
 } // namespace TextLimit
