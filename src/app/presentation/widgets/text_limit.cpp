@@ -14,8 +14,9 @@ public:
     explicit StartWhenLeft(QLineEdit* field) : QObject(field), _field(field) { field->installEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Leaving for another window or a popup keeps the place: the person comes back to it.
-        if (watched == _field && event->type() == QEvent::FocusOut) {
+        // Leaving for another window or a popup keeps the place: the person comes back to it. A field losing the
+        // focus as it is destroyed is no line edit any more (the cast says so) and has no place to keep.
+        if (event->type() == QEvent::FocusOut && watched == _field && qobject_cast<QLineEdit*>(watched)) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
                 _field->setCursorPosition(0);
