@@ -197,9 +197,10 @@ TEST_F(FigureFieldTest, TheProductFormRefusesATaxPercentBeyond0To100UnderTheFiel
         products->saveButton()->click();
         QCoreApplication::processEvents();
         EXPECT_EQ(sql::scalar(db(), "SELECT COUNT(*) FROM products WHERE item_code = 'GO-1'").toInt(), 0) << "saved";
-        const auto* message = tax->parentWidget()->findChild<FieldMessage*>();
-        ASSERT_NE(message, nullptr);
-        EXPECT_EQ(message->fullText(), QString::fromLatin1(c.refusal));
+        // The field's cell: its caption, the field, then the line under it that tells a refusal.
+        const QList<QLabel*> labels = tax->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(labels.size(), 2);
+        EXPECT_EQ(static_cast<const FieldMessage*>(labels.last())->fullText().toStdString(), c.refusal);
     }
     desk.close();
 }
@@ -239,7 +240,8 @@ TEST_F(FigureFieldTest, AReturnQuantityThatIsNoFigureIsRefusedUnderTheLinesNamin
             lines->setCurrentCell(0, 2);
             typeAtFocus(QString::fromLatin1(typed));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(); // the editor commits
+            QCoreApplication::processEvents(); // the quantity is applied once it has closed
             EXPECT_EQ(lines->item(0, 2)->text(), "0");
             const auto* message = screen->findChild<FieldMessage*>(QStringLiteral("quantityRefusal"));
             ASSERT_NE(message, nullptr);
