@@ -1,5 +1,7 @@
 #include "presentation/framework/key_focus.h"
 
+#include "presentation/framework/figure_field.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -189,20 +191,7 @@ void focusLeft(QWidget* left)
 
 void selectsWhole(QLineEdit* field)
 {
-    class SelectsWhole : public QObject {
-    public:
-        using QObject::QObject;
-
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            // After the click that brought the keyboard has put the caret (once events run).
-            if (event->type() == QEvent::FocusIn)
-                QTimer::singleShot(0, watched, [line = static_cast<QLineEdit*>(watched)] { line->selectAll(); });
-            return false;
-        }
-    };
-    field->installEventFilter(new SelectsWhole(field));
+    FigureField::mark(field);
 }
 
 } // namespace KeyFocus

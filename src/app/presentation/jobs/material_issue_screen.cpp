@@ -14,6 +14,7 @@
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/scan_burst_guard.h"
 #include "presentation/framework/window_sheet.h"
+#include "presentation/framework/figure_field.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -81,7 +82,7 @@ IssueQuantityDialog::IssueQuantityDialog(MaterialIssueScreenState& state, const 
     layout->addWidget(new QLabel(QStringLiteral("Available Balance Stock: %1 %2")
                                      .arg(quantity(product.value(QStringLiteral("stock_quantity"))), MaterialIssueScreenState::unitOf(product))));
     layout->addWidget(captioned(QStringLiteral("Quantity to Issue"), _quantity, this));
-    _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    FigureField::mark(_quantity);
     _quantity->selectAll();
     _error->setObjectName(QStringLiteral("quantityMessage"));
     _error->clearsWhenEdited(_quantity);

@@ -183,7 +183,6 @@ private:
     QComboBox* _buildDropdownField(QVBoxLayout* into, const QString& label);
     InputField _buildInputField(SetupScreenState::Field field, const QString& label, const QString& hint = {},
                                 bool isNumeric = false);
-    void _handleAmountFieldSelection(QLineEdit* edit);
     void _showError(const QString& message);
     void _pickFinancialYearDate(bool start);
     void _fillMasterChoices();
