@@ -5,7 +5,7 @@
 #include "core/number_text.h"
 #include "presentation/accounting/cash_voucher_screen_state.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QColor>
 #include <QComboBox>

@@ -15,7 +15,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "presentation/framework/leave_guard.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -16,7 +16,7 @@
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/framework/screen_parts.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QAction>
 #include <QComboBox>

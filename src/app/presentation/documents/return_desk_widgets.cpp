@@ -3,7 +3,7 @@
 #include "core/number_text.h"
 #include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "presentation/framework/key_focus.h"
 
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -14,7 +14,7 @@
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/scan_burst_guard.h"
 #include "presentation/framework/window_sheet.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -6,7 +6,7 @@
 #include "presentation/framework/leave_guard.h"
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/field_message.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -10,7 +10,7 @@
 #include "presentation/framework/screen_parts.h"
 #include "presentation/widgets/text_limit.h"
 #include "presentation/framework/leave_guard.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/framework/leave_guard.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QColor>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/masters/stock_adjustment_lines.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include "core/company_currency.h"
 #include "core/number_text.h"

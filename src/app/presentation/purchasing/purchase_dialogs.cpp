@@ -6,7 +6,7 @@
 #include "presentation/purchasing/purchase_desk_state.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

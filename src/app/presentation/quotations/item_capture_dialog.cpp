@@ -4,7 +4,7 @@
 #include "presentation/framework/leave_guard.h"
 #include "presentation/quotations/commercial_desk_state.h"
 #include "presentation/widgets/field_message.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QFormLayout>
 #include <QFrame>

@@ -16,7 +16,7 @@
 #include "presentation/sales/invoice_line_dialogs.h"
 #include "presentation/widgets/row_table.h"
 #include "presentation/framework/screen_parts.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QApplication>
 #include <QComboBox>

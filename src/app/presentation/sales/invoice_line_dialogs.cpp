@@ -7,7 +7,7 @@
 #include "core/number_text.h"
 #include "presentation/sales/invoice_desk_state.h"
 #include "presentation/widgets/field_message.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QApplication>
 #include <QFormLayout>

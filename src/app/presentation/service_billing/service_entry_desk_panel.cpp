@@ -1,6 +1,6 @@
 #include "presentation/service_billing/service_entry_desk_panel.h"
 
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include "presentation/service_billing/decimal_text_input_formatter.h"
 #include "presentation/service_billing/import_parts_dialog.h"

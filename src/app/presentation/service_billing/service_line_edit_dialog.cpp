@@ -7,7 +7,7 @@
 #include "presentation/framework/user_report.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/framework/screen_parts.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -4,7 +4,7 @@
 #include "presentation/widgets/account_pick_dialog.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/documents/return_desk_widgets.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

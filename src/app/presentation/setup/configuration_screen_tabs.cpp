@@ -3,7 +3,7 @@
 #include "presentation/setup/configuration_screen_parts.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QAction>
 #include <QCheckBox>

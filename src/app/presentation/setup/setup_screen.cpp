@@ -9,7 +9,7 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/widgets/field_message.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "presentation/widgets/affixed_field.h"
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

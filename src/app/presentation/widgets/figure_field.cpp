@@ -1,4 +1,4 @@
-#include "presentation/framework/figure_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QEvent>
 #include <QFocusEvent>
