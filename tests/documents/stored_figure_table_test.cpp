@@ -431,7 +431,10 @@ TEST_F(StoredFigureTable, AFigureAPostingReadsBackThatCannotBeReadRefusesItWithN
     // A sale of an older file stored no tax or cost rate on its line: a credit note works them out as it was sold.
     sql::exec(db(), "UPDATE inventory_voucher_items SET tax_amount = NULL, cost_rate = NULL WHERE voucher_id = ?", {sale});
     creditNote();
-    EXPECT_EQ(sql::scalar(db(), "SELECT total_amount FROM inventory_vouchers WHERE voucher_type = 'SALES_RETURN'").toDouble(), 59.0);
+    EXPECT_EQ(sql::scalar(db(), "SELECT total_amount FROM inventory_vouchers WHERE voucher_type = 'SALES_RETURN' AND parent_voucher_id = ?",
+                          {sale})
+                  .toDouble(),
+              59.0);
 }
 
 // A product whose stored tax rate is missing or cannot be read is not sold at 18 % or 0 %, at the counter or at the

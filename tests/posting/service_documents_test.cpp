@@ -256,11 +256,12 @@ TEST_F(ServiceDocumentsTest, InvoicesThatCannotBePostedWriteNothing)
     const QString number = [&](qint64 id) { return header(id)["voucher_number"].toString(); }(otherJobs);
 
     BooksChecker books(db());
-    const auto posting = [&](QList<qint64> orders, double grandTotal = 500, TaxBreakdownResult tax = {}, QString jobNumber = "JC-101") {
+    const auto posting = [&](QList<qint64> orders, double grandTotal = 500, TaxBreakdownResult tax = {}, QString jobNumber = "JC-101",
+                             double taxPercent = 0) {
         return [=, this] {
             JobQueries::ServiceInvoicePosting invoice;
             invoice.document = fields(100001, {serviceLine("LABOUR", "Work", 1, 500)}, grandTotal);
-            invoice.document.taxPercent = 18;
+            invoice.document.taxPercent = taxPercent;
             invoice.document.tax = tax;
             invoice.jobNumber = jobNumber;
             invoice.subtotal = 500;
@@ -283,9 +284,9 @@ TEST_F(ServiceDocumentsTest, InvoicesThatCannotBePostedWriteNothing)
         {posting({unnumbered, unnumbered}), QStringLiteral("Delivery Order ID %1 could not be marked as posted. "
                                                            "The invoice transaction has been cancelled.").arg(unnumbered)},
         // The journal must balance: the total is the income plus the taxes, in minor units.
-        {posting({mine}, 590.01, {45, 45, 0, 0}),
+        {posting({mine}, 590.01, {45, 45, 0, 0}, "JC-101", 18),
          "The total ₹ 590.01 is not what the lines make, ₹ 590.00; the service invoice was not saved."},
-        {posting({mine}, 490, {-5, -5, 0, 0}), "The tax ₹ -5.00 is below zero."},
+        {posting({mine}, 490, {-5, -5, 0, 0}, "JC-101", 18), "The tax ₹ -5.00 is below zero."},
     };
     for (const auto& c : cases)
         expectRefused(books, c.posting, c.message);
