@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QStackedWidget>
@@ -164,6 +165,16 @@ void writeStatus(const QString& path)
             out << QStringLiteral("lines\t%1").arg(issue->state().tray().size());
             for (const IssueLine& line : issue->state().tray())
                 out << QStringLiteral("line\t%1\t%2").arg(flat(line.name)).arg(line.qty);
+            // The alternates listed, each with its place on the screen and its product's name.
+            if (auto* alternates = issue->findChild<QListWidget*>(); alternates && alternates->isVisible())
+                for (int row = 0; row < alternates->count(); ++row) {
+                    const QPoint at = alternates->viewport()->mapToGlobal(alternates->visualItemRect(alternates->item(row)).center());
+                    out << QStringLiteral("alt\t%1\t%2\t%3\t%4")
+                               .arg(row)
+                               .arg(at.x())
+                               .arg(at.y())
+                               .arg(flat(issue->state().alternateGroup().value(row).value(QStringLiteral("name")).toString()));
+                }
         }
         // The service desk's line being entered (what Import Parts put there).
         for (ServiceEntryDeskPanel* desk : window->findChildren<ServiceEntryDeskPanel*>())

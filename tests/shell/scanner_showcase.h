@@ -24,8 +24,9 @@ void prepare(QWidget* window);
 // company file: the focused field or button with its text, the counter's scan field, basket and waiting receipts, the
 // open windows and the page each shows, the desks' lines (count, then name and quantity of each; Material Issue's
 // tray), the service desk's line being entered, the toasts, the buttons with their places on the screen, the buying
-// desks' supplier card and a lookup's first rows with theirs, a receipt's amount with its place, the bills of an open
-// MAP BILLS, whether prepare() ran, and the last keys the window system delivered with the time between them.
+// desks' supplier card and a lookup's first rows with theirs, Material Issue's alternates with theirs, a receipt's amount
+// with its place, the bills of an open MAP BILLS, whether prepare() ran, and the last keys the window system delivered
+// with the time between them.
 void startStatus();
 
 } // namespace ScannerShowcase

@@ -163,6 +163,7 @@ QWidget* MaterialIssueScreen::buildCatalogue()
     _search = new QLineEdit;
     _search->setPlaceholderText(QStringLiteral("Search stock items or SKU references..."));
     _search->setClearButtonEnabled(true);
+    KeyFocus::setScanField(this, _search);
     layout->addWidget(_search);
     _results = plainTable({QStringLiteral("ITEM NAME"), QStringLiteral("RATE"), QStringLiteral("ON HAND")});
     layout->addWidget(_results, 3);
@@ -358,6 +359,8 @@ void MaterialIssueScreen::_showQuantityCaptureDialog(const QVariantMap& product)
         return;
     _dialog = new IssueQuantityDialog(_state, product, this);
     _dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Added or not, from the search or the alternates, the next scan goes to the search.
+    connect(_dialog, &QDialog::finished, this, [this] { KeyFocus::afterStep(this); });
     // A sheet inside the window, never a window of its own: the keys a scanner types while it comes up reach it, and
     // so the burst guard, whole.
     openInWindow(_dialog, this);

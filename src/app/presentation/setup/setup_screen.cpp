@@ -84,7 +84,16 @@ SetupScreen::SetupScreen(const QString& companyName, const QString& databaseFile
     : QWidget(parent), _state(companyName, databaseFile)
 {
     setObjectName(QStringLiteral("SetupScreen"));
-    LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
+    // DISCARD of the typed details leaves no half-made company in the company list.
+    LeaveGuard::set(this, [this] {
+        const QString unsaved = _state.unsavedEntries();
+        if (unsaved.isEmpty())
+            return true;
+        if (!LeaveGuard::askToDrop(this, unsaved))
+            return false;
+        _state.dropUnfinishedCompany();
+        return true;
+    });
     _loading = new QStackedWidget;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
