@@ -1,6 +1,5 @@
 #include "presentation/framework/key_focus.h"
 
-#include "presentation/widgets/figure_field.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -305,11 +304,6 @@ void focusLeft(QWidget* left)
         else
             toFirstField(window);
     });
-}
-
-void selectsWhole(QLineEdit* field)
-{
-    FigureField::mark(field);
 }
 
 } // namespace KeyFocus

@@ -62,8 +62,5 @@ void settleDialog(QDialog* dialog);
 // passed the keyboard on to a leaving button or to one Space would switch (a check box), it goes back to `left` once
 // that is usable again, else to the first field of the window (once events run).
 void focusLeft(QWidget* left);
-// A figure field: entering it, by a click as by Tab, selects its whole text, so that what is typed replaces a shown
-// figure ("0.00") instead of running on from where the click put the caret.
-void selectsWhole(QLineEdit* field);
 
 } // namespace KeyFocus
