@@ -211,7 +211,7 @@ TEST(ScanBurstGuard, TakesScansOnlyFromTheScreensOwnDialogsAndPanels)
 // The window's guard, over two pages: a desk whose scan field takes scans and a page that takes none. A scanner's code
 // typed while the keyboard rests on a button or a list presses nothing and leaves the list's row where it was: on the
 // desk it goes to the scan field as a scan, on the other page it is refused once by name. A person's keys (Return,
-// Space, a letter that picks a row) work there as always.
+// Space, an arrow that picks a row) work there as always.
 TEST(WindowScanGuard, AScanOnAButtonOrListGoesToTheScanFieldOrIsRefusedAndAPersonsKeysWork)
 {
     ShownWindow shown;
@@ -253,13 +253,17 @@ TEST(WindowScanGuard, AScanOnAButtonOrListGoesToTheScanFieldOrIsRefusedAndAPerso
             count += toast->message() == WindowScanGuard::refusal("TAPE");
         return count;
     };
-    const auto typeInto = [&now](QWidget* control, const QString& text, int gapMs) {
+    const auto typeInto = [&now, &shown](QWidget* control, const QString& text, int gapMs) {
         for (const QChar c : text) {
             now += gapMs;
             QTest::keyClick(control, c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
         }
         now += gapMs;
         QTest::keyClick(control, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        // (The offscreen platform makes every window shown the active one, a toast too, which a real window system
+        // does not: the window takes the keyboard back.)
+        shown.window.activateWindow();
         QCoreApplication::processEvents();
     };
 
@@ -270,6 +274,8 @@ TEST(WindowScanGuard, AScanOnAButtonOrListGoesToTheScanFieldOrIsRefusedAndAPerso
         for (QWidget* control : {static_cast<QWidget*>(page->button), static_cast<QWidget*>(page->list)}) {
             SCOPED_TRACE(control->metaObject()->className());
             codes.clear();
+            for (ToastView* toast : DesktopToast::shown())
+                delete toast;
             const int refusedBefore = refusals();
             control->setFocus();
             now += 1000;
@@ -282,6 +288,7 @@ TEST(WindowScanGuard, AScanOnAButtonOrListGoesToTheScanFieldOrIsRefusedAndAPerso
             EXPECT_EQ(page->field->text(), QString());
         }
         // A person's keys.
+        codes.clear();
         page->button->setFocus();
         now += 1000;
         QTest::keyClick(page->button, Qt::Key_Return);
@@ -290,7 +297,9 @@ TEST(WindowScanGuard, AScanOnAButtonOrListGoesToTheScanFieldOrIsRefusedAndAPerso
         EXPECT_EQ(page->pressed, 2);
         page->list->setFocus();
         now += 1000;
-        typeInto(page->list, "t", 300);
+        QTest::keyClick(page->list, Qt::Key_Down);
+        now += 300;
+        QTest::keyClick(page->list, Qt::Key_Return);
         EXPECT_EQ(page->list->currentRow(), 1);
         EXPECT_EQ(page->activated, 1);
         EXPECT_TRUE(codes.isEmpty());

@@ -242,6 +242,7 @@ TEST_F(DashboardScreenTest, OpenedTheKeyboardRestsOnTheFirstTileWhereAScanIsRefu
     ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
     auto* companyList = new QWidget;
     AppNavigator::setRoot(companyList);
+    CompanyHome::registerDashboard([] { return new DashboardScreen; }); // (another test may have taken it away)
     CompanyHome::openDashboard(companyList);
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();

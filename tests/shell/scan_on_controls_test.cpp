@@ -57,6 +57,17 @@ int refusalsShown()
     return count;
 }
 
+// The dialogs shown as sheets inside a window (not windows of their own).
+QList<QWidget*> sheetsShown()
+{
+    QList<QWidget*> sheets;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QDialog* dialog : top->findChildren<QDialog*>())
+            if (!dialog->isWindow() && dialog->isVisible())
+                sheets << dialog;
+    return sheets;
+}
+
 QString nameOf(const QWidget* control)
 {
     QString text;
@@ -79,7 +90,7 @@ Outcome scanOn(QWidget* control, qint64& now)
         for (QAbstractItemView* list : top->findChildren<QAbstractItemView*>())
             QObject::connect(list, &QAbstractItemView::activated, &watch, [&out, list] { out.pressed << nameOf(list) + " activated"; });
     }
-    QList<QWidget*> shownBefore;
+    QList<QWidget*> shownBefore = sheetsShown();
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible())
             shownBefore << top;
@@ -95,12 +106,15 @@ Outcome scanOn(QWidget* control, qint64& now)
     closer.start();
     const auto* box = qobject_cast<QComboBox*>(control);
     const auto* list = qobject_cast<QAbstractItemView*>(control);
-    const int boxIndex = box ? box->currentIndex() : -1;
-    const QModelIndex listIndex = list ? list->currentIndex() : QModelIndex();
+    for (ToastView* toast : DesktopToast::shown())
+        delete toast;
     const int refusalsBefore = refusalsShown();
 
     control->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
+    // (A list given the keyboard with no current row takes its first: what it shows then is what must stay.)
+    const int boxIndex = box ? box->currentIndex() : -1;
+    const QPersistentModelIndex listIndex = list ? list->currentIndex() : QModelIndex();
     const auto target = [control] { return QApplication::focusWidget() ? QApplication::focusWidget() : control; };
     for (const char* c = kCode; *c; ++c) {
         now += 3;
@@ -111,6 +125,10 @@ Outcome scanOn(QWidget* control, qint64& now)
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     closer.stop();
+    // (The offscreen platform makes every window shown the active one, a toast too, which a real window system does
+    // not: the control's window takes the keyboard back.)
+    control->window()->activateWindow();
+    QCoreApplication::processEvents();
 
     out.changedControl = (box && box->currentIndex() != boxIndex) || (list && list->currentIndex() != listIndex);
     out.refusals = refusalsShown() - refusalsBefore;
@@ -121,6 +139,13 @@ Outcome scanOn(QWidget* control, qint64& now)
         out.windows << textsOf(top);
         top->close();
     }
+    for (QWidget* sheet : sheetsShown()) {
+        if (shownBefore.contains(sheet))
+            continue;
+        out.windows << textsOf(sheet);
+        static_cast<QDialog*>(sheet)->done(QDialog::Rejected);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the sheets closed
     return out;
 }
 
