@@ -1,12 +1,16 @@
 #include "support/widget_helpers.h"
 
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/framework/scan_burst_guard.h"
+#include "presentation/framework/window_scan_guard.h"
 
 #include <QDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -202,6 +206,104 @@ TEST(ScanBurstGuard, TakesScansOnlyFromTheScreensOwnDialogsAndPanels)
     s.type(s.own, "8901", 5, 5);
     EXPECT_EQ(s.own->text(), "8901");
     EXPECT_EQ(s.codes, QStringList{"WB-24"});
+}
+
+// The window's guard, over two pages: a desk whose scan field takes scans and a page that takes none. A scanner's code
+// typed while the keyboard rests on a button or a list presses nothing and leaves the list's row where it was: on the
+// desk it goes to the scan field as a scan, on the other page it is refused once by name. A person's keys (Return,
+// Space, an arrow that picks a row) work there as always.
+TEST(WindowScanGuard, AScanOnAButtonOrListGoesToTheScanFieldOrIsRefusedAndAPersonsKeysWork)
+{
+    ShownWindow shown;
+    auto* pages = new QStackedWidget(&shown.window);
+    pages->resize(600, 400);
+    pages->show();
+    auto* guard = new WindowScanGuard(pages);
+    qint64 now = 1000;
+    guard->setClock([&now] { return now; });
+
+    struct Page {
+        QWidget* page = new QWidget;
+        QLineEdit* field = new QLineEdit(page);
+        QPushButton* button = new QPushButton("IMPORT", page);
+        QListWidget* list = new QListWidget(page);
+        int pressed = 0;
+        int activated = 0;
+        explicit Page(QStackedWidget* pages)
+        {
+            auto* layout = new QVBoxLayout(page);
+            layout->addWidget(field);
+            layout->addWidget(button);
+            layout->addWidget(list);
+            button->setAutoDefault(true); // Return presses it, as in a dialog
+            list->addItems({"TABLE FAN 400MM", "TAPE", "TORCH"});
+            list->setCurrentRow(0);
+            QObject::connect(button, &QPushButton::clicked, [this] { ++pressed; });
+            QObject::connect(list, &QListWidget::activated, [this] { ++activated; });
+            pages->addWidget(page);
+        }
+    };
+    Page desk(pages), plain(pages);
+    QStringList codes;
+    auto* deskGuard = new ScanBurstGuard(desk.page, ScanBurstGuard::Delivery::AtOnce, [&codes](const QString& code) { codes << code; });
+    deskGuard->takeScansAt(desk.field);
+    const auto refusals = [] {
+        int count = 0;
+        for (const ToastView* toast : DesktopToast::shown())
+            count += toast->message() == WindowScanGuard::refusal("TAPE");
+        return count;
+    };
+    const auto typeInto = [&now, &shown](QWidget* control, const QString& text, int gapMs) {
+        for (const QChar c : text) {
+            now += gapMs;
+            QTest::keyClick(control, c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        now += gapMs;
+        QTest::keyClick(control, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        // (The offscreen platform makes every window shown the active one, a toast too, which a real window system
+        // does not: the window takes the keyboard back.)
+        shown.window.activateWindow();
+        QCoreApplication::processEvents();
+    };
+
+    for (Page* page : {&desk, &plain}) {
+        const bool takesScans = page == &desk;
+        SCOPED_TRACE(takesScans ? "the desk" : "a page that takes no scans");
+        pages->setCurrentWidget(page->page);
+        for (QWidget* control : {static_cast<QWidget*>(page->button), static_cast<QWidget*>(page->list)}) {
+            SCOPED_TRACE(control->metaObject()->className());
+            codes.clear();
+            for (ToastView* toast : DesktopToast::shown())
+                delete toast;
+            const int refusedBefore = refusals();
+            control->setFocus();
+            now += 1000;
+            typeInto(control, "TAPE", 3);
+            EXPECT_EQ(page->pressed + page->activated, 0);
+            EXPECT_EQ(page->list->currentRow(), 0);
+            EXPECT_EQ(codes, takesScans ? QStringList{"TAPE"} : QStringList{});
+            EXPECT_EQ(refusals() - refusedBefore, takesScans ? 0 : 1);
+            EXPECT_EQ(QApplication::focusWidget(), takesScans ? static_cast<QWidget*>(desk.field) : control);
+            EXPECT_EQ(page->field->text(), QString());
+        }
+        // A person's keys.
+        codes.clear();
+        page->button->setFocus();
+        now += 1000;
+        QTest::keyClick(page->button, Qt::Key_Return);
+        now += 300;
+        QTest::keyClick(page->button, Qt::Key_Space);
+        EXPECT_EQ(page->pressed, 2);
+        page->list->setFocus();
+        now += 1000;
+        QTest::keyClick(page->list, Qt::Key_Down);
+        now += 300;
+        QTest::keyClick(page->list, Qt::Key_Return);
+        EXPECT_EQ(page->list->currentRow(), 1);
+        EXPECT_EQ(page->activated, 1);
+        EXPECT_TRUE(codes.isEmpty());
+    }
 }
 
 } // namespace

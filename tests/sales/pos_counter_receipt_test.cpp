@@ -329,6 +329,46 @@ TEST_F(PosCounterReceiptTest, InsideTheChoiceAScanPrintsNothingAndAPersonsEnterP
         << toasts().join(" | ").toStdString();
 }
 
+// With a receipt's printer list dropped down by a click, a scan goes into the basket at once (the list closes, its
+// printer unchanged), also when its Return comes long after its digits: the code is entered in the scan field.
+TEST_F(PosCounterReceiptTest, AScanIntoTheDroppedDownPrinterListGoesToTheBasket)
+{
+    ShownWindow shown;
+    auto* screen = showCounter(shown);
+    QCoreApplication::processEvents();
+    screen->scanGuard()->setClock([this] { return now; });
+    sell(screen, "8901000000011");
+    ASSERT_EQ(screen->receiptChoices().size(), 1);
+    QComboBox* printers = screen->receiptChoices().at(0)->printerBox();
+    const struct {
+        int returnGapMs;
+        QStringList basket;
+    } cases[] = {{5, {"BELT x1"}}, {600, {"BELT x2"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.returnGapMs);
+        printers->showPopup();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(printers->view()->isVisible());
+        const auto keyboard = [screen] {
+            QWidget* popup = QApplication::activePopupWidget();
+            return popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : screen->window()->focusWidget();
+        };
+        now += 1000;
+        for (const char* digit = "8901000000028"; *digit; ++digit) {
+            now += 5;
+            QTest::keyClick(keyboard(), *digit);
+        }
+        now += c.returnGapMs;
+        QTest::keyClick(keyboard(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(basket(screen), c.basket);
+        EXPECT_FALSE(printers->view()->isVisible());
+        EXPECT_EQ(printers->currentText(), "Thermal");
+        EXPECT_TRUE(screen->scanField()->text().isEmpty());
+        EXPECT_TRUE(printed.isEmpty());
+    }
+}
+
 // Choosing "Save as PDF file" and a printer again leaves Print and Cancel where they are, and Escape in the File field
 // cancels the receipt as Cancel does: told, not dropped in silence.
 TEST_F(PosCounterReceiptTest, TheChoiceKeepsItsButtonsInPlaceAndEscapeCancelsAloud)

@@ -5,6 +5,10 @@
 #include "presentation/shell/company_manager_screen.h"
 #include "presentation/shell/dashboard_screen.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/desktop_toast.h"
+#include "presentation/framework/scan_burst_guard.h"
+#include "presentation/framework/window_scan_guard.h"
+#include "presentation/shell/company_home.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/framework/desktop/overlay_dialog.h"
 #include "presentation/widgets/icons.h"
@@ -227,6 +231,44 @@ TEST_F(DashboardScreenTest, LeavingAScreenGivesTheKeyboardBackToTheTileThatOpene
     AppNavigator::pop();
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), products);
+}
+
+// Opened from the company list, the dashboard has the keyboard on its first tile, not on the side bar's menu button
+// (whose Return folds the side bar). A scanner's code typed there opens nothing and folds nothing: it is refused by name.
+TEST_F(DashboardScreenTest, OpenedTheKeyboardRestsOnTheFirstTileWhereAScanIsRefused)
+{
+    stack.show();
+    stack.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+    auto* companyList = new QWidget;
+    AppNavigator::setRoot(companyList);
+    CompanyHome::registerDashboard([] { return new DashboardScreen; }); // (another test may have taken it away)
+    CompanyHome::openDashboard(companyList);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    auto* opened = qobject_cast<DashboardScreen*>(AppNavigator::top());
+    ASSERT_NE(opened, nullptr);
+    const QList<QWidget*> tiles = opened->tileCards();
+    const auto first = std::find_if(tiles.cbegin(), tiles.cend(), [](const QWidget* tile) { return tile->isEnabled(); });
+    ASSERT_NE(first, tiles.cend());
+    EXPECT_EQ(stack.focusWidget(), *first) << stack.focusWidget()->metaObject()->className();
+
+    qint64 now = 1000;
+    AppNavigator::scanGuard()->setClock([&now] { return now; });
+    for (const char* c = "8901000000011"; *c; ++c) {
+        now += 3;
+        QTest::keyClick(stack.focusWidget(), *c);
+    }
+    now += 3;
+    QTest::keyClick(stack.focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(AppNavigator::depth(), 1);
+    EXPECT_EQ(AppNavigator::top(), opened);
+    EXPECT_TRUE(opened->state().sidebarExpanded);
+    QStringList toasts;
+    for (const ToastView* toast : DesktopToast::shown())
+        toasts << toast->message();
+    EXPECT_TRUE(toasts.contains(WindowScanGuard::refusal("8901000000011"))) << toasts.join(" | ").toStdString();
 }
 
 TEST_F(DashboardScreenTest, SwitchCompanyReturnsToTheManager)

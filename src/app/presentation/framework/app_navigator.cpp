@@ -2,6 +2,7 @@
 
 #include "presentation/framework/key_focus.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/framework/window_scan_guard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -100,6 +101,14 @@ void focusPageAgain(QWidget* page)
 void AppNavigator::attach(QStackedWidget* stack)
 {
     stackRef() = stack;
+    if (stack && !stack->findChild<WindowScanGuard*>(QString(), Qt::FindDirectChildrenOnly))
+        new WindowScanGuard(stack);
+}
+
+ScanBurstGuard* AppNavigator::scanGuard()
+{
+    QStackedWidget* s = stack();
+    return s ? s->findChild<WindowScanGuard*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 QStackedWidget* AppNavigator::stack()

@@ -5,13 +5,17 @@
 #include <QWidget>
 #include <functional>
 
+class ScanBurstGuard;
+
 // The page stack of the main window. Screens push pages on top; closing a page returns to the one below,
 // and the caller that pushed it can react to the return.
 class AppNavigator {
 public:
-    // The stack that pages are shown in; set once by the root view.
+    // The stack that pages are shown in; set once by the root view. Its window gets its scan guard (WindowScanGuard).
     static void attach(QStackedWidget* stack);
     static QStackedWidget* stack();
+    // The scan guard of the window of the pages (tests set its clock); nullptr when no stack is attached.
+    static ScanBurstGuard* scanGuard();
 
     // Replaces every page with this one (the stack takes ownership).
     static void setRoot(QWidget* page);

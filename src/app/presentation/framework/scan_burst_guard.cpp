@@ -1,7 +1,10 @@
 #include "presentation/framework/scan_burst_guard.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMetaProperty>
@@ -54,6 +57,22 @@ bool insideDialog(const QObject* control)
     return false;
 }
 
+// The drop-down list of a box the key was typed into, or nullptr.
+QComboBox* dropDownOf(const QObject* receiver)
+{
+    if (!receiver->isWidgetType())
+        return nullptr;
+    const QWidget* window = static_cast<const QWidget*>(receiver)->window();
+    return window->windowType() == Qt::Popup ? qobject_cast<QComboBox*>(window->parentWidget()) : nullptr;
+}
+
+// Every guard alive, the window's included.
+QList<ScanBurstGuard*>& guards()
+{
+    static QList<ScanBurstGuard*> all;
+    return all;
+}
+
 qint64 monotonicMs()
 {
     static QElapsedTimer clock;
@@ -69,11 +88,28 @@ ScanBurstGuard::ScanBurstGuard(QWidget* screen, Delivery delivery, CodeHandler o
 {
     _screen->installEventFilter(this);
     listen(_screen->isVisible());
+    guards().append(this);
 }
 
 ScanBurstGuard::~ScanBurstGuard()
 {
+    guards().removeOne(this);
     listen(false);
+}
+
+ScanBurstGuard* ScanBurstGuard::takingScansFor(const QWidget* control)
+{
+    for (const QWidget* w = control; w; w = w->parentWidget())
+        for (ScanBurstGuard* guard : std::as_const(guards()))
+            if (guard->_screen == w && guard->_scanField && guard->_onCode)
+                return guard;
+    return nullptr;
+}
+
+bool ScanBurstGuard::screenGuardCovers(QObject* receiver)
+{
+    const QList<ScanBurstGuard*> all = guards();
+    return std::any_of(all.cbegin(), all.cend(), [receiver](const ScanBurstGuard* guard) { return guard->_onCode && guard->covers(receiver); });
 }
 
 void ScanBurstGuard::listen(bool on)
@@ -88,7 +124,7 @@ void ScanBurstGuard::listen(bool on)
     forgetBurst();
 }
 
-bool ScanBurstGuard::inFrontOfScreen(QObject* receiver) const
+bool ScanBurstGuard::watches(QObject* receiver) const
 {
     if (!receiver->isWidgetType())
         return false;
@@ -122,7 +158,7 @@ bool ScanBurstGuard::eventFilter(QObject* watched, QEvent* event)
         // Once a burst has begun, its further characters and the Return that ends it are keys for the guard, never
         // a dialog's shortcut (a first key may still be a person's shortcut).
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((codeCharacter(key) || isEnter(key)) && inFrontOfScreen(watched) && burstGoesOn(timeOf(key), isEnter(key))) {
+        if ((codeCharacter(key) || isEnter(key)) && watches(watched) && burstGoesOn(timeOf(key), isEnter(key))) {
             key->accept();
             return true;
         }
@@ -132,7 +168,7 @@ bool ScanBurstGuard::eventFilter(QObject* watched, QEvent* event)
         // A key a control let pass comes again for each of its parents, and a screen may hand it on to its scan field:
         // it is counted once. (Two keys held down at once may come in the same event object: their keys differ.)
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((event == _countedKey && key->key() == _countedKeyCode && key->timestamp() == _countedTimestamp) || !inFrontOfScreen(watched))
+        if ((event == _countedKey && key->key() == _countedKeyCode && key->timestamp() == _countedTimestamp) || !watches(watched))
             return false;
         _countedKey = event;
         _countedKeyCode = key->key();
@@ -183,6 +219,23 @@ qsizetype ScanBurstGuard::codeStart() const
     return 2 * quick >= count - start - 1 ? start : -1;
 }
 
+void ScanBurstGuard::takeScansAt(QWidget* field)
+{
+    takeScansFrom(field);
+    _scanField = field;
+}
+
+void ScanBurstGuard::take(const QString& code)
+{
+    if (_scanField && _scanField->isVisible() && _scanField->isEnabled())
+        _scanField->setFocus(Qt::OtherFocusReason);
+    _pending.append(code);
+    if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget())
+        deliverPending();
+    else
+        deliverSoon();
+}
+
 void ScanBurstGuard::takeScansFrom(QWidget* panel)
 {
     if (_panels.contains(panel))
@@ -203,14 +256,24 @@ bool ScanBurstGuard::keyPress(QObject* receiver, QKeyEvent* key)
         forgetBurst(); // a long pause: what came before is no part of what comes now
     if (codeCharacter(key)) {
         // The key goes where it was typed; what the control showed before is kept, to be put back for a scan.
-        Key typed{key->text(), now, receiver, {}, false};
+        Key typed{key->text(), now, receiver, {}, false, {}};
         if (const QMetaProperty value = receiver->metaObject()->userProperty(); value.isReadable() && value.isWritable()) {
             typed.before = value.read(receiver);
             typed.restorable = true;
         }
+        if (const auto* list = qobject_cast<const QAbstractItemView*>(receiver))
+            typed.current = list->currentIndex();
         _keys.append(typed);
         if (_keys.size() > 256)
             _keys.removeFirst();
+        // Keys at a scanner's pace in a drop-down list: a scan, which goes on in the scan field.
+        if (qobject_cast<QLineEdit*>(_scanField.data()) && dropDownOf(receiver) && _keys.size() >= minimumCodeLength) {
+            const Key& before = _keys.at(_keys.size() - minimumCodeLength);
+            if (before.control == receiver && now - before.at <= (minimumCodeLength - 1) * scannerGapMs) {
+                moveBurstToScanField(receiver);
+                return true;
+            }
+        }
         return false;
     }
     const qsizetype start = isEnter(key) && !_keys.isEmpty() ? codeStart() : -1;
@@ -224,20 +287,63 @@ bool ScanBurstGuard::keyPress(QObject* receiver, QKeyEvent* key)
     for (qsizetype i = start; i < _keys.size(); ++i) {
         const Key& typed = _keys.at(i);
         code += typed.text;
-        if (typed.control && typed.restorable && !restored.contains(typed.control.data())) {
+        if (typed.control && !restored.contains(typed.control.data())) {
             restored << typed.control.data();
-            typed.control->metaObject()->userProperty().write(typed.control, typed.before);
+            if (typed.restorable)
+                typed.control->metaObject()->userProperty().write(typed.control, typed.before);
+            if (auto* list = qobject_cast<QAbstractItemView*>(typed.control.data()))
+                list->setCurrentIndex(typed.current);
         }
     }
-    _pending.append(code);
     forgetBurst();
+    // A list that drops down closes: the scan picked nothing in it.
+    if (QComboBox* box = dropDownOf(receiver))
+        box->hidePopup();
+    caught(code, receiver);
+    return true;
+}
+
+void ScanBurstGuard::caught(const QString& code, QObject* receiver)
+{
+    _pending.append(code);
     // Typed into the screen's own field, the code is taken at once, before any key that follows it (an F2 right after
     // a scan finds its line in the basket); typed into a dialog, once the dialog's key handling is over.
     if (!insideDialog(receiver) && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
         deliverPending();
     else
         deliverSoon();
-    return true;
+}
+
+void ScanBurstGuard::moveBurstToScanField(QObject* receiver)
+{
+    // The list shows again the row it showed before the burst and closes; the characters typed into it go into the
+    // scan field, as if typed there, and so do the rest of the code and its Return.
+    QComboBox* box = dropDownOf(receiver);
+    const QWidget* list = box->view()->window();
+    auto* field = qobject_cast<QLineEdit*>(_scanField.data());
+    const QString before = field->text();
+    // The person's keys before the burst (a pause after them) are no part of it.
+    qsizetype first = _keys.size() - 1;
+    while (first > 0 && _keys.at(first).at - _keys.at(first - 1).at <= personGapMs)
+        --first;
+    _keys.remove(0, first);
+    QString moved;
+    bool listRestored = false;
+    for (Key& typed : _keys) {
+        if (!typed.control || !typed.control->isWidgetType() || static_cast<QWidget*>(typed.control.data())->window() != list)
+            continue;
+        if (auto* view = qobject_cast<QAbstractItemView*>(typed.control.data()); view && !listRestored) {
+            view->setCurrentIndex(typed.current);
+            listRestored = true;
+        }
+        moved += typed.text;
+        typed.control = _scanField;
+        typed.before = before;
+        typed.restorable = true;
+    }
+    box->hidePopup();
+    field->setFocus(Qt::PopupFocusReason);
+    field->insert(moved);
 }
 
 void ScanBurstGuard::forgetBurst()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -22,6 +23,8 @@ class QWidget;
 // screen's window in the instant after a modal dialog is shown and before it takes the keyboard are dropped by Qt
 // itself, before any filter sees them; a scan typed then comes shortened, and is refused under the code that arrived.
 // The guard listens to the whole application while its screen is shown, and to nothing while it is hidden.
+// A screen that names its scan field (takeScansAt) also takes the scans typed on its own buttons, lists and other
+// controls that are not text fields: the window's guard (WindowScanGuard) catches those and hands them here.
 //
 // The rule, as measured: a scanner sends its whole code at an even pace of 1 to 12 ms a key and may pause up to 60 ms
 // before its Return; a busy machine may hold up a key of it now and then. A person's two keys are seldom under 50 ms
@@ -63,9 +66,30 @@ public:
     // a window the panel opened, is taken out and goes to the screen, as one typed into a dialog of the screen (the
     // field shows again what it showed before the code). A panel destroyed is let go.
     void takeScansFrom(QWidget* panel);
+    // The screen's own scan or search field, where its scans go: a burst typed into it is a scan (as with
+    // takeScansFrom); one typed into a drop-down list of the screen goes on in it at once when it is a one-line field
+    // (the list closes), so that its Return, however late, ends it there; and one the window's guard caught on a
+    // button, list or other control of the screen comes here.
+    void takeScansAt(QWidget* field);
+    QWidget* scanField() const { return _scanField; }
+    // A code caught on a control of the screen by the window's guard: the keyboard goes to the scan field and the
+    // code to the screen, as one caught by this guard.
+    void take(const QString& code);
+    // The guard of the screen that `control` belongs to (a control of the screen, or of a window it opened), among
+    // those that name a scan field; nullptr when none does.
+    static ScanBurstGuard* takingScansFor(const QWidget* control);
+    // Whether a key typed into `receiver` is this guard's while it listens.
+    bool covers(QObject* receiver) const { return _listening && watches(receiver); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The controls whose keys the guard watches: by default those of windows in front of the screen and its panels.
+    virtual bool watches(QObject* receiver) const;
+    // A scan ended by a Return typed into `receiver` (its characters already taken back out): by default it goes to
+    // the screen, at once or once the dialogs in front close.
+    virtual void caught(const QString& code, QObject* receiver);
+    // Whether a screen's own guard watches a key typed into `receiver`.
+    static bool screenGuardCovers(QObject* receiver);
 
 private:
     // A character typed, when, where, and what the control showed before it (its user property: a field's text, a
@@ -76,15 +100,16 @@ private:
         QPointer<QObject> control;
         QVariant before;
         bool restorable = false;
+        QPersistentModelIndex current; // a list's current row before the key (a typed letter moves it)
     };
-    // A key event meant for a window in front of the screen.
-    bool inFrontOfScreen(QObject* receiver) const;
     bool keyPress(QObject* receiver, QKeyEvent* key);
     qint64 timeOf(const QKeyEvent* key) const;
     // The key at `now` goes on the keys typed so far at a scanner's pace (a Return may come a little later).
     bool burstGoesOn(qint64 now, bool enter) const;
     // Where the code ended by a Return lies among the keys typed, or -1 when they were a person's.
     qsizetype codeStart() const;
+    // A burst typed into a drop-down list of the screen goes on in the scan field (see takeScansAt).
+    void moveBurstToScanField(QObject* receiver);
     void forgetBurst();
     void deliverSoon();
     void deliverPending();
@@ -98,6 +123,7 @@ private:
     QList<Key> _keys;
     QStringList _pending;
     QList<QPointer<QWidget>> _panels;
+    QPointer<QWidget> _scanField;
     bool _listening = false;
     // The key press counted last, until its release: told apart from its passing on to the parents.
     const QEvent* _countedKey = nullptr;

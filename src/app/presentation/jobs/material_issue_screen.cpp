@@ -139,7 +139,7 @@ MaterialIssueScreen::MaterialIssueScreen(QWidget* parent) : QWidget(parent)
     LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
     // A scan typed into the search or over the item dialog is taken by its code alone.
     auto* scans = new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScan(code); });
-    scans->takeScansFrom(_search);
+    scans->takeScansAt(_search);
     _search->installEventFilter(this);
     setTabOrder(_search, _results);
     setTabOrder(_results, _alternates);

@@ -180,7 +180,7 @@ StockAdjustmentScreen::StockAdjustmentScreen(QWidget* parent) : QWidget(parent)
     form->addWidget(_lineMessage);
     // A scan typed into the lines (an item cell, a count) is taken by its code alone: it names a product, never a count.
     auto* scans = new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScan(code); });
-    scans->takeScansFrom(_lines);
+    scans->takeScansAt(_lines);
     auto* append = new QPushButton(QStringLiteral("Append Entry Line"), this);
     connect(append, &QPushButton::clicked, this, &StockAdjustmentScreen::appendLine);
     form->addWidget(append, 0, Qt::AlignLeft);

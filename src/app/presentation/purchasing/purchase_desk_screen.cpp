@@ -368,7 +368,7 @@ void PurchaseDeskScreen::buildDesk(PurchaseDeskState& state, const PurchaseDeskF
     // A scan typed while a dialog of the desk is open is not typed into the dialog's fields; one typed into the search
     // is taken by its code alone, never joined to what the search held.
     auto* scans = new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScanHeldByDialog(code); });
-    scans->takeScansFrom(_search);
+    scans->takeScansAt(_search);
 }
 
 void PurchaseDeskScreen::refresh(DocumentDeskCore::Changes what)

@@ -70,7 +70,7 @@ BillingScreen::BillingScreen(QWidget* parent) : QWidget(parent)
     // A scan typed while a dialog is open is not typed into the dialog's fields; one typed into the search is taken by
     // its code alone, never joined to what the search held.
     auto* scans = new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScanHeldByDialog(code); });
-    scans->takeScansFrom(_search);
+    scans->takeScansAt(_search);
 }
 
 void BillingScreen::showEvent(QShowEvent* event)

@@ -120,7 +120,7 @@ BillingScreenAuto::BillingScreenAuto(QWidget* parent) : QWidget(parent)
     // A scan typed while a dialog is open is not typed into the dialog's fields; one typed into the search is taken by
     // its code alone, at once, never joined to what the search held.
     auto* scans = new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScanHeldByDialog(code); });
-    scans->takeScansFrom(_search);
+    scans->takeScansAt(_search);
 }
 
 void BillingScreenAuto::takeScanHeldByDialog(const QString& code)

@@ -361,7 +361,7 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     // So is a scan typed while the cashier is in a receipt's print choice: its Return never presses Print. A scan
     // typed into the scan field is taken by its code alone: digits a person left there do not join it.
     _scanGuard->takeScansFrom(_receipts);
-    _scanGuard->takeScansFrom(_scan);
+    _scanGuard->takeScansAt(_scan);
     _scan->installEventFilter(this);
     // Back from any dialog (a question, a message), the counter's keys work at once: the scan field takes the
     // focus when the window is active again, unless the cashier is in another of the counter's controls.

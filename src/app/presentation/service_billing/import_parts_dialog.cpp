@@ -96,7 +96,7 @@ ImportPartsDialog::ImportPartsDialog(QWidget* parent, QList<QVariantMap> product
     refill();
     // A scan typed into the search is taken by its code alone, never joined to what the search held.
     auto* scans = new ScanBurstGuard(this, ScanBurstGuard::Delivery::AtOnce, [this](const QString& code) { takeScan(code); });
-    scans->takeScansFrom(_search);
+    scans->takeScansAt(_search);
 }
 
 void ImportPartsDialog::takeScan(const QString& code)

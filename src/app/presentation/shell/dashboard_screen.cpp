@@ -11,6 +11,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/documents/return_desk_widgets.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -230,6 +231,23 @@ void DashboardScreen::refresh()
     _lowStock->setRows(s.lowStockRows, s.lowStockRead);
     applySidebar(true);
     rebuildTiles();
+    if (!s.loading)
+        focusFirstTile();
+}
+
+void DashboardScreen::focusFirstTile()
+{
+    if (_firstTileFocused)
+        return;
+    const auto first = std::find_if(_tiles.cbegin(), _tiles.cend(), [](const QWidget* tile) { return tile->isEnabled(); });
+    if (first == _tiles.cend())
+        return;
+    _firstTileFocused = true;
+    // Where the page stack left it for want of a choice: nowhere in the page, or the side bar's menu button (whose
+    // Return folds the side bar).
+    const QWidget* now = window()->focusWidget();
+    if (!now || !isAncestorOf(now) || now == _menuButton)
+        (*first)->setFocus(Qt::OtherFocusReason);
 }
 
 QListView* DashboardScreen::lowStockList() const

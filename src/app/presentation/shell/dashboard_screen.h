@@ -153,6 +153,8 @@ private:
     void _openPopupScreen(const QString& screenId);
     void refresh();
     void rebuildTiles();
+    // Once the first figures are in, the keyboard rests on the first tile unless the person has put it elsewhere.
+    void focusFirstTile();
     void applySidebar(bool animate);
 
     DashboardScreenState* _state;
@@ -174,6 +176,7 @@ private:
     QList<QWidget*> _tiles;
     LowStockPanel* _lowStock = nullptr;
     QString _tilesKey;
+    bool _firstTileFocused = false;
     // The state's reports, shown in the bottom message bar.
     FunctionReport _report;
 };
