@@ -168,8 +168,15 @@ bool ScanBurstGuard::eventFilter(QObject* watched, QEvent* event)
         // A key a control let pass comes again for each of its parents, and a screen may hand it on to its scan field:
         // it is counted once. (Two keys held down at once may come in the same event object: their keys differ.)
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((event == _countedKey && key->key() == _countedKeyCode && key->timestamp() == _countedTimestamp) || !watches(watched))
+        if (event == _countedKey && key->key() == _countedKeyCode && key->timestamp() == _countedTimestamp)
             return false;
+        if (!watches(watched)) {
+            // A scanner types its whole code where the keyboard rests: a key typed elsewhere ends what was counted
+            // (the keys a person typed into a list's cell, say, and the Return that follows them is the person's).
+            if (!modifierOnly(key))
+                forgetBurst();
+            return false;
+        }
         _countedKey = event;
         _countedKeyCode = key->key();
         _countedTimestamp = key->timestamp();
