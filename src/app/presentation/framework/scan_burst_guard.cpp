@@ -171,9 +171,10 @@ bool ScanBurstGuard::eventFilter(QObject* watched, QEvent* event)
         if (event == _countedKey && key->key() == _countedKeyCode && key->timestamp() == _countedTimestamp)
             return false;
         if (!watches(watched)) {
-            // A scanner types its whole code where the keyboard rests: a key typed elsewhere ends what was counted
-            // (the keys a person typed into a list's cell, say, and the Return that follows them is the person's).
-            if (!modifierOnly(key))
+            // A scanner types its whole code where the keyboard rests: a key typed into another control ends what was
+            // counted (the keys a person typed into a list's cell, say, and the Return that follows them is the
+            // person's). Every key passes the window first, which is no control.
+            if (watched->isWidgetType() && !modifierOnly(key))
                 forgetBurst();
             return false;
         }

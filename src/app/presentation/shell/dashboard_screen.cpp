@@ -237,7 +237,8 @@ void DashboardScreen::refresh()
 
 void DashboardScreen::focusFirstTile()
 {
-    if (_firstTileFocused)
+    // (A screen opened over the dashboard before its figures came keeps the keyboard.)
+    if (_firstTileFocused || !isVisible())
         return;
     const auto first = std::find_if(_tiles.cbegin(), _tiles.cend(), [](const QWidget* tile) { return tile->isEnabled(); });
     if (first == _tiles.cend())
