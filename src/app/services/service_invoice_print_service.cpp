@@ -6,6 +6,7 @@
 #include "data/company_file/database_helper.h"
 #include "data/documents_out/pdf_service_invoice_helper.h"
 #include "data/company_file/sql.h"
+#include "core/stored_figure.h"
 #include "core/stored_text.h"
 #include "model/voucher_configuration_model.h"
 
@@ -78,20 +79,25 @@ ServiceInvoicePrintService::DocumentData ServiceInvoicePrintService::fetchServic
     document.contactPerson = textOr(*header, "contact_person", QString());
     document.contactNumber = textOr(*header, "contact_number", QString());
     document.validityDays = static_cast<int>(realOr(*header, "validity_days", 0));
-    document.discountAmount = realOr(*header, "discount_amount", 0);
-    document.cgst = realOr(*header, "cgst_total", 0);
-    document.sgst = realOr(*header, "sgst_total", 0);
-    document.igst = realOr(*header, "igst_total", 0);
-    document.vat = realOr(*header, "vat_total", 0);
-    document.totalAmount = realOr(*header, "total_amount", 0);
+    // A figure that cannot be read refuses the print naming the document and line, never printed as 0 or 1.
+    const QString named = QStringLiteral("Service document ") + voucherNumber;
+    const StoredFigure::Row figures(*header, named);
+    document.discountAmount = figures("discount_amount", QStringLiteral("discount"));
+    document.cgst = figures("cgst_total", QStringLiteral("CGST total"));
+    document.sgst = figures("sgst_total", QStringLiteral("SGST total"));
+    document.igst = figures("igst_total", QStringLiteral("IGST total"));
+    document.vat = figures("vat_total", QStringLiteral("VAT total"));
+    document.totalAmount = figures("total_amount", QStringLiteral("total"));
 
+    int place = 0;
     for (const QVariantMap& line : sql::rows(db, QStringLiteral("SELECT * FROM service_voucher_items WHERE voucher_id = ? ORDER BY id"),
                                              {header->value(QStringLiteral("id"))})) {
         ServiceInvoiceItem item;
         item.description = textOr(line, "description", QString());
-        item.quantity = realOr(line, "quantity", 1);
-        item.rate = realOr(line, "rate", 0);
-        item.amount = realOr(line, "amount", 0);
+        const StoredFigure::Row figure(line, StoredFigure::line(++place, item.description, named));
+        item.quantity = figure("quantity", QStringLiteral("quantity"));
+        item.rate = figure("rate", QStringLiteral("rate"));
+        item.amount = figure("amount", QStringLiteral("amount"));
         if (present(line.value(QStringLiteral("remarks"))))
             item.remarks = line.value(QStringLiteral("remarks")).toString();
         document.lines << item;

@@ -51,6 +51,7 @@ std::optional<double> readAmount(const QString& text, QString& error, bool whole
 }
 
 const QString kUnreadPrice = QStringLiteral("The stored price could not be read.");
+const QString kUnreadTax = QStringLiteral("The stored tax rate could not be read: enter the rate.");
 const QString kUnreadCost = QStringLiteral("The stored cost could not be read.");
 
 } // namespace
@@ -213,9 +214,11 @@ void InventoryScreenState::_handleLiveSearchFiltering()
 void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& product)
 {
     const auto text = [&](const char* key) { return product.value(QString::fromLatin1(key)).toString(); };
-    const auto number = [&](const char* key, const QString& fallback) {
+    // A stored figure as the field shows it: as read, or the stored text when it cannot be read (never 0 or a preset).
+    const auto number = [&](const char* key, const auto& write) {
         const QVariant value = product.value(QString::fromLatin1(key));
-        return value.isNull() ? fallback : NumberText::real(value.toDouble());
+        const std::optional<double> figure = NumberText::stored(value);
+        return figure ? write(*figure) : value.toString();
     };
     _editingId = product.value(QStringLiteral("id")).toLongLong();
     _fields[ProductName] = text("name");
@@ -238,14 +241,16 @@ void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& prod
                             : finerPrice         ? QString::number(*_loadedSellingPrice, 'f', QLocale::FloatingPointShortest)
                                                  : currency.costFigure(*_loadedSellingPrice);
     _fields[CostRate] = cost ? currency.costFigure(*cost) : QString();
-    const QVariant stock = product.value(QStringLiteral("stock_quantity"));
-    _fields[StockQty] = stock.isNull() ? QStringLiteral("0") : NumberText::quantity(stock.toDouble());
-    _fields[TaxPercent] = number("tax_percent", presetTaxText());
-    // A unit the product still carries stays selected even when it has been retired since.
-    const QString unit = text("unit").trimmed().toUpper();
-    _selectedUnit = unit.isEmpty() ? QStringLiteral("PCS") : unit;
+    _fields[StockQty] = number("stock_quantity", [](double value) { return NumberText::quantity(value); });
+    _loadedTaxPercent = NumberText::stored(product.value(QStringLiteral("tax_percent")));
+    _fields[TaxPercent] = number("tax_percent", [](double value) { return NumberText::real(value); });
+    // A unit the product still carries stays selected even when it has been retired since; none is made up for a
+    // product that stores none.
+    _selectedUnit = text("unit").trimmed().toUpper();
     _loadedFields = _fields;
     _errors.clear();
+    if (!_loadedTaxPercent)
+        _errors.insert(TaxPercent, kUnreadTax);
     if (!_loadedSellingPrice)
         _errors.insert(SellingPrice, kUnreadPrice);
     else if (finerPrice)
@@ -303,8 +308,11 @@ bool InventoryScreenState::validate(bool creating)
         _errors.insert(SellingPrice, kUnreadPrice);
     else if (!readAmount(_fields[SellingPrice], error, false, _decimalPlaces))
         _errors.insert(SellingPrice, error);
+    // An edited product's tax rate that could not be read is not written back, nor the preset for it.
+    if (!creating && !_loadedTaxPercent && _fields[TaxPercent] == _loadedFields[TaxPercent])
+        _errors.insert(TaxPercent, kUnreadTax);
     // A blank tax rate takes the preset rate; text that is not a number is refused.
-    if (!NumberText::read(_fields[TaxPercent], 0.0))
+    else if (!NumberText::read(_fields[TaxPercent], 0.0))
         _errors.insert(TaxPercent, QStringLiteral("Enter a valid number"));
     if (creating) {
         if (!readAmount(_fields[CostRate], error, false, _decimalPlaces))
