@@ -4,6 +4,7 @@
 #include "core/stored_figure.h"
 #include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -149,6 +150,7 @@ QWidget* QuantityCell::createEditor(QWidget* parent, const QStyleOptionViewItem&
         return nullptr;
     auto* editor = new QLineEdit(parent);
     editor->setAlignment(Qt::AlignCenter);
+    FigureField::mark(editor);
     return editor;
 }
 
