@@ -26,8 +26,9 @@ TEST_F(PartyForm, AnUnreadCreditLimitOrOpeningBalanceIsShownAsStoredAndNotWritte
         state->editParty(account(code));
         EXPECT_NE(state->creditLimitField, "0.00");
         EXPECT_NE(state->openingBalanceField, "0.00");
-        if (!value.isNull())
+        if (!value.isNull()) {
             EXPECT_EQ(state->creditLimitField, stored.toString());
+        }
 
         state->phoneField = "98400";
         ASSERT_TRUE(state->_commitNewPartyToDatabaseLedger()) << toasts.join(" | ").toStdString();

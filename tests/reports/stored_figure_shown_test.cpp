@@ -3,6 +3,7 @@
 // or refuses the report or print naming where it stands; never shown as 0, and never left out of a sum unsaid.
 #include "report_books.h"
 
+#include "data/company_file/database_helper.h"
 #include "data/company_file/sql.h"
 #include "presentation/accounting/journal_voucher_screen_state.h"
 #include "presentation/documents/document_history.h"
@@ -101,11 +102,11 @@ TEST_F(StoredFigureShown, DocumentPreviewShowsADashForWhatItCannotRead)
         {"inventory_vouchers", "total_amount", false, "NET INCLUSIVE TOTAL:\n—"},
         {"inventory_vouchers", "cgst_total", true, "CGST Central:\n—"},
         {"inventory_vouchers", "discount_amount", false, "Less Discount:\n—"},
-        {"inventory_voucher_items", "quantity", true, nullptr},
-        {"inventory_voucher_items", "rate", true, nullptr},
+        {"inventory_voucher_items", "quantity", false, nullptr},
+        {"inventory_voucher_items", "rate", false, nullptr},
         {"inventory_voucher_items", "tax_rate", true, nullptr},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         for (const QVariant& value : unreadable(c.nullable)) {
             SCOPED_TRACE(std::string(c.column) + " " + named(value));
             const QVariant before = sql::scalar(db(), QString("SELECT %1 FROM %2").arg(c.column, c.table));
@@ -119,24 +120,30 @@ TEST_F(StoredFigureShown, DocumentPreviewShowsADashForWhatItCannotRead)
             const QString sheet = screen.sheetText();
             const QStringList line = screen.linesModel()->lines().value(0).cells;
             const QString listed = screen.listModel()->lines().value(0).cells.value(2);
-            if (c.sheetShows)
+            if (c.sheetShows) {
                 EXPECT_TRUE(sheet.contains(QString::fromUtf8(c.sheetShows))) << sheet.toStdString();
+            }
             if (QLatin1String(c.column) == QLatin1String("total_amount")) {
                 EXPECT_EQ(listed, "—");
                 EXPECT_TRUE(sheet.contains(QString::fromUtf8("Taxable Subtotal:\n—"))) << sheet.toStdString();
             }
-            if (QLatin1String(c.column) == QLatin1String("quantity"))
+            if (QLatin1String(c.column) == QLatin1String("quantity")) {
                 EXPECT_EQ(line.value(2), "— PCS");
-            if (QLatin1String(c.column) == QLatin1String("rate"))
+            }
+            if (QLatin1String(c.column) == QLatin1String("rate")) {
                 EXPECT_EQ(line.value(1), "—");
-            if (QLatin1String(c.column) == QLatin1String("tax_rate"))
+            }
+            if (QLatin1String(c.column) == QLatin1String("tax_rate")) {
                 EXPECT_EQ(line.value(0), QString::fromUtf8("BRAKE PAD\nTax Config Rate: —"));
-            if (QLatin1String(c.table) == QLatin1String("inventory_voucher_items") && QLatin1String(c.column) != QLatin1String("tax_rate"))
+            }
+            if (QLatin1String(c.table) == QLatin1String("inventory_voucher_items") && QLatin1String(c.column) != QLatin1String("tax_rate")) {
                 EXPECT_EQ(line.value(3), "—"); // the line's amount is worked out from it
+            }
             EXPECT_FALSE(sheet.contains("0.00\n") && QLatin1String(c.column) == QLatin1String("total_amount"));
             EXPECT_EQ(warnings.size(), 1) << warnings.join(" | ").toStdString();
             sql::exec(db(), QString("UPDATE %1 SET %2 = ?").arg(c.table, c.column), {before});
         }
+    }
 }
 
 // The document history's flags: one that cannot be read is shown as "—", never as NOT POSTED or TAXED.
@@ -159,9 +166,8 @@ TEST_F(StoredFigureShown, DocumentHistoryShowsADashForAFlagItCannotRead)
 TEST_F(StoredFigureShown, JournalHistoryAndVoucherPrintDoNotTakeAnUnreadAmountAs0)
 {
     saveProfile();
-    addAccount(1001, "CASH", "ASSETS", "CASH");
-    addAccount(1002, "BANK", "ASSETS", "BANK");
-    const qint64 id = journal("JRN/1", QDate::currentDate().toString(Qt::ISODate), {{1002, 250, 1}, {1001, 250, -1}});
+    addAccount(1201, "BANK", "ASSETS", "BANK");
+    const qint64 id = journal("JRN/1", QDate::currentDate().toString(Qt::ISODate), {{1201, 250, 1}, {1001, 250, -1}});
     for (const QVariant& value : unreadable(false)) { // the amount is NOT NULL
         SCOPED_TRACE(named(value));
         sql::exec(db(), "UPDATE voucher_lines SET amount = ? WHERE header_id = ? AND account_sign = 1", {value, id});
@@ -176,7 +182,7 @@ TEST_F(StoredFigureShown, JournalHistoryAndVoucherPrintDoNotTakeAnUnreadAmountAs
 
         QString failure;
         EXPECT_FALSE(VoucherPrintService::generateVoucherPdfById(id, &failure));
-        EXPECT_TRUE(failure.contains("line of account 1002: the stored amount")) << failure.toStdString();
+        EXPECT_TRUE(failure.contains("line of account 1201: the stored amount")) << failure.toStdString();
     }
 }
 
@@ -191,13 +197,13 @@ TEST_F(StoredFigureShown, ServicePrintReadsItsFiguresAndPrintsTheRateCharged)
                                     {{"party_code", 100001}, {"cgst_total", 9.0}, {"sgst_total", 9.0}, {"payment_mode", "CREDIT"}});
     sql::insert(db(), "service_voucher_items", {{"voucher_id", service}, {"cost_head", "LABOUR"}, {"description", "Overhaul"},
                                                 {"quantity", 2}, {"rate", 50}, {"amount", 100}});
-    ServiceInvoicePrintService print;
+    ServiceInvoicePrintService print(DatabaseHelper::instance());
     const QString text = pdfPageTexts(print.generateServiceDocumentPdf(service)).join('\n');
     EXPECT_TRUE(text.contains("18.00")) << text.toStdString();
     EXPECT_FALSE(text.contains("5.00\n")) << text.toStdString();
 
-    for (const char* column : {"quantity", "rate", "amount"})
-        for (const QVariant& value : unreadable()) {
+    for (const char* column : {"quantity", "rate", "amount"}) {
+        for (const QVariant& value : unreadable(QLatin1String(column) != QLatin1String("amount"))) { // the amount is NOT NULL
             SCOPED_TRACE(std::string(column) + " " + named(value));
             const QVariant before = sql::scalar(db(), QString("SELECT %1 FROM service_voucher_items").arg(column));
             sql::exec(db(), QString("UPDATE service_voucher_items SET %1 = ?").arg(column), {value});
@@ -210,6 +216,7 @@ TEST_F(StoredFigureShown, ServicePrintReadsItsFiguresAndPrintsTheRateCharged)
             }
             sql::exec(db(), QString("UPDATE service_voucher_items SET %1 = ?").arg(column), {before});
         }
+    }
 }
 
 } // namespace

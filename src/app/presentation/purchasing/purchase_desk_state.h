@@ -27,6 +27,8 @@ public:
     bool loadFailed() const { return _loadFailed; }
     // SAVE can run: loaded (the last load did not fail), not saved, no save running.
     bool canSave() const { return !isLoading() && !isSaved() && !_saving && !loadFailed(); }
+    // A stored date as the desk shows it: dd/MM/yyyy, "—" when it names no day.
+    static QString shownDay(const QDateTime& day);
 
     // ---- Catalogue ---------------------------------------------------------------------------------------------
     const ProductCatalogue::Shared& catalogue() const { return _catalogue; }
@@ -130,8 +132,6 @@ protected:
     // The same for a date the document needs: one that names no day throws AppException naming the document
     // ("Purchase Bill PB/0001: the stored date "abc" cannot be read.").
     static QDateTime requiredDay(const QVariantMap& row, const char* key, const QString& document, const QString& what);
-    // A stored date as the desk shows it: dd/MM/yyyy, "—" when it names no day.
-    static QString shownDay(const QDateTime& day);
     // The place of supply a print record shows: the state given, the company's own when it is blank; in capitals.
     QString printedState(const QString& state) const;
     // The supplier of a print record: its code and `name`, and the loaded supplier row's address, phone and tax
