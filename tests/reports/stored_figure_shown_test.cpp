@@ -186,8 +186,8 @@ TEST_F(StoredFigureShown, JournalHistoryAndVoucherPrintDoNotTakeAnUnreadAmountAs
     }
 }
 
-// The service print reads its figures strictly, and its TAX % column shows the rate the document charged, not the
-// company's present rate.
+// The service print reads the figures it stores strictly, and its TAX % column shows the rate the document charged,
+// not the company's present rate.
 TEST_F(StoredFigureShown, ServicePrintReadsItsFiguresAndPrintsTheRateCharged)
 {
     saveProfile();
@@ -203,7 +203,7 @@ TEST_F(StoredFigureShown, ServicePrintReadsItsFiguresAndPrintsTheRateCharged)
     EXPECT_FALSE(text.contains("5.00\n")) << text.toStdString();
 
     for (const char* column : {"quantity", "rate", "amount"}) {
-        for (const QVariant& value : unreadable(QLatin1String(column) != QLatin1String("amount"))) { // the amount is NOT NULL
+        for (const QVariant& value : unreadable(false)) {
             SCOPED_TRACE(std::string(column) + " " + named(value));
             const QVariant before = sql::scalar(db(), QString("SELECT %1 FROM service_voucher_items").arg(column));
             sql::exec(db(), QString("UPDATE service_voucher_items SET %1 = ?").arg(column), {value});
@@ -217,6 +217,11 @@ TEST_F(StoredFigureShown, ServicePrintReadsItsFiguresAndPrintsTheRateCharged)
             sql::exec(db(), QString("UPDATE service_voucher_items SET %1 = ?").arg(column), {before});
         }
     }
+
+    // A figure not stored at all prints as the layout has always printed it (a quantity of 1, no rate, no tax).
+    sql::exec(db(), "UPDATE service_voucher_items SET quantity = NULL, rate = NULL");
+    sql::exec(db(), "UPDATE inventory_vouchers SET igst_total = NULL, vat_total = NULL");
+    EXPECT_NO_THROW(print.generateServiceDocumentPdf(service));
 }
 
 } // namespace

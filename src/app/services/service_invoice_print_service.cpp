@@ -26,6 +26,13 @@ double realOr(const QVariantMap& row, const char* key, double fallback)
     return ok ? number : fallback;
 }
 
+// A stored figure of the print: one not stored prints as the layout's own (`absent`); one stored is read strictly and
+// refused naming `row`'s place when it cannot be read.
+double figureOr(const StoredFigure::Row& row, const QVariantMap& stored, const char* key, const QString& what, double absent)
+{
+    return present(stored.value(QLatin1String(key))) ? row(key, what) : absent;
+}
+
 bool isServiceDocument(const QString& type)
 {
     return type == QLatin1String("SERVICE_INVOICE") || type == QLatin1String("SERVICE_QUOTATION") ||
@@ -79,15 +86,15 @@ ServiceInvoicePrintService::DocumentData ServiceInvoicePrintService::fetchServic
     document.contactPerson = textOr(*header, "contact_person", QString());
     document.contactNumber = textOr(*header, "contact_number", QString());
     document.validityDays = static_cast<int>(realOr(*header, "validity_days", 0));
-    // A figure that cannot be read refuses the print naming the document and line, never printed as 0 or 1.
+    // A figure stored that cannot be read refuses the print naming the document and line, never printed as 0 or 1.
     const QString named = QStringLiteral("Service document ") + voucherNumber;
     const StoredFigure::Row figures(*header, named);
-    document.discountAmount = figures("discount_amount", QStringLiteral("discount"));
-    document.cgst = figures("cgst_total", QStringLiteral("CGST total"));
-    document.sgst = figures("sgst_total", QStringLiteral("SGST total"));
-    document.igst = figures("igst_total", QStringLiteral("IGST total"));
-    document.vat = figures("vat_total", QStringLiteral("VAT total"));
-    document.totalAmount = figures("total_amount", QStringLiteral("total"));
+    document.discountAmount = figureOr(figures, *header, "discount_amount", QStringLiteral("discount"), 0);
+    document.cgst = figureOr(figures, *header, "cgst_total", QStringLiteral("CGST total"), 0);
+    document.sgst = figureOr(figures, *header, "sgst_total", QStringLiteral("SGST total"), 0);
+    document.igst = figureOr(figures, *header, "igst_total", QStringLiteral("IGST total"), 0);
+    document.vat = figureOr(figures, *header, "vat_total", QStringLiteral("VAT total"), 0);
+    document.totalAmount = figureOr(figures, *header, "total_amount", QStringLiteral("total"), 0);
 
     int place = 0;
     for (const QVariantMap& line : sql::rows(db, QStringLiteral("SELECT * FROM service_voucher_items WHERE voucher_id = ? ORDER BY id"),
@@ -95,9 +102,9 @@ ServiceInvoicePrintService::DocumentData ServiceInvoicePrintService::fetchServic
         ServiceInvoiceItem item;
         item.description = textOr(line, "description", QString());
         const StoredFigure::Row figure(line, StoredFigure::line(++place, item.description, named));
-        item.quantity = figure("quantity", QStringLiteral("quantity"));
-        item.rate = figure("rate", QStringLiteral("rate"));
-        item.amount = figure("amount", QStringLiteral("amount"));
+        item.quantity = figureOr(figure, line, "quantity", QStringLiteral("quantity"), 1);
+        item.rate = figureOr(figure, line, "rate", QStringLiteral("rate"), 0);
+        item.amount = figureOr(figure, line, "amount", QStringLiteral("amount"), 0);
         if (present(line.value(QStringLiteral("remarks"))))
             item.remarks = line.value(QStringLiteral("remarks")).toString();
         document.lines << item;
