@@ -128,3 +128,26 @@ TEST_F(VoucherAuditTest, LargeBooksArePagedWithAnExactCountAndTheCompanysDecimal
 }
 
 } // namespace
+
+namespace {
+
+// A line whose stored amount cannot be read shows "—" on its side and in that side's total, never ₹ 0.00.
+TEST_F(VoucherAuditTest, AnAmountThatCannotBeReadShowsADash)
+{
+    const qint64 journal = header("JRN/26-27/0008");
+    line(journal, 1001, 100, 1);
+    line(journal, 4001, 100, -1);
+    auto* screen = show();
+    for (const QVariant& value : {QVariant(QString("")), QVariant(QString("abc")), QVariant(QString("12,5")), QVariant(QString("1e400"))}) {
+        SCOPED_TRACE(value.toString().toStdString());
+        sql::exec(db(), "UPDATE voucher_lines SET amount = ? WHERE account_code = 1001", {value});
+        emit screen->headerList()->activated(screen->headerList()->model()->index(0, 0));
+        QAbstractItemModel* lines = screen->lineTable()->model();
+        ASSERT_EQ(lines->rowCount(), 2);
+        EXPECT_EQ(lines->index(0, 2).data().toString(), "—");
+        EXPECT_EQ(screen->debitTotalLabel()->text(), "—");
+        EXPECT_EQ(screen->creditTotalLabel()->text(), "₹ 100.00");
+    }
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "presentation/framework/user_report.h"
 #include "presentation/jobs/material_issue_screen_state.h"
 #include "presentation/jobs/material_return_screen_state.h"
+#include "presentation/purchasing/purchase_order_screen_state.h"
 #include "presentation/purchasing/purchase_screen_state.h"
 #include "presentation/quotations/commercial_desk_state.h"
 #include "presentation/sales/fast_pos_billing_screen_state.h"
@@ -18,6 +19,7 @@
 #include "presentation/sales/sales_return_screen_state.h"
 #include "presentation/service_billing/service_delivery_order_screen_state.h"
 #include "presentation/service_billing/service_invoice_screen_state.h"
+#include "presentation/service_billing/service_quotation_screen_state.h"
 
 #include <algorithm>
 #include <functional>
@@ -319,6 +321,79 @@ TEST_F(StoredFigureTable, UnreadableDecimalPlacesRefuseAPostingNamingTheCompanyP
         }
         EXPECT_EQ(rowCounts(), before);
     }
+}
+
+// Forms over stored documents: a date that is only shown and cannot be read is shown as none ("—"), never today; the
+// document's own date that cannot be read refuses the reopening naming it.
+TEST_F(StoredFigureTable, PurchaseDocumentsShowNoDateTheyCannotRead)
+{
+    const qint64 bill = sql::insert(db(), "inventory_vouchers",
+                                    {{"voucher_number", "PB/26-27/0001"}, {"voucher_type", "PURCHASE_BILL"}, {"party_code", supplierCode},
+                                     {"voucher_date", "2026-05-02"}, {"bill_date", "2026-05-01"}, {"bill_no", "S-9"},
+                                     {"total_amount", 118.0}, {"payment_mode", "CREDIT"}, {"voucher_direction", "INWARD"},
+                                     {"tax_regime", "INDIAN_GST"}, {"cgst_total", 9.0}, {"sgst_total", 9.0}});
+    sql::insert(db(), "inventory_voucher_items",
+                {{"voucher_id", bill}, {"product_id", gear}, {"item_name", "GEAR"}, {"quantity", 2.0}, {"rate", 50.0},
+                 {"stock_multiplier", 1}, {"tax_rate", 18.0}, {"tax_amount", 18.0}, {"discount_amount", 0.0}});
+    for (const QVariant& value : {QVariant(), QVariant(QString("")), QVariant(QString("abc")), QVariant(QString("12,5")),
+                                  QVariant(QString("1e400"))}) {
+        const std::string label = value.isNull() ? "NULL" : value.toString().toStdString();
+        sql::exec(db(), "UPDATE inventory_vouchers SET bill_date = ? WHERE id = ?", {value, bill});
+        sql::exec(db(), "UPDATE document_vouchers SET valid_until = ? WHERE id = ?", {value, purchaseOrder});
+        reports.clear();
+
+        PurchaseScreenState purchase;
+        purchase.setUserReport(&report);
+        purchase._loadPurchaseScreenDependencies();
+        ASSERT_TRUE(purchase._loadHistoricalPurchaseInvoiceToWorkspace(bill)) << label << reports.join(" | ").toStdString();
+        EXPECT_FALSE(purchase.refDocDate().isValid()) << label;
+        EXPECT_EQ(purchase.voucherDate().date(), QDate(2026, 5, 2)) << label;
+
+        PurchaseOrderScreenState order;
+        order.setUserReport(&report);
+        order._loadPurchaseOrderDependencies();
+        ASSERT_TRUE(order._loadHistoricalPurchaseOrderToWorkspace(purchaseOrder)) << label << reports.join(" | ").toStdString();
+        EXPECT_FALSE(order.expectedDelivery().isValid()) << label;
+    }
+
+    // The bill's own date that cannot be read is not taken as today: the bill is not reopened, and the message names it.
+    sql::exec(db(), "UPDATE inventory_vouchers SET voucher_date = 'soon' WHERE id = ?", {bill});
+    PurchaseScreenState purchase;
+    purchase.setUserReport(&report);
+    purchase._loadPurchaseScreenDependencies();
+    reports.clear();
+    EXPECT_FALSE(purchase._loadHistoricalPurchaseInvoiceToWorkspace(bill));
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_TRUE(reports.last().contains("Purchase Bill PB/26-27/0001: the stored date \"soon\" cannot be read")) << reports.last().toStdString();
+}
+
+// A service document that stores no discount type (older files store "NONE") keeps its stored discount amount as an
+// amount; a reopened service invoice keeps the regime it stored, never one the program does not have.
+TEST_F(StoredFigureTable, ServiceDocumentsKeepTheirStoredDiscountAndRegime)
+{
+    for (const QVariant& type : {QVariant(QString("NONE")), QVariant(QString(""))}) {
+        sql::exec(db(), "UPDATE inventory_vouchers SET discount_type = ?, discount_percent = 0, discount_amount = 10, "
+                        "total_amount = 90 WHERE id = ?",
+                  {type, serviceQuotation});
+        ServiceQuotationScreenState quotation;
+        quotation.setUserReport(&report);
+        quotation._bootstrapServiceQuotationEngine();
+        reports.clear();
+        ASSERT_TRUE(quotation._loadHistoricalServiceQuotation(serviceQuotation)) << reports.join(" | ").toStdString();
+        EXPECT_EQ(quotation.document().discountType(), "AMOUNT") << type.toString().toStdString();
+        EXPECT_EQ(quotation.document().discountAmountText(), "10.00");
+    }
+
+    ServiceInvoiceScreenState invoice;
+    invoice.setUserReport(&report);
+    invoice._bootstrapServiceChargesEngine();
+    const QVariantMap header{{"id", 999}, {"voucher_number", "SI/26-27/0001"}, {"voucher_date", "2026-05-05"},
+                             {"discount_type", "PERCENT"}, {"discount_percent", 0}, {"discount_amount", 0},
+                             {"cgst_total", 0}, {"sgst_total", 0}, {"igst_total", 0}, {"vat_total", 5},
+                             {"total_amount", 105}, {"tax_regime", "UAE_VAT"}, {"tax_enabled_at_creation", 1}};
+    invoice._populateServiceInvoice(header, {{{"cost_head", "LABOUR"}, {"description", "Strip-down"}, {"quantity", 1.0},
+                                              {"rate", 100.0}, {"amount", 100.0}}});
+    EXPECT_EQ(invoice.document().taxRegime(), "UAE_VAT");
 }
 
 // The figures a posting reads back from the company file: a credit or debit note reads the lines of the document it

@@ -88,7 +88,10 @@ TEST_F(ProductUpdateTest, EditKeepsARetiredUnitTheProductCarries)
     state->editProduct(widgetId);
     EXPECT_EQ(state->selectedUnit(), "KGS");
     EXPECT_EQ(state->unitChoices().last(), "KGS");
-    EXPECT_EQ(state->field(F::TaxPercent), "0.0"); // no tax rate: the preset of a company without tax
+    // No stored tax rate: none is made up for it, and UPDATE waits for one typed.
+    EXPECT_EQ(state->field(F::TaxPercent), "");
+    EXPECT_FALSE(state->_processProductUpdateRoutine());
+    state->setField(F::TaxPercent, "5");
     ASSERT_TRUE(state->_processProductUpdateRoutine());
     EXPECT_EQ(productByCode("W-1").value("unit").toString(), "KGS");
 }

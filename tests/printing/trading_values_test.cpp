@@ -149,6 +149,20 @@ TEST(PrintedTradingValues, UnreadableInputsFailTheDocument)
     EXPECT_THROW(PdfInvoiceHelper::deriveValues({{{"name", 42}}}, company, {}, {}, c), AppException);
     // A stored line figure that is no number is refused, never printed as 0.
     EXPECT_THROW(PdfInvoiceHelper::deriveValues({{{"price", "50"}, {"qty", "2"}, {"discount_amount", "x"}}}, company, {}, {}, c), AppException);
+    // A stored header discount or tax split that cannot be read is refused naming the document, never printed as 0.
+    for (const char* key : {"discount_amount", "cgst_total", "vat_total"})
+        for (const QVariant& value : {QVariant(), QVariant(QString("")), QVariant(QString("abc")), QVariant(QString("12,5")),
+                                      QVariant(QString("1e400"))}) {
+            QVariantMap header{{"voucher_number", "INV/26-27/0009"}, {"discount_amount", 0.0}, {"cgst_total", 0.0},
+                               {"sgst_total", 0.0}, {"igst_total", 0.0}, {"vat_total", 0.0}};
+            header.insert(key, value);
+            try {
+                PdfInvoiceHelper::deriveValues({}, company, header, {}, c);
+                ADD_FAILURE() << key << " " << value.toString().toStdString() << " printed";
+            } catch (const AppException& error) {
+                EXPECT_TRUE(error.message().startsWith("INV/26-27/0009: the stored ")) << error.message().toStdString();
+            }
+        }
     // A company of no regime, or under GST of no state, prints nothing under a regime or from a state nobody read.
     EXPECT_THROW(PdfInvoiceHelper::deriveValues({}, {}, {}, {}, c), AppException);
     EXPECT_THROW(PdfInvoiceHelper::deriveValues({}, {{"tax_regime", "INDIAN_GST"}}, {}, {}, c), AppException);

@@ -156,9 +156,11 @@ TEST_F(PurchaseScreenTest, OrderScreenSavesOnceAndListsOrdersWithTheirConversion
     EXPECT_EQ(tile.cellText(open, 2), "NO TAX");
     EXPECT_EQ(tile.cellText(open, 3), "AED 1234.500");
     QVariantMap converted = open;
-    converted.insert({{"posted", "1"}, {"posted_document_number", " PUR/26-27/0004 "}, {"is_non_tax", QVariant()}});
+    converted.insert({{"posted", "1"}, {"posted_document_number", " PUR/26-27/0004 "}, {"is_non_tax", 0}});
     EXPECT_EQ(tile.cellText(converted, 0), "PO/1  POSTED → PUR/26-27/0004");
     EXPECT_EQ(tile.cellText(converted, 2), "TAXED");
+    converted.insert("is_non_tax", QVariant()); // a flag that is not stored is neither
+    EXPECT_EQ(tile.cellText(converted, 2), "—");
     converted.remove("posted_document_number");
     EXPECT_EQ(tile.cellText(converted, 0), "PO/1  POSTED");
 }

@@ -73,6 +73,46 @@ TEST_F(Reopening, AStoredQuotationComesBackAsSavedAndItsUpdateKeepsTheTaxSplit)
     EXPECT_DOUBLE_EQ(items(id)[0]["quantity"].toDouble(), 2.5);
 }
 
+// The valid-until and reference dates are only shown: a quotation that stores none (older files have no valid-until)
+// or one that is no date opens, shows "—", prints, and UPDATE keeps the stored text; never today.
+TEST_F(Reopening, DatesOnlyShownOpenAsStoredAndAreKeptOnUpdate)
+{
+    const qint64 id = storedQuotation(localCustomer);
+    const QList<QVariant> unread{QVariant(), QString(""), QString("abc"), QString("12,5"), QString("1e400")};
+    for (const QVariant& value : unread) {
+        SCOPED_TRACE(value.isNull() ? "NULL" : value.toString().toStdString());
+        sql::exec(db(), "UPDATE document_vouchers SET valid_until = ?, ref_doc_date = ? WHERE id = ?", {value, value, id});
+        reports.clear();
+
+        QuotationScreenState quote;
+        open(quote);
+        ASSERT_TRUE(quote.reopenDocument(id)) << lastReport().toStdString();
+        EXPECT_FALSE(quote.validUntil().isValid());
+        EXPECT_FALSE(quote.refDocDate().isValid());
+        EXPECT_TRUE(quote.printDocument()) << lastReport().toStdString();
+
+        quote.setNarration("revised");
+        ASSERT_TRUE(quote._processSaveOrUpdateQuotation()) << lastReport().toStdString();
+        const QVariantMap updated = document(id);
+        EXPECT_EQ(updated["narration"], "revised");
+        EXPECT_EQ(rowCount("document_vouchers"), 1);
+        // What was not read goes back as it was stored (a blank as none).
+        const auto kept = [&value](const QVariant& now) { return value.toString().isEmpty() ? now.toString().isEmpty() : now == value; };
+        EXPECT_TRUE(kept(updated["valid_until"])) << updated["valid_until"].toString().toStdString();
+        EXPECT_TRUE(kept(updated["ref_doc_date"])) << updated["ref_doc_date"].toString().toStdString();
+    }
+
+    // A date picked replaces what could not be read.
+    QuotationScreenState quote;
+    open(quote);
+    ASSERT_TRUE(quote.reopenDocument(id));
+    quote.setValidUntil(QDate(2027, 3, 1));
+    quote.setReferenceDate(QDate(2026, 12, 1));
+    ASSERT_TRUE(quote._processSaveOrUpdateQuotation()) << lastReport().toStdString();
+    EXPECT_EQ(document(id)["valid_until"].toString().left(10), "2027-03-01");
+    EXPECT_EQ(document(id)["ref_doc_date"].toString().left(10), "2026-12-01");
+}
+
 TEST_F(Reopening, MissingValuesTakeTheDesksDefaults)
 {
     const qint64 id = storedQuotation(localCustomer);
@@ -85,13 +125,9 @@ TEST_F(Reopening, MissingValuesTakeTheDesksDefaults)
 
     QuotationScreenState quote;
     open(quote);
-    // A valid-until that is no date is not taken as today: the quotation is not reopened, and the message names it.
-    EXPECT_FALSE(quote.reopenDocument(id));
-    EXPECT_FALSE(quote.editingDocumentId());
-    EXPECT_TRUE(lastReport().contains("the stored valid-until date \"soon\" cannot be read")) << lastReport().toStdString();
     sql::exec(db(), "UPDATE document_vouchers SET valid_until = '2027-02-01' WHERE id = ?", {id});
     ASSERT_TRUE(quote.reopenDocument(id));
-    EXPECT_EQ(quote.refDocDate().date(), QDate::currentDate()); // a quotation's reference date is today
+    EXPECT_FALSE(quote.refDocDate().isValid()); // none stored: none made up
     EXPECT_EQ(quote.validUntil().date(), QDate(2027, 2, 1));
     EXPECT_EQ(quote.discountType(), "NONE");
     EXPECT_EQ(quote.discountPercentText(), "0.0");

@@ -60,6 +60,22 @@ protected:
     ShownWindow window;
 };
 
+// A reopened quotation whose valid-until is not stored and whose reference date is no date shows "—" for both.
+TEST_F(DeskScreen, DatesThatCannotBeReadShowADash)
+{
+    auto* screen = show<QuotationScreen>();
+    CommercialDeskState& quote = screen->state();
+    quote.linkCustomer(customer(localCustomer));
+    ASSERT_TRUE(quote._addCapturedLine(product(gear), "1", "100"));
+    ASSERT_TRUE(quote.saveDocument()) << lastReport().toStdString();
+    const qint64 id = quote.editingDocumentId().value();
+    sql::exec(db(), "UPDATE document_vouchers SET valid_until = NULL, ref_doc_date = 'abc' WHERE id = ?", {id});
+    ASSERT_TRUE(quote.reopenDocument(id)) << lastReport().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->validityButton()->text(), "—");
+    EXPECT_EQ(screen->referenceDateButton()->text(), "—");
+}
+
 TEST_F(DeskScreen, QuotationFromCatalogueToSavedWithTheFootFollowingTheDocument)
 {
     auto* screen = show<QuotationScreen>();

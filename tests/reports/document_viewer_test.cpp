@@ -243,7 +243,7 @@ TEST_F(DocumentViewerTest, ServiceInvoiceShowsItsDiscountAndTheLabourVoucherItsL
     ASSERT_EQ(screen.state().selectedDocument()->id, service);
     double lines = 0;
     for (const DocumentArchive::DisplayLine& line : screen.state().details().lines)
-        lines += line.total();
+        lines += line.total().value();
     EXPECT_DOUBLE_EQ(lines, 668);
     const QString sheet = screen.sheetText();
     // Lines 668.00 less the discount 33.40 make the taxable 634.60.

@@ -30,6 +30,24 @@ int requiredDecimals(const QVariant& decimalPlaces)
                            .arg(held));
 }
 
+std::optional<bool> flag(const QVariant& value)
+{
+    const std::optional<double> read = NumberText::stored(value);
+    if (read && (*read == 0 || *read == 1))
+        return *read == 1;
+    return std::nullopt;
+}
+
+QString money(const QString& symbol, const QVariant& value, int decimals)
+{
+    return shown(value, [&](double figure) { return NumberText::money(symbol, figure, decimals); });
+}
+
+QString shownUnread()
+{
+    return QStringLiteral("Some stored figures could not be read: they are shown as \u201c\u2014\u201d.");
+}
+
 QString line(int place, const QString& name, const QString& document)
 {
     return QStringLiteral("Line %1 (%2) of %3").arg(place).arg(name, document);

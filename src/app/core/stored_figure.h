@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/number_text.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -21,6 +23,19 @@ QString refusal(const QVariant& value, const QString& where, const QString& what
 // text, out of range) throws AppException naming the company profile: nothing is posted at decimals the company may
 // not keep.
 int requiredDecimals(const QVariant& decimalPlaces);
+// A stored yes/no flag: 1 is yes, 0 no; nothing for anything else (shown as "—", never taken as either).
+std::optional<bool> flag(const QVariant& value);
+// A stored figure a list or screen only shows: as `write` writes it when it can be read, else "—" (never 0).
+template <typename Write>
+QString shown(const QVariant& value, Write&& write)
+{
+    const std::optional<double> read = NumberText::stored(value);
+    return read ? write(*read) : QStringLiteral("\u2014");
+}
+// A stored amount with the currency symbol ("₹ 1062.00"), or "—".
+QString money(const QString& symbol, const QVariant& value, int decimals);
+// What a report, preview or list says once when it shows a figure it could not read as "—".
+QString shownUnread();
 // Where a document's line stands: "Line 2 (BOLT) of Quotation QT/26-27/0001".
 QString line(int place, const QString& name, const QString& document);
 

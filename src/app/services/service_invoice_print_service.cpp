@@ -6,6 +6,7 @@
 #include "data/company_file/database_helper.h"
 #include "data/documents_out/pdf_service_invoice_helper.h"
 #include "data/company_file/sql.h"
+#include "core/stored_figure.h"
 #include "core/stored_text.h"
 #include "model/voucher_configuration_model.h"
 
@@ -23,6 +24,13 @@ double realOr(const QVariantMap& row, const char* key, double fallback)
     bool ok = false;
     const double number = present(value) ? value.toString().trimmed().toDouble(&ok) : 0;
     return ok ? number : fallback;
+}
+
+// A stored figure of the print: one not stored prints as the layout's own (`absent`); one stored is read strictly and
+// refused naming `row`'s place when it cannot be read.
+double figureOr(const StoredFigure::Row& row, const QVariantMap& stored, const char* key, const QString& what, double absent)
+{
+    return present(stored.value(QLatin1String(key))) ? row(key, what) : absent;
 }
 
 bool isServiceDocument(const QString& type)
@@ -78,20 +86,25 @@ ServiceInvoicePrintService::DocumentData ServiceInvoicePrintService::fetchServic
     document.contactPerson = textOr(*header, "contact_person", QString());
     document.contactNumber = textOr(*header, "contact_number", QString());
     document.validityDays = static_cast<int>(realOr(*header, "validity_days", 0));
-    document.discountAmount = realOr(*header, "discount_amount", 0);
-    document.cgst = realOr(*header, "cgst_total", 0);
-    document.sgst = realOr(*header, "sgst_total", 0);
-    document.igst = realOr(*header, "igst_total", 0);
-    document.vat = realOr(*header, "vat_total", 0);
-    document.totalAmount = realOr(*header, "total_amount", 0);
+    // A figure stored that cannot be read refuses the print naming the document and line, never printed as 0 or 1.
+    const QString named = QStringLiteral("Service document ") + voucherNumber;
+    const StoredFigure::Row figures(*header, named);
+    document.discountAmount = figureOr(figures, *header, "discount_amount", QStringLiteral("discount"), 0);
+    document.cgst = figureOr(figures, *header, "cgst_total", QStringLiteral("CGST total"), 0);
+    document.sgst = figureOr(figures, *header, "sgst_total", QStringLiteral("SGST total"), 0);
+    document.igst = figureOr(figures, *header, "igst_total", QStringLiteral("IGST total"), 0);
+    document.vat = figureOr(figures, *header, "vat_total", QStringLiteral("VAT total"), 0);
+    document.totalAmount = figureOr(figures, *header, "total_amount", QStringLiteral("total"), 0);
 
+    int place = 0;
     for (const QVariantMap& line : sql::rows(db, QStringLiteral("SELECT * FROM service_voucher_items WHERE voucher_id = ? ORDER BY id"),
                                              {header->value(QStringLiteral("id"))})) {
         ServiceInvoiceItem item;
         item.description = textOr(line, "description", QString());
-        item.quantity = realOr(line, "quantity", 1);
-        item.rate = realOr(line, "rate", 0);
-        item.amount = realOr(line, "amount", 0);
+        const StoredFigure::Row figure(line, StoredFigure::line(++place, item.description, named));
+        item.quantity = figureOr(figure, line, "quantity", QStringLiteral("quantity"), 1);
+        item.rate = figureOr(figure, line, "rate", QStringLiteral("rate"), 0);
+        item.amount = figureOr(figure, line, "amount", QStringLiteral("amount"), 0);
         if (present(line.value(QStringLiteral("remarks"))))
             item.remarks = line.value(QStringLiteral("remarks")).toString();
         document.lines << item;

@@ -155,14 +155,16 @@ PrintedTradingValues PdfInvoiceHelper::deriveValues(const QList<QVariantMap>& it
         taxUnits += Money::minor(lineTax, d);
     }
     v.gross = Money::fromMinor(grossUnits, d);
-    v.discount = Money::round(NumberText::lenient(header.value(QStringLiteral("discount_amount"))), d);
+    // A header figure that cannot be read refuses the print naming the document, as a line's does.
+    const auto headerFigure = [&header, &v, d](const char* key, const char* what) {
+        return Money::round(StoredFigure::required(header.value(QLatin1String(key)), v.documentNumber, QLatin1String(what)), d);
+    };
+    v.discount = header.contains(QStringLiteral("discount_amount")) ? headerFigure("discount_amount", "discount") : 0.0;
     const bool storedSplit = header.contains(QStringLiteral("cgst_total"));
     if (storedSplit) {
         // A stored document prints the tax split it was posted with.
-        const auto stored = [&header, d](const char* key) {
-            return Money::round(NumberText::lenient(header.value(QLatin1String(key))), d);
-        };
-        v.split = {stored("cgst_total"), stored("sgst_total"), stored("igst_total"), stored("vat_total")};
+        v.split = {headerFigure("cgst_total", "CGST total"), headerFigure("sgst_total", "SGST total"),
+                   headerFigure("igst_total", "IGST total"), headerFigure("vat_total", "VAT total")};
         taxUnits = Money::minor(v.split.cgst, d) + Money::minor(v.split.sgst, d) + Money::minor(v.split.igst, d)
                  + Money::minor(v.split.vat, d);
         if (taxUnits > 0)

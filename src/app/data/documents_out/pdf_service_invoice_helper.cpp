@@ -5,8 +5,12 @@
 #include "core/company_currency.h"
 #include "core/number_text.h"
 #include "core/stored_text.h"
+#include "core/tax_accounting_engine.h"
 #include "model/service_invoice_model.h"
 #include "model/voucher_configuration_model.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -19,6 +23,31 @@ const QColor kNavy(0x0F, 0x17, 0x2A);
 const QColor kBlue(0x1E, 0x3A, 0x8A);
 
 enum class Kind { quotation, deliveryOrder, invoice };
+
+// The rate a stored document charged, which it does not store: the company's present rate when that gives the stored
+// tax on the taxable value, else the rate the stored figures give (to two decimals) when that gives it; nothing when
+// neither does. A line may round on its own, so each line may leave a minor unit.
+std::optional<double> chargedRate(const ServiceInvoice& document, double taxable, double tax, std::optional<double> presentRate,
+                                  int decimals)
+{
+    if (Money::minor(tax, decimals) <= 0)
+        return 0.0;
+    if (Money::minor(taxable, decimals) <= 0)
+        return std::nullopt;
+    const bool halves = document.cgst > 0 || document.sgst > 0;
+    const TaxCharge charge = TaxAccountingEngine::chargeOf(!halves, halves ? QStringLiteral("INDIAN_GST") : QStringLiteral("UAE_VAT"));
+    const qint64 slack = std::max<qint64>(1, document.lines.size()) * (halves ? 2 : 1);
+    const auto gives = [&](double rate) {
+        return std::llabs(Money::minor(TaxAccountingEngine::lineTax(taxable, rate, charge, decimals), decimals)
+                          - Money::minor(tax, decimals)) <= slack;
+    };
+    if (presentRate && gives(*presentRate))
+        return presentRate;
+    const double figured = Money::round(tax / taxable * 100, 2);
+    if (gives(figured))
+        return figured;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -67,10 +96,7 @@ QByteArray ServiceInvoicePdfHelper::generatePdf(const ServiceInvoice& document, 
     const CompanyCurrency currency = CompanyCurrency::fromProfile(company);
     const int decimals = currency.decimals;
     const QString symbol = currency.symbol; // none when the profile has none: no made-up currency
-    bool ok = false;
-    double taxRate = textOr(company, "tax_rate", QString()).trimmed().toDouble(&ok);
-    if (!ok)
-        taxRate = 0;
+    const std::optional<double> presentRate = NumberText::stored(company.value(QStringLiteral("tax_rate")));
     const QString companyName = textOr(company, "company_name", QStringLiteral("QUARVO ENTERPRISE"));
     const QString regime = textOr(company, "tax_regime").trimmed().toUpper();
     const bool gulf = regime == QLatin1String("UAE_VAT") || regime == QLatin1String("OMAN_VAT");
@@ -169,7 +195,11 @@ QByteArray ServiceInvoicePdfHelper::generatePdf(const ServiceInvoice& document, 
     table.style.rowRule = {0.4, kLight};
     table.style.bottomRule = {0.8, accent};
     table.style.repeatHeader = true;
-    const QString taxColumn = NumberText::rate(quotation || hasTax ? taxRate : 0, 2);
+    // The rate the document charged; "—" when its figures do not tell it.
+    const std::optional<double> rate = hasTax ? chargedRate(document, taxableValue, totalTax, presentRate, decimals)
+                                       : quotation ? presentRate
+                                                   : std::optional(0.0);
+    const QString taxColumn = rate ? NumberText::rate(*rate, 2) : CompanyCurrency::notRead();
     int position = 0;
     for (const ServiceInvoiceItem& line : document.lines) {
         QString description = line.description;

@@ -4,6 +4,7 @@
 #include "core/app_exception.h"
 #include "core/company_currency.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "model/voucher_configuration_model.h"
 
 namespace {
@@ -55,9 +56,18 @@ int signOf(const QVariantMap& row, int fallback = 1)
     return ok ? sign : fallback;
 }
 
+// A line's, bill's or job allocation's stored amount; one that cannot be read refuses the print naming the row, so
+// that no amount or total is printed as 0.
 double amountOf(const QVariantMap& row)
 {
-    return NumberText::lenient(row.value(QStringLiteral("amount")));
+    QString where;
+    if (row.contains(QStringLiteral("bill_no")))
+        where = QStringLiteral("Bill %1 of the voucher").arg(trimmed(row.value(QStringLiteral("bill_no"))));
+    else if (row.contains(QStringLiteral("job_head")))
+        where = QStringLiteral("The job allocation to %1").arg(trimmed(row.value(QStringLiteral("job_no"))));
+    else
+        where = QStringLiteral("The voucher's line of account %1").arg(trimmed(row.value(QStringLiteral("account_code"))));
+    return StoredFigure::required(row.value(QStringLiteral("amount")), where, QStringLiteral("amount"));
 }
 
 QString drCr(const QVariantMap& row)

@@ -212,7 +212,10 @@ QList<HistoryRow> history()
     QList<HistoryRow> rows;
     sql::each(DatabaseHelper::instance().database(),
               QStringLiteral("SELECT vh.id, vh.voucher_number, vh.voucher_date, vh.narration, "
-                             "COALESCE(SUM(CASE WHEN vl.account_sign = 1 THEN vl.amount ELSE 0 END), 0) AS total_amount, "
+                             // no total when a line's amount or side is no number: the sum would leave it out
+                             "CASE WHEN SUM(vl.id IS NOT NULL AND (typeof(vl.amount) NOT IN ('integer', 'real') "
+                             "OR abs(vl.amount) > 1.7976931348623157e308 OR typeof(vl.account_sign) NOT IN ('integer', 'real'))) > 0 "
+                             "THEN NULL ELSE COALESCE(SUM(CASE WHEN vl.account_sign = 1 THEN vl.amount ELSE 0 END), 0) END AS total_amount, "
                              "COUNT(vl.id) AS line_count "
                              "FROM voucher_headers vh LEFT JOIN voucher_lines vl ON vl.header_id = vh.id "
                              "WHERE UPPER(TRIM(COALESCE(vh.voucher_type, ''))) = ? "
@@ -220,7 +223,7 @@ QList<HistoryRow> history()
                              "ORDER BY date(vh.voucher_date) DESC, vh.id DESC"),
               {kJournalType}, [&](const QSqlQuery& q) {
                   rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                               q.value(4).toDouble(), q.value(5).toInt()});
+                               NumberText::stored(q.value(4)), q.value(5).toInt()});
               });
     return rows;
 }

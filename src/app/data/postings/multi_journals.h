@@ -96,7 +96,7 @@ struct HistoryRow {
     QString voucherNumber;
     QString voucherDate;  // as stored
     QString narration;
-    double totalAmount = 0; // the sum of its debit lines
+    std::optional<double> totalAmount; // the sum of its debit lines; nothing when a line's amount or side cannot be read
     int lineCount = 0;
 };
 // Every voucher of type JOURNAL_ENTRY (the contra journal's too), latest date first (undated ones last), then by

@@ -2,17 +2,20 @@
 
 #include "data/company_file/database_helper.h"
 #include "data/company_file/sql.h"
+#include "core/number_text.h"
 #include "core/stored_text.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace DocumentArchive {
 namespace {
 
-double real(const QVariant& value)
+// A stored figure read strictly: nothing when it is not stored or cannot be read (shown as "—").
+std::optional<double> figure(const QVariant& value)
 {
-    return value.isNull() ? 0.0 : value.toDouble();
+    return NumberText::stored(value);
 }
 
 std::optional<QVariantMap> firstRow(const QSqlDatabase& db, const QString& table, const QString& column, const QVariant& key)
@@ -27,6 +30,30 @@ std::optional<QVariantMap> firstRow(const QSqlDatabase& db, const QString& table
 bool Document::partyHoldsMoney() const
 {
     return partyAccountType == QLatin1String("CASH") || partyAccountType == QLatin1String("BANK");
+}
+
+bool Document::hasUnreadFigure() const
+{
+    return !totalAmount || !cgstTotal || !sgstTotal || !igstTotal || !vatTotal || !discountAmount;
+}
+
+std::optional<double> DisplayLine::total() const
+{
+    if (service && amount)
+        return amount;
+    if (!qty || !price)
+        return std::nullopt;
+    return *price * *qty;
+}
+
+bool DisplayLine::hasUnreadFigure() const
+{
+    return !qty || !price || (service ? !total() : !taxPercent);
+}
+
+bool Details::hasUnreadFigure() const
+{
+    return std::any_of(lines.begin(), lines.end(), [](const DisplayLine& line) { return line.hasUnreadFigure(); });
 }
 
 bool isServiceDocument(const QString& voucherType)
@@ -67,8 +94,9 @@ QList<Document> documents(const QDate& from, const QDate& to, std::optional<qint
     binds << limit;
     QList<Document> rows;
     sql::each(DatabaseHelper::instance().database(), statement, binds, [&rows](const QSqlQuery& q) {
-        rows.append({q.value(0).toLongLong(), q.value(1), q.value(2).toString(), q.value(3), q.value(4), real(q.value(5)),
-                     real(q.value(6)), real(q.value(7)), real(q.value(8)), real(q.value(9)), real(q.value(10)), q.value(11),
+        rows.append({q.value(0).toLongLong(), q.value(1), q.value(2).toString(), q.value(3), q.value(4), figure(q.value(5)),
+                     figure(q.value(6)), figure(q.value(7)), figure(q.value(8)), figure(q.value(9)), figure(q.value(10)),
+                     q.value(11),
                      q.value(12), q.value(13), q.value(14), q.value(15), q.value(16).toString().trimmed().toUpper()});
     });
     return rows;
@@ -87,10 +115,15 @@ Details details(const Document& document)
                       DisplayLine line;
                       line.name = textOr(q.value(0), QString());
                       line.costHead = textOr(q.value(1), QStringLiteral("GENERAL"));
-                      line.qty = real(q.value(2));
+                      line.qty = figure(q.value(2));
                       line.unit = QStringLiteral("SERVICE");
-                      line.price = real(q.value(3));
-                      line.amount = q.value(4).isNull() ? line.qty * line.price : q.value(4).toDouble();
+                      line.price = figure(q.value(3));
+                      line.service = true;
+                      // A line that stores no amount is its quantity × rate; one that stores an unreadable one shows "—".
+                      if (!q.value(4).isNull())
+                          line.amount = figure(q.value(4));
+                      else if (line.qty && line.price)
+                          line.amount = *line.qty * *line.price;
                       result.lines.append(line);
                   });
     } else {
@@ -99,9 +132,15 @@ Details details(const Document& document)
                                  "FROM inventory_voucher_items i LEFT JOIN products p ON p.id = i.product_id "
                                  "WHERE i.voucher_id = ? ORDER BY i.id"),
                   {document.id}, [&result](const QSqlQuery& q) {
-                      result.lines.append({textOr(q.value(0), QString()), QString(), std::fabs(real(q.value(1))),
-                                           textOr(q.value(2), QStringLiteral("PCS")), real(q.value(3)), std::nullopt,
-                                           real(q.value(4)), q.value(5).toInt()});
+                      DisplayLine line;
+                      line.name = textOr(q.value(0), QString());
+                      if (const std::optional<double> quantity = figure(q.value(1)))
+                          line.qty = std::fabs(*quantity);
+                      line.unit = textOr(q.value(2), QStringLiteral("PCS"));
+                      line.price = figure(q.value(3));
+                      line.taxPercent = figure(q.value(4));
+                      line.stockMultiplier = q.value(5).toInt();
+                      result.lines.append(line);
                   });
     }
     result.party = firstRow(db, QStringLiteral("chart_of_accounts"), QStringLiteral("code"), document.partyCode);

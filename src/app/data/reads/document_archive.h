@@ -18,12 +18,13 @@ struct Document {
     QString voucherType;
     QVariant voucherDate;
     QVariant paymentMode;
-    double totalAmount = 0;
-    double cgstTotal = 0;
-    double sgstTotal = 0;
-    double igstTotal = 0;
-    double vatTotal = 0;
-    double discountAmount = 0; // the discount taken off the lines before tax
+    // The stored figures, nothing where one is not stored or cannot be read (shown as "—").
+    std::optional<double> totalAmount;
+    std::optional<double> cgstTotal;
+    std::optional<double> sgstTotal;
+    std::optional<double> igstTotal;
+    std::optional<double> vatTotal;
+    std::optional<double> discountAmount; // the discount taken off the lines before tax
     QVariant partyCode;
     QVariant jobId;
     QVariant partyName;
@@ -34,6 +35,8 @@ struct Document {
     // The party is the cash or a bank account: the money moved there at once, and the document has no party of its
     // own.
     bool partyHoldsMoney() const;
+    // Whether a figure above could not be read.
+    bool hasUnreadFigure() const;
 };
 
 // A document's line as the viewer shows it: an item line (quantity without its sign, the product's unit) or a
@@ -41,18 +44,24 @@ struct Document {
 struct DisplayLine {
     QString name;
     QString costHead;           // service lines: "GENERAL" when none
-    double qty = 0;
+    // The stored figures, nothing where one cannot be read (shown as "—").
+    std::optional<double> qty;
     QString unit;
-    double price = 0;
-    std::optional<double> amount; // service lines: the line's amount, or qty × price when it has none
-    double taxPercent = 0;
+    std::optional<double> price;
+    std::optional<double> amount; // service lines: the line's amount, or qty × price when it stores none
+    std::optional<double> taxPercent;
     int stockMultiplier = 0;      // item lines: +1 stock in, -1 stock out
-    double total() const { return amount ? *amount : price * qty; }
+    bool service = false;
+    // The line's amount: a service line's own, else qty × price; nothing when a figure it needs cannot be read.
+    std::optional<double> total() const;
+    // Whether a figure the line shows could not be read.
+    bool hasUnreadFigure() const;
 };
 
 // The lines, party account and job card of one document.
 struct Details {
     QList<DisplayLine> lines;
+    bool hasUnreadFigure() const;
     std::optional<QVariantMap> party;
     std::optional<QVariantMap> jobCard;
 };

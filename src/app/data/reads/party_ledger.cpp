@@ -7,6 +7,7 @@
 #include "data/postings/posting.h"
 #include "data/company_file/sql.h"
 #include "core/money.h"
+#include "core/stored_figure.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -99,6 +100,24 @@ int createParty(Transaction& txn, const NewParty& party)
 } // namespace PartyLedger
 
 namespace PartyLedger {
+namespace {
+
+// A bill-wise row's amount × sign as stored. An amount or sign that cannot be read refuses the whole read, naming the
+// bill and the party: no balance or age is shown that leaves the row out.
+template <typename Cells>
+double signedAmount(const Cells& cells, int amountColumn, int signColumn, qint64 partyCode, const QString& billNo)
+{
+    const std::optional<double> amount = cells.figure(amountColumn);
+    const std::optional<double> sign = cells.figure(signColumn);
+    if (amount && sign)
+        return *amount * *sign;
+    const int column = amount ? signColumn : amountColumn;
+    const QVariant held = cells.isNull(column) ? QVariant() : QVariant(cells.text(column));
+    throw AppException(StoredFigure::refusal(held, QStringLiteral("Bill %1 of account %2").arg(billNo).arg(partyCode),
+                                             amount ? QStringLiteral("sign") : QStringLiteral("amount")));
+}
+
+} // namespace
 
 QList<OpenBill> openBills(int partyCode, BillDate billDate)
 {
@@ -110,26 +129,44 @@ QList<OpenBill> openBills(int partyCode, BillDate billDate)
         QDate day;
         qint64 firstId;
     };
+    // Each bill number's rows summed row by row (every amount read), dated by the earliest (latest), named by the
+    // voucher of the first row.
+    struct Summed {
+        OpenBill bill;
+        qint64 firstId;
+        double balance = 0;
+    };
+    std::vector<Summed> summed;
+    QHash<QString, size_t> billAt;
+    eachRowCells(db,
+                 QStringLiteral("SELECT id, bill_no, bill_date, voucher_number, amount, account_sign FROM party_outstanding_ledger "
+                                "WHERE party_code = ? ORDER BY id"),
+                 {partyCode}, [&](const auto& cells) {
+                     const QString billNo = cells.text(1);
+                     const double amount = signedAmount(cells, 4, 5, partyCode, billNo);
+                     const QString date = cells.text(2);
+                     const auto at = billAt.constFind(billNo);
+                     if (at == billAt.constEnd()) {
+                         billAt.insert(billNo, summed.size());
+                         summed.push_back({{billNo, date, {}, cells.text(3), 0}, cells.integer(0), amount});
+                         return;
+                     }
+                     Summed& bill = summed[*at];
+                     bill.balance += amount;
+                     if (latest ? bill.bill.billDate < date : date < bill.bill.billDate)
+                         bill.bill.billDate = date;
+                 });
     std::vector<Found> found;
-    // Each bill number's rows summed, dated by the earliest (latest), named by the voucher of the first row.
-    sql::each(db,
-              QStringLiteral("SELECT b.bill_no, b.bill_date, f.voucher_number, b.balance, b.first_id FROM "
-                             "(SELECT bill_no, %1(bill_date) AS bill_date, MIN(id) AS first_id, "
-                             "TOTAL(amount * account_sign) AS balance FROM party_outstanding_ledger WHERE party_code = ? "
-                             "GROUP BY bill_no) b JOIN party_outstanding_ledger f ON f.id = b.first_id")
-                  .arg(latest ? QStringLiteral("MAX") : QStringLiteral("MIN")),
-              {partyCode}, [&](const QSqlQuery& q) {
-                  // A sum of stored amounts can leave a residue far below the minor unit: such a bill is settled.
-                  const qint64 minor = Money::minor(q.value(3).toDouble(), d);
-                  if (minor == 0)
-                      return;
-                  const QString date = q.value(1).toString();
-                  const QDate day = BillAgeing::billDay(date);
-                  found.push_back({{q.value(0).toString(), date, day.toString(Qt::ISODate), q.value(2).toString(),
-                                    Money::fromMinor(minor, d)},
-                                   day,
-                                   q.value(4).toLongLong()});
-              });
+    for (Summed& bill : summed) {
+        // A sum of stored amounts can leave a residue far below the minor unit: such a bill is settled.
+        const qint64 minor = Money::minor(bill.balance, d);
+        if (minor == 0)
+            continue;
+        const QDate day = BillAgeing::billDay(bill.bill.billDate);
+        bill.bill.billDay = day.toString(Qt::ISODate);
+        bill.bill.balance = Money::fromMinor(minor, d);
+        found.push_back({std::move(bill.bill), day, bill.firstId});
+    }
     // Oldest first, undated bills before all others, then in posting order (or by bill number).
     std::sort(found.begin(), found.end(), [latest](const Found& a, const Found& b) {
         const qint64 dayA = a.day.isValid() ? a.day.toJulianDay() : LLONG_MIN;
@@ -174,7 +211,7 @@ QList<PartyAgeing> ageing(const QString& accountType, const QDateTime& now)
             party->buckets.add(limits.of(BillAgeing::billDay(billDate)), balance);
     };
     eachRowCells(db,
-                 QStringLiteral("SELECT party_code, bill_no, bill_date, amount * account_sign FROM party_outstanding_ledger "
+                 QStringLiteral("SELECT party_code, bill_no, bill_date, amount, account_sign FROM party_outstanding_ledger "
                                 "ORDER BY party_code, bill_no"),
                  [&](const auto& cells) {
                      const qint64 code = cells.integer(0);
@@ -193,7 +230,7 @@ QList<PartyAgeing> ageing(const QString& accountType, const QDateTime& now)
                      } else if (date < billDate) {
                          billDate = std::move(date);
                      }
-                     balance += cells.real(3);
+                     balance += signedAmount(cells, 3, 4, code, billNo);
                  });
     closeBill();
     return parties;

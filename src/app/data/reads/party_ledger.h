@@ -45,7 +45,8 @@ struct OpenBill {
 // Which date of its rows a bill goes by, and what orders bills of one day: the earliest date and posting order
 // (receipts, payments, statements), or the latest date and the bill number (journals).
 enum class BillDate { Earliest, Latest };
-// The party's bills whose balance is not 0 in the company's minor units, oldest first (undated bills first).
+// The party's bills whose balance is not 0 in the company's minor units, oldest first (undated bills first). A stored
+// amount or sign that cannot be read throws AppException naming the bill: no balance leaves it out.
 QList<OpenBill> openBills(int partyCode, BillDate billDate = BillDate::Earliest);
 
 // A party of one account type with its open bills aged at `now`.
@@ -55,7 +56,8 @@ struct PartyAgeing {
     BillAgeing::Buckets buckets;
 };
 // Every account of the type ("CUSTOMER" or "SUPPLIER") by parent_header, then name, also those without open
-// bills, with the open amount of their bills by age: one pass over the bill-wise ledger for all parties.
+// bills, with the open amount of their bills by age: one pass over the bill-wise ledger for all parties. A stored
+// amount or sign that cannot be read throws AppException naming the bill.
 QList<PartyAgeing> ageing(const QString& accountType, const QDateTime& now);
 
 } // namespace PartyLedger

@@ -1,4 +1,5 @@
 #include "data/reads/voucher_audit.h"
+#include "core/number_text.h"
 
 #include "data/company_file/database_helper.h"
 #include "data/company_file/sql.h"
@@ -54,7 +55,7 @@ QList<Line> lines(qint64 headerId)
               QStringLiteral("SELECT l.account_code, c.name, l.amount, l.account_sign, l.quantity FROM voucher_lines l "
                              "JOIN chart_of_accounts c ON c.code = l.account_code WHERE l.header_id = ? ORDER BY l.id"),
               {headerId}, [&lines](const QSqlQuery& q) {
-                  lines.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toDouble(),
+                  lines.push_back({q.value(0).toInt(), q.value(1).toString(), NumberText::stored(q.value(2)),
                                    q.value(3).toInt(), q.value(4).toDouble()});
               });
     return lines;

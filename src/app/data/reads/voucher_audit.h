@@ -19,7 +19,7 @@ struct Header {
 struct Line {
     int accountCode = 0;
     QString accountName;
-    double amount = 0;
+    std::optional<double> amount; // nothing when the stored amount cannot be read (shown as "—")
     int accountSign = 1; // above 0 a debit, else a credit
     double quantity = 0;
     bool debit() const { return accountSign > 0; }

@@ -1,6 +1,7 @@
 #include "presentation/accounting/accounts_screen.h"
 
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "presentation/accounting/entry_list.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/shell/screen_registry.h"
@@ -309,7 +310,7 @@ void AccountsScreen::syncList()
             item->setData(group, kGroupRole);
             item->setData(head.value(QStringLiteral("code")), kCodeRole);
             item->setData(head.value(QStringLiteral("account_type")), kTypeRole);
-            item->setData(NumberText::money(s.currencySymbol(), NumberText::lenient(head.value(QStringLiteral("current_balance"))), s.decimalPlaces()),
+            item->setData(StoredFigure::money(s.currencySymbol(), head.value(QStringLiteral("current_balance")), s.decimalPlaces()),
                           kBalanceRole);
             item->setData(head, kHeadRole);
             _listArea->model()->appendRow(item);

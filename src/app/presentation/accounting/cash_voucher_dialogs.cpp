@@ -2,6 +2,7 @@
 
 #include "core/company_currency.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "presentation/accounting/allocation_grid.h"
 #include "presentation/accounting/cash_voucher_screen_state.h"
 #include "presentation/printing/voucher_preview.h"
@@ -85,13 +86,14 @@ void PartyPickerDialog::refill()
         name->setFont(bold);
         auto* badge = new QStandardItem(type.isEmpty() ? _state.partyType() : type);
         badge->setForeground(QColor(0x64, 0x74, 0x8b));
-        const double balance = NumberText::lenient(account.value(QStringLiteral("current_balance")));
+        const std::optional<double> balance = NumberText::stored(account.value(QStringLiteral("current_balance")));
         const CompanyCurrency currency = _state.currency();
-        // A customer's credit balance (an advance, a bill overpaid) reads as credit, not as a debt.
-        const QString amount = receipt ? currency.balance(balance) : currency.bracketed(balance);
+        // A customer's credit balance (an advance, a bill overpaid) reads as credit, not as a debt; one that cannot be
+        // read as "—".
+        const QString amount = !balance ? CompanyCurrency::notRead() : receipt ? currency.balance(*balance) : currency.bracketed(*balance);
         auto* current = new QStandardItem(QStringLiteral("CURR BAL  %1").arg(amount));
         current->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (balance < 0)
+        if (balance && *balance < 0)
             current->setForeground(QColor(0xdc, 0x26, 0x26));
         _model->appendRow({name, badge, current});
     }
@@ -185,7 +187,7 @@ VoucherDetailDialog::VoucherDetailDialog(QWidget* parent, const CashVoucherScree
     auto* totalRow = new QHBoxLayout(total);
     totalRow->addWidget(new QLabel(_receipt ? QStringLiteral("TOTAL RECEIPT AMOUNT") : QStringLiteral("TOTAL PAYMENT AMOUNT"), total));
     totalRow->addStretch();
-    auto* amount = new QLabel(NumberText::money(state.currencySymbol(), NumberText::lenient(text("total_received")), state.decimalPlaces()), total);
+    auto* amount = new QLabel(StoredFigure::money(state.currencySymbol(), text("total_received"), state.decimalPlaces()), total);
     amount->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #15803d;"));
     totalRow->addWidget(amount);
     layout->addWidget(total);
@@ -199,7 +201,7 @@ VoucherDetailDialog::VoucherDetailDialog(QWidget* parent, const CashVoucherScree
         auto* type = new QStandardItem(debit ? QStringLiteral("Dr") : QStringLiteral("Cr"));
         type->setForeground(debit ? QColor(0x16, 0xa3, 0x4a) : QColor(0xdc, 0x26, 0x26));
         auto* value = new QStandardItem(
-            NumberText::money(state.currencySymbol(), NumberText::lenient(bill.value(QStringLiteral("amount"))), state.decimalPlaces()));
+            StoredFigure::money(state.currencySymbol(), bill.value(QStringLiteral("amount")), state.decimalPlaces()));
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         model->appendRow({new QStandardItem(bill.value(QStringLiteral("bill_no")).toString()),
                           new QStandardItem(shownDate(bill.value(QStringLiteral("bill_date")))), type, value});

@@ -6,6 +6,7 @@
 #include "presentation/widgets/button_text.h"
 
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "presentation/accounting/allocation_grid.h"
 #include "presentation/accounting/cash_voucher_dialogs.h"
 #include "presentation/accounting/entry_list.h"
@@ -449,7 +450,7 @@ void CashVoucherScreen::appendHistory(int from)
         auto* item = new QStandardItem(voucher.value(party).toString());
         item->setData(voucher.value(QStringLiteral("voucher_number")).toString(), kNumberRole);
         item->setData(shownDate(voucher.value(QStringLiteral("voucher_date"))), kDateRole);
-        item->setData(NumberText::money(s.currencySymbol(), NumberText::lenient(voucher.value(QStringLiteral("total_received"))), s.decimalPlaces()),
+        item->setData(StoredFigure::money(s.currencySymbol(), voucher.value(QStringLiteral("total_received")), s.decimalPlaces()),
                       kAmountRole);
         _historyArea->model()->appendRow(item);
     }

@@ -2,6 +2,7 @@
 #include "presentation/framework/key_focus.h"
 
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "presentation/accounting/entry_list.h"
 #include "presentation/accounting/expenses_payment_dialogs.h"
 #include "presentation/framework/app_navigator.h"
@@ -347,7 +348,7 @@ void ExpensesPaymentScreen::syncHistory()
     for (const QVariantMap& row : s.historyRows()) {
         auto* item = new QStandardItem(valueOr(row.value(QStringLiteral("voucher_number")), QStringLiteral("EXP-XXXX")));
         item->setData(valueOr(row.value(QStringLiteral("narration")), QStringLiteral("Overhead charge.")), kNarrationRole);
-        item->setData(NumberText::money(s.currencySymbol(), NumberText::lenient(row.value(QStringLiteral("total_amount"))), s.decimalPlaces()),
+        item->setData(StoredFigure::money(s.currencySymbol(), row.value(QStringLiteral("total_amount")), s.decimalPlaces()),
                       kAmountRole);
         item->setData(row.value(QStringLiteral("voucher_date")).toString().section(QLatin1Char('T'), 0, 0), kDateRole);
         item->setData(selectedId.isValid() && !selectedId.isNull() && row.value(QStringLiteral("id")) == selectedId, kSelectedRole);

@@ -15,7 +15,11 @@ public:
     QString currencySymbol() const { return _currency.symbol; }
     int decimalPlaces() const { return _currency.decimals; }
     // The symbol, a blank and the amount with the company's decimals.
-    QString money(double amount) const { return _currency.amount(amount); }
+    // "—" for an amount that could not be read.
+    QString money(const std::optional<double>& amount) const
+    {
+        return amount ? _currency.amount(*amount) : _currency.known() ? CompanyCurrency::notRead() : QString();
+    }
 
 protected:
     explicit JournalScreenStateBase(QObject* parent) : QObject(parent) {}

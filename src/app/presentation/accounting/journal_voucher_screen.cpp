@@ -336,9 +336,11 @@ JournalAuditSlip::JournalAuditSlip(QWidget* parent, const JournalVoucherScreenSt
         const QVariant name = line.value(QStringLiteral("account_name"));
         if (name.isNull())
             continue; // the account is gone
-        const bool debit = line.value(QStringLiteral("account_sign")).toInt() == 1;
-        const QString side = debit ? QStringLiteral("DR") : QStringLiteral("CR");
-        const QString amount = state.money(NumberText::lenient(line.value(QStringLiteral("amount"))));
+        // A side or amount that cannot be read is shown as "—".
+        const std::optional<double> sign = NumberText::stored(line.value(QStringLiteral("account_sign")));
+        const bool debit = sign == 1.0;
+        const QString side = debit ? QStringLiteral("DR") : sign == -1.0 ? QStringLiteral("CR") : CompanyCurrency::notRead();
+        const QString amount = state.money(NumberText::stored(line.value(QStringLiteral("amount"))));
         auto* chip = new QLabel(side, this);
         chip->setStyleSheet(QStringLiteral("color: white; background: %1; font-weight: bold; padding: 1px 6px; border-radius: 4px;")
                                 .arg(debit ? QStringLiteral("#16a34a") : QStringLiteral("#dc2626")));

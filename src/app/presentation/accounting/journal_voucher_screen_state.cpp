@@ -6,6 +6,7 @@
 #include "data/company_file/database_helper.h"
 #include "data/company_file/sql.h"
 #include "core/money.h"
+#include "core/stored_figure.h"
 #include "core/number_text.h"
 #include "presentation/framework/quantity_refusal.h"
 
@@ -61,8 +62,11 @@ void JournalVoucherScreenState::_loadJournalCoreDependencies()
         _filtered = accounts;
         QList<MultiJournals::HistoryRow> history = MultiJournals::history();
         history.erase(std::remove_if(history.begin(), history.end(),
-                                     [](const MultiJournals::HistoryRow& row) { return row.totalAmount <= 0; }),
+                                     [](const MultiJournals::HistoryRow& row) { return row.totalAmount && *row.totalAmount <= 0; }),
                       history.end());
+        // A voucher whose total cannot be read stays in the list with "—"; that is said once.
+        if (std::any_of(history.begin(), history.end(), [](const MultiJournals::HistoryRow& row) { return !row.totalAmount; }))
+            userReport().warning(StoredFigure::shownUnread());
         std::sort(history.begin(), history.end(), [](const auto& a, const auto& b) { return a.id > b.id; });
         _history = history;
         _loadFailed = false;

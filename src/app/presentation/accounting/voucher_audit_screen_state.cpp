@@ -92,9 +92,9 @@ VoucherAuditScreenState::VoucherAuditScreenState(QObject* parent)
     });
 }
 
-QString VoucherAuditScreenState::money(double amount) const
+QString VoucherAuditScreenState::money(const std::optional<double>& amount) const
 {
-    return NumberText::money(_currencySymbol, amount, _decimalPlaces);
+    return amount ? NumberText::money(_currencySymbol, *amount, _decimalPlaces) : QStringLiteral("—");
 }
 
 void VoucherAuditScreenState::_bootstrapServiceChargesEngine()
@@ -163,10 +163,17 @@ void VoucherAuditScreenState::_onHeaderSelected(qint64 id, const QString& vouche
         _lineError.clear();
         qint64 debit = 0;
         qint64 credit = 0;
-        for (const VoucherAudit::Line& line : std::as_const(_lines))
-            (line.debit() ? debit : credit) += Money::minor(line.amount, _decimalPlaces);
-        _debitTotal = Money::fromMinor(debit, _decimalPlaces);
-        _creditTotal = Money::fromMinor(credit, _decimalPlaces);
+        bool debitRead = true;
+        bool creditRead = true;
+        for (const VoucherAudit::Line& line : std::as_const(_lines)) {
+            if (line.amount)
+                (line.debit() ? debit : credit) += Money::minor(*line.amount, _decimalPlaces);
+            else
+                (line.debit() ? debitRead : creditRead) = false;
+        }
+        // A side with an amount that cannot be read has no total to show ("—").
+        _debitTotal = debitRead ? std::optional(Money::fromMinor(debit, _decimalPlaces)) : std::nullopt;
+        _creditTotal = creditRead ? std::optional(Money::fromMinor(credit, _decimalPlaces)) : std::nullopt;
     } catch (const AppException& e) {
         _lines.clear();
         _lineError = QStringLiteral("SQL Execution Error: ") + e.message();

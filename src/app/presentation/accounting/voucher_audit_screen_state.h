@@ -57,11 +57,13 @@ public:
     const QList<VoucherAudit::Line>& lines() const { return _lines; }
     // Empty, or "SQL Execution Error: ..." when the picked voucher's lines could not be read.
     QString lineError() const { return _lineError; }
-    double debitTotal() const { return _debitTotal; }
-    double creditTotal() const { return _creditTotal; }
+    // Nothing when a line's amount cannot be read (shown as "—").
+    std::optional<double> debitTotal() const { return _debitTotal; }
+    std::optional<double> creditTotal() const { return _creditTotal; }
     QString currencySymbol() const { return _currencySymbol; }
     int decimalPlaces() const { return _decimalPlaces; }
-    QString money(double amount) const;
+    // "—" for an amount that cannot be read.
+    QString money(const std::optional<double>& amount) const;
 
     // Opening and the reload button: the company's currency, the header list read anew, no voucher picked (the
     // search stays).
@@ -85,8 +87,8 @@ private:
     QString _selectedNarration;
     QList<VoucherAudit::Line> _lines;
     QString _lineError;
-    double _debitTotal = 0;
-    double _creditTotal = 0;
+    std::optional<double> _debitTotal = 0.0;
+    std::optional<double> _creditTotal = 0.0;
     QString _currencySymbol;
     int _decimalPlaces = 2;
 };

@@ -3,6 +3,7 @@
 #include "data/reads/history_pages.h"
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "presentation/framework/desktop/desktop_window_manager.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/lookup/voucher_lookup_window.h"
@@ -14,10 +15,10 @@
 
 namespace {
 
-// Taken over by another document (a purchase order by its bill).
-bool isConverted(const QVariantMap& row)
+// Taken over by another document (a purchase order by its bill); nothing when the stored flag cannot be read.
+std::optional<bool> isConverted(const QVariantMap& row)
 {
-    return int(NumberText::lenient(row.value(QStringLiteral("posted")))) == 1;
+    return StoredFigure::flag(row.value(QStringLiteral("posted")));
 }
 
 } // namespace
@@ -109,7 +110,10 @@ QString DocumentHistoryTile::cellText(const QVariantMap& row, int column) const
         const QString number = row.value(QStringLiteral("voucher_number")).toString();
         if (!_conversionStatus)
             return number;
-        if (!isConverted(row))
+        const std::optional<bool> converted = isConverted(row);
+        if (!converted)
+            return number + QStringLiteral("  —");
+        if (!*converted)
             return number + QStringLiteral("  NOT POSTED");
         const QString by = row.value(QStringLiteral("posted_document_number")).toString().trimmed();
         return number + (by.isEmpty() ? QStringLiteral("  POSTED") : QStringLiteral("  POSTED → ") + by);
@@ -125,8 +129,10 @@ QString DocumentHistoryTile::cellText(const QVariantMap& row, int column) const
         return name.isNull() || (_moneyAccountIsNoParty && money) ? _noPartyName : name.toString();
     }
     case Cell::tax:
-        return int(NumberText::lenient(row.value(QStringLiteral("is_non_tax")))) == 1 ? QStringLiteral("NO TAX")
-                                                                                       : QStringLiteral("TAXED");
+    {
+        const std::optional<bool> noTax = StoredFigure::flag(row.value(QStringLiteral("is_non_tax")));
+        return !noTax ? QStringLiteral("—") : *noTax ? QStringLiteral("NO TAX") : QStringLiteral("TAXED");
+    }
     case Cell::total:
         break;
     }
@@ -144,7 +150,7 @@ void DocumentHistoryTile::initStyleOption(QStyleOptionViewItem* option, const QM
     const QVariantMap row = index.data(Qt::UserRole).toMap();
     if (cell == Cell::tax || (cell == Cell::number && _conversionStatus)) {
         // Orange for a document without tax or not yet taken over, green otherwise.
-        const bool orange = cell == Cell::tax ? option->text == QLatin1String("NO TAX") : !isConverted(row);
+        const bool orange = cell == Cell::tax ? option->text == QLatin1String("NO TAX") : !isConverted(row).value_or(true);
         option->palette.setColor(QPalette::Text, orange ? QColor(0xef, 0x6c, 0x00) : QColor(0x2e, 0x7d, 0x32));
     }
     if (index.column() == 0) {

@@ -1,6 +1,7 @@
 #include "presentation/documents/return_desk_widgets.h"
 
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/figure_field.h"
@@ -94,7 +95,7 @@ void DocumentCard::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->drawText(text.adjusted(0, 0, 0, -text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
                       number.isNull() ? _noNumber : number.toString());
     painter->setFont(bold);
-    painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter, _money(NumberText::lenient(document.value(QStringLiteral("total_amount")))));
+    painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter, StoredFigure::shown(document.value(QStringLiteral("total_amount")), _money));
     painter->setFont(option.font);
     painter->setPen(selected ? QColor("#cbd5e1") : QColor("#64748b"));
     painter->drawText(text.adjusted(0, text.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,

@@ -5,6 +5,7 @@
 #include "presentation/widgets/text_limit.h"
 
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "presentation/accounting/expenses_payment_dialogs.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/jobs/job_card_pick_dialog.h"
@@ -232,7 +233,7 @@ void JobExpensesPaymentScreen::refresh()
             QStringLiteral("<table width=\"100%\"><tr><td><b>%1</b></td><td align=\"right\"><b>%2</b></td></tr>"
                            "<tr><td style=\"color:#475569\">%3</td><td align=\"right\" style=\"color:#64748b\">%4</td></tr></table>")
                 .arg((number.isNull() ? QStringLiteral("EXP-XXXX") : number.toString()).toHtmlEscaped(),
-                     NumberText::money(s.currencySymbol(), NumberText::lenient(row.value(QStringLiteral("total_amount"))), s.decimalPlaces()).toHtmlEscaped(),
+                     StoredFigure::money(s.currencySymbol(), row.value(QStringLiteral("total_amount")), s.decimalPlaces()).toHtmlEscaped(),
                      (narration.isNull() ? QStringLiteral("Overhead charge.") : narration.toString()).toHtmlEscaped(),
                      row.value(QStringLiteral("voucher_date")).toString().section(QLatin1Char('T'), 0, 0).toHtmlEscaped()));
         label->setContentsMargins(6, 4, 6, 4);

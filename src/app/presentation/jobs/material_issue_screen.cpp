@@ -3,6 +3,7 @@
 #include "presentation/widgets/field_message.h"
 
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/jobs/job_card_pick_dialog.h"
 #include "presentation/shell/screen_registry.h"
@@ -33,9 +34,10 @@
 
 namespace {
 
+// A stored quantity as the lists show it; "—" when it cannot be read.
 QString quantity(const QVariant& value)
 {
-    return NumberText::quantity(NumberText::lenient(value));
+    return StoredFigure::shown(value, [](double figure) { return NumberText::quantity(figure); });
 }
 
 // Green from 10 on hand, orange below, red at none.
@@ -294,7 +296,7 @@ void MaterialIssueScreen::refresh()
                                                                           product.value(QStringLiteral("item_code")).toString()));
         name->setData(Qt::DecorationRole, colour); // the stock signal
         _results->setItem(row, 0, name);
-        _results->setItem(row, 1, new QTableWidgetItem(_state.currency().cost(NumberText::lenient(product.value(QStringLiteral("purchase_price"))))));
+        _results->setItem(row, 1, new QTableWidgetItem(_state.currency().cost(NumberText::stored(product.value(QStringLiteral("purchase_price"))))));
         auto* stock = new QTableWidgetItem(quantity(product.value(QStringLiteral("stock_quantity"))) + QLatin1Char(' ') + MaterialIssueScreenState::unitOf(product));
         stock->setForeground(colour);
         _results->setItem(row, 2, stock);
@@ -310,7 +312,7 @@ void MaterialIssueScreen::refresh()
         auto* item = new QListWidgetItem(QStringLiteral("%1\nSKU: %2    %3    Stk: %4 %5")
                                              .arg(product.value(QStringLiteral("name")).toString(),
                                                   product.value(QStringLiteral("item_code")).toString(),
-                                                  _state.currency().cost(NumberText::lenient(product.value(QStringLiteral("purchase_price")))),
+                                                  _state.currency().cost(NumberText::stored(product.value(QStringLiteral("purchase_price")))),
                                                   quantity(product.value(QStringLiteral("stock_quantity"))), MaterialIssueScreenState::unitOf(product)),
                                          _alternates);
         item->setForeground(inStock ? QColor(0x0f, 0x76, 0x6e) : QColor(0xdc, 0x26, 0x26));
@@ -474,7 +476,8 @@ void MaterialIssueScreen::_openHistoricalIssuesLookupModal()
                                      .arg(row.value(QStringLiteral("voucher_number")).toString().toHtmlEscaped(),
                                           QStringLiteral("Job: %1 | Valuation: %2")
                                               .arg(row.value(QStringLiteral("job_no")).toString(),
-                                                   _state.currency().amount(NumberText::lenient(row.value(QStringLiteral("total_amount")))))
+                                                   StoredFigure::shown(row.value(QStringLiteral("total_amount")),
+                                                                       [this](double total) { return _state.currency().amount(total); }))
                                               .toHtmlEscaped()));
         label->setContentsMargins(6, 4, 6, 4);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -66,6 +66,7 @@ QString taxPercentRefusal(const QString& text)
 }
 
 const QString kUnreadPrice = QStringLiteral("The stored price could not be read.");
+const QString kUnreadTax = QStringLiteral("The stored tax rate could not be read: enter the rate.");
 const QString kUnreadCost = QStringLiteral("The stored cost could not be read.");
 
 } // namespace
@@ -228,9 +229,11 @@ void InventoryScreenState::_handleLiveSearchFiltering()
 void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& product)
 {
     const auto text = [&](const char* key) { return product.value(QString::fromLatin1(key)).toString(); };
-    const auto number = [&](const char* key, const QString& fallback) {
+    // A stored figure as the field shows it: as read, or the stored text when it cannot be read (never 0 or a preset).
+    const auto number = [&](const char* key, const auto& write) {
         const QVariant value = product.value(QString::fromLatin1(key));
-        return value.isNull() ? fallback : NumberText::real(value.toDouble());
+        const std::optional<double> figure = NumberText::stored(value);
+        return figure ? write(*figure) : value.toString();
     };
     _editingId = product.value(QStringLiteral("id")).toLongLong();
     _fields[ProductName] = text("name");
@@ -253,14 +256,16 @@ void InventoryScreenState::_populateProductFieldsForEditing(const sql::Row& prod
                             : finerPrice         ? QString::number(*_loadedSellingPrice, 'f', QLocale::FloatingPointShortest)
                                                  : currency.costFigure(*_loadedSellingPrice);
     _fields[CostRate] = cost ? currency.costFigure(*cost) : QString();
-    const QVariant stock = product.value(QStringLiteral("stock_quantity"));
-    _fields[StockQty] = stock.isNull() ? QStringLiteral("0") : NumberText::quantity(stock.toDouble());
-    _fields[TaxPercent] = number("tax_percent", presetTaxText());
-    // A unit the product still carries stays selected even when it has been retired since.
-    const QString unit = text("unit").trimmed().toUpper();
-    _selectedUnit = unit.isEmpty() ? QStringLiteral("PCS") : unit;
+    _fields[StockQty] = number("stock_quantity", [](double value) { return NumberText::quantity(value); });
+    _loadedTaxPercent = NumberText::stored(product.value(QStringLiteral("tax_percent")));
+    _fields[TaxPercent] = number("tax_percent", [](double value) { return NumberText::real(value); });
+    // A unit the product still carries stays selected even when it has been retired since; none is made up for a
+    // product that stores none.
+    _selectedUnit = text("unit").trimmed().toUpper();
     _loadedFields = _fields;
     _errors.clear();
+    if (!_loadedTaxPercent)
+        _errors.insert(TaxPercent, kUnreadTax);
     if (!_loadedSellingPrice)
         _errors.insert(SellingPrice, kUnreadPrice);
     else if (finerPrice)
@@ -318,7 +323,10 @@ bool InventoryScreenState::validate(bool creating)
         _errors.insert(SellingPrice, kUnreadPrice);
     else if (!readAmount(_fields[SellingPrice], error, false, _decimalPlaces))
         _errors.insert(SellingPrice, error);
-    if (const QString refusal = taxPercentRefusal(_fields[TaxPercent]); !refusal.isEmpty())
+    // An edited product's tax rate that could not be read is not written back, nor the preset for it.
+    if (!creating && !_loadedTaxPercent && _fields[TaxPercent] == _loadedFields[TaxPercent])
+        _errors.insert(TaxPercent, kUnreadTax);
+    else if (const QString refusal = taxPercentRefusal(_fields[TaxPercent]); !refusal.isEmpty())
         _errors.insert(TaxPercent, refusal);
     if (creating) {
         if (!readAmount(_fields[CostRate], error, false, _decimalPlaces))

@@ -127,6 +127,7 @@ private:
     // The edited product's price as stored (its field shows it whole); none when the stored price could not be read
     // (the field is blank and UPDATE waits for a typed price).
     std::optional<double> _loadedSellingPrice;
+    std::optional<double> _loadedTaxPercent; // the edited product's stored tax rate; nothing when none can be read
     QMap<int, QString> _errors;
     std::optional<qint64> _editingId;
     QString _currencySymbol;

@@ -137,6 +137,10 @@ private:
     // The form's typed fields, and what they held when the form was filled or emptied.
     QStringList entriesNow() const;
     QStringList _loadedEntries = entriesNow();
+    // The stored credit limit of the party edited, as stored, when it cannot be read: shown as it is and kept by SAVE
+    // unless another figure is typed over it.
+    std::optional<QString> _unreadCreditLimit;
+    bool creditLimitKept() const { return _unreadCreditLimit && creditLimitField == *_unreadCreditLimit; }
 
     std::function<QDateTime()> _clock;
 };

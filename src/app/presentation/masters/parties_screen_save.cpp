@@ -41,7 +41,8 @@ QVariantMap PartiesScreenState::_normalisedFormValues() const
         {"address", optionalText(addressField)},
         {"gstin", optionalText(taxNumberField, true)},
         {"email", optionalText(emailField)},
-        {"credit_limit", NumberText::read(creditLimitField, 0.0).value_or(0.0)},
+        // A stored credit limit that could not be read and was not typed over is kept as stored (NULL here).
+        {"credit_limit", creditLimitKept() ? QVariant() : QVariant(NumberText::read(creditLimitField, 0.0).value_or(0.0))},
         {"state_region", state.trimmed().toUpper()},
         {"allocation_type", QStringLiteral("PARTY")},
     };
@@ -53,7 +54,7 @@ bool PartiesScreenState::_validateForm()
     const QString unreadable = QStringLiteral("Enter a valid amount");
     if (nameField.trimmed().isEmpty())
         nameError = QStringLiteral("Please enter party name");
-    if (!NumberText::read(creditLimitField, 0.0))
+    if (!creditLimitKept() && !NumberText::read(creditLimitField, 0.0))
         creditLimitError = unreadable;
     // The opening balance is saved only with a new party.
     if (!isEditing && !NumberText::read(openingBalanceField, 0.0))
@@ -129,7 +130,7 @@ bool PartiesScreenState::_saveEditedParty(const QVariantMap& values)
         const int changedRows = sql::exec(
             DatabaseHelper::instance().database(),
             QStringLiteral("UPDATE chart_of_accounts SET name = ?, phone = ?, address = ?, gstin = ?, email = ?, "
-                           "credit_limit = ?, state_region = ?, allocation_type = ? WHERE code = ?"),
+                           "credit_limit = COALESCE(?, credit_limit), state_region = ?, allocation_type = ? WHERE code = ?"),
             {values.value("name"), values.value("phone"), values.value("address"), values.value("gstin"),
              values.value("email"), values.value("credit_limit"), values.value("state_region"),
              values.value("allocation_type"), *editedCode});

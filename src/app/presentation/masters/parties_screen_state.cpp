@@ -73,6 +73,7 @@ void PartiesScreenState::_applySearchQueryFilterFiltering(const QString& query)
 
 void PartiesScreenState::_resetForm()
 {
+    _unreadCreditLimit.reset();
     isEditing = false;
     editedCode.reset();
     for (QString* field : {&nameField, &phoneField, &taxNumberField, &addressField, &emailField, &creditLimitField,
@@ -138,8 +139,17 @@ void PartiesScreenState::editParty(const QVariantMap& row)
     else
         selectedState = pickFromList(_getCurrentRegionList(), stored);
     const CompanyCurrency currency{currencySymbol, decimalPlaces};
-    creditLimitField = currency.figure(NumberText::lenient(row.value(QStringLiteral("credit_limit"))));
-    openingBalanceField = currency.figure(NumberText::lenient(row.value(QStringLiteral("opening_balance"))));
+    // A stored figure that cannot be read is shown as it is stored, never as 0.00.
+    const auto shown = [&currency, &row](const char* key) {
+        const QVariant value = row.value(QLatin1String(key));
+        const std::optional<double> figure = NumberText::stored(value);
+        return figure ? currency.figure(*figure) : value.toString();
+    };
+    creditLimitField = shown("credit_limit");
+    openingBalanceField = shown("opening_balance");
+    _unreadCreditLimit.reset();
+    if (!NumberText::stored(row.value(QStringLiteral("credit_limit"))))
+        _unreadCreditLimit = creditLimitField;
     billAllocations.clear();
     _clearFieldErrors();
     _loadedEntries = entriesNow();

@@ -1,5 +1,6 @@
 #include "presentation/purchasing/purchase_desk_state.h"
 
+#include "core/app_exception.h"
 #include "core/stored_text.h"
 #include "data/company_file/database_helper.h"
 #include "data/postings/db_inventory.h"
@@ -336,10 +337,23 @@ std::optional<QVariantMap> PurchaseDeskState::accountRow(int code)
                     {code});
 }
 
-QDateTime PurchaseDeskState::storedDay(const QVariantMap& row, const char* key, const QDateTime& otherwise)
+QDateTime PurchaseDeskState::storedDay(const QVariantMap& row, const char* key)
 {
     const QDate day = QDate::fromString(textOr(row, key).left(10), Qt::ISODate);
-    return day.isValid() ? day.startOfDay() : otherwise;
+    return day.isValid() ? day.startOfDay() : QDateTime();
+}
+
+QDateTime PurchaseDeskState::requiredDay(const QVariantMap& row, const char* key, const QString& document, const QString& what)
+{
+    const QDateTime day = storedDay(row, key);
+    if (!day.isValid())
+        throw AppException(StoredFigure::refusal(row.value(QLatin1String(key)), document, what));
+    return day;
+}
+
+QString PurchaseDeskState::shownDay(const QDateTime& day)
+{
+    return day.isValid() ? day.date().toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("—");
 }
 
 QString PurchaseDeskState::printedState(const QString& state) const

@@ -27,6 +27,8 @@ public:
     bool loadFailed() const { return _loadFailed; }
     // SAVE can run: loaded (the last load did not fail), not saved, no save running.
     bool canSave() const { return !isLoading() && !isSaved() && !_saving && !loadFailed(); }
+    // A stored date as the desk shows it: dd/MM/yyyy, "—" when it names no day.
+    static QString shownDay(const QDateTime& day);
 
     // ---- Catalogue ---------------------------------------------------------------------------------------------
     const ProductCatalogue::Shared& catalogue() const { return _catalogue; }
@@ -124,8 +126,12 @@ protected:
     static std::optional<int> storedPartyCode(const QVariantMap& document);
     // The chart of accounts row of a code, if there is one.
     static std::optional<QVariantMap> accountRow(int code);
-    // The day a stored date (its first ten characters, ISO) names, at its start; `otherwise` when it names none.
-    static QDateTime storedDay(const QVariantMap& row, const char* key, const QDateTime& otherwise);
+    // The day a stored date (its first ten characters, ISO) names, at its start; invalid (shown as "—") when it names
+    // none, never today.
+    static QDateTime storedDay(const QVariantMap& row, const char* key);
+    // The same for a date the document needs: one that names no day throws AppException naming the document
+    // ("Purchase Bill PB/0001: the stored date "abc" cannot be read.").
+    static QDateTime requiredDay(const QVariantMap& row, const char* key, const QString& document, const QString& what);
     // The place of supply a print record shows: the state given, the company's own when it is blank; in capitals.
     QString printedState(const QString& state) const;
     // The supplier of a print record: its code and `name`, and the loaded supplier row's address, phone and tax

@@ -51,7 +51,7 @@ QList<QWidget*> PurchaseOrderScreen::addHeaderRows(QWidget* panel, QVBoxLayout* 
 void PurchaseOrderScreen::refreshPanel(DocumentDeskCore::Changes what)
 {
     if (what & (DocumentDeskCore::Header | DocumentDeskCore::Status))
-        _deliveryDate->setText(QStringLiteral("Expected Delivery: ") + AppDate::format(_state.expectedDelivery()));
+        _deliveryDate->setText(QStringLiteral("Expected Delivery: ") + PurchaseDeskState::shownDay(_state.expectedDelivery()));
     if (what & (DocumentDeskCore::Party | DocumentDeskCore::Status))
         supplierCard()->setText(QStringLiteral("  ") + _state.supplierLabel());
 }
@@ -66,7 +66,8 @@ void PurchaseOrderScreen::_selectDatePicker(bool orderDate)
     if (orderDate)
         pickVoucherDate();
     else
-        openDatePicker(QStringLiteral("Expected Delivery"), _state.expectedDelivery(),
+        openDatePicker(QStringLiteral("Expected Delivery"),
+                       _state.expectedDelivery().isValid() ? _state.expectedDelivery() : _state.voucherDate(),
                        [this](const QDate& day) { _state.setExpectedDelivery(day); });
 }
 

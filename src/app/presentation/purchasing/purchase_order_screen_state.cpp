@@ -116,12 +116,13 @@ bool PurchaseOrderScreenState::_loadHistoricalPurchaseOrderToWorkspace(qint64 or
         }
         document.voucherNumber = order.value(QStringLiteral("voucher_number")).isNull() ? voucherNumber()
                                                                                         : textOr(order, "voucher_number");
-        document.voucherDate = storedDay(order, "voucher_date", QDateTime::currentDateTime());
+        document.voucherDate = requiredDay(order, "voucher_date", QStringLiteral("Purchase Order ") + textOr(order, "voucher_number"),
+                                           QStringLiteral("date"));
         document.refDocDate = document.voucherDate;
 
         setTaxAppliesQuietly(storedWhole(order.value(QStringLiteral("is_non_tax"))) == 0);
         _supplierLabel = label;
-        _expectedDelivery = storedDay(order, "valid_until", _expectedDelivery);
+        _expectedDelivery = storedDay(order, "valid_until"); // only shown: "—" when it names no day
         return showReopened(document, QStringLiteral("Purchase Order loaded successfully!"));
     };
     return readStoredOrder(orderId, QStringLiteral("Purchase order record not found."),

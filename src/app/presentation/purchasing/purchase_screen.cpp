@@ -93,7 +93,7 @@ QPushButton* PurchaseScreen::modeButton(const QString& mode) const
 void PurchaseScreen::refreshPanel(DocumentDeskCore::Changes what)
 {
     if (what & (DocumentDeskCore::Header | DocumentDeskCore::Status)) {
-        _billDate->setText(QStringLiteral("Bill Date: ") + AppDate::format(_state.refDocDate()));
+        _billDate->setText(QStringLiteral("Bill Date: ") + PurchaseDeskState::shownDay(_state.refDocDate()));
         if (_supplierBill->text() != _state.refDocNumber())
             _supplierBill->setText(_state.refDocNumber());
         _supplierBill->setReadOnly(_state.isReadOnly());
@@ -139,7 +139,7 @@ void PurchaseScreen::_selectDatePicker(bool voucherDate)
     if (voucherDate)
         pickVoucherDate();
     else
-        openDatePicker(QStringLiteral("Bill Date"), _state.refDocDate(), [this](const QDate& day) { _state.setReferenceDate(day); });
+        openDatePicker(QStringLiteral("Bill Date"), _state.refDocDate().isValid() ? _state.refDocDate() : _state.voucherDate(), [this](const QDate& day) { _state.setReferenceDate(day); });
 }
 
 void PurchaseScreen::save()

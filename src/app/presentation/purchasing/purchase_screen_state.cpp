@@ -349,8 +349,9 @@ bool PurchaseScreenState::_loadHistoricalPurchaseInvoiceToWorkspace(qint64 vouch
             document.partyState = account ? textOr(*account, "state_region") : QString();
         }
         document.voucherNumber = textOr(*bill, "voucher_number");
-        document.voucherDate = storedDay(*bill, "voucher_date", QDateTime::currentDateTime());
-        document.refDocDate = storedDay(*bill, "bill_date", document.voucherDate);
+        document.voucherDate = requiredDay(*bill, "voucher_date", QStringLiteral("Purchase Bill ") + textOr(*bill, "voucher_number"),
+                                           QStringLiteral("date"));
+        document.refDocDate = storedDay(*bill, "bill_date"); // only shown: "—" when it names no day
         document.refDocNumber = textOr(*bill, "bill_no");
 
         setTaxAppliesQuietly(storedWhole(bill->value(QStringLiteral("is_non_tax"))) == 0);

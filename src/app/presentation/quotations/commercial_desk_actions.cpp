@@ -131,7 +131,8 @@ void CommercialDeskScreen::pickDocumentDate()
 
 void CommercialDeskScreen::pickValidity()
 {
-    pickDate(this, _state->validUntil().date(), _state->voucherDate().date(), lastDay,
+    const QDate shown = _state->validUntil().isValid() ? _state->validUntil().date() : _state->voucherDate().date().addDays(30);
+    pickDate(this, shown, _state->voucherDate().date(), lastDay,
              [this](const QDate& day) { _state->setValidUntil(day); });
 }
 

@@ -106,13 +106,9 @@ std::optional<QByteArray> CommercialDeskState::printDocument()
         const QString named = (_kind.isQuotation ? QStringLiteral("Quotation ") : QStringLiteral("Delivery Order ")) + stored.voucherNumber;
         percent = StoredFigure::required(rows.header.value(QStringLiteral("discount_percent")), named, QStringLiteral("discount percent"));
         amount = StoredFigure::required(rows.header.value(QStringLiteral("discount_amount")), named, QStringLiteral("discount"));
-        if (_kind.isQuotation) {
-            const QVariant value = rows.header.value(QStringLiteral("valid_until"));
-            validUntil = storedMoment(value);
-            if (!validUntil.isValid())
-                throw AppException(QStringLiteral("%1: the stored valid-until date %2 cannot be read.")
-                                       .arg(named, value.isNull() ? QStringLiteral("(none)") : QLatin1Char('"') + value.toString() + QLatin1Char('"')));
-        }
+        // Only shown: one not stored or no date prints as none.
+        if (_kind.isQuotation)
+            validUntil = storedMoment(rows.header.value(QStringLiteral("valid_until")));
     } catch (const std::exception& error) {
         userReport().error(failed + AppUtils::errorText(error));
         return std::nullopt;

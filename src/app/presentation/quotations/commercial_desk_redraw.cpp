@@ -149,8 +149,10 @@ void CommercialDeskScreen::refreshHeader()
         _number->setText(state.voucherNumber());
     _documentDate->setText(dayText(state.voucherDate()));
     if (_validity)
-        _validity->setText(dayText(state.validUntil()));
-    _referenceDate->setText(state.refDocDate().isValid() ? dayText(state.refDocDate()) : QStringLiteral("Select Date"));
+        _validity->setText(state.validUntil().isValid() ? dayText(state.validUntil()) : QStringLiteral("—"));
+    _referenceDate->setText(state.refDocDate().isValid() ? dayText(state.refDocDate())
+                            : state.referenceDateUnread() ? QStringLiteral("—")
+                                                          : QStringLiteral("Select Date"));
     _referenceDate->setStyleSheet(state.refDocDate().isValid() ? QString() : QStringLiteral("color: #94a3b8;"));
     const auto sync = [](QLineEdit* field, const QString& value) {
         if (field->text() != value)

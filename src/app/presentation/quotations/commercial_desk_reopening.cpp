@@ -50,7 +50,7 @@ double storedTax(const QVariantMap& header)
     return tax;
 }
 
-// A stored date the document needs (its date, a quotation's valid-until): refused when it cannot be read, never
+// A stored date the document needs (its date): refused when it cannot be read, never
 // taken as today.
 QDateTime requiredMoment(const QVariantMap& header, const char* key, const QString& what)
 {
@@ -156,7 +156,6 @@ DocumentDeskCore::StoredDocument CommercialDeskState::storedDocument(const QVari
 {
     StoredDocument document;
     document.voucherNumber = textOr(row, "voucher_number");
-    const QDateTime now = QDateTime::currentDateTime();
     document.voucherDate = requiredMoment(row, "voucher_date", QStringLiteral("date"));
     const QVariant party = row.value(QStringLiteral("party_code"));
     if (!party.isNull())
@@ -166,8 +165,8 @@ DocumentDeskCore::StoredDocument CommercialDeskState::storedDocument(const QVari
     if (const std::optional<QVariantMap> account = customerAccount(document.partyCode))
         document.partyState = textOr(*account, "state_region");
     document.refDocNumber = textOr(row, "ref_doc_number");
-    const QDateTime reference = storedMoment(row.value(QStringLiteral("ref_doc_date")));
-    document.refDocDate = reference.isValid() ? reference : (_kind.isQuotation ? now : QDateTime());
+    // A reference date that is not stored, or is no date, is not taken as today.
+    document.refDocDate = storedMoment(row.value(QStringLiteral("ref_doc_date")));
     takeStoredTerms(document, row, rows, currency());
     document.taxEnabled = _readSavedTaxEnabled(row);
     if (!row.value(QStringLiteral("tax_regime")).isNull())
@@ -198,9 +197,9 @@ bool CommercialDeskState::reopenDocument(qint64 id)
     try {
         stored = readStored(id, _kind.notFound);
         document = storedDocument(stored.header, stored.lines);
-        // A quotation's valid-until that cannot be read is not taken as today.
-        validUntil = _kind.isQuotation ? requiredMoment(stored.header, "valid_until", QStringLiteral("valid-until date"))
-                                       : storedMoment(stored.header.value(QStringLiteral("valid_until")));
+        // A valid-until date is only shown: one that is not stored (older files have none) or cannot be read is shown
+        // as "—" and kept as it is stored, never taken as today.
+        validUntil = storedMoment(stored.header.value(QStringLiteral("valid_until")));
         totals = snapshotTotals(stored.header);
     } catch (const std::exception& error) {
         // The desk keeps what it holds; the person is told why the picked document did not come.
@@ -213,7 +212,10 @@ bool CommercialDeskState::reopenDocument(qint64 id)
     _editingDocumentId = id;
     _isEditingExisting = _kind.isQuotation;
     _saving = false;
-    _validUntil = validUntil.isValid() ? validUntil : QDateTime::currentDateTime();
+    _validUntil = validUntil;
+    _unreadValidUntil = validUntil.isValid() ? QVariant() : row.value(QStringLiteral("valid_until"));
+    const QVariant reference = row.value(QStringLiteral("ref_doc_date"));
+    _unreadReferenceDate = document.refDocDate.isValid() || reference.toString().trimmed().isEmpty() ? QVariant() : reference;
     if (!_kind.isQuotation) {
         const QVariant parent = row.value(QStringLiteral("parent_voucher_id"));
         _importedQuotationId = parent.isNull() ? std::nullopt : std::optional<qint64>(parent.toLongLong());
@@ -260,6 +262,8 @@ bool CommercialDeskState::_importQuotationToDeliveryOrder(qint64 quotationId)
     _historicalSnapshot.reset();
     _importedQuotationId = quotationId;
     _validUntil = now.addDays(30);
+    _unreadValidUntil.clear();
+    _unreadReferenceDate.clear();
 
     document.voucherDate = now;
     document.partyCode = selectedPartyCode();

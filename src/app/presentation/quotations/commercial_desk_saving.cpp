@@ -80,11 +80,14 @@ bool CommercialDeskState::saveDocument()
         header.discountType = discountType();
         header.discountPercent = figures.value(QStringLiteral("discount_percent")).toDouble();
         header.discountAmount = figures.value(QStringLiteral("discount_amount")).toDouble();
-        header.validUntil = isoDay(_validUntil);
+        // A date the reopened document stores in a form that cannot be read goes back as it is stored.
+        header.validUntil = _validUntil.isValid() ? QVariant(isoDay(_validUntil)) : _unreadValidUntil;
         header.narration = stored(narration());
         header.refDocNumber = stored(refDocNumber());
         if (refDocDate().isValid())
             header.refDocDate = isoDay(refDocDate());
+        else if (referenceDateUnread())
+            header.refDocDate = _unreadReferenceDate;
         header.contactPerson = stored(_contactPerson);
         header.contactNumber = stored(_contactNumber);
 

@@ -116,6 +116,8 @@ void CommercialDeskState::_resetWorkspaceForm()
     _historicalSnapshot.reset();
     setVoucherNumber(QString());
     _validUntil = voucherDate().addDays(30);
+    _unreadValidUntil.clear();
+    _unreadReferenceDate.clear();
     if (_kind.newKeepsContacts) {
         if (referenceDate.isValid())
             setReferenceDate(referenceDate.date());

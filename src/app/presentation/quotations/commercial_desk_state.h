@@ -75,7 +75,11 @@ public:
     QString customerLabel() const;
 
     // ---- Header fields of these documents ---------------------------------------------------------------------
+    // Invalid when a reopened document stores no valid-until date or one that is no date (shown as "—").
     QDateTime validUntil() const { return _validUntil; }
+    // A reopened document's reference date is stored but is no date: shown as "—", saved back as it is stored until
+    // a date is picked.
+    bool referenceDateUnread() const { return !_unreadReferenceDate.isNull() && !refDocDate().isValid(); }
     void setValidUntil(const QDate& day);
     QString contactPerson() const { return _contactPerson; }
     QString contactNumber() const { return _contactNumber; }
@@ -207,6 +211,8 @@ private:
     QString _selectedItemCode;
     QString _selectedItemName;
     QDateTime _validUntil;
+    QVariant _unreadValidUntil;     // what a reopened document stores in place of a readable valid-until date
+    QVariant _unreadReferenceDate;  // the same for its reference date
     QString _contactPerson;
     QString _contactNumber;
     std::optional<qint64> _editingDocumentId;

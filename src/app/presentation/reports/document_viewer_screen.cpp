@@ -294,28 +294,34 @@ void DocumentViewerScreen::_buildRightDetailPanelContainer()
     QList<StatementLine> lines;
     for (const DocumentArchive::DisplayLine& line : details.lines) {
         const QString detail = service ? QStringLiteral("Cost Head: ") + line.costHead
-                                       : QStringLiteral("Tax Config Rate: ") + NumberText::real(line.taxPercent) + QLatin1Char('%');
+                                       : QStringLiteral("Tax Config Rate: ")
+                                             + (line.taxPercent ? NumberText::real(*line.taxPercent) + QLatin1Char('%') : CompanyCurrency::notRead());
         StatementLine row{{line.name + QLatin1Char('\n') + detail, s.rate(line.price),
-                           NumberText::quantity(line.qty) + QLatin1Char(' ') + line.unit, s.amount(line.total())}};
+                           DocumentViewerScreenState::quantity(line.qty) + QLatin1Char(' ') + line.unit, s.amount(line.total())}};
         row.boldColumn = 0;
         lines << row;
     }
     _lines->setLines(lines);
     _lineStack->setCurrentIndex(lines.isEmpty() ? 0 : 1);
 
-    const auto row = [&s](const QString& label, double value, bool isBold = false) {
+    const auto row = [&s](const QString& label, const std::optional<double>& value, bool isBold = false) {
         return totalsRow(label, s.amount(value), isBold);
     };
+    // A figure that cannot be read is shown as "—", and so is what is worked out from it.
+    const auto shownIf = [](const std::optional<double>& value) { return !value || *value > 0; };
     QString totals = QStringLiteral("<table width='100%'>");
     // Lines less the discount make the taxable subtotal.
-    if (d.discountAmount > 0)
+    if (shownIf(d.discountAmount))
         totals += row(QStringLiteral("Less Discount:"), d.discountAmount);
-    totals += row(QStringLiteral("Taxable Subtotal:"), d.totalAmount - (d.cgstTotal + d.sgstTotal + d.igstTotal + d.vatTotal));
+    std::optional<double> subtotal;
+    if (d.totalAmount && d.cgstTotal && d.sgstTotal && d.igstTotal && d.vatTotal)
+        subtotal = *d.totalAmount - (*d.cgstTotal + *d.sgstTotal + *d.igstTotal + *d.vatTotal);
+    totals += row(QStringLiteral("Taxable Subtotal:"), subtotal);
     for (const auto& [label, value] : {std::pair{QStringLiteral("CGST Central:"), d.cgstTotal},
                                        std::pair{QStringLiteral("SGST State:"), d.sgstTotal},
                                        std::pair{QStringLiteral("IGST Inter-state:"), d.igstTotal},
                                        std::pair{QStringLiteral("VAT Aggregate:"), d.vatTotal}})
-        if (value > 0)
+        if (shownIf(value))
             totals += row(label, value);
     totals += QStringLiteral("<tr><td colspan='2'><hr></td></tr>");
     totals += row(QStringLiteral("NET INCLUSIVE TOTAL:"), d.totalAmount, true);
@@ -337,13 +343,20 @@ void DocumentViewerScreen::_buildStockAdjustmentSheet(const DocumentArchive::Doc
 
     QList<StatementLine> lines;
     qint64 gains = 0, losses = 0;
+    bool unread = false; // a line's value cannot be read: the sums are not shown
     for (const DocumentArchive::DisplayLine& line : details.lines) {
         const bool gain = line.stockMultiplier >= 0;
-        const qint64 units = Money::minor(line.qty * line.price, decimals);
-        (gain ? gains : losses) += units;
+        std::optional<double> value;
+        if (const std::optional<double> total = line.total()) {
+            const qint64 units = Money::minor(*total, decimals);
+            (gain ? gains : losses) += units;
+            value = Money::fromMinor(units, decimals);
+        } else {
+            unread = true;
+        }
         StatementLine row{{line.name + QStringLiteral("\nDirection: ") + (gain ? QStringLiteral("INFLOW") : QStringLiteral("OUTFLOW")),
-                           s.rate(line.price), NumberText::quantity(line.qty) + QLatin1Char(' ') + line.unit,
-                           (gain ? QStringLiteral("+ ") : QStringLiteral("- ")) + s.amount(Money::fromMinor(units, decimals))}};
+                           s.rate(line.price), DocumentViewerScreenState::quantity(line.qty) + QLatin1Char(' ') + line.unit,
+                           (gain ? QStringLiteral("+ ") : QStringLiteral("- ")) + s.amount(value)}};
         row.boldColumn = 0;
         lines << row;
     }
@@ -351,12 +364,13 @@ void DocumentViewerScreen::_buildStockAdjustmentSheet(const DocumentArchive::Doc
     _lineStack->setCurrentIndex(lines.isEmpty() ? 0 : 1);
 
     const qint64 net = gains - losses;
-    const QString direction = net > 0 ? QStringLiteral(" INFLOW") : net < 0 ? QStringLiteral(" OUTFLOW") : QString();
+    const QString direction = unread ? QString() : net > 0 ? QStringLiteral(" INFLOW") : net < 0 ? QStringLiteral(" OUTFLOW") : QString();
+    const auto sum = [unread, decimals](qint64 units) { return unread ? std::nullopt : std::optional(Money::fromMinor(units, decimals)); };
     QString totals = QStringLiteral("<table width='100%'>");
-    totals += totalsRow(QStringLiteral("Stock In (Inflow):"), s.amount(Money::fromMinor(gains, decimals)));
-    totals += totalsRow(QStringLiteral("Stock Out (Outflow):"), s.amount(Money::fromMinor(losses, decimals)));
+    totals += totalsRow(QStringLiteral("Stock In (Inflow):"), s.amount(sum(gains)));
+    totals += totalsRow(QStringLiteral("Stock Out (Outflow):"), s.amount(sum(losses)));
     totals += QStringLiteral("<tr><td colspan='2'><hr></td></tr>");
-    totals += totalsRow(QStringLiteral("NET ADJUSTMENT VALUE:"), s.amount(Money::fromMinor(net < 0 ? -net : net, decimals)) + direction, true);
+    totals += totalsRow(QStringLiteral("NET ADJUSTMENT VALUE:"), s.amount(sum(net < 0 ? -net : net)) + direction, true);
     _totals->setText(totals + QStringLiteral("</table>"));
 }
 

@@ -4,10 +4,12 @@
 #include "data/company_file/database_helper.h"
 #include "presentation/framework/app_utils.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "core/stored_text.h"
 
 #include <QDebug>
 #include <QHash>
+#include <algorithm>
 
 DocumentViewerScreenState::DocumentViewerScreenState(const QDate& today, QObject* parent)
     : QObject(parent), _start(today.addDays(-30)), _end(today)
@@ -62,12 +64,22 @@ void DocumentViewerScreenState::readFirstPage()
     const QList<DocumentArchive::Document> page = DocumentArchive::documents(_start, _end, std::nullopt, pageSize);
     _shown = page;
     _hasMore = page.size() == pageSize;
+    _unreadSaid = false;
     if (_shown.isEmpty()) {
         _selected.reset();
         _details = {};
     } else {
         _handleSelectDocument(_shown.first());
     }
+    sayUnread(std::any_of(page.begin(), page.end(), [](const auto& document) { return document.hasUnreadFigure(); }));
+}
+
+void DocumentViewerScreenState::sayUnread(bool unread)
+{
+    if (!unread || _unreadSaid)
+        return;
+    _unreadSaid = true;
+    userReport().warning(StoredFigure::shownUnread());
 }
 
 void DocumentViewerScreenState::fetchMore()
@@ -78,6 +90,7 @@ void DocumentViewerScreenState::fetchMore()
         const QList<DocumentArchive::Document> page = DocumentArchive::documents(_start, _end, _shown.last().id, pageSize);
         _shown += page;
         _hasMore = page.size() == pageSize;
+        sayUnread(std::any_of(page.begin(), page.end(), [](const auto& document) { return document.hasUnreadFigure(); }));
     } catch (const std::exception& error) {
         const QString reason = AppUtils::errorText(error);
         qWarning().noquote() << "Error loading document history:" << reason;
@@ -114,6 +127,7 @@ void DocumentViewerScreenState::_handleSelectDocument(const DocumentArchive::Doc
         _details = DocumentArchive::details(document);
         if (isWalkInSale(document))
             _details.party.reset(); // the ledger that took the money is no buyer
+        sayUnread(document.hasUnreadFigure() || _details.hasUnreadFigure());
     } catch (const std::exception& error) {
         const QString reason = AppUtils::errorText(error);
         qWarning().noquote() << "Error loading document details:" << reason;
@@ -220,12 +234,17 @@ QString DocumentViewerScreenState::placeOfSupply(const DocumentArchive::Document
     return state.toUpper();
 }
 
-QString DocumentViewerScreenState::amount(double value) const
+QString DocumentViewerScreenState::amount(const std::optional<double>& value) const
 {
-    return _currency.amount(value);
+    return value ? _currency.amount(*value) : _currency.known() ? CompanyCurrency::notRead() : QString();
 }
 
-QString DocumentViewerScreenState::rate(double value) const
+QString DocumentViewerScreenState::rate(const std::optional<double>& value) const
 {
     return _currency.cost(value);
+}
+
+QString DocumentViewerScreenState::quantity(const std::optional<double>& value)
+{
+    return value ? NumberText::quantity(*value) : CompanyCurrency::notRead();
 }

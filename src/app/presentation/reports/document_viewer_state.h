@@ -71,10 +71,13 @@ public:
     // the company's own (always for a walk-in sale); empty when neither names one.
     QString placeOfSupply(const DocumentArchive::Document& document, const DocumentArchive::Details& details) const;
     // "<symbol> <value>" with the company's decimals, a minus sign kept; nothing until the currency is read.
-    QString amount(double value) const;
+    // "—" for a figure that cannot be read.
+    QString amount(const std::optional<double>& value) const;
     // A line's rate as it is held: the company's decimals, more where the rate has them; nothing until the currency
-    // is read.
-    QString rate(double value) const;
+    // is read; "—" for one that cannot be read.
+    QString rate(const std::optional<double>& value) const;
+    // A line's quantity as people write it; "—" for one that cannot be read.
+    static QString quantity(const std::optional<double>& value);
 
 signals:
     void changed();
@@ -83,6 +86,8 @@ private:
     void readFirstPage();
     // A first page that could not be read: reported, and no document shown.
     void failedFirstPage(const std::exception& error);
+    // Says once, until the next first page, that a figure shown could not be read.
+    void sayUnread(bool unread);
 
     QDate _start;
     QDate _end;
@@ -95,4 +100,5 @@ private:
     QString _taxRegime;
     QString _companyName;
     QString _companyState;
+    bool _unreadSaid = false;
 };

@@ -2,6 +2,7 @@
 #include "presentation/sales/invoice_customer_picker.h"
 
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "presentation/sales/invoice_desk_state.h"
 
 #include <QHBoxLayout>
@@ -57,7 +58,8 @@ void InvoiceCustomerPicker::refill()
             Icons::icon(Icons::person, QColor(QStringLiteral("#546e7a"))),
             QStringLiteral("%1\nType: %2 | Balance: %3")
                 .arg(account.value(QStringLiteral("name")).toString(), account.value(QStringLiteral("account_type")).toString(),
-                     _state.currency().balance(NumberText::lenient(account.value(QStringLiteral("current_balance"))))));
+                     StoredFigure::shown(account.value(QStringLiteral("current_balance")),
+                                                         [this](double balance) { return _state.currency().balance(balance); })));
         _model->appendRow(item);
     }
     if (!_listed.isEmpty())

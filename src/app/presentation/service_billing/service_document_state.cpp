@@ -25,6 +25,14 @@ QString text(const QVariant& value)
 
 } // namespace
 
+QString storedDiscountType(const QVariant& stored, double percent, double amount)
+{
+    const QString type = stored.isNull() ? QString() : stored.toString().trimmed().toUpper();
+    if (type == QLatin1String("PERCENT") || type == QLatin1String("AMOUNT"))
+        return type;
+    return amount > 0 && !(percent > 0) ? QStringLiteral("AMOUNT") : QStringLiteral("PERCENT");
+}
+
 QString serviceDocumentNamed(ServiceDocumentKind kind, const QString& number)
 {
     switch (kind) {

@@ -22,6 +22,9 @@ enum class ServiceDocumentKind { Quotation, DeliveryOrder, Invoice, Labour };
 
 // How a refusal names a stored service document: "Service Invoice SI/26-27/0001".
 QString serviceDocumentNamed(ServiceDocumentKind kind, const QString& number);
+// The discount type of a stored service document: as stored; for one that stores none or "NONE" (older files), the type its
+// stored figures give ("AMOUNT" with only an amount, else "PERCENT"), so that SAVE keeps them.
+QString storedDiscountType(const QVariant& stored, double percent, double amount);
 
 // One line of a service document: free text under a cost head, as service_voucher_items stores it.
 struct ServiceLine {

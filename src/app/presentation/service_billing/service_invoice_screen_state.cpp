@@ -270,8 +270,7 @@ void ServiceInvoiceScreenState::_populateServiceInvoice(const QVariantMap& heade
 
     // The discount is written while the invoice is still editable; it is read-only from the end of this call.
     _document.setReadOnly(false);
-    const QVariant discountType = header.value(QStringLiteral("discount_type"));
-    _document.setDiscountType(discountType.isNull() ? QStringLiteral("PERCENT") : discountType.toString());
+    _document.setDiscountType(storedDiscountType(header.value(QStringLiteral("discount_type")), totals.discountPercent, totals.discount));
     _document.setDiscountPercentText(NumberText::real(totals.discountPercent));
     _document.setDiscountAmountText(_document.currency().figure(totals.discount));
     _document.setLines(serviceLines);
@@ -291,10 +290,10 @@ void ServiceInvoiceScreenState::_populateServiceInvoice(const QVariantMap& heade
         _document.setDocumentTaxFlag(taxFlag.typeId() == QMetaType::Bool ? taxFlag.toBool() : NumberText::lenient(taxFlag) == 1);
     else if (anyTax)
         _document.setDocumentTaxFlag(true);
-    if (totals.cgst > 0 || totals.sgst > 0 || totals.igst > 0)
-        _document.setTaxRegime(QStringLiteral("INDIAN_GST"));
-    else if (totals.vat > 0 && _document.taxRegime() == QLatin1String("INDIAN_GST"))
-        _document.setTaxRegime(QStringLiteral("VAT"));
+    // The regime the invoice stored; the company's when it stores none the program has.
+    const QString regime = text(header.value(QStringLiteral("tax_regime"))).trimmed().toUpper();
+    if (regime == QLatin1String("INDIAN_GST") || regime == QLatin1String("UAE_VAT") || regime == QLatin1String("OMAN_VAT"))
+        _document.setTaxRegime(regime);
     _document.setStoredTotals(totals);
     _document.markClean();
 

@@ -1,6 +1,7 @@
 #include "presentation/service_billing/service_quotation_import_dialog.h"
 
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "presentation/service_billing/service_delivery_order_screen_state.h"
 #include "presentation/widgets/icons.h"
 
@@ -37,7 +38,8 @@ QStringList ServiceQuotationImportDialog::rowLines(const QVariantMap& quotation,
     QStringList lines{customer.isEmpty() ? QStringLiteral("Unknown Customer") : customer,
                       QStringLiteral("Date: %1   •   Total: %2")
                           .arg(text(quotation, "voucher_date"),
-                               document.money(NumberText::lenient(quotation.value(QStringLiteral("total_amount")))))};
+                               StoredFigure::shown(quotation.value(QStringLiteral("total_amount")),
+                                                   [&document](double total) { return document.money(total); }))};
     if (ServiceDeliveryOrderScreenState::isPosted(quotation)) {
         const QString type = text(quotation, "posted_document_type").trimmed();
         const QString number = text(quotation, "posted_document_number").trimmed();

@@ -98,8 +98,7 @@ void ServiceScreenState::takeStoredDocument(qint64 id, const QVariantMap& header
     const QList<ServiceLine> serviceLines = ServiceLine::fromRows(lines, named);
     storedTotals(header, 0);
 
-    const QString discountType = text("discount_type");
-    _document.setDiscountType(header.value(QStringLiteral("discount_type")).isNull() ? QStringLiteral("PERCENT") : discountType);
+    _document.setDiscountType(storedDiscountType(header.value(QStringLiteral("discount_type")), discountPercent, discountAmount));
     _document.setDiscountPercentText(NumberText::real(discountPercent));
     _document.setDiscountAmountText(_document.currency().figure(discountAmount));
     _document.setLines(serviceLines);
