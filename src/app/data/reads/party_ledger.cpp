@@ -111,9 +111,10 @@ QList<OpenBill> openBills(int partyCode, BillDate billDate)
         qint64 firstId;
     };
     std::vector<Found> found;
-    // Each bill number's rows summed, dated by the earliest (latest), named by the voucher of the first row.
+    // Each bill number's rows summed, dated by the earliest (latest), named by the voucher of the first row. Going
+    // by the latest date, a bill still shows its own date: that of the row that raised it, not of a note against it.
     sql::each(db,
-              QStringLiteral("SELECT b.bill_no, b.bill_date, f.voucher_number, b.balance, b.first_id FROM "
+              QStringLiteral("SELECT b.bill_no, b.bill_date, f.voucher_number, b.balance, b.first_id, f.bill_date FROM "
                              "(SELECT bill_no, %1(bill_date) AS bill_date, MIN(id) AS first_id, "
                              "TOTAL(amount * account_sign) AS balance FROM party_outstanding_ledger WHERE party_code = ? "
                              "GROUP BY bill_no) b JOIN party_outstanding_ledger f ON f.id = b.first_id")
@@ -123,11 +124,11 @@ QList<OpenBill> openBills(int partyCode, BillDate billDate)
                   const qint64 minor = Money::minor(q.value(3).toDouble(), d);
                   if (minor == 0)
                       return;
-                  const QString date = q.value(1).toString();
-                  const QDate day = BillAgeing::billDay(date);
-                  found.push_back({{q.value(0).toString(), date, day.toString(Qt::ISODate), q.value(2).toString(),
+                  const QString date = q.value(latest ? 5 : 1).toString();
+                  const QDate own = BillAgeing::billDay(date);
+                  found.push_back({{q.value(0).toString(), date, own.toString(Qt::ISODate), q.value(2).toString(),
                                     Money::fromMinor(minor, d)},
-                                   day,
+                                   latest ? BillAgeing::billDay(q.value(1).toString()) : own,
                                    q.value(4).toLongLong()});
               });
     // Oldest first, undated bills before all others, then in posting order (or by bill number).

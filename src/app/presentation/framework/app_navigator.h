@@ -13,7 +13,7 @@ public:
     static void attach(QStackedWidget* stack);
     static QStackedWidget* stack();
 
-    // Replaces every page with this one (the stack takes ownership).
+    // Replaces every page with this one (the stack takes ownership); the messages told on the pages replaced go.
     static void setRoot(QWidget* page);
     // Shows a page on top; `onReturn` runs after it is closed.
     static void push(QWidget* page, std::function<void()> onReturn = {});
