@@ -6,12 +6,14 @@
 #include "core/app_exception.h"
 #include "data/company_file/sql.h"
 #include "data/postings/commercial_documents.h"
+#include "data/postings/db_inventory.h"
 #include "data/postings/db_job.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/jobs/material_issue_screen_state.h"
 #include "presentation/jobs/material_return_screen_state.h"
 #include "presentation/purchasing/purchase_screen_state.h"
 #include "presentation/quotations/commercial_desk_state.h"
+#include "presentation/sales/fast_pos_billing_screen_state.h"
 #include "presentation/sales/invoice_desk_state.h"
 #include "presentation/sales/sales_return_screen_state.h"
 #include "presentation/service_billing/service_delivery_order_screen_state.h"
@@ -316,5 +318,147 @@ TEST_F(StoredFigureTable, UnreadableDecimalPlacesRefuseAPostingNamingTheCompanyP
             EXPECT_TRUE(error.message().startsWith("Company profile: the stored decimal places")) << error.message().toStdString();
         }
         EXPECT_EQ(rowCounts(), before);
+    }
+}
+
+// The figures a posting reads back from the company file: a credit or debit note reads the lines of the document it
+// returns against, a sale or return the product's stock and cost, a material return the cost rate of its issue. One
+// that is stored and cannot be read (or that the posting needs and is not stored) refuses the posting naming the
+// document, its line and the figure, and nothing is written: no row, no number taken, no cost overwritten.
+TEST_F(StoredFigureTable, AFigureAPostingReadsBackThatCannotBeReadRefusesItWithNothingWritten)
+{
+    const qint64 sale = sell({cartLine(gear, "GEAR", 2, 50, 18)}, "CASH", std::nullopt).value("inventory_voucher_id").toLongLong();
+    InventoryQueries::PurchaseBillPosting purchase;
+    purchase.lines = {{{"id", gear}, {"name", "GEAR"}, {"qty", 2.0}, {"cost", 50.0}, {"tax_percent", 18.0}}};
+    purchase.paymentMode = "CASH";
+    purchase.billDate = purchase.voucherDate = "2026-05-05";
+    purchase.taxApplies = true;
+    const qint64 bill = storedId(InventoryQueries::executePurchaseAndAddStock(purchase));
+    const qint64 issue = storedId(JobQueries::commitMaterialIssueTransaction({{{"product_id", gear}, {"name", "GEAR"}, {"qty", 2.0}}},
+                                                                             "", QDate(2026, 5, 10), "JC-101"));
+    ASSERT_GT(sale, 0);
+    ASSERT_GT(bill, 0);
+    ASSERT_GT(issue, 0);
+
+    const auto creditNote = [&] {
+        InventoryQueries::SalesReturnPosting note;
+        note.invoiceId = sale;
+        note.paymentMode = "CASH";
+        note.quantities = {{gear, 1.0}};
+        InventoryQueries::executeSalesReturnAndAddStock(note);
+    };
+    const auto debitNote = [&] {
+        InventoryQueries::PurchaseReturnPosting note;
+        note.billId = bill;
+        note.paymentMode = "CASH";
+        note.quantities = {{gear, 1.0}};
+        InventoryQueries::executePurchaseReturnAndSubtractStock(note);
+    };
+    const auto counterSale = [&] { sell({cartLine(gear, "GEAR", 1, 100, 18)}, "CASH", std::nullopt); };
+    const auto materialReturn = [&] {
+        JobQueries::commitMaterialReturnTransaction({{{"product_id", gear}, {"name", "GEAR"}, {"qty", 1.0}}}, "", issue,
+                                                    QDate(2026, 5, 11), "JC-101");
+    };
+    const struct {
+        const char* path;
+        std::function<void()> post;
+        const char* table;
+        qint64 row;          // the row's id, or its document's (voucher_id) for a line
+        const char* column;
+        bool absentIsRefused; // false: a figure older files leave unstored, worked out as they were
+        const char* named;
+    } cases[] = {
+        {"credit note", creditNote, "inventory_voucher_items", sale, "quantity", true, "Line 1 (GEAR) of Invoice "},
+        {"credit note", creditNote, "inventory_voucher_items", sale, "rate", true, "Line 1 (GEAR) of Invoice "},
+        {"credit note", creditNote, "inventory_voucher_items", sale, "tax_rate", true, "Line 1 (GEAR) of Invoice "},
+        {"credit note", creditNote, "inventory_voucher_items", sale, "tax_amount", false, "Line 1 (GEAR) of Invoice "},
+        {"credit note", creditNote, "inventory_voucher_items", sale, "discount_amount", true, "Line 1 (GEAR) of Invoice "},
+        {"credit note", creditNote, "inventory_voucher_items", sale, "cost_rate", false, "Line 1 (GEAR) of Invoice "},
+        {"debit note", debitNote, "inventory_voucher_items", bill, "quantity", true, "Line 1 (GEAR) of Purchase Bill "},
+        {"debit note", debitNote, "inventory_voucher_items", bill, "rate", true, "Line 1 (GEAR) of Purchase Bill "},
+        {"debit note", debitNote, "inventory_voucher_items", bill, "tax_rate", true, "Line 1 (GEAR) of Purchase Bill "},
+        {"debit note", debitNote, "inventory_voucher_items", bill, "tax_amount", false, "Line 1 (GEAR) of Purchase Bill "},
+        {"sale", counterSale, "products", gear, "purchase_price", true, "Product GEAR: the stored cost"},
+        {"sale", counterSale, "products", gear, "stock_quantity", true, "Product GEAR: the stored stock"},
+        {"credit note", creditNote, "products", gear, "purchase_price", true, "Product GEAR: the stored cost"},
+        {"material return", materialReturn, "inventory_voucher_items", issue, "cost_rate", true, "Line 1 (GEAR) of Material Issue "},
+        {"material return", materialReturn, "inventory_voucher_items", issue, "quantity", true, "(GEAR)"},
+    };
+    const QVariant unreadable[] = {QVariant(), QString(""), QString("abc"), QString("12,5"), QString("1e400")};
+    const auto snapshot = [this] {
+        QStringList state;
+        const QMap<QString, int> counts = rowCounts();
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            state << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        for (const char* select : {"SELECT * FROM voucher_sequences ORDER BY 1",
+                                   "SELECT id, stock_quantity, purchase_price FROM products ORDER BY id"})
+            for (const QVariantMap& row : sql::rows(db(), select)) {
+                QStringList cells;
+                for (const QVariant& cell : row)
+                    cells << cell.toString();
+                state << cells.join(' ');
+            }
+        return state;
+    };
+    int refused = 0;
+    for (const auto& c : cases) {
+        const QString key = QLatin1String(c.table) == QLatin1String("products") ? "id" : "voucher_id";
+        const QVariant kept = sql::scalar(db(), QString("SELECT %1 FROM %2 WHERE %3 = ?").arg(c.column, c.table, key), {c.row});
+        for (const QVariant& value : unreadable) {
+            const std::string label = std::string(c.path) + ", " + c.column + " " + (value.isNull() ? "NULL" : '"' + value.toString().toStdString() + '"');
+            if (value.isNull() && !c.absentIsRefused)
+                continue; // an older file's line without it: worked out as it was, below
+            try {
+                sql::exec(db(), QString("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(c.table, c.column, key), {value, c.row});
+            } catch (const AppException&) {
+                continue; // the column holds no NULL: no file holds the figure so
+            }
+            const QStringList before = snapshot();
+            try {
+                c.post();
+                ADD_FAILURE() << label << ": posted";
+            } catch (const AppException& error) {
+                ++refused;
+                EXPECT_TRUE(error.message().contains(c.named)) << label << ": " << error.message().toStdString();
+                EXPECT_TRUE(error.message().contains("cannot be read")) << label << ": " << error.message().toStdString();
+            }
+            EXPECT_EQ(snapshot(), before) << label;
+            sql::exec(db(), QString("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(c.table, c.column, key), {kept, c.row});
+        }
+    }
+    EXPECT_GE(refused, 50);
+
+    // A sale of an older file stored no tax or cost rate on its line: a credit note works them out as it was sold.
+    sql::exec(db(), "UPDATE inventory_voucher_items SET tax_amount = NULL, cost_rate = NULL WHERE voucher_id = ?", {sale});
+    creditNote();
+    EXPECT_EQ(sql::scalar(db(), "SELECT total_amount FROM inventory_vouchers WHERE voucher_type = 'SALES_RETURN' AND parent_voucher_id = ?",
+                          {sale})
+                  .toDouble(),
+              59.0);
+}
+
+// A product whose stored tax rate is missing or cannot be read is not sold at 18 % or 0 %, at the counter or at the
+// sales desk: it is refused naming the product, and nothing comes onto the bill.
+TEST_F(StoredFigureTable, AProductWhoseTaxRateCannotBeReadIsNotSold)
+{
+    const QString refusal = "The tax rate of GEAR could not be read: set it in the product master first.";
+    sql::exec(db(), "UPDATE products SET item_code = 'G-1' WHERE id = ?", {gear});
+    for (const QVariant& value : {QVariant(), QVariant(QString("")), QVariant(QString("abc")), QVariant(QString("12,5")), QVariant(QString("1e400"))}) {
+        const std::string label = value.isNull() ? "NULL" : '"' + value.toString().toStdString() + '"';
+        sql::exec(db(), "UPDATE products SET tax_percent = ? WHERE id = ?", {value, gear});
+
+        FastPosBillingScreenState counter;
+        counter.setUserReport(&report);
+        counter._loadPosData();
+        reports.clear();
+        counter._handleBarcodeSubmitted("G-1");
+        EXPECT_EQ(reports.join(" | "), refusal) << label;
+        EXPECT_TRUE(counter.lines().isEmpty()) << label;
+
+        BillingScreenState desk;
+        desk._loadBillingScreenData();
+        const InvoiceDeskState::LineCheck check = desk.checkNewLine(desk.catalogue()->row(0), "1", "", "");
+        EXPECT_EQ(check.outcome, InvoiceDeskState::LineCheck::refused) << label;
+        EXPECT_EQ(check.message, refusal) << label;
     }
 }

@@ -30,7 +30,7 @@ namespace {
 struct Opened {
     size_t listed = 0;  // products (a return desk: accounts; a service desk: customers) to pick from
     QString number;
-    QString saveSaid;   // the message of SAVE on the empty desk; none where the test does not save
+    QString saveSaid{}; // the message of SAVE on the empty desk; none (null) where the test does not save
 };
 
 // The message a step added to what the user was told, or "" when it added none.
@@ -159,8 +159,9 @@ TEST_F(YearUnreadDesks, OpenWithWhatTheyReadShowNoNumberAndSaveNothing)
             EXPECT_EQ(opened.number, QString()) << "no number stands for a year nobody read";
             ASSERT_FALSE(said.isEmpty());
             EXPECT_EQ(said.first(), refusal);
-            if (!opened.saveSaid.isNull())
+            if (!opened.saveSaid.isNull()) {
                 EXPECT_EQ(opened.saveSaid, refusal);
+            }
             EXPECT_TRUE(books.unchangedSince(before));
         }
         db().rollback();

@@ -4,6 +4,8 @@
 #include "presentation/framework/screen_parts.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QPointer>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -124,4 +126,31 @@ TEST(ButtonKeys, ABusyButtonTakesTheKeyboardBackFromACheckBoxOrALeavingButton)
         EXPECT_EQ(QApplication::focusWidget(), named.value(c.rests))
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     }
+}
+
+// A dialog open over the window keeps the keyboard: when the window behind it is brought to the front (a click on
+// it), the dialog takes the keyboard back, and Escape closes it.
+TEST(ButtonKeys, AnOpenDialogKeepsTheKeyboardWhenTheWindowBehindIsClicked)
+{
+    ShownWindow shown;
+    shown.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    auto* dialog = new QDialog(&shown.window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QHBoxLayout(dialog);
+    auto* field = new QLineEdit(dialog);
+    layout->addWidget(field);
+    const QPointer<QDialog> open(dialog);
+    dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+
+    shown.window.activateWindow(); // what the window manager does on a click on the window behind
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), dialog);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), dialog);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(open.isNull() || !open->isVisible()) << "Escape did not close the dialog";
 }

@@ -109,8 +109,12 @@ TEST_F(ScreenWidget, TheItemCellIsWorkedWithTheKeyboard)
     QLineEdit* count = openEditor();
     ASSERT_NE(count, nullptr);
     QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+    // A sign typed stays as typed and is refused under the lines; the count stays the figure before it.
     QTest::keyClicks(count, "13-");
-    EXPECT_EQ(count->text(), "13");
+    EXPECT_EQ(count->text(), "13-");
+    EXPECT_EQ(screen->state().lineRefusal().toStdString(), "Line 1 (BOLT): the physical count \"13-\" is refused: type a figure of 0 or more.");
+    QTest::keyClick(count, Qt::Key_Backspace);
+    EXPECT_EQ(screen->state().lineRefusal().toStdString(), "");
     EXPECT_DOUBLE_EQ(screen->state().lines()[0].physicalQty, 13);
     EXPECT_EQ(cell(0, Col::Variance), "+3");
     EXPECT_EQ(cell(0, Col::Direction), "INFLOW");

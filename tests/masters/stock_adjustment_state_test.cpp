@@ -133,7 +133,7 @@ TEST_F(Screen, AProductOnTwoLinesOrAFailedPostingWritesNothing)
     EXPECT_TRUE(state->canSave());
 }
 
-TEST_F(Screen, CountAndRateCellsTakeOnlyWhatTheirFilterLetsThrough)
+TEST_F(Screen, CountAndRateCellsTakeFiguresOf0OrMoreAndNameWhatTheyRefuse)
 {
     const auto state = openScreenState();
     EXPECT_FALSE(state->setPhysicalCount(0, "4")); // no product yet
@@ -148,6 +148,14 @@ TEST_F(Screen, CountAndRateCellsTakeOnlyWhatTheirFilterLetsThrough)
         EXPECT_EQ(taken, c.taken) << c.text;
         if (c.taken) {
             EXPECT_DOUBLE_EQ(c.rate ? state->lines()[0].costRate : state->lines()[0].physicalQty, c.value) << c.text;
+            EXPECT_EQ(state->lineRefusal().toStdString(), "") << c.text;
+        } else {
+            // Refused as typed, never read as another figure ("-5" as 5): the lines name the line and the text.
+            EXPECT_EQ(state->lineRefusal().toStdString(),
+                      QStringLiteral("Line 1 (BOLT): the %1 \"%2\" is refused: type a figure of 0 or more.")
+                          .arg(c.rate ? "valuation rate" : "physical count", c.text)
+                          .toStdString())
+                << c.text;
         }
     }
     EXPECT_DOUBLE_EQ(state->lines()[0].physicalQty, 0);

@@ -194,6 +194,7 @@ protected:
         fields.tax = gst(round(qty * rate));
         fields.grandTotal = round(qty * rate) + fields.tax.cgst + fields.tax.sgst;
         fields.taxEnabled = true;
+        fields.taxPercent = 18;
         return fields;
     }
     CommercialDocuments::Document commercial(const QString& type, double qty, double rate)

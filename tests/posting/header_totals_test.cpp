@@ -17,11 +17,13 @@ class HeaderTotalsTest : public TradingCompanyTest {
 protected:
     static constexpr int customer = 100001;
     static constexpr int supplier = 200001;
+    static constexpr int other = 100002;
 
     void SetUp() override
     {
         TradingCompanyTest::SetUp();
         addCustomer(customer, "ACME WORKS");
+        addCustomer(other, "KOCHI MARINE", "KERALA");
         sql::insert(db(), "chart_of_accounts", {{"code", supplier}, {"name", "CHENNAI WHOLESALE"}, {"parent_header", "LIABILITIES"},
                                                 {"account_type", "SUPPLIER"}, {"current_balance", 0.0}, {"state_region", "TAMIL NADU"}});
         sql::insert(db(), "job_card", {{"job_no", "JC-101"}, {"job_title", "Pump overhaul"}, {"job_date", "2026-05-01"},
@@ -113,6 +115,33 @@ TEST_F(HeaderTotalsTest, AHeaderThatIsNotItsLinesIsRefusedNamingBothWithNothingW
         {"service invoice of one line of 100 with a total of 1000",
          [&] { JobQueries::commitServiceInvoiceTransaction(serviceInvoice(100, 1000)); },
          "The total ₹ 1000.00 is not what the lines make, ₹ 100.00; the service invoice was not saved."},
+        {"service invoice of one line of 100 taxed at 18 % with CGST 500 and SGST 500",
+         [&] {
+             JobQueries::ServiceInvoicePosting invoice = serviceInvoice(100, 1100);
+             invoice.document.taxEnabled = true;
+             invoice.document.taxPercent = 18;
+             invoice.document.tax = {500, 500, 0, 0};
+             JobQueries::commitServiceInvoiceTransaction(invoice);
+         },
+         "The CGST ₹ 500.00 is not what the lines make, ₹ 9.00; the service invoice was not saved."},
+        {"service quotation of one line of 100 with tax switched off and 9 + 9 charged",
+         [&] {
+             JobQueries::ServiceDocumentFields quotation = serviceFields(serviceLine(1, 100, 100), 118);
+             quotation.taxPercent = 18;
+             quotation.tax = {9, 9, 0, 0};
+             JobQueries::commitServiceQuotationTransaction(quotation);
+         },
+         "The CGST ₹ 9.00 is not what the lines make, ₹ 0.00; the service quotation was not saved."},
+        {"service quotation to a customer in another state charged CGST and SGST",
+         [&] {
+             JobQueries::ServiceDocumentFields quotation = serviceFields(serviceLine(1, 100, 100), 118);
+             quotation.partyCode = other;
+             quotation.taxEnabled = true;
+             quotation.taxPercent = 18;
+             quotation.tax = {9, 9, 0, 0};
+             JobQueries::commitServiceQuotationTransaction(quotation);
+         },
+         "The CGST ₹ 9.00 is not what the lines make, ₹ 0.00; the service quotation was not saved."},
         {"service quotation with a total of 1000",
          [&] { JobQueries::commitServiceQuotationTransaction(serviceFields(serviceLine(1, 100, 100), 1000)); },
          "The total ₹ 1000.00 is not what the lines make, ₹ 100.00; the service quotation was not saved."},
@@ -152,6 +181,13 @@ TEST_F(HeaderTotalsTest, AHeaderThatIsNotItsLinesIsRefusedNamingBothWithNothingW
     EXPECT_DOUBLE_EQ(stored["cgst_total"].toDouble(), 1800000000.0);
     EXPECT_DOUBLE_EQ(stored["sgst_total"].toDouble(), 1800000000.0);
     JobQueries::commitServiceInvoiceTransaction(serviceInvoice(100, 100));
+    // A taxed service invoice whose tax is its lines': 100 at 18 %, in halves within the state.
+    JobQueries::ServiceInvoicePosting taxed = serviceInvoice(100, 118);
+    taxed.document.taxEnabled = true;
+    taxed.document.taxPercent = 18;
+    taxed.document.tax = {9, 9, 0, 0};
+    const QString taxedNumber = JobQueries::commitServiceInvoiceTransaction(taxed);
+    EXPECT_EQ(sql::scalar(db(), "SELECT total_amount FROM inventory_vouchers WHERE voucher_number = ?", {taxedNumber}).toDouble(), 118.0);
     JobQueries::commitLabourChargeTransaction(QString(), {serviceLine(2, 50, 100)}, "JC-101", QDate(2026, 5, 10));
     EXPECT_EQ(sql::scalar(db(), "SELECT total_amount FROM inventory_vouchers WHERE voucher_type = 'LABOUR'").toDouble(), 100.0);
     EXPECT_TRUE(books.booksAreSound());

@@ -74,9 +74,10 @@ TEST_F(ServiceDocumentsTest, QuotationsAreStoredRewrittenAndReadBackByTheirOwnTy
     BooksChecker books(db());
     auto quotation = fields(100001, {serviceLine("GENERAL", "Survey\nand report", 2, 250.5, "site visit"),
                                      serviceLine("MATERIAL", "BRK-220 - Brake Pad Set", 1, 1250)},
-                            1871); // 501 + 1250 and the tax of 120
+                            2066.18); // 501 + 1250 and the tax of 315.18 at 18 %
     quotation.narration = "   ";
-    quotation.tax = {60, 60, 0, 0};
+    quotation.taxPercent = 18;
+    quotation.tax = {157.59, 157.59, 0, 0};
     const QString number = JobQueries::commitServiceQuotationTransaction(quotation);
     EXPECT_EQ(number, "SQU/26-27/0001");
     EXPECT_EQ(counter("SERVICE_QUOTATION"), 1);
@@ -84,7 +85,7 @@ TEST_F(ServiceDocumentsTest, QuotationsAreStoredRewrittenAndReadBackByTheirOwnTy
     EXPECT_EQ(rowsAsText({header(id)}, {"voucher_type", "job_id", "party_code", "voucher_date", "total_amount", "payment_mode",
                                         "voucher_direction", "tax_regime", "cgst_total", "validity_days", "contact_person",
                                         "tax_enabled_at_creation", "posted", "narration"}),
-              QStringList({"SERVICE_QUOTATION 0 100001 2026-05-10 1871 QUOTATION ESTIMATE N/A 60 15 Ravi 1 0 "
+              QStringList({"SERVICE_QUOTATION 0 100001 2026-05-10 2066.18 QUOTATION ESTIMATE N/A 157.59 15 Ravi 1 0 "
                            "Service Quotation estimated for Customer Account: 100001"}));
     EXPECT_EQ(linesOf(id), QStringList({"GENERAL Survey\nand report 2 250.5 501 site visit",
                                         "MATERIAL BRK-220 - Brake Pad Set 1 1250 1250 "}));
@@ -172,6 +173,7 @@ TEST_F(ServiceDocumentsTest, InvoicePostsIncomeReceivableTaxAndBillsItsDeliveryO
     invoice.document.discountType = "PERCENT";
     invoice.document.discountPercent = 10;
     invoice.document.discountAmount = 100;
+    invoice.document.taxPercent = 18;
     invoice.document.tax = {81, 81, 0, 0};
     invoice.jobNumber = "JC-101";
     invoice.subtotal = 1000;
@@ -254,10 +256,12 @@ TEST_F(ServiceDocumentsTest, InvoicesThatCannotBePostedWriteNothing)
     const QString number = [&](qint64 id) { return header(id)["voucher_number"].toString(); }(otherJobs);
 
     BooksChecker books(db());
-    const auto posting = [&](QList<qint64> orders, double grandTotal = 500, TaxBreakdownResult tax = {}, QString jobNumber = "JC-101") {
+    const auto posting = [&](QList<qint64> orders, double grandTotal = 500, TaxBreakdownResult tax = {}, QString jobNumber = "JC-101",
+                             double taxPercent = 0) {
         return [=, this] {
             JobQueries::ServiceInvoicePosting invoice;
             invoice.document = fields(100001, {serviceLine("LABOUR", "Work", 1, 500)}, grandTotal);
+            invoice.document.taxPercent = taxPercent;
             invoice.document.tax = tax;
             invoice.jobNumber = jobNumber;
             invoice.subtotal = 500;
@@ -280,9 +284,9 @@ TEST_F(ServiceDocumentsTest, InvoicesThatCannotBePostedWriteNothing)
         {posting({unnumbered, unnumbered}), QStringLiteral("Delivery Order ID %1 could not be marked as posted. "
                                                            "The invoice transaction has been cancelled.").arg(unnumbered)},
         // The journal must balance: the total is the income plus the taxes, in minor units.
-        {posting({mine}, 590.01, {45, 45, 0, 0}),
+        {posting({mine}, 590.01, {45, 45, 0, 0}, "JC-101", 18),
          "The total ₹ 590.01 is not what the lines make, ₹ 590.00; the service invoice was not saved."},
-        {posting({mine}, 490, {-5, -5, 0, 0}), "The tax ₹ -5.00 is below zero."},
+        {posting({mine}, 490, {-5, -5, 0, 0}, "JC-101", 18), "The tax ₹ -5.00 is below zero."},
     };
     for (const auto& c : cases)
         expectRefused(books, c.posting, c.message);

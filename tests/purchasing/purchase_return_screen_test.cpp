@@ -3,6 +3,7 @@
 
 #include "presentation/purchasing/purchase_return_screen.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -37,7 +38,7 @@ protected:
     qint64 gear = 0;
 };
 
-// Keyboard all the way: the supplier and its bill with Enter, + and - on the line and a typed fraction, Tab in
+// Keyboard all the way: the supplier and its bill with Enter, a quantity and a fraction typed on the line, Tab in
 // screen order; AUTHORIZE posts once and the message bar goes after its 4 seconds.
 TEST_F(PurchaseReturnScreenTest, KeyboardDebitNoteAndMessageBar)
 {
@@ -68,10 +69,11 @@ TEST_F(PurchaseReturnScreenTest, KeyboardDebitNoteAndMessageBar)
 
     lines->setFocus();
     lines->setCurrentCell(0, 2);
-    QTest::keyClick(lines, Qt::Key_Plus);
-    QTest::keyClick(lines, Qt::Key_Plus);
-    QTest::keyClick(lines, Qt::Key_Plus);
-    QTest::keyClick(lines, Qt::Key_Minus);
+    // A quantity typed over the cell: its first key opens the editor, Enter takes it.
+    QTest::keyClick(lines, '1');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits
+    QCoreApplication::processEvents(); // the quantity is applied once it has closed
     EXPECT_EQ(lines->item(0, 2)->text(), "1");
     EXPECT_TRUE(button(screen, "AUTHORIZE DEBIT NOTE")->isEnabled());
     // A typed quantity: F2, the text, Enter.

@@ -90,8 +90,8 @@ TEST_F(PurchaseReturnStateTest, AccountsBillsAndCappedQuantities)
     EXPECT_TRUE(state.setQuantityText(1, " 2.5 "));
     for (const auto& [refused, named] : {std::pair("3", "3"), std::pair("-1", "-1"), std::pair("two", "\"two\"")}) {
         EXPECT_FALSE(state.setQuantityText(1, refused));
-        EXPECT_EQ(messages.last(), QStringLiteral("Return quantity of BELT must be a number from 0 to 2.5; %1 was typed.")
-                                       .arg(QString::fromUtf8(named)));
+        EXPECT_EQ(state.quantityRefusal(), QStringLiteral("Return quantity of BELT must be a number from 0 to 2.5; %1 was typed.")
+                                               .arg(QString::fromUtf8(named)));
     }
     EXPECT_EQ(state.returnLines()[1].qty, 2.5);
     EXPECT_TRUE(state.canAuthorize());

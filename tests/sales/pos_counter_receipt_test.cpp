@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QCursor>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -218,6 +219,57 @@ TEST_F(PosCounterReceiptTest, OpenChoicesStayInSightAndInPlace)
     EXPECT_LE(under.top() - above.bottom(), 2 * screen->receiptChoices().constFirst()->parentWidget()->layout()->spacing())
         << "the blank row is gone";
     EXPECT_TRUE(inSight(others.constLast()));
+}
+
+// A sale completed while the pointer rests on the receipt choices moves none of them, though the list is longer than
+// it shows: a click where a Print was prints that sale, never another's. The newest comes into sight as the pointer
+// leaves the list.
+TEST_F(PosCounterReceiptTest, ANewSaleMovesNoChoiceUnderThePointer)
+{
+    ShownWindow shown;
+    auto* screen = showCounter(shown);
+    QCoreApplication::processEvents();
+    screen->scanGuard()->setClock([this] { return now; });
+    const auto globalAt = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint()), w->size()); };
+    const auto areaOf = [](ReceiptPrintChoice* choice) {
+        return qobject_cast<QScrollArea*>(choice->parentWidget()->parentWidget()->parentWidget());
+    };
+    const auto inSight = [&](ReceiptPrintChoice* choice) {
+        QScrollArea* area = areaOf(choice);
+        const QRect seen(QPoint(), area->viewport()->size());
+        return seen.contains(QRect(choice->mapTo(area->viewport(), QPoint()), choice->size()));
+    };
+    for (int sale = 1; sale <= 6; ++sale) {
+        QApplication::setActiveWindow(screen->window());
+        sell(screen, "8901000000011");
+        QCoreApplication::processEvents();
+    }
+    QList<ReceiptPrintChoice*> choices = screen->receiptChoices();
+    ASSERT_EQ(choices.size(), 6);
+    QScrollArea* area = areaOf(choices.constLast());
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "the list is longer than it shows";
+    ASSERT_TRUE(inSight(choices.constLast()));
+
+    // The pointer on the newest choice's Print; then the next sale.
+    QCursor::setPos(globalAt(choices.constLast()->printButton()).center());
+    QList<QRect> prints;
+    for (ReceiptPrintChoice* choice : choices)
+        prints << globalAt(choice->printButton());
+    QApplication::setActiveWindow(screen->window());
+    sell(screen, "8901000000028");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(screen->receiptChoices().size(), 7);
+    for (qsizetype i = 0; i < choices.size(); ++i)
+        EXPECT_EQ(globalAt(choices.at(i)->printButton()), prints.at(i)) << "choice " << i << " moved under the pointer";
+    ReceiptPrintChoice* newest = screen->receiptChoices().constLast();
+    EXPECT_FALSE(inSight(newest)) << "the list scrolled under the pointer";
+
+    // The pointer leaves the list: the newest comes into sight.
+    QCursor::setPos(screen->basketView()->mapToGlobal(screen->basketView()->rect().center()));
+    QTest::mouseMove(screen->basketView()->viewport());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inSight(newest));
+    EXPECT_TRUE(printed.isEmpty());
 }
 
 // The cashier may tab into a print choice. A scan typed there (capitals, a pause before its Return) presses

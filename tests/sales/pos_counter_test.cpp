@@ -55,7 +55,7 @@ TEST_F(PosCounterTest, ScansMatchBarcodeOrItemCodeExactlyAfterTrimmingTheTypedTe
     product("ZULU", "Z-1", "333");
     product("ECHO", "333", QVariant()); // ECHO's item code is ZULU's barcode (a file from before codes were kept apart)
     const qint64 plain = addProduct("PLAIN", 5, 0, 0, 0);
-    sql::exec(db(), "UPDATE products SET tax_percent = NULL, unit = NULL, item_code = 'P-1' WHERE id = ?", {plain});
+    sql::exec(db(), "UPDATE products SET unit = NULL, item_code = 'P-1' WHERE id = ?", {plain});
     counter._loadPosData();
     takeMessages();
     QSignalSpy cleared(&counter, &FastPosBillingScreenState::scanCleared);
@@ -85,9 +85,9 @@ TEST_F(PosCounterTest, ScansMatchBarcodeOrItemCodeExactlyAfterTrimmingTheTypedTe
     }
     EXPECT_EQ(cleared.size(), cases.size());
     EXPECT_EQ(focused.size(), cases.size());
-    // One line per product in the order first scanned; a product without price, tax or unit: 0, 18 %, PCS.
+    // One line per product in the order first scanned; a product without price, tax or unit: 0, 0 %, PCS.
     EXPECT_EQ(basket(), QStringList({"ALPHA x4 10 18 PCS", "BRAVO x2 10 18 PCS", "ZULU x1 10 18 PCS",
-                                     "PLAIN x1 0 18 PCS"}));
+                                     "PLAIN x1 0 0 PCS"}));
 
     // A blank field does nothing at all.
     EXPECT_FALSE(counter._handleBarcodeSubmitted("   "));

@@ -4,6 +4,7 @@
 #include "data/company_file/sql.h"
 #include "presentation/sales/sales_return_screen.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -31,7 +32,7 @@ protected:
     qint64 gear = 0;
 };
 
-// Keyboard all the way: pick the customer and its invoice with Enter, + and - on the line, Tab in screen order;
+// Keyboard all the way: pick the customer and its invoice with Enter, a quantity typed on the line, Tab in screen order;
 // the footer and buttons follow the state, and the message bar goes after its 4 seconds.
 TEST_F(SalesReturnScreenTest, KeyboardReturnAndMessageBar)
 {
@@ -59,11 +60,13 @@ TEST_F(SalesReturnScreenTest, KeyboardReturnAndMessageBar)
     EXPECT_TRUE(button(screen, "POST CREDIT NOTE")->isEnabled());
     expectTabOrderFollowsScreen(&screen);
 
+    // A quantity typed over the cell: its first key opens the editor, Enter takes it.
+    lines->setFocus();
     lines->setCurrentCell(0, 2);
-    QTest::keyClick(lines, Qt::Key_Plus);
-    QTest::keyClick(lines, Qt::Key_Plus);
-    QTest::keyClick(lines, Qt::Key_Plus);
-    QTest::keyClick(lines, Qt::Key_Minus);
+    QTest::keyClick(lines, '1');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits
+    QCoreApplication::processEvents(); // the quantity is applied once it has closed
     EXPECT_EQ(lines->item(0, 2)->text(), "1");
     EXPECT_EQ(lines->item(0, 3)->text(), "₹ 100.00");
     QStringList footer;
@@ -120,9 +123,12 @@ TEST_F(SalesReturnScreenTest, ARateHeldWithMoreDecimalsReadsAsHeldAndTheLineAdds
     invoices->setCurrentRow(0);
     QTest::keyClick(invoices, Qt::Key_Return);
     ASSERT_EQ(lines->rowCount(), 1);
+    lines->setFocus();
     lines->setCurrentCell(0, 2);
-    QTest::keyClick(lines, Qt::Key_Plus);
-    QTest::keyClick(lines, Qt::Key_Plus);
+    QTest::keyClick(lines, '2');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(lines->item(0, 1)->text(), "₹ 99.995");
     EXPECT_EQ(lines->item(0, 2)->text(), "2");
     EXPECT_EQ(lines->item(0, 3)->text(), "₹ 199.99");

@@ -312,12 +312,12 @@ TEST_F(SalesReturnStateTest, FractionalQuantitiesUpToWhatIsLeft)
     } refused[] = {{"2.6", "2.6"}, {"2.60", "2.6"}, {"-1", "-1"}, {" two ", "\"two\""}};
     for (const auto& bad : refused) {
         EXPECT_FALSE(state.setQuantityText(0, bad.typed)) << bad.typed;
-        EXPECT_EQ(messages.last(), QStringLiteral("Return quantity of RICE must be a number from 0 to 2.5; %1 was typed.")
-                                       .arg(QString::fromUtf8(bad.named)));
-        EXPECT_EQ(lastBarType, ToastType::error) << "a refusal stays until read";
+        EXPECT_EQ(state.quantityRefusal(), QStringLiteral("Return quantity of RICE must be a number from 0 to 2.5; %1 was typed.")
+                                               .arg(QString::fromUtf8(bad.named)));
     }
     EXPECT_EQ(state.returnLines()[0].qty, 1.5);
     EXPECT_TRUE(state.setQuantityText(0, "2.5"));
+    EXPECT_EQ(state.quantityRefusal(), "") << "gone once a quantity is taken";
     EXPECT_NEAR(state._grandTotalWithTax(), weighed["grand_total"].toDouble(), 1e-9);
 
     BooksChecker books(db());

@@ -4,6 +4,7 @@
 
 #include "data/postings/db_job.h"
 #include "data/company_file/sql.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/service_billing/service_delivery_order_screen.h"
 #include "presentation/service_billing/service_quotation_import_dialog.h"
 #include "presentation/service_billing/service_workspace_panel.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -363,6 +365,39 @@ TEST_F(ServiceDeliveryOrderTest, TheDeskStaysDrawnBehindTheImportDialog)
     EXPECT_TRUE(screen.desk()->isVisible());
     EXPECT_EQ(screen.state().sourceQuotation(), id);
     EXPECT_EQ(screen.narrationField()->text(), "Quoted scope");
+}
+
+// IMPORT QUOTATION pressed from the keyboard and a quotation picked: the button is off then, and the keyboard goes on
+// in the form, on a field; never to "Dashboard", where a stray Return would leave the desk.
+TEST_F(ServiceDeliveryOrderTest, AfterAnImportTheKeyboardIsOnAFieldOfTheForm)
+{
+    quotation(100001, {line("Survey", 1, 500)});
+    ServiceDeliveryOrderScreen screen;
+    screen.resize(1280, 800);
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    for (const QVariantMap& row : screen.state().jobList())
+        if (row.value("job_no") == "JC-101")
+            screen.state().selectJob(row);
+    QPushButton* import = nullptr;
+    for (QPushButton* button : screen.findChildren<QPushButton*>())
+        if (button->text() == "IMPORT QUOTATION")
+            import = button;
+    ASSERT_NE(import, nullptr);
+    import->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(import, Qt::Key_Return);
+    auto* dialog = qobject_cast<ServiceQuotationImportDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    emit dialog->list()->itemClicked(dialog->list()->item(0));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(screen.state().sourceQuotation());
+    QWidget* now = screen.focusWidget();
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(KeyFocus::isField(now) && now->isEnabled() && now->isVisible())
+        << "the keyboard is on " << now->metaObject()->className() << " "
+        << (qobject_cast<QPushButton*>(now) ? qobject_cast<QPushButton*>(now)->text().toStdString() : "");
 }
 
 } // namespace

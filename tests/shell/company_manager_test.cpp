@@ -176,6 +176,35 @@ TEST_F(CompanyManager, CreatesACompanyWithItsOwnDatabaseAndHandsItToTheSetupWiza
     EXPECT_FALSE(cardOf(manager, "Bright Stores")->showsDefaultStar());
 }
 
+// A company whose wizard is left by COMPANY LIST and DISCARD is no half-made company in the list: its row and its
+// file go, and its name can be taken again. KEEP EDITING keeps the wizard and the company.
+TEST_F(CompanyManager, DiscardInTheWizardLeavesNoHalfMadeCompany)
+{
+    CompanyHome::registerSetupWizard([](const QString& name, const QString& file) { return new SetupScreen(name, file); });
+    CompanyManagerScreen* manager = showManager();
+    createThroughDialog(manager, "Temp Co");
+    auto* wizard = qobject_cast<SetupScreen*>(AppNavigator::top());
+    ASSERT_NE(wizard, nullptr);
+    const QString file = registryRow("Temp Co").value("database_file").toString();
+    ASSERT_TRUE(QFile::exists(companyFilePath(file)));
+    wizard->state().setField(SetupScreenState::Field::Phone, "9988776655");
+    auto* companyList = wizard->findChild<QAbstractButton*>("companyList");
+    ASSERT_NE(companyList, nullptr);
+
+    answering([&] { companyList->click(); }); // Enter: KEEP EDITING
+    EXPECT_EQ(AppNavigator::top(), wizard);
+    EXPECT_FALSE(registryRow("Temp Co").isEmpty());
+
+    answering([&] { companyList->click(); }, "DISCARD");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(AppNavigator::top(), manager);
+    EXPECT_TRUE(registryRow("Temp Co").isEmpty()) << "the half-made company is still in the registry";
+    EXPECT_EQ(cardOf(manager, "Temp Co"), nullptr) << "the half-made company is still listed";
+    EXPECT_FALSE(QFile::exists(companyFilePath(file)));
+    createThroughDialog(manager, "Temp Co");
+    EXPECT_FALSE(registryRow("Temp Co").isEmpty()) << "the name is free again";
+}
+
 TEST_F(CompanyManager, BlankAndTakenNamesAreRefused)
 {
     CompanyManagerScreen* manager = showManager();

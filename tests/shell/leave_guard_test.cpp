@@ -348,6 +348,30 @@ TEST_F(LeaveGuardTest, ADiscountTypeAloneAsksNothing)
     }
 }
 
+// The Service Invoice asks before ✕ whenever a field of its desk holds what a person typed, a rate with no
+// description included; a field back as it was asks nothing.
+TEST_F(LeaveGuardTest, AnyTypedFieldOfTheServiceDeskIsAskedAbout)
+{
+    auto* invoice = static_cast<ServiceInvoiceScreen*>(open("ServiceInvoiceScreen"));
+    ServiceDocumentState& desk = invoice->state().document();
+    EXPECT_EQ(answering([] { LeaveGuard::mayQuit(); }), QString()) << "untouched";
+    const struct {
+        const char* field;
+        bool (ServiceDocumentState::*set)(const QString&);
+        const char* typed;
+        const char* untouched;
+    } fields[] = {{"rate", &ServiceDocumentState::setRateText, "75", ""},
+                  {"quantity", &ServiceDocumentState::setQuantityText, "2", "1"},
+                  {"remarks", &ServiceDocumentState::setRemarksText, "check brakes", ""}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.field);
+        ASSERT_TRUE((desk.*f.set)(f.typed));
+        EXPECT_EQ(answering([] { LeaveGuard::mayQuit(); }), "The typed details not saved will be lost.");
+        ASSERT_TRUE((desk.*f.set)(f.untouched));
+        EXPECT_EQ(answering([] { LeaveGuard::mayQuit(); }), QString());
+    }
+}
+
 // The setup wizard's "COMPANY LIST" asks once step 1 holds typed details, and not before.
 TEST_F(LeaveGuardTest, TheSetupWizardAsksBeforeItsTypedDetailsGo)
 {

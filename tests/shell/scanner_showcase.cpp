@@ -1,6 +1,7 @@
 #include "scanner_showcase.h"
 
 #include "data/company_file/sql.h"
+#include "presentation/accounting/cash_voucher_screen.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/framework/lookup/lookup_window.h"
 #include "presentation/framework/window_close.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QStackedWidget>
@@ -148,6 +150,12 @@ void writeStatus(const QString& path)
                 out << QStringLiteral("row\t%1\t%2\t%3").arg(row).arg(at.x()).arg(at.y());
             }
         }
+        // The receipt's or payment's amount, with its place on the screen.
+        for (CashVoucherScreen* voucher : window->findChildren<CashVoucherScreen*>())
+            if (voucher->isVisible()) {
+                const QPoint at = voucher->amountEdit()->mapToGlobal(voucher->amountEdit()->rect().center());
+                out << QStringLiteral("amount\t%1\t%2\t%3").arg(flat(voucher->amountEdit()->text())).arg(at.x()).arg(at.y());
+            }
         // The bills of an open MAP BILLS.
         if (auto* bills = qobject_cast<BillAllocationDialog*>(window))
             out << QStringLiteral("bills\t%1").arg(bills->state().entries.size());
@@ -157,6 +165,16 @@ void writeStatus(const QString& path)
             out << QStringLiteral("lines\t%1").arg(issue->state().tray().size());
             for (const IssueLine& line : issue->state().tray())
                 out << QStringLiteral("line\t%1\t%2").arg(flat(line.name)).arg(line.qty);
+            // The alternates listed, each with its place on the screen and its product's name.
+            if (auto* alternates = issue->findChild<QListWidget*>(); alternates && alternates->isVisible())
+                for (int row = 0; row < alternates->count(); ++row) {
+                    const QPoint at = alternates->viewport()->mapToGlobal(alternates->visualItemRect(alternates->item(row)).center());
+                    out << QStringLiteral("alt\t%1\t%2\t%3\t%4")
+                               .arg(row)
+                               .arg(at.x())
+                               .arg(at.y())
+                               .arg(flat(issue->state().alternateGroup().value(row).value(QStringLiteral("name")).toString()));
+                }
         }
         // The service desk's line being entered (what Import Parts put there).
         for (ServiceEntryDeskPanel* desk : window->findChildren<ServiceEntryDeskPanel*>())
@@ -245,6 +263,9 @@ void prepare(QWidget* window)
     // The order keeps the showcase's supplier, without its lines.
     for (PurchaseOrderScreen* order : window->findChildren<PurchaseOrderScreen*>())
         order->state().setLines({});
+    // The receipt and payment with the keyboard in the narration: a click into the amount is what brings it there.
+    for (CashVoucherScreen* voucher : window->findChildren<CashVoucherScreen*>())
+        voucher->narrationEdit()->setFocus();
     // The window of the pages closes as the program's main window does: its ✕ asks, a dialog over it first.
     if (window->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
         WindowClose::guard(window);

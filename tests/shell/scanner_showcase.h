@@ -10,7 +10,8 @@ class QWidget;
 // MCB-32), each with plenty in stock. The counter then starts with an empty basket, the purchase bill desk with its
 // supplier's bill number filled in and the purchase order desk with its supplier and no line, so that only the scans and keys the
 // check sends through the window system make the documents. An open purchase order of the supplier waits for Import
-// Purchase Order, and the parties screen holds a new customer's opening balance of 500 for MAP BILLS.
+// Purchase Order, and the parties screen holds a new customer's opening balance of 500 for MAP BILLS. The receipt and
+// payment start with the keyboard in their narration.
 namespace ScannerShowcase {
 
 bool enabled();
@@ -23,8 +24,9 @@ void prepare(QWidget* window);
 // company file: the focused field or button with its text, the counter's scan field, basket and waiting receipts, the
 // open windows and the page each shows, the desks' lines (count, then name and quantity of each; Material Issue's
 // tray), the service desk's line being entered, the toasts, the buttons with their places on the screen, the buying
-// desks' supplier card and a lookup's first rows with theirs, the bills of an open MAP BILLS, whether prepare() ran,
-// and the last keys the window system delivered with the time between them.
+// desks' supplier card and a lookup's first rows with theirs, Material Issue's alternates with theirs, a receipt's amount
+// with its place, the bills of an open MAP BILLS, whether prepare() ran, and the last keys the window system delivered
+// with the time between them.
 void startStatus();
 
 } // namespace ScannerShowcase

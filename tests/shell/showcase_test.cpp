@@ -169,7 +169,8 @@ QWidget* serviceDeskPage(const QString& which)
 // "vatoman" as Oman VAT at 3 decimals), "gst3b" (the GSTR-3B tab),
 // "gstprint", "gst3bprint" and "vatprint" (their PDFs in the preview), and the screens of updates, help and Owner View over the
 // dashboard (tests/shell/update_showcase.h), "spares" (the spare-parts invoice desk with a search and an alternate group listed) and
-// "doimport" (the sales desk's delivery-order import window with two orders).
+// "doimport" (the sales desk's delivery-order import window with two orders; with QUARVO_SHOWCASE_SCANNER the desk
+// with the customer picked, the window not opened).
 // QUARVO_SHOWCASE_TOASTS shows toasts over the screen once it is up. QUARVO_SHOWCASE_SECONDS (default 10) says how long
 // it stays; QUARVO_SHOWCASE_REGIME ("UAE_VAT", "OMAN_VAT") makes the company one of that regime and currency before the
 // screen opens. QUARVO_SHOWCASE_SCANNER and QUARVO_SHOWCASE_STATUS serve the real-window scan check
@@ -892,7 +893,9 @@ TEST_F(ShowcaseTest, ShowScreen)
                 for (const QVariantMap& account : desk->state().customerAccounts())
                     if (account.value("code").toInt() == 100001)
                         desk->state().pickCustomer(account);
-                desk->actions()->_showDeliveryOrderImportDialog();
+                // The scan check opens the import itself, with its button, as a person does.
+                if (!ScannerShowcase::enabled())
+                    desk->actions()->_showDeliveryOrderImportDialog();
             }
             if (ScannerShowcase::enabled())
                 ScannerShowcase::prepare(window);

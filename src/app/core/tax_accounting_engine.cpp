@@ -1,9 +1,11 @@
 #include "core/tax_accounting_engine.h"
 
 #include "core/app_exception.h"
+#include "core/document_figures.h"
 #include "core/money.h"
 #include "core/number_text.h"
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
@@ -45,71 +47,37 @@ QVariantMap TaxAccountingEngine::calculateTaxBreakdownMetrics(const QList<QVaria
                                                               TaxCharge charge, const QString& discountType,
                                                               double discountPercent, double discountAmount, int decimals)
 {
-    struct Line { double price, qty, taxPercent, gross; };
-    QList<Line> parsed;
+    QList<PricedLine> parsed;
     parsed.reserve(lines.size());
-    QList<double> grossAmounts;
-    grossAmounts.reserve(lines.size());
-    qint64 subtotalUnits = 0;
     for (int i = 0; i < lines.size(); ++i) {
         const QVariantMap& input = lines.at(i);
-        const double price = readNumber(input.value(QStringLiteral("price"))).value_or(0);
-        const double qty = readQuantity(input.value(QStringLiteral("qty")), i);
-        const double taxPercent = readNumber(input.value(QStringLiteral("tax_percent"))).value_or(0);
-        // A line's amount is rounded to the currency's minor units, as it is printed.
-        const double gross = Money::round(price * qty, decimals);
-        parsed.append({price, qty, taxPercent, gross});
-        grossAmounts.append(gross);
-        subtotalUnits += Money::minor(gross, decimals);
+        parsed.append({readNumber(input.value(QStringLiteral("price"))).value_or(0), readQuantity(input.value(QStringLiteral("qty")), i),
+                       readNumber(input.value(QStringLiteral("tax_percent"))).value_or(0)});
     }
-    const double subtotal = Money::fromMinor(subtotalUnits, decimals);
+    const DocumentFigures figures = documentFigures(parsed, taxEnabled, charge, discountType, discountPercent, discountAmount, decimals);
+    const auto amount = [decimals](qint64 units) { return Money::fromMinor(units, decimals); };
 
-    double percent = 0;
-    double discount = 0;
-    const QString type = discountType.toUpper();
-    if (type == QLatin1String("PERCENT")) {
-        percent = std::min(std::max(0.0, discountPercent), 100.0);
-        discount = percent / 100 * subtotal;
-    } else if (type == QLatin1String("AMOUNT")) {
-        discount = std::min(std::max(0.0, discountAmount), subtotal);
-        percent = subtotal > 0 ? discount / subtotal * 100 : 0;
-    }
-    // The discount is a money amount: whole minor units, spread over the lines with a positive amount in
-    // proportion to it, each share between 0 and its line's amount, the shares adding up to the discount.
-    const QList<double> shares = Money::split(std::max(0.0, std::min(discount, subtotal)), grossAmounts, decimals);
-    qint64 discountUnits = 0;
-    for (const double share : shares)
-        discountUnits += Money::minor(share, decimals);
-    discount = Money::fromMinor(discountUnits, decimals);
-
-    qint64 taxUnits = 0;
     QVariantList resultLines;
     resultLines.reserve(parsed.size());
     for (int i = 0; i < parsed.size(); ++i) {
-        const Line& line = parsed.at(i);
-        const double share = shares.at(i);
-        const double taxable = Money::fromMinor(Money::minor(line.gross, decimals) - Money::minor(share, decimals), decimals);
-        const double tax = taxEnabled ? lineTax(taxable, line.taxPercent, charge, decimals) : 0;
-        taxUnits += Money::minor(tax, decimals);
+        const PricedLine& line = parsed.at(i);
+        const DocumentFigures::Line& figured = figures.lines.at(i);
         resultLines.append(QVariantMap{{QStringLiteral("price"), line.price},
                                        {QStringLiteral("qty"), line.qty},
                                        {QStringLiteral("tax_percent"), line.taxPercent},
-                                       {QStringLiteral("gross_amount"), line.gross},
-                                       {QStringLiteral("discount_amount"), share},
-                                       {QStringLiteral("taxable_amount"), taxable},
-                                       {QStringLiteral("tax_amount"), tax}});
+                                       {QStringLiteral("gross_amount"), amount(figured.gross)},
+                                       {QStringLiteral("discount_amount"), amount(figured.discount)},
+                                       {QStringLiteral("taxable_amount"), amount(figured.taxable)},
+                                       {QStringLiteral("tax_amount"), amount(figured.tax)}});
     }
-    const double totalTax = Money::fromMinor(taxUnits, decimals);
-    const double taxable = Money::fromMinor(subtotalUnits - discountUnits, decimals);
-
-    return {{QStringLiteral("subtotal"), subtotal},
-            {QStringLiteral("discount"), discount},
-            {QStringLiteral("discount_amount"), discount},
-            {QStringLiteral("discount_percent"), percent},
-            {QStringLiteral("taxable_amount"), taxable},
-            {QStringLiteral("tax"), totalTax},
-            {QStringLiteral("total_tax"), totalTax},
-            {QStringLiteral("grand_total"), Money::fromMinor(subtotalUnits - discountUnits + taxUnits, decimals)},
+    return {{QStringLiteral("subtotal"), amount(figures.subtotal)},
+            {QStringLiteral("discount"), amount(figures.discount)},
+            {QStringLiteral("discount_amount"), amount(figures.discount)},
+            {QStringLiteral("discount_percent"), figures.discountPercent},
+            {QStringLiteral("taxable_amount"), amount(figures.taxable())},
+            {QStringLiteral("tax"), amount(figures.tax)},
+            {QStringLiteral("total_tax"), amount(figures.tax)},
+            {QStringLiteral("grand_total"), amount(figures.grandTotal())},
             {QStringLiteral("lines"), resultLines}};
 }
 

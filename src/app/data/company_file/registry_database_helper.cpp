@@ -170,6 +170,21 @@ void RegistryDatabaseHelper::markSetupCompleted(const QString& databaseFile)
               {databaseFile});
 }
 
+bool RegistryDatabaseHelper::removePendingCompany(const QString& databaseFile)
+{
+    const QVariant id = sql::scalar(database(), QStringLiteral("SELECT id FROM companies WHERE database_file = ? AND setup_status = 'PENDING'"),
+                                    {databaseFile});
+    if (!id.isValid() || id.isNull())
+        return false;
+    const std::optional<CompanyInfo> heir = defaultHeirOf(id.toLongLong());
+    Transaction txn(database());
+    sql::exec(txn.db(), QStringLiteral("DELETE FROM companies WHERE id = ?"), {id});
+    if (heir)
+        sql::exec(txn.db(), QStringLiteral("UPDATE companies SET is_default = 1 WHERE id = ?"), {*heir->id});
+    txn.commit();
+    return true;
+}
+
 void RegistryDatabaseHelper::updateCompanySetupStatus(qint64 id)
 {
     sql::exec(database(), QStringLiteral("UPDATE companies SET setup_status = 'PENDING' WHERE id = ?"), {id});

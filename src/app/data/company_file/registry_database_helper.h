@@ -40,6 +40,9 @@ public:
     void setDefaultCompany(qint64 id);
     void updateLastOpened(qint64 id);
     void markSetupCompleted(const QString& databaseFile);
+    // Takes the company of the file off the list for good while its setup is pending (a company set up is never
+    // taken); a default taken passes its mark as deleteCompany does. False when no such company is listed.
+    bool removePendingCompany(const QString& databaseFile);
     void updateCompanySetupStatus(qint64 id);
     // The setup status of the company's row ("PENDING" or "COMPLETED"); empty when there is no such row.
     QString companySetupStatus(qint64 id);

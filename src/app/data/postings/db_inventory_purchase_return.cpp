@@ -7,6 +7,7 @@
 #include "data/postings/stock_cost.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 
 #include <QDate>
 
@@ -39,7 +40,10 @@ void requireReturnable(Transaction& txn, const ReturnableSale& bill, const QHash
     for (const ReturnableProduct& product : bill.products) {
         const double qty = quantities.value(product.productId);
         const auto row = products.constFind(product.productId);
-        const double stock = row == products.constEnd() ? 0.0 : NumberText::lenient(row->value(QStringLiteral("stock_quantity")));
+        const double stock = row == products.constEnd()
+            ? 0.0
+            : StoredFigure::required(row->value(QStringLiteral("stock_quantity")),
+                                     QStringLiteral("Product ") + row->value(QStringLiteral("name")).toString(), QStringLiteral("stock"));
         if (qty > 0 && qty > stock + kQuantityTolerance) {
             const QString name = row == products.constEnd() ? product.name : row->value(QStringLiteral("name")).toString();
             throw AppException(QStringLiteral("Insufficient stock for \"%1\".\n\nAvailable Stock : %2\nRequested Return : %3")

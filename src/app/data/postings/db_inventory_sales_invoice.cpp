@@ -1,6 +1,7 @@
 #include "data/postings/db_inventory.h"
 
 #include "core/app_exception.h"
+#include "core/document_figures.h"
 #include "data/postings/posting.h"
 #include "data/company_file/sql.h"
 #include "data/postings/stock_cost.h"
@@ -90,25 +91,21 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
             Posting::requireTaxPercent(line.taxPercent, i + 1, line.name);
         }
         // The invoice's figures are its lines': the tax engine works them out here, with the header discount spread
-        // over the lines, and the total and tax the desk showed must be them.
+        // over the lines, once and in minor units, and the total and tax the desk showed must be them.
         const int decimals = Posting::decimals(txn);
-        QList<QVariantMap> priced;
+        QList<PricedLine> priced;
         priced.reserve(cart.size());
         for (const CartLine& line : cart)
-            priced.append({{QStringLiteral("price"), line.price}, {QStringLiteral("qty"), line.qty},
-                           {QStringLiteral("tax_percent"), line.taxPercent}});
+            priced.append({line.price, line.qty, line.taxPercent});
         const TaxCharge charge = TaxAccountingEngine::chargeOf(invoice.taxBreakdown.igst > 0, invoice.taxRegime);
-        const QVariantMap metrics = TaxAccountingEngine::calculateTaxBreakdownMetrics(
+        const DocumentFigures figures = documentFigures(
             priced, invoice.taxEnabled, charge, invoice.discountType, invoice.discountPercent, invoice.discountAmount, decimals);
+        const auto amount = [decimals](qint64 minorUnits) { return Money::fromMinor(minorUnits, decimals); };
         const QString invoiceName = QStringLiteral("the invoice");
         Posting::requireLinesFigure(txn, invoice.metrics.value(QStringLiteral("grand_total")).toDouble(),
-                                    metrics.value(QStringLiteral("grand_total")).toDouble(), QStringLiteral("The total"), invoiceName);
-        Posting::requireLinesFigure(txn, invoice.metrics.value(QStringLiteral("tax")).toDouble(),
-                                    metrics.value(QStringLiteral("tax")).toDouble(), QStringLiteral("The tax"), invoiceName);
-        const QVariantList metricLines = metrics.value(QStringLiteral("lines")).toList();
-        const auto metricOf = [&metricLines](int i, const QString& key) {
-            return metricLines.at(i).toMap().value(key).toDouble();
-        };
+                                    amount(figures.grandTotal()), QStringLiteral("The total"), invoiceName);
+        Posting::requireLinesFigure(txn, invoice.metrics.value(QStringLiteral("tax")).toDouble(), amount(figures.tax),
+                                    QStringLiteral("The tax"), invoiceName);
         // The number is taken here, inside the transaction: when another invoice took the previewed number
         // meanwhile, this one gets the current next number instead of a duplicate. (Taken first, it brings the
         // company's decimals with it.)
@@ -116,20 +113,14 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
         // Every amount stored is in the company's minor units, and the journal is made of parts that add up:
         // revenue is the sum of the lines' taxable amounts, the tax is split into parts that add up to it, and
         // the amount due is revenue plus tax.
-        const auto units = [decimals](double amount) { return Money::minor(amount, decimals); };
-        const auto amount = [decimals](qint64 minorUnits) { return Money::fromMinor(minorUnits, decimals); };
-        qint64 revenueUnits = 0;
-        qint64 discountUnits = 0;
-        for (int i = 0; i < cart.size(); ++i) {
-            revenueUnits += units(metricOf(i, QStringLiteral("taxable_amount")));
-            discountUnits += units(metricOf(i, QStringLiteral("discount_amount")));
-        }
-        const double subtotal = Money::round(metrics.value(QStringLiteral("subtotal")).toDouble(), decimals);
-        const double tax = Money::round(metrics.value(QStringLiteral("tax")).toDouble(), decimals);
+        const qint64 revenueUnits = figures.taxable();
+        const qint64 discountUnits = figures.discount;
+        const double subtotal = amount(figures.subtotal);
+        const double tax = amount(figures.tax);
         const TaxBreakdownResult split =
             TaxAccountingEngine::computeBreakdown(invoice.taxBreakdown.igst > 0, invoice.taxRegime, tax, decimals);
         const double netRevenue = amount(revenueUnits);
-        const double grandTotal = amount(revenueUnits + units(tax));
+        const double grandTotal = amount(figures.grandTotal());
 
         // The goods leave at their cost as it stands now, whatever the screen read when it was filled; a cart
         // the stock cannot cover is refused as the desk refuses it, and nothing is written.
@@ -165,9 +156,8 @@ QVariantMap postSale(const SalesInvoicePosting& invoice, const Narration& journa
         for (int i = 0; i < cart.size(); ++i) {
             const CartLine& line = cart.at(i);
             Posting::StockItem item{line.productId, line.name, line.qty, line.price, -1, line.taxPercent,
-                                    Money::round(metricOf(i, QStringLiteral("tax_amount")), decimals),
-                                    moved.at(i).costRate, line.itemReference};
-            item.discountAmount = Money::round(metricOf(i, QStringLiteral("discount_amount")), decimals);
+                                    amount(figures.lines.at(i).tax), moved.at(i).costRate, line.itemReference};
+            item.discountAmount = amount(figures.lines.at(i).discount);
             Posting::insertStockItem(txn, voucherId, item);
         }
 

@@ -2,6 +2,7 @@
 
 #include "core/app_exception.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "data/postings/posting.h"
 #include "data/postings/return_note_posting.h"
 #include "data/reads/returnable_document.h"
@@ -47,18 +48,48 @@ void requireReturnable(Transaction& txn, const ReturnableSale& sale, const QHash
 }
 
 // The cost each product of the sale left stock at: its lines' stored cost rates weighted by quantity. A product
-// whose lines carry no cost rate comes back at its cost now.
-QHash<qint64, double> soldCostRates(Transaction& txn, qint64 saleId)
+// whose lines carry no cost rate (a sale of an older file) comes back at its cost now. A quantity or cost rate stored
+// in no readable form refuses the return naming the sale's line.
+QHash<qint64, double> soldCostRates(Transaction& txn, const ReturnableSale& sale)
 {
+    struct Sold {
+        double quantity = 0;
+        double value = 0;
+        bool everyLineCosted = true;
+    };
+    const QString named = QStringLiteral("Invoice ") + sale.voucher.value(QStringLiteral("voucher_number")).toString();
+    QHash<qint64, Sold> sold;
+    const QList<QVariantMap> items = sql::rows(txn.db(), QStringLiteral("SELECT product_id, item_name, quantity, cost_rate FROM inventory_voucher_items "
+                                                                        "WHERE voucher_id = ? AND stock_multiplier = -1 ORDER BY id"),
+                                               {sale.voucher.value(QStringLiteral("id"))});
+    for (int i = 0; i < items.size(); ++i) {
+        const QVariantMap& item = items.at(i);
+        const StoredFigure::Row figure(item, StoredFigure::line(i + 1, item.value(QStringLiteral("item_name")).toString(), named));
+        Sold& product = sold[item.value(QStringLiteral("product_id")).toLongLong()];
+        const double quantity = figure("quantity", QStringLiteral("quantity"));
+        product.quantity += quantity;
+        if (item.value(QStringLiteral("cost_rate")).isNull())
+            product.everyLineCosted = false;
+        else
+            product.value += quantity * figure("cost_rate", QStringLiteral("cost rate"));
+    }
     QHash<qint64, double> rates;
-    for (const QVariantMap& row : sql::rows(
-             txn.db(),
-             QStringLiteral("SELECT i.product_id, CASE WHEN COUNT(i.cost_rate) = COUNT(*) AND SUM(i.quantity) > 0 "
-                            "THEN SUM(i.quantity * i.cost_rate) / SUM(i.quantity) ELSE COALESCE(MAX(p.purchase_price), 0) END AS rate "
-                            "FROM inventory_voucher_items i LEFT JOIN products p ON p.id = i.product_id "
-                            "WHERE i.voucher_id = ? AND i.stock_multiplier = -1 GROUP BY i.product_id"),
-             {saleId}))
-        rates.insert(row.value(QStringLiteral("product_id")).toLongLong(), row.value(QStringLiteral("rate")).toDouble());
+    QList<qint64> uncosted;
+    for (auto it = sold.cbegin(); it != sold.cend(); ++it) {
+        if (it->everyLineCosted && it->quantity > 0)
+            rates.insert(it.key(), it->value / it->quantity);
+        else
+            uncosted << it.key();
+    }
+    const QHash<qint64, QVariantMap> products = Posting::productRows(txn.db(), uncosted, QStringLiteral("name, purchase_price"));
+    for (const qint64 id : uncosted) {
+        const auto product = products.constFind(id);
+        rates.insert(id, product == products.constEnd()
+                             ? 0.0
+                             : StoredFigure::required(product->value(QStringLiteral("purchase_price")),
+                                                      QStringLiteral("Product ") + product->value(QStringLiteral("name")).toString(),
+                                                      QStringLiteral("cost")));
+    }
     return rates;
 }
 
@@ -78,7 +109,7 @@ QVariantMap executeSalesReturnAndAddStock(const SalesReturnPosting& salesReturn)
         const SalesReturnRefund::Refund refund = SalesReturnRefund::refund(sale, salesReturn.quantities, decimals);
 
         // The goods come back at the cost the sale took them out at, and the average takes them in.
-        const QHash<qint64, double> soldCost = soldCostRates(txn, salesReturn.invoiceId);
+        const QHash<qint64, double> soldCost = soldCostRates(txn, sale);
         QList<StockCost::Moved> moved;
         qint64 costUnits = 0;
         qint64 leftoverUnits = 0;

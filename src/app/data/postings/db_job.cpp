@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <cmath>
 
 namespace JobQueries {
@@ -163,11 +164,33 @@ void checkAndValueReturn(Transaction& txn, QList<MaterialLine>& lines, qint64 is
             StoredFigure::required(row.value(QStringLiteral("net_returnable_qty")),
                                    QStringLiteral("Material Issue %1 (%2)").arg(issueNumber, row.value(QStringLiteral("name")).toString()),
                                    QStringLiteral("issued quantity"));
+    // The cost rate of each product returned, from the issue's lines as stored: a quantity or cost rate the issue
+    // holds in no readable form (or none at all) refuses the return naming the line; nothing comes back at 0.
+    QSet<qint64> returnedProducts;
+    for (const MaterialLine& line : lines)
+        returnedProducts.insert(line.productId);
+    struct Issued {
+        double quantity = 0;
+        double value = 0;
+    };
+    QHash<qint64, Issued> issued;
+    const QList<QVariantMap> items = sql::rows(txn.db(), QStringLiteral("SELECT product_id, item_name, quantity, cost_rate FROM inventory_voucher_items "
+                                                                        "WHERE voucher_id = ? ORDER BY id"), {issueId});
+    for (int i = 0; i < items.size(); ++i) {
+        const QVariantMap& item = items.at(i);
+        const qint64 productId = item.value(QStringLiteral("product_id")).toLongLong();
+        if (!returnedProducts.contains(productId))
+            continue;
+        const StoredFigure::Row figure(item, StoredFigure::line(i + 1, item.value(QStringLiteral("item_name")).toString(),
+                                                                QStringLiteral("Material Issue ") + issueNumber));
+        const double quantity = figure("quantity", QStringLiteral("quantity"));
+        issued[productId].quantity += quantity;
+        issued[productId].value += quantity * figure("cost_rate", QStringLiteral("cost rate"));
+    }
     QHash<qint64, double> issuedRate;
-    for (const QVariantMap& row : sql::rows(txn.db(), QStringLiteral("SELECT product_id, SUM(quantity * cost_rate) / SUM(quantity) AS rate "
-                                                                     "FROM inventory_voucher_items WHERE voucher_id = ? "
-                                                                     "GROUP BY product_id HAVING SUM(quantity) > 0"), {issueId}))
-        issuedRate.insert(row.value(QStringLiteral("product_id")).toLongLong(), row.value(QStringLiteral("rate")).toDouble());
+    for (auto it = issued.cbegin(); it != issued.cend(); ++it)
+        if (it->quantity > 0)
+            issuedRate.insert(it.key(), it->value / it->quantity);
     for (MaterialLine& line : lines) {
         const double left = returnable.value(line.productId, 0.0);
         if (line.qty > left + 1e-9)

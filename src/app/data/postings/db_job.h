@@ -84,7 +84,8 @@ struct ServiceDocumentFields {
     QString discountType = QStringLiteral("NONE");
     double discountPercent = 0;
     double discountAmount = 0;
-    TaxBreakdownResult tax;
+    TaxBreakdownResult tax;     // must be what the lines make: the taxable value at taxPercent, split by place of supply
+    double taxPercent = 0;      // the rate the document charges on its taxable value while tax is on
     double grandTotal = 0;      // taxable value plus tax
     QString refDocNumber;
     QString refDocDate;         // yyyy-MM-dd or empty

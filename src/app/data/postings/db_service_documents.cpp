@@ -2,6 +2,9 @@
 #include "data/postings/db_job_shared.h"
 
 #include "core/app_exception.h"
+#include "core/company_tax_place.h"
+#include "core/stored_figure.h"
+#include "core/tax_accounting_engine.h"
 #include "data/company_file/database_helper.h"
 #include "data/postings/posting.h"
 #include "data/company_file/sql.h"
@@ -87,30 +90,62 @@ void requireFieldFigures(Transaction& txn, const ServiceDocumentFields& fields)
     Posting::requireHeaderFigures(txn, figures);
 }
 
-// A service document's header as its lines make it: the total is the lines' sum less the discount (at least 0) plus
-// the tax, in the company's minor units; a total, or a tax below zero, that is not that refuses the document, naming
-// both. Returns the income (the sum less the discount).
-double requireServiceTotals(Transaction& txn, const ServiceDocumentFields& fields, double linesSum, const QString& document)
+// A service document's header as its lines make it: the income is the lines' sum less the discount (at least 0); the
+// tax, while the document charges it (`taxed`), is the income at the document's rate, charged and split as the place
+// of supply sets it (the company's regime and state against the customer's), as every trading document's is; the
+// total is the income plus the tax, in the company's minor units. A tax below zero, or a tax component or total that
+// is not what the lines make, refuses the document naming both figures. Returns the income.
+double requireServiceTotals(Transaction& txn, const ServiceDocumentFields& fields, double linesSum, const QString& document,
+                            bool taxed, int partyCode)
 {
     requireFieldFigures(txn, fields);
     const int d = Posting::decimals(txn);
     const double income = Money::round(std::max(Money::round(linesSum, d) - Money::round(fields.discountAmount, d), 0.0), d);
-    const TaxBreakdownResult& tax = fields.tax;
-    const double taxTotal = Money::fromMinor(Money::minor(tax.cgst, d) + Money::minor(tax.sgst, d)
-                                                 + Money::minor(tax.igst, d) + Money::minor(tax.vat, d), d);
-    if (tax.cgst < 0 || tax.sgst < 0 || tax.igst < 0 || tax.vat < 0)
-        Posting::requireHeldFigure(txn, std::min({tax.cgst, tax.sgst, tax.igst, tax.vat}), FigureBound::Kind::amount,
+    const TaxBreakdownResult& given = fields.tax;
+    if (given.cgst < 0 || given.sgst < 0 || given.igst < 0 || given.vat < 0)
+        Posting::requireHeldFigure(txn, std::min({given.cgst, given.sgst, given.igst, given.vat}), FigureBound::Kind::amount,
                                    QStringLiteral("the tax"), [] { return QString(); }, false);
-    Posting::requireLinesFigure(txn, fields.grandTotal, Money::fromMinor(Money::minor(income, d) + Money::minor(taxTotal, d), d),
+    TaxBreakdownResult tax;
+    if (taxed) {
+        if (!std::isfinite(fields.taxPercent) || fields.taxPercent < 0)
+            throw AppException(QStringLiteral("The tax rate %1 % is not a rate; %2 was not saved.")
+                                   .arg(QString::number(fields.taxPercent), document));
+        const CompanyTaxPlace place = Posting::taxPlace(txn);
+        const QString partyState = sql::scalar(txn.db(), QStringLiteral("SELECT state_region FROM chart_of_accounts WHERE code = ?"),
+                                               {partyCode}).toString();
+        const bool interState = TaxAccountingEngine::isInterState(place.regime, place.state, partyState);
+        tax = TaxAccountingEngine::computeBreakdown(
+            interState, place.regime,
+            TaxAccountingEngine::lineTax(income, fields.taxPercent, TaxAccountingEngine::chargeOf(interState, place.regime), d), d);
+    }
+    Posting::requireLinesFigure(txn, given.cgst, tax.cgst, QStringLiteral("The CGST"), document);
+    Posting::requireLinesFigure(txn, given.sgst, tax.sgst, QStringLiteral("The SGST"), document);
+    Posting::requireLinesFigure(txn, given.igst, tax.igst, QStringLiteral("The IGST"), document);
+    Posting::requireLinesFigure(txn, given.vat, tax.vat, QStringLiteral("The VAT"), document);
+    const qint64 taxUnits = Money::minor(tax.cgst, d) + Money::minor(tax.sgst, d) + Money::minor(tax.igst, d) + Money::minor(tax.vat, d);
+    Posting::requireLinesFigure(txn, fields.grandTotal, Money::fromMinor(Money::minor(income, d) + taxUnits, d),
                                 QStringLiteral("The total"), document);
     return income;
+}
+
+// Whether the stored document with this id and type charges tax: its own flag, kept on every update; the flag given
+// when it holds none.
+bool storedTaxFlag(Transaction& txn, qint64 id, const QString& type, bool given)
+{
+    const auto stored = sql::row(txn.db(), QStringLiteral("SELECT voucher_number, tax_enabled_at_creation FROM inventory_vouchers "
+                                                          "WHERE id = ? AND voucher_type = ?"), {id, type});
+    if (!stored || stored->value(QStringLiteral("tax_enabled_at_creation")).isNull())
+        return given;
+    return StoredFigure::required(stored->value(QStringLiteral("tax_enabled_at_creation")),
+                                  stored->value(QStringLiteral("voucher_number")).toString(), QStringLiteral("tax flag")) == 1;
 }
 
 // Rewrites the header columns an update changes, and the lines, of the document with this id and type.
 void rewriteServiceDocument(Transaction& txn, qint64 id, const QString& type, QVariantMap columns,
                             const ServiceDocumentFields& fields)
 {
-    requireServiceTotals(txn, fields, requireServiceLines(txn, fields.lines), documentName(type));
+    requireServiceTotals(txn, fields, requireServiceLines(txn, fields.lines), documentName(type),
+                         storedTaxFlag(txn, id, type, fields.taxEnabled), fields.partyCode);
     const int d = Posting::decimals(txn);
     columns.insert(QStringLiteral("party_code"), fields.partyCode);
     columns.insert(QStringLiteral("voucher_date"), dayOf(fields.voucherDate));
@@ -207,7 +242,8 @@ void checkDeliveryOrdersToBill(Transaction& txn, const QList<qint64>& orderIds, 
 QString commitServiceQuotationTransaction(const ServiceDocumentFields& quotation)
 {
     return Posting::run([&](Transaction& txn) {
-        requireServiceTotals(txn, quotation, requireServiceLines(txn, quotation.lines), documentName(kServiceQuotation));
+        requireServiceTotals(txn, quotation, requireServiceLines(txn, quotation.lines), documentName(kServiceQuotation),
+                             quotation.taxEnabled, quotation.partyCode);
         const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kServiceQuotation);
         Posting::VoucherRow row = serviceDocument(
             number, kServiceQuotation, quotation, QStringLiteral("QUOTATION"), QStringLiteral("ESTIMATE"),
@@ -245,8 +281,10 @@ QString commitServiceDeliveryOrderTransaction(const QString& jobNumber, std::opt
                                               const ServiceDocumentFields& order)
 {
     return Posting::run([&](Transaction& txn) {
-        requireServiceTotals(txn, order, requireServiceLines(txn, order.lines), documentName(kServiceDeliveryOrder));
+        const double linesSum = requireServiceLines(txn, order.lines);
         const JobCard job = jobCardByNumber(txn, jobNumber);
+        // The order is the job card's customer's: its place of supply sets the tax.
+        requireServiceTotals(txn, order, linesSum, documentName(kServiceDeliveryOrder), order.taxEnabled, int(job.customerCode));
         const QString number = DatabaseHelper::getAndIncrementNextVoucherSerialNumber(txn, kServiceDeliveryOrder);
         ServiceDocumentFields fields = order;
         fields.partyCode = int(job.customerCode);
@@ -330,7 +368,7 @@ QString commitServiceInvoiceTransaction(const ServiceInvoicePosting& invoice)
         const int d = Posting::decimals(txn);
         const QString document = documentName(kServiceInvoice);
         Posting::requireLinesFigure(txn, invoice.subtotal, Money::round(linesSum, d), QStringLiteral("The subtotal"), document);
-        const double income = requireServiceTotals(txn, fields, linesSum, document);
+        const double income = requireServiceTotals(txn, fields, linesSum, document, fields.taxEnabled, int(job.customerCode));
         const TaxBreakdownResult tax{Money::round(fields.tax.cgst, d), Money::round(fields.tax.sgst, d),
                                      Money::round(fields.tax.igst, d), Money::round(fields.tax.vat, d)};
         const double grandTotal = Money::round(fields.grandTotal, d);

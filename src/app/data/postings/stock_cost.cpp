@@ -3,6 +3,7 @@
 #include "core/app_exception.h"
 #include "core/money.h"
 #include "core/number_text.h"
+#include "core/stored_figure.h"
 #include "data/postings/db_inventory.h"
 #include "data/postings/posting.h"
 #include "data/company_file/sql.h"
@@ -24,7 +25,8 @@ struct Held {
 };
 
 // The products' stock, cost and name as they stand in the transaction, in one statement; a product that does not
-// exist is not among them.
+// exist is not among them. A stock or cost stored in no readable form refuses the posting naming the product: the
+// goods never move at a cost nobody stored, and no cost is written over it.
 QHash<qint64, Held> read(Transaction& txn, const QVariantList& productIds)
 {
     QHash<qint64, Held> products;
@@ -32,10 +34,17 @@ QHash<qint64, Held> read(Transaction& txn, const QVariantList& productIds)
         return products;
     const QString marks = QStringLiteral("?,").repeated(productIds.size()).chopped(1);
     for (const QVariantList& row : sql::valueRows(txn.db(),
-                                                  QStringLiteral("SELECT id, COALESCE(stock_quantity, 0), COALESCE(purchase_price, 0), "
-                                                                 "name FROM products WHERE id IN (%1)").arg(marks),
-                                                  productIds))
-        products.insert(row.at(0).toLongLong(), {row.at(1).toDouble(), std::max(0.0, row.at(2).toDouble()), row.at(3).toString()});
+                                                  QStringLiteral("SELECT id, stock_quantity, purchase_price, name FROM products "
+                                                                 "WHERE id IN (%1)").arg(marks),
+                                                  productIds)) {
+        // The refusal's text is made only for a figure that is refused.
+        const auto figure = [&row](int column, const char* what) {
+            if (const std::optional<double> read = NumberText::stored(row.at(column)))
+                return *read;
+            return StoredFigure::required(row.at(column), QStringLiteral("Product ") + row.at(3).toString(), QLatin1String(what));
+        };
+        products.insert(row.at(0).toLongLong(), {figure(1, "stock"), std::max(0.0, figure(2, "cost")), row.at(3).toString()});
+    }
     return products;
 }
 

@@ -147,8 +147,10 @@ ProductCatalogue::Shared ProductCatalogue::load(const QSqlDatabase& db)
         product.hasSellingPrice = sellingPrice.has_value();
         product.sellingPrice = sellingPrice.value_or(0);
         product.stockQuantity = cells.real(8);
-        product.hasTax = !cells.isNull(9);
-        product.taxPercent = product.hasTax ? cells.real(9) : 0;
+        // A tax rate as stored; none where it is not stored or cannot be read, never 0.
+        const std::optional<double> taxPercent = cells.figure(9);
+        product.hasTax = taxPercent.has_value();
+        product.taxPercent = taxPercent.value_or(0);
         for (int t = 0; t < TextCount; ++t)
             if (cells.isNull(1 + t))
                 product.nullTexts |= quint8(1u << t);

@@ -8,6 +8,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -175,7 +176,7 @@ QWidget* AccountsScreen::buildForm()
 
     _opening = new QLineEdit(form);
     _opening->setAlignment(Qt::AlignRight);
-    _opening->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    FigureField::mark(_opening);
     connect(_opening, &QLineEdit::textEdited, _state, &AccountsScreenState::setOpeningText);
     connect(_opening, &QLineEdit::returnPressed, _state, &AccountsScreenState::_saveAccountHead);
     _openingField = captioned(QStringLiteral("Opening Balance"), _opening, form);

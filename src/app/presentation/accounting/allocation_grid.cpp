@@ -5,6 +5,7 @@
 #include "core/number_text.h"
 #include "presentation/accounting/cash_voucher_screen_state.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -159,7 +160,7 @@ QWidget* AllocationDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     edit->setPlaceholderText(index.data(PlaceholderRole).toString());
     if (index.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight) {
         edit->setAlignment(Qt::AlignRight);
-        edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        FigureField::mark(edit);
     }
     return edit;
 }

@@ -15,6 +15,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -223,6 +224,7 @@ QWidget* CashVoucherScreen::buildForm()
     TextLimit::apply(_narration, TextLimit::narration);
     connect(_narration, &QLineEdit::textEdited, _state, &CashVoucherScreenState::setNarration);
     _amount = new QLineEdit(form);
+    FigureField::mark(_amount);
     _amount->setAlignment(Qt::AlignRight);
     _amount->setStyleSheet(QStringLiteral("font-weight: bold;"));
     connect(_amount, &QLineEdit::textEdited, _state, &CashVoucherScreenState::setAmountText);

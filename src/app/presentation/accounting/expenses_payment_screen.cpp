@@ -13,6 +13,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QAction>
 #include <QFrame>
@@ -192,6 +193,7 @@ QWidget* ExpensesPaymentScreen::buildCard()
     _amountSymbol = new QLabel(amountBox);
     _amountSymbol->setStyleSheet(QStringLiteral("font-weight: bold; color: #475569;"));
     _amount = new QLineEdit(amountBox);
+    FigureField::mark(_amount);
     _amount->setAlignment(Qt::AlignRight);
     connect(_amount, &QLineEdit::textEdited, _state, &ExpensesPaymentScreenState::setAmountText);
     connect(_amount, &QLineEdit::returnPressed, this, &ExpensesPaymentScreen::post);

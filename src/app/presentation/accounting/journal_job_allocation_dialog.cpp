@@ -6,6 +6,7 @@
 #include "presentation/framework/leave_guard.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -177,9 +178,8 @@ void JournalJobAllocationDialog::rebuildRows()
         auto* symbolLabel = new QLabel(symbol, amountCell);
         symbolLabel->setStyleSheet(QStringLiteral("color: #64748b;"));
         auto* amount = new QLineEdit(row.amountText, amountCell);
-        KeyFocus::selectsWhole(amount);
+        FigureField::mark(amount);
         amount->setAlignment(Qt::AlignRight);
-        amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         amountRow->addWidget(symbolLabel);
         amountRow->addWidget(amount, 1);
         connect(amount, &QLineEdit::textEdited, this, [this, i](const QString& text) {

@@ -10,6 +10,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -135,8 +136,7 @@ QWidget* JournalVoucherScreen::buildForm()
     _currencyPrefix = new QLabel(form);
     _amount = new QLineEdit(form);
     _amount->setAlignment(Qt::AlignRight);
-    _amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    KeyFocus::selectsWhole(_amount);
+    FigureField::mark(_amount);
     connect(_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
         _state->setAmountText(text);
         if (_triedSave)

@@ -16,6 +16,7 @@
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/framework/screen_parts.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -201,8 +202,7 @@ QWidget* MultiJournalVoucherScreen::buildEntry()
     _account->installEventFilter(this);
     _amount = new QLineEdit(entry);
     _amount->setAlignment(Qt::AlignRight);
-    _amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    KeyFocus::selectsWhole(_amount);
+    FigureField::mark(_amount);
     connect(_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
         _state->setAmountText(text);
         showAmountProblem();

@@ -1,6 +1,7 @@
 #include "presentation/documents/return_desk_screen.h"
 #include "presentation/framework/key_focus.h"
 #include "presentation/widgets/elided_label.h"
+#include "presentation/widgets/field_message.h"
 #include "presentation/widgets/text_limit.h"
 
 #include "core/number_text.h"
@@ -13,7 +14,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -247,9 +247,12 @@ QWidget* ReturnDeskScreen::noteColumn(QWidget* columns)
                                                                               _desk->setQuantityText(row, text);
                                                                           });
                                                                       }));
-    _lines->installEventFilter(this);
     _lineStack->addWidget(_lines);
     layout->addWidget(_lineStack, 1);
+    // A typed quantity that is refused: why, naming the product and what was typed.
+    _quantityMessage = new FieldMessage(column);
+    _quantityMessage->setObjectName(QStringLiteral("quantityRefusal"));
+    layout->addWidget(_quantityMessage);
 
     _narration = new QLineEdit(column);
     TextLimit::apply(_narration, TextLimit::narration);
@@ -319,18 +322,6 @@ void ReturnDeskScreen::showEvent(QShowEvent* event)
         _desk->_loadCoreReturnDirectoryData();
         _accountSearch->setFocus();
     });
-}
-
-bool ReturnDeskScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == _lines && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Plus || key == Qt::Key_Minus) && _lines->currentRow() >= 0) {
-            stepQuantity(_lines->currentRow(), key == Qt::Key_Plus);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void ReturnDeskScreen::stepQuantity(int row, bool up)
@@ -438,6 +429,7 @@ void ReturnDeskScreen::syncLines()
     }
     if (current >= 0 && current < lines.size())
         _lines->setCurrentCell(current, quantityColumn);
+    _quantityMessage->showMessage(_desk->quantityRefusal());
 }
 
 void ReturnDeskScreen::syncFooter()

@@ -10,6 +10,7 @@
 
 class MessageBar;
 class ElidedLabel;
+class FieldMessage;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -43,7 +44,6 @@ protected:
     UserReport& messages() { return _messages; }
 
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // What the two sides show differently.
@@ -101,6 +101,7 @@ private:
     QLabel* _mode = nullptr;
     QStackedWidget* _lineStack = nullptr;
     QTableWidget* _lines = nullptr;
+    FieldMessage* _quantityMessage = nullptr;
     QLineEdit* _narration = nullptr;
     QLabel* _subtotal = nullptr;
     QLabel* _taxCaption = nullptr;

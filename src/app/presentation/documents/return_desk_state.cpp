@@ -154,6 +154,7 @@ void ReturnDeskState::clearPick()
     _selectedInvoice.reset();
     _returnable.reset();
     _returnLines.clear();
+    _quantityRefusal.clear();
     _invoices.clear();
 }
 
@@ -165,6 +166,7 @@ void ReturnDeskState::_handleAccountSelection(const QVariantMap& account)
     _selectedInvoice.reset();
     _returnable.reset();
     _returnLines.clear();
+    _quantityRefusal.clear();
     const int code = account.value(QStringLiteral("code")).toInt();
     if (isPartyKind(upperTrimmed(account.value(QStringLiteral("account_type"))))) {
         _paymentMode = QStringLiteral("CREDIT");
@@ -201,6 +203,7 @@ void ReturnDeskState::_handleInvoiceSelectionAndPopulate(const QVariantMap& invo
         _selectedInvoice = invoice;
         _returnable = std::move(returnable);
         _returnLines = lines;
+        _quantityRefusal.clear();
         _pickedNarration = QStringLiteral("Return Ref Inward: ") + invoice.value(QStringLiteral("voucher_number")).toString();
         setNarration(_pickedNarration);
         notify(Lines | Totals | Status);
@@ -211,6 +214,7 @@ void ReturnDeskState::_handleInvoiceSelectionAndPopulate(const QVariantMap& invo
         _selectedInvoice.reset();
         _returnable.reset();
         _returnLines.clear();
+        _quantityRefusal.clear();
         notify(Lines | Totals | Status);
         setLoading(false);
         userReport().error(sideText(_side, "Unable to load the lines of this invoice.\n", "Unable to load the lines of this bill.\n")
@@ -243,6 +247,7 @@ bool ReturnDeskState::increaseQuantity(int index)
     if (!room)
         return false;
     line.qty = isSalesSide() ? std::min(line.qty + 1, left) : line.qty + 1;
+    _quantityRefusal.clear();
     notify(Lines | Totals);
     return true;
 }
@@ -253,6 +258,7 @@ bool ReturnDeskState::decreaseQuantity(int index)
         return false;
     ReturnLine& line = _returnLines[index];
     line.qty = std::max(0.0, line.qty - 1);
+    _quantityRefusal.clear();
     notify(Lines | Totals);
     return true;
 }
@@ -268,17 +274,18 @@ bool ReturnDeskState::setQuantityText(int index, const QString& text)
     const QString product = _returnLines.at(index).name;
     if (!qty || *qty < 0 || *qty > left + kQuantityTolerance) {
         const QString typed = qty && std::isfinite(*qty) ? NumberText::quantity(*qty) : QLatin1Char('"') + text.trimmed() + QLatin1Char('"');
-        userReport().error(QStringLiteral("Return quantity of %1 must be a number from 0 to %2; %3 was typed.")
-                                 .arg(product, NumberText::quantity(left), typed));
+        _quantityRefusal = QStringLiteral("Return quantity of %1 must be a number from 0 to %2; %3 was typed.")
+                               .arg(product, NumberText::quantity(left), typed);
         notify(Lines);
         return false;
     }
     if (const std::optional<QString> refused = figureRefusal(*qty, FigureBound::Kind::quantity, currency(),
                                                              QStringLiteral("Return quantity of %1").arg(product))) {
-        userReport().error(*refused);
+        _quantityRefusal = *refused;
         notify(Lines);
         return false;
     }
+    _quantityRefusal.clear();
     _returnLines[index].qty = std::min(*qty, left);
     notify(Lines | Totals);
     return true;
@@ -378,6 +385,7 @@ void ReturnDeskState::startNewReturn()
 {
     setSaved(false);
     _returnLines.clear();
+    _quantityRefusal.clear();
     _selectedInvoice.reset();
     _selectedAccount.reset();
     _returnable.reset();
@@ -493,6 +501,7 @@ bool ReturnDeskState::reopenNote(qint64 voucherId)
                                ? moneyModeOf(*account)
                                : filledTextOr(note->value(QStringLiteral("payment_mode")), QStringLiteral("CASH"));
             _returnLines = lines;
+            _quantityRefusal.clear();
             _savedNoteId = voucherId;
             _savedTax = Money::round(totals.tax.cgst + totals.tax.sgst + totals.tax.igst + totals.tax.vat, decimalPlaces());
             const QVariant flag = note->value(QStringLiteral("tax_enabled_at_creation"));

@@ -61,8 +61,12 @@ public:
     // The quantity of a line one up (not above what is left of its product) or one down (not below 0).
     bool increaseQuantity(int index);
     bool decreaseQuantity(int index);
-    // A typed quantity (fractions allowed); refused with a message when it is not a number from 0 to what is left.
+    // A typed quantity (fractions allowed); refused when it is not a number from 0 to what is left, kept as typed:
+    // "-2" is no 2, "1O" no 10.
     bool setQuantityText(int index, const QString& text);
+    // Why the quantity typed last was refused, naming the product and what was typed, for under the lines; empty
+    // once a quantity is taken or the lines change.
+    QString quantityRefusal() const { return _quantityRefusal; }
     // NEW RETURN: an empty note under the next number.
     void startNewReturn();
     // What leaving would lose while the note is not posted: the lines given a quantity, and a narration typed
@@ -191,6 +195,7 @@ private:
     QString _paymentMode = QStringLiteral("CASH");
     int _refundAccountCode = 1001;
     QString _accountSearchText;
+    QString _quantityRefusal;
     bool _companyTaxEnabled = true;
     // The stored note on screen (posted here or reopened), and its stored totals.
     std::optional<qint64> _savedNoteId;

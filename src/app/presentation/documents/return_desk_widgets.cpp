@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -148,6 +149,7 @@ QWidget* QuantityCell::createEditor(QWidget* parent, const QStyleOptionViewItem&
         return nullptr;
     auto* editor = new QLineEdit(parent);
     editor->setAlignment(Qt::AlignCenter);
+    FigureField::mark(editor);
     return editor;
 }
 

@@ -89,6 +89,7 @@ void AppStyle::installButtonKeys()
         return;
     installed = true;
     qApp->installEventFilter(new EnterPressesButtons(qApp));
+    KeyFocus::dialogsKeepKeyboard();
 }
 
 QString AppStyle::sheet()

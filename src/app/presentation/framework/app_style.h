@@ -14,7 +14,8 @@ QString sheet();
 // (ClickThrough), once per application.
 void apply(QWidget* mainWindow);
 // Enter and Return press the push or tool button that has the keyboard focus, as Space does, in every window
-// (a second call does nothing); a dialog that opens without a focus of its own opens on its first field.
+// (a second call does nothing); a dialog that opens without a focus of its own opens on its first field, and an open
+// dialog keeps the keyboard when a window it blocks is clicked (KeyFocus::dialogsKeepKeyboard).
 void installButtonKeys();
 
 } // namespace AppStyle

@@ -1,5 +1,6 @@
 #include "presentation/framework/key_focus.h"
 
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -12,6 +13,9 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
+
+#include <utility>
 
 namespace {
 constexpr char kLeaving[] = "quarvoLeaving";
@@ -158,6 +162,121 @@ void offLeaving(QWidget* screen)
 }
 
 namespace {
+constexpr char kScanField[] = "quarvoScanField";
+
+// The nearest screen from `from` up that has a scan field, and that field; else nothing.
+std::pair<QWidget*, QLineEdit*> scanScreenOf(QWidget* from)
+{
+    for (QWidget* w = from; w; w = w->parentWidget())
+        if (auto* field = qobject_cast<QLineEdit*>(w->property(kScanField).value<QObject*>()))
+            return {w, field};
+    return {nullptr, nullptr};
+}
+
+// The keyboard back where the next scan belongs in the screen of `from` (see afterStep), now.
+void backToWork(QWidget* from)
+{
+    const auto [screen, field] = scanScreenOf(from);
+    if (!screen) {
+        offLeaving(from);
+        return;
+    }
+    if (!field->isEnabled() || !field->isVisible())
+        return; // the screen is busy or gone: it puts the keyboard back itself when it comes back
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
+
+// A dialog that holds the keyboard inside the window (a sheet): what it is about keeps the keyboard.
+bool inSheet(const QWidget* focus)
+{
+    for (const QWidget* w = focus; w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<const QDialog*>(w))
+            return true;
+    return false;
+}
+
+// Once the modal dialog now open (if any) closes, and every one it led to, the keyboard goes back to work in `from`.
+void afterDialogs(const QPointer<QWidget>& from)
+{
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!from || !dialog || dialog == from->window())
+        return;
+    QObject::connect(
+        dialog, &QDialog::finished, from,
+        [from] {
+            QTimer::singleShot(0, from, [from] {
+                if (!from || (QApplication::activeModalWidget() && QApplication::activeModalWidget() != from->window())) {
+                    afterDialogs(from);
+                    return;
+                }
+                if (inSheet(QApplication::focusWidget()))
+                    return;
+                backToWork(from);
+            });
+        },
+        Qt::SingleShotConnection);
+}
+} // namespace
+
+void setScanField(QWidget* screen, QLineEdit* field)
+{
+    screen->setProperty(kScanField, QVariant::fromValue(static_cast<QObject*>(field)));
+}
+
+void afterStep(QWidget* from)
+{
+    if (!from)
+        return;
+    // Now (a window under a dialog still open takes this as the field it gives the keyboard when it comes back), and
+    // again once the dialogs the step opened have closed. A sheet the step opened in the window keeps the keyboard.
+    if (!inSheet(QApplication::focusWidget()))
+        backToWork(from);
+    afterDialogs(from);
+}
+
+void step(QAbstractButton* button, QWidget* screen)
+{
+    QPointer<QWidget> alive(screen);
+    QObject::connect(button, &QAbstractButton::clicked, screen, [alive] { afterStep(alive); });
+}
+
+void dialogsKeepKeyboard()
+{
+    static const bool keeping = [] {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* now) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!now || !modal || !modal->isVisible() || modal->windowHandle() == now)
+                return;
+            QWidget* front = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->windowHandle() == now)
+                    front = window;
+            // A pop-up or a window of the dialog's own (a list it opened) is no window the dialog blocks.
+            if (!front || front->windowType() == Qt::Popup || front->windowType() == Qt::ToolTip)
+                return;
+            for (QWidget* w = front; w; w = w->parentWidget())
+                if (w == modal)
+                    return;
+            // The window brought to the front is one the dialog blocks: any, or a window it was opened over.
+            bool blocked = modal->windowModality() == Qt::ApplicationModal;
+            for (QWidget* over = modal->parentWidget(); over && !blocked; over = over->parentWidget())
+                blocked = over->window() == front;
+            if (!blocked)
+                return;
+            QTimer::singleShot(0, modal, [dialog = QPointer<QWidget>(modal)] {
+                if (!dialog || !dialog->isVisible() || QApplication::activeModalWidget() != dialog)
+                    return;
+                dialog->raise();
+                dialog->activateWindow();
+            });
+        });
+        return true;
+    }();
+    Q_UNUSED(keeping);
+}
+
+namespace {
 // Where Qt may pass the keyboard on and the program must not leave it: a button that leaves, or a check box, radio
 // button or toggle that Space would switch.
 bool mayNotRest(const QWidget* widget)
@@ -185,24 +304,6 @@ void focusLeft(QWidget* left)
         else
             toFirstField(window);
     });
-}
-
-void selectsWhole(QLineEdit* field)
-{
-    class SelectsWhole : public QObject {
-    public:
-        using QObject::QObject;
-
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            // After the click that brought the keyboard has put the caret (once events run).
-            if (event->type() == QEvent::FocusIn)
-                QTimer::singleShot(0, watched, [line = static_cast<QLineEdit*>(watched)] { line->selectAll(); });
-            return false;
-        }
-    };
-    field->installEventFilter(new SelectsWhole(field));
 }
 
 } // namespace KeyFocus

@@ -40,14 +40,27 @@ void keepWorking(QWidget* screen);
 // stays.
 void offLeaving(QWidget* screen);
 
+// The field of `screen` where a scan or a search is typed (a desk's search): where the keyboard goes back after each
+// step of the screen (afterStep).
+void setScanField(QWidget* screen, QLineEdit* field);
+// After a step that opens, imports, picks or refuses (an import, OPEN, a pick, a refused save), taken in `from` (the
+// screen, or a widget of a screen that has a scan field): the keyboard goes back to the scan field of the nearest
+// screen that has one, what it holds selected so that the next scan replaces it; on a screen without one, off a
+// leaving, turned-off or hidden control (offLeaving(from)). When the step left a dialog open, the same comes once
+// that dialog, and any it led to, has closed and events have run (the click or key that closed it is done with then).
+void afterStep(QWidget* from);
+// `button` of `screen` is a step: after its own action (connected before this call) comes afterStep(screen), so that
+// neither the button nor the list or dialog the action used keeps the keyboard for the next scan's Return.
+void step(QAbstractButton* button, QWidget* screen);
+// From the first call on, an open dialog keeps the keyboard: a window it blocks that is brought to the front (a click
+// on the main window behind it) hands the keyboard straight back to the dialog, where Escape and Enter still work.
+void dialogsKeepKeyboard();
+
 // A dialog being shown that chose no focus of its own, or a leaving button, opens on its first field.
 void settleDialog(QDialog* dialog);
 // `left` lost the keyboard: when that was because it was turned off or hidden (a button busy with its action) and Qt
 // passed the keyboard on to a leaving button or to one Space would switch (a check box), it goes back to `left` once
 // that is usable again, else to the first field of the window (once events run).
 void focusLeft(QWidget* left);
-// A figure field: entering it, by a click as by Tab, selects its whole text, so that what is typed replaces a shown
-// figure ("0.00") instead of running on from where the click put the caret.
-void selectsWhole(QLineEdit* field);
 
 } // namespace KeyFocus

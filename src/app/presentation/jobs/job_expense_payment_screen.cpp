@@ -13,6 +13,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,6 +137,7 @@ QWidget* JobExpensesPaymentScreen::buildForm()
     _amountSymbol->setStyleSheet(QStringLiteral("font-weight: bold; color: #475569;"));
     amountLayout->addWidget(_amountSymbol);
     _amount = new QLineEdit;
+    FigureField::mark(_amount);
     amountLayout->addWidget(_amount, 1);
     layout->addWidget(captioned(QStringLiteral("Amount : *"), amountRow, card));
     _amountError = new FieldMessage;

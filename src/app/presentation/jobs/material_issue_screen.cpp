@@ -14,6 +14,7 @@
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/scan_burst_guard.h"
 #include "presentation/framework/window_sheet.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -81,7 +82,7 @@ IssueQuantityDialog::IssueQuantityDialog(MaterialIssueScreenState& state, const 
     layout->addWidget(new QLabel(QStringLiteral("Available Balance Stock: %1 %2")
                                      .arg(quantity(product.value(QStringLiteral("stock_quantity"))), MaterialIssueScreenState::unitOf(product))));
     layout->addWidget(captioned(QStringLiteral("Quantity to Issue"), _quantity, this));
-    _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    FigureField::mark(_quantity);
     _quantity->selectAll();
     _error->setObjectName(QStringLiteral("quantityMessage"));
     _error->clearsWhenEdited(_quantity);
@@ -162,6 +163,7 @@ QWidget* MaterialIssueScreen::buildCatalogue()
     _search = new QLineEdit;
     _search->setPlaceholderText(QStringLiteral("Search stock items or SKU references..."));
     _search->setClearButtonEnabled(true);
+    KeyFocus::setScanField(this, _search);
     layout->addWidget(_search);
     _results = plainTable({QStringLiteral("ITEM NAME"), QStringLiteral("RATE"), QStringLiteral("ON HAND")});
     layout->addWidget(_results, 3);
@@ -357,6 +359,8 @@ void MaterialIssueScreen::_showQuantityCaptureDialog(const QVariantMap& product)
         return;
     _dialog = new IssueQuantityDialog(_state, product, this);
     _dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Added or not, from the search or the alternates, the next scan goes to the search.
+    connect(_dialog, &QDialog::finished, this, [this] { KeyFocus::afterStep(this); });
     // A sheet inside the window, never a window of its own: the keys a scanner types while it comes up reach it, and
     // so the burst guard, whole.
     openInWindow(_dialog, this);

@@ -12,6 +12,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/framework/screen_parts.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -177,6 +178,7 @@ void MaterialReturnScreen::rebuildLines()
         _table->setItem(row, 1, new QTableWidgetItem(line.name));
         auto* quantity = new QLineEdit(NumberText::quantity(line.quantity));
         quantity->setAlignment(Qt::AlignCenter);
+        FigureField::mark(quantity);
         // Kept as typed, a sign or a letter too: what is no figure of 0 or more is refused under the lines.
         connect(quantity, &QLineEdit::textEdited, this, [this, row](const QString& text) { _state.setQuantityText(row, text); });
         connect(quantity, &QLineEdit::editingFinished, this, [this, row, quantity] {

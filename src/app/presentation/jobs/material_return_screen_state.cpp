@@ -111,7 +111,7 @@ void MaterialReturnScreenState::linkIssue(const QVariantMap& issue)
             const double rate = figure("rate", QStringLiteral("rate"));
             lines << MaterialReturnLine{item.value(QStringLiteral("product_id")).toLongLong(), item.value(QStringLiteral("item_code")).toString(),
                                         item.value(QStringLiteral("name")).toString(), item.value(QStringLiteral("unit")).toString(), left, left, rate,
-                                        left * rate};
+                                        left * rate, {}};
         }
         _sourceIssueId = id;
         _sourceIssueNumber = issue.value(QStringLiteral("voucher_number")).toString();
@@ -290,7 +290,7 @@ void MaterialReturnScreenState::_loadHistoricalReturnToWorkspace(qint64 returnId
             const double quantity = figure("quantity", QStringLiteral("quantity"));
             const double rate = figure("rate", QStringLiteral("rate"));
             lines << MaterialReturnLine{item.value(QStringLiteral("product_id")).toLongLong(), item.value(QStringLiteral("item_code")).toString(),
-                                        name, item.value(QStringLiteral("unit")).toString(), quantity, quantity, rate, quantity * rate};
+                                        name, item.value(QStringLiteral("unit")).toString(), quantity, quantity, rate, quantity * rate, {}};
         }
         _posted = true;
         const QVariant parent = stored->value(QStringLiteral("parent_voucher_id"));

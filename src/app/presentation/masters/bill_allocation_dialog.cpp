@@ -6,6 +6,7 @@
 #include "presentation/framework/leave_guard.h"
 #include "presentation/widgets/date_picker_dialog.h"
 #include "presentation/widgets/field_message.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -146,6 +147,7 @@ BillAllocationDialog::BillAllocationDialog(QWidget* parent, double openingAmount
     _billDate = new QPushButton;
     labelled(QStringLiteral("Bill Date"), _billDate, nullptr);
     _amount = new QLineEdit;
+    FigureField::mark(_amount);
     labelled(QStringLiteral("Amount"), _amount, &_amountError);
     _add = new QPushButton(QStringLiteral("+"));
     _add->setToolTip(QStringLiteral("Add bill"));

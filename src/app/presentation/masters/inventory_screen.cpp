@@ -10,6 +10,7 @@
 #include "presentation/framework/screen_parts.h"
 #include "presentation/widgets/text_limit.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -159,7 +160,7 @@ QWidget* InventoryScreen::_buildWorkspaceInputCell(Field field, const QString& l
     auto* edit = new QLineEdit(cell);
     edit->setPlaceholderText(hint);
     if (isNumeric) {
-        edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        FigureField::mark(edit);
         edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     }
     layout->addWidget(edit);

@@ -50,6 +50,21 @@ std::optional<double> readAmount(const QString& text, QString& error, bool whole
     return std::nullopt;
 }
 
+// A typed tax percent: a number from 0 to 100, as the product import takes it; a blank field takes the preset rate.
+// The refusal names what was typed.
+QString taxPercentRefusal(const QString& text)
+{
+    const std::optional<double> value = NumberText::read(text, 0.0);
+    if (!value || !std::isfinite(*value))
+        return QStringLiteral("Enter a valid number");
+    const QString typed = QLatin1Char('"') + text.trimmed() + QLatin1Char('"');
+    if (*value < 0)
+        return typed + QStringLiteral(" is below the smallest accepted, 0 %");
+    if (*value > 100)
+        return typed + QStringLiteral(" is above the largest accepted, 100 %");
+    return {};
+}
+
 const QString kUnreadPrice = QStringLiteral("The stored price could not be read.");
 const QString kUnreadCost = QStringLiteral("The stored cost could not be read.");
 
@@ -303,9 +318,8 @@ bool InventoryScreenState::validate(bool creating)
         _errors.insert(SellingPrice, kUnreadPrice);
     else if (!readAmount(_fields[SellingPrice], error, false, _decimalPlaces))
         _errors.insert(SellingPrice, error);
-    // A blank tax rate takes the preset rate; text that is not a number is refused.
-    if (!NumberText::read(_fields[TaxPercent], 0.0))
-        _errors.insert(TaxPercent, QStringLiteral("Enter a valid number"));
+    if (const QString refusal = taxPercentRefusal(_fields[TaxPercent]); !refusal.isEmpty())
+        _errors.insert(TaxPercent, refusal);
     if (creating) {
         if (!readAmount(_fields[CostRate], error, false, _decimalPlaces))
             _errors.insert(CostRate, error);

@@ -8,6 +8,7 @@
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/framework/leave_guard.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -122,6 +123,7 @@ QWidget* PartiesScreen::_buildForm()
     auto* amounts = new QGridLayout;
     const auto amountField = [&](const QString& label, QLabel** prefix, int column) {
         auto* field = _denseField(QString());
+        FigureField::mark(field);
         *prefix = new QLabel;
         auto* row = new QHBoxLayout;
         row->addWidget(*prefix);

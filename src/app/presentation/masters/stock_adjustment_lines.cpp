@@ -1,5 +1,6 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/masters/stock_adjustment_lines.h"
+#include "presentation/widgets/figure_field.h"
 
 #include "core/company_currency.h"
 #include "core/number_text.h"
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 
 namespace {
@@ -384,8 +384,9 @@ QWidget* AdjustmentLineDelegate::createEditor(QWidget* parent, const QStyleOptio
     const bool rate = column == AdjustmentLinesModel::Rate;
     edit->setPlaceholderText(rate ? NumberText::fixed(0, _state.decimalPlaces()) : QStringLiteral("0"));
     edit->setAlignment(Qt::AlignRight);
-    // A count may be a fraction of its unit (a weighed item), as a rate may.
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+    FigureField::mark(edit);
+    // A count may be a fraction of its unit (a weighed item), as a rate may; what is typed stays as typed, and what is
+    // no figure is refused under the lines.
     auto* self = const_cast<AdjustmentLineDelegate*>(this);
     connect(edit, &QLineEdit::textEdited, self, [self, edit] { emit self->commitData(edit); });
     return edit;

@@ -356,7 +356,8 @@ void StockAdjustmentScreen::takeScan(const QString& code)
     // The product's own line when it is counted already; else the line being entered while it has no product, else
     // the first line without one, else a new line.
     const QList<AdjustmentLine>& lines = _state.lines();
-    const qint64 id = _state.products()->id(*product);
+    const int productRow = product.value_or(-1);
+    const qint64 id = _state.products()->id(productRow);
     const auto lineOf = [&lines](auto wanted) {
         const auto found = std::find_if(lines.cbegin(), lines.cend(), wanted);
         return found == lines.cend() ? -1 : int(found - lines.cbegin());
@@ -372,7 +373,7 @@ void StockAdjustmentScreen::takeScan(const QString& code)
         row = int(_state.lines().size()) - 1;
     }
     if (!counted)
-        _state.pickProduct(row, _state.products()->row(*product));
+        _state.pickProduct(row, _state.products()->row(productRow));
     // The count of the line takes the keyboard.
     _lines->setFocus(Qt::OtherFocusReason);
     _lines->setCurrentIndex(_linesModel->index(row, _linesModel->section(AdjustmentLinesModel::PhysicalCount)));

@@ -347,18 +347,34 @@ void StockAdjustmentScreenState::setSearchText(int index, const QString& text)
         _lines[index].searchText = text;
 }
 
+namespace {
+// Digits and points only: a sign, a letter or a grouping is no count or rate typed in a cell.
+bool digitsAndStops(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9.]*$"));
+    return pattern.match(text.trimmed()).hasMatch();
+}
+} // namespace
+
 bool StockAdjustmentScreenState::setPhysicalCount(int index, const QString& text)
 {
-    static const QRegularExpression digitsAndStops(QStringLiteral("^[0-9.]*$"));
-    if (viewMode() || index < 0 || index >= _lines.size() || !_lines[index].productId
-        || !digitsAndStops.match(text).hasMatch())
+    if (viewMode() || index < 0 || index >= _lines.size() || !_lines[index].productId)
         return false;
-    // An emptied cell counts 0; a weighed item is counted with its fraction (2.5); text with more than one point is
-    // refused and the count stays.
-    const std::optional<double> count = NumberText::read(text, 0.0);
-    if (!count || figureRefusal(*count, FigureBound::Kind::quantity, {}, {}))
-        return false; // nor a count finer or larger than the postings hold
-    _lines[index].physicalQty = *count;
+    // An emptied cell counts 0; a weighed item is counted with its fraction (2.5). What is no such figure ("-2", "1O",
+    // "1.2.3") is refused, named under the lines, and the count stays; so is a count finer or larger than the
+    // postings hold.
+    const QString line = QStringLiteral("Line %1 (%2): ").arg(index + 1).arg(_lines[index].itemName);
+    if (!digitsAndStops(text) || !NumberText::read(text, 0.0)) {
+        setLineRefusal(line + QStringLiteral("the physical count \"%1\" is refused: type a figure of 0 or more.").arg(text.trimmed()));
+        return false;
+    }
+    const double count = NumberText::read(text, 0.0).value_or(0);
+    if (const std::optional<QString> refused = figureRefusal(count, FigureBound::Kind::quantity, {}, QStringLiteral("the physical count"))) {
+        setLineRefusal(line + *refused);
+        return false;
+    }
+    setLineRefusal(QString());
+    _lines[index].physicalQty = count;
     emit lineChanged(index);
     emit formChanged();
     return true;
@@ -366,16 +382,19 @@ bool StockAdjustmentScreenState::setPhysicalCount(int index, const QString& text
 
 bool StockAdjustmentScreenState::setCostRate(int index, const QString& text)
 {
-    static const QRegularExpression digitsAndStops(QStringLiteral("^[0-9.]*$"));
-    if (index < 0 || index >= _lines.size() || !_lines[index].productId || _lines[index].isLoss()
-        || !digitsAndStops.match(text).hasMatch())
+    if (index < 0 || index >= _lines.size() || !_lines[index].productId || _lines[index].isLoss())
         return false;
-    // An emptied cell counts 0; text with more than one point is refused and the rate stays. A rate is kept as prices
-    // are kept (the company's decimals, at least three) and values the units found at something: one finer, or
-    // positive yet below the company's smallest unit, is refused, and the lines say why under them.
+    // An emptied cell counts 0; what is no figure of 0 or more ("-1", "1.2.3") is refused, named under the lines, and
+    // the rate stays. A rate is kept as prices are kept (the company's decimals, at least three) and values the units
+    // found at something: one finer, or positive yet below the company's smallest unit, is refused, and the lines say
+    // why under them.
     const std::optional<double> rate = NumberText::read(text, 0.0);
-    if (!rate)
+    if (!digitsAndStops(text) || !rate) {
+        setLineRefusal(QStringLiteral("Line %1 (%2): the valuation rate \"%3\" is refused: type a figure of 0 or more.")
+                           .arg(index + 1)
+                           .arg(_lines[index].itemName, text.trimmed()));
         return false;
+    }
     const FigureBound::Fault fault = FigureBound::valuingRateFault(*rate, _decimalPlaces);
     if (fault != FigureBound::Fault::none) {
         const CompanyCurrency currency{_currencySymbol, _decimalPlaces, true};

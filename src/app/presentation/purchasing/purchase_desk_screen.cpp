@@ -5,6 +5,7 @@
 #include "core/document_file_name.h"
 #include "core/number_text.h"
 #include "presentation/framework/app_navigator.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/framework/scan_burst_guard.h"
 #include "presentation/framework/window_sheet.h"
 #include "presentation/printing/pdf_preview_screen.h"
@@ -199,6 +200,7 @@ QWidget* PurchaseDeskScreen::actionRow(QWidget* panel, std::function<void()> sta
     for (const DeskAction& action : actions) {
         auto* button = new QPushButton(Icons::icon(action.icon, QColor(0x37, 0x47, 0x4f)), action.text, _actions);
         connect(button, &QPushButton::clicked, this, action.run);
+        KeyFocus::step(button, this); // IMPORT PO, OPEN: imported, opened or refused, the next scan goes to the search
         buttons->addWidget(button);
     }
     buttons->addStretch();
@@ -333,6 +335,7 @@ void PurchaseDeskScreen::buildDesk(PurchaseDeskState& state, const PurchaseDeskF
     _search->setPlaceholderText(_frame.searchHint);
     _search->addAction(Icons::icon(Icons::search, QColor(0x60, 0x7d, 0x8b)), QLineEdit::LeadingPosition);
     _search->installEventFilter(this);
+    KeyFocus::setScanField(this, _search);
     connect(_search, &QLineEdit::textChanged, &state, &PurchaseDeskState::setSearchText);
     paneLayout->addWidget(_search);
     _catalogueStack = new QStackedWidget(pane);

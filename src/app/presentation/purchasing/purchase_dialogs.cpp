@@ -6,6 +6,7 @@
 #include "presentation/purchasing/purchase_desk_state.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -34,9 +35,9 @@ PurchaseItemDialog::PurchaseItemDialog(QWidget* parent, const PurchaseDialogText
     auto* form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     _quantity = new QLineEdit(QStringLiteral("1"), this);
-    _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    FigureField::mark(_quantity);
     _cost = new QLineEdit(currency.costFigure(product.purchasePrice), this);
-    _cost->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    FigureField::mark(_cost);
     _quantityMessage = new FieldMessage(this);
     _quantityMessage->setObjectName(QStringLiteral("quantityMessage"));
     _costMessage = new FieldMessage(this);

@@ -4,12 +4,12 @@
 #include "core/number_text.h"
 #include "core/tax_regime.h"
 #include "services/trading_print_services.h"
+#include "presentation/framework/screen_parts.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/widgets/icons.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -166,31 +166,21 @@ void PurchaseScreen::_openPurchaseOrderImportLookup()
 {
     if (dialogOpen())
         return;
-    const auto lookup = [this] {
-        DocumentHistoryOptions options
-            = supplierHistory(QStringLiteral("PURCHASE_ORDER"), QStringLiteral("Import Purchase Order"),
-                              QStringLiteral("No purchase orders available for import."), ToastType::error,
-                              QStringLiteral("PO No"), QStringLiteral("Supplier"));
-        options.documentVouchers = true;
-        options.openOnly = true;
-        options.totalCaption = QStringLiteral("Order Value");
-        openHistory(options, [this](qint64 id) { _state._loadPurchaseOrderForImport(id); });
-    };
-    if (_state.lines().isEmpty() || _state.isReadOnly()) {
-        lookup();
+    // The question of every desk whose one answer throws work away: CANCEL, which keeps the bill, is its default.
+    if (!_state.lines().isEmpty() && !_state.isReadOnly()
+        && !askYesOrNo(this, QStringLiteral("Import Purchase Order"),
+                       QStringLiteral("The current purchase entry contains items.\n\nImporting a Purchase Order will "
+                                      "replace the current workspace. Do you want to continue?"),
+                       QStringLiteral("CONTINUE")))
         return;
-    }
-    auto* ask = new QMessageBox(QMessageBox::Question, QStringLiteral("Import Purchase Order"),
-                                QStringLiteral("The current purchase entry contains items.\n\nImporting a Purchase Order will "
-                                               "replace the current workspace. Do you want to continue?"),
-                                QMessageBox::NoButton, this);
-    ask->addButton(QStringLiteral("CANCEL"), QMessageBox::RejectRole);
-    QAbstractButton* proceed = ask->addButton(QStringLiteral("CONTINUE"), QMessageBox::AcceptRole);
-    connect(ask, &QMessageBox::finished, this, [ask, proceed, lookup] {
-        if (ask->clickedButton() == proceed)
-            lookup();
-    });
-    openDialog(ask);
+    DocumentHistoryOptions options
+        = supplierHistory(QStringLiteral("PURCHASE_ORDER"), QStringLiteral("Import Purchase Order"),
+                          QStringLiteral("No purchase orders available for import."), ToastType::error,
+                          QStringLiteral("PO No"), QStringLiteral("Supplier"));
+    options.documentVouchers = true;
+    options.openOnly = true;
+    options.totalCaption = QStringLiteral("Order Value");
+    openHistory(options, [this](qint64 id) { _state._loadPurchaseOrderForImport(id); });
 }
 
 void PurchaseScreen::_openHistoricalPurchaseInvoiceLookup()

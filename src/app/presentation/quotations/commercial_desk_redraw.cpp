@@ -5,6 +5,7 @@
 #include "presentation/documents/catalogue_list_model.h"
 #include "presentation/documents/document_totals_panel.h"
 #include "presentation/framework/app_utils.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/quotations/commercial_cart_model.h"
 #include "presentation/quotations/commercial_desk_look.h"
 #include "presentation/widgets/button_text.h"
@@ -52,8 +53,10 @@ void CommercialDeskScreen::refresh(DocumentDeskCore::Changes what)
             _focusBeforeBusy = focusWidget();
         _body->setCurrentIndex(busy ? 0 : 1);
         if (!busy && _focusBeforeBusy) {
-            QWidget* target = _focusBeforeBusy->isEnabled() ? _focusBeforeBusy.data() : _new;
-            target->setFocus(Qt::OtherFocusReason);
+            if (_focusBeforeBusy->isEnabled())
+                _focusBeforeBusy->setFocus(Qt::OtherFocusReason);
+            else
+                KeyFocus::afterStep(this); // the search, never NEW
             _focusBeforeBusy.clear();
         }
     }

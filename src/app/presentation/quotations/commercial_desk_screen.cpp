@@ -173,6 +173,7 @@ QWidget* CommercialDeskScreen::buildCatalogue()
                                                        "border-radius: 4px; padding: 5px; }"
                                                        "QLineEdit:focus { border-color: #0369a1; }"));
     content->addWidget(_search);
+    KeyFocus::setScanField(this, _search);
     connect(_search, &QLineEdit::textChanged, this, [this](const QString& typed) {
         _textAtCursor = typed;
         _state->setSearchText(typed);
@@ -246,6 +247,7 @@ QWidget* CommercialDeskScreen::buildHeaderCard()
     auto* first = new QHBoxLayout;
     _customer = new QPushButton(Icons::icon(Icons::person, QColor(0x03, 0x69, 0xa1)), QString(), card);
     connect(_customer, &QPushButton::clicked, this, [this] { _showCustomerSelectionModal(); });
+    KeyFocus::step(_customer, this); // picked or not, the next scan goes to the search, never to this button
     first->addWidget(captioned(QStringLiteral("Customer Account"), _customer, card), 2);
     _number = new QLineEdit(card);
     _number->setReadOnly(true);
@@ -260,6 +262,7 @@ QWidget* CommercialDeskScreen::buildHeaderCard()
     } else {
         _import = new QPushButton(Icons::icon(Icons::fileDownload, QColor(0x0d, 0x94, 0x88)), QStringLiteral("IMPORT QUOTE"), card);
         connect(_import, &QPushButton::clicked, this, &CommercialDeskScreen::_showQuotationImportDialog);
+        KeyFocus::step(_import, this);
         first->addWidget(captioned(QStringLiteral(" "), _import, card), 1);
     }
     layout->addLayout(first);
@@ -364,6 +367,9 @@ QWidget* CommercialDeskScreen::buildFoot()
     connect(_open, &QPushButton::clicked, this, &CommercialDeskScreen::openHistory);
     connect(_print, &QPushButton::clicked, this, &CommercialDeskScreen::print);
     connect(_save, &QPushButton::clicked, _state.get(), &CommercialDeskState::saveDocument);
+    // Opened, saved or refused, the next scan goes to the search.
+    for (QPushButton* button : {_open, _save})
+        KeyFocus::step(button, this);
     return foot;
 }
 

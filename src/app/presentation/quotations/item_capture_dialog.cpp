@@ -4,6 +4,7 @@
 #include "presentation/framework/leave_guard.h"
 #include "presentation/quotations/commercial_desk_state.h"
 #include "presentation/widgets/field_message.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -34,9 +35,9 @@ ItemCaptureDialog::ItemCaptureDialog(QWidget* parent, CommercialDeskState& state
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     _quantity = new QLineEdit(QStringLiteral("1"), this);
     // Kept as typed, a sign or a letter too: ADD TO CART TRAY refuses what is no quantity, under the field.
-    _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    FigureField::mark(_quantity);
     _rate = new QLineEdit(state.currency().costFigure(capture.rate), this);
-    _rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    FigureField::mark(_rate);
     _quantityMessage = new FieldMessage(this);
     _quantityMessage->setObjectName(QStringLiteral("quantityMessage"));
     _rateMessage = new FieldMessage(this);

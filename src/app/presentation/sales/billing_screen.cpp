@@ -2,6 +2,7 @@
 
 #include "presentation/sales/invoice_desk_actions.h"
 #include "presentation/sales/invoice_desk_frame.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/sales/invoice_desk_pane.h"
 #include "presentation/sales/invoice_line_dialogs.h"
@@ -43,6 +44,7 @@ BillingScreen::BillingScreen(QWidget* parent) : QWidget(parent)
     _badge = catalogue.badge;
     _search = catalogue.search;
     _search->installEventFilter(this);
+    KeyFocus::setScanField(this, _search);
     _catalogueStack = catalogue.stack;
     _catalogueModel = catalogue.model;
     _catalogue = catalogue.table;

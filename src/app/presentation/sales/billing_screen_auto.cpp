@@ -5,6 +5,7 @@
 #include "presentation/documents/catalogue_list_model.h"
 #include "presentation/sales/invoice_desk_actions.h"
 #include "presentation/sales/invoice_desk_frame.h"
+#include "presentation/framework/key_focus.h"
 #include "presentation/shell/screen_registry.h"
 #include "presentation/sales/invoice_desk_pane.h"
 #include "presentation/sales/invoice_line_dialogs.h"
@@ -66,6 +67,7 @@ BillingScreenAuto::BillingScreenAuto(QWidget* parent) : QWidget(parent)
     _badge = pane.badge;
     _search = pane.search;
     _search->installEventFilter(this);
+    KeyFocus::setScanField(this, _search);
     _resultsStack = pane.stack;
     _resultsModel = pane.model;
     _results = pane.table;

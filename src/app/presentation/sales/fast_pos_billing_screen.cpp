@@ -35,6 +35,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 QUARVO_REGISTER_SCREEN(FastPosBillingScreen);
 
@@ -308,9 +309,13 @@ FastPosBillingScreen::FastPosBillingScreen(QWidget* parent) : QWidget(parent), _
     // Answered choices keep their rows, blank, while the pointer is on the list; they close up as it leaves.
     receiptsArea->installEventFilter(this);
     // The newest choice, the last of the list, is in sight however many are open: the list shows its end whenever
-    // its length changes.
+    // its length changes. With the pointer on the list nothing under it moves, a new sale included: the end comes
+    // into sight as the pointer leaves.
     connect(receiptsArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int end) {
-        if (!receiptChoices().isEmpty())
+        if (receiptChoices().isEmpty())
+            return;
+        _endWaits = pointerOnReceipts();
+        if (!_endWaits)
             _receiptsArea->verticalScrollBar()->setValue(end);
     });
     auto* complete = actionButton(Icons::print, QStringLiteral("COMPLETE && PRINT [F2]"),
@@ -401,8 +406,11 @@ bool FastPosBillingScreen::eventFilter(QObject* watched, QEvent* event)
     if (_receiptsArea && watched == _receiptsArea->verticalScrollBar()
         && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         syncReceiptsMargin();
-    if (_receiptsArea && watched == _receiptsArea && event->type() == QEvent::Leave)
+    if (_receiptsArea && watched == _receiptsArea && event->type() == QEvent::Leave) {
         closeUpReceipts();
+        if (std::exchange(_endWaits, false))
+            _receiptsArea->verticalScrollBar()->setValue(_receiptsArea->verticalScrollBar()->maximum());
+    }
     if (watched == this && event->type() == QEvent::WindowActivate) {
         QTimer::singleShot(0, this, [this] {
             const QWidget* focus = QApplication::focusWidget();

@@ -86,6 +86,7 @@ private:
     QLabel* _grandTotal = nullptr;
     QScrollArea* _receiptsArea = nullptr;
     QWidget* _receipts = nullptr;
+    bool _endWaits = false; // the list grew with the pointer on it: its end comes into sight when the pointer leaves
     ScanBurstGuard* _scanGuard = nullptr;
     bool _handingKeyToScan = false;
     QStringList _unprintedAgreed; // the receipts the cashier last chose to drop

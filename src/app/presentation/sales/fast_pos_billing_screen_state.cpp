@@ -119,6 +119,8 @@ QString FastPosBillingScreenState::addToCart(int catalogueIndex)
     if (QString finer = ProductCode::finerPriceRefusal(product.name, QStringLiteral("selling price"), product.sellingPrice, currency());
         !finer.isEmpty())
         return finer;
+    if (!product.taxPercent)
+        return QStringLiteral("The tax rate of %1 could not be read: set it in the product master first.").arg(product.name);
     const int existing = lineOfProduct(product.id);
     // As at the sales desk, no more is sold than the stock holds.
     const double inBasket = existing >= 0 ? lines().at(existing).quantity : 0;
@@ -140,7 +142,7 @@ QString FastPosBillingScreenState::addToCart(int catalogueIndex)
     line.unit = product.unit.isEmpty() ? QStringLiteral("PCS") : product.unit;
     line.price = *product.sellingPrice;
     line.cost = product.purchasePrice.value_or(0);
-    line.taxPercent = product.taxPercent.value_or(18);
+    line.taxPercent = *product.taxPercent;
     addLine(line);
     return {};
 }

@@ -1,4 +1,6 @@
 #include "presentation/sales/invoice_desk_frame.h"
+
+#include "presentation/framework/key_focus.h"
 #include "presentation/widgets/clamped_text_delegate.h"
 
 #include "core/number_text.h"
@@ -205,6 +207,9 @@ void connectActions(InvoiceDeskPane* pane, InvoiceDeskActions* actions)
     QObject::connect(pane, &InvoiceDeskPane::printRequested, actions, &InvoiceDeskActions::printInvoice);
     QObject::connect(pane, &InvoiceDeskPane::openRequested, actions, &InvoiceDeskActions::_openHistoricalSalesInvoiceLookup);
     QObject::connect(pane, &InvoiceDeskPane::importRequested, actions, &InvoiceDeskActions::_showDeliveryOrderImportDialog);
+    // Opened, imported or refused, the next scan goes to the desk's search, never to the button or the list behind.
+    for (auto requested : {&InvoiceDeskPane::openRequested, &InvoiceDeskPane::importRequested})
+        QObject::connect(pane, requested, pane, [pane] { KeyFocus::afterStep(pane); });
 }
 
 QDialog* openLineDialog(QWidget* desk, InvoiceDeskState& state, const QVariantMap& product,

@@ -16,6 +16,7 @@
 #include "presentation/sales/invoice_line_dialogs.h"
 #include "presentation/widgets/row_table.h"
 #include "presentation/framework/screen_parts.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,7 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -368,8 +368,7 @@ void InvoiceDeskPane::_buildDiscountSection(QWidget* box)
     _discountType->addItem(QStringLiteral("Amount"), QStringLiteral("AMOUNT"));
     _discountValue = new QLineEdit(box);
     _discountValue->setAlignment(Qt::AlignRight);
-    _discountValue->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    _discountValue->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*[.]?[0-9]*")), _discountValue));
+    FigureField::mark(_discountValue);
     auto* value = _denseFieldDecoration(QStringLiteral("Discount Amount"), _discountValue, box);
     _discountCaption = value->findChild<QLabel*>();
     // The currency before an amount and "%" after a percentage are labels beside the styled field, which keep their

@@ -54,6 +54,13 @@ DocumentDeskCore::StoredTotals storedTotalsOf(const QVariantMap& header)
     return {figure("cgst_total") + figure("sgst_total") + figure("igst_total") + figure("vat_total"), figure("total_amount")};
 }
 
+// The refusal of a product whose tax rate is not stored or cannot be read.
+QString unreadableTaxRate(const QVariantMap& product)
+{
+    return QStringLiteral("The tax rate of %1 could not be read: set it in the product master first.")
+        .arg(product.value(QStringLiteral("name")).toString());
+}
+
 } // namespace
 
 InvoiceDeskState::InvoiceDeskState(bool spareParts, QObject* parent)
@@ -198,10 +205,15 @@ InvoiceDeskState::LineCheck InvoiceDeskState::checkNewLine(const QVariantMap& pr
     // The line as it will stand: added to the product's line when the cart has one, at the new price.
     const qint64 productId = product.value(QStringLiteral("id")).toLongLong();
     const int existing = lineOfProduct(productId);
-    const QVariant taxPercent = product.value(QStringLiteral("tax_percent"));
+    // The product's tax rate as stored: one that is not stored or cannot be read refuses the product, never 18 % or 0 %.
+    const std::optional<double> taxPercent = NumberText::stored(product.value(QStringLiteral("tax_percent")));
+    if (!taxPercent) {
+        check.error = true;
+        check.message = unreadableTaxRate(product);
+        return check;
+    }
     if (const std::optional<QString> refused =
-            priceRefusal(check.quantity + (existing >= 0 ? lines()[existing].quantity : 0), *price,
-                         taxPercent.isNull() ? 18.0 : NumberText::lenient(taxPercent), existing)) {
+            priceRefusal(check.quantity + (existing >= 0 ? lines()[existing].quantity : 0), *price, *taxPercent, existing)) {
         check.field = LineCheck::priceField;
         check.message = *refused;
         return check;
@@ -325,7 +337,7 @@ void InvoiceDeskState::_commitItemToCartTray(const QVariantMap& product, int ind
     line.unit = textOr(product.value(QStringLiteral("unit")), QStringLiteral("PCS"));
     line.price = price;
     line.cost = cost.isNull() ? 0.0 : NumberText::lenient(cost);
-    line.taxPercent = tax.isNull() ? 18.0 : NumberText::lenient(tax);
+    line.taxPercent = StoredFigure::required(tax, QStringLiteral("Product ") + line.name, QStringLiteral("tax rate"));
     line.reference = reference;
     addLine(line);
 }

@@ -7,6 +7,7 @@
 #include "core/number_text.h"
 #include "presentation/sales/invoice_desk_state.h"
 #include "presentation/widgets/field_message.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -122,8 +123,9 @@ LineEntryDialog::LineEntryDialog(QWidget* parent, InvoiceDeskState& state, const
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     _quantity = new QLineEdit(this);
     _quantity->setInputMethodHints(Qt::ImhDigitsOnly);
+    FigureField::mark(_quantity);
     _price = new QLineEdit(this);
-    _price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    FigureField::mark(_price);
     _reference = new QLineEdit(this);
     _reference->setMaxLength(kReferenceLength);
     _counter = new QLabel(QStringLiteral("0/%1").arg(kReferenceLength), this);

@@ -1,6 +1,7 @@
 #include "presentation/service_billing/service_delivery_order_screen.h"
 #include "presentation/widgets/text_limit.h"
 
+#include "presentation/framework/key_focus.h"
 #include "presentation/service_billing/service_job_card_picker.h"
 #include "presentation/service_billing/service_quotation_import_dialog.h"
 #include "presentation/shell/screen_registry.h"
@@ -24,6 +25,8 @@ QWidget* ServiceDeliveryOrderScreen::_buildDocumentHeader()
                                       [this] { _openJobCardSearchSelectionModal(); });
     _import = _header->addImportButton(QStringLiteral("IMPORT QUOTATION"));
     connect(_import, &QPushButton::clicked, this, &ServiceDeliveryOrderScreen::_showServiceQuotationImportDialog);
+    // The import button is off after an import: the keyboard goes on in the form, never to "← Dashboard".
+    KeyFocus::step(_import, this);
     _header->addReferences(
         _state, [this](const QString& typed) { _state.setContactPerson(typed); },
         [this](const QString& typed) { _state.setContactNumber(typed); });

@@ -676,10 +676,25 @@ void ServiceDocumentState::newDocument()
     notify(Everything);
 }
 
+namespace {
+
+// A figure field of the desk holds what a person typed: a text that reads as another figure than the one the desk
+// shows untouched (a blank reads as that one), or as no figure at all.
+bool typedFigure(const QString& text, double untouched)
+{
+    const std::optional<double> figure = NumberText::read(text.trimmed(), untouched);
+    return !figure || *figure != untouched;
+}
+
+} // namespace
+
 ServiceDocumentState::Entries ServiceDocumentState::entriesNow() const
 {
+    // Any field of the desk counts: a rate typed with no description yet is work as much as a description is.
+    const bool deskTyped = !_descriptionText.trimmed().isEmpty() || !_remarksText.trimmed().isEmpty()
+                           || typedFigure(_quantityText, 1) || typedFigure(_rateText, 0);
     return {_lines, _customerCode, _narration, LeaveGuard::discount(_discountType, _discountPercentText, _discountAmountText),
-            !_descriptionText.trimmed().isEmpty()};
+            deskTyped};
 }
 
 void ServiceDocumentState::markClean()

@@ -273,7 +273,7 @@ private:
         std::optional<int> customerCode;
         QString narration;
         LeaveGuard::Discount discount;
-        bool deskTyped = false; // a description typed on the desk and not added (never so when clean)
+        bool deskTyped = false; // a field of the desk typed in and its line not added (never so when clean)
         bool operator==(const Entries&) const = default;
     };
     Entries entriesNow() const;

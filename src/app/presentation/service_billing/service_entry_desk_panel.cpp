@@ -1,5 +1,7 @@
 #include "presentation/service_billing/service_entry_desk_panel.h"
 
+#include "presentation/widgets/figure_field.h"
+
 #include "presentation/service_billing/decimal_text_input_formatter.h"
 #include "presentation/service_billing/import_parts_dialog.h"
 #include "presentation/service_billing/service_document_state.h"
@@ -106,7 +108,7 @@ ServiceEntryDeskPanel::ServiceEntryDeskPanel(ServiceDocumentState& state, QWidge
     auto* figures = new QHBoxLayout;
     _quantity = new QLineEdit(this);
     _quantity->setAlignment(Qt::AlignRight);
-    _quantity->installEventFilter(this);
+    FigureField::mark(_quantity);
     connect(_quantity, &QLineEdit::textEdited, this, [this](const QString& text) { _state.setQuantityText(text); });
     figures->addWidget(captioned(QStringLiteral("Qty/Hours"), _quantity, this), 1);
     auto* rateBox = new QWidget(this);
@@ -117,7 +119,7 @@ ServiceEntryDeskPanel::ServiceEntryDeskPanel(ServiceDocumentState& state, QWidge
     rateLayout->addWidget(_ratePrefix);
     _rate = new QLineEdit(rateBox);
     _rate->setAlignment(Qt::AlignRight);
-    _rate->installEventFilter(this);
+    FigureField::mark(_rate); // its decimal rule (set below) still refuses an edit that breaks it
     connect(_rate, &QLineEdit::textEdited, this, [this](const QString& text) { _state.setRateText(text); });
     rateLayout->addWidget(_rate, 1);
     auto* rateCaptioned = captioned(QStringLiteral("Rate"), rateBox, this);
@@ -166,15 +168,6 @@ ServiceEntryDeskPanel::ServiceEntryDeskPanel(ServiceDocumentState& state, QWidge
             refresh();
     });
     refresh();
-}
-
-bool ServiceEntryDeskPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    // The quantity and rate select their whole text on focus, so what is typed replaces the value; queued, so that
-    // the click that gave the focus does not place the cursor over the selection.
-    if (event->type() == QEvent::FocusIn && (watched == _quantity || watched == _rate))
-        QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll, Qt::QueuedConnection);
-    return QWidget::eventFilter(watched, event);
 }
 
 void ServiceEntryDeskPanel::refresh()

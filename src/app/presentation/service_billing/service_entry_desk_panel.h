@@ -35,9 +35,6 @@ public:
     // refused, or a posting).
     void focusDescription();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void refresh();
 

@@ -7,6 +7,7 @@
 #include "presentation/framework/user_report.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/framework/screen_parts.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -52,6 +53,7 @@ ServiceLineEditDialog::ServiceLineEditDialog(QWidget* parent, const ServiceLine&
 
     auto* figures = new QHBoxLayout;
     _quantity = new QLineEdit(NumberText::quantity(line.quantity), this);
+    FigureField::mark(_quantity);
     _quantityMessage = new FieldMessage(this);
     _quantityMessage->setObjectName(QStringLiteral("quantityMessage"));
     _rateMessage = new FieldMessage(this);
@@ -64,6 +66,7 @@ ServiceLineEditDialog::ServiceLineEditDialog(QWidget* parent, const ServiceLine&
     rateRow->setContentsMargins(0, 0, 0, 0);
     rateRow->addWidget(new QLabel(_currency.symbol + QLatin1Char(' '), rateBox));
     _rate = new QLineEdit(_currency.costFigure(line.rate), rateBox);
+    FigureField::mark(_rate);
     rateRow->addWidget(_rate, 1);
     auto* rateCell = captioned(QStringLiteral("Rate"), rateBox, this);
     rateCell->layout()->addWidget(_rateMessage);

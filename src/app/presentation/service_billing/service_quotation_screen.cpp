@@ -4,6 +4,7 @@
 #include "presentation/widgets/account_pick_dialog.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/documents/return_desk_widgets.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +38,7 @@ QWidget* ServiceQuotationScreen::_buildDocumentHeader()
     _validity = _header->field(QStringLiteral("Validity Days"));
     _validity->setFixedWidth(140);
     _validity->setInputMethodHints(Qt::ImhDigitsOnly);
+    FigureField::mark(_validity);
     connect(_validity, &QLineEdit::textEdited, &_state, &ServiceQuotationScreenState::setValidityText);
     auto* days = new QLabel(QStringLiteral("days"), _header);
     days->setStyleSheet(QStringLiteral("color: #64748b;"));

@@ -144,6 +144,10 @@ JobQueries::ServiceDocumentFields ServiceScreenState::documentFields(int partyCo
     fields.discountPercent = totals.discountPercent;
     fields.discountAmount = totals.discount;
     fields.tax = {totals.cgst, totals.sgst, totals.igst, totals.vat};
+    // The rate the document charges: the company's, or a reopened document's own while its stored figures stand (its
+    // stored tax on its taxable value, so that a document taxed at an earlier rate is saved again as it stands).
+    const bool stored = _document.storedTotals() && totals.taxableAmount > 0 && totals.totalTax > 0;
+    fields.taxPercent = stored ? totals.totalTax / totals.taxableAmount * 100 : _document.taxRate();
     fields.grandTotal = totals.grandTotal;
     fields.refDocNumber = _refDocNumber.trimmed();
     fields.refDocDate = _refDocDate ? _refDocDate->toString(Qt::ISODate) : QString();

@@ -136,6 +136,14 @@ ConfigurationScreen::ConfigurationScreen(QWidget* parent) : QWidget(parent)
     layout->addWidget(_body, 1);
 
     connect(_tabs, &QTabBar::currentChanged, this, [this](int index) { _state.setCurrentTab(static_cast<Tab>(index)); });
+    // A tab clicked: its page, with the keyboard in its first field (never left on a button of the page before).
+    connect(_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index < 0 || !_tabs->isTabEnabled(index))
+            return;
+        _tabs->setCurrentIndex(index);
+        if (!KeyFocus::toFirstField(_pages->currentWidget()))
+            KeyFocus::toStart(_pages->currentWidget());
+    });
     // "DISCARD MODIFICATIONS" leaves as the "Dashboard" button does: edits not committed are asked about first.
     connect(_discard, &QPushButton::clicked, this, [this] { AppNavigator::close(this); });
     connect(_commit, &QPushButton::clicked, this, [this] { _state._saveModifiedConfigurations(); });

@@ -3,6 +3,7 @@
 #include "presentation/setup/configuration_screen_parts.h"
 #include "presentation/widgets/field_message.h"
 #include "presentation/widgets/icons.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -84,7 +85,7 @@ QWidget* ConfigurationScreen::_buildCompanyProfileTab()
     markupRow->addWidget(_field(Text::Markup, QStringLiteral("Default Selling Price Markup Percent (%)")));
     QLineEdit* markup = _edits.value(Text::Markup);
     markup->setMaximumWidth(260);
-    markup->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    FigureField::mark(markup);
     auto* percent = new QLabel(QStringLiteral("%"), page);
     percent->setStyleSheet(QStringLiteral("font-weight: bold; color: #475569;"));
     markupRow->addWidget(percent, 0, Qt::AlignVCenter);

@@ -9,6 +9,7 @@
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/widgets/field_message.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,7 +85,16 @@ SetupScreen::SetupScreen(const QString& companyName, const QString& databaseFile
     : QWidget(parent), _state(companyName, databaseFile)
 {
     setObjectName(QStringLiteral("SetupScreen"));
-    LeaveGuard::watch(this, [this] { return _state.unsavedEntries(); });
+    // DISCARD of the typed details leaves no half-made company in the company list.
+    LeaveGuard::set(this, [this] {
+        const QString unsaved = _state.unsavedEntries();
+        if (unsaved.isEmpty())
+            return true;
+        if (!LeaveGuard::askToDrop(this, unsaved))
+            return false;
+        _state.dropUnfinishedCompany();
+        return true;
+    });
     _loading = new QStackedWidget;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -261,7 +271,7 @@ SetupScreen::InputField SetupScreen::_buildInputField(Field field, const QString
     input.edit = new QLineEdit(_state.field(field));
     input.edit->setPlaceholderText(hint);
     if (isNumeric)
-        input.edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        FigureField::mark(input.edit);
     input.edit->setObjectName(name);
     input.edit->setStyleSheet(FieldMessage::fieldFrame(false));
     input.error = new FieldMessage;
@@ -414,27 +424,7 @@ QWidget* SetupScreen::_buildStep3()
     layout->addWidget(bankName.box);
     layout->addWidget(bank.box);
     layout->addStretch();
-    _handleAmountFieldSelection(cash.edit);
-    _handleAmountFieldSelection(bank.edit);
     return page;
-}
-
-void SetupScreen::_handleAmountFieldSelection(QLineEdit* edit)
-{
-    // Entering an amount field selects its whole text, so typing replaces the "0.00".
-    class SelectAllOnFocus : public QObject {
-    public:
-        using QObject::QObject;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::FocusIn) {
-                auto* line = static_cast<QLineEdit*>(watched);
-                QTimer::singleShot(0, line, [line] { line->selectAll(); });
-            }
-            return false;
-        }
-    };
-    edit->installEventFilter(new SelectAllOnFocus(edit));
 }
 
 // ---- Dates and errors ----

@@ -83,6 +83,9 @@ public:
     // "the typed details" when a typed field differs from what the wizard opened with, else empty (see
     // LeaveGuard::entries): nothing of the wizard is stored until it finishes.
     QString unsavedEntries() const;
+    // DISCARD of the wizard's entries: the company it was opened for, while its setup is pending, goes from the
+    // company list with its file, so that no half-made company stays behind; a company set up stays.
+    void dropUnfinishedCompany();
 
     // The selected region's and currency's master rows, if the selection names one.
     std::optional<QVariantMap> selectedRegion() const;
@@ -183,7 +186,6 @@ private:
     QComboBox* _buildDropdownField(QVBoxLayout* into, const QString& label);
     InputField _buildInputField(SetupScreenState::Field field, const QString& label, const QString& hint = {},
                                 bool isNumeric = false);
-    void _handleAmountFieldSelection(QLineEdit* edit);
     // Shows a report in the bar in its kind's colour: an error stays until the person acts after its time to be read
     // (what comes meanwhile is shown under it); anything else goes after that time.
     void _showMessage(ToastType type, const QString& message);

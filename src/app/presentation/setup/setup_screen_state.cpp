@@ -4,6 +4,7 @@
 #include "core/app_exception.h"
 #include "core/company_currency.h"
 #include "core/app_paths.h"
+#include "data/company_file/company_file_facts.h"
 #include "data/company_file/database_helper.h"
 #include "data/company_file/registry_database_helper.h"
 #include "core/number_text.h"
@@ -14,6 +15,7 @@
 #include "presentation/framework/leave_guard.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -66,6 +68,23 @@ QStringList SetupScreenState::typedFields() const
 QString SetupScreenState::unsavedEntries() const
 {
     return LeaveGuard::entries(0, typedFields() != _openingFields);
+}
+
+void SetupScreenState::dropUnfinishedCompany()
+{
+    if (_completed)
+        return;
+    try {
+        if (!RegistryDatabaseHelper::instance().removePendingCompany(databaseFile))
+            return;
+        if (DatabaseHelper::instance().selectedFileName() == databaseFile)
+            DatabaseHelper::instance().closeCurrentDatabase();
+        const QString file = CompanyFile::path(databaseFile);
+        for (const QString& part : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+            QFile::remove(file + part);
+    } catch (const std::exception& e) {
+        userReport().error(QStringLiteral("The company not set up could not be taken off the list: ") + errorText(e));
+    }
 }
 
 const QStringList& SetupScreenState::industryTypes()

@@ -1,4 +1,5 @@
 #include "presentation/widgets/affixed_field.h"
+#include "presentation/widgets/figure_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,7 @@ AffixedField::AffixedField(const QString& prefix, const QString& suffix, QWidget
         affix->hide();
     }
     _edit->setAlignment(Qt::AlignRight);
-    _edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    FigureField::mark(_edit);
     layout->addWidget(_prefix);
     layout->addWidget(_edit, 1);
     layout->addWidget(_suffix);
