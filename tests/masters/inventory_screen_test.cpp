@@ -5,6 +5,7 @@
 #include "presentation/widgets/field_message.h"
 #include "support/widget_helpers.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -130,8 +131,10 @@ TEST_F(ProductMasterTest, TheNoteOfAPriceStoredFinerReadsWhole)
     emit screen.table()->activated(screen.table()->model()->index(0, 0));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
-    auto* note = screen.fieldEdit(F::SellingPrice)->parentWidget()->findChild<FieldMessage*>();
-    ASSERT_NE(note, nullptr);
+    // The field's cell holds its caption and, last, its note (a FieldMessage has no type of its own to look for).
+    const auto labels = screen.fieldEdit(F::SellingPrice)->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(labels.size(), 2);
+    const auto* note = static_cast<const FieldMessage*>(labels.last());
     ASSERT_TRUE(note->isVisible());
     EXPECT_TRUE(note->fullText().startsWith("Stored finer than prices are kept")) << note->fullText().toStdString();
     EXPECT_FALSE(note->isCut()) << "cut to \"" << note->text().toStdString() << "\"";

@@ -948,8 +948,24 @@ void DesktopToast::show(QWidget* context, const QString& message, ToastType type
     timer->start();
     if (type == ToastType::error)
         atNextAction(toast, [entry] { return entry && entry->_read && (!entry->inStrip() || entry->_hovered); }, [entry] {
-            if (entry && toasts().contains(entry))
+            if (!entry || !toasts().contains(entry))
+                return;
+            // A failure's card going by is no sign it was read: the failure is listed in the window's strip, where
+            // it stays until the pointer has been on it (and the person acts after).
+            ToastStrip* strip = entry->_failure && !entry->inStrip() ? stripOf(entry->_window) : nullptr;
+            if (!strip) {
                 removeSoon(entry);
+                return;
+            }
+            QTimer::singleShot(0, entry, [entry, to = QPointer<ToastStrip>(strip)] {
+                if (!entry || !to || !toasts().contains(entry))
+                    return;
+                entry->moveToStrip(to);
+                atNextAction(entry, [entry] { return entry && entry->_hovered; }, [entry] {
+                    if (entry && toasts().contains(entry))
+                        removeSoon(entry);
+                });
+            });
         });
 }
 
