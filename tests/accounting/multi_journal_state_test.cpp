@@ -256,6 +256,29 @@ TEST_F(MultiJournalState, BillPopupOffersOpenBillsAndAppliesOnlyAnExactNet)
     EXPECT_EQ(state._openBillAllocation(0)->openBillCount(), "1 open bill");
 }
 
+// A credit note posted against an invoice later leaves the invoice's own date in the bill's row, the date the saved
+// journal prints; the bills still come in the order of their latest rows.
+TEST_F(MultiJournalState, BillPopupShowsEachBillsOwnDateAfterACreditNote)
+{
+    addBill(kCustomer, "INV-7", "2026-12-15", 1000, 1);
+    addBill(kCustomer, "INV-8", "2026-12-16", 300, 1);
+    addBill(kCustomer, "INV-7", "2026-12-18", 200, -1); // the credit note against INV-7
+    add(kCustomer, "800", -1);
+    add(kSales, "800", 1);
+
+    auto popup = state._openBillAllocation(0);
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(popup->openRows.size(), 2);
+    EXPECT_EQ(popup->openRows[0].bill.billNo, "INV-8");
+    EXPECT_EQ(popup->openRows[1].bill.billNo, "INV-7");
+    EXPECT_EQ(shownDate(popup->openRows[1].bill.billDate), "15/12/2026") << "the credit note's date shown as the bill's";
+    EXPECT_EQ(shownDate(popup->openRows[0].bill.billDate), "16/12/2026");
+    popup->openRows[1].amountText = "800";
+    const auto applied = popup->apply();
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->at(0).billDate, "2026-12-15");
+}
+
 TEST_F(MultiJournalState, JobPopupBalancesOnTheSignedSumAndNeedsAJobAndAnAmountPerRow)
 {
     add(kProjectExpenses, "1000", 1, "site work");

@@ -1,11 +1,13 @@
 #include "support/widget_helpers.h"
 
+#include "core/app_exception.h"
 #include "presentation/framework/app_navigator.h"
 #include "presentation/framework/app_utils.h"
 #include "presentation/framework/desktop_toast.h"
 #include "presentation/widgets/elided_label.h"
 
 #include <QDialog>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -172,4 +174,75 @@ TEST(ToastStrip, ARefusalGoesWhenItsPageIsLeftOrWhatItRefusedIsMended)
     AppNavigator::pop();
     settle();
     EXPECT_FALSE(refusal);
+}
+
+// A failure (told with the reason of what went wrong) stays until it has been read: neither a later success of its
+// page after the person's next key, nor another page opening over it, nor its time takes it away; read (the pointer
+// on its line) and followed by a key, it goes.
+TEST(ToastStrip, AFailureStaysThroughSuccessesAndPagesUntilItIsRead)
+{
+    MainWindow main;
+    main.window.resize(1280, 720);
+    main.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main.window));
+    QWidget* counter = main.pages->currentWidget();
+
+    const QString reason = AppUtils::errorText(AppException(QStringLiteral("Paper out")));
+    AppUtils::toastError(counter, QStringLiteral("POS Invoice INV/26-27/0007: sale saved, receipt failed: ") + reason);
+    QPointer<ToastView> failure = DesktopToast::current();
+    ASSERT_TRUE(failure && failure->inStrip());
+    fireTimer(failure->lifetime());
+    QTest::keyClick(&main.window, Qt::Key_F2);
+    AppUtils::toastSuccess(counter, "POS Invoice INV/26-27/0008 completed!");
+    settle();
+    ASSERT_TRUE(failure) << "taken away by the next sale's success";
+
+    AppNavigator::push(MainWindow::captioned("PDF PREVIEW"));
+    settle();
+    ASSERT_TRUE(failure) << "taken away by the page that opened";
+    EXPECT_TRUE(main.strip->lines().contains(failure.data()));
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(failure, &enter);
+    QTest::keyClick(&main.window, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(failure) << "read and followed by a key";
+}
+
+// Each message is its page's and its company's: a success goes when the person leaves its page (but for one told in
+// the step that opened the new page), and replacing every page, as leaving the company does, takes every message
+// away, failures included.
+TEST(ToastStrip, MessagesGoWithTheirPageAndTheirCompany)
+{
+    MainWindow main;
+    main.window.resize(1280, 720);
+    main.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main.window));
+    QWidget* counter = main.pages->currentWidget();
+
+    AppUtils::toastSuccess(counter, "POS Invoice INV/26-27/0160 completed!");
+    QPointer<ToastView> completed = DesktopToast::current();
+    ASSERT_TRUE(completed && completed->inStrip());
+    QTest::keyClick(&main.window, Qt::Key_F5);
+    AppNavigator::push(MainWindow::captioned("SALES INVOICE"));
+    settle();
+    EXPECT_FALSE(completed) << "outlived its page";
+
+    QWidget* desk = AppNavigator::top();
+    AppUtils::toastSuccess(desk, "PDF Saved successfully!");
+    QPointer<ToastView> saved = DesktopToast::current();
+    AppNavigator::push(MainWindow::captioned("PDF PREVIEW")); // in the same step
+    settle();
+    ASSERT_TRUE(saved) << "told in the step that opened the page";
+
+    AppUtils::toastError(AppNavigator::top(), QStringLiteral("The invoice could not be saved as a PDF: ")
+                                                  + AppUtils::errorText(AppException(QStringLiteral("disk full"))));
+    QPointer<ToastView> failure = DesktopToast::current();
+    ASSERT_TRUE(failure);
+    AppNavigator::setRoot(MainWindow::captioned("COMPANY LIST"));
+    settle();
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(failure);
+    EXPECT_TRUE(DesktopToast::shown().isEmpty());
+    EXPECT_TRUE(main.strip->lines().isEmpty());
 }

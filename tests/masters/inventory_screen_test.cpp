@@ -2,8 +2,10 @@
 #include "product_master_fixture.h"
 
 #include "presentation/masters/inventory_screen.h"
+#include "presentation/widgets/field_message.h"
 #include "support/widget_helpers.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -114,6 +116,28 @@ TEST_F(ProductMasterTest, ScreenFiltersItsTableAndEditsTheChosenLine)
     EXPECT_TRUE(screen.fieldEdit(F::CostRate)->isReadOnly());
     EXPECT_EQ(screen.saveButton()->text(), "UPDATE PRODUCT");
     EXPECT_TRUE(table->model()->index(1, 0).data(Qt::BackgroundRole).isValid());
+}
+
+// The note under a price stored finer than prices are kept reads whole beside its field, in the half of the form the
+// price takes.
+TEST_F(ProductMasterTest, TheNoteOfAPriceStoredFinerReadsWhole)
+{
+    fillNew("Hammer", "H-1");
+    ASSERT_TRUE(state->_processSingleProductCreationRoutine());
+    sql::exec(db(), "UPDATE products SET selling_price = 99.99996");
+    InventoryScreen screen;
+    screen.resize(1280, 720);
+    screen.show();
+    emit screen.table()->activated(screen.table()->model()->index(0, 0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    // The field's cell holds its caption and, last, its note (a FieldMessage has no type of its own to look for).
+    const auto labels = screen.fieldEdit(F::SellingPrice)->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(labels.size(), 2);
+    const auto* note = static_cast<const FieldMessage*>(labels.last());
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->fullText().startsWith("Stored finer than prices are kept")) << note->fullText().toStdString();
+    EXPECT_FALSE(note->isCut()) << "cut to \"" << note->text().toStdString() << "\"";
 }
 
 // Another product loaded for editing, or CANCEL EDIT, over a changed form asks first; Enter keeps the change.

@@ -6,6 +6,13 @@
 #include "data/company_file/sql.h"
 #include "presentation/framework/user_report.h"
 #include "presentation/printing/invoice_printing.h"
+#include "presentation/framework/app_navigator.h"
+#include "presentation/framework/desktop_toast.h"
+#include "support/widget_helpers.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -101,3 +108,36 @@ TEST_F(InvoicePrintModeTest, PreviewModeAndNoModeOpenThePreview)
 }
 
 } // namespace
+
+// In the main window, the reason the printer was not used is still listed once the preview page has opened over the
+// desk that printed.
+TEST_F(InvoicePrintModeTest, TheReasonStaysListedOverThePreviewPage)
+{
+    ShownWindow shown;
+    auto* pages = new QStackedWidget;
+    auto* layout = new QVBoxLayout(&shown.window);
+    layout->addWidget(pages, 1);
+    layout->addWidget(new ToastStrip);
+    AppNavigator::attach(pages);
+    auto* desk = new QLabel(QStringLiteral("SALES INVOICE"));
+    AppNavigator::setRoot(desk);
+    QCoreApplication::processEvents();
+
+    sql::exec(db(), "UPDATE company_profile SET invoice_print_mode = 'DIRECT', pos_printer_name = ''");
+    ToastReport toasts(desk);
+    QTest::keyClick(&shown.window, Qt::Key_P); // the person's PRINT
+    InvoicePrinting::print("%PDF-bytes", "SalesInvoice_INV_26-27_0001.pdf", toasts, [](const QByteArray&, const QString&) {
+        AppNavigator::push(new QLabel(QStringLiteral("PDF PREVIEW")));
+    });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(AppNavigator::depth(), 2);
+    QStringList listed;
+    for (const ToastView* toast : DesktopToast::shown())
+        listed << toast->message();
+    EXPECT_EQ(listed, QStringList{"No printer is set for direct printing; the invoice opens in the preview."});
+
+    for (ToastView* toast : DesktopToast::shown())
+        delete toast;
+    AppNavigator::attach(nullptr);
+}

@@ -251,3 +251,38 @@ TEST_F(DeliveryOrderImportTest, TheWindowImportsThePickedOrdersAndReportsTheOutc
     EXPECT_FALSE(state.isLoading());
     AppNavigator::attach(nullptr);
 }
+
+// The refusal to import for a cash sale stands while the desk's party is cash, and goes once a credit customer is
+// picked.
+TEST_F(DeliveryOrderImportTest, TheRefusalGoesOnceACreditCustomerIsPicked)
+{
+    QStackedWidget stack;
+    stack.resize(1280, 800);
+    AppNavigator::attach(&stack);
+    auto* screen = new BillingScreen;
+    AppNavigator::setRoot(screen);
+    stack.show();
+    QCoreApplication::processEvents();
+    const auto refused = [] {
+        for (const ToastView* toast : DesktopToast::shown())
+            if (toast->message() == "Please select a credit customer before importing Delivery Orders.")
+                return true;
+        return false;
+    };
+
+    screen->pane()->importButton()->click();
+    ASSERT_TRUE(refused());
+    QTest::keyClick(&stack, Qt::Key_Shift);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(refused()) << "nothing mended yet";
+    for (const QVariantMap& account : screen->state().customerAccounts())
+        if (account["code"].toInt() == 100001)
+            screen->state().pickCustomer(account);
+    QTest::keyClick(&stack, Qt::Key_Shift);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(refused()) << "stayed after the customer was picked";
+    for (ToastView* toast : DesktopToast::shown())
+        delete toast;
+    AppNavigator::attach(nullptr);
+}

@@ -22,6 +22,7 @@
 #include <QCursor>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTextLayout>
 
@@ -607,3 +608,55 @@ TEST(ReceiptPrintChoiceNames, TheReceiptsAreNamedAsAQuestionNamesThem)
 }
 
 } // namespace
+
+namespace {
+
+// The counter as the main window holds it: a page over the toast strip.
+struct CounterWindow {
+    QWidget window;
+    QStackedWidget* pages = new QStackedWidget;
+    FastPosBillingScreen* counter = new FastPosBillingScreen;
+    CounterWindow()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(pages, 1);
+        layout->addWidget(new ToastStrip);
+        AppNavigator::attach(pages);
+        AppNavigator::setRoot(counter);
+        window.resize(1280, 720);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    ~CounterWindow()
+    {
+        for (ToastView* toast : DesktopToast::shown())
+            delete toast;
+        AppNavigator::attach(nullptr);
+    }
+};
+
+} // namespace
+
+// A receipt that failed on the configured printer is still listed after the next sale is completed, however long the
+// cashier took over it.
+TEST_F(PosCounterReceiptTest, AFailedReceiptIsStillListedAfterTheNextSale)
+{
+    sql::exec(db(), "UPDATE company_profile SET pos_printer_name = 'Thermal'");
+    CounterWindow main;
+    main.counter->scanGuard()->setClock([this] { return now; });
+    failure = "Paper out";
+    sell(main.counter, "8901000000011");
+    const QString failed = "POS Invoice INV/26-27/0001: sale saved, receipt failed: Paper out";
+    ASSERT_TRUE(toasts().contains(failed)) << toasts().join(" | ").toStdString();
+    for (ToastView* toast : DesktopToast::shown())
+        fireTimer(toast->lifetime());
+
+    failure.clear();
+    sell(main.counter, "8901000000028");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(printed.size(), 1);
+    EXPECT_TRUE(toasts().contains(failed)) << toasts().join(" | ").toStdString();
+}

@@ -1,5 +1,6 @@
 #include "setup_fixture.h"
 #include "presentation/widgets/field_message.h"
+#include "support/widget_helpers.h"
 
 #include "data/company_file/sql.h"
 
@@ -98,9 +99,14 @@ TEST_F(SetupScreenWidgetTest, FailedCommitShowsTheErrorBarAndStaysOnStepThree)
     EXPECT_EQ(state.currentStep, 3);
     EXPECT_TRUE(child<QPushButton>(screen, "primaryStep")->isVisible());
 
+    // The error stays past its time until the person acts after it, as on the desks.
     QTimer& timer = screen.errorBarTimer();
     ASSERT_TRUE(timer.isActive());
-    timer.start(0);
+    QTest::keyClick(&screen, Qt::Key_Shift); // while it is being read
+    fireTimer(&timer);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screen.errorBarVisible()) << "hidden by its timer before the person acted";
+    QTest::keyClick(&screen, Qt::Key_Shift);
     QCoreApplication::processEvents();
     EXPECT_FALSE(screen.errorBarVisible());
 }

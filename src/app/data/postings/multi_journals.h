@@ -13,7 +13,7 @@ namespace MultiJournals {
 // One bill a party line falls on: an open bill of the party ledger or a new bill.
 struct BillAllocation {
     QString billNo;
-    QString billDate;     // the open bill's latest date, or the day the new bill was entered (neither is posted)
+    QString billDate;     // the open bill's own date, or the day the new bill was entered (neither is posted)
     double amount = 0;    // above 0
     int accountSign = 1;  // the side of the party ledger row: +1 Dr, -1 Cr
     bool isNewBill = false;

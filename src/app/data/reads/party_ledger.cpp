@@ -129,12 +129,13 @@ QList<OpenBill> openBills(int partyCode, BillDate billDate)
         QDate day;
         qint64 firstId;
     };
-    // Each bill number's rows summed row by row (every amount read), dated by the earliest (latest), named by the
-    // voucher of the first row.
+    // Each bill number's rows summed row by row (every amount read), ordered by the earliest (latest) date, named by
+    // the voucher of the first row.
     struct Summed {
         OpenBill bill;
         qint64 firstId;
         double balance = 0;
+        QString ordered; // the earliest (latest) date of its rows
     };
     std::vector<Summed> summed;
     QHash<QString, size_t> billAt;
@@ -148,13 +149,13 @@ QList<OpenBill> openBills(int partyCode, BillDate billDate)
                      const auto at = billAt.constFind(billNo);
                      if (at == billAt.constEnd()) {
                          billAt.insert(billNo, summed.size());
-                         summed.push_back({{billNo, date, {}, cells.text(3), 0}, cells.integer(0), amount});
+                         summed.push_back({{billNo, date, {}, cells.text(3), 0}, cells.integer(0), amount, date});
                          return;
                      }
                      Summed& bill = summed[*at];
                      bill.balance += amount;
-                     if (latest ? bill.bill.billDate < date : date < bill.bill.billDate)
-                         bill.bill.billDate = date;
+                     if (latest ? bill.ordered < date : date < bill.ordered)
+                         bill.ordered = date;
                  });
     std::vector<Found> found;
     for (Summed& bill : summed) {
@@ -162,10 +163,14 @@ QList<OpenBill> openBills(int partyCode, BillDate billDate)
         const qint64 minor = Money::minor(bill.balance, d);
         if (minor == 0)
             continue;
-        const QDate day = BillAgeing::billDay(bill.bill.billDate);
-        bill.bill.billDay = day.toString(Qt::ISODate);
+        // Going by the latest date, a bill still shows its own date: that of the row that raised it, not of a note
+        // against it.
+        if (!latest)
+            bill.bill.billDate = bill.ordered;
+        const QDate own = BillAgeing::billDay(bill.bill.billDate);
+        bill.bill.billDay = own.toString(Qt::ISODate);
         bill.bill.balance = Money::fromMinor(minor, d);
-        found.push_back({std::move(bill.bill), day, bill.firstId});
+        found.push_back({std::move(bill.bill), latest ? BillAgeing::billDay(bill.ordered) : own, bill.firstId});
     }
     // Oldest first, undated bills before all others, then in posting order (or by bill number).
     std::sort(found.begin(), found.end(), [latest](const Found& a, const Found& b) {

@@ -37,13 +37,14 @@ int createParty(Transaction& txn, const NewParty& party);
 // belongs to the bill it settles).
 struct OpenBill {
     QString billNo;
-    QString billDate;      // the earliest (or latest) stored bill date, as stored
+    QString billDate;      // the earliest stored bill date, as stored; going by the latest, the bill's own (first row's)
     QString billDay;       // that date's day as yyyy-MM-dd; empty when it is no readable date
     QString voucherNumber; // the voucher of the bill's first row
     double balance = 0;    // amount × account_sign summed, in the company's minor units: debit above 0
 };
 // Which date of its rows a bill goes by, and what orders bills of one day: the earliest date and posting order
-// (receipts, payments, statements), or the latest date and the bill number (journals).
+// (receipts, payments, statements), or the latest date and the bill number (journals; each bill still shows the
+// date of the row that raised it).
 enum class BillDate { Earliest, Latest };
 // The party's bills whose balance is not 0 in the company's minor units, oldest first (undated bills first). A stored
 // amount or sign that cannot be read throws AppException naming the bill: no balance leaves it out.

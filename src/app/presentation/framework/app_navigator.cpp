@@ -1,5 +1,6 @@
 #include "presentation/framework/app_navigator.h"
 
+#include "presentation/framework/desktop_toast.h"
 #include "presentation/framework/key_focus.h"
 #include "presentation/framework/leave_guard.h"
 #include "presentation/framework/window_scan_guard.h"
@@ -121,6 +122,8 @@ void AppNavigator::setRoot(QWidget* page)
     QStackedWidget* s = stack();
     if (!s)
         return;
+    // Every page goes, and what was told on them with it: the company they were about is left.
+    DesktopToast::clearAll();
     while (s->count() > 0) {
         QWidget* old = s->widget(s->count() - 1);
         s->removeWidget(old);

@@ -17,7 +17,7 @@ public:
     // The scan guard of the window of the pages (tests set its clock); nullptr when no stack is attached.
     static ScanBurstGuard* scanGuard();
 
-    // Replaces every page with this one (the stack takes ownership).
+    // Replaces every page with this one (the stack takes ownership); the messages told on the pages replaced go.
     static void setRoot(QWidget* page);
     // Shows a page on top; `onReturn` runs after it is closed.
     static void push(QWidget* page, std::function<void()> onReturn = {});

@@ -28,9 +28,11 @@ void AppUtils::toastInfo(QWidget* context, const QString& message)
 
 QString AppUtils::errorText(const std::exception& error)
 {
-    if (const auto* own = dynamic_cast<const AppException*>(&error))
-        return own->message();
-    return QString::fromStdString(error.what());
+    // What is told with this reason is a failure, which stays until read.
+    const auto* own = dynamic_cast<const AppException*>(&error);
+    const QString text = own ? own->message() : QString::fromStdString(error.what());
+    DesktopToast::markFailure(text);
+    return text;
 }
 
 QWidget* AppUtils::mainWindow(QWidget* context)

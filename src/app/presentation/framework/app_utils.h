@@ -18,6 +18,7 @@ public:
     static void toastInfo(QWidget* context, const QString& message);
     // The main window that `context` belongs to (the owner of the dialog it may be in); the active window without one.
     static QWidget* mainWindow(QWidget* context);
-    // The text screens show for a failure: the message of the program's own errors, else the raw text.
+    // The text screens show for a failure: the message of the program's own errors, else the raw text. A message told
+    // with it is a failure, which stays until read (DesktopToast::markFailure).
     static QString errorText(const std::exception& error);
 };

@@ -175,6 +175,42 @@ quint64& presses()
     return count;
 }
 
+// Texts marked as naming a failure, the newest last; each marks the next error told with it, and the oldest give way.
+constexpr int kMarksKept = 16;
+QStringList& failureMarks()
+{
+    static QStringList marks;
+    return marks;
+}
+
+// Whether `message` names a marked failure; the mark it names is used up.
+bool takeFailureMark(const QString& message)
+{
+    QStringList& marks = failureMarks();
+    for (qsizetype i = marks.size() - 1; i >= 0; --i)
+        if (message.contains(marks.at(i))) {
+            marks.removeAt(i);
+            return true;
+        }
+    return false;
+}
+
+// Refusals marked with what makes them stand, the newest last.
+QList<std::pair<QString, std::function<bool()>>>& refusalMarks()
+{
+    static QList<std::pair<QString, std::function<bool()>>> marks;
+    return marks;
+}
+
+std::function<bool()> takeRefusalMark(const QString& message)
+{
+    auto& marks = refusalMarks();
+    for (qsizetype i = marks.size() - 1; i >= 0; --i)
+        if (marks.at(i).first == message)
+            return marks.takeAt(i).second;
+    return {};
+}
+
 // The text of the button beside the strip's newest line: how many lines are not shown, or, where the newest is cut,
 // where to read it whole.
 QString moreText(int others)
@@ -711,6 +747,27 @@ bool ToastView::event(QEvent* event)
 
 namespace {
 
+// Takes away the refusals whose cause the person has mended.
+void dropMended()
+{
+    for (ToastView* toast : DesktopToast::shown())
+        if (toast->mended())
+            removeNow(toast);
+}
+
+// Looks once the event loop turns, when the press has done what it does.
+void dropMendedSoon()
+{
+    static bool due = false;
+    if (due)
+        return;
+    due = true;
+    QTimer::singleShot(0, qApp, [] {
+        due = false;
+        dropMended();
+    });
+}
+
 // A press on a toast closes it; the press goes on to the control under the card (the card lets clicks through).
 class PressCloses : public QObject {
 public:
@@ -719,11 +776,14 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress)
+        if (event->type() == QEvent::KeyPress) {
             ++presses();
+            dropMendedSoon();
+        }
         if (event->type() != QEvent::MouseButtonPress)
             return false;
         ++presses();
+        dropMendedSoon();
         const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         for (ToastView* toast : DesktopToast::shown())
             if (toast->isVisible() && toast->spot().contains(at))
@@ -759,6 +819,7 @@ protected:
         _due = true;
         QTimer::singleShot(0, this, [this] {
             _due = false;
+            dropMended();
             for (ToastView* toast : DesktopToast::shown())
                 if (!toast->stillFree())
                     toast->place();
@@ -769,6 +830,12 @@ protected:
 private:
     bool _due = false;
 };
+
+// Whether `toast` refuses what the person asked for (an error or a warning that is no failure).
+bool refusal(const ToastView* toast)
+{
+    return !toast->isFailure() && (toast->type() == ToastType::error || toast->type() == ToastType::warning);
+}
 
 // The page of the main window's page stack that `context` is on, or a dialog of, or nullptr.
 QWidget* pageOf(QWidget* context)
@@ -796,13 +863,16 @@ void DesktopToast::show(QWidget* context, const QString& message, ToastType type
     // A line of the strip not read yet stays too, while the strip keeps few such lines (the oldest gives way).
     // A success of a page takes away the page's refusals that have been up for their time and were told before the
     // person's last action: what they refused is mended.
+    // A failure is not a refusal: no success takes it away.
     QWidget* page = pageOf(context);
+    const bool failure = type == ToastType::error && takeFailureMark(message);
+    std::function<bool()> holds = takeRefusalMark(message);
     QList<ToastView*> unread;
     for (ToastView* shown : DesktopToast::shown()) {
         if (shown->message() == message)
             removeNow(shown);
-        else if (type == ToastType::success && page && shown->_bound && shown->_page == page && shown->_timeUp
-                 && shown->_action < presses())
+        else if (type == ToastType::success && page && shown->_bound && shown->_page == page && refusal(shown)
+                 && shown->_timeUp && shown->_action < presses())
             removeNow(shown);
         else if (shown->type() != ToastType::error && shown->inStrip() && !shown->_hovered)
             unread << shown;
@@ -817,19 +887,27 @@ void DesktopToast::show(QWidget* context, const QString& message, ToastType type
     static QPointer<ScreenWatch> screenWatch;
     if (!screenWatch)
         screenWatch = new ScreenWatch(qApp);
-    // A page's refusals go when another page takes its place (left, or closed).
+    // A page's refusals go when another page takes its place (left, or closed); its other messages too, but for one
+    // told in the step that opened the new page, which is the new page's. Its failures stay.
     if (QStackedWidget* stack = AppNavigator::stack(); stack && !stack->property("toastsFollowPages").toBool()) {
         stack->setProperty("toastsFollowPages", true);
         QObject::connect(stack, &QStackedWidget::currentChanged, stack, [stack] {
-            for (ToastView* shown : DesktopToast::shown())
-                if (shown->_bound && shown->_page != stack->currentWidget())
+            for (ToastView* shown : DesktopToast::shown()) {
+                if (!shown->_bound || shown->_page == stack->currentWidget())
+                    continue;
+                if (refusal(shown) || shown->_action < presses())
                     removeNow(shown);
+                else
+                    shown->_page = stack->currentWidget();
+            }
         });
     }
     QWidget* window = AppUtils::mainWindow(context);
     auto* toast = new ToastView(window, message, type);
     toast->_action = presses();
-    if (page && (type == ToastType::error || type == ToastType::warning)) {
+    toast->_failure = failure;
+    toast->_holds = std::move(holds);
+    if (page && !failure) {
         toast->_page = page;
         toast->_bound = true;
     }
@@ -870,9 +948,51 @@ void DesktopToast::show(QWidget* context, const QString& message, ToastType type
     timer->start();
     if (type == ToastType::error)
         atNextAction(toast, [entry] { return entry && entry->_read && (!entry->inStrip() || entry->_hovered); }, [entry] {
-            if (entry && toasts().contains(entry))
+            if (!entry || !toasts().contains(entry))
+                return;
+            // A failure's card going by is no sign it was read: the failure is listed in the window's strip, where
+            // it stays until the pointer has been on it (and the person acts after).
+            ToastStrip* strip = entry->_failure && !entry->inStrip() ? stripOf(entry->_window) : nullptr;
+            if (!strip) {
                 removeSoon(entry);
+                return;
+            }
+            QTimer::singleShot(0, entry, [entry, to = QPointer<ToastStrip>(strip)] {
+                if (!entry || !to || !toasts().contains(entry))
+                    return;
+                entry->moveToStrip(to);
+                atNextAction(entry, [entry] { return entry && entry->_hovered; }, [entry] {
+                    if (entry && toasts().contains(entry))
+                        removeSoon(entry);
+                });
+            });
         });
+}
+
+void DesktopToast::markFailure(const QString& text)
+{
+    if (text.trimmed().size() < 3) // too short to name one failure
+        return;
+    QStringList& marks = failureMarks();
+    marks.removeAll(text);
+    marks << text;
+    while (marks.size() > kMarksKept)
+        marks.removeFirst();
+}
+
+void DesktopToast::markRefusal(const QString& message, std::function<bool()> holds)
+{
+    auto& marks = refusalMarks();
+    marks.removeIf([&message](const auto& mark) { return mark.first == message; });
+    marks.append({message, std::move(holds)});
+    while (marks.size() > kMarksKept)
+        marks.removeFirst();
+}
+
+void DesktopToast::clearAll()
+{
+    for (ToastView* toast : shown())
+        removeNow(toast);
 }
 
 ToastView* DesktopToast::current()

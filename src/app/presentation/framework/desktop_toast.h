@@ -44,6 +44,10 @@ public:
     bool stillFree() const;
     // Whether the pointer has been on the toast's line in the strip (read).
     bool readInStrip() const { return _hovered; }
+    // Whether it tells a failure (see DesktopToast::markFailure): it stays until read.
+    bool isFailure() const { return _failure; }
+    // Whether it is a refusal (see DesktopToast::markRefusal) whose cause is mended.
+    bool mended() const { return _holds && !_holds(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -64,11 +68,13 @@ private:
     bool _read = false; // an error whose time to be read has passed
     bool _timeUp = false; // the lifetime has passed
     bool _hovered = false; // the pointer has been on its line in the strip
-    QPointer<QWidget> _page; // the page of the main window whose refusal this is (errors and warnings)
+    QPointer<QWidget> _page; // the page of the main window whose message this is (a failure is no page's)
     quint64 _action = 0;     // the person's presses before it came
     QRect _spot;
     QRect _over; // the window's place (global) when the card was placed
     bool _bound = false;     // told by a page (which may be gone since)
+    bool _failure = false;   // a load, save, post or print that did not happen: it stays until read
+    std::function<bool()> _holds; // a refusal that goes once this says it no longer holds
     friend class DesktopToast;
     friend class ToastStrip;
 };
@@ -109,9 +115,12 @@ private:
 // also when the screen under it changes while it is up (it moves off what came), lets clicks through to what is
 // under it, and a click on it closes it. A new toast replaces the ones shown, except errors: an error stays until the person acts (a key or
 // mouse press) after it has been up for its time to be read, and a toast that comes meanwhile is shown under it, so
-// that no error is hidden before it is seen. A refusal (an error or a warning) told by a page of the main window is
-// that page's: it goes when another page takes the page's place, or, once it has been up for its time, when the page
-// tells a success after the person has acted again (what was refused is mended).
+// that no error is hidden before it is seen. Every message told by a page of the main window is that page's. A
+// refusal (an error or a warning) goes when another page takes the page's place, when what it refused is mended (see
+// markRefusal), or, once it has been up for its time, when the page tells a success after the person has acted again.
+// A success or a note goes with its page too, once the person has acted since it was told. A failure (see
+// markFailure) stays until it has been read, whatever page opens and whatever success follows. Replacing every page
+// (leaving the company) takes every message away.
 class DesktopToast {
 public:
     static constexpr int lifetimeMs = 3000;
@@ -124,6 +133,14 @@ public:
     // Marks `widget` (an amount a person must read, as a total) as a place no toast covers; controls and labels
     // showing figures need no mark.
     static void keepInSight(QWidget* widget);
+    // Marks `text` as naming a failure: the next error told with it in its message is a failure (see above). A
+    // whole message, or the reason of a caught error (AppUtils::errorText marks every reason it gives).
+    static void markFailure(const QString& text);
+    // Marks `message` as a refusal that stands while `holds` is true: told next, it goes as soon as the person's
+    // actions make `holds` false.
+    static void markRefusal(const QString& message, std::function<bool()> holds);
+    // Takes every message away, failures included: every page they were told on is gone.
+    static void clearAll();
 };
 
 // Calls `then` at the first key or mouse press anywhere in the application once `armed` is true, then forgets it;

@@ -21,6 +21,18 @@ public:
     void error(const QString& message) { report(ToastType::error, message); }
     void warning(const QString& message) { report(ToastType::warning, message); }
     void info(const QString& message) { report(ToastType::info, message); }
+    // An error telling that a load, save, post or print did not happen (with its reason): it stays until read.
+    void failure(const QString& message)
+    {
+        DesktopToast::markFailure(message);
+        report(ToastType::error, message);
+    }
+    // An error refusing what the person asked for while `holds` is true: it goes once that is mended.
+    void refusal(const QString& message, std::function<bool()> holds)
+    {
+        DesktopToast::markRefusal(message, std::move(holds));
+        report(ToastType::error, message);
+    }
 };
 
 // The shared toasts over the window of a widget; nothing once the widget is gone.

@@ -164,7 +164,9 @@ QWidget* InventoryScreen::_buildWorkspaceInputCell(Field field, const QString& l
         edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     }
     layout->addWidget(edit);
-    auto* error = new FieldMessage(cell);
+    // A figure's cell is half the form's width: its note (a price stored finer than prices are kept) takes two lines
+    // to read whole there.
+    auto* error = new FieldMessage(cell, isNumeric ? 2 : 1);
     layout->addWidget(error);
     connect(edit, &QLineEdit::textEdited, this, [this, field, error](const QString& text) {
         _state.setField(field, text);

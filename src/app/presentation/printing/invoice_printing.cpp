@@ -53,19 +53,19 @@ Outcome print(const QByteArray& pdf, const QString& fileName, UserReport& report
             printer = textOr(*profile, "pos_printer_name").trimmed();
         }
     } catch (const std::exception& error) {
-        report.error(QStringLiteral("The print settings could not be read (%1); the invoice opens in the preview.")
+        report.failure(QStringLiteral("The print settings could not be read (%1); the invoice opens in the preview.")
                            .arg(reasonOf(error)));
     }
     if (mode == QLatin1String("DIRECT")) {
         if (printer.isEmpty()) {
-            report.error(QStringLiteral("No printer is set for direct printing; the invoice opens in the preview."));
+            report.failure(QStringLiteral("No printer is set for direct printing; the invoice opens in the preview."));
         } else {
             try {
                 directPrint()(pdf, printer, fileName);
                 report.success(QStringLiteral("Invoice sent to the printer \"%1\".").arg(printer));
                 return Outcome::printedDirectly;
             } catch (const std::exception& error) {
-                report.error(reasonOf(error) + QStringLiteral(" The invoice opens in the preview."));
+                report.failure(reasonOf(error) + QStringLiteral(" The invoice opens in the preview."));
             }
         }
     }

@@ -208,12 +208,13 @@ CompletedSaleDialog* CompletedSaleDialog::_showInvoicePreviewWithProfitModal(QWi
 
 void CompletedSaleDialog::printInvoice()
 {
-    const std::optional<QByteArray> bytes = InvoicePrintService().printSalesInvoice(_summary.printRecord());
+    InvoicePrintService service;
+    const std::optional<QByteArray> bytes = service.printSalesInvoice(_summary.printRecord());
     if (!isVisible())
         return;
     ToastReport report(this);
     if (!bytes) {
-        report.error(QStringLiteral("Unable to generate the invoice print document."));
+        report.failure(QStringLiteral("Unable to generate the invoice print document.\n") + service.failure());
         return;
     }
     QPointer<CompletedSaleDialog> self(this);

@@ -553,6 +553,7 @@ void FastPosBillingScreen::openReceiptChoice(const QByteArray& pdf, const QStrin
     // Shown in the counter's own window: the keyboard stays in the scan field, the next sale's scans go on, and
     // each choice prints its own sale whenever it is answered.
     auto* choice = new ReceiptPrintChoice(number, pdf, _toasts, _receipts);
+    DesktopToast::keepInSight(choice); // no message lies over a choice's frame
     // The newest under those open (above the closing stretch): an open choice never moves when a sale is made.
     auto* receiptsLayout = static_cast<QVBoxLayout*>(_receipts->layout());
     receiptsLayout->insertWidget(receiptsLayout->count() - 1, choice);

@@ -14,6 +14,7 @@
 #include "presentation/sales/sales_invoice_history.h"
 #include "presentation/sales/sales_invoice_save_dialogs.h"
 
+#include <QPointer>
 #include <QDebug>
 #include <QWidget>
 
@@ -84,7 +85,7 @@ void InvoiceDeskActions::printInvoice()
         if (!_screen)
             return;
         if (!bytes) {
-            _report.error(QStringLiteral("Unable to generate the invoice print document.\n") + service.failure());
+            _report.failure(QStringLiteral("Unable to generate the invoice print document.\n") + service.failure());
             return;
         }
         InvoicePrinting::print(*bytes, documentFileName(QStringLiteral("SalesInvoice_"), invoice.voucherNumber), _report,
@@ -137,7 +138,9 @@ void InvoiceDeskActions::_showDeliveryOrderImportDialog()
     if (_state.isReadOnly())
         return;
     if (const std::optional<QString> refusal = _state.deliveryOrderImportRefusal()) {
-        _report.error(*refusal);
+        _report.refusal(*refusal, [state = QPointer<InvoiceDeskState>(&_state), refusal] {
+            return state && state->deliveryOrderImportRefusal() == refusal;
+        });
         return;
     }
     QList<QVariantMap> orders;

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -159,7 +160,12 @@ SetupScreen::SetupScreen(const QString& companyName, const QString& databaseFile
     _errorBar->hide();
     _errorBarTimer.setSingleShot(true);
     _errorBarTimer.setInterval(6000);
-    connect(&_errorBarTimer, &QTimer::timeout, _errorBar, &QWidget::hide);
+    connect(&_errorBarTimer, &QTimer::timeout, this, [this] {
+        if (_errorShown)
+            _errorRead = true;
+        else
+            _errorBar->hide();
+    });
 
     connect(_back, &QPushButton::clicked, &_state, &SetupScreenState::backStep);
     connect(_primary, &QPushButton::clicked, &_state, &SetupScreenState::primaryAction);
@@ -435,9 +441,34 @@ void SetupScreen::_pickFinancialYearDate(bool start)
         _state.setFyEndDate(dialog.selectedDate());
 }
 
-void SetupScreen::_showError(const QString& message)
+void SetupScreen::_showMessage(ToastType type, const QString& message)
 {
-    _errorBar->setText(message);
+    const bool holdingError = _errorShown && !_errorBar->isHidden();
+    if (holdingError) {
+        // The error is not read yet: what comes goes under it, and both stay as long as it does.
+        if (!_errorBar->text().split(QLatin1Char('\n')).contains(message))
+            _errorBar->setText(_errorBar->text() + QLatin1Char('\n') + message);
+    } else {
+        const char* colour = type == ToastType::error     ? "#dc2626"
+                             : type == ToastType::warning ? "#d97706"
+                             : type == ToastType::success ? "#16a34a"
+                                                          : "#2563eb";
+        _errorBar->setStyleSheet(
+            QStringLiteral("background: %1; color: white; padding: 12px 16px; border-radius: 6px;").arg(QLatin1String(colour)));
+        _errorBar->setText(message);
+        _errorShown = type == ToastType::error;
+    }
+    _errorRead = false;
+    if (_errorShown && !holdingError) {
+        QPointer<SetupScreen> self(this);
+        atNextAction(this, [self] { return self && self->_errorRead; }, [self] {
+            if (!self)
+                return;
+            self->_errorShown = false;
+            self->_errorRead = false;
+            self->_errorBar->hide();
+        });
+    }
     const int width = qMax(200, this->width() - 48);
     _errorBar->setFixedWidth(width);
     _errorBar->adjustSize();

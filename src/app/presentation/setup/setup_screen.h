@@ -186,13 +186,15 @@ private:
     QComboBox* _buildDropdownField(QVBoxLayout* into, const QString& label);
     InputField _buildInputField(SetupScreenState::Field field, const QString& label, const QString& hint = {},
                                 bool isNumeric = false);
-    void _showError(const QString& message);
+    // Shows a report in the bar in its kind's colour: an error stays until the person acts after its time to be read
+    // (what comes meanwhile is shown under it); anything else goes after that time.
+    void _showMessage(ToastType type, const QString& message);
     void _pickFinancialYearDate(bool start);
     void _fillMasterChoices();
     void _syncFromState();
 
     SetupScreenState _state;
-    FunctionReport _errors{[this](ToastType, const QString& message) { _showError(message); }};
+    FunctionReport _errors{[this](ToastType type, const QString& message) { _showMessage(type, message); }};
     QHash<SetupScreenState::Field, InputField> _inputs;
     QStackedWidget* _loading = nullptr;
     QStackedWidget* _steps = nullptr;
@@ -218,4 +220,6 @@ private:
     QLabel* _openingCaption = nullptr;
     QLabel* _errorBar = nullptr;
     QTimer _errorBarTimer;
+    bool _errorShown = false; // the bar holds an error, which stays until it is read
+    bool _errorRead = false;  // its time to be read has passed: the person's next key or click takes it away
 };
