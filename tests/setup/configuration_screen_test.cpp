@@ -390,3 +390,30 @@ TEST_F(ConfigurationScreenTest, FactoryResetNeedsTheKeywordThenEndsTheProgram)
 }
 
 } // namespace
+
+namespace {
+
+// CREATE BACKUP NOW clicked: the confirmation naming the backup written is in sight after the click.
+TEST_F(ConfigurationScreenTest, ABackupClickedConfirmsTheFileItWrote)
+{
+    QTemporaryDir destination;
+    screen->state().backupFolderPicked(destination.path());
+    auto* tabs = screen->findChild<QTabBar*>("configurationTabs");
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+    QCoreApplication::processEvents();
+    QPushButton* backup = button("CREATE BACKUP NOW");
+    ASSERT_NE(backup, nullptr);
+    ASSERT_TRUE(backup->isVisible());
+    QTest::mouseClick(backup, Qt::LeftButton);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QStringList shown;
+    for (const ToastView* toast : DesktopToast::shown())
+        if (toast->isVisible())
+            shown << toast->message();
+    ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.constFirst().startsWith("Backup completed successfully: " + destination.path())) << shown.constFirst().toStdString();
+}
+
+} // namespace
