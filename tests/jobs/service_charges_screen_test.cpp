@@ -6,12 +6,15 @@
 #include "data/company_file/sql.h"
 #include "presentation/printing/job_voucher_print_service.h"
 #include "presentation/jobs/job_card_pick_dialog.h"
+#include "presentation/documents/return_desk_widgets.h"
 #include "presentation/jobs/service_charges_screen.h"
+#include "presentation/service_billing/service_document_layout.h"
 #include "presentation/widgets/elided_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -237,6 +240,36 @@ TEST_F(ServiceChargesTest, ALongJobTitleIsCutWithAMarkAndWholeInItsTooltip)
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), whole);
     QToolTip::hideText();
+}
+
+} // namespace
+
+namespace {
+
+// Posted after lines were added (each confirmed briefly in the bar), the voucher's confirmation stays in the bar for
+// the bar's usual time, not a line's brief one.
+TEST_F(ServiceChargesTest, APostingIsConfirmedInTheBarForItsUsualTime)
+{
+    ShownWindow shown;
+    auto* screen = new ServiceChargesScreen(&shown.window);
+    screen->resize(1200, 800);
+    screen->show();
+    QCoreApplication::processEvents();
+    ServiceChargesScreenState& desk = screen->state();
+    for (const QVariantMap& row : desk.jobList())
+        if (row.value("job_no") == "JC-101")
+            desk.selectJob(row);
+    desk.document().setDescriptionText("Fitter");
+    desk.document().setQuantityText("1.5");
+    desk.document().setRateText("250");
+    desk.document().commitDeskLine();
+    MessageBar* bar = screen->desk()->messageBar();
+    ASSERT_TRUE(bar->shownText().startsWith("Line item successfully")) << bar->shownText().toStdString();
+
+    ASSERT_TRUE(desk._commitServiceVoucherTransaction());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->shownText(), "Labour Voucher LAB/26-27/0001 successfully written to ledgers!");
+    EXPECT_EQ(bar->timer()->interval(), MessageBar::defaultMilliseconds);
 }
 
 } // namespace

@@ -24,10 +24,7 @@ JobCardPickOptions ServiceChargesScreen::jobPickOptions(ServiceChargesScreenStat
                                     [&state](const QVariantMap& job) { state.selectJob(job); });
 }
 
-ServiceChargesScreen::ServiceChargesScreen(QWidget* parent)
-    : QWidget(parent), _report([this](ToastType type, const QString& message) {
-          _layout->messageBar()->showMessage(type, message);
-      })
+ServiceChargesScreen::ServiceChargesScreen(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(dashboardTitleBar(this, QStringLiteral("SERVICE CHARGES ENTRY")));
@@ -36,7 +33,8 @@ ServiceChargesScreen::ServiceChargesScreen(QWidget* parent)
     _layout = new ServiceDocumentLayout(_state.document(), nullptr, _body);
     _body->addWidget(_layout);
     layout->addWidget(_body, 1);
-    _state.setUserReport(&_report);
+    // The screen's own reports show in the desk's bar as the desk's do, each for its own time.
+    _state.setUserReport(_layout->report());
 
     ServiceWorkspacePanel* workspace = _layout->workspace();
     connect(workspace, &ServiceWorkspacePanel::saveRequested, this, [this] {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "presentation/framework/user_report.h"
 #include "presentation/jobs/service_charges_screen_state.h"
 
 #include <QDialog>
@@ -37,6 +36,5 @@ private:
     ServiceChargesScreenState _state;
     QStackedWidget* _body;
     ServiceDocumentLayout* _layout;
-    FunctionReport _report;
     bool _started = false;
 };
